@@ -1,0 +1,50 @@
+# One static library per layer. Sources are collected from the layer's folder
+# so that adding a class never needs an edit here; a layer with no sources yet
+# becomes an interface library that only forwards its dependencies.
+set(STAGORIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(STAGORIN_WERROR)
+  list(APPEND STAGORIN_WARNINGS -Werror)
+endif()
+
+add_library(stagorin_options INTERFACE)
+target_compile_options(stagorin_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${STAGORIN_WARNINGS}>)
+target_include_directories(stagorin_options INTERFACE ${PROJECT_SOURCE_DIR}/shared ${PROJECT_SOURCE_DIR}/platform)
+if(STAGORIN_SANITIZE)
+  target_compile_options(stagorin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(stagorin_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(stagorin_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex ${L_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/${ex}/")
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC stagorin_options ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE stagorin_options ${L_DEPS})
+  endif()
+endfunction()
+
+# One test program per test folder tree of a layer.
+function(stagorin_tests name dir)
+  cmake_parse_arguments(T "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex ${T_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${ex}/")
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    STAGORIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    STAGORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    STAGORIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
