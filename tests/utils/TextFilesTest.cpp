@@ -1,0 +1,81 @@
+#include "utils/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TextFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("stagorin_textfiles_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+}
+
+TEST_F(TextFilesTest, WritesEachLineWithLineFeedAndReplacesContent)
+{
+    const fs::path file = dir / "out.txt";
+    {
+        std::ofstream old(file);
+        old << "an older and much longer content that must go away\n";
+    }
+    WriteTextLines(file.string(), {"[14:03:59] [Logger] Open", "", "100% %s %i"});
+    EXPECT_EQ(ReadAll(file), "[14:03:59] [Logger] Open\n\n100% %s %i\n");
+
+    WriteTextLines(file.string(), {});
+    EXPECT_EQ(ReadAll(file), "");
+}
+
+TEST_F(TextFilesTest, UnopenableFileIsSkipped)
+{
+    const fs::path file = dir / "missing" / "out.txt";
+    WriteTextLines(file.string(), {"a"});
+    EXPECT_FALSE(fs::exists(file));
+    WriteTextLines(dir.string(), {"a"}); // a folder cannot be opened as a file
+    EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST(ExtractQuotedValue, TakesTheLastQuotedPart)
+{
+    struct Case
+    {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"name = \"Rotating\"", "Rotating"},
+        {"\"first\" and \"second\"", "second"},
+        {"a \"b\" c \"d\" tail", "d"},
+        {"empty \"\"", ""},
+        {"before \"after", "before "},
+        {"\"", ""},
+        {"no quotes at all", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = c.in;
+        ExtractQuotedValue(text);
+        EXPECT_EQ(text, c.out) << "input: " << c.in;
+    }
+}
