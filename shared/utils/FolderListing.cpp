@@ -1,0 +1,92 @@
+#include "utils/FolderListing.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The extension a pattern asks for: the part after its last "."; the whole
+// pattern without a "." ("ttf" asks for the same files as "*.ttf"); empty when
+// the last "." is the first character.
+std::string PatternExtension(const std::string& pattern)
+{
+    const std::size_t dot = pattern.rfind('.');
+    if (dot == std::string::npos)
+        return pattern;
+    if (dot == 0)
+        return std::string();
+    return pattern.substr(dot + 1);
+}
+
+// A file name has an extension only after a "." that is not its first
+// character: a file called "png" or ".png" is no PNG file and is listed only
+// by the patterns that take every file.
+bool FileExtension(const std::string& name, std::string& extension)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    extension = name.substr(dot + 1);
+    return true;
+}
+
+// Equality ignoring the case of ASCII letters only; other bytes must match exactly.
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char ca = a[i];
+        char cb = b[i];
+        if (ca >= 'a' && ca <= 'z')
+            ca = static_cast<char>(ca - 'a' + 'A');
+        if (cb >= 'a' && cb <= 'z')
+            cb = static_cast<char>(cb - 'a' + 'A');
+        if (ca != cb)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t ListFolderEntries(const std::string& folder, const std::string& pattern,
+                              std::vector<std::string>& paths, bool filesOnly)
+{
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(fs::path(folder), ec))
+        return paths.size();
+
+    const std::string wanted = PatternExtension(pattern);
+    const bool anyFile = wanted == "*";
+
+    fs::directory_iterator it(fs::path(folder), ec);
+    if (ec)
+        return paths.size();
+
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        try {
+            const fs::directory_entry& entry = *it;
+            std::error_code statusError;
+            const fs::file_status status = entry.status(statusError);
+            if (statusError)
+                continue;
+            const std::string name = entry.path().filename().string();
+            if (fs::is_directory(status)) {
+                if (!filesOnly && name != ".svn")
+                    paths.push_back(entry.path().string());
+            } else if (fs::is_regular_file(status)) {
+                std::string extension;
+                if (anyFile || (FileExtension(name, extension) && EqualNoCase(extension, wanted)))
+                    paths.push_back(entry.path().string());
+            }
+        } catch (const std::exception&) {
+            // One entry that cannot be examined does not end the listing.
+        }
+    }
+    return paths.size();
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Appends to paths the full path of each entry of folder, in the order the
+// file system gives them (not sorted). Regular files are taken when their
+// extension equals the extension of pattern, ignoring case, or always when
+// that extension is "*" ("*.*" and "*" take every regular file). Without
+// filesOnly every sub-folder is taken as well, except ".svn". A folder that
+// does not exist adds nothing; an entry that cannot be examined is skipped.
+// Returns the number of paths in the list afterwards, earlier ones included.
+// Keeps no state, so it may be called from any thread.
+std::size_t ListFolderEntries(const std::string& folder, const std::string& pattern,
+                              std::vector<std::string>& paths, bool filesOnly);
