@@ -1,5 +1,7 @@
 #include "utils/FolderListing.h"
 
+#include "utils/CompareNoCase.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -29,24 +31,6 @@ bool FileExtension(const std::string& name, std::string& extension)
     if (dot == std::string::npos || dot == 0)
         return false;
     extension = name.substr(dot + 1);
-    return true;
-}
-
-// Equality ignoring the case of ASCII letters only; other bytes must match exactly.
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char ca = a[i];
-        char cb = b[i];
-        if (ca >= 'a' && ca <= 'z')
-            ca = static_cast<char>(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z')
-            cb = static_cast<char>(cb - 'a' + 'A');
-        if (ca != cb)
-            return false;
-    }
     return true;
 }
 
@@ -81,7 +65,7 @@ std::size_t ListFolderEntries(const std::string& folder, const std::string& patt
                     paths.push_back(entry.path().string());
             } else if (fs::is_regular_file(status)) {
                 std::string extension;
-                if (anyFile || (FileExtension(name, extension) && EqualNoCase(extension, wanted)))
+                if (anyFile || (FileExtension(name, extension) && CompareNoCase(extension, wanted) == 0))
                     paths.push_back(entry.path().string());
             }
         } catch (const std::exception&) {
