@@ -1,0 +1,97 @@
+#include "utils/VersionFile.h"
+
+#include "utils/LogMessage.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <system_error>
+
+namespace {
+
+const char* const kLogSource = "VersionFile";
+
+} // namespace
+
+CVersionFile::CVersionFile(const std::filesystem::path& libraryFolder, const CVersionNumber& programVersion)
+    : m_path(libraryFolder / "version.txt"), m_programVersion(programVersion)
+{
+}
+
+std::filesystem::path CVersionFile::GetFactoryFolder() const
+{
+    return m_path.parent_path() / "Factory";
+}
+
+void CVersionFile::Read()
+{
+    std::FILE* file = std::fopen(m_path.c_str(), "r");
+    if (!file)
+        return;
+    std::string text;
+    char buffer[256];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;   // a folder of that name, for one
+    std::fclose(file);
+    if (failed)
+        return;
+    m_version.Parse(text);
+}
+
+bool CVersionFile::Write() const
+{
+    std::FILE* file = std::fopen(m_path.c_str(), "w");
+    if (!file)
+        return false;
+    const std::string text = FormatVersionText(m_programVersion);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+bool CVersionFile::IsOlderThanProgram()
+{
+    // Start from 0.0.0 so that a file removed since an earlier read counts as missing.
+    m_version = CVersionNumber();
+    Read();
+    return CVersionNumber::IsGreaterThan(m_programVersion, m_version);
+}
+
+bool CVersionFile::RefreshFactory(const std::function<bool(const std::filesystem::path&)>& fill)
+{
+    namespace fs = std::filesystem;
+    const fs::path library = m_path.parent_path();
+    const fs::path factory = GetFactoryFolder();
+    std::error_code ec;
+
+    if (!fs::is_directory(library, ec)) {
+        fs::create_directories(library, ec);
+        if (ec) {
+            LogMessage(kLogSource, "Failed to create directory: " + library.string(), 1);
+            return false;
+        }
+    }
+    fs::remove_all(factory, ec);
+    if (ec) {
+        LogMessage(kLogSource, "Failed to remove directory: " + factory.string(), 1);
+        return false;
+    }
+    fs::create_directory(factory, ec);
+    if (ec) {
+        LogMessage(kLogSource, "Failed to create directory: " + factory.string(), 1);
+        return false;
+    }
+
+    bool complete = false;
+    try {
+        complete = fill && fill(factory);
+    } catch (const std::exception& e) {
+        LogMessage(kLogSource, std::string("Refilling ") + factory.string() + " failed: " + e.what(), 1);
+        complete = false;
+    }
+    if (!complete)
+        return false;
+    return Write();
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "utils/VersionNumber.h"
+
+#include <filesystem>
+#include <functional>
+
+// The "version.txt" of a library folder: the program version that last filled
+// the library's "Factory" folder from the program's resources. A library
+// manager refills that folder at start when the file is missing or older
+// than the running program.
+class CVersionFile {
+public:
+    // programVersion is the version of the running program (the application's version).
+    CVersionFile(const std::filesystem::path& libraryFolder, const CVersionNumber& programVersion);
+
+    const std::filesystem::path& GetPath() const { return m_path; }
+    std::filesystem::path GetFactoryFolder() const;
+    const CVersionNumber& GetVersion() const { return m_version; }
+    const CVersionNumber& GetProgramVersion() const { return m_programVersion; }
+
+    // Reads the whole file as one version text; a file that cannot be read
+    // leaves the version as it was.
+    void Read();
+    // Writes the program version as "%u.%u.%u" without a line end. Returns false
+    // when the file could not be written completely; nothing is logged.
+    bool Write() const;
+    // True when the file's version is below the program's; a missing or
+    // unreadable file counts as 0.0.0 and so as older.
+    bool IsOlderThanProgram();
+
+    // Fills the library's "Factory" folder again: creates the library folder
+    // when needed, empties "Factory", lets fill copy the resources into it and
+    // writes "version.txt" last, and only when fill reports that every file
+    // arrived. A refill that fails or is cut short therefore leaves the old
+    // version in place and runs again at the next start. fill receives the
+    // factory folder; an exception from it counts as a failed refill.
+    // Returns true when the folder was filled and marked current.
+    bool RefreshFactory(const std::function<bool(const std::filesystem::path& factoryFolder)>& fill);
+
+private:
+    std::filesystem::path m_path;
+    CVersionNumber m_version;
+    CVersionNumber m_programVersion;
+};
