@@ -1,0 +1,261 @@
+#include "utils/Base64.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& s)
+{
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+std::string Text(const std::vector<std::uint8_t>& v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+// Decodes with the tolerant decoder into a buffer with guard bytes behind the
+// capacity, checking that nothing was written past it.
+struct IntoResult {
+    int result;
+    std::vector<std::uint8_t> bytes;
+};
+IntoResult DecodeInto(const std::string& text, int capacity)
+{
+    const std::uint8_t guard = 0xA5;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(capacity) + 16, guard);
+    IntoResult r;
+    r.result = Base64DecodeInto(text, buffer.data(), capacity);
+    for (std::size_t i = static_cast<std::size_t>(capacity); i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], guard) << "written past the capacity at " << i;
+    const int used = r.result < 0 ? capacity : r.result;
+    r.bytes.assign(buffer.begin(), buffer.begin() + used);
+    return r;
+}
+
+std::vector<std::uint8_t> DecodeStrict(const std::string& text)
+{
+    std::vector<std::uint8_t> out;
+    Base64Decode(text, out);
+    return out;
+}
+
+// Runs a shell command and returns its standard output.
+bool RunCommand(const std::string& command, std::string& output)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    char chunk[4096];
+    size_t n;
+    output.clear();
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output.append(chunk, n);
+    return pclose(pipe) == 0;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "base64testXXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}
+
+// Test vectors of RFC 4648, section 10.
+TEST(Base64, RfcVectorsEncodeAndDecodeWithBothDecoders)
+{
+    const std::vector<std::pair<std::string, std::string>> vectors = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [plain, encoded] : vectors) {
+        SCOPED_TRACE(plain);
+        const auto bytes = Bytes(plain);
+        EXPECT_EQ(Base64Encode(bytes.data(), bytes.size()), encoded);
+        EXPECT_EQ(Base64EncodeVector(bytes), encoded);
+        const IntoResult into = DecodeInto(encoded, static_cast<int>(plain.size()));
+        EXPECT_EQ(into.result, static_cast<int>(plain.size()));
+        EXPECT_EQ(Text(into.bytes), plain);
+        EXPECT_EQ(Text(DecodeStrict(encoded)), plain);
+    }
+}
+
+TEST(Base64, AllByteValuesRoundTrip)
+{
+    std::vector<std::uint8_t> all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<std::uint8_t>(255 - i);
+    const std::string text = Base64EncodeVector(all);
+    EXPECT_EQ(text.size(), 344u);
+    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    EXPECT_EQ(DecodeStrict(text), all);
+    EXPECT_EQ(DecodeInto(text, 256).bytes, all);
+}
+
+// Random data of every length from 0 to 300 bytes against coreutils.
+TEST(Base64, AgreesWithCoreutilsOnRandomData)
+{
+    std::string probe;
+    if (!RunCommand("command -v base64", probe))
+        GTEST_SKIP() << "coreutils base64 is not installed";
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    std::mt19937 random(20240611);
+    for (std::size_t length = 0; length <= 300; length += (length < 20 ? 1 : 7)) {
+        SCOPED_TRACE(length);
+        std::vector<std::uint8_t> data(length);
+        for (auto& b : data)
+            b = static_cast<std::uint8_t>(random());
+        const auto file = dir.Path() / "data.bin";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        }
+        std::string reference;
+        ASSERT_TRUE(RunCommand("base64 -w0 '" + file.string() + "'", reference));
+        EXPECT_EQ(Base64EncodeVector(data), reference);
+        EXPECT_EQ(DecodeStrict(reference), data);
+        const IntoResult into = DecodeInto(reference, static_cast<int>(length));
+        EXPECT_EQ(into.result, static_cast<int>(length));
+        EXPECT_EQ(into.bytes, data);
+
+        // coreutils' default form breaks lines every 76 characters: the tolerant
+        // decoder reads through them, the strict one stops at the first break.
+        std::string wrapped;
+        ASSERT_TRUE(RunCommand("base64 '" + file.string() + "'", wrapped));
+        EXPECT_EQ(DecodeInto(wrapped, static_cast<int>(length)).bytes, data);
+        const auto strict = DecodeStrict(wrapped);
+        const std::size_t firstLine = std::min<std::size_t>(length, 57);
+        EXPECT_EQ(strict, std::vector<std::uint8_t>(data.begin(), data.begin() + firstLine));
+    }
+}
+
+TEST(Base64, DecodeGroupCountsOnlyTrailingPadding)
+{
+    struct Case {
+        const char* group;
+        int count;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"Zm9v", 3, {'f', 'o', 'o'}},
+        {"////", 3, {0xFF, 0xFF, 0xFF}},
+        {"AAAA", 3, {0, 0, 0}},
+        {"Zm8=", 2, {'f', 'o'}},
+        {"Zg==", 1, {'f'}},
+        {"Zh==", 1, {'f'}}, // the unused low bits are ignored
+        {"Z===", 0, {}},
+        {"====", 0, {}},
+        {"Z=9v", 0, {}},     // "=" before a digit
+        {"Zm=v", 0, {}},
+        {"Zm9 ", 0, {}},     // blank is no padding
+        {"Zm\n9", 0, {}},
+        {"Zm9-", 0, {}},     // URL-safe digits are not in this alphabet
+        {"Zm9_", 0, {}},
+        {"Zm9\xC3", 0, {}},  // bytes above 127
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        std::uint8_t out[3] = {0xEE, 0xEE, 0xEE};
+        ASSERT_EQ(Base64DecodeGroup(c.group, out), c.count);
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(out[i], c.bytes[i]);
+        for (int i = c.count; i < 3; ++i)
+            EXPECT_EQ(out[i], 0xEE) << "byte " << i << " beyond the count was written";
+    }
+}
+
+// How each decoder treats junk characters, padding and short groups.
+TEST(Base64, DecodersTreatJunkAndShortGroupsDifferently)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string tolerant;
+        std::string strict;
+    };
+    const std::vector<Case> cases = {
+        {"leading blanks", "  \t\r\nZm9vYmFy", "foobar", "foobar"},
+        {"leading junk", "*#Zm9vYmFy", "foobar", "foobar"},
+        {"line break inside", "Zm9v\nYmFy", "foobar", "foo"},
+        {"blank inside a group", "Zm9vYm Fy", "foobar", "foo"},
+        {"trailing newline", "Zm9vYmFy\n", "foobar", "foobar"},
+        {"missing padding", "Zm9vYg", "foob", "foob"},
+        {"single stray digit", "Zm9vY", "foo", "foo"},
+        {"pad in second position", "Zm9vY=Fy", "foo", "foo"},
+        {"padding ends early", "Zg==Zm9v", "f", "f"},
+        {"text after padding", "Zm8=Zm9v", "fo", "fo"},
+        {"only junk", " \n\t", "", ""},
+        {"empty", "", "", ""},
+        {"padding only", "====", "", ""},
+        {"high bytes inside", "Zm9v\xC3\xA9YmFy", "foobar", "foo"},
+        {"padding inside junk", "Zm9v =YmFy", "foo", "foo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IntoResult into = DecodeInto(c.text, 64);
+        EXPECT_EQ(into.result, static_cast<int>(c.tolerant.size()));
+        EXPECT_EQ(Text(into.bytes), c.tolerant);
+        EXPECT_EQ(Text(DecodeStrict(c.text)), c.strict);
+    }
+}
+
+TEST(Base64, DecodeIntoNeverPassesItsCapacity)
+{
+    const std::string text = Base64EncodeVector(Bytes("abcdefgh")); // 8 bytes, 12 characters
+    EXPECT_EQ(text, "YWJjZGVmZ2g=");
+
+    const IntoResult exact = DecodeInto(text, 8);
+    EXPECT_EQ(exact.result, 8);
+    EXPECT_EQ(Text(exact.bytes), "abcdefgh");
+
+    // One byte short: the last group does not fit; the two complete groups
+    // before it stay written.
+    const IntoResult shortBy1 = DecodeInto(text, 7);
+    EXPECT_EQ(shortBy1.result, -1);
+    EXPECT_EQ(Text(shortBy1.bytes).substr(0, 6), "abcdef");
+
+    const IntoResult six = DecodeInto("YWJjZGVm", 6);
+    EXPECT_EQ(six.result, 6);
+    EXPECT_EQ(DecodeInto("YWJjZGVm", 5).result, -1);
+    EXPECT_EQ(DecodeInto("YWJjZGVm", 0).result, -1);
+    EXPECT_EQ(DecodeInto("", 0).result, 0);
+    EXPECT_EQ(DecodeInto("====", 0).result, 0);
+}
+
+TEST(Base64, StrictDecoderAppendsToTheVector)
+{
+    std::vector<std::uint8_t> out = Bytes("xy");
+    Base64Decode("Zm9v", out);
+    Base64Decode("YmFy\nZm9v", out);
+    EXPECT_EQ(Text(out), "xyfoobar");
+}
