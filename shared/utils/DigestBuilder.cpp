@@ -1,5 +1,8 @@
 #include "utils/DigestBuilder.h"
 
+#include "utils/ColourRgba.h"
+#include "utils/Time.h"
+
 #include <cstdio>
 
 void CDigestBuilder::Feed(const char* text, size_t length)
@@ -50,6 +53,16 @@ void CDigestBuilder::AddDigest(const CDigest& digest)
 {
     for (int i = 0; i < 5; ++i)
         AddUnsigned(digest.GetWord(i));
+}
+
+void CDigestBuilder::AddTime(const CTime& time)
+{
+    AddString(time.ToStorageText());
+}
+
+void CDigestBuilder::AddColour(const CColourRgba& colour)
+{
+    AddString(colour.ToText());
 }
 
 CDigest CDigestBuilder::GetDigest()

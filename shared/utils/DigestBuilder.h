@@ -6,6 +6,9 @@
 #include <string>
 #include <type_traits>
 
+class CColourRgba;
+class CTime;
+
 // Turns the fields of an object into one digest. Every value is fed as its
 // text, back to back without separators (feeding 7 then 12 equals feeding
 // "712"), so each object kind keeps a fixed order of its own. One builder
@@ -29,6 +32,8 @@ public:
     void AddFloat(float value);                           // "%f" of the value as double
     void AddString(const std::string& text);              // all bytes, no terminator
     void AddDigest(const CDigest& digest);                // five words, each as AddUnsigned
+    void AddTime(const CTime& time);                      // storage text, "[-]HH-MM-SS-hh"
+    void AddColour(const CColourRgba& colour);            // "0xRRGGBB", alpha left out
 
     // A personality reference (engine or proxy side) is fed as its text form.
     template <typename Reference>

@@ -1,5 +1,8 @@
 #include "utils/DigestBuilder.h"
 
+#include "utils/ColourRgba.h"
+#include "utils/Time.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -93,6 +96,31 @@ TEST(DigestBuilder, StringsAndDigestsAreFedAsTheirBytes)
         {"digest words", [digest](CDigestBuilder& b) { b.AddDigest(digest); }, "01429496729510255"},
         {"personality reference", [](CDigestBuilder& b) { b.AddPersReference(FakeReference{"\"Acme\" \"Spot\" \"-\" \"-1\""}); },
          "\"Acme\" \"Spot\" \"-\" \"-1\""},
+    });
+}
+
+TEST(DigestBuilder, TimesAreFedAsTheirStorageText)
+{
+    CTime any(1, 30, 0);
+    any.SetHours(CTime::kAnyHour);
+    CTime withHundredths(1, 2, 3);
+    withHundredths.SetHundredths(45);
+    ExpectFeeds({
+        {"zero", [](CDigestBuilder& b) { b.AddTime(CTime()); }, "00-00-00-00"},
+        {"hundredths", [withHundredths](CDigestBuilder& b) { b.AddTime(withHundredths); }, "01-02-03-45"},
+        {"wildcard hour", [any](CDigestBuilder& b) { b.AddTime(any); }, "XX-30-00-00"},
+        {"not normalised", [](CDigestBuilder& b) { b.AddTime(CTime(0, 90, 0)); }, "00-90-00-00"},
+        {"negative", [](CDigestBuilder& b) { b.AddTime(CTime(-5.0)); }, "-00-00-05-00"},
+    });
+}
+
+TEST(DigestBuilder, ColoursAreFedWithoutAlpha)
+{
+    ExpectFeeds({
+        {"orange", [](CDigestBuilder& b) { b.AddColour(CColourRgba(255, 128, 0)); }, "0xFF8000"},
+        {"half transparent", [](CDigestBuilder& b) { b.AddColour(CColourRgba(255, 128, 0, 128)); }, "0xFF8000"},
+        {"black", [](CDigestBuilder& b) { b.AddColour(CColourRgba(0, 0, 0, 0)); }, "0x000000"},
+        {"blue-ish", [](CDigestBuilder& b) { b.AddColour(CColourRgba(1, 0xAB, 0xCD)); }, "0x01ABCD"},
     });
 }
 
