@@ -1,5 +1,7 @@
 #include "utils/ColourRgba.h"
 
+#include "utils/ColourValue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +53,18 @@ std::uint8_t UnitToByte(double value)
 }
 
 } // namespace
+
+CColourRgba::CColourRgba(const CColourValue& colour) : CColourRgba(colour.ToRgba()) {}
+
+CColourRgba CColourRgba::CColourRgbaOfColourValue(const CColourValue& colour)
+{
+    return colour.ToRgba();
+}
+
+CColourValue CColourRgba::ToColourValue() const
+{
+    return CColourValue(*this);
+}
 
 void CColourRgba::SetAlphaFraction(float fraction)
 {

@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+class CColourValue;
+
 // The 8-bit colour of the whole program and the pixel type of software images.
 // One 32-bit word: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31
 // (255 is opaque). Images hand their pixel memory to libraries that expect the
@@ -25,6 +27,9 @@ public:
         : m_value(Pack(red, green, blue, alpha))
     {
     }
+    // The high bytes of red, green, blue and alpha of a fixture colour; the
+    // whites, amber and UV are dropped.
+    explicit CColourRgba(const CColourValue& colour);
 
     // Named makers, for call sites that read better with a name than with a
     // constructor overload.
@@ -38,6 +43,7 @@ public:
     {
         return CColourRgba(red, green, blue, alpha);
     }
+    static CColourRgba CColourRgbaOfColourValue(const CColourValue& colour);
 
     constexpr void CopyFrom(const CColourRgba& other) { m_value = other.m_value; }
     constexpr std::uint32_t GetValue() const { return m_value; }
@@ -107,6 +113,10 @@ public:
     void AddSaturation(float amount);
     // A random opaque colour of medium to high total brightness drawn with rand().
     void SetRandom();
+
+    // The fixture colour with these red, green, blue and alpha levels and
+    // the other emitters off.
+    CColourValue ToColourValue() const;
 
 private:
     static constexpr std::uint32_t Pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
