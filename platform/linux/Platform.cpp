@@ -12,6 +12,28 @@ void CPlatform::ShowFolder(const std::string& folderName)
 {
 }
 
+void CPlatform::GetLocalAddresses(std::vector<CIpAddress>& list)
+{
+    IPaddress addresses[kMaxLocalAddresses];
+    const int count = SDLNet_GetLocalAddresses(addresses, kMaxLocalAddresses);
+    CollectLocalAddresses(addresses, count, list);
+}
+
+void CPlatform::CollectLocalAddresses(const IPaddress* addresses, int count, std::vector<CIpAddress>& list)
+{
+    list.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        // SDL_net keeps host and port in network order.
+        CIpAddress address;
+        address.SetHostOrder(SDL_SwapBE32(addresses[i].host));
+        address.SetPort(SDL_SwapBE16(addresses[i].port));
+        if (address.Equals(CIpAddress::Loopback()) && address.GetPort() == 0)
+            continue;
+        list.push_back(address);
+    }
+}
+
 void CPlatform::CreateFolderIfNeeded(const std::string& path)
 {
     std::error_code ec;
