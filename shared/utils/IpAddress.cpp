@@ -1,50 +1,46 @@
 #include "utils/IpAddress.h"
 
-#include <regex>
-
 namespace {
 
-// The longest text either form admits: "255.255.255.255:65535" with leading
-// zeros, i.e. four three-digit octets, three dots, a colon and five digits.
-constexpr std::size_t kLongestText = 4 * 3 + 3 + 1 + 5;
-
-const std::regex& AddressPattern()
+// Reads a run of one to `maxDigits` decimal digits at `pos`; leading zeros are
+// allowed and the number is read as decimal.
+bool ReadNumber(const std::string& text, std::size_t& pos, std::size_t maxDigits, unsigned long& value)
 {
-    static const std::regex pattern(
-        "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\."
-        "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)"
-        "(?::([0-9][0-9]?[0-9]?[0-9]?[0-9]?))?",
-        std::regex::ECMAScript | std::regex::optimize);
-    return pattern;
+    const std::size_t begin = pos;
+    value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (pos - begin == maxDigits)
+            return false;
+        value = value * 10 + static_cast<unsigned long>(text[pos] - '0');
+        ++pos;
+    }
+    return pos > begin;
 }
 
-unsigned long Decimal(const std::string& digits)
-{
-    unsigned long value = 0;
-    for (char c : digits)
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    return value;
-}
-
-// Splits a text into octets and port; false when it is no address text.
+// The whole text must be four dotted octets (one to three digits, 0..255),
+// optionally followed by ":" and a port of one to five digits.
 bool Read(const std::string& text, std::uint32_t& hostOrder, std::uint16_t& port)
 {
-    if (text.size() > kLongestText)
-        return false;
-    std::smatch match;
-    if (!std::regex_match(text, match, AddressPattern()))
-        return false;
-    hostOrder = 0;
-    for (int i = 1; i <= 4; ++i)
-        hostOrder = (hostOrder << 8) | static_cast<std::uint32_t>(Decimal(match[i].str()));
-    port = 0;
-    if (match[5].matched) {
-        // Five digits can exceed the 16 bits of a port; such a text names no endpoint.
-        const unsigned long value = Decimal(match[5].str());
-        if (value > 65535u)
+    std::size_t pos = 0;
+    std::uint32_t octets = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && (pos >= text.size() || text[pos++] != '.'))
             return false;
-        port = static_cast<std::uint16_t>(value);
+        unsigned long octet = 0;
+        if (!ReadNumber(text, pos, 3, octet) || octet > 255u)
+            return false;
+        octets = (octets << 8) | static_cast<std::uint32_t>(octet);
     }
+    unsigned long portValue = 0;
+    if (pos < text.size()) {
+        if (text[pos++] != ':' || !ReadNumber(text, pos, 5, portValue) || pos != text.size())
+            return false;
+        // Five digits can exceed the 16 bits of a port; such a text names no endpoint.
+        if (portValue > 65535u)
+            return false;
+    }
+    hostOrder = octets;
+    port = static_cast<std::uint16_t>(portValue);
     return true;
 }
 

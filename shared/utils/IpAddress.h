@@ -10,9 +10,10 @@ class CIpAddress
 public:
     constexpr CIpAddress() = default;
 
-    // True when the whole text is a dotted address ("a.b.c.d", each 0..255,
-    // leading zeros allowed) or such an address with ":port" (one to five
-    // digits, at most 65535). Nothing may stand before or after.
+    // True when the whole text is a dotted address ("a.b.c.d", each one to
+    // three digits, 0..255, leading zeros allowed) or such an address with
+    // ":port" (one to five digits, at most 65535). Nothing may stand before
+    // or after.
     static bool IsValidText(const std::string& text);
     // Reads a text IsValidText accepts: the octets as decimal numbers and the
     // port, 0 when absent. Any other text gives false and leaves the address
