@@ -423,9 +423,10 @@ bool ReadHourForm(std::string_view text, bool withSeconds, Hms& out)
     return true;
 }
 
-// Matches "<pattern>" where '#' is a run of digits (spaces may stand before it,
-// as a scanned number allows) and '*' is a run of fraction digits; all other
-// characters must be there as they are. The runs found are returned in order.
+// Matches "<pattern>" where '#' is a run of digits or "XX" (spaces may stand
+// before it, as a scanned number allows) and '*' is a run of fraction digits;
+// all other characters must be there as they are. The runs found are returned
+// in order.
 bool MatchForm(std::string_view text, std::string_view pattern, std::string_view runs[4])
 {
     std::size_t pos = 0;
@@ -438,8 +439,11 @@ bool MatchForm(std::string_view text, std::string_view pattern, std::string_view
                 while (pos < text.size() && text[pos] == ' ')
                     ++pos;
             const std::size_t start = pos;
-            while (pos < text.size() && IsDigit(text[pos]))
-                ++pos;
+            if (p == '#' && text.substr(pos, 2) == "XX")
+                pos += 2;
+            else
+                while (pos < text.size() && IsDigit(text[pos]))
+                    ++pos;
             if (pos == start)
                 return false;
             runs[run++] = text.substr(start, pos - start);
@@ -454,29 +458,46 @@ bool MatchForm(std::string_view text, std::string_view pattern, std::string_view
     return pos == text.size();
 }
 
+// A clock field: its number, or "XX" for the wildcard, which is how patterns
+// of date-and-time and weekday-and-time values are written.
+bool ReadField(std::string_view run, std::int64_t wildcard, std::int64_t& out)
+{
+    if (run == "XX")
+    {
+        out = wildcard;
+        return true;
+    }
+    return ReadNumber(run, out);
+}
+
 bool ReadClockForm(std::string_view text, Hms& out)
 {
+    constexpr std::int64_t kH = CTime::kAnyHour;
+    constexpr std::int64_t kM = CTime::kAnyMinute;
+    constexpr std::int64_t kS = CTime::kAnySecond;
     std::string_view r[4];
     if (MatchForm(text, "#-#-#-#", r))
     {
         std::int64_t hundredths = 0;
-        if (!ReadNumber(r[0], out.hours) || !ReadNumber(r[1], out.minutes) || !ReadNumber(r[2], out.seconds) ||
-            !ReadNumber(r[3], hundredths) || hundredths * 10 > std::numeric_limits<std::uint16_t>::max())
+        if (!ReadField(r[0], kH, out.hours) || !ReadField(r[1], kM, out.minutes) ||
+            !ReadField(r[2], kS, out.seconds) || !ReadNumber(r[3], hundredths) ||
+            hundredths * 10 > std::numeric_limits<std::uint16_t>::max())
             return false;
         out.milliseconds = static_cast<int>(hundredths * 10);
         return true;
     }
     if (MatchForm(text, "#:#:#.*", r))
-        return ReadNumber(r[0], out.hours) && ReadNumber(r[1], out.minutes) && ReadNumber(r[2], out.seconds) &&
-               ReadFraction(r[3], out.milliseconds);
+        return ReadField(r[0], kH, out.hours) && ReadField(r[1], kM, out.minutes) &&
+               ReadField(r[2], kS, out.seconds) && ReadFraction(r[3], out.milliseconds);
     if (MatchForm(text, "#:#:#", r))
-        return ReadNumber(r[0], out.hours) && ReadNumber(r[1], out.minutes) && ReadNumber(r[2], out.seconds);
+        return ReadField(r[0], kH, out.hours) && ReadField(r[1], kM, out.minutes) && ReadField(r[2], kS, out.seconds);
     if (MatchForm(text, "#:#.*", r))
-        return ReadNumber(r[0], out.minutes) && ReadNumber(r[1], out.seconds) && ReadFraction(r[2], out.milliseconds);
+        return ReadField(r[0], kM, out.minutes) && ReadField(r[1], kS, out.seconds) &&
+               ReadFraction(r[2], out.milliseconds);
     if (MatchForm(text, "#.*", r))
         return ReadNumber(r[0], out.seconds) && ReadFraction(r[1], out.milliseconds);
     if (MatchForm(text, "#:#", r))
-        return ReadNumber(r[0], out.hours) && ReadNumber(r[1], out.minutes);
+        return ReadField(r[0], kH, out.hours) && ReadField(r[1], kM, out.minutes);
     if (MatchForm(text, "#", r))
         return ReadNumber(r[0], out.seconds);
     if (MatchForm(text, ".*", r))

@@ -133,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         UserTextCase{".5", true, {0, 0, 0, 500, true}}, UserTextCase{".05", true, {0, 0, 0, 50, true}},
         UserTextCase{"90", true, {0, 0, 90, 0, true}}, UserTextCase{"010", true, {0, 0, 10, 0, true}},
         UserTextCase{"  90s\n", true, {0, 1, 30, 0, true}},
+        // wildcards, as patterns are written
+        UserTextCase{"XX:30:XX", true, {24, 30, 60, 0, true}}, UserTextCase{"XX:30", true, {24, 30, 0, 0, true}},
+        UserTextCase{"14:XX:00.50", true, {14, 60, 0, 500, true}},
+        UserTextCase{"XX-30-XX-05", true, {24, 30, 60, 50, true}}, UserTextCase{"XX", false, {}},
+        UserTextCase{"XX.5", false, {}}, UserTextCase{"X:30", false, {}}, UserTextCase{"xx:30", false, {}},
         // not a time
         UserTextCase{"", false, {}}, UserTextCase{"   ", false, {}}, UserTextCase{"abc", false, {}},
         UserTextCase{"-5", false, {}}, UserTextCase{"+5", false, {}}, UserTextCase{"1:-5", false, {}},
@@ -311,6 +316,26 @@ TEST(TimeTexts, FormatIntoWritesNoSignAndStopsAtTheBuffer)
     EXPECT_STREQ(small, "01:");
     EXPECT_EQ(end, small + 3);
     EXPECT_EQ(small[4], '#');
+}
+
+TEST(TimeTexts, ClockTextsReadBackAsTyped)
+{
+    // What the clock and pattern texts write, the operator reader takes back.
+    const std::vector<CTime> times = {CTime(14, 30, 0), CTime(24, 30, 60), CTime(24, 60, 60), Make(23, 59, 59, 99),
+                                      CTime(0, 0, 0), CTime(8, 9, 7)};
+    for (const CTime& original : times)
+    {
+        char buffer[32];
+        original.FormatInto(buffer, sizeof buffer, true);
+        CTime back = Start();
+        EXPECT_TRUE(back.ParseCString(buffer)) << buffer;
+        EXPECT_TRUE(back.Equals(original)) << buffer << " read as " << back.ToStorageText();
+
+        const std::string text = original.ToText(true, true, false);
+        CTime fromText = Start();
+        EXPECT_TRUE(fromText.ParseUserText(text)) << text;
+        EXPECT_TRUE(fromText.EqualsHms(original)) << text << " read as " << fromText.ToStorageText();
+    }
 }
 
 // ---------------------------------------------------------------- arithmetic
