@@ -5,10 +5,10 @@
 
 namespace {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-const char kPad = '=';
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kPad = '=';
 // What the decoders append so that the last group is always complete.
-const char kTail[] = "====";
+constexpr char kTail[] = "====";
 
 // Digit value of every byte, -1 for bytes outside the alphabet ("=" included).
 constexpr std::array<int, 256> MakeValues()
