@@ -1,6 +1,7 @@
 #include "utils/DigestBuilder.h"
 
 #include "utils/ColourRgba.h"
+#include "utils/Date.h"
 #include "utils/Time.h"
 
 #include <cstdio>
@@ -58,6 +59,11 @@ void CDigestBuilder::AddDigest(const CDigest& digest)
 void CDigestBuilder::AddTime(const CTime& time)
 {
     AddString(time.ToStorageText());
+}
+
+void CDigestBuilder::AddDate(const CDate& date)
+{
+    AddString(date.ToText());
 }
 
 void CDigestBuilder::AddColour(const CColourRgba& colour)

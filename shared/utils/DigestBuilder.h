@@ -7,6 +7,7 @@
 #include <type_traits>
 
 class CColourRgba;
+class CDate;
 class CTime;
 
 // Turns the fields of an object into one digest. Every value is fed as its
@@ -33,6 +34,7 @@ public:
     void AddString(const std::string& text);              // all bytes, no terminator
     void AddDigest(const CDigest& digest);                // five words, each as AddUnsigned
     void AddTime(const CTime& time);                      // storage text, "[-]HH-MM-SS-hh"
+    void AddDate(const CDate& date);                      // "YYYY-MM-DD", wildcards "XXXX", "XX"
     void AddColour(const CColourRgba& colour);            // "0xRRGGBB", alpha left out
 
     // A personality reference (engine or proxy side) is fed as its text form.

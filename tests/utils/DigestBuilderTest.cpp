@@ -1,6 +1,7 @@
 #include "utils/DigestBuilder.h"
 
 #include "utils/ColourRgba.h"
+#include "utils/Date.h"
 #include "utils/Time.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,16 @@ TEST(DigestBuilder, TimesAreFedAsTheirStorageText)
         {"wildcard hour", [any](CDigestBuilder& b) { b.AddTime(any); }, "XX-30-00-00"},
         {"not normalised", [](CDigestBuilder& b) { b.AddTime(CTime(0, 90, 0)); }, "00-90-00-00"},
         {"negative", [](CDigestBuilder& b) { b.AddTime(CTime(-5.0)); }, "-00-00-05-00"},
+    });
+}
+
+TEST(DigestBuilder, DatesAreFedAsTheirDashedText)
+{
+    ExpectFeeds({
+        {"default", [](CDigestBuilder& b) { b.AddDate(CDate()); }, "2007-01-01"},
+        {"date", [](CDigestBuilder& b) { b.AddDate(CDate(2012, 3, 5)); }, "2012-03-05"},
+        {"any year and day", [](CDigestBuilder& b) { b.AddDate(CDate(CDate::kAnyYear, 6, CDate::kAnyDay)); }, "XXXX-06-XX"},
+        {"all wildcards", [](CDigestBuilder& b) { b.AddDate(CDate(CDate::kAnyYear, CDate::kAnyMonth, CDate::kAnyDay)); }, "XXXX-XX-XX"},
     });
 }
 
