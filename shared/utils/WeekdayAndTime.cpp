@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "utils/DateAndTime.h"
+
 namespace {
-constexpr const char* kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 struct NamedSet {
     const char* name;
@@ -18,6 +19,17 @@ constexpr NamedSet kNamedSets[] = {
 };
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+}
+
+CWeekdayAndTime CWeekdayAndTime::FromClock(const CDateAndTime& clock)
+{
+    // One copy, so that date and time come from the same reading of a clock
+    // that another thread updates.
+    const CDateAndTime reading(clock);
+    CWeekdayAndTime value;
+    value.m_time = reading.GetTime();
+    value.SetDay(reading.GetDate().GetWeekday(), true);
+    return value;
 }
 
 bool CWeekdayAndTime::IsDaySet(int day) const
@@ -53,11 +65,11 @@ std::string CWeekdayAndTime::ToText() const
             if (IsDaySet(day)) {
                 ++count;
                 single = day;
-                text.append(kDayNames[day], 2);
+                text += WeekdayName(day).substr(0, 2);
             }
         }
         if (count == 1)
-            text = kDayNames[single];
+            text = WeekdayName(single);
     }
     char time[64];
     m_time.FormatInto(time, sizeof time, false);
@@ -81,7 +93,7 @@ void CWeekdayAndTime::FromText(const std::string& text)
         while (position < text.size() && IsLetter(text[position])) {
             bool found = false;
             for (int day = 0; day < 7 && position + 1 < text.size(); ++day) {
-                if (text.compare(position, 2, kDayNames[day], 2) == 0) {
+                if (text.compare(position, 2, WeekdayName(day), 0, 2) == 0) {
                     SetDay(day, true);
                     found = true;
                     break;

@@ -5,6 +5,8 @@
 
 #include "utils/Time.h"
 
+class CDateAndTime;
+
 // A clock condition of show control: a time of day (hour 24, minute 60 and
 // second 60 mean "any") on a set of weekdays, bit 0 Sunday .. bit 6 Saturday.
 // A plain record: arguments of kind "Weekday and Time" carry it in their value
@@ -21,6 +23,8 @@ public:
     // 00:00:00 on no day.
     CWeekdayAndTime() = default;
     CWeekdayAndTime(const CTime& time, uint8_t days) : m_time(time), m_days(days) {}
+    // The time of day and the single day of the week of a clock reading.
+    static CWeekdayAndTime FromClock(const CDateAndTime& clock);
 
     const CTime& GetTime() const { return m_time; }
     void SetTime(const CTime& time) { m_time = time; }

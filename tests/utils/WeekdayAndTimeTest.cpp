@@ -1,5 +1,7 @@
 #include "utils/WeekdayAndTime.h"
 
+#include "utils/DateAndTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,4 +161,25 @@ TEST(WeekdayAndTime, BytesAfterTheDaySetAreZero)
     std::memcpy(bytes, &value, sizeof value);
     for (size_t i = sizeof(CTime) + 1; i < sizeof value; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
+}
+
+TEST(WeekdayAndTime, FromClockTakesTheTimeOfDayAndTheWeekday)
+{
+    struct Case {
+        CDate date;
+        int weekday;
+    };
+    const std::vector<Case> cases = {
+        {CDate(2012, 3, 5), kMonday},
+        {CDate(2012, 3, 4), kSunday},
+        {CDate(2024, 2, 29), kThursday},
+        {CDate(2037, 12, 26), kSaturday},
+    };
+    CTime time(14, 30, 15);
+    time.SetHundredths(42);
+    for (const Case& c : cases) {
+        const CWeekdayAndTime value = CWeekdayAndTime::FromClock(CDateAndTime(c.date, time));
+        EXPECT_EQ(value.GetDays(), Day(c.weekday)) << c.date.ToText();
+        EXPECT_TRUE(value.GetTime().Equals(time)) << c.date.ToText();
+    }
 }
