@@ -1,0 +1,386 @@
+#pragma once
+#include "utils/AddressTexts.h"
+#include "utils/ChannelFunction.h"
+#include "utils/ColourRgba.h"
+#include "utils/ColourValue.h"
+#include "utils/Coordinate.h"
+#include "utils/CueNumber.h"
+#include "utils/Date.h"
+#include "utils/DateAndTime.h"
+#include "utils/Digest.h"
+#include "utils/FixtureAddress.h"
+#include "utils/Frame.h"
+#include "utils/FxValue.h"
+#include "utils/IpAddress.h"
+#include "utils/MidiEvent.h"
+#include "utils/MidiKey.h"
+#include "utils/Point.h"
+#include "utils/QuorvixImage.h"
+#include "utils/Time.h"
+#include "utils/Timecode.h"
+#include "utils/UdpMessage.h"
+#include "utils/UniverseAddress.h"
+#include "utils/VersionNumber.h"
+#include "utils/WeekdayAndTime.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+class CAction;
+class CActionlist;
+class CDigestBuilder;
+class TiXmlElement;
+
+// The kind numbers of argument values. They are stored in files and travel in
+// macros, so they never change.
+namespace ArgumentKind
+{
+enum : std::int32_t
+{
+    Float = 0,
+    Unsigned = 1,
+    String = 2,
+    Colour = 3,
+    PlayState = 4,
+    Bool = 5,
+    Coordinate = 6,
+    Time = 7,
+    MidiAddress = 8,
+    Command = 9,
+    CueCondition = 10,
+    CueState = 11,
+    PlaybackFunction = 12,
+    Shape = 13,
+    Frame = 14,
+    Date = 15,
+    DateAndTime = 16,
+    WeekdayAndTime = 17,
+    TempoDivider = 18,
+    Action = 19,
+    Actionlist = 20,
+    IpAddress = 21,
+    Version = 22,
+    Digest = 23,
+    DmxAddress = 24,
+    Range = 25,
+    MacAddress = 26,
+    Path = 27,
+    Money = 28,
+    Image = 29,
+    Percentage = 30,
+    Point = 31,
+    CueNumber = 32,
+    UdpMessage = 33,
+    MidiMessage = 34,
+    Connection = 35,
+    Timecode = 36,
+    Unknown = 37,
+    Count = 38,
+};
+}
+
+// The name of a kind as files and panels write it ("Float", "MIDI Address",
+// ...); an empty text for a number that is no kind.
+std::string ArgumentKindName(std::int32_t kind);
+// The kind whose name equals the text ignoring case; Unknown when none does.
+std::int32_t ArgumentKindOfName(const std::string& text);
+
+// The one tagged value of the program: macros, changes, triggers, tasks and
+// widgets all carry it. A value has a kind and keeps the payload of that kind;
+// what other kinds left behind stays where it was.
+//
+// Most payloads live in one shared byte area. Equality of those kinds compares
+// the whole area, so the area starts all zero and every payload is written into
+// it with its padding bytes cleared: equal payloads always leave equal bytes.
+// The bytes a kind does not use are not cleared by the setters, so a value that
+// changed kind may differ from a fresh one of the same payload.
+class CArgument
+{
+public:
+    // Room for four fixture colours, the largest payload.
+    static constexpr int kColourSlots = 4;
+    static constexpr std::size_t kValueAreaSize = kColourSlots * sizeof(CColourValue);
+
+    // Kind Unknown, value 0, range 0..1, third float 0.5, empty texts and image.
+    CArgument();
+    // A copy takes the kind and only what that kind uses (see Assign); the
+    // other fields of the new value keep their defaults.
+    CArgument(const CArgument& other);
+    CArgument(CArgument&& other) noexcept;
+    CArgument& operator=(const CArgument& other);
+    CArgument& operator=(CArgument&& other) noexcept;
+    ~CArgument() = default;
+
+    static CArgument CArgumentOfKind(std::int32_t kind);
+    static CArgument CArgumentOfFloat(float value);
+    static CArgument CArgumentOfDouble(double value);
+    static CArgument CArgumentOfUnsigned(std::uint32_t value);
+    static CArgument CArgumentOfString(const std::string& text);
+    static CArgument CArgumentOfColour(const CColourValue& colour);
+    static CArgument CArgumentOfColourRgba(const CColourRgba& colour);
+    static CArgument CArgumentOfPlayState(std::uint32_t state);
+    static CArgument CArgumentOfBool(bool flag);
+    static CArgument CArgumentOfCoordinate(const CCoordinate& coordinate);
+    static CArgument CArgumentOfTime(const CTime& time);
+    static CArgument CArgumentOfMidiAddress(const CMidiKey& key);
+    static CArgument CArgumentOfCueCondition(std::uint32_t condition);
+    static CArgument CArgumentOfCueState(std::uint32_t state);
+    static CArgument CArgumentOfShape(const CFxValue& shape);
+    static CArgument CArgumentOfFrame(const CFrame& frame);
+    static CArgument CArgumentOfDate(const CDate& date);
+    static CArgument CArgumentOfDateAndTime(const CDateAndTime& dateAndTime);
+    static CArgument CArgumentOfWeekdayAndTime(const CWeekdayAndTime& weekdayAndTime);
+    static CArgument CArgumentOfTempoDivider(std::uint32_t divider);
+    // Holds the action only; the actionlist stays none and the text empty.
+    static CArgument CArgumentOfAction(CAction* action);
+    static CArgument CArgumentOfIpAddress(const CIpAddress& address);
+    static CArgument CArgumentOfVersion(const CVersionNumber& version);
+    static CArgument CArgumentOfDigest(const CDigest& digest);
+    static CArgument CArgumentOfDmxAddress(const CFixtureAddress& address);
+    static CArgument CArgumentOfMacAddress(const MacAddressOctets& octets);
+    static CArgument CArgumentOfPath(const std::string& path);
+    static CArgument CArgumentOfImage(const CQuorvixImage& image);
+    static CArgument CArgumentOfPoint(const CPoint& point);
+    static CArgument CArgumentOfCueNumber(const CCueNumber& number);
+    static CArgument CArgumentOfUdpMessage(const CUdpMessage& message);
+    static CArgument CArgumentOfMidiMessage(const CMidiEvent& event);
+    static CArgument CArgumentOfConnection(const CUniverseAddress& connection);
+    static CArgument CArgumentOfTimecode(const CTimecode& timecode);
+
+    // Turns this into an empty value of the kind: floats back to their
+    // defaults, no references, the value area all zero. Text, path and image
+    // stay.
+    void Reset(std::int32_t kind);
+    // Makes this a fresh copy of the other value: defaults, then what the
+    // other's kind uses.
+    void CopyFrom(const CArgument& other);
+    // Takes the kind and what it uses: the text for String; the text and both
+    // references for Action and Actionlist; the path for Path; the image for
+    // Image; for every other kind the four floats and the whole value area.
+    // Everything else keeps what this value held.
+    void Assign(const CArgument& other);
+
+    // Each setter sets the kind and its payload and leaves everything else,
+    // the rest of the value area included, as it was.
+    void SetFloat(float value);
+    void SetUnsigned(std::uint32_t value);
+    void SetString(const std::string& text);
+    void SetColour(const CColourValue& colour);
+    void SetColourRgba(const CColourRgba& colour);
+    void SetBool(bool flag);
+    void SetCoordinate(const CCoordinate& coordinate);
+    void SetTime(const CTime& time);
+    void SetFrame(const CFrame& frame);
+    void SetDateAndTime(const CDateAndTime& dateAndTime);
+    void SetWeekdayAndTime(const CWeekdayAndTime& weekdayAndTime);
+    void SetIpAddress(const CIpAddress& address);
+    void SetCueNumber(const CCueNumber& number);
+    void SetTimecode(const CTimecode& timecode);
+
+    // True when the kind changed; nothing else is touched.
+    bool SetKind(std::int32_t kind);
+    // The text only; the kind stays.
+    void AssignString(const std::string& text);
+    void SetMinimum(float minimum) { m_minimum = minimum; }
+    void SetMaximum(float maximum) { m_maximum = maximum; }
+    // Makes this a Colour and puts the colour into the first slot that holds
+    // the empty colour; with all four slots taken the colour is dropped.
+    void AddColour(const CColourValue& colour);
+
+    // The getters read their field whatever the kind is: ask GetKind first.
+    std::int32_t GetKind() const { return m_kind; }
+    float GetFloat() const { return m_value; }
+    double GetDouble() const { return m_value; }
+    float GetMinimum() const { return m_minimum; }
+    float GetMaximum() const { return m_maximum; }
+    float GetThird() const { return m_third; }
+    // The number of Unsigned, Play State, Command, Cue Condition, Cue State,
+    // Playback Function and Tempo Divider values.
+    std::uint32_t GetUnsigned() const { return Take<std::uint32_t>(); }
+    std::uint32_t GetPlayState() const { return Take<std::uint32_t>(); }
+    bool GetBool() const { return m_area[0] != 0; }
+    std::string GetString() const { return m_string; }
+    std::string CopyString() const { return m_string; }
+    std::string GetPath() const { return m_path; }
+    CQuorvixImage GetImage() const { return m_image; }
+    CColourValue GetColour() const { return GetColourAt(0); }
+    CColourValue GetColourValue() const { return GetColourAt(0); }
+    // Slots 0 to 3; any other index gives the empty colour.
+    CColourValue GetColourAt(int index) const;
+    // How many slots from the first on hold a colour other than the empty one.
+    int GetColourCount() const;
+    CCoordinate GetCoordinate() const { return Take<CCoordinate>(); }
+    CPoint GetPoint() const { return Take<CPoint>(); }
+    CFxValue GetShape() const { return Take<CFxValue>(); }
+    CFrame GetFrame() const { return Take<CFrame>(); }
+    CDate GetDate() const { return Take<CDate>(); }
+    CTimecode GetTimecode() const { return Take<CTimecode>(); }
+    CMidiKey GetMidiAddress() const { return Take<CMidiKey>(); }
+    CMidiEvent GetMidiMessage() const { return Take<CMidiEvent>(); }
+    CUdpMessage GetUdpMessage() const { return Take<CUdpMessage>(); }
+    CIpAddress GetIpAddress() const { return Take<CIpAddress>(); }
+    MacAddressOctets GetMacAddress() const { return Take<MacAddressOctets>(); }
+    CVersionNumber GetVersion() const { return Take<CVersionNumber>(); }
+    CDigest GetDigest() const { return Take<CDigest>(); }
+    CFixtureAddress GetDmxAddress() const { return Take<CFixtureAddress>(); }
+    CChannelFunction GetRange() const { return Take<CChannelFunction>(); }
+    CUniverseAddress GetConnection() const { return Take<CUniverseAddress>(); }
+    CCueNumber GetCueNumber() const { return Take<CCueNumber>(); }
+
+    // The time of a Timecode value converted; the time payload for any other kind.
+    CTime GetTime() const;
+    // The time part of a Weekday and Time or Date and Time value; the time
+    // payload for any other kind.
+    CTime GetClockTime() const;
+    CDateAndTime GetDateAndTime() const;
+    CWeekdayAndTime GetWeekdayAndTime() const;
+
+    // The kinds differ, or the payloads of the kind differ: numbers, flags and
+    // texts by value (a float that is not a number never equals), paths
+    // element by element, the references of Action and Actionlist not at all,
+    // and every other kind by the whole value area.
+    static bool Equals(const CArgument& a, const CArgument& b);
+    static bool Differs(const CArgument& a, const CArgument& b) { return !Equals(a, b); }
+    bool operator==(const CArgument& other) const { return Equals(*this, other); }
+    // A Float whose value equals the number.
+    bool EqualsFloat(float number) const;
+
+    // The text stored in files and read by FromText.
+    std::string ToText() const;
+    // The text shown to the operator and fed into digests.
+    std::string ToDisplayText() const;
+    // Reads a storage text into the payload of the current kind; the kind
+    // stays. A text that does not read leaves the value as it was and gives
+    // false; nothing is thrown. Kinds without a storage text keep their
+    // payload and give true.
+    bool FromText(const std::string& text);
+    // Appends an element "argument" with the kind's name in "type" and the
+    // storage text (the effect's child elements for Shape) to the parent.
+    void WriteXml(TiXmlElement* parent) const;
+    // Reads such an element: sets the kind from "type" and the payload from
+    // the content. An element without "type", or one naming no kind, changes
+    // nothing. A content that does not read is logged and the value stays as
+    // it was; false is given then.
+    bool ReadXml(const TiXmlElement* element);
+
+    // Decides by this value's kind and reads the other's payload as that kind.
+    bool IsLess(const CArgument& other) const;
+    bool IsGreaterOrEqual(const CArgument& other) const { return !IsLess(other); }
+
+    // The fade arithmetic: start + (target - start) * fraction is built as
+    // copy of target, Subtract(start), Scale(fraction), Add(start). Each works
+    // by this value's kind and does nothing for kinds without arithmetic.
+    void Add(const CArgument& other);
+    void Subtract(const CArgument& other);
+    void Scale(float factor);
+
+    // Whether an incoming value fires a trigger whose value is the pattern:
+    // MIDI keys on any channel, date-and-time and weekday-and-time patterns
+    // with their wildcards; equality for every other kind.
+    static bool Matches(const CArgument& pattern, const CArgument& value);
+
+    // The references of Action and Actionlist values. The text names them and
+    // is what files keep; the references are found from it by show control
+    // and are not owned.
+    CActionlist* GetActionlistReference() const { return m_actionlist; }
+    CAction* GetActionReference() const { return m_action; }
+    // Splits the text of an Action value into the actionlist's and the
+    // action's label at the first " - ". False, with both left alone, when the
+    // text holds no " - ".
+    static bool SplitActionText(const std::string& text, std::string& actionlistLabel, std::string& actionLabel);
+    // The text of an Action value that names the action of the actionlist.
+    static std::string JoinActionText(const std::string& actionlistLabel, const std::string& actionLabel);
+
+    // Resolves the references from the text through the action manager, which
+    // finds actionlists by label (FindActionlist) and actions within them
+    // (FindAction). Kinds other than Action and Actionlist are left alone, as
+    // are the references of an Action text without " - ".
+    template <typename ActionManager>
+    void ResolveReferences(const ActionManager& manager)
+    {
+        if (m_kind == ArgumentKind::Actionlist) {
+            m_actionlist = manager.FindActionlist(m_string);
+            return;
+        }
+        if (m_kind != ArgumentKind::Action)
+            return;
+        std::string actionlistLabel;
+        std::string actionLabel;
+        if (!SplitActionText(m_string, actionlistLabel, actionLabel))
+            return;
+        auto* actionlist = manager.FindActionlist(actionlistLabel);
+        m_actionlist = actionlist;
+        if (actionlist)
+            m_action = actionlist->FindAction(actionLabel);
+    }
+    // Before an actionlist goes away: a value that refers to it keeps its
+    // current label as text and forgets it.
+    template <typename Actionlist>
+    void ForgetActionlist(const Actionlist* actionlist)
+    {
+        if (!actionlist || m_actionlist != actionlist)
+            return;
+        m_string = actionlist->GetLabel();
+        m_actionlist = nullptr;
+    }
+    // Before an action goes away: a value that refers to it keeps the labels
+    // of its actionlist and of the action as text and forgets both.
+    template <typename Action>
+    void ForgetAction(const Action* action)
+    {
+        if (!action || m_action != action)
+            return;
+        const auto* actionlist = action->GetActionlist();
+        m_string = JoinActionText(actionlist ? actionlist->GetLabel() : std::string(), action->GetLabel());
+        m_actionlist = nullptr;
+        m_action = nullptr;
+    }
+
+private:
+    // A payload with its padding bytes cleared, so that equal payloads leave
+    // equal bytes in the area; the rest of the area keeps its bytes.
+    template <typename T>
+    void Put(const T& payload, std::size_t offset = 0)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        static_assert(sizeof(T) <= kValueAreaSize);
+        T copy;
+        std::memcpy(static_cast<void*>(&copy), &payload, sizeof(T));
+        __builtin_clear_padding(&copy);
+        std::memcpy(m_area.data() + offset, &copy, sizeof(T));
+    }
+    template <typename T>
+    T Take(std::size_t offset = 0) const
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        static_assert(sizeof(T) <= kValueAreaSize);
+        T payload;
+        std::memcpy(static_cast<void*>(&payload), m_area.data() + offset, sizeof(T));
+        return payload;
+    }
+    void PutDate(const CDate& date);
+    void PutColourAt(int index, const CColourValue& colour);
+    void TakePayloadOf(const CArgument& other);
+    void TakePayloadOf(CArgument&& other);
+    bool ReadPayloadText(const std::string& text);
+
+    std::int32_t m_kind = ArgumentKind::Unknown;
+    float m_value = 0.0f;
+    float m_minimum = 0.0f;
+    float m_maximum = 1.0f;
+    float m_third = 0.5f;
+    std::string m_string;
+    std::string m_path;
+    CQuorvixImage m_image;
+    CActionlist* m_actionlist = nullptr;
+    CAction* m_action = nullptr;
+    alignas(8) std::array<unsigned char, kValueAreaSize> m_area{};
+};
+
+// Feeds the display text of the value to the digest builder, as its other
+// feeding operations do.
+void AddArgument(CDigestBuilder& builder, const CArgument& value);
