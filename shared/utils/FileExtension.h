@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// The part of a file name after its last "."; the whole name when it has no
+// "."; empty when that "." is the name's first character (".hidden").
+std::string GetFileExtension(const std::string& fileName);
