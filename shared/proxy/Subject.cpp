@@ -1,20 +1,16 @@
 #include "proxy/Subject.h"
 
+#include "engine/Notification.h"
 #include "proxy/Observer.h"
 
 #include <algorithm>
-
-namespace {
-// Sent to observers while a subject is being destroyed.
-constexpr uint32_t kNotifyRelease = 6;
-}
 
 CSubject::CSubject() = default;
 
 CSubject::~CSubject()
 {
     if (!m_observers.empty())
-        Notify(kNotifyRelease);
+        Notify(NOTIFY_RELEASE);
     // From the back, because each Unobserve shrinks the list; an observer
     // that only stands here through a direct Attach is not in its own set
     // and would not leave on Unobserve, so it is detached by hand.
