@@ -148,8 +148,11 @@ void CLogger::RemoveOldFiles()
         const unsigned index = modified.GetDayIndex();
         if (index >= today || today - index <= kMaxAgeInDays)
             continue;
+        // A file that vanished since the listing is gone as wanted; only a real
+        // failure is worth an entry.
         std::error_code ec;
-        if (!fs::remove(path, ec) || ec)
+        fs::remove(path, ec);
+        if (ec)
             Write(kSource, "Failed to remove file: " + path, 1);
     }
 }

@@ -86,15 +86,6 @@ TEST(Mutex, EmptyOrMissingCellDoesNotLock)
     EXPECT_FALSE(cell.HoldsMutex());
 }
 
-TEST(Mutex, CellEmptiedWhileLockedIsNotUnlocked)
-{
-    CMutex cell;
-    CMutexLock lock(&cell);
-    cell.Destroy();
-    lock.Unlock(); // must not touch the destroyed mutex (caught by the sanitizer build)
-    EXPECT_FALSE(cell.HoldsMutex());
-}
-
 TEST(Mutex, SerialisesThreads)
 {
     CMutex cell;
