@@ -1,0 +1,79 @@
+#include "gui/FontManager.h"
+
+#include "utils/CompareNoCase.h"
+#include "utils/FolderListing.h"
+
+#include <filesystem>
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+} // namespace
+
+CFontManager::CFontManager()
+{
+    TTF_Init();
+}
+
+CFontManager::~CFontManager()
+{
+    m_openFonts.clear();
+    TTF_Quit();
+}
+
+CFontManager& CFontManager::Get()
+{
+    static CFontManager manager;
+    return manager;
+}
+
+void CFontManager::Load(const std::string& resourceDirectory)
+{
+    m_fontFiles.clear();
+    const std::string folder = (std::filesystem::path(resourceDirectory) / "fonts").string();
+    for (const char* pattern : {"*.fon", "*.ttf", "*.otf"})
+        ListFolderEntries(folder, pattern, m_fontFiles, true);
+}
+
+TTF_Font* CFontManager::GetFont(const std::string& name, std::int32_t size)
+{
+    for (const auto& entry : m_openFonts) {
+        if (entry->GetSize() == size && SameName(FontNameOfPath(entry->GetPath()), name))
+            return entry->GetFont();
+    }
+    for (const std::string& path : m_fontFiles) {
+        if (!SameName(FontNameOfPath(path), name))
+            continue;
+        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+        m_openFonts.push_back(std::make_unique<CFontEntry>(font, path, size));
+        return font;
+    }
+    return nullptr;
+}
+
+std::string CFontManager::GetFontFileName(int index) const
+{
+    if (index < 0 || index >= GetFontCount())
+        return std::string();
+    return std::filesystem::path(m_fontFiles[static_cast<std::size_t>(index)]).filename().string();
+}
+
+int CFontManager::FindFont(const std::string& name) const
+{
+    for (std::size_t i = 0; i < m_fontFiles.size(); ++i) {
+        if (SameName(FontNameOfPath(m_fontFiles[i]), name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string CFontManager::FontNameOfPath(const std::string& path)
+{
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}

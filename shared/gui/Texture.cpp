@@ -1,0 +1,207 @@
+#include "gui/Texture.h"
+
+#include "gui/TextureAdapter.h"
+
+#include <atomic>
+#include <limits>
+
+namespace {
+
+std::atomic<unsigned> g_texturesMade{0};
+
+constexpr CColourRgba kTransparentBlack(0, 0, 0, 0);
+
+// Sides beyond the image size fields are refused here; SDL judges the rest.
+bool FitsSizeField(int side)
+{
+    return side <= std::numeric_limits<std::uint16_t>::max();
+}
+
+} // namespace
+
+CTexture::CTexture() = default;
+
+CTexture::CTexture(SDL_Renderer* renderer, const CBaseImage& image)
+{
+    if (renderer == nullptr || image.GetWidth() == 0 || image.GetHeight() == 0)
+        return;
+    m_texture = MakeTexture(image.GetWidth(), image.GetHeight(), renderer);
+    if (m_texture == nullptr)
+        return;
+    SetSize(image.GetWidth(), image.GetHeight());
+    if (!Lock())
+        return;
+    CopyImageRows(*this, image);
+    Unlock();
+}
+
+CTexture::~CTexture()
+{
+    DestroyTexture();
+}
+
+bool CTexture::Create(int width, int height, SDL_Renderer* renderer)
+{
+    if (m_texture != nullptr) {
+        int textureWidth = 0;
+        int textureHeight = 0;
+        if (SDL_QueryTexture(m_texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0 &&
+            textureWidth == width && textureHeight == height)
+            return false;
+    }
+    DestroyTexture();
+    if (width == 0 || height == 0 || renderer == nullptr) {
+        SetSize(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+        return false;
+    }
+    if (!FitsSizeField(width) || !FitsSizeField(height)) {
+        SetSize(0, 0);
+        return false;
+    }
+    m_texture = MakeTexture(width, height, renderer);
+    if (m_texture == nullptr) {
+        SetSize(0, 0);
+        return false;
+    }
+    SetSize(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    ++g_texturesMade;
+    return true;
+}
+
+bool CTexture::Lock()
+{
+    if (m_texture == nullptr) {
+        DetachPixels();
+        return false;
+    }
+    if (IsLocked())
+        return true;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) {
+        DetachPixels();
+        return false;
+    }
+    if (!AttachPixels(pixels, pitch)) {
+        SDL_UnlockTexture(m_texture);
+        return false;
+    }
+    return true;
+}
+
+void CTexture::Unlock()
+{
+    if (m_texture != nullptr && IsLocked())
+        SDL_UnlockTexture(m_texture);
+    DetachPixels();
+}
+
+unsigned CTexture::GetCreatedCount()
+{
+    return g_texturesMade.load();
+}
+
+bool CTexture::AttachPixels(void* pixels, int pitch)
+{
+    const auto rowBytes = static_cast<std::int64_t>(GetWidth()) * 4;
+    if (pixels == nullptr || pitch < rowBytes || pitch % 4 != 0) {
+        DetachPixels();
+        return false;
+    }
+    m_pitch = pitch;
+    m_stride = static_cast<std::uint32_t>(pitch / 4);
+    SetStorage(static_cast<CColourRgba*>(pixels), GetWidth(), GetHeight());
+    return true;
+}
+
+void CTexture::DetachPixels()
+{
+    SetStorage(nullptr, GetWidth(), GetHeight());
+}
+
+void CTexture::SetSize(std::uint16_t width, std::uint16_t height)
+{
+    SetStorage(nullptr, width, height);
+    m_stride = width;
+}
+
+SDL_Texture* CTexture::MakeTexture(int width, int height, SDL_Renderer* renderer)
+{
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture != nullptr)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+void CTexture::DestroyTexture()
+{
+    if (m_texture == nullptr)
+        return;
+    Unlock();
+    SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+}
+
+CColourRgba* CTexture::PixelAddress(std::uint32_t x, std::uint32_t y) const
+{
+    CColourRgba* pixels = const_cast<CColourRgba*>(GetPixels());
+    if (pixels == nullptr || x >= GetWidth() || y >= GetHeight())
+        return nullptr;
+    return pixels + std::size_t(y) * m_stride + x;
+}
+
+CColourRgba CTexture::GetPixelAtPoint(const CPoint& point) const
+{
+    if (point.GetX() < 0 || point.GetY() < 0)
+        return CColourRgba();
+    const CColourRgba* pixel =
+        PixelAddress(static_cast<std::uint32_t>(point.GetX()), static_cast<std::uint32_t>(point.GetY()));
+    return pixel != nullptr ? *pixel : CColourRgba();
+}
+
+CColourRgba CTexture::GetPixelXY(std::uint32_t x, std::uint32_t y) const
+{
+    const CColourRgba* pixel = PixelAddress(x, y);
+    return pixel != nullptr ? *pixel : kTransparentBlack;
+}
+
+CColourRgba CTexture::GetPixelAt(std::uint32_t index) const
+{
+    if (GetWidth() == 0)
+        return CColourRgba();
+    const CColourRgba* pixel = PixelAddress(index % GetWidth(), index / GetWidth());
+    return pixel != nullptr ? *pixel : CColourRgba();
+}
+
+void CTexture::SetPixelXY(std::uint32_t x, std::uint32_t y, const CColourRgba& colour)
+{
+    if (CColourRgba* pixel = PixelAddress(x, y))
+        *pixel = colour;
+}
+
+void CTexture::SetPixelAt(std::uint32_t index, const CColourRgba& colour)
+{
+    if (GetWidth() == 0)
+        return;
+    if (CColourRgba* pixel = PixelAddress(index % GetWidth(), index / GetWidth()))
+        *pixel = colour;
+}
+
+void CTexture::SetPixelAtPoint(const CPoint& point, const CColourRgba& colour)
+{
+    if (point.GetX() < 0 || point.GetY() < 0)
+        return;
+    if (CColourRgba* pixel =
+            PixelAddress(static_cast<std::uint32_t>(point.GetX()), static_cast<std::uint32_t>(point.GetY())))
+        *pixel = colour;
+}
+
+const CColourRgba* CTexture::GetRowConst(std::uint32_t row) const
+{
+    return PixelAddress(0, row);
+}
+
+CColourRgba* CTexture::GetRow(std::uint32_t row)
+{
+    return PixelAddress(0, row);
+}

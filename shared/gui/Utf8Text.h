@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Texts of the user interface are UTF-8. Whatever cuts a text or moves
+// through it (shortening, deleting, cursor steps) goes by whole characters,
+// so that a label with accented letters never becomes broken UTF-8. Bytes
+// that are not valid UTF-8 are stepped over one lead byte with at most three
+// following bytes at a time, so every step makes progress.
+
+// Where the character before the position begins; 0 at the start.
+std::size_t PreviousCharacterStart(const std::string& text, std::size_t position);
+// Where the character after the one at the position begins; the text's
+// length at or past its end.
+std::size_t NextCharacterStart(const std::string& text, std::size_t position);
+// Removes the last character, all of its bytes; false for an empty text.
+bool RemoveLastCharacter(std::string& text);
+
+// Shortens a text of n bytes by putting "..." in its middle: the first
+// n / 2 - 2 bytes, "...", and the bytes from n / 2 + 3 on, each cut moved
+// outwards to the nearest character boundary. Every call makes the text at
+// least 2 bytes shorter; a text of fewer than 7 bytes is left alone and the
+// answer is false.
+bool ShortenTextInMiddle(std::string& text);

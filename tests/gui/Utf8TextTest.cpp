@@ -1,0 +1,115 @@
+#include "gui/Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Whether the bytes are well-formed UTF-8 (lead bytes followed by the right
+// number of continuation bytes; overlong forms are not looked for).
+bool IsWholeUtf8(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+TEST(ShortenTextInMiddle, PutsAnEllipsisInTheMiddleTwoBytesAtATime)
+{
+    std::string text = "ABCDEFGHIJ";
+    ASSERT_TRUE(ShortenTextInMiddle(text));
+    EXPECT_EQ(text, "ABC...IJ");
+    ASSERT_TRUE(ShortenTextInMiddle(text));
+    EXPECT_EQ(text, "AB...J");
+    EXPECT_FALSE(ShortenTextInMiddle(text));
+    EXPECT_EQ(text, "AB...J");
+
+    std::string seven = "1234567";
+    ASSERT_TRUE(ShortenTextInMiddle(seven));
+    EXPECT_EQ(seven, "1...7");
+    std::string six = "123456";
+    EXPECT_FALSE(ShortenTextInMiddle(six));
+    std::string empty;
+    EXPECT_FALSE(ShortenTextInMiddle(empty));
+}
+
+TEST(ShortenTextInMiddle, NeverCutsACharacterApart)
+{
+    const std::vector<std::string> texts = {
+        "\xc3\x84rger \xc3\xbc" "ber \xc3\x96l und S\xc3\xbc\xc3\x9f" "es",   // two-byte letters
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", // nothing but two-byte letters
+        "Licht \xe2\x82\xac\xe2\x82\xac\xe2\x82\xac B\xc3\xbchne",            // three-byte signs
+        "Spot \xf0\x9f\x92\xa1\xf0\x9f\x92\xa1\xf0\x9f\x92\xa1 on",           // four-byte signs
+    };
+    for (const std::string& original : texts) {
+        SCOPED_TRACE(original);
+        std::string text = original;
+        int steps = 0;
+        for (;;) {
+            const std::size_t before = text.size();
+            if (!ShortenTextInMiddle(text))
+                break;
+            ++steps;
+            EXPECT_TRUE(IsWholeUtf8(text)) << text;
+            EXPECT_LE(text.size() + 2, before);
+            EXPECT_NE(text.find("..."), std::string::npos);
+        }
+        EXPECT_GT(steps, 0);
+        EXPECT_LT(text.size(), 7u);
+    }
+}
+
+TEST(Utf8Text, StepsOverWholeCharacters)
+{
+    // "a", "é" (2 bytes), "€" (3 bytes), a lamp (4 bytes), "z".
+    const std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x92\xa1z";
+    const std::vector<std::size_t> starts = {0, 1, 3, 6, 10, 11};
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        EXPECT_EQ(NextCharacterStart(text, starts[i]), starts[i + 1]);
+        EXPECT_EQ(PreviousCharacterStart(text, starts[i + 1]), starts[i]);
+    }
+    EXPECT_EQ(NextCharacterStart(text, 11), 11u);
+    EXPECT_EQ(NextCharacterStart(text, 50), 11u);
+    EXPECT_EQ(PreviousCharacterStart(text, 0), 0u);
+    EXPECT_EQ(PreviousCharacterStart(text, 50), 10u);
+
+    // Stray continuation bytes still move the position.
+    const std::string broken = "\x80\x80\x80\x80\x80\x80";
+    EXPECT_LT(PreviousCharacterStart(broken, 6), 6u);
+    EXPECT_GT(NextCharacterStart(broken, 0), 0u);
+}
+
+TEST(Utf8Text, RemovingTheLastCharacterTakesAllItsBytes)
+{
+    struct Case
+    {
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"Cue", "Cu"},
+        {"Caf\xc3\xa9", "Caf"},
+        {"5 \xe2\x82\xac", "5 "},
+        {"\xf0\x9f\x92\xa1", ""},
+        {"x", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.before;
+        EXPECT_TRUE(RemoveLastCharacter(text));
+        EXPECT_EQ(text, c.after);
+    }
+    std::string empty;
+    EXPECT_FALSE(RemoveLastCharacter(empty));
+}
+
+} // namespace
