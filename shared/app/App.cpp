@@ -1,0 +1,341 @@
+#include "app/App.h"
+
+#include "app/UpdateCheck.h"
+#include "app/UpdateInfo.h"
+#include "linux/PlatformLinux.h"
+#include "utils/Clock.h"
+#include "utils/CompareNoCase.h"
+#include "utils/IpAddressText.h"
+#include "utils/LogMessage.h"
+#include "utils/Logger.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kLogSource = "App";
+// The log records entries up to this level; detailed traces stay out.
+const std::int32_t kLogLevel = 2;
+
+// The address shown for the desk itself, for each partner brand, and for the maker.
+const char* const kProductWebAddress = "https://stagorin.example/";
+const char* const kMakerWebAddress = "https://quorvix.example/";
+
+struct SEdition
+{
+    const char* name;
+    const char* brand;
+    int oemCode;
+};
+
+// Indexed by edition number. The numbers and names are what peers and stored
+// files know; the executable's name is matched against the names in order.
+const SEdition kEditions[CApp::kEditionCount] = {
+    {"Stagorin", "Quorvix", 0},
+    {"Gorvel", "Kemparo", 0},
+    {"StagorinEmulator", "Yssan", 1},
+    {"StagorinInstaller", "Quorvix", 0},
+    {"Tobrique", "Yssan", 0},
+    {"StagorinFactoryTester", "Quorvix", 0},
+    {"Arvendel", "Quorvix", 0},
+    {"Mirtheon", "Kemparo", 0},
+    {"Ostrupel", "Yssan", 0},
+    {"Pelvarin", "Quorvix", 0},
+    {"Quendor", "Yssan", 1},
+    {"Sulvane", "Brulvet", 2},
+    {"Damrel", "Quorvix", 0},
+    {"Urmaleth", "Brulvet", 0},
+    {"StagorinPro", "Quorvix", 0},
+    {"StagorinProEmulator", "Yssan", 1},
+    {"RavletProgrammer", "Quorvix", 0},
+    {"RavletRemote", "Quorvix", 0},
+    {"Plinthe", "Quorvix", 0},
+    // Shares its name with the edition before it, so no executable selects it.
+    {"Plinthe", "Quorvix", 0},
+    // Written without the blank on this system.
+    {"PlintheEditor", "Quorvix", 0},
+    {"Unknown", "Quorvix", 0},
+};
+
+// A second name under which the professional edition was once shipped.
+const char* const kProfessionalAlias = "StagorinLD";
+
+struct SBrandAddress
+{
+    const char* brand;
+    const char* address;
+};
+
+const SBrandAddress kPartnerAddresses[] = {
+    {"Kemparo", "https://kemparo.example/"},
+    {"Yssan", "https://yssan.example/"},
+    {"Brulvet", "https://brulvet.example/"},
+};
+
+bool IsEdition(int number)
+{
+    return number >= 0 && number < CApp::kEditionCount;
+}
+
+}
+
+CVersionNumber CApp::s_version;
+int CApp::s_operatingSystem = CApp::kOperatingSystemNone;
+int CApp::s_edition = CApp::kEditionUnknown;
+std::vector<CIpAddress> CApp::s_localAddresses;
+std::unique_ptr<CPlatform> CApp::s_platform;
+std::unique_ptr<CClock> CApp::s_clock;
+std::unique_ptr<CLogger> CApp::s_logger;
+
+CApp::CApp(const CVersionNumber& version, char** argv)
+{
+    const std::string executablePath = (argv && argv[0]) ? argv[0] : "";
+    const std::string executableName = ExecutableNameOf(executablePath);
+
+    s_version = version;
+    s_operatingSystem = kOperatingSystemLinux;
+    s_edition = EditionFromName(executableName);
+
+    s_clock = std::make_unique<CClock>();
+    s_clock->Update();
+
+    // The folders come from where the program really is, which the first
+    // argument does not tell when the program was found through PATH.
+    s_platform = std::make_unique<CPlatformLinux>(GetBrandName(), GetEditionName());
+
+    s_logger = std::make_unique<CLogger>(s_platform->GetDataDirectory(), kLogLevel, s_clock.get());
+    RouteLogMessagesTo(s_logger.get());
+
+    // The skin loader and the glyph pages join the start-up here once the
+    // user-interface framework exists.
+}
+
+CApp::~CApp()
+{
+    s_platform.reset();
+    // No call may still be inside the log when it goes.
+    RouteLogMessagesTo(nullptr);
+    s_logger.reset();
+    s_clock.reset();
+}
+
+void CApp::LogEnvironment()
+{
+    LogMessage(kLogSource, "Binary path: " + GetProgramDirectory(), 1);
+    LogMessage(kLogSource, "Application Data path: " + GetDataDirectory(), 1);
+    LogMessage(kLogSource, "Common Data path: " + GetCommonDirectory(), 1);
+    LogMessage(kLogSource, "Resources Specific path: " + GetBaseDirectory(), 1);
+    LogMessage(kLogSource, "Resources Shared path: " + GetResourceDirectory(), 1);
+
+    const std::size_t count = s_localAddresses.size();
+    const std::string noun = count > 1 ? "IP addresses" : "IP address";
+    LogMessage(kLogSource, std::to_string(count) + " " + noun + " found:", 1);
+    for (const CIpAddress& address : s_localAddresses)
+        LogMessage(kLogSource, "- " + FormatIpAddress(address), 1);
+}
+
+CVersionNumber CApp::GetVersion()
+{
+    return s_version;
+}
+
+int CApp::GetOperatingSystem()
+{
+    return s_operatingSystem;
+}
+
+std::string CApp::GetOperatingSystemName()
+{
+    return GetOperatingSystemNameOf(s_operatingSystem);
+}
+
+std::string CApp::GetOperatingSystemNameOf(int number)
+{
+    switch (number)
+    {
+    case 0:
+    case 6:
+        return "Windows";
+    case 1:
+        return "macOS";
+    case 2:
+        return "Linux";
+    case 3:
+        return "iOS";
+    case 4:
+        return "Android";
+    case 5:
+        return "Embedded";
+    default:
+        return "Unknown";
+    }
+}
+
+int CApp::GetEdition()
+{
+    return s_edition;
+}
+
+std::string CApp::GetEditionName()
+{
+    return GetEditionNameOf(s_edition);
+}
+
+std::string CApp::GetEditionNameOf(int number)
+{
+    return IsEdition(number) ? kEditions[number].name : "";
+}
+
+std::string CApp::GetBrandName()
+{
+    return GetBrandNameOf(s_edition);
+}
+
+std::string CApp::GetBrandNameOf(int number)
+{
+    return IsEdition(number) ? kEditions[number].brand : "";
+}
+
+std::string CApp::GetBrandWebAddress()
+{
+    return GetBrandWebAddressOf(s_edition);
+}
+
+std::string CApp::GetBrandWebAddressOf(int number)
+{
+    if (number == kEditionStagorin)
+        return kProductWebAddress;
+    const std::string brand = GetBrandNameOf(number);
+    for (const SBrandAddress& partner : kPartnerAddresses)
+        if (brand == partner.brand)
+            return partner.address;
+    return kMakerWebAddress;
+}
+
+int CApp::GetEditionOemCodeOf(int number)
+{
+    return IsEdition(number) ? kEditions[number].oemCode : 0;
+}
+
+std::string CApp::ExecutableNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+int CApp::EditionFromName(const std::string& name)
+{
+    if (CompareNoCase(name, kProfessionalAlias) == 0)
+        return kEditionStagorinPro;
+    // The unknown edition is what is left when nothing matches, never a match itself.
+    for (int number = 0; number < kEditionUnknown; ++number)
+        if (CompareNoCase(name, kEditions[number].name) == 0)
+            return number;
+    return kEditionUnknown;
+}
+
+std::string CApp::GetProgramDirectory()
+{
+    return s_platform ? s_platform->GetProgramDirectory() : std::string();
+}
+
+std::string CApp::GetDataDirectory()
+{
+    return s_platform ? s_platform->GetDataDirectory() : std::string();
+}
+
+std::string CApp::GetCommonDirectory()
+{
+    return s_platform ? s_platform->GetCommonDirectory() : std::string();
+}
+
+std::string CApp::GetBaseDirectory()
+{
+    return s_platform ? s_platform->GetSpecificResourceDirectory() : std::string();
+}
+
+std::string CApp::GetResourceDirectory()
+{
+    return s_platform ? s_platform->GetSharedResourceDirectory() : std::string();
+}
+
+std::size_t CApp::GetLocalAddressCount()
+{
+    return s_localAddresses.size();
+}
+
+CIpAddress CApp::GetLocalAddress(std::size_t index)
+{
+    return index < s_localAddresses.size() ? s_localAddresses[index] : CIpAddress();
+}
+
+bool CApp::IsLocalAddress(const CIpAddress& address)
+{
+    for (const CIpAddress& local : s_localAddresses)
+        if (local.Equals(address))
+            return true;
+    return false;
+}
+
+void CApp::ReadLocalAddresses()
+{
+    if (s_platform)
+        s_platform->GetLocalAddresses(s_localAddresses);
+}
+
+CPlatform* CApp::GetPlatform()
+{
+    return s_platform.get();
+}
+
+CClock* CApp::GetClock()
+{
+    return s_clock.get();
+}
+
+CLogger* CApp::GetLogger()
+{
+    return s_logger.get();
+}
+
+void CApp::PostUserEvent(int code)
+{
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    SDL_PushEvent(&event);
+}
+
+void CApp::OpenUrl(const std::string& url)
+{
+    if (s_platform)
+        s_platform->OpenUrl(url);
+}
+
+int CApp::RunCommand(const std::string& commandLine)
+{
+    return s_platform ? s_platform->RunCommand(commandLine) : -1;
+}
+
+std::string CApp::GetUpdateServerAddress()
+{
+    const char* address = std::getenv("STAGORIN_UPDATE_URL");
+    return address ? address : "";
+}
+
+int CApp::CheckForUpdate()
+{
+    CUpdateInfo info(GetEditionName());
+    return ::CheckForUpdate(info, s_version, GetUpdateServerAddress());
+}
+
+bool IsSameIpAddress(const CIpAddress& a, const CIpAddress& b)
+{
+    return a.Equals(b) && a.GetPort() == b.GetPort();
+}

@@ -1,0 +1,92 @@
+#include "app/AudioOutManager.h"
+
+#include "app/App.h"
+#include "linux/Platform.h"
+#include "utils/CompareNoCase.h"
+#include "utils/FolderListing.h"
+#include "utils/LogMessage.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kLogSource = "AudioOutManager";
+
+// The file name without folder, cut before its last ".".
+std::string SoundName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+}
+
+CAudioOutManager::CAudioOutManager(bool enabled)
+    : m_enabled(enabled)
+{
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames) != 0)
+    {
+        std::printf("Mix_OpenAudio: %s\n", SDL_GetError());
+        return;
+    }
+    m_audioOpen = true;
+    Mix_AllocateChannels(kMixingChannels);
+}
+
+CAudioOutManager::~CAudioOutManager()
+{
+    // The samples go before the output they were converted for.
+    m_sounds.clear();
+    if (m_audioOpen)
+        Mix_CloseAudio();
+}
+
+void CAudioOutManager::Load()
+{
+    LoadFolder(CPlatform::JoinPath(CApp::GetResourceDirectory(), "audio"));
+}
+
+void CAudioOutManager::LoadFolder(const std::string& folder)
+{
+    LogMessage(kLogSource, "Loading audios from \"" + folder + "\"", 1);
+    m_sounds.clear();
+
+    std::vector<std::string> paths;
+    ListFolderEntries(folder, "*.*", paths, true);
+    for (const std::string& path : paths)
+    {
+        // The file is closed here rather than by the reader, which leaves it
+        // open when it does not recognise the format.
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb"))
+        {
+            chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
+        m_sounds.push_back(std::make_unique<CAudioOutSound>(chunk, SoundName(path)));
+    }
+    LogMessage(kLogSource, std::to_string(m_sounds.size()) + " files loaded", 1);
+}
+
+const CAudioOutSound* CAudioOutManager::Find(const std::string& name) const
+{
+    for (const std::unique_ptr<CAudioOutSound>& sound : m_sounds)
+        if (CompareNoCase(sound->GetName(), name) == 0)
+            return sound.get();
+    return nullptr;
+}
+
+void CAudioOutManager::Play(const std::string& name) const
+{
+    const CAudioOutSound* sound = Find(name);
+    if (!m_audioOpen || !sound || !m_enabled.load() || !sound->GetChunk())
+        return;
+    Mix_PlayChannelTimed(-1, sound->GetChunk(), 0, -1);
+}

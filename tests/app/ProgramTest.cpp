@@ -1,0 +1,217 @@
+// Runs the built desk program as the operator would and stops it the way the
+// system does, with SIGTERM.
+#include "LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Long enough for any machine; it only keeps a broken program from hanging the suite.
+const auto kGiveUpAfter = std::chrono::seconds(120);
+
+// True once the process catches SIGTERM, that is once SDL has taken over the
+// quit signals; sending it earlier would simply kill the process.
+bool CatchesSigterm(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.rfind("SigCgt:", 0) != 0)
+            continue;
+        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return (caught >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
+struct SRun
+{
+    bool exited = false;
+    int exitCode = -1;
+    std::string failure;
+};
+
+// Starts the program with only the given environment, waits until it can be
+// asked to quit, sends SIGTERM and collects the exit status.
+SRun RunAndTerminate(const fs::path& program, const std::vector<std::string>& environment)
+{
+    SRun run;
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    {
+        run.failure = "could not start " + path;
+        return run;
+    }
+
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    int status = 0;
+    bool signalled = false;
+    for (;;)
+    {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (!signalled && CatchesSigterm(pid))
+        {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
+        if (std::chrono::steady_clock::now() > giveUp)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            run.failure = signalled ? "did not end after SIGTERM" : "never got ready for SIGTERM";
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!signalled)
+        run.failure = "ended before it was asked to";
+    run.exited = WIFEXITED(status);
+    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> ReadLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class ProgramTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        m_home = fs::temp_directory_path() / ("program-test-" + std::to_string(random()));
+        m_dataRoot = m_home / "data";
+        fs::create_directories(m_home);
+    }
+    void TearDown() override { fs::remove_all(m_home); }
+
+    std::vector<std::string> Environment() const
+    {
+        return {"HOME=" + m_home.string(), "XDG_DATA_HOME=" + m_dataRoot.string(), "SDL_VIDEODRIVER=dummy",
+                "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    }
+
+    fs::path Program() const { return fs::path(STAGORIN_BINARY_DIR) / "programs" / GetParam(); }
+
+    fs::path m_home;
+    fs::path m_dataRoot;
+};
+
+TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
+{
+    const SRun run = RunAndTerminate(Program(), Environment());
+    ASSERT_EQ(run.failure, "");
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+
+    const fs::path data = m_dataRoot / "Quorvix" / GetParam();
+    EXPECT_TRUE(fs::is_directory(m_dataRoot / "Quorvix" / "Common"));
+    ASSERT_TRUE(fs::is_directory(data / "Logs"));
+
+    std::vector<fs::path> logs;
+    for (const auto& entry : fs::directory_iterator(data / "Logs"))
+        logs.push_back(entry.path());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(std::regex_match(logs[0].filename().string(), std::regex("[0-9]{8}001\\.txt")))
+        << logs[0].filename();
+
+    // Every line is "[hh:mm:ss] [source] text".
+    const std::regex entry("\\[[0-9]{2}:[0-9]{2}:[0-9]{2}\\] \\[([A-Za-z]+)\\] (.*)");
+    std::vector<std::string> texts;
+    for (const std::string& line : ReadLines(logs[0]))
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, entry)) << line;
+        texts.push_back(match[1].str() + "|" + match[2].str());
+    }
+    ASSERT_GE(texts.size(), 12u);
+    EXPECT_EQ(texts.front(), "Logger|Open");
+    EXPECT_EQ(texts.back(), "Logger|Close");
+
+    // The start-up report, in its order.
+    std::size_t at = 1;
+    EXPECT_EQ(texts[at++], "App|Platform: Linux");
+    EXPECT_TRUE(std::regex_match(texts[at++], std::regex("App\\|Number of logical CPU cores: [0-9]+")));
+    const std::regex display("App\\|Display #[0-9]+ \\([0-9]+x[0-9]+\\) offers mode #[0-9]+ \\([0-9]+x[0-9]+\\)\\.");
+    while (at < texts.size() && std::regex_match(texts[at], display))
+        ++at;
+    ASSERT_LT(at + 6, texts.size());
+    EXPECT_EQ(texts[at++], "App|Binary path: " + (fs::path(STAGORIN_BINARY_DIR) / "programs").string());
+    EXPECT_EQ(texts[at++], "App|Application Data path: " + data.string());
+    EXPECT_EQ(texts[at++], "App|Common Data path: " + (m_dataRoot / "Quorvix" / "Common").string());
+    EXPECT_EQ(texts[at++].rfind("App|Resources Specific path: ", 0), 0u);
+    EXPECT_EQ(texts[at++].rfind("App|Resources Shared path: ", 0), 0u);
+    std::smatch count;
+    ASSERT_TRUE(std::regex_match(texts[at], count, std::regex("App\\|([0-9]+) IP address(es)? found:")))
+        << texts[at];
+    const unsigned addresses = std::stoul(count[1].str());
+    EXPECT_EQ(count[2].matched, addresses > 1) << texts[at];
+    ++at;
+    for (unsigned i = 0; i < addresses; ++i, ++at)
+        EXPECT_TRUE(std::regex_match(texts[at], std::regex("App\\|- [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+")))
+            << texts[at];
+
+    // Then the sounds.
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
+    EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioOutManager\\|[0-9]+ files loaded")));
+}
+
+TEST_P(ProgramTest, AsksTheConfiguredUpdateServerForItsEdition)
+{
+    CLoopbackHttpServer server(CLoopbackHttpServer::Ok("Stagorin|1|4|40|here|\n"));
+    ASSERT_TRUE(server.IsListening());
+    std::vector<std::string> environment = Environment();
+    environment.push_back("STAGORIN_UPDATE_URL=" + server.GetAddress());
+
+    const SRun run = RunAndTerminate(Program(), environment);
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("GET /versions/versions.txt HTTP/1.1\r\n", 0), 0u) << requests[0];
+}
+
+TEST_P(ProgramTest, WithoutAnUpdateServerNothingIsRequested)
+{
+    CLoopbackHttpServer server(CLoopbackHttpServer::Ok("Stagorin|1|4|40|here|\n"));
+    ASSERT_TRUE(server.IsListening());
+    const SRun run = RunAndTerminate(Program(), Environment());
+    ASSERT_EQ(run.failure, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(server.GetRequests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ProgramTest, ::testing::Values("Stagorin", "StagorinPro"));
+
+}
