@@ -1,6 +1,8 @@
 #include "app/App2.h"
 
 #include "app/AudioOutManager.h"
+#include "gui/FontManager.h"
+#include "gui/Texture.h"
 #include "linux/Platform.h"
 #include "utils/LogMessage.h"
 
@@ -36,9 +38,12 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_audioOutManager->Load();
     s_audioOutManagerAccess.store(s_audioOutManager.get());
 
-    // Then the engine and its thread, the fonts, the desktop size, the window
-    // and renderer, the proxy hub, the main area and the event filter, in
-    // that order, as each part of the program comes into being.
+    // The engine and its thread take their place here.
+
+    CFontManager::Get().Load(GetResourceDirectory());
+
+    // Then the desktop size, the window and renderer, the proxy hub, the main
+    // area and the event filter, in that order.
 
     // The result changes nothing at start; the check is its only effect.
     CheckForUpdate();
@@ -46,6 +51,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
 
 CApp2::~CApp2()
 {
+    LogMessage(kLogSource, "debug counter = " + std::to_string(CTexture::GetCreatedCount()), 1);
+
     // Whoever may switch the sounds from another thread must be gone before
     // this point: the engine thread has to be stopped here once it exists.
     s_audioOutManagerAccess.store(nullptr);

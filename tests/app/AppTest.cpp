@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/App2.h"
 #include "app/AudioOutManager.h"
+#include "gui/FontManager.h"
 
 #include "utils/Clock.h"
 #include "utils/LogMessage.h"
@@ -259,6 +260,7 @@ TEST(AppLife, FullApplicationRunsUntilAQuitIsRequestedFromAnotherThread)
         ASSERT_NE(sounds, nullptr);
         EXPECT_TRUE(sounds->IsEnabled());
         EXPECT_NE(sounds->Find("success"), nullptr);
+        EXPECT_GT(CFontManager::Get().GetFontCount(), 0);
         EXPECT_FALSE(app.IsQuitRequested());
 
         std::thread requester([] { CApp2::RequestQuit(); });

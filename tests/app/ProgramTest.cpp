@@ -185,6 +185,9 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
     EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioOutManager\\|[0-9]+ files loaded")));
+
+    // No window, so no texture was made before the shutdown.
+    EXPECT_EQ(texts[texts.size() - 2], "App|debug counter = 0");
 }
 
 TEST_P(ProgramTest, AsksTheConfiguredUpdateServerForItsEdition)
