@@ -1049,7 +1049,10 @@ bool CArgument::ReadPayloadText(const std::string& text)
             if (blank + 1 == text.size() || !time.ParseCString(text.c_str() + blank + 1))
                 return false;
         }
-        CDateAndTime dateAndTime = GetDateAndTime();
+        // The text names the whole value: date and time are read afresh, so
+        // that nothing of an earlier payload (a zero time reads as negative)
+        // stays behind.
+        CDateAndTime dateAndTime;
         dateAndTime.FromText(text.c_str());
         Put(DateAndTimePayload{PlainDate(dateAndTime.GetDate()), dateAndTime.GetTime()});
         return true;
@@ -1387,6 +1390,41 @@ bool CArgument::SplitActionText(const std::string& text, std::string& actionlist
     actionlistLabel = text.substr(0, separator);
     actionLabel = text.substr(separator + kSeparator.size());
     return true;
+}
+
+void CArgument::ResolveReferences(const ActionlistFinder& findActionlist, const ActionFinder& findAction)
+{
+    if (m_kind == ArgumentKind::Actionlist) {
+        m_actionlist = findActionlist(m_string);
+        return;
+    }
+    if (m_kind != ArgumentKind::Action)
+        return;
+    std::string actionlistLabel;
+    std::string actionLabel;
+    if (!SplitActionText(m_string, actionlistLabel, actionLabel))
+        return;
+    m_actionlist = findActionlist(actionlistLabel);
+    // An action of an actionlist that is not found is no longer referred to:
+    // it may be gone.
+    m_action = m_actionlist ? findAction(m_actionlist, actionLabel) : nullptr;
+}
+
+void CArgument::ForgetActionlist(const CActionlist* actionlist, const std::string& label)
+{
+    if (actionlist == nullptr || m_actionlist != actionlist)
+        return;
+    m_string = label;
+    m_actionlist = nullptr;
+}
+
+void CArgument::ForgetAction(const CAction* action, const std::string& actionlistLabel, const std::string& actionLabel)
+{
+    if (action == nullptr || m_action != action)
+        return;
+    m_string = JoinActionText(actionlistLabel, actionLabel);
+    m_actionlist = nullptr;
+    m_action = nullptr;
 }
 
 std::string CArgument::JoinActionText(const std::string& actionlistLabel, const std::string& actionLabel)

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <type_traits>
 
@@ -295,49 +296,43 @@ public:
     // The text of an Action value that names the action of the actionlist.
     static std::string JoinActionText(const std::string& actionlistLabel, const std::string& actionLabel);
 
-    // Resolves the references from the text through the action manager, which
-    // finds actionlists by label (FindActionlist) and actions within them
-    // (FindAction). Kinds other than Action and Actionlist are left alone, as
-    // are the references of an Action text without " - ".
+    // Finds an actionlist by its label, and an action by its label within an
+    // actionlist; each gives none when nothing has the label.
+    using ActionlistFinder = std::function<CActionlist*(const std::string& label)>;
+    using ActionFinder = std::function<CAction*(CActionlist* actionlist, const std::string& label)>;
+
+    // Resolves the references from the text. An Actionlist value refers to
+    // the actionlist its whole text names. An Action value whose text holds
+    // " - " refers to the actionlist named before it and to the action named
+    // after it in that actionlist; one that names no existing actionlist or
+    // action refers to none. An Action text without " - ", and other kinds,
+    // are left alone.
+    void ResolveReferences(const ActionlistFinder& findActionlist, const ActionFinder& findAction);
+    // The same through the action manager of show control.
     template <typename ActionManager>
     void ResolveReferences(const ActionManager& manager)
     {
-        if (m_kind == ArgumentKind::Actionlist) {
-            m_actionlist = manager.FindActionlist(m_string);
-            return;
-        }
-        if (m_kind != ArgumentKind::Action)
-            return;
-        std::string actionlistLabel;
-        std::string actionLabel;
-        if (!SplitActionText(m_string, actionlistLabel, actionLabel))
-            return;
-        auto* actionlist = manager.FindActionlist(actionlistLabel);
-        m_actionlist = actionlist;
-        if (actionlist)
-            m_action = actionlist->FindAction(actionLabel);
+        ResolveReferences([&manager](const std::string& label) { return manager.FindActionlist(label); },
+                          [](auto* actionlist, const std::string& label) { return actionlist->FindAction(label); });
     }
-    // Before an actionlist goes away: a value that refers to it keeps its
-    // current label as text and forgets it.
+
+    // Before an actionlist goes away: a value that refers to it keeps the
+    // actionlist's current label as its text and forgets it.
+    void ForgetActionlist(const CActionlist* actionlist, const std::string& label);
     template <typename Actionlist>
     void ForgetActionlist(const Actionlist* actionlist)
     {
-        if (!actionlist || m_actionlist != actionlist)
-            return;
-        m_string = actionlist->GetLabel();
-        m_actionlist = nullptr;
+        if (actionlist && m_actionlist == actionlist)
+            ForgetActionlist(actionlist, actionlist->GetLabel());
     }
-    // Before an action goes away: a value that refers to it keeps the labels
-    // of its actionlist and of the action as text and forgets both.
+    // Before an action goes away: a value that refers to it keeps the current
+    // labels of its actionlist and of the action as its text and forgets both.
+    void ForgetAction(const CAction* action, const std::string& actionlistLabel, const std::string& actionLabel);
     template <typename Action>
     void ForgetAction(const Action* action)
     {
-        if (!action || m_action != action)
-            return;
-        const auto* actionlist = action->GetActionlist();
-        m_string = JoinActionText(actionlist ? actionlist->GetLabel() : std::string(), action->GetLabel());
-        m_actionlist = nullptr;
-        m_action = nullptr;
+        if (action && m_action == action)
+            ForgetAction(action, action->GetActionlist()->GetLabel(), action->GetLabel());
     }
 
 private:

@@ -55,7 +55,7 @@ inline CFxValue SampleShape()
     shape.SetShape(3);
     shape.SetSpeed(0.5f);
     shape.SetSize(0.25f);
-    shape.SetOffset(0.125f);
+    shape.SetOffset(0.75f);
     return shape;
 }
 
@@ -91,6 +91,9 @@ inline CTimecode SampleTimecode()
     timecode.SetMinutes(2);
     timecode.SetSeconds(3);
     timecode.SetFrames(4);
+    // The text does not carry the rate; a value read from it keeps the rate
+    // of the value it was read into, which for a new value is 0.
+    timecode.SetRateType(0);
     return timecode;
 }
 
@@ -205,7 +208,7 @@ inline std::vector<KindSample> AllKindSamples()
              other.SetOffset(0.0f);
              return CArgument::CArgumentOfShape(other);
          },
-         [](const CArgument& v) { EXPECT_FALSE(v.GetShape().Differs(SampleShape())); }, "3|0.5|0.25|0.25|0.125",
+         [](const CArgument& v) { EXPECT_FALSE(v.GetShape().Differs(SampleShape())); }, "3|0.5|0.25|0.25|0.75",
          "3", true},
         {Frame, [] { return CArgument::CArgumentOfFrame(SampleFrame()); },
          [] { return CArgument::CArgumentOfFrame(CFrame()); },
@@ -234,10 +237,7 @@ inline std::vector<KindSample> AllKindSamples()
          [] { return CArgument::CArgumentOfTempoDivider(2); },
          [](const CArgument& v) { EXPECT_EQ(v.GetUnsigned(), 4u); }, "4", "4", true},
         {Action, [] { return ActionNamed("Main - Go", ActionAt(0)); }, [] { return ActionNamed("Main - Stop", nullptr); },
-         [](const CArgument& v) {
-             EXPECT_EQ(v.GetString(), "Main - Go");
-             EXPECT_EQ(v.GetActionReference(), ActionAt(0));
-         },
+         [](const CArgument& v) { EXPECT_EQ(v.GetString(), "Main - Go"); },
          "Main - Go", "Main - Go", true},
         {Actionlist, [] { return ActionlistNamed("Main"); }, [] { return ActionlistNamed("Encore"); },
          [](const CArgument& v) { EXPECT_EQ(v.GetString(), "Main"); }, "Main", "Main", true},

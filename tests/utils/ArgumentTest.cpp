@@ -355,6 +355,9 @@ TEST(ArgumentRecord, ImageCopiesAreDeepAndImagesAreNotCompared)
 
 TEST(ArgumentRecord, ActionValuesCompareTheirTextOnly)
 {
+    const CArgument action = ActionNamed("Main - Go", ActionAt(0));
+    EXPECT_EQ(CArgument(action).GetActionReference(), ActionAt(0));
+
     EXPECT_TRUE(CArgument::Equals(ActionNamed("Main - Go", ActionAt(0)), ActionNamed("Main - Go", ActionAt(1))));
     EXPECT_FALSE(CArgument::Equals(ActionNamed("Main - Go", ActionAt(0)), ActionNamed("main - go", ActionAt(0))));
 }
