@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The names of the show-control enumerations, as stored in show, MIDI-map and
@@ -39,3 +40,60 @@ int ActionTriggerTypeFromName(const std::string& text);
 constexpr int kActionTriggerFlankUnknown = 3;
 std::string ActionTriggerFlankName(int flank);
 int ActionTriggerFlankFromName(const std::string& text);
+
+// Trigger types and flanks that the trigger rules single out.
+namespace TriggerType
+{
+enum : std::int32_t
+{
+    Unsigned = 0,
+    State = 1,
+    WeekdayAndTime = 2,
+    DateAndTime = 3,
+    Sunrise = 4,
+    Sunset = 5,
+    Timecode = 6,
+    TC = 7,
+    String = 9,
+    Message = 10,
+    Receiving = 11,
+    ButtonPrimair = 23,
+    LevelQuadruple = 30,
+    Channel = 31,
+    Binary = 32,
+    Startup = 33,
+    Shutdown = 34,
+    Pickup = 35,
+    Intensity = 103,
+    ShortDown = 109,
+    LongDown = 110,
+    Unknown = 113,
+};
+}
+
+namespace TriggerFlank
+{
+enum : std::int32_t
+{
+    Change = 0,
+    Down = 1,
+    Up = 2,
+    Unknown = 3,
+};
+}
+
+// Source kinds that show control singles out.
+namespace ActionlistSource
+{
+enum : std::int32_t
+{
+    Scheduler = 4,
+    System = 5,
+    Udp = 7,
+    Osc = 8,
+    Serial = 9,
+    DashboardPlaybackFader = 18,
+    DashboardPlaybackButton = 20,
+    Unknown = 30,
+};
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "utils/ActionNames.h"
+#include "utils/Argument.h"
+
+// What a show-control event is, or what an action waits for: a trigger type,
+// a flank, a value (which input or which condition) and a specifier (where
+// the event comes from, which an actionlist tests against its identifier).
+// The data that engine triggers and their user-interface mirrors share; here
+// each setter only stores.
+class CBaseActionTrigger
+{
+public:
+    // Type 0 "Unsigned", flank "Down", value "Unknown", specifier "Unsigned" 0.
+    CBaseActionTrigger();
+    CBaseActionTrigger(std::int32_t type, std::int32_t flank);
+    CBaseActionTrigger(const CBaseActionTrigger&) = default;
+    CBaseActionTrigger& operator=(const CBaseActionTrigger&) = default;
+    virtual ~CBaseActionTrigger() = default;
+
+    virtual void SetType(std::int32_t type) { m_type = type; }
+    virtual void SetFlank(std::int32_t flank) { m_flank = flank; }
+    virtual void SetValue(const CArgument& value) { m_value = value; }
+    virtual void SetSpecifier(const CArgument& specifier) { m_specifier = specifier; }
+
+    std::int32_t GetType() const { return m_type; }
+    std::int32_t GetFlank() const { return m_flank; }
+    CArgument GetValue() const { return m_value; }
+    CArgument GetSpecifier() const { return m_specifier; }
+
+    // Type, flank or value differ; the specifier takes no part.
+    bool Differs(const CBaseActionTrigger& other) const;
+
+protected:
+    std::int32_t m_type = TriggerType::Unsigned;
+    std::int32_t m_flank = TriggerFlank::Down;
+    CArgument m_value;
+    CArgument m_specifier;
+};
