@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/LanguageManager.h"
+
 #include "app/UpdateCheck.h"
 #include "app/UpdateInfo.h"
 #include "linux/PlatformLinux.h"
@@ -88,6 +90,8 @@ std::vector<CIpAddress> CApp::s_localAddresses;
 std::unique_ptr<CPlatform> CApp::s_platform;
 std::unique_ptr<CClock> CApp::s_clock;
 std::unique_ptr<CLogger> CApp::s_logger;
+std::unique_ptr<CLanguageManager> CApp::s_languageManager;
+std::atomic<CLanguageManager*> CApp::s_languageManagerAccess{nullptr};
 
 CApp::CApp(const CVersionNumber& version, char** argv)
 {
@@ -119,6 +123,26 @@ CApp::~CApp()
     RouteLogMessagesTo(nullptr);
     s_logger.reset();
     s_clock.reset();
+    s_languageManagerAccess.store(nullptr);
+    s_languageManager.reset();
+}
+
+void CApp::CreateLanguageManager()
+{
+    s_languageManager = std::make_unique<CLanguageManager>(GetResourceDirectory(), GetCommonDirectory(), s_version);
+    s_languageManagerAccess.store(s_languageManager.get());
+}
+
+CLanguageManager* CApp::GetLanguageManager()
+{
+    return s_languageManagerAccess.load();
+}
+
+std::string Translate(const std::string& text, bool upperCase)
+{
+    if (CLanguageManager* manager = CApp::GetLanguageManager())
+        return manager->Translate(text, upperCase);
+    return text;
 }
 
 void CApp::LogEnvironment()

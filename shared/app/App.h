@@ -2,12 +2,14 @@
 #include "utils/IpAddress.h"
 #include "utils/VersionNumber.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CClock;
+class CLanguageManager;
 class CLogger;
 class CPlatform;
 
@@ -79,6 +81,8 @@ public:
     // exists and after it is gone.
     static CClock* GetClock();
     static CLogger* GetLogger();
+    // Null until the full application has built it and after it is gone.
+    static CLanguageManager* GetLanguageManager();
 
     // Queues an application command for the user-interface thread; any thread.
     static void PostUserEvent(int code);
@@ -101,6 +105,9 @@ protected:
     // Fills the list of local addresses from the platform layer.
     static void ReadLocalAddresses();
     static CPlatform* GetPlatform();
+    // Builds the language manager over the common folder; it loads every
+    // language at once.
+    static void CreateLanguageManager();
 
 private:
     static CVersionNumber s_version;
@@ -110,7 +117,14 @@ private:
     static std::unique_ptr<CPlatform> s_platform;
     static std::unique_ptr<CClock> s_clock;
     static std::unique_ptr<CLogger> s_logger;
+    static std::unique_ptr<CLanguageManager> s_languageManager;
+    // Translate may run on any thread; it reaches the manager through this.
+    static std::atomic<CLanguageManager*> s_languageManagerAccess;
 };
+
+// The text in the operator's language, upper-cased on request; unchanged
+// (and never upper-cased) while there is no language manager.
+std::string Translate(const std::string& text, bool upperCase = false);
 
 // True when the four octets and the port are equal.
 bool IsSameIpAddress(const CIpAddress& a, const CIpAddress& b);

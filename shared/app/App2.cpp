@@ -31,8 +31,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     ReadLocalAddresses();
     LogEnvironment();
 
-    // The frame timer, the display and layout, and the language manager
-    // take their places here.
+    // The frame timer and the display and layout take their places here.
+
+    CreateLanguageManager();
 
     s_audioOutManager = std::make_unique<CAudioOutManager>(true);
     s_audioOutManager->Load();

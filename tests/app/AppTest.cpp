@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LanguageManager.h"
 #include "app/App2.h"
 #include "app/AudioOutManager.h"
 #include "gui/FontManager.h"
@@ -263,6 +264,16 @@ TEST(AppLife, FullApplicationRunsUntilAQuitIsRequestedFromAnotherThread)
         EXPECT_GT(CFontManager::Get().GetFontCount(), 0);
         EXPECT_FALSE(app.IsQuitRequested());
 
+        // The shipped languages are copied into the common folder and loaded;
+        // no language is current until the engine sets one.
+        CLanguageManager* languages = CApp::GetLanguageManager();
+        ASSERT_NE(languages, nullptr);
+        EXPECT_TRUE(fs::exists(root / "Quorvix" / "Common" / "Languages" / "Factory" / "English.xml"));
+        EXPECT_NE(languages->FindLanguage("English"), nullptr);
+        EXPECT_EQ(Translate("ok", true), "OK");
+        languages->SetLanguage("Deutsch");
+        EXPECT_EQ(Translate("Save"), "Speichern");
+
         std::thread requester([] { CApp2::RequestQuit(); });
         app.Run();
         requester.join();
@@ -270,6 +281,8 @@ TEST(AppLife, FullApplicationRunsUntilAQuitIsRequestedFromAnotherThread)
     }
     EXPECT_EQ(CApp2::GetAudioOutManager(), nullptr);
     EXPECT_EQ(CApp::GetLogger(), nullptr);
+    EXPECT_EQ(CApp::GetLanguageManager(), nullptr);
+    EXPECT_EQ(Translate("ok", true), "ok");
     EXPECT_TRUE(fs::is_directory(root / "Quorvix" / "Stagorin" / "Logs"));
     fs::remove_all(root);
 }

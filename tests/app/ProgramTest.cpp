@@ -181,6 +181,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
         EXPECT_TRUE(std::regex_match(texts[at], std::regex("App\\|- [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+")))
             << texts[at];
 
+    // Then the languages, copied from the program's resources and loaded.
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_EQ(texts[at++], "LanguageManager|Loading from \"" + (m_dataRoot / "Quorvix" / "Common").string() + "\"");
+    EXPECT_TRUE(std::regex_match(texts[at++], std::regex("LanguageManager\\|[0-9]+ langauges loaded")));
+
     // Then the sounds.
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
