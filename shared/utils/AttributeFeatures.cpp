@@ -1,5 +1,7 @@
 #include "utils/AttributeFeatures.h"
 
+#include "utils/CompareNoCase.h"
+
 #include <array>
 
 namespace {
@@ -127,6 +129,30 @@ static_assert(TablesAgree(), "a wheel part's first feature must belong to that p
 std::string FeatureName(uint32_t feature)
 {
     return feature < Feature::kCount ? kFeatures[feature].name : "";
+}
+
+uint32_t FeatureFromName(const std::string& text)
+{
+    // Each older name is looked for in what the one before it left.
+    static constexpr std::array<std::array<const char*, 2>, 7> kOlderNames = {{
+        {"Gobo rotation", "Gobo 1 rotation"},
+        {"Colour scroll", "Colour 1 scroll"},
+        {"Colour random", "Colour 1 random"},
+        {"Colour mix", "Colour RGB"},
+        {"Colourmix", "Colour RGB"},
+        {"Unknown", "Colour RGB"},
+        {"Preset", "Parked"},
+    }};
+    std::string name = text;
+    for (const auto& older : kOlderNames) {
+        if (CompareNoCase(name, older[0]) == 0)
+            name = older[1];
+    }
+    for (uint32_t feature = 0; feature < Feature::Parked; ++feature) {
+        if (CompareNoCase(name, kFeatures[feature].name) == 0)
+            return feature;
+    }
+    return Feature::Parked;
 }
 
 std::string FeatureFileName(uint32_t feature)

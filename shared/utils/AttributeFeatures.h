@@ -110,6 +110,11 @@ constexpr uint32_t kCount = 24;
 // The display name of a feature ("Position" .. "Parked"); empty above 60.
 std::string FeatureName(uint32_t feature);
 
+// The feature a display name names, ignoring letter case; a few names of
+// earlier versions are taken too. 60 when no name of 0 to 59 matches, so
+// "Parked" gives 60 as well.
+uint32_t FeatureFromName(const std::string& text);
+
 // The name a personality file uses for a feature; several features share one
 // ("Colour" for the three colour wheels, "Strobe" for the three strobes).
 // Empty above 60.

@@ -128,3 +128,24 @@ TEST(AttributeFeatures, EveryPartsFeaturesFollowItsFirstFeature)
         }
     }
 }
+
+TEST(AttributeFeatures, FeatureFromNameReadsDisplayNamesAndOlderOnes)
+{
+    for (uint32_t feature = 0; feature < Feature::Parked; ++feature)
+        EXPECT_EQ(FeatureFromName(FeatureName(feature)), feature) << FeatureName(feature);
+
+    struct Case {
+        const char* text;
+        uint32_t feature;
+    };
+    const std::vector<Case> cases = {
+        {"Colour mix", Feature::ColourRgb},     {"COLOURMIX", Feature::ColourRgb},
+        {"Unknown", Feature::ColourRgb},        {"Gobo rotation", Feature::Gobo1Rotation},
+        {"colour random", Feature::Colour1Random}, {"Colour scroll", Feature::Colour1Scroll},
+        {"custom 8", Feature::Custom8},         {"dimmer", Feature::Dimmer},
+        {"Preset", Feature::Parked},            {"Parked", Feature::Parked},
+        {"", Feature::Parked},                  {"Dimmer ", Feature::Parked},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FeatureFromName(c.text), c.feature) << c.text;
+}
