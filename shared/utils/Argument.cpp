@@ -58,7 +58,12 @@ const char* const kKindNames[ArgumentKind::Count] = {
 };
 
 // The empty colour of a free colour slot: every component 0, alpha included.
-const CColourValue kEmptyColour = CColourValue::CColourValueOfValue(0);
+// Made on each use, so that values built during static initialisation of
+// other files find it.
+CColourValue EmptyColour()
+{
+    return CColourValue::CColourValueOfValue(0);
+}
 
 // A date caches its weekday once asked; a stored date must not carry that
 // cache, or equal dates would leave different bytes. Setting a part to what
@@ -713,7 +718,7 @@ void CArgument::AddColour(const CColourValue& colour)
 {
     m_kind = ArgumentKind::Colour;
     for (int slot = 0; slot < kColourSlots; ++slot) {
-        if (GetColourAt(slot).Equals(kEmptyColour)) {
+        if (GetColourAt(slot).Equals(EmptyColour())) {
             PutColourAt(slot, colour);
             return;
         }
@@ -725,14 +730,14 @@ void CArgument::AddColour(const CColourValue& colour)
 CColourValue CArgument::GetColourAt(int index) const
 {
     if (index < 0 || index >= kColourSlots)
-        return kEmptyColour;
+        return EmptyColour();
     return Take<CColourValue>(static_cast<std::size_t>(index) * sizeof(CColourValue));
 }
 
 int CArgument::GetColourCount() const
 {
     int count = 0;
-    while (count < kColourSlots && !GetColourAt(count).Equals(kEmptyColour))
+    while (count < kColourSlots && !GetColourAt(count).Equals(EmptyColour()))
         ++count;
     return count;
 }
@@ -819,7 +824,7 @@ std::string CArgument::ToText() const
         std::string text = GetColourAt(0).ToRgbcwauText();
         for (int slot = 1; slot < kColourSlots; ++slot) {
             const CColourValue colour = GetColourAt(slot);
-            if (colour.Equals(kEmptyColour))
+            if (colour.Equals(EmptyColour()))
                 break;
             text += ' ';
             text += colour.ToRgbcwauText();
@@ -967,7 +972,7 @@ bool CArgument::ReadPayloadText(const std::string& text)
         // Up to four colours, each the text up to the next single blank.
         // Slots the text does not name become free, so that the value holds
         // exactly the colours of the text.
-        CColourValue colours[kColourSlots] = {kEmptyColour, kEmptyColour, kEmptyColour, kEmptyColour};
+        CColourValue colours[kColourSlots] = {EmptyColour(), EmptyColour(), EmptyColour(), EmptyColour()};
         std::size_t start = 0;
         for (int slot = 0;; ++slot) {
             if (slot == kColourSlots)
