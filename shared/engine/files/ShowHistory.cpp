@@ -1,0 +1,275 @@
+#include "engine/files/ShowHistory.h"
+
+#include "utils/CompareNoCase.h"
+#include "utils/LogMessage.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kSource = "FileManager";
+constexpr unsigned kTempNameCount = 1000;
+constexpr std::int64_t kHistoryKeepSeconds = 7 * 24 * 60 * 60;
+// Julian day number of 1970-01-01.
+constexpr std::int64_t kEpochDayNumber = 2440588;
+
+void LogSaveFailure(const std::string& reason)
+{
+    LogMessage(kSource, "Could not save showfile. " + reason, 2);
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path, int error)
+{
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+// Writes all of the text, going on after short writes; false with errno set
+// when a write fails or makes no progress.
+bool WriteAll(int fd, const std::string& text, const ShowWriteFunction& writeFunction)
+{
+    std::size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t written = writeFunction ? writeFunction(fd, text.data() + done, text.size() - done)
+                                              : ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+        {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Makes a rename inside the folder survive a power cut; a folder that cannot
+// be opened or synced does not undo a save that has already replaced the file.
+void SyncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::int64_t FileSeconds(const fs::file_time_type& time)
+{
+    const auto system = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
+} // namespace
+
+std::string GetShowStem(const std::string& showPath)
+{
+    const std::string name = fs::path(showPath).filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return name;
+    return name.substr(0, dot);
+}
+
+std::string MakeShowTempName(const std::string& showPath, unsigned n)
+{
+    char number[16];
+    std::snprintf(number, sizeof(number), "%03u", n);
+    const fs::path path(showPath);
+    return (path.parent_path() / (GetShowStem(showPath) + "_temp" + number + ".xml")).string();
+}
+
+std::string MakeDatedHistoryName(const std::string& showPath, const CDateAndTime& when)
+{
+    std::string name = GetShowStem(showPath) + " " + when.ToText();
+    for (char& c : name)
+    {
+        if (c == '/' || c == ':' || c == '\\')
+            c = '-';
+    }
+    return name + ".xml";
+}
+
+std::string GetShowHistoryFolder(const std::string& historyFolder, const std::string& showPath)
+{
+    return (fs::path(historyFolder) / GetShowStem(showPath)).string();
+}
+
+bool EnsureFolder(const std::string& path)
+{
+    std::error_code error;
+    if (fs::is_directory(path, error))
+        return true;
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path, error))
+    {
+        LogMessage(kSource, "Failed to create directory: " + path, 1);
+        return false;
+    }
+    return true;
+}
+
+bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
+                         const ShowWriteFunction& writeFunction)
+{
+    std::string tempPath;
+    int fd = -1;
+    for (unsigned n = 0; n < kTempNameCount && fd < 0; ++n)
+    {
+        tempPath = MakeShowTempName(showPath, n);
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+        {
+            LogSaveFailure(ErrnoText("cannot create", tempPath, errno));
+            return false;
+        }
+    }
+    if (fd < 0)
+    {
+        LogSaveFailure("every temporary name beside " + showPath + " is taken");
+        return false;
+    }
+
+    std::string failure;
+    if (!WriteAll(fd, text, writeFunction))
+        failure = ErrnoText("cannot write", tempPath, errno);
+    else if (::fsync(fd) != 0)
+        failure = ErrnoText("cannot flush", tempPath, errno);
+    if (::close(fd) != 0 && failure.empty())
+        failure = ErrnoText("cannot close", tempPath, errno);
+    if (failure.empty() && ::rename(tempPath.c_str(), showPath.c_str()) != 0)
+        failure = ErrnoText("cannot replace", showPath, errno);
+
+    if (!failure.empty())
+    {
+        ::unlink(tempPath.c_str());
+        LogSaveFailure(failure);
+        return false;
+    }
+    SyncFolder(fs::path(showPath).parent_path());
+    return true;
+}
+
+bool MoveShowToHistory(const std::string& showPath, const std::string& historyFolder)
+{
+    std::error_code error;
+    if (!fs::exists(showPath, error))
+        return true;
+    const std::string folder = GetShowHistoryFolder(historyFolder, showPath);
+    if (!EnsureFolder(folder))
+        return false;
+    const fs::path destination = fs::path(folder) / fs::path(showPath).filename();
+    if (fs::exists(destination, error))
+    {
+        fs::remove(destination, error);
+        if (error)
+        {
+            LogMessage(kSource, "Failed to delete file: " + destination.string(), 1);
+            return false;
+        }
+    }
+    fs::copy_file(showPath, destination, fs::copy_options::none, error);
+    if (error)
+    {
+        LogMessage(kSource, "Failed to move file to history: " + historyFolder, 1);
+        return false;
+    }
+    return true;
+}
+
+bool WriteDatedHistoryCopy(const std::string& showPath, const std::string& historyFolder,
+                           const CDateAndTime& now)
+{
+    std::error_code error;
+    if (!fs::exists(showPath, error))
+        return false;
+    const std::string folder = GetShowHistoryFolder(historyFolder, showPath);
+    if (!EnsureFolder(folder))
+        return false;
+    const fs::path destination = fs::path(folder) / MakeDatedHistoryName(showPath, now);
+    fs::copy_file(showPath, destination, fs::copy_options::none, error);
+    if (error)
+    {
+        LogMessage(kSource, "Failed to write backup: " + destination.string(), 1);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t WallClockSeconds(const CDateAndTime& when)
+{
+    const std::int64_t day = when.GetDate().GetDayNumber();
+    return (day - kEpochDayNumber) * 86400 + when.GetTime().GetSecondOfDay();
+}
+
+void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return;
+    const std::int64_t threshold = WallClockSeconds(now) - kHistoryKeepSeconds;
+
+    struct Copy
+    {
+        fs::path path;
+        std::int64_t seconds;
+    };
+    std::vector<Copy> copies;
+    std::size_t newest = 0;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError))
+            continue;
+        const std::string extension = it->path().extension().string();
+        if (CompareNoCase(extension, ".xml") != 0)
+            continue;
+        const auto time = it->last_write_time(entryError);
+        if (entryError)
+            continue;
+        copies.push_back({it->path(), FileSeconds(time)});
+        if (copies.back().seconds > copies[newest].seconds)
+            newest = copies.size() - 1;
+    }
+    if (copies.size() <= 2)
+        return;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+    {
+        if (i == newest || copies[i].seconds >= threshold)
+            continue;
+        std::error_code removeError;
+        if (fs::remove(copies[i].path, removeError))
+            LogMessage(kSource, "Deleted old history file: " + copies[i].path.string(), 1);
+        else
+            LogMessage(kSource, "Failed to delete file: " + copies[i].path.string(), 1);
+    }
+}
+
+void PruneAllShowHistory(const std::string& historyFolder, const CDateAndTime& now)
+{
+    std::error_code error;
+    if (!fs::is_directory(historyFolder, error))
+        return;
+    fs::directory_iterator it(historyFolder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        std::error_code entryError;
+        if (it->is_directory(entryError))
+            PruneShowHistory(it->path().string(), now);
+    }
+}

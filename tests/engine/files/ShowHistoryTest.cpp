@@ -1,0 +1,225 @@
+#include "engine/files/ShowHistory.h"
+
+#include "FilesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <unistd.h>
+
+using namespace filestest;
+
+namespace {
+
+CDateAndTime At(int year, unsigned month, unsigned day, int h, int m, int s)
+{
+    CTime time;
+    time.SetHours(h);
+    time.SetMinutes(m);
+    time.SetSeconds(s);
+    return CDateAndTime(CDate(year, month, day), time);
+}
+
+void SetFileSeconds(const fs::path& path, std::int64_t seconds)
+{
+    const std::chrono::system_clock::time_point when{std::chrono::seconds(seconds)};
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
+}
+
+TEST(ShowHistoryNames, CutOnlyTheFileNameAtItsExtension)
+{
+    struct Case
+    {
+        const char* show;
+        const char* temp0;
+        const char* dated;
+    };
+    const Case cases[] = {
+        {"/data/show01.xml", "/data/show01_temp000.xml", "show01 2024-03-05 14-07-09.xml"},
+        {"/data/Shows.v2/club", "/data/Shows.v2/club_temp000.xml", "club 2024-03-05 14-07-09.xml"},
+        {"/a.b/c.d/gig.final.xml", "/a.b/c.d/gig.final_temp000.xml", "gig.final 2024-03-05 14-07-09.xml"},
+        {"rel.dir/x.XML", "rel.dir/x_temp000.xml", "x 2024-03-05 14-07-09.xml"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.show);
+        EXPECT_EQ(MakeShowTempName(c.show, 0), c.temp0);
+        EXPECT_EQ(MakeDatedHistoryName(c.show, At(2024, 3, 5, 14, 7, 9)), c.dated);
+    }
+    EXPECT_EQ(MakeShowTempName("/d/s.xml", 42), "/d/s_temp042.xml");
+    EXPECT_EQ(MakeShowTempName("/d/s.xml", 999), "/d/s_temp999.xml");
+    EXPECT_EQ(GetShowHistoryFolder("/h/History", "/x.y/show03.xml"), "/h/History/show03");
+}
+
+TEST(ShowHistoryNames, WallClockSecondsCountFromNineteenSeventy)
+{
+    EXPECT_EQ(WallClockSeconds(At(1970, 1, 1, 0, 0, 0)), 0);
+    EXPECT_EQ(WallClockSeconds(At(2024, 3, 5, 14, 7, 9)), 1709647629);
+}
+
+class SafeWrite : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    LogCapture log;
+    fs::path show = dir / "show01.xml";
+};
+
+TEST_F(SafeWrite, ReplacesTheShowAndLeavesNoTemporaryFile)
+{
+    WriteText(show, "old");
+    ASSERT_TRUE(WriteShowFileSafely(show.string(), "<show />\n"));
+    EXPECT_EQ(ReadText(show), "<show />\n");
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"show01.xml"});
+    EXPECT_EQ(log.CountStarting("Could not save showfile. "), 0u);
+}
+
+TEST_F(SafeWrite, AWriteThatFailsHalfWayLeavesTheOldShowByteIdentical)
+{
+    const std::string old = "<?xml version=\"1.0\" ?>\n<show application=\"x\">\n</show>\n";
+    WriteText(show, old);
+    const std::string text(100000, 'n');
+    int calls = 0;
+    const ShowWriteFunction failing = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+        if (++calls == 1)
+            return ::write(fd, data, size / 2);
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_FALSE(WriteShowFileSafely(show.string(), text, failing));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(ReadText(show), old);
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"show01.xml"});
+    ASSERT_EQ(log.CountStarting("Could not save showfile. "), 1u);
+    EXPECT_NE(log.Take().back().find("No space left"), std::string::npos);
+}
+
+TEST_F(SafeWrite, ShortWritesAreContinued)
+{
+    const ShowWriteFunction dribble = [](int fd, const void* data, std::size_t size) -> ssize_t {
+        return ::write(fd, data, size < 7 ? size : 7);
+    };
+    const std::string text = "<show>0123456789abcdefghij</show>";
+    ASSERT_TRUE(WriteShowFileSafely(show.string(), text, dribble));
+    EXPECT_EQ(ReadText(show), text);
+}
+
+TEST_F(SafeWrite, NeverOverwritesAFileThatHoldsATemporaryName)
+{
+    WriteText(dir / "show01_temp000.xml", "someone else's");
+    WriteText(dir / "show01_temp001.xml", "another");
+    ASSERT_TRUE(WriteShowFileSafely(show.string(), "new"));
+    EXPECT_EQ(ReadText(dir / "show01_temp000.xml"), "someone else's");
+    EXPECT_EQ(ReadText(dir / "show01_temp001.xml"), "another");
+    EXPECT_EQ(ReadText(show), "new");
+    EXPECT_FALSE(fs::exists(dir / "show01_temp002.xml"));
+}
+
+TEST_F(SafeWrite, AMissingFolderFailsWithoutCreatingAnything)
+{
+    const fs::path missing = dir / "nowhere" / "show.xml";
+    EXPECT_FALSE(WriteShowFileSafely(missing.string(), "x"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(log.CountStarting("Could not save showfile. "), 1u);
+}
+
+class History : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    LogCapture log;
+    fs::path history = dir / "data" / "History";
+    fs::path show = dir / "shows.d" / "show01.xml";
+    fs::path sub = history / "show01";
+};
+
+TEST_F(History, ThePreviousVersionLandsInTheShowsSubFolderAndIsReplaced)
+{
+    EXPECT_TRUE(MoveShowToHistory(show.string(), history.string()));
+    EXPECT_FALSE(fs::exists(history)) << "nothing to copy yet";
+
+    WriteText(show, "v1");
+    ASSERT_TRUE(MoveShowToHistory(show.string(), history.string()));
+    EXPECT_EQ(ReadText(sub / "show01.xml"), "v1");
+    WriteText(show, "v2");
+    ASSERT_TRUE(MoveShowToHistory(show.string(), history.string()));
+    EXPECT_EQ(ReadText(sub / "show01.xml"), "v2");
+    EXPECT_EQ(ReadText(show), "v2");
+}
+
+TEST_F(History, AHistoryFolderThatCannotBeMadeIsLogged)
+{
+    WriteText(show, "v1");
+    WriteText(history, "a file where the folder should be");
+    EXPECT_FALSE(MoveShowToHistory(show.string(), history.string()));
+    EXPECT_EQ(log.CountStarting("Failed to create directory: " + sub.string()), 1u);
+}
+
+TEST_F(History, DatedCopiesNeverReplaceOneAnother)
+{
+    const CDateAndTime when = At(2024, 3, 5, 14, 7, 9);
+    EXPECT_FALSE(WriteDatedHistoryCopy(show.string(), history.string(), when));
+
+    WriteText(show, "v1");
+    ASSERT_TRUE(WriteDatedHistoryCopy(show.string(), history.string(), when));
+    const fs::path dated = sub / "show01 2024-03-05 14-07-09.xml";
+    EXPECT_EQ(ReadText(dated), "v1");
+
+    WriteText(show, "v2");
+    EXPECT_FALSE(WriteDatedHistoryCopy(show.string(), history.string(), when));
+    EXPECT_EQ(ReadText(dated), "v1");
+    EXPECT_EQ(log.CountStarting("Failed to write backup: " + dated.string()), 1u);
+}
+
+class Prune : public History
+{
+protected:
+    // Now is 2024-03-20 12:00:00; seven days earlier is the threshold.
+    const CDateAndTime now = At(2024, 3, 20, 12, 0, 0);
+    const std::int64_t threshold = WallClockSeconds(now) - 7 * 86400;
+
+    fs::path Copy(const std::string& name, std::int64_t seconds, const fs::path& folder)
+    {
+        const fs::path path = folder / name;
+        WriteText(path, name);
+        SetFileSeconds(path, seconds);
+        return path;
+    }
+};
+
+TEST_F(Prune, TwoOldCopiesAreKept)
+{
+    Copy("a.xml", threshold - 100, sub);
+    Copy("b.xml", threshold - 50, sub);
+    PruneAllShowHistory(history.string(), now);
+    EXPECT_EQ(FileNames(sub), (std::vector<std::string>{"a.xml", "b.xml"}));
+}
+
+TEST_F(Prune, OfThreeOrMoreTheNewestAndTheRecentStay)
+{
+    Copy("old1.xml", threshold - 1000, sub);
+    Copy("old2.XML", threshold - 1, sub);
+    Copy("edge.xml", threshold, sub);
+    Copy("newest.xml", threshold - 10, sub / ".." / "show02");
+    Copy("keep.txt", threshold - 5000, sub);
+    Copy("oldest-newest.xml", threshold - 20, sub);
+    // In show01 every xml file is old except "edge", which sits exactly on the
+    // threshold; "edge" is also the newest.
+    PruneAllShowHistory(history.string(), now);
+    EXPECT_EQ(FileNames(sub), (std::vector<std::string>{"edge.xml", "keep.txt"}));
+    EXPECT_EQ(log.CountStarting("Deleted old history file: "), 3u);
+    // A folder with a single file is left alone.
+    EXPECT_EQ(FileNames(history / "show02"), std::vector<std::string>{"newest.xml"});
+}
+
+TEST_F(Prune, TheNewestSurvivesEvenWhenEveryCopyIsOld)
+{
+    Copy("x1.xml", threshold - 300, sub);
+    Copy("x2.xml", threshold - 100, sub);
+    Copy("x3.xml", threshold - 200, sub);
+    PruneShowHistory(sub.string(), now);
+    EXPECT_EQ(FileNames(sub), std::vector<std::string>{"x2.xml"});
+}
+
+} // namespace
