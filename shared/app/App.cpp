@@ -76,6 +76,37 @@ const SBrandAddress kPartnerAddresses[] = {
     {"Brulvet", "https://brulvet.example/"},
 };
 
+struct SDisplayMode
+{
+    const char* name;
+    int width;
+    int height;
+};
+
+// The names are stored in options files, so they stay exactly as they are,
+// the multiplication signs included.
+const SDisplayMode kDisplayModes[CApp::kDisplayModeCount] = {
+    {"VGA (640x480)", 640, 480},
+    {"WVGA (800x480)", 800, 480},
+    {"SVGA (800x600)", 800, 600},
+    {"UMPC (1024x550)", 1024, 550},
+    {"WSVGA (1024x600)", 1024, 600},
+    {"XGA (1024x768)", 1024, 768},
+    {"XGA+ (1152\u00d7864)", 1152, 864},
+    {"HD (1280\u00d7720)", 1280, 720},
+    {"WXGA (1280x800)", 1280, 800},
+    {"SXGA (1280x1024)", 1280, 1024},
+    {"WXGA TV (1366x768)", 1366, 768},
+    {"HD+ (1600\u00d7900)", 1600, 900},
+    {"UXGA (1600\u00d71200)", 1600, 1200},
+    {"WSXGA+ (1680\u00d71050)", 1680, 1050},
+    {"Full HD (1920\u00d71080)", 1920, 1080},
+    {"UXGA (1920\u00d71200)", 1920, 1200},
+    // Leaves room for the system's bars on a 1440-line screen.
+    {"Quad HD (2560x1440)", 2560, 1395},
+    {"FULL-SCREEN", 640, 480},
+};
+
 bool IsEdition(int number)
 {
     return number >= 0 && number < CApp::kEditionCount;
@@ -92,6 +123,9 @@ std::unique_ptr<CClock> CApp::s_clock;
 std::unique_ptr<CLogger> CApp::s_logger;
 std::unique_ptr<CLanguageManager> CApp::s_languageManager;
 std::atomic<CLanguageManager*> CApp::s_languageManagerAccess{nullptr};
+bool CApp::s_touchDevice = false;
+int CApp::s_desktopWidth = 0;
+int CApp::s_desktopHeight = 0;
 
 CApp::CApp(const CVersionNumber& version, char** argv)
 {
@@ -357,6 +391,69 @@ int CApp::CheckForUpdate()
 {
     CUpdateInfo info(GetEditionName());
     return ::CheckForUpdate(info, s_version, GetUpdateServerAddress());
+}
+
+std::string CApp::GetDisplayModeName(int number)
+{
+    if (number < 0 || number >= kDisplayModeCount)
+        return "Unknown";
+    return kDisplayModes[number].name;
+}
+
+int CApp::GetDisplayModeWidth(int number)
+{
+    return number >= 1 && number <= 16 ? kDisplayModes[number].width : 640;
+}
+
+int CApp::GetDisplayModeHeight(int number)
+{
+    return number >= 2 && number <= 16 ? kDisplayModes[number].height : 480;
+}
+
+int CApp::DisplayModeFromName(const std::string& name)
+{
+    for (int number = 0; number < kDisplayModeCount; ++number)
+        if (CompareNoCase(name, kDisplayModes[number].name) == 0)
+            return number;
+    return kDisplayModeCount;
+}
+
+void CApp::ReadDesktopSize()
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(0, 0, &mode) == 0)
+        SetDesktopSize(mode.w, mode.h);
+}
+
+void CApp::SetDesktopSize(int width, int height)
+{
+    s_desktopWidth = width;
+    s_desktopHeight = height;
+}
+
+int CApp::GetDesktopWidth()
+{
+    return s_desktopWidth;
+}
+
+int CApp::GetDesktopHeight()
+{
+    return s_desktopHeight;
+}
+
+bool CApp::DisplayModeFits(int number)
+{
+    return s_desktopWidth >= GetDisplayModeWidth(number) && s_desktopHeight >= GetDisplayModeHeight(number);
+}
+
+bool CApp::IsTouchDevice()
+{
+    return s_touchDevice;
+}
+
+void CApp::SetTouchDevice(bool touch)
+{
+    s_touchDevice = touch;
 }
 
 bool IsSameIpAddress(const CIpAddress& a, const CIpAddress& b)

@@ -90,6 +90,27 @@ public:
     // The platform layer's result; -1 while there is no layer.
     static int RunCommand(const std::string& commandLine);
 
+    // Display modes: the screen sizes the operator chooses from. Mode 17
+    // stands for the whole desktop; numbers outside the table are "Unknown"
+    // at 640 x 480.
+    static constexpr int kDisplayModeFullScreen = 17;
+    static constexpr int kDisplayModeCount = 18;
+    static std::string GetDisplayModeName(int number);
+    static int GetDisplayModeWidth(int number);
+    static int GetDisplayModeHeight(int number);
+    // The first mode whose name equals the text without regard to case;
+    // kDisplayModeCount when none does.
+    static int DisplayModeFromName(const std::string& name);
+    // Keeps the size of display 0's first mode as the desktop size; leaves it
+    // as it was when SDL cannot tell.
+    static void ReadDesktopSize();
+    static int GetDesktopWidth();
+    static int GetDesktopHeight();
+    // True when the mode fits on the desktop read last.
+    static bool DisplayModeFits(int number);
+    // Whether the chosen layout is that of a touch device.
+    static bool IsTouchDevice();
+
     // Where the version list is fetched from: empty, and then no check is
     // made, unless STAGORIN_UPDATE_URL names a server.
     static std::string GetUpdateServerAddress();
@@ -105,6 +126,8 @@ protected:
     // Fills the list of local addresses from the platform layer.
     static void ReadLocalAddresses();
     static CPlatform* GetPlatform();
+    static void SetTouchDevice(bool touch);
+    static void SetDesktopSize(int width, int height);
     // Builds the language manager over the common folder; it loads every
     // language at once.
     static void CreateLanguageManager();
@@ -120,6 +143,9 @@ private:
     static std::unique_ptr<CLanguageManager> s_languageManager;
     // Translate may run on any thread; it reaches the manager through this.
     static std::atomic<CLanguageManager*> s_languageManagerAccess;
+    static bool s_touchDevice;
+    static int s_desktopWidth;
+    static int s_desktopHeight;
 };
 
 // The text in the operator's language, upper-cased on request; unchanged

@@ -1,27 +1,154 @@
 #include "app/App2.h"
 
 #include "app/AudioOutManager.h"
+#include "app/FrameTimer.h"
 #include "gui/FontManager.h"
 #include "gui/Texture.h"
+#include "gui/TextureAdapter.h"
 #include "linux/Platform.h"
+#include "utils/CompareNoCase.h"
 #include "utils/LogMessage.h"
+#include "utils/Logger.h"
+#include "utils/QuorvixImage.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_net.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
 const char* const kLogSource = "App";
+
+struct SLayout
+{
+    const char* name;
+    int width;  // 0: the layout leaves the size as it is
+    int height;
+    bool touch;
+    const char* suffix;
+    const char* shortSuffix;
+};
+
+const SLayout kLayouts[CApp2::kLayoutCount] = {
+    {"iPhone3", 320, 480, false, "3", "3"},
+    {"iPhone4", 640, 960, true, "4", "4"},
+    {"iPhone5", 640, 1136, true, "5", "4"},
+    {"iPhone6", 750, 1334, true, "6", "4"},
+    {"iPhone6plus", 1242, 2208, true, "p", "4"},
+    {"-", 0, 0, true, "", ""},
+    {"iPad", 768, 1024, false, "", ""},
+    {"iPadRetina", 1536, 2048, true, "r", "r"},
+    {"Desktop", 800, 600, false, "", ""},
+    {"-", 768, 1024, false, "0", "0"},
+};
+
+enum class EWindowRule
+{
+    Standard,
+    Builder,
+    Fixed,
+    Professional,
+    ByLayout,
+    None,
+};
+
+EWindowRule WindowRuleOf(int edition)
+{
+    switch (edition)
+    {
+    case 0:
+    case 1:
+    case 2:
+        return EWindowRule::Standard;
+    case 6:
+        return EWindowRule::Builder;
+    case 9:
+    case 10:
+    case 11:
+        return EWindowRule::Fixed;
+    case 14:
+    case 15:
+        return EWindowRule::Professional;
+    case 18:
+    case 19:
+    case 20:
+        return EWindowRule::None;
+    default:
+        return EWindowRule::ByLayout;
+    }
 }
+
+// The screen sizes the standard editions offer; every other choice opens XGA.
+int StandardDisplayMode(int choice)
+{
+    switch (choice)
+    {
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+    case 14:
+        return choice;
+    default:
+        return 5;
+    }
+}
+
+int BuilderDisplayMode(int choice)
+{
+    switch (choice)
+    {
+    case 4:
+    case 5:
+    case 9:
+        return choice;
+    default:
+        return 5;
+    }
+}
+
+// The US keyboard's shifted symbols, as (plain, shifted) character pairs.
+const std::pair<int, int> kShiftedSymbols[] = {
+    {39, 34}, {44, 60}, {45, 95}, {46, 62}, {47, 63}, {48, 41}, {49, 33}, {50, 64}, {51, 35}, {52, 36},
+    {53, 37}, {54, 94}, {55, 38}, {56, 42}, {57, 40}, {59, 58}, {61, 43}, {91, 123}, {92, 124}, {93, 125},
+};
+
+bool IsLetter(int character)
+{
+    return character >= 0 && character < 255 && std::isalpha(character);
+}
+
+CQuorvixImage& ScreenImage()
+{
+    static CQuorvixImage image;
+    return image;
+}
+
+} // namespace
 
 std::unique_ptr<CAudioOutManager> CApp2::s_audioOutManager;
 std::atomic<CAudioOutManager*> CApp2::s_audioOutManagerAccess{nullptr};
+std::atomic<bool> CApp2::s_displayModeChangeRequest{false};
+SDL_Window* CApp2::s_window = nullptr;
+SDL_Renderer* CApp2::s_renderer = nullptr;
+int CApp2::s_layout = CApp2::kLayoutNone;
+SDL_DisplayMode CApp2::s_currentMode{};
+bool CApp2::s_resizable = false;
+bool CApp2::s_controlDown = false;
+bool CApp2::s_shiftDown = false;
+bool CApp2::s_altDown = false;
 
 CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::string& layoutName)
     : CApp(version, argv)
     , m_layoutName(layoutName)
 {
+    (void)argc;
     // Start-up goes on without video or network: the failure is only reported.
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         std::printf("ERROR SDL_Init\n");
@@ -31,7 +158,11 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     ReadLocalAddresses();
     LogEnvironment();
 
-    // The frame timer and the display and layout take their places here.
+    m_frameTimer = std::make_unique<CFrameTimer>(kFrameRate, GetClock());
+
+    DetectDisplay();
+    ChooseLayout(m_layoutName);
+    LogMessage("CApp", GetLayoutName(s_layout) + " device detected.", 3);
 
     CreateLanguageManager();
 
@@ -43,8 +174,16 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
 
     CFontManager::Get().Load(GetResourceDirectory());
 
-    // Then the desktop size, the window and renderer, the proxy hub, the main
-    // area and the event filter, in that order.
+    ReadDesktopSize();
+
+    Uint32 flags = 0;
+    GetWindowSize(m_windowWidth, m_windowHeight, flags);
+    s_resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
+    CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+
+    // Then the proxy hub and the main area.
+
+    SDL_SetEventFilter(&CApp2::FilterEvent, this);
 
     // The result changes nothing at start; the check is its only effect.
     CheckForUpdate();
@@ -59,10 +198,17 @@ CApp2::~CApp2()
     s_audioOutManagerAccess.store(nullptr);
     s_audioOutManager.reset();
 
-    // The main area, the renderer and the window go here once they exist.
+    // The main area goes here once it exists.
+
+    // The filter points at this object, which is about to go.
+    SDL_SetEventFilter(nullptr, nullptr);
+    m_texture.reset();
+    DestroyWindowAndRenderer();
     SDLNet_Quit();
     SDL_Quit();
-    // Then the frame timer and the engine.
+    m_frameTimer.reset();
+    // Then the engine.
+    ScreenImage().Resize(0, 0, true);
 }
 
 void CApp2::LogEnvironment()
@@ -91,25 +237,603 @@ void CApp2::LogEnvironment()
     CApp::LogEnvironment();
 }
 
+// ---------------------------------------------------------------------------
+// The loop
+
+void CApp2::PrepareScreen()
+{
+    Uint32 flags = 0;
+    GetWindowSize(m_windowWidth, m_windowHeight, flags);
+    ScreenImage().Resize(std::uint32_t(std::max(m_windowWidth, 0)), std::uint32_t(std::max(m_windowHeight, 0)),
+                         true);
+    if (!m_texture)
+        m_texture = std::make_unique<CTexture>();
+    m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+}
+
+bool CApp2::DrawFrame(const std::function<void(CBaseImage&)>& draw)
+{
+    if (!m_texture || !s_renderer)
+        return false;
+    SDL_RenderClear(s_renderer);
+    if (!m_texture->Lock())
+        return false;
+    CQuorvixImage& screen = ScreenImage();
+    {
+        CTextureAdapter view(*m_texture);
+        draw(view);
+    }
+    CopyImageRows(screen, *m_texture);
+    m_texture->Unlock();
+    SDL_RenderCopy(s_renderer, m_texture->GetTexture(), nullptr, nullptr);
+    SDL_RenderPresent(s_renderer);
+    return true;
+}
+
 void CApp2::Run()
 {
-    // Until the frame loop exists the thread only waits for the quit request.
+    PrepareScreen();
     while (!m_quit.load())
     {
-        SDL_Event event;
-        if (!SDL_WaitEvent(&event))
+        m_frameTimer->BeginFrame();
+
+        if (s_displayModeChangeRequest.exchange(false))
+            RebuildWindow();
+
+        // The engine's outgoing batches and the proxy hub's tick go here.
+
+        if (CLogger* logger = GetLogger())
+            logger->Tick(m_frameTimer->GetPeriod());
+
+        PumpEvents();
+
+        if (m_resizeRequested)
         {
-            // Without an event queue no quit request can ever arrive.
-            LogMessage(kLogSource, std::string("Cannot wait for events: ") + SDL_GetError(), 1);
-            return;
+            ResizeScreen(m_resizeWidth, m_resizeHeight);
+            m_resizeRequested = false;
+            m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
         }
-        if (event.type == SDL_QUIT)
+
+        // The main area is ticked and, when dirty, drawn here.
+
+        m_frameTimer->EndFrame();
+    }
+    m_texture.reset();
+}
+
+void CApp2::RebuildWindow()
+{
+    // The texture belongs to the renderer that is about to go.
+    m_texture.reset();
+    DestroyWindowAndRenderer();
+    Uint32 flags = 0;
+    GetWindowSize(m_windowWidth, m_windowHeight, flags);
+    CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+    ScreenImage().Resize(std::uint32_t(std::max(m_windowWidth, 0)), std::uint32_t(std::max(m_windowHeight, 0)),
+                         true);
+    m_texture = std::make_unique<CTexture>();
+    m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+}
+
+void CApp2::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
         {
+        case SDL_QUIT:
             m_quit.store(true);
+            // The rest of the queue is left alone: the run is over.
             SDL_FlushEvent(SDL_QUIT);
+            return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_RESIZED)
+            {
+                m_resizeRequested = true;
+                m_resizeWidth = event.window.data1;
+                m_resizeHeight = event.window.data2;
+            }
+            break;
+        case SDL_KEYDOWN:
+            UpdateModifiers(event.key.keysym.sym, true);
+            break;
+        case SDL_KEYUP:
+            UpdateModifiers(event.key.keysym.sym, false);
+            break;
+        case SDL_MOUSEMOTION:
+            m_lastMouse = CPoint(event.motion.x, event.motion.y);
+            break;
+        default:
+            break;
         }
     }
 }
+
+void CApp2::UpdateModifiers(SDL_Keycode key, bool down)
+{
+    switch (key)
+    {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LGUI:
+        s_controlDown = down;
+        break;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        s_shiftDown = down;
+        break;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        s_altDown = down;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CApp2::IsControlDown()
+{
+    return s_controlDown;
+}
+
+bool CApp2::IsShiftDown()
+{
+    return s_shiftDown;
+}
+
+bool CApp2::IsAltDown()
+{
+    return s_altDown;
+}
+
+int CApp2::FilterEvent(void* application, SDL_Event* event)
+{
+    auto* app = static_cast<CApp2*>(application);
+    if (!app || !event)
+        return 1;
+    if (app->m_suspended.load())
+    {
+        if (event->type == SDL_APP_WILLENTERFOREGROUND || event->type == SDL_APP_DIDENTERFOREGROUND)
+        {
+            std::printf("Continue()\n");
+            app->m_suspended.store(false);
+            // The engine is told here once it exists.
+        }
+        else if (event->type == SDL_APP_LOWMEMORY)
+        {
+            std::printf("Low memory\n");
+        }
+    }
+    else if (event->type == SDL_APP_WILLENTERBACKGROUND)
+    {
+        std::printf("Suspend()\n");
+        app->m_suspended.store(true);
+    }
+    return 1;
+}
+
+std::optional<int> CApp2::TranslateKeypadKey(int key)
+{
+    switch (key)
+    {
+    case SDLK_KP_DIVIDE:
+        return '/';
+    case SDLK_KP_MULTIPLY:
+        return '*';
+    case SDLK_KP_MINUS:
+        return '-';
+    case SDLK_KP_PLUS:
+        return '+';
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_KP_0:
+        return '0';
+    case SDLK_KP_PERIOD:
+        return '.';
+    default:
+        if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+            return '1' + (key - SDLK_KP_1);
+        return std::nullopt;
+    }
+}
+
+int CApp2::TranslateKey(int key, bool shiftHeld, bool capsLock)
+{
+    // The back key of a handheld means leaving, as Escape does.
+    if (key == SDLK_AC_BACK)
+        return SDLK_ESCAPE;
+    if (const std::optional<int> keypad = TranslateKeypadKey(key))
+        return *keypad;
+    if (key >= 256 || key == SDLK_TAB)
+        return key;
+    if (shiftHeld)
+    {
+        for (const auto& [plain, shifted] : kShiftedSymbols)
+            if (key == plain)
+                return shifted;
+        // Shift and caps lock cancel each other out.
+        if (IsLetter(key) && !capsLock)
+            return std::toupper(key);
+        return key;
+    }
+    if (IsLetter(key) && capsLock)
+        return std::toupper(key);
+    return key;
+}
+
+int CApp2::ShortcutCommand(SDL_Keycode key, Uint16 modifiers)
+{
+    if ((modifiers & (KMOD_CTRL | KMOD_GUI)) == 0)
+        return 0;
+    switch (key)
+    {
+    case SDLK_a:
+        return kCommandSelectAll;
+    case SDLK_c:
+        return kCommandCopy;
+    case SDLK_s:
+        return kCommandSave;
+    case SDLK_v:
+        return kCommandPaste;
+    case SDLK_x:
+        return kCommandCut;
+    case SDLK_y:
+        return kCommandRedo;
+    case SDLK_z:
+        return kCommandUndo;
+    default:
+        return 0;
+    }
+}
+
+bool CApp2::IsHandedCommand(int code)
+{
+    switch (code)
+    {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CApp2::IsDoubleClick(const CPoint& point)
+{
+    return IsDoubleClickAt(m_clicks, point, SDL_GetTicks64());
+}
+
+bool CApp2::IsDoubleClickAt(SClickHistory& history, const CPoint& point, std::uint64_t now)
+{
+    // No earlier click: the difference would wrap round to a tiny interval
+    // for a click in the first moments of the run.
+    const bool first = history.time == UINT64_MAX;
+    const std::uint64_t interval = now - history.time;
+    history.time = now;
+    const int distance =
+        std::max(std::abs(point.GetX() - history.point.GetX()), std::abs(point.GetY() - history.point.GetY()));
+    history.point = point;
+    if (!first && interval <= kDoubleClickMilliseconds && distance <= kDoubleClickDistance)
+    {
+        // A third click must not pair with the second.
+        history.time = 0;
+        return true;
+    }
+    return false;
+}
+
+std::optional<int> CApp2::WheelAmount(bool shiftHeld, int horizontal, int vertical)
+{
+    if (shiftHeld)
+        return horizontal != 0 ? horizontal : vertical;
+    if (vertical == 0)
+        return std::nullopt;
+    return vertical;
+}
+
+CPoint CApp2::ThreeFingerPoint(float x, float y, int width, int height)
+{
+    x = std::clamp(x, -1.0f, 1.0f);
+    y = std::clamp(y, -1.0f, 1.0f);
+    return CPoint(static_cast<std::int32_t>(x * static_cast<float>(width)),
+                  static_cast<std::int32_t>(y * static_cast<float>(height)));
+}
+
+// ---------------------------------------------------------------------------
+// Display, layout and window
+
+std::string CApp2::GetLayoutName(int layout)
+{
+    if (layout < 0 || layout >= kLayoutCount)
+        return "-";
+    return kLayouts[layout].name;
+}
+
+int CApp2::LayoutFromName(const std::string& name)
+{
+    for (int layout = 0; layout <= kLayoutDesktop; ++layout)
+        if (CompareNoCase(name, kLayouts[layout].name) == 0)
+            return layout;
+    return kLayoutNone;
+}
+
+int CApp2::GetLayout()
+{
+    return s_layout;
+}
+
+std::string CApp2::AddLayoutSuffix(const std::string& name)
+{
+    if (s_layout < 0 || s_layout >= kLayoutCount)
+        return name;
+    return name + kLayouts[s_layout].suffix;
+}
+
+std::string CApp2::AddLayoutSuffixShort(const std::string& name)
+{
+    if (s_layout < 0 || s_layout >= kLayoutCount)
+        return name;
+    return name + kLayouts[s_layout].shortSuffix;
+}
+
+void CApp2::DetectDisplay()
+{
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 2 || GetEdition() != 16)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0)
+            s_currentMode = mode;
+        return;
+    }
+    SDL_DisplayMode best{};
+    bool found = false;
+    for (int display = 0; display < displays; ++display)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(display, &mode) != 0)
+            continue;
+        if (display == 0 && mode.h > 1024)
+        {
+            best = mode;
+            found = true;
+            break;
+        }
+        if (!found || (mode.w >= best.w && mode.h >= best.h))
+        {
+            best = mode;
+            found = true;
+        }
+    }
+    if (found)
+        s_currentMode = best;
+}
+
+void CApp2::ChooseLayout(const std::string& layoutName)
+{
+    SetTouchDevice(false);
+    switch (GetEdition())
+    {
+    case 17:
+    {
+        int layout = LayoutFromName(layoutName);
+        if (layout == kLayoutDesktop || layout == kLayoutNone)
+            layout = 0;
+        s_layout = layout;
+        SetTouchDevice(kLayouts[layout].touch);
+        break;
+    }
+    case 16:
+        s_layout = kLayoutIPad;
+        break;
+    default:
+        s_layout = kLayoutDesktop;
+        break;
+    }
+}
+
+int CApp2::ScreenSizeOption()
+{
+    // The option is read here once the options part exists; until then the
+    // default choice applies.
+    return 8;
+}
+
+CApp2::SWindowSize CApp2::WindowSizeOf(int edition, int screenSize, int layout, const CPoint& desktopMode,
+                                       SWindowSize current)
+{
+    SWindowSize size = current;
+    size.flags = 0;
+    switch (WindowRuleOf(edition))
+    {
+    case EWindowRule::Standard:
+    {
+        const int mode = StandardDisplayMode(screenSize);
+        size.width = GetDisplayModeWidth(mode);
+        size.height = GetDisplayModeHeight(mode);
+        break;
+    }
+    case EWindowRule::Builder:
+    {
+        const int mode = BuilderDisplayMode(screenSize);
+        size.width = GetDisplayModeWidth(mode);
+        size.height = GetDisplayModeHeight(mode);
+        break;
+    }
+    case EWindowRule::Fixed:
+        size.width = 800;
+        size.height = 600;
+        break;
+    case EWindowRule::Professional:
+        if (screenSize == kDisplayModeFullScreen)
+        {
+            size.width = desktopMode.GetX();
+            size.height = desktopMode.GetY();
+            size.flags = SDL_WINDOW_FULLSCREEN;
+        }
+        else
+        {
+            size.width = GetDisplayModeWidth(screenSize);
+            size.height = GetDisplayModeHeight(screenSize);
+        }
+        break;
+    case EWindowRule::ByLayout:
+        if (layout >= 0 && layout < kLayoutCount && kLayouts[layout].width > 0)
+        {
+            size.width = kLayouts[layout].width;
+            size.height = kLayouts[layout].height;
+        }
+        break;
+    case EWindowRule::None:
+        break;
+    }
+    return size;
+}
+
+void CApp2::GetWindowSize(int& width, int& height, Uint32& flags)
+{
+    SDL_DisplayMode first{};
+    CPoint desktopMode(width, height);
+    if (SDL_GetDisplayMode(0, 0, &first) == 0)
+        desktopMode = CPoint(first.w, first.h);
+    const SWindowSize size =
+        WindowSizeOf(GetEdition(), ScreenSizeOption(), s_layout, desktopMode, SWindowSize{width, height, 0});
+    width = size.width;
+    height = size.height;
+    flags = size.flags;
+}
+
+std::string CApp2::GetWindowTitle(int edition)
+{
+    if (edition == kEditionUnknown)
+        return "";
+    if (edition == 16 || edition == 17)
+        return "Ravlet " + GetEditionNameOf(edition);
+    return GetEditionNameOf(edition);
+}
+
+void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    s_window = SDL_CreateWindow(nullptr, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+    if (s_window)
+        SDL_SetWindowTitle(s_window, GetWindowTitle(GetEdition()).c_str());
+
+    if (GetEdition() != 19)
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengles2", SDL_HINT_OVERRIDE);
+
+    s_renderer = s_window ? SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!s_renderer)
+    {
+        LogMessage(kLogSource,
+                   std::string("Failed to create a hardware renderer: '") + SDL_GetError() +
+                       "' falling back to software renderer...",
+                   1);
+        if (s_window)
+            s_renderer = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s_renderer)
+        {
+            LogMessage(kLogSource,
+                       std::string("Failed to create any type of renderer: '") + SDL_GetError() + "' exiting now...",
+                       1);
+            std::exit(1);
+        }
+    }
+
+    // A missing or unreadable icon simply leaves the window without one.
+    const std::string iconPath = GetResourceDirectory() + "/icon/icon_transparent_032.png";
+    if (SDL_Surface* icon = IMG_Load(iconPath.c_str()))
+    {
+        SDL_SetWindowIcon(s_window, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    if (s_resizable)
+    {
+        if (GetEdition() == 20)
+            SDL_SetWindowMinimumSize(s_window, 1300, 700);
+        else if (GetEdition() == kEditionPlinthe)
+            SDL_SetWindowMinimumSize(s_window, 320, 480);
+    }
+    if (GetEdition() == 19)
+        SDL_ShowCursor(0);
+}
+
+void CApp2::DestroyWindowAndRenderer()
+{
+    if (s_renderer)
+        SDL_DestroyRenderer(s_renderer);
+    s_renderer = nullptr;
+    if (s_window)
+        SDL_DestroyWindow(s_window);
+    s_window = nullptr;
+}
+
+void CApp2::ResizeScreen(int width, int height)
+{
+    if (!s_resizable)
+        return;
+    ScreenImage().Resize(std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0)), true);
+    // The main area takes the new size here once it exists.
+    SDL_DisplayMode mode{};
+    if (s_window && SDL_GetWindowDisplayMode(s_window, &mode) == 0)
+        s_currentMode = mode;
+    m_resizeWidth = width;
+    m_resizeHeight = height;
+}
+
+bool CApp2::IsResizable()
+{
+    return s_resizable;
+}
+
+SDL_Window* CApp2::GetWindow()
+{
+    return s_window;
+}
+
+SDL_Renderer* CApp2::GetRenderer()
+{
+    return s_renderer;
+}
+
+CQuorvixImage& CApp2::GetScreenImage()
+{
+    return ScreenImage();
+}
+
+CPoint CApp2::GetScreenSize()
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0)
+        return CPoint(0, 0);
+    return CPoint(mode.w, mode.h);
+}
+
+void CApp2::RequestDisplayModeChange()
+{
+    s_displayModeChangeRequest.store(true);
+}
+
+bool CApp2::IsDisplayModeChangeRequested()
+{
+    return s_displayModeChangeRequest.load();
+}
+
+// ---------------------------------------------------------------------------
 
 void CApp2::RequestQuit()
 {

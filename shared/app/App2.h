@@ -1,18 +1,69 @@
 #pragma once
 #include "app/App.h"
+#include "utils/Point.h"
+
+#include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CAudioOutManager;
+class CBaseImage;
+class CFrameTimer;
+class CQuorvixImage;
+class CTexture;
 
-// The application object of the desk: the SDL set-up, the user-interface
-// sounds, the update check and the loop of the user-interface thread on top of
-// what CApp holds. One exists per run, built by the program entry.
+// The application object of the desk: the SDL set-up, the window, the
+// user-interface sounds, the update check and the loop of the user-interface
+// thread on top of what CApp holds. One exists per run, built by the program
+// entry.
 class CApp2 : public CApp
 {
 public:
+    static constexpr float kFrameRate = 25.0f;
+
+    // Layouts: the kinds of device the user interface is laid out for.
+    static constexpr int kLayoutIPad = 6;
+    static constexpr int kLayoutDesktop = 8;
+    static constexpr int kLayoutNone = 9;
+    static constexpr int kLayoutCount = 10;
+
+    // Application commands carried by SDL user events.
+    static constexpr int kCommandTextInputBegins = 2;
+    static constexpr int kCommandTextInputEnds = 3;
+    static constexpr int kCommandCut = 4;
+    static constexpr int kCommandCopy = 5;
+    static constexpr int kCommandPaste = 6;
+    static constexpr int kCommandScreenSizeChanged = 7;
+    static constexpr int kCommandUndo = 8;
+    static constexpr int kCommandRedo = 9;
+    static constexpr int kCommandSelectAll = 10;
+    static constexpr int kCommandSave = 13;
+
+    // Two clicks make a double click within this time and distance.
+    static constexpr std::uint64_t kDoubleClickMilliseconds = 400;
+    static constexpr int kDoubleClickDistance = 19;
+
+    struct SWindowSize
+    {
+        int width = 0;
+        int height = 0;
+        Uint32 flags = 0;
+    };
+
+    // Where double-click detection stands: the time (milliseconds since SDL
+    // started) and point of the last click. No click yet reads as the largest
+    // time, so the first click of a run never completes a double click.
+    struct SClickHistory
+    {
+        std::uint64_t time = UINT64_MAX;
+        CPoint point;
+    };
+
     // The start-up. The layout name chooses the layout of the editions that
     // take one from outside; the program entry gives the empty text.
     CApp2(const CVersionNumber& version, int argc, char** argv, const std::string& layoutName);
@@ -22,9 +73,22 @@ public:
     // Adds the platform and display report, then that of CApp.
     void LogEnvironment() override;
 
-    // Runs on the thread that built the application until a quit request.
+    // Runs frames on the thread that built the application until a frame
+    // ends with a quit request.
     void Run();
+    // Handles every event waiting in SDL's queue.
+    void PumpEvents();
     bool IsQuitRequested() const { return m_quit.load(); }
+    bool IsSuspended() const { return m_suspended.load(); }
+
+    // Sizes the screen image to the window with its content cleared and makes
+    // the texture it is shown through; the loop does this before its first
+    // frame.
+    void PrepareScreen();
+    // Locks the texture, lets the drawing paint into it (in window
+    // coordinates), keeps a copy in the screen image and shows it in the
+    // window. False when there is no texture to draw into.
+    bool DrawFrame(const std::function<void(CBaseImage&)>& draw);
 
     // Asks the loop to end, as the window system's quit does; any thread.
     static void RequestQuit();
@@ -37,12 +101,96 @@ public:
     // The OEM code of the running edition, which the controller drivers store.
     static int GetEditionOemCode();
 
+    // The modifier keys as the event pump last saw them.
+    static bool IsControlDown();
+    static bool IsShiftDown();
+    static bool IsAltDown();
+
+    // The SDL event filter; keeps every event.
+    static int FilterEvent(void* application, SDL_Event* event);
+
+    // Key translation: the character handed to the areas for an SDL key
+    // code, with the shifted symbols of a US keyboard.
+    static int TranslateKey(int key, bool shiftHeld, bool capsLock);
+    // The character of a keypad key, or nothing for any other key.
+    static std::optional<int> TranslateKeypadKey(int key);
+    // The command a Ctrl (or GUI) shortcut posts, or 0 when the key and
+    // modifiers make none.
+    static int ShortcutCommand(SDL_Keycode key, Uint16 modifiers);
+    // True for the commands the pump hands to the areas.
+    static bool IsHandedCommand(int code);
+    // Whether a click at the point completes a double click.
+    bool IsDoubleClick(const CPoint& point);
+    static bool IsDoubleClickAt(SClickHistory& history, const CPoint& point, std::uint64_t now);
+    // The amount a wheel event scrolls, or nothing when it scrolls nothing.
+    // With shift held it scrolls sideways; a wheel that turns only one way
+    // then scrolls sideways by its vertical amount.
+    static std::optional<int> WheelAmount(bool shiftHeld, int horizontal, int vertical);
+    // The point of a three-finger gesture whose normalised centre is (x, y).
+    static CPoint ThreeFingerPoint(float x, float y, int width, int height);
+
+    // Layouts.
+    static std::string GetLayoutName(int layout);
+    static int LayoutFromName(const std::string& name);
+    static int GetLayout();
+    static std::string AddLayoutSuffix(const std::string& name);
+    static std::string AddLayoutSuffixShort(const std::string& name);
+
+    // The window size rule of an edition: the operator's screen size choice,
+    // the running layout and the size of display 0's first mode (used for
+    // full screen). Sizes the rule does not set stay those given.
+    static SWindowSize WindowSizeOf(int edition, int screenSize, int layout, const CPoint& desktopMode,
+                                    SWindowSize current);
+    // The rule of the running edition; width and height are kept unless it sets them.
+    static void GetWindowSize(int& width, int& height, Uint32& flags);
+    static std::string GetWindowTitle(int edition);
+    static bool IsResizable();
+    // The window, renderer and screen image; null (empty) without a window.
+    static SDL_Window* GetWindow();
+    static SDL_Renderer* GetRenderer();
+    static CQuorvixImage& GetScreenImage();
+    // Width and height of display 0's current mode, or (0, 0).
+    static CPoint GetScreenSize();
+    // Asks the loop to rebuild the window at the next frame; any thread.
+    static void RequestDisplayModeChange();
+    static bool IsDisplayModeChangeRequested();
+
 private:
+    void DetectDisplay();
+    void ChooseLayout(const std::string& layoutName);
+    // Ends the process when no renderer of any kind can be made.
+    void CreateWindowAndRenderer(int width, int height, Uint32 flags);
+    void DestroyWindowAndRenderer();
+    void RebuildWindow();
+    void ResizeScreen(int width, int height);
+    static void UpdateModifiers(SDL_Keycode key, bool down);
+    static int ScreenSizeOption();
+
     std::string m_layoutName;
     std::atomic<bool> m_quit{false};
+    // The event filter may run on whichever thread pushes an event.
+    std::atomic<bool> m_suspended{false};
+    std::unique_ptr<CFrameTimer> m_frameTimer;
+    std::unique_ptr<CTexture> m_texture;
+    CPoint m_lastMouse;
+    SClickHistory m_clicks;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
+    bool m_resizeRequested = false;
+    int m_resizeWidth = 800;
+    int m_resizeHeight = 600;
 
     static std::unique_ptr<CAudioOutManager> s_audioOutManager;
     // Read from other threads (the options part switches the sounds); the
     // owner above is touched only by start-up and shutdown.
     static std::atomic<CAudioOutManager*> s_audioOutManagerAccess;
+    static std::atomic<bool> s_displayModeChangeRequest;
+    static SDL_Window* s_window;
+    static SDL_Renderer* s_renderer;
+    static int s_layout;
+    static SDL_DisplayMode s_currentMode;
+    static bool s_resizable;
+    static bool s_controlDown;
+    static bool s_shiftDown;
+    static bool s_altDown;
 };

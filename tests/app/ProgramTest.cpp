@@ -191,8 +191,8 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
     EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioOutManager\\|[0-9]+ files loaded")));
 
-    // No window, so no texture was made before the shutdown.
-    EXPECT_EQ(texts[texts.size() - 2], "App|debug counter = 0");
+    // The loop shows the window through one texture.
+    EXPECT_EQ(texts[texts.size() - 2], "App|debug counter = 1");
 }
 
 TEST_P(ProgramTest, AsksTheConfiguredUpdateServerForItsEdition)

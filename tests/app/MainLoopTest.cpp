@@ -1,0 +1,346 @@
+// The application's window, event pump and frame loop, first on SDL's dummy
+// video driver and then in a real X server (Xvfb) as the operator sees it.
+#include "app/App2.h"
+
+#include "gui/Texture.h"
+#include "gui/TextureAdapter.h"
+#include "utils/ColourRgba.h"
+#include "utils/QuorvixImage.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CScopedEnv
+{
+public:
+    CScopedEnv(const char* name, const std::string& value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~CScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+fs::path MakeTemporaryFolder(const std::string& prefix)
+{
+    std::random_device random;
+    const fs::path root = fs::temp_directory_path() / (prefix + std::to_string(random()));
+    fs::create_directories(root);
+    return root;
+}
+
+// A full application of the named edition on the dummy video driver, in its
+// own data folder.
+class MainLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = MakeTemporaryFolder("main-loop-");
+        m_env.emplace_back("XDG_DATA_HOME", m_root.string());
+        m_env.emplace_back("SDL_VIDEODRIVER", "dummy");
+        m_env.emplace_back("SDL_AUDIODRIVER", "dummy");
+        m_env.emplace_back("STAGORIN_UPDATE_URL", "");
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        m_env.clear();
+        fs::remove_all(m_root);
+    }
+
+    CApp2& Start(const std::string& executable)
+    {
+        m_executable = executable;
+        m_argv[0] = m_executable.data();
+        m_argv[1] = nullptr;
+        m_app = std::make_unique<CApp2>(CVersionNumber(1, 4, 39), 1, m_argv, std::string());
+        return *m_app;
+    }
+
+    static void Push(const SDL_Event& event)
+    {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+    }
+    static SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        return event;
+    }
+    static SDL_Event User(int code)
+    {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        event.user.code = code;
+        return event;
+    }
+
+    fs::path m_root;
+    std::vector<CScopedEnv> m_env;
+    std::string m_executable;
+    char* m_argv[2] = {};
+    std::unique_ptr<CApp2> m_app;
+};
+
+TEST_F(MainLoopTest, WindowOpensAtTheSizeOfTheEditionsRule)
+{
+    struct SCase
+    {
+        const char* executable;
+        int width;
+        int height;
+        const char* title;
+    };
+    // Without an options part the choice is WXGA: the standard edition
+    // falls back to XGA, the professional one opens WXGA.
+    for (const SCase& c : {SCase{"Stagorin", 1024, 768, "Stagorin"}, SCase{"StagorinPro", 1280, 800, "StagorinPro"}})
+    {
+        Start(c.executable);
+        SDL_Window* window = CApp2::GetWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(CApp2::GetRenderer(), nullptr);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        EXPECT_EQ(width, c.width) << c.executable;
+        EXPECT_EQ(height, c.height) << c.executable;
+        EXPECT_STREQ(SDL_GetWindowTitle(window), c.title);
+        EXPECT_FALSE(CApp2::IsResizable());
+        EXPECT_EQ(CApp2::GetLayout(), CApp2::kLayoutDesktop);
+        EXPECT_FALSE(CApp::IsTouchDevice());
+        EXPECT_EQ(CApp2::AddLayoutSuffix("button"), "button");
+        m_app.reset();
+        EXPECT_EQ(CApp2::GetWindow(), nullptr);
+    }
+}
+
+TEST_F(MainLoopTest, ModifierKeysFollowTheirKeyEvents)
+{
+    Start("Stagorin");
+    struct SStep
+    {
+        Uint32 type;
+        SDL_Keycode key;
+        bool control;
+        bool shift;
+        bool alt;
+    };
+    const std::vector<SStep> steps = {
+        {SDL_KEYDOWN, SDLK_LCTRL, true, false, false},  {SDL_KEYDOWN, SDLK_RSHIFT, true, true, false},
+        {SDL_KEYDOWN, SDLK_RALT, true, true, true},     {SDL_KEYUP, SDLK_RCTRL, false, true, true},
+        {SDL_KEYDOWN, SDLK_LGUI, true, true, true},     {SDL_KEYUP, SDLK_LSHIFT, true, false, true},
+        {SDL_KEYUP, SDLK_LALT, true, false, false},     {SDL_KEYUP, SDLK_LGUI, false, false, false},
+    };
+    for (const SStep& step : steps)
+    {
+        Push(Key(step.type, step.key));
+        m_app->PumpEvents();
+        EXPECT_EQ(CApp2::IsControlDown(), step.control) << step.key;
+        EXPECT_EQ(CApp2::IsShiftDown(), step.shift) << step.key;
+        EXPECT_EQ(CApp2::IsAltDown(), step.alt) << step.key;
+    }
+}
+
+TEST_F(MainLoopTest, QuitStopsThePumpAndLeavesLaterEventsQueued)
+{
+    CApp2& app = Start("Stagorin");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    Push(quit);
+    Push(User(CApp2::kCommandUndo));
+    app.PumpEvents();
+    EXPECT_TRUE(app.IsQuitRequested());
+    // The second quit was removed; the command behind them is not handled.
+    SDL_Event left[4];
+    EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 0);
+    ASSERT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
+    EXPECT_EQ(left[0].user.code, CApp2::kCommandUndo);
+}
+
+TEST_F(MainLoopTest, AFrameRunsToItsEndAfterAQuitAndTheWindowIsRebuiltOnRequest)
+{
+    CApp2& app = Start("StagorinPro");
+    const unsigned before = CTexture::GetCreatedCount();
+    CApp2::RequestDisplayModeChange();
+    CApp2::RequestQuit();
+    app.Run();
+    EXPECT_TRUE(app.IsQuitRequested());
+    EXPECT_FALSE(CApp2::IsDisplayModeChangeRequested());
+    // One texture for the first window and one for the rebuilt one.
+    EXPECT_EQ(CTexture::GetCreatedCount(), before + 2);
+    ASSERT_NE(CApp2::GetWindow(), nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(CApp2::GetWindow(), &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 800);
+    EXPECT_EQ(CApp2::GetScreenImage().GetWidth(), 1280);
+    EXPECT_EQ(CApp2::GetScreenImage().GetHeight(), 800);
+}
+
+TEST_F(MainLoopTest, DrawingReachesTheScreenImage)
+{
+    CApp2& app = Start("Stagorin");
+    EXPECT_FALSE(app.DrawFrame([](CBaseImage&) {}));
+    app.PrepareScreen();
+    ASSERT_TRUE(app.DrawFrame([](CBaseImage& image) {
+        EXPECT_EQ(image.GetWidth(), 1024);
+        EXPECT_EQ(image.GetHeight(), 768);
+        FillImageRows(image, CColourRgba(255, 0, 0, 255));
+        image.SetPixelXY(3, 4, CColourRgba(0, 0, 255, 255));
+    }));
+    const CQuorvixImage& screen = CApp2::GetScreenImage();
+    EXPECT_EQ(screen.GetPixelXY(1023, 767), CColourRgba(255, 0, 0, 255));
+    EXPECT_EQ(screen.GetPixelXY(3, 4), CColourRgba(0, 0, 255, 255));
+}
+
+TEST_F(MainLoopTest, BackgroundAndForegroundSuspendAndContinue)
+{
+    CApp2& app = Start("Stagorin");
+    SDL_Event event{};
+    event.type = SDL_APP_DIDENTERFOREGROUND;
+    EXPECT_EQ(CApp2::FilterEvent(&app, &event), 1);
+    EXPECT_FALSE(app.IsSuspended());
+    event.type = SDL_APP_WILLENTERBACKGROUND;
+    EXPECT_EQ(CApp2::FilterEvent(&app, &event), 1);
+    EXPECT_TRUE(app.IsSuspended());
+    event.type = SDL_APP_LOWMEMORY;
+    EXPECT_EQ(CApp2::FilterEvent(&app, &event), 1);
+    EXPECT_TRUE(app.IsSuspended());
+    event.type = SDL_APP_WILLENTERFOREGROUND;
+    EXPECT_EQ(CApp2::FilterEvent(&app, &event), 1);
+    EXPECT_FALSE(app.IsSuspended());
+}
+
+// ---------------------------------------------------------------------------
+// In a real X server. The parent test starts this same program under
+// xvfb-run with the child test selected; the child does the work.
+
+const char* const kChildFlag = "STAGORIN_TEST_UNDER_XVFB";
+
+bool IsRed(const SDL_Surface* surface, int x, int y, std::string& seen)
+{
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+        return false;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    seen = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+    return r > 230 && g < 25 && b < 25;
+}
+
+TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
+{
+    if (!std::getenv(kChildFlag))
+    {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed";
+        const fs::path home = MakeTemporaryFolder("main-loop-xvfb-");
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                    (home / "data").string() + "' " + kChildFlag +
+                                    "=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy STAGORIN_UPDATE_URL= "
+                                    "xvfb-run -a -s '-screen 0 1920x1080x24' '" +
+                                    self + "' --gtest_filter=MainLoopXvfb.* > child.txt 2>&1";
+        const int status = std::system(command.c_str());
+        std::string output;
+        {
+            std::ifstream in(home / "child.txt");
+            output.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        fs::remove_all(home);
+        return;
+    }
+
+    std::string executable = "Stagorin";
+    char* argv[] = {executable.data(), nullptr};
+    CApp2 app(CVersionNumber(1, 4, 39), 1, argv, std::string());
+    SDL_Window* window = CApp2::GetWindow();
+    ASSERT_NE(window, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+
+    app.PrepareScreen();
+    // Drawn again on every try: the X server may show the window only after
+    // the first frame went to it.
+    std::string seen;
+    bool red = false;
+    const fs::path shot = fs::current_path() / "shot.png";
+    for (int attempt = 0; attempt < 50 && !red; ++attempt)
+    {
+        app.PumpEvents();
+        ASSERT_TRUE(app.DrawFrame([](CBaseImage& image) { FillImageRows(image, CColourRgba(255, 0, 0, 255)); }));
+        SDL_Delay(100);
+        ASSERT_EQ(std::system(("import -window root '" + shot.string() + "'").c_str()), 0);
+        SDL_Surface* picture = IMG_Load(shot.string().c_str());
+        ASSERT_NE(picture, nullptr) << IMG_GetError();
+        EXPECT_EQ(picture->w, 1920);
+        EXPECT_EQ(picture->h, 1080);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        red = IsRed(picture, x + width / 2, y + height / 2, seen) && IsRed(picture, x + 2, y + 2, seen) &&
+              IsRed(picture, x + width - 3, y + height - 3, seen);
+        SDL_FreeSurface(picture);
+    }
+    EXPECT_TRUE(red) << "last pixel seen " << seen;
+
+    // A key pressed on the X keyboard reaches the pump.
+    EXPECT_FALSE(CApp2::IsControlDown());
+    ASSERT_EQ(std::system("xdotool search --sync --name '^Stagorin$' windowfocus --sync keydown Control_L"), 0);
+    for (int attempt = 0; attempt < 100 && !CApp2::IsControlDown(); ++attempt)
+    {
+        SDL_Delay(20);
+        app.PumpEvents();
+    }
+    EXPECT_TRUE(CApp2::IsControlDown());
+    ASSERT_EQ(std::system("xdotool keyup Control_L"), 0);
+    for (int attempt = 0; attempt < 100 && CApp2::IsControlDown(); ++attempt)
+    {
+        SDL_Delay(20);
+        app.PumpEvents();
+    }
+    EXPECT_FALSE(CApp2::IsControlDown());
+}
+
+} // namespace
