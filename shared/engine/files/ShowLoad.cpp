@@ -1,0 +1,85 @@
+#include "engine/files/ShowLoad.h"
+
+#include "engine/files/ShowSections.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <tinyxml.h>
+
+CShowLoad::CShowLoad(const CShowSections& sections) : m_sections(sections) {}
+
+CShowLoad::~CShowLoad() = default;
+
+bool CShowLoad::Start(const std::string& path, const std::string& letters)
+{
+    if (IsRunning())
+        return false;
+    m_path = path;
+    m_letters = letters;
+    m_error.clear();
+    m_finishing = false;
+    m_step = 0;
+    return true;
+}
+
+void CShowLoad::End()
+{
+    m_document.reset();
+    m_show = nullptr;
+    m_cursor = nullptr;
+    m_finishing = false;
+    m_step = -1;
+}
+
+CShowLoad::EStep CShowLoad::Step()
+{
+    if (m_step < 0)
+        return EStep::Idle;
+    if (m_finishing)
+    {
+        End();
+        return EStep::Finished;
+    }
+    if (m_step == 0)
+    {
+        std::error_code error;
+        // A show that does not exist yet is waited for: the first save makes it.
+        if (!std::filesystem::exists(m_path, error))
+            return EStep::Running;
+        auto document = std::make_unique<TiXmlDocument>();
+        if (!document->LoadFile(m_path.c_str()))
+        {
+            m_error = document->ErrorDesc() ? document->ErrorDesc() : "unreadable";
+            End();
+            return EStep::Failed;
+        }
+        m_document = std::move(document);
+        const TiXmlNode* show = m_document->FirstChild("show");
+        if (!show || !show->ToElement())
+        {
+            m_finishing = true;
+            m_step = kFinishStep;
+            return EStep::Running;
+        }
+        m_sections.EmptyForLoad(m_letters);
+        m_show = show;
+        m_cursor = nullptr;
+        m_step = 1;
+        return EStep::Running;
+    }
+    if (m_step % 3 == 2)
+    {
+        const TiXmlNode* next = m_cursor ? m_cursor->NextSibling() : m_show->FirstChild();
+        if (!next)
+        {
+            m_finishing = true;
+            m_step = std::max(m_step + 1, kFinishStep);
+            return EStep::Running;
+        }
+        m_cursor = next;
+        m_sections.Read(*next, m_letters);
+    }
+    ++m_step;
+    return EStep::Running;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CShowSections;
+class TiXmlDocument;
+class TiXmlNode;
+
+// One load of a show file, a little work per engine tick so that a big show
+// never holds the engine up: the parse on the first step, then one child of
+// "show" every third step, until the children run out.
+class CShowLoad
+{
+public:
+    enum class EStep
+    {
+        Idle,      // no load
+        Running,   // more steps to come
+        Finished,  // this step ended the load
+        Failed,    // the file exists but does not read as a show file; the load ended
+    };
+
+    explicit CShowLoad(const CShowSections& sections);
+    ~CShowLoad();
+    CShowLoad(const CShowLoad&) = delete;
+    CShowLoad& operator=(const CShowLoad&) = delete;
+
+    // Starts a load of the sections the letters name; false while one runs.
+    bool Start(const std::string& path, const std::string& letters);
+    // One step; the step number afterwards is GetStep.
+    EStep Step();
+
+    bool IsRunning() const { return m_step >= 0; }
+    // -1 when idle.
+    int32_t GetStep() const { return m_step; }
+    const std::string& GetPath() const { return m_path; }
+    const std::string& GetLetters() const { return m_letters; }
+    // Why the last load failed.
+    const std::string& GetError() const { return m_error; }
+
+private:
+    static constexpr int32_t kFinishStep = 40;
+
+    void End();
+
+    const CShowSections& m_sections;
+    int32_t m_step = -1;
+    bool m_finishing = false;
+    std::string m_path;
+    std::string m_letters;
+    std::string m_error;
+    std::unique_ptr<TiXmlDocument> m_document;
+    const TiXmlNode* m_show = nullptr;
+    const TiXmlNode* m_cursor = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <string>
+
+class TiXmlElement;
+
+// One section of the show file and the calls into the part that owns it.
+// A section whose owner does not exist has no calls: it is written as an
+// empty element and skipped when read. The owner fills in its calls when it
+// is built.
+class CShowSection
+{
+public:
+    CShowSection() = default;
+    CShowSection(std::string name, char letter, bool emptiedAtLoadStart)
+        : m_name(std::move(name)), m_letter(letter), m_emptiedAtLoadStart(emptiedAtLoadStart)
+    {
+    }
+
+    const std::string& GetName() const { return m_name; }
+    // The letter that chooses the section for a load; 0 for none.
+    char GetLetter() const { return m_letter; }
+    // Whether a load that includes the section empties it before reading;
+    // otherwise the owner's reader does, and only when the file has the
+    // section.
+    bool IsEmptiedAtLoadStart() const { return m_emptiedAtLoadStart; }
+    bool HasOwner() const { return static_cast<bool>(read) && static_cast<bool>(write); }
+
+    // Removes everything the section holds, before a load.
+    std::function<void()> empty;
+    // Reads the section's element.
+    std::function<void(const TiXmlElement& element)> read;
+    // Writes the section into its element and clears the owner's changed marks.
+    std::function<void(TiXmlElement& element)> write;
+    // True when the owner or any of its children changed since the last write.
+    std::function<bool()> isChanged;
+    // Marks the owner changed again, after a write that did not reach the disk.
+    std::function<void()> markChanged;
+    // Brings the owner to the state of a new show.
+    std::function<void()> reset;
+
+private:
+    std::string m_name;
+    char m_letter = 0;
+    bool m_emptiedAtLoadStart = false;
+};

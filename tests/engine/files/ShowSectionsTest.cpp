@@ -1,0 +1,233 @@
+#include "engine/files/ShowLoad.h"
+#include "engine/files/ShowSections.h"
+
+#include "FilesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tinyxml.h>
+
+using namespace filestest;
+
+namespace {
+
+// Stands for the owners of the sections: each keeps one text attribute and
+// records what was done to it.
+class FakeOwners
+{
+public:
+    explicit FakeOwners(CShowSections& sections, const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+        {
+            CShowSection calls;
+            calls.empty = [this, name] { events.push_back("empty " + name); content.erase(name); };
+            calls.read = [this, name](const TiXmlElement& element) {
+                events.push_back("read " + name);
+                const char* text = element.Attribute("text");
+                content[name] = text ? text : "";
+            };
+            calls.write = [this, name](TiXmlElement& element) {
+                events.push_back("write " + name);
+                if (content.count(name))
+                    element.SetAttribute("text", content[name]);
+                changed[name] = false;
+            };
+            calls.isChanged = [this, name] { ++asked; return changed[name]; };
+            calls.markChanged = [this, name] { changed[name] = true; };
+            calls.reset = [this, name] { events.push_back("reset " + name); content.erase(name); };
+            EXPECT_TRUE(sections.Attach(name, calls)) << name;
+        }
+    }
+    std::vector<std::string> Only(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+        {
+            if (e.rfind(prefix, 0) == 0)
+                out.push_back(e.substr(prefix.size()));
+        }
+        return out;
+    }
+
+    std::vector<std::string> events;
+    std::map<std::string, std::string> content;
+    std::map<std::string, bool> changed;
+    int asked = 0;
+};
+
+const std::vector<std::string> kOwned = {"universes", "fixtures", "matrix", "palettes", "cuelists",
+                                         "playbacks", "actions", "patterns", "groups"};
+
+// Runs a load to its end; the progress values a visible load would report.
+std::vector<float> RunLoad(CShowLoad& load, CShowLoad::EStep& last, int limit = 1000)
+{
+    std::vector<float> progress;
+    for (int i = 0; i < limit; ++i)
+    {
+        last = load.Step();
+        progress.push_back(static_cast<float>(load.GetStep()) / 10.0f);
+        if (last != CShowLoad::EStep::Running)
+            break;
+    }
+    return progress;
+}
+
+TEST(ShowSections, TheTableHoldsTenSectionsInFileOrder)
+{
+    CShowSections sections;
+    std::string order, letters;
+    for (const CShowSection& s : sections.GetAll())
+    {
+        order += s.GetName() + " ";
+        if (s.GetLetter())
+            letters += s.GetLetter();
+    }
+    EXPECT_EQ(order, "universes fixtures matrix palettes cuelists stacklists playbacks actions patterns groups ");
+    EXPECT_EQ(letters, "ufmlcbapg");
+    EXPECT_FALSE(sections.Attach("stacklists", CShowSection()));
+    EXPECT_FALSE(sections.Attach("Fixtures", CShowSection()));
+    EXPECT_TRUE(CShowSections::HasLetter("xxfz", 'f'));
+    EXPECT_FALSE(CShowSections::HasLetter(CShowSections::kAllLetters, 0));
+}
+
+TEST(ShowSections, AnEmptyShowIsWrittenWithEveryElementEmpty)
+{
+    CShowSections sections;
+    const std::string text = sections.BuildText("Stagorin Pro", "1.4.39");
+    EXPECT_EQ(text, "<?xml version=\"1.0\" ?>\n"
+                    "<show application=\"Stagorin Pro\" version=\"1.4.39\">\n"
+                    "    <universes />\n    <fixtures />\n    <matrix />\n    <palettes />\n"
+                    "    <cuelists />\n    <stacklists />\n    <playbacks />\n    <actions />\n"
+                    "    <patterns />\n    <groups />\n</show>\n");
+    EXPECT_FALSE(sections.AnyChanged());
+}
+
+TEST(ShowSections, OwnersWriteInTheirOrderAndEveryOwnerIsAsked)
+{
+    CShowSections sections;
+    FakeOwners owners(sections, kOwned);
+    owners.changed["actions"] = true;
+    EXPECT_TRUE(sections.AnyChanged());
+    EXPECT_EQ(owners.asked, 9) << "every owner is asked, not only up to the first change";
+    owners.events.clear();
+    sections.BuildText("A", "1.0.0");
+    EXPECT_EQ(owners.Only("write "), (std::vector<std::string>{"universes", "fixtures", "groups", "cuelists",
+                                                              "palettes", "patterns", "matrix", "playbacks",
+                                                              "actions"}));
+    EXPECT_FALSE(sections.AnyChanged());
+    sections.MarkChanged();
+    EXPECT_TRUE(owners.changed["groups"]);
+
+    owners.events.clear();
+    sections.ResetForNew();
+    EXPECT_EQ(owners.Only("reset "), (std::vector<std::string>{"universes", "matrix", "fixtures", "groups",
+                                                              "palettes", "patterns", "cuelists", "playbacks",
+                                                              "actions"}));
+}
+
+class Load : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    fs::path path = dir / "show01.xml";
+    CShowSections sections;
+    FakeOwners owners{sections, kOwned};
+    CShowLoad load{sections};
+};
+
+TEST_F(Load, AWrittenShowReadsBackSectionBySection)
+{
+    for (const std::string& name : kOwned)
+        owners.content[name] = "in " + name;
+    WriteText(path, sections.BuildText("A", "1.0.0"));
+    const auto saved = owners.content;
+    owners.content.clear();
+    owners.events.clear();
+
+    ASSERT_TRUE(load.Start(path.string(), CShowSections::kAllLetters));
+    EXPECT_FALSE(load.Start(path.string(), "f")) << "one load at a time";
+    CShowLoad::EStep last{};
+    const auto progress = RunLoad(load, last);
+    EXPECT_EQ(last, CShowLoad::EStep::Finished);
+    EXPECT_EQ(progress.size(), 34u) << "the parse, ten reads every third tick, an empty read, the finish";
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_FLOAT_EQ(progress[progress.size() - 2], 4.0f);
+    EXPECT_FLOAT_EQ(progress.back(), -0.1f);
+    EXPECT_EQ(owners.content, saved);
+    EXPECT_EQ(owners.Only("empty "),
+              (std::vector<std::string>{"fixtures", "groups", "cuelists", "playbacks", "actions"}));
+    EXPECT_FALSE(load.IsRunning());
+}
+
+TEST_F(Load, ImportWithOneLetterTouchesOnlyThatSection)
+{
+    owners.content["fixtures"] = "file";
+    owners.content["groups"] = "file";
+    WriteText(path, sections.BuildText("A", "1.0.0"));
+    owners.content = {{"fixtures", "mine"}, {"groups", "mine"}};
+    owners.events.clear();
+    load.Start(path.string(), "f");
+    CShowLoad::EStep last{};
+    RunLoad(load, last);
+    EXPECT_EQ(owners.content["fixtures"], "file");
+    EXPECT_EQ(owners.content["groups"], "mine");
+    EXPECT_EQ(owners.events, (std::vector<std::string>{"empty fixtures", "read fixtures"}));
+}
+
+TEST_F(Load, EveryChildIsReadHoweverManyComeFirst)
+{
+    std::string text = "<?xml version=\"1.0\" ?>\n<show application=\"A\">\n";
+    for (int i = 0; i < 15; ++i)
+        text += "<!-- note " + std::to_string(i) + " -->\n<extra />\n";
+    text += "<groups text=\"late\" />\n<universes text=\"later\" />\n</show>\n";
+    WriteText(path, text);
+    load.Start(path.string(), CShowSections::kAllLetters);
+    CShowLoad::EStep last{};
+    RunLoad(load, last);
+    EXPECT_EQ(last, CShowLoad::EStep::Finished);
+    EXPECT_EQ(owners.content["groups"], "late");
+    EXPECT_EQ(owners.content["universes"], "later");
+}
+
+TEST_F(Load, AMissingShowIsWaitedForUntilItIsWritten)
+{
+    load.Start(path.string(), CShowSections::kAllLetters);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(load.Step(), CShowLoad::EStep::Running);
+        EXPECT_EQ(load.GetStep(), 0);
+    }
+    owners.content["actions"] = "now";
+    WriteText(path, sections.BuildText("A", "1.0.0"));
+    owners.content.clear();
+    CShowLoad::EStep last{};
+    RunLoad(load, last);
+    EXPECT_EQ(last, CShowLoad::EStep::Finished);
+    EXPECT_EQ(owners.content["actions"], "now");
+}
+
+TEST_F(Load, AShowThatDoesNotParseEndsTheLoadWithoutEmptyingAnything)
+{
+    WriteText(path, "<show application=\"A\"><fixtures></show>");
+    owners.content["fixtures"] = "kept";
+    load.Start(path.string(), CShowSections::kAllLetters);
+    EXPECT_EQ(load.Step(), CShowLoad::EStep::Failed);
+    EXPECT_FALSE(load.IsRunning());
+    EXPECT_FALSE(load.GetError().empty());
+    EXPECT_EQ(owners.content["fixtures"], "kept");
+    EXPECT_TRUE(load.Start(path.string(), "f")) << "a new load may start at once";
+}
+
+TEST_F(Load, AFileWithoutAShowFinishesOnTheNextTickUntouched)
+{
+    WriteText(path, "<?xml version=\"1.0\" ?>\n<options />\n");
+    load.Start(path.string(), CShowSections::kAllLetters);
+    EXPECT_EQ(load.Step(), CShowLoad::EStep::Running);
+    EXPECT_EQ(load.GetStep(), 40);
+    EXPECT_EQ(load.Step(), CShowLoad::EStep::Finished);
+    EXPECT_TRUE(owners.events.empty());
+}
+
+} // namespace
