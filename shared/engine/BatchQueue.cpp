@@ -1,0 +1,26 @@
+#include "engine/BatchQueue.h"
+
+#include "utils/Mutex.h"
+#include "utils/MutexLock.h"
+
+CBatchQueue::CBatchQueue(CMutex& mutex)
+    : m_mutex(mutex)
+{
+}
+
+void CBatchQueue::Append(const CMacroBatch& batch)
+{
+    CMutexLock lock(&m_mutex);
+    (m_flag.load(std::memory_order_relaxed) ? m_a : m_b).push_back(batch);
+}
+
+std::vector<CMacroBatch>& CBatchQueue::Flip()
+{
+    bool nowSet;
+    {
+        CMutexLock lock(&m_mutex);
+        nowSet = !m_flag.load(std::memory_order_relaxed);
+        m_flag.store(nowSet, std::memory_order_relaxed);
+    }
+    return nowSet ? m_b : m_a;
+}

@@ -1,0 +1,751 @@
+#include "engine/Engine.h"
+
+#include "engine/Command.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/Notification.h"
+#include "engine/ObjectType.h"
+#include "utils/Argument.h"
+#include "utils/LogMessage.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const char* const kLogSource = "EngineThread";
+
+using Slot = EPartSlot;
+
+// ---------------------------------------------------------------------------
+// How each top-level part is made, in construction order. A subsystem that
+// is not part of the program yet has no maker: its slot stays empty and every
+// order below skips it.
+using PartMaker = CPartSlot (*)(CEngine& engine);
+
+constexpr PartMaker kPartMakers[] = {
+    nullptr, // DashboardMaster
+    nullptr, // DashboardTempo
+    nullptr, // DashboardSelection
+    nullptr, // DashboardFixture
+    nullptr, // DashboardGroup
+    nullptr, // DashboardPalette
+    nullptr, // DashboardProgrammer
+    nullptr, // DashboardDisplay
+    nullptr, // DashboardFaderBank
+    nullptr, // DashboardButtonBank
+    nullptr, // DashboardCommand
+    nullptr, // DashboardPlaybackButtonGrid
+    nullptr, // DashboardPlaybackFaderGrid
+    nullptr, // ColourManager
+    nullptr, // GoboManager
+    nullptr, // PersManager
+    nullptr, // VessaManager
+    nullptr, // FirmwareLibrary
+    nullptr, // BackupManager
+    nullptr, // UniverseManager
+    nullptr, // Options
+    nullptr, // FixtureManager
+    nullptr, // GroupManager
+    nullptr, // SelectionFixture
+    nullptr, // SelectionGroup
+    nullptr, // SelectionPalette
+    nullptr, // SelectionPlayback
+    nullptr, // SelectionCuelist
+    nullptr, // SelectionCue
+    nullptr, // SelectionActionlist
+    nullptr, // SelectionAction
+    nullptr, // SelectionActionTask
+    nullptr, // SelectionLayer
+    nullptr, // Programmer
+    nullptr, // CueManager
+    nullptr, // PlaybackManager
+    nullptr, // FileBrowser
+    nullptr, // FileManager
+    nullptr, // TempoClock
+    nullptr, // Matrix
+    nullptr, // MidiManager
+    nullptr, // ActionManager
+    nullptr, // PatternManager
+    nullptr, // PaletteManager
+    nullptr, // TimecodeManager
+    nullptr, // ArtNetManager
+    nullptr, // sAcnManager
+    nullptr, // CITPManager
+    nullptr, // KiNetManager
+    nullptr, // UdpManager
+    nullptr, // OscManager
+    nullptr, // TouchManager
+    nullptr, // AstronomicClock
+    nullptr, // CommandLine
+    nullptr, // OscMapping
+    nullptr, // Dumper
+    nullptr, // AudioInManager
+};
+static_assert(std::size(kPartMakers) == kPartSlotCount, "one maker entry per slot, in slot order");
+
+// ---------------------------------------------------------------------------
+// Initialisation, after every part exists. The colour and gobo libraries,
+// the firmware library, the backup manager and the file browser have no
+// initialisation.
+constexpr Slot kInitOrder[] = {
+    Slot::Options,
+    Slot::FixtureManager, Slot::UniverseManager, Slot::VessaManager, Slot::GroupManager,
+    Slot::SelectionFixture, Slot::Programmer, Slot::PersManager, Slot::CueManager,
+    Slot::ArtNetManager, Slot::sAcnManager, Slot::CITPManager, Slot::KiNetManager,
+    Slot::PlaybackManager, Slot::CommandLine, Slot::OscMapping,
+    Slot::DashboardFixture, Slot::DashboardGroup, Slot::DashboardPalette,
+    Slot::DashboardMaster, Slot::DashboardTempo, Slot::DashboardSelection, Slot::DashboardProgrammer,
+    Slot::DashboardDisplay, Slot::DashboardFaderBank, Slot::DashboardButtonBank, Slot::DashboardCommand,
+    Slot::DashboardPlaybackButtonGrid, Slot::DashboardPlaybackFaderGrid,
+    Slot::ActionManager, Slot::FileManager, Slot::Matrix, Slot::PatternManager, Slot::PaletteManager,
+    Slot::SelectionPalette, Slot::SelectionGroup, Slot::SelectionCuelist, Slot::SelectionCue,
+    Slot::SelectionPlayback, Slot::SelectionActionlist, Slot::SelectionAction, Slot::SelectionActionTask,
+    Slot::SelectionLayer,
+    Slot::UdpManager, Slot::OscManager, Slot::TouchManager, Slot::TempoClock, Slot::TimecodeManager,
+    Slot::MidiManager, Slot::AstronomicClock, Slot::Dumper, Slot::AudioInManager,
+};
+
+// ---------------------------------------------------------------------------
+// The tick. While the DMX recorder records, the parts whose output it
+// records advance by its frame period instead of the engine period. The cue
+// manager's step marks every cuelist as not yet run in this tick; the
+// playbacks' step needs the tempo clock for its break flag.
+struct TickStep
+{
+    Slot slot;
+    bool recorderPeriod;
+};
+
+constexpr TickStep kTickOrder[] = {
+    {Slot::AstronomicClock, false},
+    {Slot::MidiManager, false},
+    {Slot::ActionManager, false},
+    {Slot::AudioInManager, true},
+    {Slot::TempoClock, true},
+    {Slot::OscMapping, false},
+    {Slot::CueManager, false},
+    {Slot::PlaybackManager, true},
+    {Slot::Dumper, false},
+    {Slot::GroupManager, false},
+    {Slot::Programmer, false},
+    {Slot::Matrix, true},
+    {Slot::FixtureManager, true},
+    {Slot::TimecodeManager, false},
+    {Slot::OscManager, false},
+    {Slot::UdpManager, false},
+    {Slot::DashboardFixture, false},
+    {Slot::DashboardGroup, false},
+    {Slot::DashboardPalette, false},
+    {Slot::DashboardProgrammer, false},
+    {Slot::DashboardTempo, false},
+    {Slot::DashboardSelection, false},
+    {Slot::DashboardDisplay, false},
+    {Slot::DashboardFaderBank, false},
+    {Slot::DashboardButtonBank, false},
+    {Slot::DashboardPlaybackButtonGrid, false},
+    {Slot::DashboardPlaybackFaderGrid, false},
+    {Slot::UniverseManager, false},
+    {Slot::VessaManager, false},
+    {Slot::ArtNetManager, false},
+    {Slot::sAcnManager, false},
+    {Slot::FileManager, false},
+};
+
+// ---------------------------------------------------------------------------
+// Clearing, after the thread has ended: every part forgets the others it
+// refers to (some also empty themselves or close their sockets).
+constexpr Slot kClearOrder[] = {
+    Slot::Matrix, Slot::FixtureManager, Slot::GroupManager, Slot::Programmer, Slot::PersManager,
+    Slot::CueManager,
+    Slot::DashboardFixture, Slot::DashboardGroup, Slot::DashboardPalette,
+    Slot::DashboardMaster, Slot::DashboardTempo, Slot::DashboardSelection, Slot::DashboardProgrammer,
+    Slot::DashboardDisplay, Slot::DashboardFaderBank, Slot::DashboardButtonBank, Slot::DashboardCommand,
+    Slot::DashboardPlaybackButtonGrid, Slot::DashboardPlaybackFaderGrid,
+    Slot::PlaybackManager, Slot::ActionManager, Slot::CommandLine, Slot::OscMapping, Slot::FileManager,
+    Slot::PatternManager, Slot::PaletteManager,
+    Slot::SelectionFixture, Slot::SelectionPalette, Slot::SelectionGroup, Slot::SelectionCuelist,
+    Slot::SelectionCue, Slot::SelectionLayer,
+    Slot::UdpManager, Slot::OscManager, Slot::TouchManager, Slot::TempoClock, Slot::TimecodeManager,
+    Slot::MidiManager, Slot::AstronomicClock, Slot::Dumper,
+};
+
+// ---------------------------------------------------------------------------
+// Deletion. The palette manager goes after the fixture manager and the matrix,
+// whose fixtures and layers tell it to drop them as they are deleted; the
+// tempo clock after every part that reads it. The options and the audio input
+// go last, after the engine mutex (see the destructor).
+constexpr Slot kDeleteOrder[] = {
+    Slot::AstronomicClock, Slot::KiNetManager, Slot::CITPManager, Slot::sAcnManager, Slot::ArtNetManager,
+    Slot::UdpManager, Slot::OscManager, Slot::TouchManager, Slot::ActionManager, Slot::Dumper,
+    Slot::MidiManager, Slot::PlaybackManager, Slot::Programmer, Slot::Matrix, Slot::PatternManager,
+    Slot::CueManager, Slot::GroupManager, Slot::FixtureManager, Slot::PaletteManager,
+    Slot::UniverseManager, Slot::VessaManager, Slot::FirmwareLibrary, Slot::BackupManager,
+    Slot::PersManager, Slot::ColourManager, Slot::GoboManager, Slot::FileManager, Slot::TimecodeManager,
+    Slot::FileBrowser,
+    Slot::DashboardGroup, Slot::DashboardFixture, Slot::DashboardCommand, Slot::DashboardPlaybackButtonGrid,
+    Slot::DashboardPlaybackFaderGrid, Slot::CommandLine, Slot::OscMapping, Slot::DashboardPalette,
+    Slot::DashboardMaster, Slot::DashboardTempo, Slot::DashboardSelection, Slot::DashboardProgrammer,
+    Slot::DashboardDisplay, Slot::DashboardFaderBank, Slot::DashboardButtonBank, Slot::TempoClock,
+    Slot::SelectionFixture, Slot::SelectionPalette, Slot::SelectionPlayback, Slot::SelectionGroup,
+    Slot::SelectionCuelist, Slot::SelectionCue, Slot::SelectionActionlist, Slot::SelectionAction,
+    Slot::SelectionActionTask, Slot::SelectionLayer,
+};
+
+constexpr Slot kDeletedLast[] = {Slot::Options, Slot::AudioInManager};
+
+// Every part is deleted exactly once.
+constexpr bool DeletesEverySlotOnce()
+{
+    std::array<int, kPartSlotCount> seen{};
+    for (Slot slot : kDeleteOrder)
+        ++seen[static_cast<size_t>(slot)];
+    for (Slot slot : kDeletedLast)
+        ++seen[static_cast<size_t>(slot)];
+    for (int count : seen)
+        if (count != 1)
+            return false;
+    return true;
+}
+static_assert(DeletesEverySlotOnce(), "the deletion order must name every slot once");
+
+// ---------------------------------------------------------------------------
+// Which part receives the macros of each object type. Types not listed are
+// dropped: 34 and 35, the named types no part carries, the MIDI device (its
+// manager gets the device macros through other types) and the touch panel,
+// which takes no macros. The engine itself takes type 72.
+constexpr int16_t kDrop = -1;
+constexpr int16_t kEngineItself = -2;
+constexpr int32_t kObjectTypeCount = 168;
+
+struct ReceiverRange
+{
+    int32_t first;
+    int32_t last;
+    Slot slot;
+};
+
+constexpr ReceiverRange kReceivers[] = {
+    {0, 2, Slot::ColourManager},
+    {3, 4, Slot::PersManager},
+    {5, 5, Slot::FileBrowser},
+    {6, 18, Slot::PersManager},
+    {19, 21, Slot::FixtureManager},
+    {22, 33, Slot::PersManager},
+    {36, 36, Slot::FileManager},
+    {37, 37, Slot::FileBrowser},
+    {38, 38, Slot::CommandLine},
+    {39, 40, Slot::UniverseManager},
+    {41, 43, Slot::GroupManager},
+    {46, 56, Slot::CueManager},
+    {57, 59, Slot::Programmer},
+    {60, 62, Slot::PlaybackManager},
+    {63, 63, Slot::Options},
+    {64, 66, Slot::PlaybackManager},
+    {67, 67, Slot::MidiManager},
+    {69, 71, Slot::MidiManager},
+    {73, 74, Slot::SelectionFixture},
+    {77, 77, Slot::AstronomicClock},
+    {93, 94, Slot::VessaManager},
+    {95, 96, Slot::FirmwareLibrary},
+    {111, 112, Slot::BackupManager},
+    {113, 114, Slot::DashboardProgrammer},
+    {115, 115, Slot::DashboardDisplay},
+    {116, 116, Slot::DashboardMaster},
+    {117, 117, Slot::DashboardGroup},
+    {118, 118, Slot::DashboardPalette},
+    {119, 119, Slot::DashboardSelection},
+    {120, 120, Slot::DashboardFixture},
+    {121, 121, Slot::DashboardFaderBank},
+    {122, 122, Slot::DashboardButtonBank},
+    {123, 123, Slot::DashboardFaderBank},
+    {124, 124, Slot::DashboardButtonBank},
+    {125, 125, Slot::DashboardTempo},
+    {126, 126, Slot::DashboardCommand},
+    {127, 127, Slot::DashboardPlaybackButtonGrid},
+    {128, 131, Slot::ActionManager},
+    {134, 136, Slot::Matrix},
+    {137, 140, Slot::PatternManager},
+    {141, 144, Slot::PaletteManager},
+    {145, 145, Slot::SelectionPalette},
+    {146, 146, Slot::SelectionGroup},
+    {147, 148, Slot::CueManager},
+    {149, 149, Slot::SelectionPlayback},
+    {150, 150, Slot::SelectionLayer},
+    {151, 151, Slot::TimecodeManager},
+    {153, 153, Slot::SelectionCuelist},
+    {154, 154, Slot::SelectionCue},
+    {155, 155, Slot::SelectionActionlist},
+    {156, 156, Slot::SelectionAction},
+    {157, 157, Slot::SelectionActionTask},
+    {158, 158, Slot::UdpManager},
+    {159, 159, Slot::OscManager},
+    {161, 161, Slot::Dumper},
+    {162, 162, Slot::DashboardPlaybackFaderGrid},
+    {163, 163, Slot::ArtNetManager},
+    {164, 164, Slot::sAcnManager},
+    {165, 165, Slot::KiNetManager},
+    {166, 166, Slot::CITPManager},
+    {167, 167, Slot::AudioInManager},
+};
+
+constexpr std::array<int16_t, kObjectTypeCount> BuildReceivers()
+{
+    std::array<int16_t, kObjectTypeCount> receivers{};
+    for (int16_t& receiver : receivers)
+        receiver = kDrop;
+    for (const ReceiverRange& range : kReceivers)
+        for (int32_t type = range.first; type <= range.last; ++type)
+            receivers[static_cast<size_t>(type)] = static_cast<int16_t>(range.slot);
+    receivers[EObjectType::Engine] = kEngineItself;
+    return receivers;
+}
+
+constexpr std::array<int16_t, kObjectTypeCount> kReceiverOfType = BuildReceivers();
+
+int16_t ReceiverOf(int32_t objectType)
+{
+    if (objectType < 0 || objectType >= kObjectTypeCount)
+        return kDrop;
+    return kReceiverOfType[static_cast<size_t>(objectType)];
+}
+
+// ---------------------------------------------------------------------------
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr int64_t kClockTriggerInterval = kMicrosecondsPerSecond / 2;
+constexpr int64_t kAutosaveInterval = 10 * kMicrosecondsPerSecond;
+constexpr int32_t kDefaultScreenSize = 8;
+constexpr uint32_t kUnitKindOfGroupLevel = 3;
+
+int64_t Microseconds(double seconds)
+{
+    return std::llround(seconds * static_cast<double>(kMicrosecondsPerSecond));
+}
+
+// The recorder's frame period, or the engine period while it does not record.
+double RecorderPeriod(double recording, double period)
+{
+    return std::isfinite(recording) && recording > 0.0 ? recording : period;
+}
+
+} // namespace
+
+// ===========================================================================
+// Construction and lifecycle
+
+CEngine::CEngine(const CEngineHost& host)
+    : CEngine(host, PartFactory{}, CSchedulerTiming::System())
+{
+    StartThread();
+}
+
+CPartSlot CEngine::MakeProgramPart(EPartSlot slot, CEngine& engine)
+{
+    const PartMaker maker = kPartMakers[static_cast<size_t>(slot)];
+    return maker ? maker(engine) : CPartSlot{};
+}
+
+CEngine::CEngine(const CEngineHost& host, const PartFactory& makePart, CSchedulerTiming timing)
+    : CEnginePart(nullptr, EObjectType::Engine)
+    , m_host(host)
+    , m_timing(std::move(timing))
+    , m_outgoing(m_mutex)
+    , m_incoming(m_mutex)
+{
+    // Each part may take the parts built before it through the accessors.
+    for (size_t index = 0; index < kPartSlotCount; ++index) {
+        const auto slot = static_cast<EPartSlot>(index);
+        m_slots[index] = makePart ? makePart(slot, *this) : MakeProgramPart(slot, *this);
+    }
+    m_closing = false;
+    InitParts();
+    m_received = 0;
+    LogMessage(kLogSource, "Open", 1);
+}
+
+void CEngine::StartThread()
+{
+    if (m_thread)
+        return;
+    m_thread = SDL_CreateThread(ThreadEntry, "EngineThread", this);
+    if (!m_thread)
+        LogMessage(kLogSource, std::string("Could not start the engine thread: ") + SDL_GetError(), 2);
+}
+
+void CEngine::StopThread()
+{
+    // The thread sees the flag after its current tick and runs its exit steps.
+    m_closing = true;
+    if (m_thread) {
+        SDL_WaitThread(m_thread, nullptr);
+        m_thread = nullptr;
+    }
+}
+
+CEngine::~CEngine()
+{
+    LogMessage(kLogSource, "Close", 1);
+    LogMessage(kLogSource, "Engine received " + std::to_string(m_received.load()) + " macros", 1);
+    StopThread();
+    ClearParts();
+    for (Slot slot : kDeleteOrder)
+        DestroyPart(slot);
+    m_mutex.Destroy();
+    for (Slot slot : kDeletedLast)
+        DestroyPart(slot);
+    // Batches still queued go with the queues.
+}
+
+void CEngine::InitParts()
+{
+    for (Slot slot : kInitOrder) {
+        const CPartSlot& part = GetSlot(slot);
+        if (part.init)
+            part.init();
+    }
+}
+
+void CEngine::ClearParts()
+{
+    for (Slot slot : kClearOrder) {
+        const CPartSlot& part = GetSlot(slot);
+        if (part.shutdown)
+            part.shutdown();
+    }
+}
+
+void CEngine::DestroyPart(EPartSlot slot)
+{
+    // The slot is emptied first: what the part's children report while they
+    // are deleted must not reach the part being deleted.
+    CPartSlot taken = std::move(SlotRef(slot));
+    SlotRef(slot) = CPartSlot{};
+    if (taken.destroy)
+        taken.destroy();
+}
+
+int CEngine::ThreadEntry(void* engine)
+{
+    if (engine)
+        static_cast<CEngine*>(engine)->Run();
+    return 0;
+}
+
+// ===========================================================================
+// The engine thread
+
+void CEngine::Run()
+{
+    CScheduler scheduler(kEngineRate, m_host.clock, m_timing);
+    RunStart();
+    while (!IsClosing()) {
+        scheduler.BeginTick();
+        RunTick();
+        scheduler.EndTick();
+    }
+    RunFinish();
+}
+
+void CEngine::RunStart()
+{
+    React(Slot::Options, EEngineEvent::SelectLanguage);
+    React(Slot::ColourManager, EEngineEvent::LoadLibrary);
+    React(Slot::GoboManager, EEngineEvent::LoadLibrary);
+    React(Slot::PersManager, EEngineEvent::LoadLibrary);
+    // The file manager then loads the show one section per tick.
+    React(Slot::FileManager, EEngineEvent::OpenLastShow);
+}
+
+void CEngine::RunTick()
+{
+    DrainInbox();
+
+    const double period = kEnginePeriod;
+    const double recorderPeriod =
+        RecorderPeriod(Ask(Slot::Dumper, EEngineQuery::RecordingPeriod, 0.0), period);
+
+    ClockTick(period);
+
+    for (const TickStep& step : kTickOrder) {
+        const CPartSlot& part = GetSlot(step.slot);
+        if (part.tick)
+            part.tick(step.recorderPeriod ? recorderPeriod : period);
+    }
+
+    m_autosaveCounter += Microseconds(period);
+    if (m_autosaveCounter > kAutosaveInterval) {
+        if (Ask(Slot::Options, EEngineQuery::AutoSave, 0.0) != 0.0)
+            React(Slot::FileManager, EEngineEvent::SaveShow);
+        m_autosaveCounter = 0;
+        React(Slot::Options, EEngineEvent::SaveOptionsIfModified);
+    }
+}
+
+void CEngine::RunFinish()
+{
+    React(Slot::ActionManager, EEngineEvent::RaiseShutdownTrigger);
+    React(Slot::Options, EEngineEvent::SaveOptionsIfModified);
+    React(Slot::FileManager, EEngineEvent::SaveShow);
+    React(Slot::FixtureManager, EEngineEvent::ClearFixtures);
+}
+
+void CEngine::ClockTick(double seconds)
+{
+    // The excess is kept, so the triggers keep an average spacing of half a second.
+    m_clockAccumulator += Microseconds(seconds);
+    if (m_clockAccumulator > kClockTriggerInterval) {
+        React(Slot::ActionManager, EEngineEvent::RaiseClockTriggers);
+        m_clockAccumulator -= kClockTriggerInterval;
+    }
+}
+
+// ===========================================================================
+// Queues and dispatch
+
+void CEngine::Post(const CMacroBatch& batch)
+{
+    m_incoming.Append(batch);
+}
+
+void CEngine::SendBatch(const CMacroBatch& batch)
+{
+    m_outgoing.Append(batch);
+}
+
+void CEngine::SetProxy(CBatchReceiver* hub)
+{
+    m_proxy = hub;
+}
+
+void CEngine::DeliverToProxy()
+{
+    CBatchReceiver* hub = m_proxy.load();
+    if (!hub)
+        return;
+    m_outgoing.Drain([hub](const CMacroBatch& batch) { hub->Receive(batch); });
+}
+
+void CEngine::DrainInbox()
+{
+    m_incoming.Drain([this](const CMacroBatch& batch) {
+        m_received.fetch_add(1);
+        Dispatch(batch);
+    });
+}
+
+void CEngine::Dispatch(const CMacroBatch& batch)
+{
+    for (uint32_t index = 0; index < batch.GetCount(); ++index) {
+        const CMacro macro = batch.Get(index);
+        const int16_t receiver = ReceiverOf(macro.GetObjectType());
+        if (receiver == kEngineItself) {
+            OnEngineMacro(macro);
+            continue;
+        }
+        if (receiver == kDrop)
+            continue;
+        const CPartSlot& part = m_slots[static_cast<size_t>(receiver)];
+        if (part.receive)
+            part.receive(macro);
+        else if (part.part)
+            part.part->OnMacro(macro);
+    }
+}
+
+void CEngine::OnMacro(const CMacro&)
+{
+}
+
+void CEngine::OnEngineMacro(const CMacro& macro)
+{
+    if (macro.GetCommand() != ECommand::Call)
+        return;
+    // The cue at index 1 of the cuelist at index 0, as the cue manager finds it.
+    CMacro address = macro;
+    address.SetObjectType(EObjectType::Cue);
+    if (CEnginePart* cue = Find(Slot::CueManager, address))
+        React(Slot::Programmer, EEngineEvent::CallCue, cue);
+}
+
+void CEngine::Invalidate()
+{
+}
+
+// ===========================================================================
+// The change relay
+
+void CEngine::Notify(const CMacro& macro)
+{
+    CMacroBatch batch;
+    batch.Add(macro);
+    SendBatch(batch);
+    Relay(macro);
+}
+
+void CEngine::Relay(const CMacro& macro)
+{
+    // Only notifications carry a notification number. A change report holds
+    // the new value of a property, which must not be read as one: a fixture
+    // count of 117 or a value that reads as 6 is no reason to act.
+    if (macro.GetCommand() != ECommand::Notify)
+        return;
+    const uint32_t n = macro.GetValue().GetUnsigned();
+
+    switch (macro.GetObjectType()) {
+    case EObjectType::FixtureManager:
+        if (n == NOTIFY_LIST) {
+            React(Slot::GroupManager, EEngineEvent::RefreshFixture);
+            React(Slot::CueManager, EEngineEvent::RefreshFixture);
+            React(Slot::PaletteManager, EEngineEvent::RefreshFixture);
+        } else if (n == NOTIFY_CLEAR) {
+            React(Slot::SelectionFixture, EEngineEvent::ClearSelection);
+        }
+        break;
+
+    case EObjectType::Fixture:
+    case EObjectType::FixtureSub:
+        if (n == NOTIFY_RELEASE) {
+            ForgetFixture(Find(Slot::FixtureManager, macro));
+        } else if (n == NOTIFY_CLASS) {
+            CEnginePart* fixture = Find(Slot::FixtureManager, macro);
+            React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);
+            React(Slot::CueManager, EEngineEvent::RefreshFixture, fixture);
+            if (fixture)
+                React(Slot::SelectionFixture, EEngineEvent::RefreshFixture, fixture);
+        }
+        break;
+
+    case EObjectType::Group:
+        if (n == NOTIFY_SELECTION) {
+            React(Slot::SelectionFixture, EEngineEvent::RefreshGroups);
+        } else if (n == NOTIFY_LEVEL) {
+            if (CEnginePart* group = Find(Slot::GroupManager, macro))
+                React(Slot::GroupManager, EEngineEvent::RefreshMemberUnits, group, kUnitKindOfGroupLevel);
+        }
+        break;
+
+    case EObjectType::CueManager:
+        if (n != NOTIFY_MODIFIED && n != NOTIFY_RELEASE && n != NOTIFY_CLEAR)
+            React(Slot::PlaybackManager, EEngineEvent::RelinkCuelists);
+        break;
+
+    case EObjectType::CueList:
+    case EObjectType::CueListGlobal:
+        if (n == NOTIFY_RELEASE || n == NOTIFY_LOOP || n == NOTIFY_TARGET || n == NOTIFY_CHASE ||
+            n == NOTIFY_TEMPO_DIVIDER || n == NOTIFY_RELEASE_TIME)
+            break;
+        if (CEnginePart* cuelist = Find(Slot::CueManager, macro)) {
+            React(Slot::PlaybackManager, EEngineEvent::RelinkCuelist, cuelist);
+            React(Slot::PlaybackManager, EEngineEvent::CuelistChanged, cuelist, n);
+        } else {
+            React(Slot::PlaybackManager, EEngineEvent::RelinkCuelists);
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+// ===========================================================================
+// Services for the parts
+
+void CEngine::ForgetFixture(CEnginePart* fixture)
+{
+    if (!fixture)
+        return;
+    for (Slot slot : {Slot::Programmer, Slot::GroupManager, Slot::CueManager, Slot::SelectionFixture,
+                      Slot::Matrix, Slot::PaletteManager})
+        React(slot, EEngineEvent::ForgetFixture, fixture);
+}
+
+void CEngine::ForgetCuelist(CEnginePart* cuelist)
+{
+    if (!cuelist)
+        return;
+    React(Slot::PlaybackManager, EEngineEvent::ForgetCuelist, cuelist);
+    React(Slot::SelectionCuelist, EEngineEvent::ForgetCuelist, cuelist);
+}
+
+void CEngine::ForgetCue(CEnginePart* cue)
+{
+    if (cue)
+        React(Slot::SelectionCue, EEngineEvent::ForgetCue, cue);
+}
+
+void CEngine::ForgetLayer(CEnginePart* layer)
+{
+    if (layer)
+        React(Slot::SelectionLayer, EEngineEvent::ForgetLayer, layer);
+}
+
+void CEngine::SendEngineMacro(int32_t command)
+{
+    CMacro macro(EObjectType::Engine, command);
+    CMacroBatch batch;
+    batch.Add(macro);
+    SendBatch(batch);
+}
+
+void CEngine::BeepSuccess()
+{
+    SendEngineMacro(ECommand::ccBeepSuccess);
+}
+
+void CEngine::BeepNegative()
+{
+    SendEngineMacro(ECommand::ccBeepNegative);
+}
+
+void CEngine::SendClearHistory()
+{
+    SendEngineMacro(ECommand::Clear);
+}
+
+int32_t CEngine::GetScreenSize() const
+{
+    return static_cast<int32_t>(Ask(Slot::Options, EEngineQuery::ScreenSize, kDefaultScreenSize));
+}
+
+void CEngine::SetActiveDashboardGrid(int32_t objectType)
+{
+    React(Slot::DashboardFixture, EEngineEvent::SetGridActive, nullptr,
+          objectType == EObjectType::DashboardFixture ? 1u : 0u);
+    React(Slot::DashboardGroup, EEngineEvent::SetGridActive, nullptr,
+          objectType == EObjectType::DashboardGroup ? 1u : 0u);
+    React(Slot::DashboardPalette, EEngineEvent::SetGridActive, nullptr,
+          objectType == EObjectType::DashboardPalette ? 1u : 0u);
+}
+
+void CEngine::Quit()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+// ===========================================================================
+// Slot helpers
+
+void CEngine::React(EPartSlot slot, EEngineEvent event, CEnginePart* subject, uint32_t number)
+{
+    const CPartSlot& part = GetSlot(slot);
+    if (part.react)
+        part.react(event, subject, number);
+}
+
+CEnginePart* CEngine::Find(EPartSlot slot, const CMacro& macro) const
+{
+    const CPartSlot& part = GetSlot(slot);
+    return part.find ? part.find(macro) : nullptr;
+}
+
+double CEngine::Ask(EPartSlot slot, EEngineQuery query, double otherwise) const
+{
+    const CPartSlot& part = GetSlot(slot);
+    return part.ask ? part.ask(query) : otherwise;
+}

@@ -1,0 +1,165 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+class CEnginePart;
+class CMacro;
+
+// The top-level parts the engine owns, in the order it builds them. Every
+// other order (initialisation, tick, clear, deletion) is a list of these.
+enum class EPartSlot : uint8_t
+{
+    DashboardMaster,
+    DashboardTempo,
+    DashboardSelection,
+    DashboardFixture,            // the fixture grid
+    DashboardGroup,              // the group grid
+    DashboardPalette,            // the palette grid
+    DashboardProgrammer,
+    DashboardDisplay,
+    DashboardFaderBank,          // bank 0
+    DashboardButtonBank,         // bank 1
+    DashboardCommand,
+    DashboardPlaybackButtonGrid,
+    DashboardPlaybackFaderGrid,
+    ColourManager,
+    GoboManager,
+    PersManager,
+    VessaManager,
+    FirmwareLibrary,
+    BackupManager,
+    UniverseManager,
+    Options,
+    FixtureManager,
+    GroupManager,
+    SelectionFixture,
+    SelectionGroup,
+    SelectionPalette,
+    SelectionPlayback,
+    SelectionCuelist,
+    SelectionCue,
+    SelectionActionlist,
+    SelectionAction,
+    SelectionActionTask,
+    SelectionLayer,
+    Programmer,
+    CueManager,
+    PlaybackManager,
+    FileBrowser,
+    FileManager,
+    TempoClock,
+    Matrix,
+    MidiManager,
+    ActionManager,
+    PatternManager,
+    PaletteManager,
+    TimecodeManager,
+    ArtNetManager,
+    sAcnManager,
+    CITPManager,
+    KiNetManager,
+    UdpManager,
+    OscManager,
+    TouchManager,
+    AstronomicClock,
+    CommandLine,
+    OscMapping,
+    Dumper,                      // the DMX recorder
+    AudioInManager,
+};
+
+constexpr size_t kPartSlotCount = static_cast<size_t>(EPartSlot::AudioInManager) + 1;
+
+// What the engine asks a part to do besides handling macros and following
+// its life cycle. The engine decides when, of which parts and in which
+// order; the part's slot turns the event into its own operation. The
+// subject and the number are as each event says; otherwise null and 0.
+enum class EEngineEvent : uint8_t
+{
+    // Thread start: load the library from its folders (colour, gobo and
+    // personality libraries, in that order).
+    LoadLibrary,
+    // Thread start: give the application the language the options name.
+    SelectLanguage,
+    // Thread start: open the show file the options name, quietly.
+    OpenLastShow,
+    // Every half second: raise the "DateAndTime" and then the
+    // "WeekdayAndTime" trigger of the process clock's current value.
+    RaiseClockTriggers,
+    // Save the show file.
+    SaveShow,
+    // Save the options when they were modified.
+    SaveOptionsIfModified,
+    // Thread exit: raise the "Shutdown" trigger.
+    RaiseShutdownTrigger,
+    // Thread exit: delete every fixture.
+    ClearFixtures,
+
+    // Refresh what refers to the subject fixture or sub-fixture; with no
+    // subject, refresh everything that refers to any fixture.
+    RefreshFixture,
+    // The fixture selection empties itself.
+    ClearSelection,
+    // The fixture selection recomputes the fixtures selected through groups.
+    RefreshGroups,
+    // Every member of the subject group refreshes the units of its fixture
+    // of the kind given as the number.
+    RefreshMemberUnits,
+    // Every playback looks its cuelist up again.
+    RelinkCuelists,
+    // The playbacks that run the subject cuelist look it up again.
+    RelinkCuelist,
+    // The playbacks that run the subject cuelist are told the notification
+    // given as the number.
+    CuelistChanged,
+
+    // Drop every reference to the subject fixture or sub-fixture.
+    ForgetFixture,
+    // Drop every reference to the subject cuelist.
+    ForgetCuelist,
+    // Drop every reference to the subject cue.
+    ForgetCue,
+    // Drop every reference to the subject matrix layer.
+    ForgetLayer,
+
+    // Load the subject cue into the programmer.
+    CallCue,
+    // A grid dashboard becomes the active one (number 1) or not (number 0).
+    SetGridActive,
+};
+
+// A value the engine reads from a part.
+enum class EEngineQuery : uint8_t
+{
+    ScreenSize,       // the options' screen-size number
+    AutoSave,         // 1 when the show is to be saved automatically, else 0
+    RecordingPeriod,  // seconds per recorded frame while recording, else 0
+};
+
+// One top-level part as the engine holds it: the object and the calls the
+// engine makes on it. Every call may be left empty; the engine then skips
+// it, as it skips a slot whose object is null.
+struct CPartSlot
+{
+    // The part as its own class, for the engine's typed accessors.
+    void* object = nullptr;
+    // Its engine-part side, when it has one; dispatch hands it the macros
+    // of its object types unless receive is given.
+    CEnginePart* part = nullptr;
+
+    std::function<void(const CMacro&)> receive;
+    std::function<void()> init;
+    std::function<void(double seconds)> tick;
+    std::function<void()> shutdown;
+    // Deletes the object.
+    std::function<void()> destroy;
+
+    // The child that a macro of one of the part's object types addresses
+    // through its indexes, or null.
+    std::function<CEnginePart*(const CMacro&)> find;
+    std::function<void(EEngineEvent event, CEnginePart* subject, uint32_t number)> react;
+    std::function<double(EEngineQuery query)> ask;
+
+    bool IsEmpty() const { return object == nullptr && part == nullptr; }
+};

@@ -1,0 +1,327 @@
+#include "TestEngineParts.h"
+
+#include "engine/Command.h"
+#include "engine/Notification.h"
+#include "engine/ObjectType.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace enginetest;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The receivers of the object types, as the engine is to route them.
+std::map<int32_t, std::string> ExpectedReceivers()
+{
+    struct Range {
+        int32_t first;
+        int32_t last;
+        const char* slot;
+    };
+    const Range ranges[] = {
+        {0, 2, "ColourManager"},       {3, 4, "PersManager"},         {5, 5, "FileBrowser"},
+        {6, 18, "PersManager"},        {19, 21, "FixtureManager"},    {22, 33, "PersManager"},
+        {36, 36, "FileManager"},       {37, 37, "FileBrowser"},       {38, 38, "CommandLine"},
+        {39, 40, "UniverseManager"},   {41, 43, "GroupManager"},      {46, 56, "CueManager"},
+        {147, 148, "CueManager"},      {57, 59, "Programmer"},        {60, 62, "PlaybackManager"},
+        {64, 66, "PlaybackManager"},   {63, 63, "Options"},           {67, 67, "MidiManager"},
+        {69, 71, "MidiManager"},       {73, 74, "SelectionFixture"},  {77, 77, "AstronomicClock"},
+        {93, 94, "VessaManager"},      {95, 96, "FirmwareLibrary"},   {111, 112, "BackupManager"},
+        {113, 114, "DashboardProgrammer"}, {115, 115, "DashboardDisplay"}, {116, 116, "DashboardMaster"},
+        {117, 117, "DashboardGroup"},  {118, 118, "DashboardPalette"}, {119, 119, "DashboardSelection"},
+        {120, 120, "DashboardFixture"}, {121, 121, "DashboardFaderBank"}, {123, 123, "DashboardFaderBank"},
+        {122, 122, "DashboardButtonBank"}, {124, 124, "DashboardButtonBank"}, {125, 125, "DashboardTempo"},
+        {126, 126, "DashboardCommand"}, {127, 127, "DashboardPlaybackButtonGrid"},
+        {128, 131, "ActionManager"},   {134, 136, "Matrix"},          {137, 140, "PatternManager"},
+        {141, 144, "PaletteManager"},  {145, 145, "SelectionPalette"}, {146, 146, "SelectionGroup"},
+        {149, 149, "SelectionPlayback"}, {150, 150, "SelectionLayer"}, {151, 151, "TimecodeManager"},
+        {153, 153, "SelectionCuelist"}, {154, 154, "SelectionCue"},   {155, 155, "SelectionActionlist"},
+        {156, 156, "SelectionAction"}, {157, 157, "SelectionActionTask"}, {158, 158, "UdpManager"},
+        {159, 159, "OscManager"},      {161, 161, "Dumper"},          {162, 162, "DashboardPlaybackFaderGrid"},
+        {163, 163, "ArtNetManager"},   {164, 164, "sAcnManager"},     {165, 165, "KiNetManager"},
+        {166, 166, "CITPManager"},     {167, 167, "AudioInManager"},
+    };
+    std::map<int32_t, std::string> receivers;
+    for (const Range& range : ranges)
+        for (int32_t type = range.first; type <= range.last; ++type)
+            receivers[type] = range.slot;
+    return receivers;
+}
+
+class EngineDispatch : public ::testing::Test
+{
+protected:
+    EngineDispatch()
+    {
+        engine = std::make_unique<TestEngine>(recorder.Factory(), false);
+        CTestPart* fixtures = recorder.Part(EPartSlot::FixtureManager);
+        CTestPart* fixture0 = fixtures->AddChild(EObjectType::Fixture, "Fixture0");
+        fixture0->AddChild(EObjectType::FixtureSub, "Sub0");
+        fixture0->AddChild(EObjectType::FixtureSub, "Sub1");
+        fixtures->AddChild(EObjectType::Fixture, "Fixture1");
+        recorder.Part(EPartSlot::GroupManager)->AddChild(EObjectType::Group, "Group0");
+        CTestPart* cues = recorder.Part(EPartSlot::CueManager);
+        CTestPart* cuelist0 = cues->AddChild(EObjectType::CueList, "Cuelist0");
+        cuelist0->AddChild(EObjectType::Cue, "Cue0");
+        cuelist0->AddChild(EObjectType::Cue, "Cue1");
+        cues->globalChildren.push_back(
+            std::make_unique<CTestPart>(cues, EObjectType::CueListGlobal, "GlobalCuelist0", journal));
+        engine->SetProxy(&collector);
+        journal.Clear();
+    }
+
+    // The macros the user interface got, one entry per batch.
+    Names Delivered()
+    {
+        engine->DeliverToProxy();
+        Names delivered;
+        for (const CMacroBatch& batch : collector.Batches()) {
+            std::string entry;
+            for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+                const CMacro macro = batch.Get(i);
+                entry += (i ? "," : "") + std::to_string(macro.GetObjectType()) + "/" +
+                         std::to_string(macro.GetCommand());
+            }
+            delivered.push_back(entry);
+        }
+        collector.Clear();
+        return delivered;
+    }
+
+    Journal journal;
+    PartRecorder recorder{journal};
+    BatchCollector collector;
+    std::unique_ptr<TestEngine> engine;
+};
+
+TEST_F(EngineDispatch, EachObjectTypeReachesThePartThatOwnsIt)
+{
+    const std::map<int32_t, std::string> expected = ExpectedReceivers();
+    std::vector<int32_t> types = {-1, 185, 200, 1000};
+    for (int32_t type = 0; type <= 170; ++type)
+        types.push_back(type);
+
+    for (int32_t type : types) {
+        journal.Clear();
+        engine->Post(BatchOf({MakeMacro(type, ECommand::GetCount)}));
+        engine->RunTick();
+        const Names received = journal.With("macro:");
+        const auto owner = expected.find(type);
+        if (owner == expected.end()) {
+            EXPECT_TRUE(received.empty()) << "type " << type << " reached " << received.front();
+        } else {
+            EXPECT_EQ(received, Names{owner->second + " " + std::to_string(type) + " 1"}) << "type " << type;
+        }
+    }
+}
+
+TEST_F(EngineDispatch, APartPassesAChildsMacroToTheChildAtIndexZero)
+{
+    CTestPart* universes = recorder.Part(EPartSlot::UniverseManager);
+    universes->AddChild(EObjectType::Universe, "Universe0");
+    universes->AddChild(EObjectType::Universe, "Universe1");
+
+    engine->Post(BatchOf({MakeMacro(EObjectType::Universe, ECommand::SetLabel, 1),
+                          MakeMacro(EObjectType::Universe, ECommand::SetLabel, 2),
+                          MakeMacro(EObjectType::UniverseManager, ECommand::GetCount)}));
+    engine->RunTick();
+    EXPECT_EQ(journal.With("macro:"), (Names{"UniverseManager 40 16", "Universe1 40 16", "UniverseManager 40 16",
+                                             "UniverseManager 39 1"}));
+    EXPECT_EQ(journal.With("dropped:"), Names{"UniverseManager 2"});
+}
+
+TEST_F(EngineDispatch, BatchesAreDispatchedInTheOrderPostedAtTheNextTick)
+{
+    engine->Post(BatchOf({MakeMacro(EObjectType::Programmer, 1), MakeMacro(EObjectType::Matrix, 2)}));
+    engine->Post(BatchOf({MakeMacro(EObjectType::UdpManager, 3)}));
+    EXPECT_TRUE(journal.With("macro:").empty()); // nothing before the tick
+    engine->RunTick();
+    // A batch posted while the tick runs waits for the next one.
+    engine->Post(BatchOf({MakeMacro(EObjectType::Programmer, 4)}));
+    EXPECT_EQ(journal.With("macro:"), (Names{"Programmer 57 1", "Matrix 134 2", "UdpManager 158 3"}));
+    engine->RunTick();
+    EXPECT_EQ(journal.With("macro:").back(), "Programmer 57 4");
+    EXPECT_EQ(engine->GetReceivedBatchCount(), 3u);
+}
+
+TEST_F(EngineDispatch, CallLoadsTheCueOfTheCuelistIntoTheProgrammer)
+{
+    struct Case {
+        CMacro macro;
+        Names reacts;
+    };
+    const std::vector<Case> cases = {
+        {MakeMacro(EObjectType::Engine, ECommand::Call, 0, 1), {"Programmer CallCue Cue1 0"}},
+        {MakeMacro(EObjectType::Engine, ECommand::Call, 0, 2), {}},   // no such cue
+        {MakeMacro(EObjectType::Engine, ECommand::Call, 3, 0), {}},   // no such cuelist
+        {MakeMacro(EObjectType::Engine, ECommand::GetCount, 0, 1), {}}, // only Call does something
+    };
+    for (const Case& c : cases) {
+        journal.Clear();
+        engine->Post(BatchOf({c.macro}));
+        engine->RunTick();
+        EXPECT_EQ(journal.With("react:"), c.reacts) << c.macro.GetIndex0() << "/" << c.macro.GetIndex1();
+    }
+}
+
+TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
+{
+    auto report = [](int32_t type, int32_t command, uint32_t value, int32_t index0 = -1) {
+        CMacro macro = MakeMacro(type, command, index0);
+        macro.SetValue(CArgument::CArgumentOfUnsigned(value));
+        return macro;
+    };
+    auto forgetting = [](const std::string& what) {
+        Names names;
+        for (const char* slot : {"Programmer", "GroupManager", "CueManager", "SelectionFixture", "Matrix",
+                                 "PaletteManager"})
+            names.push_back(std::string(slot) + " ForgetFixture " + what + " 0");
+        return names;
+    };
+    struct Case {
+        const char* what;
+        CMacro macro;
+        Names reacts;
+    };
+    const std::vector<Case> cases = {
+        {"fixture list", MakeNotification(EObjectType::FixtureManager, NOTIFY_LIST),
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0", "PaletteManager RefreshFixture - 0"}},
+        {"fixtures cleared", MakeNotification(EObjectType::FixtureManager, NOTIFY_CLEAR),
+         {"SelectionFixture ClearSelection - 0"}},
+        {"a count of 117 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 117), {}},
+        {"a count of 3 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 3), {}},
+        {"fixture released", MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 0), forgetting("Fixture0")},
+        {"a value reading 6 is no release", report(EObjectType::Fixture, ECommand::GetLabel, 6, 0), {}},
+        {"a value reading 96 is no refresh", report(EObjectType::Fixture, ECommand::GetClass, 96, 0), {}},
+        {"unknown fixture released", MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 9), {}},
+        {"fixture refresh", MakeNotification(EObjectType::Fixture, NOTIFY_CLASS, 1),
+         {"GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
+          "SelectionFixture RefreshFixture Fixture1 0"}},
+        {"unknown fixture refresh", MakeNotification(EObjectType::Fixture, NOTIFY_CLASS, 9),
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0"}},
+        {"sub-fixture refresh", MakeNotification(EObjectType::FixtureSub, NOTIFY_CLASS, 0, 1),
+         {"GroupManager RefreshFixture Sub1 0", "CueManager RefreshFixture Sub1 0",
+          "SelectionFixture RefreshFixture Sub1 0"}},
+        {"sub-fixture released", MakeNotification(EObjectType::FixtureSub, NOTIFY_RELEASE, 0, 0), forgetting("Sub0")},
+        {"other fixture notification", MakeNotification(EObjectType::Fixture, NOTIFY_MODIFIED, 0), {}},
+        {"group selection", MakeNotification(EObjectType::Group, NOTIFY_SELECTION, 0),
+         {"SelectionFixture RefreshGroups - 0"}},
+        {"group level", MakeNotification(EObjectType::Group, NOTIFY_LEVEL, 0),
+         {"GroupManager RefreshMemberUnits Group0 3"}},
+        {"unknown group level", MakeNotification(EObjectType::Group, NOTIFY_LEVEL, 4), {}},
+        {"a group value of 38", report(EObjectType::Group, ECommand::GetLevel, 38, 0), {}},
+        {"cue manager modified", MakeNotification(EObjectType::CueManager, NOTIFY_MODIFIED), {}},
+        {"cue manager release", MakeNotification(EObjectType::CueManager, NOTIFY_RELEASE), {}},
+        {"cue manager clear", MakeNotification(EObjectType::CueManager, NOTIFY_CLEAR), {}},
+        {"cue manager list", MakeNotification(EObjectType::CueManager, NOTIFY_LIST),
+         {"PlaybackManager RelinkCuelists - 0"}},
+        {"cue manager report", report(EObjectType::CueManager, ECommand::GetCount, 3), {}},
+        {"cuelist loop", MakeNotification(EObjectType::CueList, NOTIFY_LOOP, 0), {}},
+        {"cuelist release", MakeNotification(EObjectType::CueList, NOTIFY_RELEASE, 0), {}},
+        {"cuelist target", MakeNotification(EObjectType::CueList, NOTIFY_TARGET, 0), {}},
+        {"cuelist chase", MakeNotification(EObjectType::CueList, NOTIFY_CHASE, 0), {}},
+        {"cuelist divider", MakeNotification(EObjectType::CueList, NOTIFY_TEMPO_DIVIDER, 0), {}},
+        {"cuelist release time", MakeNotification(EObjectType::CueList, NOTIFY_RELEASE_TIME, 0), {}},
+        {"cuelist modified", MakeNotification(EObjectType::CueList, NOTIFY_MODIFIED, 0),
+         {"PlaybackManager RelinkCuelist Cuelist0 0", "PlaybackManager CuelistChanged Cuelist0 4"}},
+        {"unknown cuelist modified", MakeNotification(EObjectType::CueList, NOTIFY_MODIFIED, 7),
+         {"PlaybackManager RelinkCuelists - 0"}},
+        {"global cuelist state", MakeNotification(EObjectType::CueListGlobal, NOTIFY_STATE, 0),
+         {"PlaybackManager RelinkCuelist GlobalCuelist0 0", "PlaybackManager CuelistChanged GlobalCuelist0 7"}},
+        {"a cuelist value of 4", report(EObjectType::CueList, ECommand::GetLabel, 4, 0), {}},
+        {"a universe list", MakeNotification(EObjectType::UniverseManager, NOTIFY_LIST), {}},
+    };
+    for (const Case& c : cases) {
+        journal.Clear();
+        engine->Notify(c.macro);
+        EXPECT_EQ(journal.With("react:"), c.reacts) << c.what;
+        // Whatever the consequences, the macro goes to the user interface on its own.
+        EXPECT_EQ(Delivered(), Names{std::to_string(c.macro.GetObjectType()) + "/" +
+                                     std::to_string(c.macro.GetCommand())})
+            << c.what;
+    }
+}
+
+TEST_F(EngineDispatch, AChildsNotificationClimbsToTheRelay)
+{
+    CTestPart* sub = recorder.Part(EPartSlot::FixtureManager)->children[0]->children[1].get();
+    sub->GetDigest();
+    recorder.Part(EPartSlot::FixtureManager)->GetDigest();
+    sub->EmitIndexed2(0, 1, ECommand::Notify, CArgument::CArgumentOfUnsigned(NOTIFY_CLASS));
+    EXPECT_TRUE(sub->IsStale());
+    EXPECT_TRUE(recorder.Part(EPartSlot::FixtureManager)->IsStale());
+    EXPECT_EQ(journal.With("react:"), (Names{"GroupManager RefreshFixture Sub1 0", "CueManager RefreshFixture Sub1 0",
+                                             "SelectionFixture RefreshFixture Sub1 0"}));
+}
+
+TEST_F(EngineDispatch, ForgettingReachesEveryPartThatHoldsReferences)
+{
+    CTestPart* fixture0 = recorder.Part(EPartSlot::FixtureManager)->children[0].get();
+    engine->ForgetFixtureAndSubs(fixture0);
+    Names expected;
+    for (const char* what : {"Fixture0", "Sub0", "Sub1"})
+        for (const char* slot : {"Programmer", "GroupManager", "CueManager", "SelectionFixture", "Matrix",
+                                 "PaletteManager"})
+            expected.push_back(std::string(slot) + " ForgetFixture " + what + " 0");
+    EXPECT_EQ(journal.With("react:"), expected);
+
+    journal.Clear();
+    CTestPart* cuelist = recorder.Part(EPartSlot::CueManager)->children[0].get();
+    engine->ForgetCuelist(cuelist);
+    engine->ForgetCue(cuelist->children[1].get());
+    engine->ForgetLayer(fixture0);
+    EXPECT_EQ(journal.With("react:"),
+              (Names{"PlaybackManager ForgetCuelist Cuelist0 0", "SelectionCuelist ForgetCuelist Cuelist0 0",
+                     "SelectionCue ForgetCue Cue1 0", "SelectionLayer ForgetLayer Fixture0 0"}));
+
+    journal.Clear();
+    engine->ForgetFixtureAndSubs(static_cast<CTestPart*>(nullptr));
+    engine->ForgetFixture(nullptr);
+    engine->ForgetCuelist(nullptr);
+    engine->ForgetCue(nullptr);
+    engine->ForgetLayer(nullptr);
+    EXPECT_TRUE(journal.With("react:").empty());
+}
+
+TEST_F(EngineDispatch, BeepsAndHistoryClearingGoToTheUserInterface)
+{
+    engine->BeepSuccess();
+    engine->BeepNegative();
+    engine->SendClearHistory();
+    EXPECT_EQ(Delivered(), (Names{"72/259", "72/262", "72/12"}));
+}
+
+TEST_F(EngineDispatch, BatchesWaitUntilAReceiverIsSet)
+{
+    engine->SetProxy(nullptr);
+    engine->BeepSuccess();
+    engine->DeliverToProxy();
+    EXPECT_TRUE(collector.Batches().empty());
+    engine->SetProxy(&collector);
+    engine->BeepNegative();
+    EXPECT_EQ(Delivered(), (Names{"72/259", "72/262"}));
+    EXPECT_EQ(Delivered(), Names{});
+}
+
+TEST_F(EngineDispatch, APartsBatchReachesTheUserInterfaceUnchanged)
+{
+    CTestPart* programmer = recorder.Part(EPartSlot::Programmer);
+    programmer->GetDigest();
+    CMacro request = MakeMacro(EObjectType::ProgrammerStream, ECommand::GetLabel, 4, 2);
+    programmer->Reply(request, CArgument::CArgumentOfString("Stream 4"));
+    EXPECT_FALSE(programmer->IsStale()); // a reply changes nothing
+    engine->DeliverToProxy();
+    ASSERT_EQ(collector.Batches().size(), 1u);
+    const CMacro reply = collector.Batches()[0].Get(0);
+    EXPECT_EQ(reply.GetObjectType(), EObjectType::ProgrammerStream);
+    EXPECT_EQ(reply.GetCommand(), ECommand::GetLabel);
+    EXPECT_EQ(reply.GetIndex0(), 4);
+    EXPECT_EQ(reply.GetIndex1(), 2);
+    EXPECT_EQ(reply.GetValue().GetString(), "Stream 4");
+}
+
+} // namespace
