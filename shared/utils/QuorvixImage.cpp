@@ -356,3 +356,160 @@ void CQuorvixImage::RotateByTurn(double turn)
     RotateInto(result, theta, side, side);
     Assign(result);
 }
+
+void CQuorvixImage::DrawImageByAlpha(const CPoint& point, const CBaseImage& source)
+{
+    if (&source == this) {
+        // Read from a copy, so that pixels already drawn are not read again.
+        DrawImageByAlpha(point, CQuorvixImage(*this));
+        return;
+    }
+    const std::int64_t px = point.GetX();
+    const std::int64_t py = point.GetY();
+    const std::int64_t left = std::max<std::int64_t>(px, 0);
+    const std::int64_t right = std::min<std::int64_t>(px + source.GetWidth(), GetWidth());
+    const std::int64_t top = std::max<std::int64_t>(py, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(py + source.GetHeight(), GetHeight());
+    for (std::int64_t y = top; y < bottom; ++y) {
+        const CColourRgba* from = source.GetRowConst(static_cast<std::uint32_t>(y - py));
+        if (from == nullptr)
+            continue;
+        CColourRgba* to = m_buffer.data() + std::size_t(y) * GetWidth();
+        for (std::int64_t x = left; x < right; ++x) {
+            const CColourRgba pixel = from[x - px];
+            if (pixel.GetAlpha() >= to[x].GetAlpha())
+                to[x] = pixel;
+        }
+    }
+}
+
+void CQuorvixImage::CopyImageCentred(const CBaseImage& source)
+{
+    const std::int32_t x = GetWidth() / 2 - source.GetWidth() / 2;
+    const std::int32_t y = GetHeight() / 2 - source.GetHeight() / 2;
+    CopyImageAt(CPoint(x, y), source, false);
+}
+
+void CQuorvixImage::DarkenWith(const CBaseImage& source)
+{
+    const std::uint32_t width = GetWidth();
+    const std::uint32_t height = GetHeight();
+    // Columns and rows beyond the source become opaque black.
+    const std::uint32_t shared = std::min<std::uint32_t>(width, source.GetWidth());
+    for (std::uint32_t y = 0; y < height; ++y) {
+        CColourRgba* row = m_buffer.data() + std::size_t(y) * width;
+        const CColourRgba* from = y < source.GetHeight() ? source.GetRowConst(y) : nullptr;
+        if (from == nullptr) {
+            std::fill_n(row, width, CColourRgba());
+            continue;
+        }
+        for (std::uint32_t x = 0; x < shared; ++x)
+            row[x].MinInPlace(from[x]);
+        std::fill(row + shared, row + width, CColourRgba());
+    }
+}
+
+void CQuorvixImage::AlphaFromBrightness(std::int32_t x, std::int32_t y, const CBaseImage& mask)
+{
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + mask.GetWidth(), GetWidth());
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + mask.GetHeight(), GetHeight());
+    // The mask is read before anything is written, in case it is this image.
+    std::vector<std::uint8_t> alphas;
+    alphas.reserve(left < right && top < bottom ? std::size_t(right - left) * std::size_t(bottom - top) : 0);
+    for (std::int64_t row = top; row < bottom; ++row) {
+        const CColourRgba* from = mask.GetRowConst(static_cast<std::uint32_t>(row - y));
+        for (std::int64_t column = left; column < right; ++column) {
+            CColourRgba alpha;
+            alpha.SetAlphaFraction(from == nullptr ? 0.0f : from[column - x].GetBrightness());
+            alphas.push_back(alpha.GetAlpha());
+        }
+    }
+    std::size_t next = 0;
+    for (std::int64_t row = top; row < bottom; ++row) {
+        CColourRgba* to = m_buffer.data() + std::size_t(row) * GetWidth();
+        for (std::int64_t column = left; column < right; ++column)
+            to[column].SetAlpha(alphas[next++]);
+    }
+}
+
+void CQuorvixImage::PlotCirclePoints(std::int64_t cx, std::int64_t cy, std::int64_t x, std::int64_t y,
+                                     const CColourRgba& colour)
+{
+    if (x == 0) {
+        SetPixelWide(cx, cy + y, colour);
+        SetPixelWide(cx, cy - y, colour);
+        SetPixelWide(cx + y, cy, colour);
+        SetPixelWide(cx - y, cy, colour);
+    } else if (x == y) {
+        SetPixelWide(cx + x, cy + y, colour);
+        SetPixelWide(cx - x, cy + y, colour);
+        SetPixelWide(cx + x, cy - y, colour);
+        SetPixelWide(cx - x, cy - y, colour);
+    } else if (x < y) {
+        SetPixelWide(cx + x, cy + y, colour);
+        SetPixelWide(cx - x, cy + y, colour);
+        SetPixelWide(cx + x, cy - y, colour);
+        SetPixelWide(cx - x, cy - y, colour);
+        SetPixelWide(cx + y, cy + x, colour);
+        SetPixelWide(cx - y, cy + x, colour);
+        SetPixelWide(cx + y, cy - x, colour);
+        SetPixelWide(cx - y, cy - x, colour);
+    }
+}
+
+void CQuorvixImage::DrawCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, const CColourRgba& colour)
+{
+    std::int64_t x = 0;
+    std::int64_t y = radius;
+    PlotCirclePoints(cx, cy, x, y, colour);
+    if (radius <= 0)
+        return;
+    std::int64_t p = (5 - 4 * y) / 4;
+    while (x < y) {
+        ++x;
+        if (p < 0) {
+            p += 2 * x + 1;
+        } else {
+            --y;
+            p += 2 * (x - y) + 1;
+        }
+        PlotCirclePoints(cx, cy, x, y, colour);
+    }
+}
+
+void CQuorvixImage::FloodFill(std::int32_t x, std::int32_t y, const CColourRgba& colour)
+{
+    const std::uint32_t width = GetWidth();
+    const std::uint32_t height = GetHeight();
+    if (x < 0 || y < 0 || std::uint32_t(x) >= width || std::uint32_t(y) >= height)
+        return;
+    CColourRgba* pixels = m_buffer.data();
+    const CColourRgba target = pixels[std::size_t(y) * width + std::uint32_t(x)];
+    if (target == colour)
+        return;
+    // A pixel takes the colour as it joins the queue, so that it can never
+    // join twice; the area filled is the same as filling on the way out.
+    std::vector<std::uint32_t> queue;
+    const auto visit = [&](std::uint32_t index) {
+        if (pixels[index] == target) {
+            pixels[index] = colour;
+            queue.push_back(index);
+        }
+    };
+    visit(std::uint32_t(y) * width + std::uint32_t(x));
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const std::uint32_t index = queue[next];
+        const std::uint32_t column = index % width;
+        const std::uint32_t row = index / width;
+        if (column > 0)
+            visit(index - 1);
+        if (column < width - 1)
+            visit(index + 1);
+        if (row > 0)
+            visit(index - width);
+        if (row < height - 1)
+            visit(index + width);
+    }
+}
