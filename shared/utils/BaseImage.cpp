@@ -246,6 +246,39 @@ void CopyRowKeepAlpha(CColourRgba* destination, const CColourRgba* source, std::
     }
 }
 
+// Pixels [x, x + count) of a row of any image: straight from the row memory
+// where the image hands the row out whole, otherwise read one by one into
+// the buffer (a view cut at its left edge, for one, hands out no rows).
+const CColourRgba* ReadRow(const CBaseImage& image, std::uint32_t y, std::uint32_t x, std::size_t count,
+                           std::vector<CColourRgba>& buffer)
+{
+    if (const CColourRgba* row = image.GetRowConst(y))
+        return row + x;
+    buffer.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        buffer[i] = image.GetPixelXY(x + static_cast<std::uint32_t>(i), y);
+    return buffer.data();
+}
+
+// Lets `change` work on pixels [x, x + count) of a row: in place where the
+// image hands the row out whole, otherwise on a copy read and written back
+// pixel by pixel, so that whatever the image does not show takes no writes.
+template <typename Change>
+void ChangeRow(CBaseImage& image, std::uint32_t y, std::uint32_t x, std::size_t count,
+               std::vector<CColourRgba>& buffer, Change change)
+{
+    if (CColourRgba* row = image.GetRow(y)) {
+        change(row + x);
+        return;
+    }
+    buffer.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        buffer[i] = image.GetPixelXY(x + static_cast<std::uint32_t>(i), y);
+    change(buffer.data());
+    for (std::size_t i = 0; i < count; ++i)
+        image.SetPixelXY(x + static_cast<std::uint32_t>(i), y, buffer[i]);
+}
+
 // The rows of a source placed at a point on a destination: for each covered
 // destination row the call gets the destination pixels from the first covered
 // column, the source pixels that land there, and their number.
@@ -261,28 +294,23 @@ void ForEachPlacedRow(CBaseImage& destination, const CPoint& point, const CBaseI
     if (left >= right || top >= bottom)
         return;
     const auto count = static_cast<std::size_t>(right - left);
+    std::vector<CColourRgba> sourceBuffer, destinationBuffer;
     for (std::int64_t y = top; y < bottom; ++y) {
-        const CColourRgba* from = source.GetRowConst(static_cast<std::uint32_t>(y - py));
-        if (from == nullptr)
-            continue;
-        CColourRgba* to = destination.GetRow(static_cast<std::uint32_t>(y));
-        if (to == nullptr)
-            continue;
-        call(to + left, from + (left - px), count);
+        const CColourRgba* from = ReadRow(source, static_cast<std::uint32_t>(y - py),
+                                          static_cast<std::uint32_t>(left - px), count, sourceBuffer);
+        ChangeRow(destination, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(left), count,
+                  destinationBuffer, [&](CColourRgba* to) { call(to, from, count); });
     }
 }
 
-// A copy of an image taken through its rows, for operations whose source is
-// the image they change.
+// A copy of an image, for operations whose source is the image they change.
 CQuorvixImage Snapshot(const CBaseImage& image)
 {
     CQuorvixImage copy;
     copy.Resize(image.GetWidth(), image.GetHeight(), true);
-    for (std::uint32_t y = 0; y < copy.GetHeight(); ++y) {
-        const CColourRgba* from = image.GetRowConst(y);
-        if (from != nullptr)
-            std::copy_n(from, copy.GetWidth(), copy.GetRow(y));
-    }
+    std::vector<CColourRgba> buffer;
+    for (std::uint32_t y = 0; y < copy.GetHeight(); ++y)
+        std::copy_n(ReadRow(image, y, 0, copy.GetWidth(), buffer), copy.GetWidth(), copy.GetRow(y));
     return copy;
 }
 
@@ -435,6 +463,7 @@ void ResampleBilinear(CBaseImage& destination, std::uint32_t left, std::uint32_t
         row.pixels.resize(width);
     std::vector<CColourRgba> offSource(width, kTransparentBlack);
     const RowSampler sampler(columns, source.GetWidth());
+    std::vector<CColourRgba> sourceBuffer, destinationBuffer;
     // The row of the source mixed along x, reusing the cache slot that is
     // not holding `keep`.
     const auto alongX = [&](std::int64_t sourceRow, bool on, const CachedRow* keep) -> const CColourRgba* {
@@ -444,7 +473,9 @@ void ResampleBilinear(CBaseImage& destination, std::uint32_t left, std::uint32_t
             if (row.sourceRow == sourceRow)
                 return row.pixels.data();
         CachedRow& slot = (keep == &cache[0]) ? cache[1] : cache[0];
-        SampleRow(sampler, source.GetRowConst(static_cast<std::uint32_t>(sourceRow)), slot.pixels.data());
+        const CColourRgba* row =
+            ReadRow(source, static_cast<std::uint32_t>(sourceRow), 0, source.GetWidth(), sourceBuffer);
+        SampleRow(sampler, row, slot.pixels.data());
         slot.sourceRow = sourceRow;
         return slot.pixels.data();
     };
@@ -456,19 +487,17 @@ void ResampleBilinear(CBaseImage& destination, std::uint32_t left, std::uint32_t
     };
 
     for (std::size_t j = 0; j < rows.fraction.size(); ++j) {
-        CColourRgba* out = destination.GetRow(top + static_cast<std::uint32_t>(j));
-        if (out == nullptr)
-            continue;
-        out += left;
         const float t = rows.fraction[j];
-        const CColourRgba* top = alongX(rows.first[j], rows.firstKeep[j] != 0, nullptr);
-        if (t == 0.0f) {
-            // Mixing by 0 gives the first colour: the top row is the result.
-            std::copy_n(top, width, out);
-            continue;
-        }
-        const CColourRgba* bottom = alongX(rows.second[j], rows.secondKeep[j] != 0, slotOf(top));
-        MixRows(out, top, bottom, t, width);
+        const CColourRgba* upper = alongX(rows.first[j], rows.firstKeep[j] != 0, nullptr);
+        // Mixing by 0 gives the first colour: the upper row is the result.
+        const CColourRgba* lower = t == 0.0f ? upper : alongX(rows.second[j], rows.secondKeep[j] != 0, slotOf(upper));
+        ChangeRow(destination, top + static_cast<std::uint32_t>(j), left, width, destinationBuffer,
+                  [&](CColourRgba* out) {
+                      if (t == 0.0f)
+                          std::copy_n(upper, width, out);
+                      else
+                          MixRows(out, upper, lower, t, width);
+                  });
     }
 }
 
@@ -480,17 +509,19 @@ void ResampleNearest(CBaseImage& destination, const CBaseImage& source)
     std::vector<std::uint32_t> columns(dw);
     for (std::uint64_t x = 0; x < dw; ++x)
         columns[x] = static_cast<std::uint32_t>(sw * x / dw);
+    std::vector<CColourRgba> sourceBuffer, destinationBuffer;
     for (std::uint64_t y = 0; y < dh; ++y) {
-        CColourRgba* out = destination.GetRow(static_cast<std::uint32_t>(y));
-        if (out == nullptr)
-            continue;
-        const CColourRgba* from = sw == 0 ? nullptr : source.GetRowConst(static_cast<std::uint32_t>(sh * y / dh));
-        if (from == nullptr) {
-            std::fill_n(out, dw, kTransparentBlack);
-            continue;
-        }
-        for (std::uint64_t x = 0; x < dw; ++x)
-            out[x] = from[columns[x]];
+        const CColourRgba* from = nullptr;
+        if (sw > 0 && sh > 0)
+            from = ReadRow(source, static_cast<std::uint32_t>(sh * y / dh), 0, sw, sourceBuffer);
+        ChangeRow(destination, static_cast<std::uint32_t>(y), 0, dw, destinationBuffer, [&](CColourRgba* out) {
+            if (from == nullptr) {
+                std::fill_n(out, dw, kTransparentBlack);
+                return;
+            }
+            for (std::uint64_t x = 0; x < dw; ++x)
+                out[x] = from[columns[x]];
+        });
     }
 }
 
@@ -578,16 +609,16 @@ void CBaseImage::FillRows(const CColourRgba& colour, bool keepAlpha)
 {
     const std::uint32_t width = GetWidth();
     const std::uint32_t height = GetHeight();
+    std::vector<CColourRgba> buffer;
     for (std::uint32_t y = 0; y < height; ++y) {
-        CColourRgba* row = GetRow(y);
-        if (row == nullptr)
-            continue;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            if (keepAlpha)
-                row[x].SetRgbKeepAlpha(colour);
-            else
-                row[x] = colour;
-        }
+        ChangeRow(*this, y, 0, width, buffer, [&](CColourRgba* row) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                if (keepAlpha)
+                    row[x].SetRgbKeepAlpha(colour);
+                else
+                    row[x] = colour;
+            }
+        });
     }
 }
 
@@ -652,21 +683,22 @@ void CBaseImage::CopyImageInRect(const CPoint& point, const CBaseImage& source, 
     const std::int64_t py = point.GetY();
     const std::int64_t sourceLeft = std::clamp<std::int64_t>(px, left, right);
     const std::int64_t sourceRight = std::clamp<std::int64_t>(px + source.GetWidth(), sourceLeft, right);
+    const auto count = static_cast<std::size_t>(right - left);
+    std::vector<CColourRgba> sourceBuffer, destinationBuffer;
     for (std::int64_t y = top; y < bottom; ++y) {
-        CColourRgba* row = GetRow(static_cast<std::uint32_t>(y));
-        if (row == nullptr)
-            continue;
         const std::int64_t sourceY = y - py;
+        const bool reached = sourceY >= 0 && sourceY < source.GetHeight() && sourceLeft < sourceRight;
         const CColourRgba* from = nullptr;
-        if (sourceY >= 0 && sourceY < source.GetHeight())
-            from = source.GetRowConst(static_cast<std::uint32_t>(sourceY));
-        if (from == nullptr) {
-            std::fill(row + left, row + right, CColourRgba());
-            continue;
-        }
-        std::fill(row + left, row + sourceLeft, CColourRgba());
-        std::copy(from + (sourceLeft - px), from + (sourceRight - px), row + sourceLeft);
-        std::fill(row + sourceRight, row + right, CColourRgba());
+        if (reached)
+            from = ReadRow(source, static_cast<std::uint32_t>(sourceY), static_cast<std::uint32_t>(sourceLeft - px),
+                           static_cast<std::size_t>(sourceRight - sourceLeft), sourceBuffer);
+        // Columns from `left` on; the source covers [sourceLeft, sourceRight).
+        ChangeRow(*this, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(left), count, destinationBuffer,
+                  [&](CColourRgba* row) {
+                      std::fill_n(row, count, CColourRgba());
+                      if (from != nullptr)
+                          std::copy(from, from + (sourceRight - sourceLeft), row + (sourceLeft - left));
+                  });
     }
 }
 
@@ -682,21 +714,18 @@ void CBaseImage::CopyRegionInto(CBaseImage& target, const CPoint& point) const
     // Target columns [left, right) lie over this image.
     const std::int64_t left = std::clamp<std::int64_t>(-px, 0, targetWidth);
     const std::int64_t right = std::clamp<std::int64_t>(GetWidth() - px, left, targetWidth);
+    std::vector<CColourRgba> sourceBuffer, targetBuffer;
     for (std::uint32_t y = 0; y < target.GetHeight(); ++y) {
-        CColourRgba* row = target.GetRow(y);
-        if (row == nullptr)
-            continue;
         const std::int64_t sourceY = py + y;
         const CColourRgba* from = nullptr;
-        if (sourceY >= 0 && sourceY < GetHeight())
-            from = GetRowConst(static_cast<std::uint32_t>(sourceY));
-        if (from == nullptr) {
+        if (sourceY >= 0 && sourceY < GetHeight() && left < right)
+            from = ReadRow(*this, static_cast<std::uint32_t>(sourceY), static_cast<std::uint32_t>(px + left),
+                           static_cast<std::size_t>(right - left), sourceBuffer);
+        ChangeRow(target, y, 0, static_cast<std::size_t>(targetWidth), targetBuffer, [&](CColourRgba* row) {
             std::fill_n(row, targetWidth, kTransparentBlack);
-            continue;
-        }
-        std::fill(row, row + left, kTransparentBlack);
-        std::copy(from + (px + left), from + (px + right), row + left);
-        std::fill(row + right, row + targetWidth, kTransparentBlack);
+            if (from != nullptr)
+                std::copy(from, from + (right - left), row + left);
+        });
     }
 }
 
@@ -710,11 +739,9 @@ void CBaseImage::OverlayColour(const CColourRgba& colour)
     CColourRgba flat = colour;
     flat.FlattenAlpha();
     const std::uint32_t width = GetWidth();
-    for (std::uint32_t y = 0; y < GetHeight(); ++y) {
-        CColourRgba* row = GetRow(y);
-        if (row != nullptr)
-            MixRowWithColour(row, flat, fraction, width);
-    }
+    std::vector<CColourRgba> buffer;
+    for (std::uint32_t y = 0; y < GetHeight(); ++y)
+        ChangeRow(*this, y, 0, width, buffer, [&](CColourRgba* row) { MixRowWithColour(row, flat, fraction, width); });
 }
 
 void CBaseImage::ScaleImageFrom(const CBaseImage& source, bool smooth)
@@ -808,9 +835,12 @@ void CBaseImage::FillSpan(std::int64_t y, std::int64_t xFirst, std::int64_t xLas
     const std::int64_t right = std::min<std::int64_t>(std::max(xFirst, xLast), std::int64_t(GetWidth()) - 1);
     if (left > right)
         return;
-    CColourRgba* row = GetRow(static_cast<std::uint32_t>(y));
-    if (row != nullptr)
+    if (CColourRgba* row = GetRow(static_cast<std::uint32_t>(y))) {
         std::fill(row + left, row + right + 1, colour);
+        return;
+    }
+    for (std::int64_t x = left; x <= right; ++x)
+        SetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), colour);
 }
 
 void CBaseImage::DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,

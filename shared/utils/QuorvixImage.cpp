@@ -371,12 +371,12 @@ void CQuorvixImage::DrawImageByAlpha(const CPoint& point, const CBaseImage& sour
     const std::int64_t top = std::max<std::int64_t>(py, 0);
     const std::int64_t bottom = std::min<std::int64_t>(py + source.GetHeight(), GetHeight());
     for (std::int64_t y = top; y < bottom; ++y) {
-        const CColourRgba* from = source.GetRowConst(static_cast<std::uint32_t>(y - py));
-        if (from == nullptr)
-            continue;
+        const auto sourceY = static_cast<std::uint32_t>(y - py);
+        const CColourRgba* from = source.GetRowConst(sourceY);
         CColourRgba* to = m_buffer.data() + std::size_t(y) * GetWidth();
         for (std::int64_t x = left; x < right; ++x) {
-            const CColourRgba pixel = from[x - px];
+            const auto sourceX = static_cast<std::uint32_t>(x - px);
+            const CColourRgba pixel = from != nullptr ? from[sourceX] : source.GetPixelXY(sourceX, sourceY);
             if (pixel.GetAlpha() >= to[x].GetAlpha())
                 to[x] = pixel;
         }
@@ -398,13 +398,13 @@ void CQuorvixImage::DarkenWith(const CBaseImage& source)
     const std::uint32_t shared = std::min<std::uint32_t>(width, source.GetWidth());
     for (std::uint32_t y = 0; y < height; ++y) {
         CColourRgba* row = m_buffer.data() + std::size_t(y) * width;
-        const CColourRgba* from = y < source.GetHeight() ? source.GetRowConst(y) : nullptr;
-        if (from == nullptr) {
+        if (y >= source.GetHeight()) {
             std::fill_n(row, width, CColourRgba());
             continue;
         }
+        const CColourRgba* from = source.GetRowConst(y);
         for (std::uint32_t x = 0; x < shared; ++x)
-            row[x].MinInPlace(from[x]);
+            row[x].MinInPlace(from != nullptr ? from[x] : source.GetPixelXY(x, y));
         std::fill(row + shared, row + width, CColourRgba());
     }
 }
@@ -419,10 +419,13 @@ void CQuorvixImage::AlphaFromBrightness(std::int32_t x, std::int32_t y, const CB
     std::vector<std::uint8_t> alphas;
     alphas.reserve(left < right && top < bottom ? std::size_t(right - left) * std::size_t(bottom - top) : 0);
     for (std::int64_t row = top; row < bottom; ++row) {
-        const CColourRgba* from = mask.GetRowConst(static_cast<std::uint32_t>(row - y));
+        const auto maskY = static_cast<std::uint32_t>(row - y);
+        const CColourRgba* from = mask.GetRowConst(maskY);
         for (std::int64_t column = left; column < right; ++column) {
+            const auto maskX = static_cast<std::uint32_t>(column - x);
+            const CColourRgba pixel = from != nullptr ? from[maskX] : mask.GetPixelXY(maskX, maskY);
             CColourRgba alpha;
-            alpha.SetAlphaFraction(from == nullptr ? 0.0f : from[column - x].GetBrightness());
+            alpha.SetAlphaFraction(pixel.GetBrightness());
             alphas.push_back(alpha.GetAlpha());
         }
     }

@@ -764,6 +764,76 @@ TEST(ImageCompositing, ResamplingWorksThroughRowsOfAnyImage)
     EXPECT_EQ(destination.At(10, 5), kRed);
 }
 
+// An image that hands out no rows at all, only single pixels, as a view cut
+// at its left edge does: every operation must reach it pixel by pixel and
+// come to the same result.
+class CRowlessImage : public CBaseImage
+{
+public:
+    explicit CRowlessImage(const CQuorvixImage& image)
+        : m_memory(image.GetPixels(), image.GetPixels() + image.GetPixelCount())
+    {
+        SetStorage(m_memory.data(), image.GetWidth(), image.GetHeight());
+    }
+    const CColourRgba* GetRowConst(std::uint32_t) const override { return nullptr; }
+    CColourRgba* GetRow(std::uint32_t) override { return nullptr; }
+
+private:
+    std::vector<CColourRgba> m_memory;
+};
+
+TEST(ImageCompositing, ImagesWithoutRowAccessGiveTheSameResults)
+{
+    using Operation = std::function<void(CBaseImage&, const CBaseImage&)>;
+    const std::vector<std::pair<const char*, Operation>> operations = {
+        {"CopyImageAt", [](CBaseImage& d, const CBaseImage& s) { d.CopyImageAt(CPoint(-3, 2), s, false); }},
+        {"CopyImageAt keeping alpha",
+         [](CBaseImage& d, const CBaseImage& s) { d.CopyImageAt(CPoint(4, -1), s, true); }},
+        {"BlendImageAt", [](CBaseImage& d, const CBaseImage& s) { d.BlendImageAt(CPoint(9, 1), s); }},
+        {"BlendImageHigherAlphaAt",
+         [](CBaseImage& d, const CBaseImage& s) { d.BlendImageHigherAlphaAt(CPoint(-1, -2), s); }},
+        {"MaxImageAt", [](CBaseImage& d, const CBaseImage& s) { d.MaxImageAt(CPoint(2, 3), s); }},
+        {"CopyImageInRect",
+         [](CBaseImage& d, const CBaseImage& s) { d.CopyImageInRect(CPoint(3, 1), s, CRect(1, 2, 17, 5)); }},
+        {"CopyRegionInto", [](CBaseImage& d, const CBaseImage& s) { s.CopyRegionInto(d, CPoint(-2, 3)); }},
+        {"ScaleImageFrom smooth", [](CBaseImage& d, const CBaseImage& s) { d.ScaleImageFrom(s, true); }},
+        {"ScaleImageFrom nearest", [](CBaseImage& d, const CBaseImage& s) { d.ScaleImageFrom(s, false); }},
+        {"StretchImageIntoRect",
+         [](CBaseImage& d, const CBaseImage& s) { d.StretchImageIntoRect(s, CRect(-2, 1, 19, 6)); }},
+        {"OverlayColour", [](CBaseImage& d, const CBaseImage&) { d.OverlayColour(CColourRgba(9, 99, 199, 77)); }},
+        {"OverlayColour opaque", [](CBaseImage& d, const CBaseImage&) { d.OverlayColour(kRed); }},
+        {"FillRows", [](CBaseImage& d, const CBaseImage&) { d.FillRows(CColourRgba(1, 2, 3, 4), true); }},
+        {"FillRect", [](CBaseImage& d, const CBaseImage&) { d.FillRect(kRed, CRect(3, -2, 30, 6)); }},
+        {"HatchRect", [](CBaseImage& d, const CBaseImage&) { d.HatchRect(CRect(1, 0, 7, 9), kRed, true); }},
+    };
+    const CQuorvixImage destination = Random(21, 9, 31);
+    const CQuorvixImage source = Random(13, 11, 32);
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        CQuorvixImage expected = destination;
+        operation(expected, source);
+
+        CRowlessImage rowlessDestination(destination);
+        operation(rowlessDestination, source);
+        EXPECT_EQ(Describe(rowlessDestination), Describe(expected));
+
+        CQuorvixImage fromRowless = destination;
+        operation(fromRowless, CRowlessImage(source));
+        EXPECT_EQ(Describe(fromRowless), Describe(expected));
+    }
+
+    const CRowlessImage rowlessSource(source);
+    CQuorvixImage expected = destination;
+    expected.DrawImageByAlpha(CPoint(5, -3), source);
+    expected.DarkenWith(source);
+    expected.AlphaFromBrightness(-4, 2, source);
+    CQuorvixImage image = destination;
+    image.DrawImageByAlpha(CPoint(5, -3), rowlessSource);
+    image.DarkenWith(rowlessSource);
+    image.AlphaFromBrightness(-4, 2, rowlessSource);
+    EXPECT_EQ(Describe(image), Describe(expected));
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 
