@@ -1,9 +1,23 @@
 #include "utils/QuorvixImage.h"
 
+#include "utils/Base64.h"
+#include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
+#include "utils/GifFile.h"
+#include "utils/GifImageBlock.h"
+#include "utils/LogMessage.h"
+#include "utils/SurfaceHelper.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -515,4 +529,74 @@ void CQuorvixImage::FloodFill(std::int32_t x, std::int32_t y, const CColourRgba&
         if (row < height - 1)
             visit(index + width);
     }
+}
+
+// The file and stored forms: image files (GIF through the program's own reader,
+// every other format through SDL2_image), the base64 text of the pixel memory
+// kept in show files, and raw byte blocks carried as images.
+
+void CQuorvixImage::LoadFile(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (CompareNoCase(GetFileExtension(name), "gif") == 0) {
+        // Files the reader cannot use leave the image as it was.
+        CGifFile gif;
+        gif.ReadFile(path);
+        if (const CGifImageBlock* first = gif.GetBlock(0))
+            first->RenderInto(*this);
+        return;
+    }
+
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return;
+    if (error) {
+        LogMessage("Image", "Cannot load " + path + ": " + error.message(), 1);
+        return;
+    }
+    if (std::filesystem::is_directory(status))
+        return;
+
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        std::printf("IMG_Load error for %s: %s\n", path.c_str(), SDL_GetError());
+        return;
+    }
+    // Palette files with one transparent entry come as a colour-keyed surface,
+    // and reading its pixels through the format alone would make the
+    // transparent parts opaque. Converting to RGBA turns the key into alpha.
+    if (SDL_HasColorKey(surface)) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+            SDL_FreeSurface(surface);
+            surface = rgba;
+        }
+    }
+    CSurfaceHelper::CopyToImage(surface, *this);
+    SDL_FreeSurface(surface);
+}
+
+std::string CQuorvixImage::PixelsToBase64() const
+{
+    if (!GetPixels())
+        return {};
+    return Base64Encode(reinterpret_cast<const std::uint8_t*>(GetPixels()), std::size_t(GetPixelCount()) * 4);
+}
+
+void CQuorvixImage::PixelsFromBase64(const std::string& text)
+{
+    if (!GetPixels())
+        return;
+    // Texts shorter than the pixel memory (as older show files hold) replace
+    // only its first bytes; longer ones fill it with the groups that fit.
+    (void)Base64DecodeInto(text, reinterpret_cast<std::uint8_t*>(GetPixels()), int(GetPixelCount()) * 4);
+}
+
+void CQuorvixImage::SetRawBytes(const std::uint8_t* bytes, std::size_t length)
+{
+    if (!bytes)
+        length = 0;
+    Resize(std::uint32_t(std::min<std::size_t>(length / 4, kMaxSide)), length >= 4 ? 1 : 0, true);
+    if (GetPixels())
+        std::memcpy(GetPixels(), bytes, std::size_t(GetPixelCount()) * 4);
 }

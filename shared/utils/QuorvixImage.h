@@ -2,7 +2,9 @@
 #include "utils/BaseImage.h"
 #include "utils/Rect.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The owning, resizable software image that the rest of the program creates,
@@ -44,6 +46,17 @@ public:
     virtual void RotateByTurn(double turn);
     // 0 for a plain image; a video source answers its own nonzero kind.
     virtual int GetSourceKind() const;
+
+    // Fills the image from an image file; a file that cannot be read leaves
+    // the image as it was.
+    void LoadFile(const std::string& path);
+    // The base64 text of the whole pixel memory (empty without pixels).
+    std::string PixelsToBase64() const;
+    // Decodes into the pixel memory from its start; bytes the text does not
+    // reach keep their values and the size never changes.
+    void PixelsFromBase64(const std::string& text);
+    // Becomes length / 4 pixels wide and 1 high holding a copy of the bytes.
+    void SetRawBytes(const std::uint8_t* bytes, std::size_t length);
 
     // The same size and a copy of the pixels.
     void CopyFrom(const CQuorvixImage& other);
