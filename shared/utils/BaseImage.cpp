@@ -99,9 +99,11 @@ template <int N>
     using L = Lanes<N>;
     typename L::U32 steps = {};
     for (int shift = 0; shift < 32; shift += 8) {
-        const typename L::I32 a = (typename L::I32)((first >> shift) & 0xFFu);
-        const typename L::I32 b = (typename L::I32)((second >> shift) & 0xFFu);
-        const typename L::F32 difference = __builtin_convertvector(b - a, typename L::F32);
+        // (The top byte needs no mask; leaving it out saves an instruction
+        // the compiler does not drop on its own.)
+        const typename L::U32 a = shift == 24 ? first >> 24 : (first >> shift) & 0xFFu;
+        const typename L::U32 b = shift == 24 ? second >> 24 : (second >> shift) & 0xFFu;
+        const typename L::F32 difference = __builtin_convertvector((typename L::I32)(b - a), typename L::F32);
         const typename L::I32 step = __builtin_convertvector(difference * fraction, typename L::I32);
         steps += (typename L::U32)step << shift;
     }
@@ -418,6 +420,11 @@ template <int N>
             sampler.SampleColumns(sourceRow, out, i, i + N);
             continue;
         }
+        // Source rows are read once each and may come from far away in
+        // memory: asking for the pixels a few blocks ahead hides the wait.
+        // (The address may lie past the row; a prefetch never faults.)
+        const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(sourceRow + first[i]) + 256;
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead));
         typename L::U32 a, b;
         if constexpr (N == 8) {
             // Columns 0, 1, 4, 5 and 2, 3, 6, 7: taking apart the pairs then
@@ -426,13 +433,16 @@ template <int N>
                                             PairAt(sourceRow, first[i + 4]), PairAt(sourceRow, first[i + 5])};
             const typename L::U64 pairs1 = {PairAt(sourceRow, first[i + 2]), PairAt(sourceRow, first[i + 3]),
                                             PairAt(sourceRow, first[i + 6]), PairAt(sourceRow, first[i + 7])};
-            a = __builtin_shufflevector((typename L::U32)pairs0, (typename L::U32)pairs1, 0, 2, 8, 10, 4, 6, 12, 14);
-            b = __builtin_shufflevector((typename L::U32)pairs0, (typename L::U32)pairs1, 1, 3, 9, 11, 5, 7, 13, 15);
+            // Shuffled as floats, which the processor does in one step.
+            using F = typename L::F32;
+            a = (typename L::U32)__builtin_shufflevector((F)pairs0, (F)pairs1, 0, 2, 8, 10, 4, 6, 12, 14);
+            b = (typename L::U32)__builtin_shufflevector((F)pairs0, (F)pairs1, 1, 3, 9, 11, 5, 7, 13, 15);
         } else {
             const typename L::U64 pairs0 = {PairAt(sourceRow, first[i]), PairAt(sourceRow, first[i + 1])};
             const typename L::U64 pairs1 = {PairAt(sourceRow, first[i + 2]), PairAt(sourceRow, first[i + 3])};
-            a = __builtin_shufflevector((typename L::U32)pairs0, (typename L::U32)pairs1, 0, 2, 4, 6);
-            b = __builtin_shufflevector((typename L::U32)pairs0, (typename L::U32)pairs1, 1, 3, 5, 7);
+            using F = typename L::F32;
+            a = (typename L::U32)__builtin_shufflevector((F)pairs0, (F)pairs1, 0, 2, 4, 6);
+            b = (typename L::U32)__builtin_shufflevector((F)pairs0, (F)pairs1, 1, 3, 5, 7);
         }
         typename L::F32 t;
         std::memcpy(&t, fraction + i, sizeof t);
@@ -514,14 +524,17 @@ void ResampleNearest(CBaseImage& destination, const CBaseImage& source)
         const CColourRgba* from = nullptr;
         if (sw > 0 && sh > 0)
             from = ReadRow(source, static_cast<std::uint32_t>(sh * y / dh), 0, sw, sourceBuffer);
-        ChangeRow(destination, static_cast<std::uint32_t>(y), 0, dw, destinationBuffer, [&](CColourRgba* out) {
+        // Plain copies of the pointers, which the stores below cannot change.
+        const std::uint32_t* column = columns.data();
+        const auto fill = [from, column, dw](CColourRgba* out) {
             if (from == nullptr) {
                 std::fill_n(out, dw, kTransparentBlack);
                 return;
             }
             for (std::uint64_t x = 0; x < dw; ++x)
-                out[x] = from[columns[x]];
-        });
+                out[x] = from[column[x]];
+        };
+        ChangeRow(destination, static_cast<std::uint32_t>(y), 0, dw, destinationBuffer, fill);
     }
 }
 
