@@ -1,0 +1,77 @@
+#include "proxy/Proxy.h"
+
+#include "engine/Notification.h"
+#include "utils/LogMessage.h"
+
+#include <cstdio>
+
+CProxy::CProxy(CEngine* engine)
+    : m_engine(engine)
+{
+}
+
+CProxy::~CProxy()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Proxy received %lu macros", static_cast<unsigned long>(m_received));
+    LogMessage("Proxy", text, 1);
+    m_redo.clear();
+    m_undo.clear();
+}
+
+void CProxy::Invalidate()
+{
+}
+
+void CProxy::Receive(const CMacroBatch&)
+{
+}
+
+void CProxy::Tick(float)
+{
+}
+
+void CProxy::Send(const CMacroBatch& batch)
+{
+    if (!m_engine || batch.GetCount() == 0)
+        return;
+    if (batch.IsUndoable()) {
+        m_undo.push_front(batch);
+        while (m_undo.size() > kHistoryLimit)
+            m_undo.pop_back();
+        m_redo.clear();
+        Notify(NOTIFY_UNKNOWN);
+    }
+    m_engine->Post(batch);
+}
+
+void CProxy::Undo()
+{
+    if (!m_engine || m_undo.empty())
+        return;
+    CMacroBatch step = m_undo.front();
+    step.SwapLists();
+    m_undo.pop_front();
+    m_redo.push_front(step);
+    m_engine->Post(step);
+    Notify(NOTIFY_UNKNOWN);
+}
+
+void CProxy::Redo()
+{
+    if (!m_engine || m_redo.empty())
+        return;
+    CMacroBatch step = m_redo.front();
+    step.SwapLists();
+    m_redo.pop_front();
+    m_undo.push_front(step);
+    m_engine->Post(step);
+    Notify(NOTIFY_UNKNOWN);
+}
+
+void CProxy::ClearHistory()
+{
+    m_redo.clear();
+    m_undo.clear();
+    Notify(NOTIFY_UNKNOWN);
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "engine/Engine.h"
+#include "engine/MacroBatch.h"
+#include "proxy/Subject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+// The base of the proxy hub: the one way by which the user-interface side
+// sends batches to the engine, with the undo and redo histories. Every
+// batch that carries reversing macros becomes one undo step; undo sends the
+// newest step with its two lists exchanged, redo sends it back the right way
+// round. Observers of the hub hear NOTIFY_UNKNOWN whenever what can be
+// undone or redone changes.
+//
+// User-interface thread only. The engine is reached only through Post,
+// which copies the batch into the engine's queue under the engine's lock.
+class CProxy : public CSubject, public CBatchReceiver
+{
+public:
+    // The undo and redo histories together never hold more steps than this.
+    static constexpr size_t kHistoryLimit = 16;
+
+    // The engine may be null; then nothing is ever sent or recorded.
+    explicit CProxy(CEngine* engine);
+    // Logs how many batches the hub received.
+    ~CProxy() override;
+
+    // The hub's digest is never compared with anything.
+    void Invalidate() override;
+
+    // A batch the engine sent; the levels that route macros override it.
+    void Receive(const CMacroBatch& batch) override;
+    // Once per frame with the frame period in seconds.
+    virtual void Tick(float seconds);
+
+    // Posts the batch to the engine; a batch with undo macros is recorded as
+    // the newest undo step and empties the redo history. A batch without
+    // forward macros is dropped.
+    void Send(const CMacroBatch& batch);
+    // Posts the newest undo step reversed and moves it to the redo history.
+    void Undo();
+    // Posts the newest redo step forward again and moves it back.
+    void Redo();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    // Empties both histories, so that nothing of an old show can be undone
+    // into a new one.
+    void ClearHistory();
+
+    size_t GetUndoCount() const { return m_undo.size(); }
+    size_t GetRedoCount() const { return m_redo.size(); }
+    uint64_t GetReceivedCount() const { return m_received; }
+    CEngine* GetEngine() const { return m_engine; }
+
+protected:
+    // Counts one batch handed to Receive.
+    void CountReceived() { ++m_received; }
+
+private:
+    CEngine* m_engine;
+    uint64_t m_received = 0;
+    // Newest first: steps are added and taken at the front, the oldest is
+    // dropped at the back.
+    std::deque<CMacroBatch> m_undo;
+    // Newest first; each kept with its lists exchanged, as it was last sent.
+    std::deque<CMacroBatch> m_redo;
+};

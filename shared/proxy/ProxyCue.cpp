@@ -1,0 +1,94 @@
+#include "proxy/ProxyCue.h"
+
+#include <iterator>
+
+namespace {
+
+using Slot = EProxySlot;
+
+// How each proxy of this level is made, in build order. A subsystem that is
+// not part of the program yet has no maker: its slot stays empty.
+constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
+    nullptr, // Clipboard
+    nullptr, // FileManager
+    nullptr, // FileBrowser
+    nullptr, // FixtureManager
+    nullptr, // GroupManager
+    nullptr, // CueManager
+    nullptr, // UniverseManager
+    nullptr, // MidiManager
+    nullptr, // UdpManager
+    nullptr, // OscManager
+    nullptr, // ArtNetManager
+    nullptr, // SelectionFixture
+    nullptr, // Programmer
+    nullptr, // DashboardMaster
+    nullptr, // DashboardTempo
+    nullptr, // DashboardSelection
+    nullptr, // DashboardProgrammer
+    nullptr, // DashboardDisplay
+    nullptr, // DashboardFixture
+    nullptr, // DashboardGroup
+    nullptr, // DashboardPalette
+    nullptr, // DashboardFaderBank
+    nullptr, // DashboardButtonBank
+    nullptr, // PlaybackManager
+    nullptr, // ActionManager
+    nullptr, // PaletteManager
+    nullptr, // SelectionGroup
+    nullptr, // SelectionGroupMember
+    nullptr, // SelectionCuelist
+    nullptr, // SelectionCue
+    nullptr, // SelectionCueTarget
+    nullptr, // SelectionPersManufacturer
+    nullptr, // SelectionPersModel
+    nullptr, // SelectionPersMode
+    nullptr, // SelectionPlayback
+    nullptr, // SelectionActionlist
+    nullptr, // SelectionAction
+    nullptr, // SelectionActionTask
+    nullptr, // SelectionPalette
+    nullptr, // TimecodeManager
+};
+static_assert(std::size(kMakers) == static_cast<size_t>(kFirstStagorinSlot) - static_cast<size_t>(kFirstCueSlot),
+              "one maker entry per slot of the level, in slot order");
+
+constexpr Slot kDeleteOrder[] = {
+    Slot::SelectionCuelist, Slot::SelectionCue, Slot::SelectionCueTarget, Slot::SelectionPalette,
+    Slot::SelectionGroup, Slot::SelectionGroupMember, Slot::SelectionFixture,
+    Slot::SelectionPersMode, Slot::SelectionPersModel, Slot::SelectionPersManufacturer,
+    Slot::SelectionPlayback, Slot::SelectionActionlist, Slot::SelectionAction, Slot::SelectionActionTask,
+    Slot::PlaybackManager, Slot::ActionManager,
+    Slot::DashboardProgrammer, Slot::DashboardDisplay, Slot::DashboardMaster, Slot::DashboardTempo,
+    Slot::DashboardSelection, Slot::DashboardFixture, Slot::DashboardGroup, Slot::DashboardPalette,
+    Slot::DashboardFaderBank, Slot::DashboardButtonBank,
+    Slot::Programmer, Slot::CueManager, Slot::PaletteManager, Slot::GroupManager, Slot::FixtureManager,
+    Slot::MidiManager, Slot::UdpManager, Slot::OscManager, Slot::ArtNetManager, Slot::UniverseManager,
+    Slot::Clipboard, Slot::FileManager, Slot::FileBrowser, Slot::TimecodeManager,
+};
+static_assert(std::size(kDeleteOrder) == std::size(kMakers), "every proxy of the level is deleted once");
+
+} // namespace
+
+CProxyCue::CProxyCue(CEngine* engine)
+    : CProxyCue(engine, ProxyFactory())
+{
+}
+
+CProxyCue::CProxyCue(CEngine* engine, const ProxyFactory& makeProxy)
+    : CProxyPersonality(engine, makeProxy)
+{
+    BuildSlots(kFirstCueSlot, kFirstStagorinSlot, kMakers);
+}
+
+CProxyCue::~CProxyCue()
+{
+    DestroySlots(kDeleteOrder);
+}
+
+void CProxyCue::Tick(float seconds)
+{
+    const CProxySlot& persManager = GetSlot(EProxySlot::PersManager);
+    if (!persManager.IsEmpty() && persManager.tick)
+        persManager.tick(seconds);
+}
