@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
   iproute2 util-linux coreutils
+  # the fuzz targets: clang with libFuzzer
+  clang libclang-rt-14-dev
   # resources: free fonts shipped with the program
   fonts-dejavu-core
 )

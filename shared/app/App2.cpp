@@ -2,6 +2,7 @@
 
 #include "app/AudioOutManager.h"
 #include "app/FrameTimer.h"
+#include "engine/Engine.h"
 #include "gui/FontManager.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
@@ -135,6 +136,7 @@ CQuorvixImage& ScreenImage()
 std::unique_ptr<CAudioOutManager> CApp2::s_audioOutManager;
 std::atomic<CAudioOutManager*> CApp2::s_audioOutManagerAccess{nullptr};
 std::atomic<bool> CApp2::s_displayModeChangeRequest{false};
+std::unique_ptr<CEngine> CApp2::s_engine;
 SDL_Window* CApp2::s_window = nullptr;
 SDL_Renderer* CApp2::s_renderer = nullptr;
 int CApp2::s_layout = CApp2::kLayoutNone;
@@ -170,7 +172,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_audioOutManager->Load();
     s_audioOutManagerAccess.store(s_audioOutManager.get());
 
-    // The engine and its thread take their place here.
+    CEngineHost host;
+    host.clock = GetClock();
+    s_engine = std::make_unique<CEngine>(host);
 
     CFontManager::Get().Load(GetResourceDirectory());
 
@@ -193,8 +197,11 @@ CApp2::~CApp2()
 {
     LogMessage(kLogSource, "debug counter = " + std::to_string(CTexture::GetCreatedCount()), 1);
 
-    // Whoever may switch the sounds from another thread must be gone before
-    // this point: the engine thread has to be stopped here once it exists.
+    // The engine thread switches the sounds through the options part, so it
+    // has to be finished (and the show and options saved) before the sound
+    // player goes. Nothing on this side holds on to the engine yet.
+    s_engine.reset();
+
     s_audioOutManagerAccess.store(nullptr);
     s_audioOutManager.reset();
 
@@ -207,7 +214,6 @@ CApp2::~CApp2()
     SDLNet_Quit();
     SDL_Quit();
     m_frameTimer.reset();
-    // Then the engine.
     ScreenImage().Resize(0, 0, true);
 }
 
@@ -280,7 +286,9 @@ void CApp2::Run()
         if (s_displayModeChangeRequest.exchange(false))
             RebuildWindow();
 
-        // The engine's outgoing batches and the proxy hub's tick go here.
+        // The engine's batches wait in its queue until a receiver is set.
+        s_engine->DeliverToProxy();
+        // The proxy hub is ticked here once it exists.
 
         if (CLogger* logger = GetLogger())
             logger->Tick(m_frameTimer->GetPeriod());
@@ -398,7 +406,8 @@ int CApp2::FilterEvent(void* application, SDL_Event* event)
         {
             std::printf("Continue()\n");
             app->m_suspended.store(false);
-            // The engine is told here once it exists.
+            if (s_engine)
+                s_engine->Continue();
         }
         else if (event->type == SDL_APP_LOWMEMORY)
         {
@@ -409,6 +418,8 @@ int CApp2::FilterEvent(void* application, SDL_Event* event)
     {
         std::printf("Suspend()\n");
         app->m_suspended.store(true);
+        if (s_engine)
+            s_engine->Suspend();
     }
     return 1;
 }
@@ -643,9 +654,7 @@ void CApp2::ChooseLayout(const std::string& layoutName)
 
 int CApp2::ScreenSizeOption()
 {
-    // The option is read here once the options part exists; until then the
-    // default choice applies.
-    return 8;
+    return s_engine ? s_engine->GetScreenSize() : 8;
 }
 
 CApp2::SWindowSize CApp2::WindowSizeOf(int edition, int screenSize, int layout, const CPoint& desktopMode,
@@ -857,6 +866,11 @@ void CApp2::PlaySound(const std::string& name)
 {
     if (CAudioOutManager* manager = GetAudioOutManager())
         manager->Play(name);
+}
+
+CEngine* CApp2::GetEngine()
+{
+    return s_engine.get();
 }
 
 int CApp2::GetEditionOemCode()

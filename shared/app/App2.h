@@ -13,6 +13,7 @@
 
 class CAudioOutManager;
 class CBaseImage;
+class CEngine;
 class CFrameTimer;
 class CQuorvixImage;
 class CTexture;
@@ -94,6 +95,9 @@ public:
     static void RequestQuit();
     // Hands the folder name to the platform layer's ShowFolder.
     static void ShowFolder(const std::string& folderName);
+
+    // The engine; null before start-up built it and after shutdown.
+    static CEngine* GetEngine();
 
     // The user-interface sounds; null before start-up built them and after shutdown.
     static CAudioOutManager* GetAudioOutManager();
@@ -185,6 +189,7 @@ private:
     // owner above is touched only by start-up and shutdown.
     static std::atomic<CAudioOutManager*> s_audioOutManagerAccess;
     static std::atomic<bool> s_displayModeChangeRequest;
+    static std::unique_ptr<CEngine> s_engine;
     static SDL_Window* s_window;
     static SDL_Renderer* s_renderer;
     static int s_layout;

@@ -22,9 +22,13 @@ const char* const kLogSource = "EngineThread";
 using Slot = EPartSlot;
 
 // ---------------------------------------------------------------------------
-// How each top-level part is made, in construction order. A subsystem that
-// is not part of the program yet has no maker: its slot stays empty and every
-// order below skips it.
+// How each top-level part is made, in construction order. A maker builds the
+// part with the engine as its parent (taking the parts built before it
+// through the accessors) and fills in the calls of its slot: init, tick,
+// shutdown and destroy for the orders below, receive when its macros enter
+// elsewhere than OnMacro, find, react and ask for what the engine asks of it.
+// A subsystem that is not part of the program yet has no maker: its slot
+// stays empty and every order below skips it.
 using PartMaker = CPartSlot (*)(CEngine& engine);
 
 constexpr PartMaker kPartMakers[] = {

@@ -3,6 +3,7 @@
 #include "engine/EnginePart.h"
 #include "engine/PartSlot.h"
 #include "engine/Scheduler.h"
+#include "engine/options/OptionsHost.h"
 #include "utils/Mutex.h"
 
 #include <array>
@@ -76,6 +77,8 @@ struct CEngineHost
     // The process clock, set to the local date and time at every tick start
     // and end; may be null, and then nothing sets it.
     CClock* clock = nullptr;
+    // What the options part needs of the application.
+    COptionsHost options = {};
 };
 
 // Takes the engine's outgoing batches on the user-interface thread: the
@@ -174,6 +177,7 @@ public:
     // Batches dispatched since the start.
     uint32_t GetReceivedBatchCount() const { return m_received.load(); }
     CClock* GetProcessClock() const { return m_host.clock; }
+    const CEngineHost& GetHost() const { return m_host; }
 
     // Each gives the part, or null once the engine is closing; the options,
     // the playback selection and the matrix-layer selection are given also

@@ -1,6 +1,7 @@
 #pragma once
 #include "utils/ColourRgba.h"
 #include "utils/Point.h"
+#include "utils/Rect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,75 @@ public:
     // and blue; done row by row through GetRow so that it serves every kind.
     void FillRows(const CColourRgba& colour, bool keepAlpha);
 
+    // Placing a source at a point: source pixel (i, r) lands on (point.x + i,
+    // point.y + r); whatever falls outside this image is skipped. Each works
+    // on row pointers, one row request per source row. The source may be this
+    // image itself: it is then read as it was before the call.
+
+    // Every covered pixel becomes the source pixel; with keepAlpha the
+    // destination keeps its own alpha.
+    void CopyImageAt(const CPoint& point, const CBaseImage& source, bool keepAlpha);
+    void CopyImageAtXY(std::int32_t x, std::int32_t y, const CBaseImage& source, bool keepAlpha)
+    {
+        CopyImageAt(CPoint(x, y), source, keepAlpha);
+    }
+    // At (0, 0), alpha included.
+    void CopyImage(const CBaseImage& source) { CopyImageAt(CPoint(0, 0), source, false); }
+    // Source over destination weighted by the two alphas: a transparent
+    // destination or an opaque source takes the source pixel, a transparent
+    // source leaves the destination, and otherwise all four bytes move toward
+    // the source by aS / (aD + aS). For icons and widget pieces on backgrounds.
+    void BlendImageAt(const CPoint& point, const CBaseImage& source);
+    // As BlendImageAt, except that a source pixel whose alpha is below the
+    // destination's only tints red, green and blue by aS / 255 and leaves the
+    // destination's alpha. For text drawn with alpha and for grid cells.
+    void BlendImageHigherAlphaAt(const CPoint& point, const CBaseImage& source);
+    // BlendImageHigherAlphaAt at (0, 0).
+    void BlendImage(const CBaseImage& source) { BlendImageHigherAlphaAt(CPoint(0, 0), source); }
+    // Each of the four bytes becomes the larger of destination and source.
+    void MaxImageAt(const CPoint& point, const CBaseImage& source);
+
+    // Inside the rectangle (as far as it lies on this image) every pixel
+    // becomes the source pixel that the source placed at the point covers
+    // there, or opaque black where the source does not reach. Pixels outside
+    // the rectangle stay. A rectangle without width or height changes nothing.
+    void CopyImageInRect(const CPoint& point, const CBaseImage& source, const CRect& rect);
+    // Every pixel (x, y) of the target becomes this image's pixel at
+    // (point.x + x, point.y + y), transparent black where that is off this image.
+    void CopyRegionInto(CBaseImage& target, const CPoint& point) const;
+    // Lays a colour over the whole image: an opaque colour fills it; otherwise
+    // every pixel moves toward the colour (weighted by its own alpha and made
+    // opaque) by alpha / 255, its alpha toward 255 as well.
+    void OverlayColour(const CColourRgba& colour);
+
+    // Fills this whole image from a source of any size: bilinear when smooth,
+    // nearest pixel otherwise. The same size is a plain copy. The end pixels
+    // of both images line up in the smooth form.
+    void ScaleImageFrom(const CBaseImage& source, bool smooth);
+    // The source's colour at a fractional position: its four neighbouring
+    // pixels mixed along x, then along y, every byte truncated at each step.
+    // Pixels off the source count as transparent black.
+    static CColourRgba SampleBilinear(const CBaseImage& source, float fx, float fy);
+    // Stretches the source over the rectangle with bilinear sampling; an axis
+    // on which rectangle and source have the same length is not resampled.
+    void StretchImageIntoRect(const CBaseImage& source, const CRect& rect);
+
+    // A one-pixel line that includes both end points; only the part on the
+    // image is drawn, however far away the ends lie.
+    void DrawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const CColourRgba& colour);
+    void DrawLineBetween(const CPoint& from, const CPoint& to, const CColourRgba& colour)
+    {
+        DrawLine(from.GetX(), from.GetY(), to.GetX(), to.GetY(), colour);
+    }
+    // The rectangle drawing below draws nothing for a rectangle without
+    // width or height.
+    void FillRect(const CColourRgba& colour, const CRect& rect);
+    // A one-pixel frame on the rectangle's outermost columns and rows.
+    void DrawRectOutline(const CColourRgba& colour, const CRect& rect);
+    // With lines, every 4th row from the top, each line reaching one column
+    // past the right edge; without lines a checkerboard of dots.
+    void HatchRect(const CRect& rect, const CColourRgba& colour, bool lines);
+
 protected:
     // The memory the image shows; null exactly when it has no pixels.
     void SetStorage(CColourRgba* pixels, std::uint16_t width, std::uint16_t height)
@@ -55,8 +125,17 @@ protected:
         m_width = width;
         m_height = height;
     }
+    // SetPixelXY for coordinates of any size; off the image nothing happens.
+    void SetPixelWide(std::int64_t x, std::int64_t y, const CColourRgba& colour);
 
 private:
+    // DrawLine with coordinates that cannot overflow.
+    void DrawLineWide(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                      const CColourRgba& colour);
+    // Sets the pixels (x, y) for x from xFirst to xLast, both included, as
+    // far as they lie on the image.
+    void FillSpan(std::int64_t y, std::int64_t xFirst, std::int64_t xLast, const CColourRgba& colour);
+
     std::size_t PixelCountOfStorage() const { return std::size_t(m_width) * m_height; }
     bool IsInside(std::uint32_t x, std::uint32_t y) const
     {

@@ -1,9 +1,23 @@
 #include "utils/QuorvixImage.h"
 
+#include "utils/Base64.h"
+#include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
+#include "utils/GifFile.h"
+#include "utils/GifImageBlock.h"
+#include "utils/LogMessage.h"
+#include "utils/SurfaceHelper.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -355,4 +369,234 @@ void CQuorvixImage::RotateByTurn(double turn)
     const double theta = (1.0 - turn) * 2.0 * std::numbers::pi;
     RotateInto(result, theta, side, side);
     Assign(result);
+}
+
+void CQuorvixImage::DrawImageByAlpha(const CPoint& point, const CBaseImage& source)
+{
+    if (&source == this) {
+        // Read from a copy, so that pixels already drawn are not read again.
+        DrawImageByAlpha(point, CQuorvixImage(*this));
+        return;
+    }
+    const std::int64_t px = point.GetX();
+    const std::int64_t py = point.GetY();
+    const std::int64_t left = std::max<std::int64_t>(px, 0);
+    const std::int64_t right = std::min<std::int64_t>(px + source.GetWidth(), GetWidth());
+    const std::int64_t top = std::max<std::int64_t>(py, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(py + source.GetHeight(), GetHeight());
+    for (std::int64_t y = top; y < bottom; ++y) {
+        const auto sourceY = static_cast<std::uint32_t>(y - py);
+        const CColourRgba* from = source.GetRowConst(sourceY);
+        CColourRgba* to = m_buffer.data() + std::size_t(y) * GetWidth();
+        for (std::int64_t x = left; x < right; ++x) {
+            const auto sourceX = static_cast<std::uint32_t>(x - px);
+            const CColourRgba pixel = from != nullptr ? from[sourceX] : source.GetPixelXY(sourceX, sourceY);
+            if (pixel.GetAlpha() >= to[x].GetAlpha())
+                to[x] = pixel;
+        }
+    }
+}
+
+void CQuorvixImage::CopyImageCentred(const CBaseImage& source)
+{
+    const std::int32_t x = GetWidth() / 2 - source.GetWidth() / 2;
+    const std::int32_t y = GetHeight() / 2 - source.GetHeight() / 2;
+    CopyImageAt(CPoint(x, y), source, false);
+}
+
+void CQuorvixImage::DarkenWith(const CBaseImage& source)
+{
+    const std::uint32_t width = GetWidth();
+    const std::uint32_t height = GetHeight();
+    // Columns and rows beyond the source become opaque black.
+    const std::uint32_t shared = std::min<std::uint32_t>(width, source.GetWidth());
+    for (std::uint32_t y = 0; y < height; ++y) {
+        CColourRgba* row = m_buffer.data() + std::size_t(y) * width;
+        if (y >= source.GetHeight()) {
+            std::fill_n(row, width, CColourRgba());
+            continue;
+        }
+        const CColourRgba* from = source.GetRowConst(y);
+        for (std::uint32_t x = 0; x < shared; ++x)
+            row[x].MinInPlace(from != nullptr ? from[x] : source.GetPixelXY(x, y));
+        std::fill(row + shared, row + width, CColourRgba());
+    }
+}
+
+void CQuorvixImage::AlphaFromBrightness(std::int32_t x, std::int32_t y, const CBaseImage& mask)
+{
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + mask.GetWidth(), GetWidth());
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + mask.GetHeight(), GetHeight());
+    // The mask is read before anything is written, in case it is this image.
+    std::vector<std::uint8_t> alphas;
+    alphas.reserve(left < right && top < bottom ? std::size_t(right - left) * std::size_t(bottom - top) : 0);
+    for (std::int64_t row = top; row < bottom; ++row) {
+        const auto maskY = static_cast<std::uint32_t>(row - y);
+        const CColourRgba* from = mask.GetRowConst(maskY);
+        for (std::int64_t column = left; column < right; ++column) {
+            const auto maskX = static_cast<std::uint32_t>(column - x);
+            const CColourRgba pixel = from != nullptr ? from[maskX] : mask.GetPixelXY(maskX, maskY);
+            CColourRgba alpha;
+            alpha.SetAlphaFraction(pixel.GetBrightness());
+            alphas.push_back(alpha.GetAlpha());
+        }
+    }
+    std::size_t next = 0;
+    for (std::int64_t row = top; row < bottom; ++row) {
+        CColourRgba* to = m_buffer.data() + std::size_t(row) * GetWidth();
+        for (std::int64_t column = left; column < right; ++column)
+            to[column].SetAlpha(alphas[next++]);
+    }
+}
+
+void CQuorvixImage::PlotCirclePoints(std::int64_t cx, std::int64_t cy, std::int64_t x, std::int64_t y,
+                                     const CColourRgba& colour)
+{
+    if (x == 0) {
+        SetPixelWide(cx, cy + y, colour);
+        SetPixelWide(cx, cy - y, colour);
+        SetPixelWide(cx + y, cy, colour);
+        SetPixelWide(cx - y, cy, colour);
+    } else if (x == y) {
+        SetPixelWide(cx + x, cy + y, colour);
+        SetPixelWide(cx - x, cy + y, colour);
+        SetPixelWide(cx + x, cy - y, colour);
+        SetPixelWide(cx - x, cy - y, colour);
+    } else if (x < y) {
+        SetPixelWide(cx + x, cy + y, colour);
+        SetPixelWide(cx - x, cy + y, colour);
+        SetPixelWide(cx + x, cy - y, colour);
+        SetPixelWide(cx - x, cy - y, colour);
+        SetPixelWide(cx + y, cy + x, colour);
+        SetPixelWide(cx - y, cy + x, colour);
+        SetPixelWide(cx + y, cy - x, colour);
+        SetPixelWide(cx - y, cy - x, colour);
+    }
+}
+
+void CQuorvixImage::DrawCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, const CColourRgba& colour)
+{
+    std::int64_t x = 0;
+    std::int64_t y = radius;
+    PlotCirclePoints(cx, cy, x, y, colour);
+    if (radius <= 0)
+        return;
+    std::int64_t p = (5 - 4 * y) / 4;
+    while (x < y) {
+        ++x;
+        if (p < 0) {
+            p += 2 * x + 1;
+        } else {
+            --y;
+            p += 2 * (x - y) + 1;
+        }
+        PlotCirclePoints(cx, cy, x, y, colour);
+    }
+}
+
+void CQuorvixImage::FloodFill(std::int32_t x, std::int32_t y, const CColourRgba& colour)
+{
+    const std::uint32_t width = GetWidth();
+    const std::uint32_t height = GetHeight();
+    if (x < 0 || y < 0 || std::uint32_t(x) >= width || std::uint32_t(y) >= height)
+        return;
+    CColourRgba* pixels = m_buffer.data();
+    const CColourRgba target = pixels[std::size_t(y) * width + std::uint32_t(x)];
+    if (target == colour)
+        return;
+    // A pixel takes the colour as it joins the queue, so that it can never
+    // join twice; the area filled is the same as filling on the way out.
+    std::vector<std::uint32_t> queue;
+    const auto visit = [&](std::uint32_t index) {
+        if (pixels[index] == target) {
+            pixels[index] = colour;
+            queue.push_back(index);
+        }
+    };
+    visit(std::uint32_t(y) * width + std::uint32_t(x));
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const std::uint32_t index = queue[next];
+        const std::uint32_t column = index % width;
+        const std::uint32_t row = index / width;
+        if (column > 0)
+            visit(index - 1);
+        if (column < width - 1)
+            visit(index + 1);
+        if (row > 0)
+            visit(index - width);
+        if (row < height - 1)
+            visit(index + width);
+    }
+}
+
+// The file and stored forms: image files (GIF through the program's own reader,
+// every other format through SDL2_image), the base64 text of the pixel memory
+// kept in show files, and raw byte blocks carried as images.
+
+void CQuorvixImage::LoadFile(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (CompareNoCase(GetFileExtension(name), "gif") == 0) {
+        // Files the reader cannot use leave the image as it was.
+        CGifFile gif;
+        gif.ReadFile(path);
+        if (const CGifImageBlock* first = gif.GetBlock(0))
+            first->RenderInto(*this);
+        return;
+    }
+
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return;
+    if (error) {
+        LogMessage("Image", "Cannot load " + path + ": " + error.message(), 1);
+        return;
+    }
+    if (std::filesystem::is_directory(status))
+        return;
+
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        std::printf("IMG_Load error for %s: %s\n", path.c_str(), SDL_GetError());
+        return;
+    }
+    // Palette files with one transparent entry come as a colour-keyed surface,
+    // and reading its pixels through the format alone would make the
+    // transparent parts opaque. Converting to RGBA turns the key into alpha.
+    if (SDL_HasColorKey(surface)) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+            SDL_FreeSurface(surface);
+            surface = rgba;
+        }
+    }
+    CSurfaceHelper::CopyToImage(surface, *this);
+    SDL_FreeSurface(surface);
+}
+
+std::string CQuorvixImage::PixelsToBase64() const
+{
+    if (!GetPixels())
+        return {};
+    return Base64Encode(reinterpret_cast<const std::uint8_t*>(GetPixels()), std::size_t(GetPixelCount()) * 4);
+}
+
+void CQuorvixImage::PixelsFromBase64(const std::string& text)
+{
+    if (!GetPixels())
+        return;
+    // Texts shorter than the pixel memory (as older show files hold) replace
+    // only its first bytes; longer ones fill it with the groups that fit.
+    (void)Base64DecodeInto(text, reinterpret_cast<std::uint8_t*>(GetPixels()), int(GetPixelCount()) * 4);
+}
+
+void CQuorvixImage::SetRawBytes(const std::uint8_t* bytes, std::size_t length)
+{
+    if (!bytes)
+        length = 0;
+    Resize(std::uint32_t(std::min<std::size_t>(length / 4, kMaxSide)), length >= 4 ? 1 : 0, true);
+    if (GetPixels())
+        std::memcpy(GetPixels(), bytes, std::size_t(GetPixelCount()) * 4);
 }

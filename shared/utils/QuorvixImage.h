@@ -2,7 +2,9 @@
 #include "utils/BaseImage.h"
 #include "utils/Rect.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The owning, resizable software image that the rest of the program creates,
@@ -44,6 +46,17 @@ public:
     virtual void RotateByTurn(double turn);
     // 0 for a plain image; a video source answers its own nonzero kind.
     virtual int GetSourceKind() const;
+
+    // Fills the image from an image file; a file that cannot be read leaves
+    // the image as it was.
+    void LoadFile(const std::string& path);
+    // The base64 text of the whole pixel memory (empty without pixels).
+    std::string PixelsToBase64() const;
+    // Decodes into the pixel memory from its start; bytes the text does not
+    // reach keep their values and the size never changes.
+    void PixelsFromBase64(const std::string& text);
+    // Becomes length / 4 pixels wide and 1 high holding a copy of the bytes.
+    void SetRawBytes(const std::uint8_t* bytes, std::size_t length);
 
     // The same size and a copy of the pixels.
     void CopyFrom(const CQuorvixImage& other);
@@ -93,6 +106,25 @@ public:
     // every pixel; other angles give a square image with the larger side.
     void Rotate(std::uint32_t degrees);
 
+    // Places the source at the point (see CBaseImage::CopyImageAt); a covered
+    // pixel takes the source pixel when the source's alpha is at least its own.
+    void DrawImageByAlpha(const CPoint& point, const CBaseImage& source);
+    // CopyImageAt without keeping alpha, centred on this image (halves
+    // truncated); the position may be negative.
+    void CopyImageCentred(const CBaseImage& source);
+    // Every pixel (x, y) becomes the byte-wise smaller of itself and the
+    // source pixel (x, y), or opaque black where (x, y) is off the source.
+    void DarkenWith(const CBaseImage& source);
+    // The pixel at (x + j, y + i) gets as alpha the brightness of mask pixel
+    // (j, i); its red, green and blue stay. Positions off this image are skipped.
+    void AlphaFromBrightness(std::int32_t x, std::int32_t y, const CBaseImage& mask);
+    // A one-pixel midpoint circle about (cx, cy).
+    void DrawCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, const CColourRgba& colour);
+    // Gives the colour to the four-connected area of pixels that have the
+    // colour of (x, y) and includes it. Nothing happens when that pixel is
+    // off the image or already has the colour.
+    void FloodFill(std::int32_t x, std::int32_t y, const CColourRgba& colour);
+
 private:
     // Replaces the buffer and the size at once.
     void TakeBuffer(std::vector<CColourRgba>&& buffer, std::uint16_t width, std::uint16_t height);
@@ -100,6 +132,10 @@ private:
     // width and y below height is the source pixel at the position turned by
     // theta about the source's centre.
     void RotateInto(CQuorvixImage& result, double theta, std::uint32_t width, std::uint32_t height) const;
+    // The points of the circle about (cx, cy) that the octant point (x, y)
+    // stands for.
+    void PlotCirclePoints(std::int64_t cx, std::int64_t cy, std::int64_t x, std::int64_t y,
+                          const CColourRgba& colour);
 
     std::vector<CColourRgba> m_buffer;
 };

@@ -2,6 +2,7 @@
 // video driver and then in a real X server (Xvfb) as the operator sees it.
 #include "app/App2.h"
 
+#include "engine/Engine.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "utils/ColourRgba.h"
@@ -225,6 +226,21 @@ TEST_F(MainLoopTest, DrawingReachesTheScreenImage)
     const CQuorvixImage& screen = CApp2::GetScreenImage();
     EXPECT_EQ(screen.GetPixelXY(1023, 767), CColourRgba(255, 0, 0, 255));
     EXPECT_EQ(screen.GetPixelXY(3, 4), CColourRgba(0, 0, 255, 255));
+}
+
+TEST_F(MainLoopTest, TheEnginesQuitEndsTheLoopAndShutdownStopsItsThread)
+{
+    CApp2& app = Start("Stagorin");
+    CEngine* engine = CApp2::GetEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->IsClosing());
+    std::thread asker([engine] { engine->Quit(); });
+    app.Run();
+    asker.join();
+    EXPECT_TRUE(app.IsQuitRequested());
+    m_app.reset();
+    EXPECT_EQ(CApp2::GetEngine(), nullptr);
+    EXPECT_EQ(CApp2::GetAudioOutManager(), nullptr);
 }
 
 TEST_F(MainLoopTest, BackgroundAndForegroundSuspendAndContinue)

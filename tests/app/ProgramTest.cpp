@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -191,8 +192,15 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
     EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioOutManager\\|[0-9]+ files loaded")));
 
-    // The loop shows the window through one texture.
-    EXPECT_EQ(texts[texts.size() - 2], "App|debug counter = 1");
+    // The loop shows the window through one texture; the shutdown reports
+    // it first, then the engine thread ends with its rate report.
+    const auto counter = std::find(texts.begin(), texts.end(), "App|debug counter = 1");
+    ASSERT_NE(counter, texts.end());
+    const auto average = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("Schedular|Schedular average was ", 0) == 0;
+    });
+    ASSERT_NE(average, texts.end());
+    EXPECT_LT(counter, average);
 }
 
 TEST_P(ProgramTest, AsksTheConfiguredUpdateServerForItsEdition)

@@ -2,6 +2,8 @@
 
 #include "utils/LogMessage.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,6 +332,28 @@ TEST_F(EngineLifecycle, OneGridDashboardAtMostIsActive)
         engine.SetActiveDashboardGrid(c.objectType);
         EXPECT_EQ(journal.With("react:"), c.expected) << c.objectType;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineQuit, QuitEndsTheMainLoopThroughAQuitEvent)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    {
+        Journal journal;
+        PartRecorder recorder(journal);
+        recorder.fill = [](EPartSlot) { return false; };
+        TestEngine engine(recorder.Factory(), false);
+        engine.Quit();
+    }
+    SDL_Event event{};
+    ASSERT_EQ(SDL_PollEvent(&event), 1);
+    EXPECT_EQ(event.type, static_cast<Uint32>(SDL_QUIT));
+    EXPECT_EQ(SDL_PollEvent(&event), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace
