@@ -1,0 +1,329 @@
+#include "engine/files/FileManager.h"
+
+#include "engine/Command.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/Notification.h"
+#include "engine/ObjectType.h"
+#include "engine/files/FileBrowser.h"
+#include "engine/files/ShowHistory.h"
+#include "engine/options/Options.h"
+#include "utils/Argument.h"
+#include "utils/Clock.h"
+#include "utils/LogMessage.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <tinyxml.h>
+
+namespace
+{
+const char* const kSource = "FileManager";
+constexpr int32_t kProgressCommand = 391;
+constexpr int32_t kGetSectionsCommand = 572;
+constexpr int32_t kSetSectionsCommand = 573;
+constexpr int32_t kImportCommand = 575;
+constexpr uint32_t kSectionsChanged = 264;
+} // namespace
+
+CFileManager::CFileManager(CEnginePart* parent, COptions* options, CFileBrowser* browser, CFileManagerHost host)
+    : CEnginePart(parent, EObjectType::FileManager), m_options(options), m_browser(browser), m_host(std::move(host))
+{
+    m_historyRoot = (std::filesystem::path(m_host.dataDirectory) / "History").string();
+    // Texts of every XML file read from now on keep their spaces as written.
+    TiXmlBase::SetCondenseWhiteSpace(false);
+}
+
+CFileManager::~CFileManager()
+{
+    SendNotify(ENotification::NOTIFY_RELEASE);
+}
+
+void CFileManager::Init()
+{
+    PruneAllHistory();
+}
+
+void CFileManager::ForgetParts()
+{
+    m_options = nullptr;
+    m_browser = nullptr;
+}
+
+void CFileManager::SendNotify(uint32_t number)
+{
+    CMacro macro(EObjectType::FileManager, ECommand::Notify);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(number));
+    Notify(macro);
+}
+
+void CFileManager::SendToInterface(int32_t command)
+{
+    CMacroBatch batch;
+    batch.Add(CMacro(EObjectType::Engine, command));
+    SendBatch(batch);
+}
+
+std::string CFileManager::GetShowPath() const
+{
+    return m_options ? m_options->GetShowFile() : std::string();
+}
+
+std::string CFileManager::GetVersionText() const
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "%u.%u.%u", m_host.version.GetMajor(), m_host.version.GetMinor(),
+                  m_host.version.GetBuild());
+    return text;
+}
+
+CDateAndTime CFileManager::Now() const
+{
+    if (m_host.now)
+        return m_host.now();
+    CClock clock;
+    clock.Update();
+    return CDateAndTime(clock);
+}
+
+void CFileManager::OnMacro(const CMacro& macro)
+{
+    if (macro.GetObjectType() != EObjectType::FileManager)
+        return;
+    CMacroBatch batch;
+    const auto reply = [&](const CArgument& value) {
+        CMacro answer = macro;
+        answer.ClearValues();
+        answer.SetValue(value);
+        batch.Add(answer);
+    };
+    switch (macro.GetCommand())
+    {
+    case ECommand::Load:
+        Open(macro.GetValue().GetString(), false);
+        break;
+    case ECommand::SaveAs:
+        SaveAs(macro.GetValue().GetString());
+        break;
+    case ECommand::New:
+        New();
+        break;
+    case ECommand::ccGetPath:
+        reply(CArgument::CArgumentOfString(GetShowPath()));
+        break;
+    case kProgressCommand:
+        reply(CArgument::CArgumentOfFloat(m_progress));
+        break;
+    case kGetSectionsCommand:
+        reply(CArgument::CArgumentOfString(m_sections));
+        break;
+    case kSetSectionsCommand:
+        SetSections(macro.GetValue().GetString());
+        break;
+    case kImportCommand:
+        Import(macro.GetValue().GetString());
+        break;
+    default:
+        break;
+    }
+    if (batch.GetCount() > 0)
+        SendBatch(batch);
+}
+
+void CFileManager::Open(const std::string& path, bool quiet)
+{
+    if (m_load.IsRunning())
+        return;
+    m_showBeforeLoad = GetShowPath();
+    m_loadChangedShow = true;
+    if (m_options)
+        m_options->SetShowFile(path);
+    StartLoad(path, CShowSections::kAllLetters, quiet);
+}
+
+bool CFileManager::IsReadingShow() const
+{
+    if (!m_load.IsRunning())
+        return false;
+    std::error_code error;
+    return m_load.GetStep() > 0 || std::filesystem::exists(m_load.GetPath(), error);
+}
+
+void CFileManager::OpenLastShow()
+{
+    if (m_options)
+        Open(m_options->GetShowFile(), true);
+}
+
+void CFileManager::Import(const std::string& path)
+{
+    if (m_load.IsRunning())
+        return;
+    m_loadChangedShow = false;
+    StartLoad(path, m_sections, false);
+    // The merged show is written into the current show file by the next save.
+    m_showSections.MarkChanged();
+}
+
+void CFileManager::StartLoad(const std::string& path, const std::string& letters, bool quiet)
+{
+    if (!m_load.Start(path, letters))
+        return;
+    m_quietLoad = quiet;
+    if (!quiet)
+        SetProgress(0.0f);
+}
+
+void CFileManager::Tick(double seconds)
+{
+    if (m_load.IsRunning())
+    {
+        const CShowLoad::EStep step = m_load.Step();
+        if (step == CShowLoad::EStep::Finished)
+            FinishLoad();
+        else if (step == CShowLoad::EStep::Failed)
+            FailLoad();
+        if (!m_quietLoad)
+            SetProgress(static_cast<float>(m_load.GetStep()) / 10.0f);
+    }
+
+    if (m_historyPending)
+    {
+        m_historyTimer += static_cast<float>(seconds);
+        if (m_historyTimer >= kHistoryCopySeconds)
+        {
+            m_historyTimer = 0.0f;
+            if (WriteDatedHistoryCopy(GetShowPath(), m_historyRoot, Now()))
+                m_historyPending = false;
+        }
+    }
+}
+
+void CFileManager::FinishLoad()
+{
+    SetProgress(kNoProgress);
+    SendToInterface(ECommand::ccBeepSuccess);
+    m_firstLoad = false;
+}
+
+void CFileManager::FailLoad()
+{
+    SetProgress(kNoProgress);
+    LogMessage(kSource, "Could not load showfile " + m_load.GetPath() + ": " + m_load.GetError(), 2);
+    // The show that is in memory is still the one loaded before: saves go back to its file.
+    if (m_loadChangedShow && m_options)
+        m_options->SetShowFile(m_showBeforeLoad);
+    SendToInterface(ECommand::ccBeepFailure);
+}
+
+void CFileManager::SetProgress(float value)
+{
+    if (value == m_progress)
+        return;
+    m_progress = value;
+    Emit(kProgressCommand, CArgument::CArgumentOfFloat(value));
+}
+
+void CFileManager::SetSections(const std::string& letters)
+{
+    if (letters == m_sections)
+        return;
+    m_sections = letters;
+    SendNotify(kSectionsChanged);
+}
+
+void CFileManager::New()
+{
+    if (!m_browser || !m_options)
+        return;
+    m_options->SetShowFile(m_browser->NextFreeShowName());
+    SendNotify(ENotification::NOTIFY_UNKNOWN);
+    m_showSections.ResetForNew();
+    SendToInterface(ECommand::Clear);
+    Write();
+    m_browser->Refresh();
+}
+
+bool CFileManager::IsReadOnlyShow(const std::string& path) const
+{
+    CFile file(nullptr, m_host.isEditionName);
+    file.SetPath(path);
+    return file.IsReadOnly();
+}
+
+void CFileManager::Save()
+{
+    // A running load empties sections before it reads them back, and a save
+    // would overwrite the very file it is about to read. Only a load waiting
+    // for a show that does not exist yet leaves the saves alone: the first
+    // save makes the file it waits for.
+    if (IsReadingShow() || !m_options)
+        return;
+    if (!m_showSections.AnyChanged())
+        return;
+    const std::string path = GetShowPath();
+    if (IsReadOnlyShow(path))
+    {
+        if (m_readOnlyReported != path)
+        {
+            m_readOnlyReported = path;
+            LogMessage(kSource, "The show is read-only and is not saved: " + path, 1);
+        }
+        return;
+    }
+    MoveShowToHistory(path, m_historyRoot);
+    Write();
+}
+
+bool CFileManager::Write()
+{
+    if (!m_options)
+        return false;
+    const std::string path = GetShowPath();
+    if (IsReadOnlyShow(path))
+        return false;
+    const std::string text = m_showSections.BuildText(m_host.editionName, GetVersionText());
+    if (!WriteShowFileSafely(path, text))
+    {
+        // The owners' writers cleared their marks, but nothing reached the disk.
+        m_showSections.MarkChanged();
+        SendToInterface(ECommand::ccBeepFailure);
+        return false;
+    }
+    m_readOnlyReported.clear();
+    m_historyPending = true;
+    return true;
+}
+
+void CFileManager::SaveAs(const std::string& path)
+{
+    if (!m_browser || !m_options || IsReadOnlyShow(path))
+        return;
+    if (IsReadingShow())
+    {
+        LogMessage(kSource, "A show is loading; not saved as " + path, 1);
+        SendToInterface(ECommand::ccBeepFailure);
+        return;
+    }
+    const std::string previous = GetShowPath();
+    m_options->SetShowFile(path);
+    if (!Write())
+    {
+        m_options->SetShowFile(previous);
+        return;
+    }
+    m_browser->Refresh();
+    SendNotify(ENotification::NOTIFY_UNKNOWN);
+    SendToInterface(ECommand::ccBeepSuccess);
+}
+
+std::string CFileManager::GetHistoryFolder() const
+{
+    return GetShowHistoryFolder(m_historyRoot, GetShowPath());
+}
+
+void CFileManager::PruneAllHistory()
+{
+    PruneAllShowHistory(m_historyRoot, Now());
+}

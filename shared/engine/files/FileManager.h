@@ -1,0 +1,88 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/files/BaseFileManager.h"
+#include "engine/files/FileManagerHost.h"
+#include "engine/files/ShowLoad.h"
+#include "engine/files/ShowSections.h"
+
+#include <cstdint>
+#include <string>
+
+class CFileBrowser;
+class COptions;
+
+// Owns the show file named by the option "show_file": opens it section by
+// section over the engine ticks, merges chosen sections of another show,
+// makes new shows, and saves through a temporary file with a history of
+// earlier versions. Engine thread only, except PruneAllHistory.
+class CFileManager : public CEnginePart, public CBaseFileManager
+{
+public:
+    static constexpr float kHistoryCopySeconds = 900.0f;
+
+    CFileManager(CEnginePart* parent, COptions* options, CFileBrowser* browser, CFileManagerHost host);
+    CFileManager(const CFileManager&) = delete;
+    CFileManager& operator=(const CFileManager&) = delete;
+    ~CFileManager() override;
+
+    void OnMacro(const CMacro& macro) override;
+
+    // Once every part exists: prunes the history.
+    void Init();
+    // Before the parts are destroyed.
+    void ForgetParts();
+    void Tick(double seconds);
+
+    // The owners of the show's sections attach themselves here.
+    CShowSections& GetShowSections() { return m_showSections; }
+
+    void Open(const std::string& path, bool quiet);
+    // At the start of the engine thread: the show the options name, quietly.
+    void OpenLastShow();
+    void Import(const std::string& path);
+    void New();
+    void SetSections(const std::string& letters);
+    // Writes the show when a section changed.
+    void Save();
+    void SaveAs(const std::string& path);
+    // Writes the current show to the path of "show_file"; false when it did not reach the disk.
+    bool Write();
+
+    bool IsLoading() const { return m_load.IsRunning(); }
+    // A load runs and is not merely waiting for a show file that does not exist yet.
+    bool IsReadingShow() const;
+    int32_t GetLoadStep() const { return m_load.GetStep(); }
+    bool IsHistoryPending() const { return m_historyPending; }
+    // The history sub-folder of the current show.
+    std::string GetHistoryFolder() const;
+    void PruneAllHistory();
+
+private:
+    void StartLoad(const std::string& path, const std::string& letters, bool quiet);
+    void FinishLoad();
+    void FailLoad();
+    void SetProgress(float value);
+    void SendNotify(uint32_t number);
+    bool IsReadOnlyShow(const std::string& path) const;
+    std::string GetShowPath() const;
+    std::string GetVersionText() const;
+    CDateAndTime Now() const;
+    // Asks the user interface to play a sound or empty its histories.
+    void SendToInterface(int32_t command);
+
+    COptions* m_options;
+    CFileBrowser* m_browser;
+    CFileManagerHost m_host;
+    CShowSections m_showSections;
+    CShowLoad m_load{m_showSections};
+    std::string m_historyRoot;
+    float m_historyTimer = 0.0f;
+    bool m_historyPending = false;
+    bool m_quietLoad = true;
+    bool m_firstLoad = true;
+    // "show_file" before the running load changed it, for a load that fails.
+    std::string m_showBeforeLoad;
+    bool m_loadChangedShow = false;
+    // The read-only show the log has already named, so it is named once.
+    std::string m_readOnlyReported;
+};

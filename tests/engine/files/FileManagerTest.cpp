@@ -1,0 +1,296 @@
+#include "engine/files/FileManager.h"
+
+#include "FakeShowOwners.h"
+#include "FilesTestSupport.h"
+#include "RecordingParent.h"
+#include "engine/Command.h"
+#include "engine/files/FileBrowser.h"
+#include "engine/files/ShowHistory.h"
+#include "engine/options/Options.h"
+#include "utils/Argument.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace filestest;
+
+namespace {
+
+bool IsEdition(const std::string& name)
+{
+    return name == "Stagorin Pro";
+}
+
+CDateAndTime At(int year, unsigned month, unsigned day, int h, int m, int s)
+{
+    CTime time;
+    time.SetHours(h);
+    time.SetMinutes(m);
+    time.SetSeconds(s);
+    return CDateAndTime(CDate(year, month, day), time);
+}
+
+class FileManager : public ::testing::Test
+{
+protected:
+    FileManager()
+    {
+        COptionsHost optionsHost;
+        optionsHost.dataDirectory = data.string();
+        options = std::make_unique<COptions>(&parent, optionsHost);
+        browser = std::make_unique<CFileBrowser>(&parent, data.string(), &IsEdition);
+
+        CFileManagerHost host;
+        host.dataDirectory = data.string();
+        host.editionName = "Stagorin Pro";
+        host.version = CVersionNumber(1, 4, 39);
+        host.isEditionName = &IsEdition;
+        host.now = [this] { return now; };
+        manager = std::make_unique<CFileManager>(&parent, options.get(), browser.get(), host);
+        owners = std::make_unique<FakeOwners>(manager->GetShowSections(), kOwned);
+    }
+
+    void Send(int32_t command, const std::string& text = std::string())
+    {
+        CMacro macro(EObjectType::FileManager, command);
+        if (!text.empty())
+            macro.SetValue(CArgument::CArgumentOfString(text));
+        manager->OnMacro(macro);
+    }
+    // Ticks the engine until the load ends; the number of ticks.
+    int RunLoad()
+    {
+        int ticks = 0;
+        while (manager->IsLoading() && ticks < 1000)
+        {
+            manager->Tick(1.0 / 40.0);
+            ++ticks;
+        }
+        return ticks;
+    }
+    std::vector<float> Progress() const
+    {
+        std::vector<float> values;
+        for (const CMacro& macro : parent.notified)
+        {
+            if (macro.GetObjectType() == EObjectType::FileManager && macro.GetCommand() == 391)
+                values.push_back(macro.GetValue().GetFloat());
+        }
+        return values;
+    }
+    std::string Show() const { return options->GetShowFile(); }
+    // How often the user interface was asked for the command of the engine's object type.
+    int Asked(int32_t command) const
+    {
+        int count = 0;
+        for (const CMacro& macro : parent.Replies())
+        {
+            if (macro.GetObjectType() == EObjectType::Engine && macro.GetCommand() == command)
+                ++count;
+        }
+        return count;
+    }
+    int Successes() const { return Asked(ECommand::ccBeepSuccess); }
+    int Failures() const { return Asked(ECommand::ccBeepFailure); }
+
+    TempDir dir;
+    fs::path data = dir / "data";
+    LogCapture log;
+    RecordingParent parent;
+    std::unique_ptr<COptions> options;
+    std::unique_ptr<CFileBrowser> browser;
+    std::unique_ptr<CFileManager> manager;
+    std::unique_ptr<FakeOwners> owners;
+    CDateAndTime now = At(2024, 3, 5, 14, 7, 9);
+
+private:
+    bool made = fs::create_directories(data);
+};
+
+TEST_F(FileManager, AnEmptyShowIsMadeSavedAndLoadedBack)
+{
+    Send(ECommand::New);
+    EXPECT_EQ(fs::path(Show()), data / "show01.xml");
+    EXPECT_EQ(Asked(ECommand::Clear), 1);
+    ASSERT_TRUE(fs::exists(data / "show01.xml"));
+    EXPECT_FALSE(fs::exists(data / "History")) << "a new show has no previous version";
+    EXPECT_EQ(parent.Notifications(EObjectType::FileManager), std::vector<uint32_t>{0});
+    EXPECT_EQ(owners->Only("reset ").size(), 9u);
+
+    Send(ECommand::Load, (data / "show01.xml").string());
+    EXPECT_EQ(RunLoad(), 34);
+    EXPECT_EQ(Successes(), 1);
+    const auto progress = Progress();
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_FLOAT_EQ(progress.front(), 0.0f);
+    EXPECT_FLOAT_EQ(progress[progress.size() - 3], 4.0f);
+    EXPECT_FLOAT_EQ(progress[progress.size() - 2], -1.0f);
+    EXPECT_FLOAT_EQ(progress.back(), -0.1f);
+
+    Send(ECommand::New);
+    EXPECT_EQ(fs::path(Show()), data / "show02.xml") << "the next free name";
+}
+
+TEST_F(FileManager, ASaveMovesThePreviousVersionIntoTheHistoryAndArmsTheDatedCopy)
+{
+    Send(ECommand::New);
+    const std::string first = ReadText(data / "show01.xml");
+    manager->Save();
+    EXPECT_FALSE(fs::exists(data / "History")) << "nothing changed, nothing written";
+
+    owners->content["groups"] = "two groups";
+    owners->changed["groups"] = true;
+    manager->Save();
+    const fs::path history = data / "History" / "show01";
+    EXPECT_EQ(ReadText(history / "show01.xml"), first);
+    EXPECT_NE(ReadText(data / "show01.xml").find("two groups"), std::string::npos);
+    EXPECT_FALSE(owners->changed["groups"]);
+    EXPECT_EQ(FileNames(data), (std::vector<std::string>{"History", "show01.xml"})) << "no temporary file is left";
+
+    for (int i = 0; i < 899; ++i)
+        manager->Tick(1.0);
+    EXPECT_FALSE(fs::exists(history / "show01 2024-03-05 14-07-09.xml"));
+    manager->Tick(1.0);
+    EXPECT_EQ(ReadText(history / "show01 2024-03-05 14-07-09.xml"), ReadText(data / "show01.xml"));
+    EXPECT_FALSE(manager->IsHistoryPending());
+}
+
+TEST_F(FileManager, AFailedSaveKeepsTheOwnersChangedAndSaysWhy)
+{
+    Send(ECommand::New);
+    options->SetShowFile((dir / "gone" / "show.xml").string());
+    owners->changed["cuelists"] = true;
+    manager->Save();
+    EXPECT_TRUE(owners->changed["cuelists"]);
+    EXPECT_TRUE(owners->changed["fixtures"]) << "every owner wrote into the lost file";
+    EXPECT_EQ(Failures(), 1);
+    EXPECT_EQ(log.CountStarting("Could not save showfile. "), 1u);
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST_F(FileManager, AReadOnlyShowIsNeitherSavedNorCopiedAndSaidOnce)
+{
+    const std::string locked = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin Pro\" readonly=\"True\">\n"
+                               "<groups />\n</show>\n";
+    WriteText(data / "locked.xml", locked);
+    options->SetShowFile((data / "locked.xml").string());
+    for (int i = 0; i < 3; ++i)
+    {
+        owners->changed["groups"] = true;
+        manager->Save();
+    }
+    EXPECT_EQ(ReadText(data / "locked.xml"), locked);
+    EXPECT_FALSE(fs::exists(data / "History"));
+    EXPECT_EQ(log.CountStarting("The show is read-only and is not saved: "), 1u);
+    EXPECT_TRUE(owners->changed["groups"]);
+
+    Send(ECommand::SaveAs, (data / "locked.xml").string());
+    EXPECT_EQ(Successes(), 0) << "saving as a read-only show does nothing";
+}
+
+TEST_F(FileManager, AShowThatDoesNotParseEndsTheLoadAndKeepsTheLoadedShow)
+{
+    Send(ECommand::New);
+    const std::string loaded = Show();
+    WriteText(data / "broken.xml", "<show application=\"Stagorin Pro\"><groups></show>");
+    owners->content["groups"] = "mine";
+    Send(ECommand::Load, (data / "broken.xml").string());
+    EXPECT_EQ(Show(), (data / "broken.xml").string());
+    owners->changed["groups"] = true;
+    manager->Save();
+    EXPECT_EQ(ReadText(data / "broken.xml"), "<show application=\"Stagorin Pro\"><groups></show>")
+        << "no save while a load runs";
+
+    RunLoad();
+    EXPECT_EQ(Show(), loaded);
+    EXPECT_EQ(Failures(), 1);
+    EXPECT_EQ(Successes(), 0);
+    EXPECT_EQ(log.CountStarting("Could not load showfile " + (data / "broken.xml").string()), 1u);
+    EXPECT_EQ(owners->content["groups"], "mine");
+    EXPECT_FLOAT_EQ(manager->GetProgress(), -0.1f);
+}
+
+TEST_F(FileManager, AMissingShowIsWaitedForAndALoadIgnoresAnotherLoad)
+{
+    const std::string path = (data / "show01.xml").string();
+    manager->Open(path, true);
+    for (int i = 0; i < 5; ++i)
+        manager->Tick(1.0 / 40.0);
+    EXPECT_TRUE(manager->IsLoading());
+    Send(ECommand::Load, (data / "other.xml").string());
+    EXPECT_EQ(Show(), path) << "a load while one runs is ignored";
+
+    owners->content["actions"] = "saved";
+    owners->changed["actions"] = true;
+    ASSERT_TRUE(manager->Write());
+    owners->content.clear();
+    RunLoad();
+    EXPECT_EQ(owners->content["actions"], "saved");
+    EXPECT_TRUE(Progress().empty()) << "a quiet load reports no progress";
+}
+
+TEST_F(FileManager, ImportReadsOnlyTheChosenSectionsIntoTheCurrentShow)
+{
+    Send(ECommand::New);
+    const std::string current = Show();
+    owners->content = {{"fixtures", "theirs"}, {"groups", "theirs"}};
+    WriteText(dir / "other.xml", manager->GetShowSections().BuildText("Stagorin Pro", "1.0.0"));
+    owners->content = {{"fixtures", "mine"}, {"groups", "mine"}};
+    parent.Clear();
+
+    Send(573, "f");
+    Send(573, "f");
+    EXPECT_EQ(parent.Notifications(EObjectType::FileManager), std::vector<uint32_t>{264});
+    Send(572);
+    ASSERT_FALSE(parent.Replies().empty());
+    EXPECT_EQ(parent.Replies().back().GetValue().GetString(), "f");
+
+    Send(575, (dir / "other.xml").string());
+    RunLoad();
+    EXPECT_EQ(owners->content["fixtures"], "theirs");
+    EXPECT_EQ(owners->content["groups"], "mine");
+    EXPECT_EQ(Show(), current);
+    EXPECT_TRUE(owners->changed["fixtures"]) << "the next save writes the merged show";
+    manager->Save();
+    EXPECT_NE(ReadText(current).find("theirs"), std::string::npos);
+}
+
+TEST_F(FileManager, SaveAsWritesTheNewPathAndLeavesTheOldOne)
+{
+    Send(ECommand::New);
+    const std::string old = ReadText(data / "show01.xml");
+    owners->content["palettes"] = "new palettes";
+    parent.Clear();
+    Send(ECommand::SaveAs, (data / "gig.xml").string());
+    EXPECT_EQ(fs::path(Show()), data / "gig.xml");
+    EXPECT_NE(ReadText(data / "gig.xml").find("new palettes"), std::string::npos);
+    EXPECT_EQ(ReadText(data / "show01.xml"), old);
+    EXPECT_FALSE(fs::exists(data / "History"));
+    EXPECT_EQ(Successes(), 1);
+    EXPECT_EQ(parent.Notifications(EObjectType::FileManager), std::vector<uint32_t>{0});
+
+    Send(ECommand::ccGetPath);
+    EXPECT_EQ(parent.Replies().back().GetValue().GetString(), (data / "gig.xml").string());
+
+    owners->changed["palettes"] = true;
+    manager->Save();
+    EXPECT_TRUE(fs::exists(data / "History" / "gig" / "gig.xml"));
+}
+
+TEST_F(FileManager, InitPrunesEveryHistoryFolder)
+{
+    const fs::path sub = data / "History" / "show01";
+    const std::int64_t threshold = WallClockSeconds(now) - 7 * 86400;
+    for (int i = 0; i < 3; ++i)
+    {
+        const fs::path path = sub / ("c" + std::to_string(i) + ".xml");
+        WriteText(path, "x");
+        fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point{
+                                      std::chrono::seconds(threshold - 100 + i)}));
+    }
+    manager->Init();
+    EXPECT_EQ(FileNames(sub), std::vector<std::string>{"c2.xml"});
+}
+
+} // namespace
