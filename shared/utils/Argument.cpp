@@ -399,10 +399,7 @@ CArgument CArgument::CArgumentOfColourRgba(const CColourRgba& colour)
 
 CArgument CArgument::CArgumentOfPlayState(std::uint32_t state)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::PlayState;
-    argument.Put(state);
-    return argument;
+    return OfPayload(ArgumentKind::PlayState, state);
 }
 
 CArgument CArgument::CArgumentOfBool(bool flag)
@@ -428,34 +425,22 @@ CArgument CArgument::CArgumentOfTime(const CTime& time)
 
 CArgument CArgument::CArgumentOfMidiAddress(const CMidiKey& key)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::MidiAddress;
-    argument.Put(key);
-    return argument;
+    return OfPayload(ArgumentKind::MidiAddress, key);
 }
 
 CArgument CArgument::CArgumentOfCueCondition(std::uint32_t condition)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::CueCondition;
-    argument.Put(condition);
-    return argument;
+    return OfPayload(ArgumentKind::CueCondition, condition);
 }
 
 CArgument CArgument::CArgumentOfCueState(std::uint32_t state)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::CueState;
-    argument.Put(state);
-    return argument;
+    return OfPayload(ArgumentKind::CueState, state);
 }
 
 CArgument CArgument::CArgumentOfShape(const CFxValue& shape)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::Shape;
-    argument.Put(shape);
-    return argument;
+    return OfPayload(ArgumentKind::Shape, shape);
 }
 
 CArgument CArgument::CArgumentOfFrame(const CFrame& frame)
@@ -489,10 +474,7 @@ CArgument CArgument::CArgumentOfWeekdayAndTime(const CWeekdayAndTime& weekdayAnd
 
 CArgument CArgument::CArgumentOfTempoDivider(std::uint32_t divider)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::TempoDivider;
-    argument.Put(divider);
-    return argument;
+    return OfPayload(ArgumentKind::TempoDivider, divider);
 }
 
 CArgument CArgument::CArgumentOfAction(CAction* action)
@@ -512,34 +494,22 @@ CArgument CArgument::CArgumentOfIpAddress(const CIpAddress& address)
 
 CArgument CArgument::CArgumentOfVersion(const CVersionNumber& version)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::Version;
-    argument.Put(version);
-    return argument;
+    return OfPayload(ArgumentKind::Version, version);
 }
 
 CArgument CArgument::CArgumentOfDigest(const CDigest& digest)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::Digest;
-    argument.Put(digest);
-    return argument;
+    return OfPayload(ArgumentKind::Digest, digest);
 }
 
 CArgument CArgument::CArgumentOfDmxAddress(const CFixtureAddress& address)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::DmxAddress;
-    argument.Put(address);
-    return argument;
+    return OfPayload(ArgumentKind::DmxAddress, address);
 }
 
 CArgument CArgument::CArgumentOfMacAddress(const MacAddressOctets& octets)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::MacAddress;
-    argument.Put(octets);
-    return argument;
+    return OfPayload(ArgumentKind::MacAddress, octets);
 }
 
 CArgument CArgument::CArgumentOfPath(const std::string& path)
@@ -560,10 +530,7 @@ CArgument CArgument::CArgumentOfImage(const CQuorvixImage& image)
 
 CArgument CArgument::CArgumentOfPoint(const CPoint& point)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::Point;
-    argument.Put(point);
-    return argument;
+    return OfPayload(ArgumentKind::Point, point);
 }
 
 CArgument CArgument::CArgumentOfCueNumber(const CCueNumber& number)
@@ -575,26 +542,17 @@ CArgument CArgument::CArgumentOfCueNumber(const CCueNumber& number)
 
 CArgument CArgument::CArgumentOfUdpMessage(const CUdpMessage& message)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::UdpMessage;
-    argument.Put(message);
-    return argument;
+    return OfPayload(ArgumentKind::UdpMessage, message);
 }
 
 CArgument CArgument::CArgumentOfMidiMessage(const CMidiEvent& event)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::MidiMessage;
-    argument.Put(event);
-    return argument;
+    return OfPayload(ArgumentKind::MidiMessage, event);
 }
 
 CArgument CArgument::CArgumentOfConnection(const CUniverseAddress& connection)
 {
-    CArgument argument;
-    argument.m_kind = ArgumentKind::Connection;
-    argument.Put(connection);
-    return argument;
+    return OfPayload(ArgumentKind::Connection, connection);
 }
 
 CArgument CArgument::CArgumentOfTimecode(const CTimecode& timecode)

@@ -357,6 +357,15 @@ private:
         std::memcpy(static_cast<void*>(&payload), m_area.data() + offset, sizeof(T));
         return payload;
     }
+    // A new value of one kind holding one payload at the start of the area.
+    template <typename T>
+    static CArgument OfPayload(std::int32_t kind, const T& payload)
+    {
+        CArgument argument;
+        argument.m_kind = kind;
+        argument.Put(payload);
+        return argument;
+    }
     void PutDate(const CDate& date);
     void PutColourAt(int index, const CColourValue& colour);
     void TakePayloadOf(const CArgument& other);

@@ -1,4 +1,5 @@
 #include "utils/Clock.h"
+#include "utils/ZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,6 @@
 namespace {
 
 using namespace std::chrono;
-
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old, m_had = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
 
 std::string Show(const CDateAndTime& dt)
 {

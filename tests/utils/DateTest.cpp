@@ -1,4 +1,5 @@
 #include "utils/Date.h"
+#include "utils/ZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -37,30 +38,6 @@ void ForEveryDay(int firstYear, int lastYear, F check)
                          static_cast<unsigned>(ymd.day())));
     }
 }
-
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old, m_had = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "utils/Time.h"
+#include "utils/ZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -480,30 +481,6 @@ TEST(TimeCompare, Patterns)
 // ---------------------------------------------------------------- file times
 
 namespace {
-
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old, m_had = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
 
 std::filesystem::path MakeFileAt(const std::string& name, std::time_t stamp)
 {
