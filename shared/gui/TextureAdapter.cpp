@@ -149,14 +149,5 @@ void CopyImageRows(CBaseImage& target, const CBaseImage& source)
 
 void FillImageRows(CBaseImage& target, const CColourRgba& colour)
 {
-    const std::uint32_t width = target.GetWidth();
-    const std::uint32_t height = target.GetHeight();
-    for (std::uint32_t y = 0; y < height; ++y) {
-        if (CColourRgba* row = target.GetRow(y)) {
-            std::fill_n(row, width, colour);
-            continue;
-        }
-        for (std::uint32_t x = 0; x < width; ++x)
-            target.SetPixelXY(x, y, colour);
-    }
+    target.FillRows(colour, false);
 }

@@ -65,6 +65,6 @@ private:
 // hand out whole is copied pixel by pixel, so that its visible part is still
 // drawn.
 void CopyImageRows(CBaseImage& target, const CBaseImage& source);
-// Sets every pixel of the target to the colour, alpha included, in the same
-// way: whole rows where the target hands them out, pixel by pixel elsewhere.
+// Sets every pixel of the target to the colour, alpha included; rows the
+// target cannot hand out whole are filled pixel by pixel.
 void FillImageRows(CBaseImage& target, const CColourRgba& colour);

@@ -126,9 +126,12 @@ TEST(TextureAdapter, ViewsNeverReachPastTheirParentOrTheScreen)
 
         // Everything that writes into an image, each reaching well past the view.
         const CQuorvixImage big = Letters(40, 40, "b");
-        FillImageRows(child, Px('b'));
-        CopyImageRows(child, big);
+                CopyImageRows(child, big);
         child.FillRows(Px('b'), false);
+        child.CopyImageAt(CPoint(-10, -10), big, false);
+        child.BlendImageAt(CPoint(-10, -10), big);
+        child.FillRect(Px('b'), CRect(-10, -10, 60, 60));
+        child.DrawLine(-20, -20, 50, 50, Px('b'));
         for (int y = -20; y < 50; ++y)
             for (int x = -20; x < 50; ++x) {
                 child.SetPixelAtPoint(CPoint(x, y), Px('b'));
@@ -187,9 +190,9 @@ TEST(Texture, HonoursALockedPitchLongerThanTheRow)
 
     CTextureAdapter whole(texture);
     CTextureAdapter view(CRect(1, 0, 5, 5), whole);
-    FillImageRows(view, Px('c'));
+    view.FillRows(Px('c'), false);
     CopyImageRows(whole, Letters(3, 2, "d"));
-    CopyImageRows(view, Letters(9, 9, "e"));
+    view.CopyImageAt(CPoint(0, 0), Letters(9, 9, "e"), false);
     EXPECT_TRUE(texture.PaddingUntouched());
     EXPECT_EQ(Describe(texture), Expected(3, 2, {"d e e", "d e e"}));
     texture.Unlock();
@@ -298,9 +301,9 @@ TEST_F(TextureWithRenderer, AFrameDrawnIntoTheLockedTextureIsShown)
     EXPECT_GE(screen.GetPitch(), 16 * 4);
     CTextureAdapter whole(screen);
     CTextureAdapter view(CRect(0, 0, 16, 8), whole);
-    FillImageRows(view, CColourRgba(0, 255, 0, 255));
+    view.FillRows(CColourRgba(0, 255, 0, 255), false);
     CTextureAdapter corner(CRect(14, 6, 5, 5), view);
-    FillImageRows(corner, CColourRgba(255, 0, 0, 255));
+    corner.FillRows(CColourRgba(255, 0, 0, 255), false);
     screen.Unlock();
 
     ASSERT_EQ(SDL_RenderCopy(m_renderer, screen.GetTexture(), nullptr, nullptr), 0);

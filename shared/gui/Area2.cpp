@@ -1,0 +1,688 @@
+#include "gui/Area2.h"
+
+#include "gui/FontManager.h"
+#include "gui/Utf8Text.h"
+#include "gui/TextureAdapter.h"
+#include "utils/SurfaceHelper.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+constexpr std::int32_t kDefaultWidth = 100;
+constexpr std::int32_t kDefaultHeight = 100;
+constexpr std::int32_t kDefaultFontSize = 14;
+constexpr const char* kDefaultFontName = "arial";
+constexpr CColourRgba kDefaultTextColour(208, 208, 208, 255);
+constexpr CColourRgba kDefaultBackgroundColour(0u);
+constexpr float kDimLevel = 0.8f;
+
+constexpr std::int32_t kMaxX = 5000;
+constexpr std::int32_t kMaxY = 2500;
+constexpr std::int32_t kDialogMargin = 20;
+constexpr std::int32_t kDistributeMaxWidth = 2560;
+constexpr std::int32_t kDistributeMinHeight = 5;
+constexpr std::int32_t kContentInset = 4;
+constexpr std::int32_t kFitTextSmallestTriedSize = 10;
+
+// The own image of a buffered area has the area's size; a side below zero
+// counts as zero.
+std::uint32_t ImageSide(std::int32_t side)
+{
+    return side > 0 ? static_cast<std::uint32_t>(side) : 0u;
+}
+
+} // namespace
+
+// ---- Construction -----------------------------------------------------------
+
+CArea2::CArea2(CArea2* parent, bool buffered, std::int32_t width, std::int32_t height)
+    : m_parent(parent),
+      m_textColour(kDefaultTextColour),
+      m_backgroundColour(kDefaultBackgroundColour),
+      m_dimColour(kDefaultTextColour.Scaled(kDimLevel)),
+      m_buffered(buffered),
+      m_width(width),
+      m_height(height),
+      m_fontSize(kDefaultFontSize),
+      m_fontName(kDefaultFontName)
+{
+    if (parent != nullptr) {
+        m_textColour = parent->m_textColour;
+        m_backgroundColour = parent->m_backgroundColour;
+        m_dimColour = parent->m_dimColour;
+        m_fontSize = parent->m_fontSize;
+    }
+    LookUpFont();
+    if (m_buffered)
+        m_ownImage = CQuorvixImage(ImageSide(m_width), ImageSide(m_height));
+}
+
+CArea2::CArea2(CArea2* parent, bool buffered) : CArea2(parent, buffered, kDefaultWidth, kDefaultHeight)
+{
+}
+
+CArea2::~CArea2()
+{
+    DeleteChildren();
+    m_parent = nullptr;
+    m_captures.clear();
+    m_focus = nullptr;
+}
+
+void CArea2::LookUpFont()
+{
+    m_font = CFontManager::Get().GetFont(m_fontName, m_fontSize);
+}
+
+void CArea2::ResizeOwnImage()
+{
+    if (m_buffered)
+        m_ownImage.Resize(ImageSide(m_width), ImageSide(m_height), true);
+}
+
+// ---- Tree -------------------------------------------------------------------
+
+void CArea2::AddChild(CArea2* child, bool addedHidden)
+{
+    if (child == nullptr)
+        return;
+    m_children.push_back(child);
+    child->SetVisible(addedHidden ? false : m_visible);
+    child->Layout();
+}
+
+void CArea2::DeleteChild(CArea2* child)
+{
+    const bool inList = std::find(m_children.begin(), m_children.end(), child) != m_children.end();
+    const bool isModal = child != nullptr && child == m_modal;
+    m_captures.clear();
+    m_focus = nullptr;
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    if (isModal)
+        m_modal = nullptr;
+    // Only an area this one owns is deleted: anything else belongs to
+    // someone else, who deletes it.
+    if (child != nullptr && (inList || isModal))
+        delete child;
+    Invalidate();
+}
+
+void CArea2::DeleteChildren()
+{
+    if (m_modal != nullptr) {
+        CArea2* dialog = m_modal;
+        m_modal = nullptr;
+        delete dialog;
+    }
+    if (m_children.empty())
+        return;
+    m_captures.clear();
+    m_focus = nullptr;
+    // Taken out of the list before deletion, so that a child's destructor
+    // never finds itself or a deleted sibling here.
+    std::vector<CArea2*> children;
+    children.swap(m_children);
+    std::set<CArea2*> deleted;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (*it != nullptr && deleted.insert(*it).second)
+            delete *it;
+    }
+    Invalidate();
+}
+
+CArea2* CArea2::GetChild(int index) const
+{
+    if (index < 0 || index >= GetChildCount())
+        return nullptr;
+    return m_children[static_cast<std::size_t>(index)];
+}
+
+int CArea2::IndexOfChild(const CArea2* child) const
+{
+    const auto it = std::find(m_children.begin(), m_children.end(), child);
+    return it == m_children.end() ? -1 : static_cast<int>(it - m_children.begin());
+}
+
+int CArea2::GetIndexInParent() const
+{
+    return m_parent == nullptr ? 0 : m_parent->IndexOfChild(this);
+}
+
+bool CArea2::HitTest(const CPoint& point) const
+{
+    return GetRect().Contains(point);
+}
+
+CArea2* CArea2::GetChildAt(const CPoint& point)
+{
+    for (CArea2* child : m_children) {
+        if (child->GetRect().Contains(point))
+            return child;
+    }
+    return this;
+}
+
+// ---- Pointer captures and focus --------------------------------------------
+
+void CArea2::SetCapture(std::int64_t pointerId, CArea2* child)
+{
+    if (child == nullptr)
+        m_captures.erase(pointerId);
+    else
+        m_captures[pointerId] = child;
+}
+
+CArea2* CArea2::GetCapture(std::int64_t pointerId) const
+{
+    const auto it = m_captures.find(pointerId);
+    return it == m_captures.end() ? nullptr : it->second;
+}
+
+void CArea2::ReleaseCapturesOf(const CArea2* child)
+{
+    std::erase_if(m_captures, [child](const auto& entry) { return entry.second == child; });
+}
+
+bool CArea2::HasFocus() const
+{
+    return m_parent != nullptr && m_parent->IsFocus(this);
+}
+
+// ---- Modal dialogs ----------------------------------------------------------
+
+void CArea2::OpenDialog(CArea2* dialog, bool cover)
+{
+    if (dialog == nullptr)
+        return;
+    if (dialog != m_modal) {
+        if (m_modal != nullptr) {
+            CArea2* previous = m_modal;
+            m_modal = nullptr;
+            OnDialogClosed(previous, previous->m_dialogResult);
+            delete previous;
+        }
+        // A dialog is owned as the modal child only, never twice.
+        m_children.erase(std::remove(m_children.begin(), m_children.end(), dialog), m_children.end());
+        ReleaseCapturesOf(dialog);
+        if (m_focus == dialog)
+            m_focus = nullptr;
+        m_modal = dialog;
+    }
+    m_dialogCovers = cover;
+    PlaceDialog();
+    dialog->SetVisible(m_visible);
+}
+
+void CArea2::PlaceDialog()
+{
+    if (m_modal == nullptr)
+        return;
+    if (m_dialogCovers) {
+        m_modal->SetRect(GetClientRect());
+        return;
+    }
+    // A holder too low for the margin leaves its dialog's height alone.
+    if (m_height >= kDialogMargin && m_modal->m_height > m_height - kDialogMargin)
+        m_modal->SetHeight(m_height - kDialogMargin);
+    m_modal->SetPositionClamped(CPoint(m_width / 2 - m_modal->m_width / 2, m_height / 2 - m_modal->m_height / 2));
+}
+
+// ---- Geometry ---------------------------------------------------------------
+
+void CArea2::SetX(std::int32_t x)
+{
+    x = std::clamp(x, 0, kMaxX);
+    if (x == m_position.GetX())
+        return;
+    m_position = CPoint(x, m_position.GetY());
+    if (m_buffered)
+        Refresh(false);
+}
+
+void CArea2::SetY(std::int32_t y)
+{
+    y = std::min(y, kMaxY);
+    if (y == m_position.GetY())
+        return;
+    m_position = CPoint(m_position.GetX(), y);
+    if (m_buffered)
+        Refresh(false);
+}
+
+void CArea2::SetPositionClamped(const CPoint& position)
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) {
+        mode.w = 0;
+        mode.h = 0;
+    }
+    const CPoint clamped(std::clamp(position.GetX(), 0, std::max(mode.w, 0)),
+                         std::clamp(position.GetY(), 0, std::max(mode.h, 0)));
+    if (clamped == m_position)
+        return;
+    m_position = clamped;
+    if (m_buffered)
+        Refresh(false);
+}
+
+void CArea2::SetWidth(std::int32_t width)
+{
+    if (width == m_width)
+        return;
+    m_width = width;
+    ResizeOwnImage();
+    Refresh(false);
+}
+
+void CArea2::SetHeight(std::int32_t height)
+{
+    if (height == m_height)
+        return;
+    m_height = height;
+    ResizeOwnImage();
+    Refresh(false);
+}
+
+void CArea2::SetSize(std::int32_t width, std::int32_t height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    ResizeOwnImage();
+    Refresh(false);
+}
+
+void CArea2::SetSizeFromImage(const CBaseImage& image)
+{
+    SetSize(image.GetWidth(), image.GetHeight());
+}
+
+void CArea2::SetRect(const CRect& rect)
+{
+    m_position = rect.GetOrigin();
+    SetSize(rect.GetWidth(), rect.GetHeight());
+}
+
+void CArea2::FitAspect(float ratio)
+{
+    if (m_width == 0)
+        return;
+    const float current = static_cast<float>(m_height) / static_cast<float>(m_width);
+    if (ratio > current)
+        SetWidth(static_cast<std::int32_t>(current / ratio * static_cast<float>(m_width)));
+    else if (ratio < current)
+        SetHeight(static_cast<std::int32_t>(ratio / current * static_cast<float>(m_height)));
+}
+
+CRect CArea2::GetContentRect() const
+{
+    CRect content = GetClientRect();
+    content.Inset(kContentInset);
+    return content;
+}
+
+CRect CArea2::ScaledDialogSize(std::int32_t width, std::int32_t height)
+{
+    return CRect(0, 0, width, height);
+}
+
+void CArea2::DistributeAreas(const std::vector<CArea2*>& areas, const CRect& rect, std::int32_t gap,
+                             bool horizontal)
+{
+    if (rect.GetWidth() >= kDistributeMaxWidth || rect.GetHeight() <= kDistributeMinHeight)
+        return;
+    const auto n = static_cast<std::int64_t>(areas.size());
+    if (n == 0)
+        return;
+    std::vector<CRect> cells(areas.size(), rect);
+    if (horizontal || n >= 2) {
+        // Along the chosen axis: start and length of the whole and of each cell.
+        const std::int64_t start = horizontal ? rect.GetX() : rect.GetY();
+        const std::int64_t length = horizontal ? rect.GetWidth() : rect.GetHeight();
+        const std::int64_t share = (length - (n - 1) * gap) / n;
+        std::vector<std::int64_t> from(areas.size(), start);
+        std::vector<std::int64_t> size(areas.size(), share);
+        from[n - 1] = start + length - share;
+        for (std::int64_t i = 1; i <= n - 2; ++i) {
+            const std::int64_t previousEnd = from[i - 1] + size[i - 1];
+            from[i] = previousEnd + gap;
+            size[i] = (from[n - 1] - previousEnd - (n - i) * gap) / (n - i - 1);
+        }
+        for (std::int64_t i = 0; i < n; ++i) {
+            const auto f = static_cast<std::int32_t>(from[i]);
+            const auto s = static_cast<std::int32_t>(size[i]);
+            cells[i] = horizontal ? CRect(f, rect.GetY(), s, rect.GetHeight())
+                                  : CRect(rect.GetX(), f, rect.GetWidth(), s);
+        }
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (areas[i] != nullptr)
+            areas[i]->SetRect(cells[i]);
+    }
+}
+
+// ---- Flags and appearance ---------------------------------------------------
+
+void CArea2::SetVisible(bool visible)
+{
+    const bool changed = visible != m_visible;
+    if (changed) {
+        m_visible = visible;
+        Refresh(false);
+        if (!m_visible && m_parent != nullptr)
+            m_parent->Invalidate();
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->SetVisible(m_visible);
+    // An open dialog is shown and hidden with the area that holds it.
+    if (m_modal != nullptr)
+        m_modal->SetVisible(m_visible);
+    if (changed)
+        OnVisibilityChanged();
+}
+
+void CArea2::SetEnabled(bool enabled)
+{
+    if (enabled != m_enabled) {
+        m_enabled = enabled;
+        Invalidate();
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->SetEnabled(m_enabled);
+}
+
+void CArea2::SetTextColour(const CColourRgba& colour)
+{
+    if (!colour.Equals(m_textColour)) {
+        m_textColour = colour;
+        Invalidate();
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->SetTextColour(colour);
+}
+
+void CArea2::SetBackgroundColour(const CColourRgba& colour)
+{
+    if (!colour.Equals(m_backgroundColour)) {
+        m_backgroundColour = colour;
+        Invalidate();
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->SetBackgroundColour(colour);
+}
+
+void CArea2::SetDimColour(const CColourRgba& colour)
+{
+    if (!colour.Equals(m_dimColour)) {
+        m_dimColour = colour;
+        Invalidate();
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->SetDimColour(colour);
+}
+
+void CArea2::Refresh(bool force)
+{
+    const bool wasVisible = m_visible;
+    if (m_buffered && m_parent != nullptr)
+        m_parent->PaintChildBackground(this);
+    if (wasVisible || force) {
+        Layout();
+        Invalidate();
+    }
+}
+
+void CArea2::Tick(double seconds)
+{
+    if (m_modal != nullptr) {
+        CArea2* dialog = m_modal;
+        dialog->Tick(seconds);
+        // The dialog's own tick may have replaced or deleted it.
+        if (m_modal == dialog && dialog->m_dialogResult != 0) {
+            m_modal = nullptr;
+            OnDialogClosed(dialog, dialog->m_dialogResult);
+            delete dialog;
+            Invalidate();
+        }
+    }
+    OnTick(seconds);
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->Tick(seconds);
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+void CArea2::PaintChildBackground(CArea2* child)
+{
+    if (child == nullptr)
+        return;
+    if (m_buffered)
+        child->m_ownImage.CopyImageAt(CPoint(-child->GetX(), -child->GetY()), m_ownImage, false);
+    else
+        child->m_ownImage.Fill(m_backgroundColour, false);
+}
+
+bool CArea2::NeedsRedraw() const
+{
+    if (!m_visible)
+        return false;
+    if (m_dirty)
+        return true;
+    if (m_modal != nullptr && m_modal->NeedsRedraw())
+        return true;
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [](const CArea2* child) { return child->NeedsRedraw(); });
+}
+
+void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool force)
+{
+    if (!m_visible)
+        return;
+    const CRect screenRect = GetRect().Translated(origin);
+    CTextureAdapter view(screenRect, target);
+    const CPoint topLeft = screenRect.GetOrigin();
+    const bool needsDrawing = m_dirty || force;
+    if (needsDrawing && m_modal != nullptr) {
+        // The dialog alone is drawn; this area stays dirty until it is gone.
+        m_modal->Render(view, topLeft, force);
+        return;
+    }
+    bool childForce = force;
+    if (needsDrawing) {
+        if (m_buffered)
+            CopyImageRows(view, m_ownImage);
+        else
+            view.FillRows(m_backgroundColour, false);
+        Draw(view);
+        m_dirty = false;
+        childForce = true;
+    }
+    if (m_modal != nullptr) {
+        m_modal->Render(view, topLeft, childForce);
+        return;
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->Render(view, topLeft, childForce);
+}
+
+void CArea2::StippleBackground(CBaseImage& image) const
+{
+    const std::uint32_t width = image.GetWidth();
+    const std::uint32_t height = image.GetHeight();
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = (y % 2 == 1) ? 0u : 1u; x < width; x += 2)
+            image.SetPixelXY(x, y, m_backgroundColour);
+    }
+}
+
+// ---- Text -------------------------------------------------------------------
+
+void CArea2::SetFontSize(std::int32_t size)
+{
+    if (size == m_fontSize)
+        return;
+    m_fontSize = size;
+    LookUpFont();
+    Invalidate();
+}
+
+std::int32_t CArea2::MeasureTextWithFont(const std::string& text, std::int32_t& width, std::int32_t& height,
+                                         TTF_Font* font)
+{
+    width = 0;
+    height = 0;
+    if (font == nullptr)
+        return 0;
+    int measuredWidth = 0;
+    int measuredHeight = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &measuredWidth, &measuredHeight) != 0)
+        std::printf("TTF error : %s", SDL_GetError());
+    width = measuredWidth;
+    height = TTF_FontLineSkip(font);
+    return height;
+}
+
+std::int32_t CArea2::MeasureText(const std::string& text, std::int32_t& width, std::int32_t& height) const
+{
+    return MeasureTextWithFont(text, width, height, m_font);
+}
+
+void CArea2::SizeRectToText(const std::string& text, CRect& rect) const
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    MeasureText(text, width, height);
+    rect = CRect(0, 0, width, height);
+}
+
+void CArea2::SetRectSizeToText(const std::string& text, CRect& rect, TTF_Font* font)
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    MeasureTextWithFont(text, width, height, font);
+    rect = CRect(rect.GetX(), rect.GetY(), width, height);
+}
+
+void CArea2::RenderText(CQuorvixImage& image, const std::string& text, const CColourRgba& colour, TTF_Font* font)
+{
+    if (font == nullptr || text.empty())
+        return;
+    const SDL_Color sdlColour{colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha()};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), sdlColour);
+    if (surface == nullptr)
+        return;
+    CSurfaceHelper::CopyToImage(surface, image);
+    SDL_FreeSurface(surface);
+}
+
+void CArea2::AlignToText(int horizontal, int vertical, CPoint& anchor, const CBaseImage& textImage)
+{
+    const std::int32_t w = textImage.GetWidth();
+    const std::int32_t h = textImage.GetHeight();
+    std::int32_t x = anchor.GetX();
+    std::int32_t y = anchor.GetY();
+    switch (horizontal) {
+    case 0:
+    case 5: break;
+    case 2: x -= w / 2; break;
+    default: x -= w; break;
+    }
+    switch (vertical) {
+    case 0:
+    case 3:
+    case 5: break;
+    case 2: y -= h / 2; break;
+    default: y -= h; break;
+    }
+    anchor = CPoint(x, y);
+}
+
+void CArea2::BlendText(CBaseImage& target, const CQuorvixImage& textImage, CPoint anchor, int horizontal,
+                       int vertical)
+{
+    if (textImage.GetWidth() == 0 || textImage.GetHeight() == 0)
+        return;
+    AlignToText(horizontal, vertical, anchor, textImage);
+    target.BlendImageHigherAlphaAt(anchor, textImage);
+}
+
+void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const CColourRgba& colour, TTF_Font* font,
+                            const CPoint& anchor, int horizontal, int vertical)
+{
+    if (target.GetWidth() == 0 || target.GetHeight() == 0)
+        return;
+    CQuorvixImage textImage;
+    RenderText(textImage, text, colour, font);
+    BlendText(target, textImage, anchor, horizontal, vertical);
+}
+
+void CArea2::DrawText(CBaseImage& target, const std::string& text, const CColourRgba& colour, const CPoint& anchor,
+                      int horizontal, int vertical)
+{
+    DrawTextInFont(target, text, colour, m_font, anchor, horizontal, vertical);
+}
+
+void CArea2::DrawTextAtSize(CBaseImage& target, const std::string& text, const CColourRgba& colour,
+                            std::int32_t size, const CPoint& anchor, int horizontal, int vertical)
+{
+    DrawTextInFont(target, text, colour, CFontManager::Get().GetFont(m_fontName, size), anchor, horizontal,
+                   vertical);
+}
+
+void CArea2::DrawTextWithFont(CBaseImage& target, const std::string& text, const CColourRgba& colour,
+                              const std::string& fontName, std::int32_t size, const CPoint& anchor, int horizontal,
+                              int vertical)
+{
+    DrawTextInFont(target, text, colour, CFontManager::Get().GetFont(fontName, size), anchor, horizontal,
+                   vertical);
+}
+
+void CArea2::DrawTextOnColour(CBaseImage& target, const std::string& text, const CColourRgba& background,
+                              const CColourRgba& colour, TTF_Font* font, const CPoint& anchor, int horizontal,
+                              int vertical)
+{
+    DrawTextInFont(target, text, colour, font, anchor, horizontal, vertical);
+}
+
+void CArea2::DrawTextWithFontOnColour(CBaseImage& target, const std::string& text, const CColourRgba& background,
+                                      const CColourRgba& colour, const std::string& fontName, std::int32_t size,
+                                      const CPoint& anchor, int horizontal, int vertical)
+{
+    DrawTextWithFont(target, text, colour, fontName, size, anchor, horizontal, vertical);
+}
+
+void CArea2::FitText(std::int32_t width, std::int32_t& size, std::string& text) const
+{
+    CFontManager& fonts = CFontManager::Get();
+    std::int32_t textWidth = 0;
+    std::int32_t lineHeight = 0;
+    for (;;) {
+        MeasureTextWithFont(text, textWidth, lineHeight, fonts.GetFont(m_fontName, size));
+        if (textWidth <= width)
+            break;
+        const bool tryAgain = size > kFitTextSmallestTriedSize;
+        --size;
+        if (!tryAgain)
+            break;
+    }
+    TTF_Font* font = fonts.GetFont(m_fontName, size);
+    for (;;) {
+        MeasureTextWithFont(text, textWidth, lineHeight, font);
+        if (textWidth <= width || !ShortenTextInMiddle(text))
+            break;
+    }
+}
+
+void CArea2::SetTextInput(bool start)
+{
+    if (start)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}

@@ -1,0 +1,270 @@
+#pragma once
+#include "proxy/Observer.h"
+#include "utils/ColourRgba.h"
+#include "utils/Point.h"
+#include "utils/QuorvixImage.h"
+#include "utils/Rect.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CBaseImage;
+class CTextureAdapter;
+
+// The base of every element of the user interface: a rectangle placed
+// relative to its parent, owning an ordered list of child areas (later
+// children lie on top) and at most one modal child, an open dialog that is
+// not in the list. The whole screen is one tree of areas; the main loop ticks
+// its root once per frame and, when something in it is dirty, renders it into
+// the screen texture. Every area can watch proxies as an observer and stops
+// watching them all when it is destroyed.
+//
+// An area is made invisible and unattached; its creator adds it to the parent
+// with AddChild (or opens it with OpenDialog), which makes it as visible as
+// the parent. Colours and the font size are inherited from the parent at
+// construction; the colour setters recolour the whole subtree.
+//
+// User-interface thread only.
+class CArea2 : public CObserver
+{
+public:
+    CArea2(CArea2* parent, bool buffered, std::int32_t width, std::int32_t height);
+    // 100 x 100.
+    CArea2(CArea2* parent, bool buffered);
+    CArea2(const CArea2&) = delete;
+    CArea2& operator=(const CArea2&) = delete;
+    // Deletes the modal child and the children, then stops watching every subject.
+    ~CArea2() override;
+
+    // ---- Overridable behaviour --------------------------------------------
+
+    // Repaints a buffered area's own image from its parent and, when the area
+    // is visible (or force is set), lays it out and marks it dirty.
+    virtual void Refresh(bool force);
+    // The per-frame pass: closes a modal child that has set its result, then
+    // OnTick, then every child in order. Runs for hidden areas too.
+    virtual void Tick(double seconds);
+    // The flag goes to every child and to an open dialog, whether or not it
+    // changed here.
+    virtual void SetVisible(bool visible);
+    virtual void SetEnabled(bool enabled);
+    virtual bool IsEnabled() const { return m_enabled; }
+    // Marks the area dirty, to be repainted at the next frame.
+    virtual void Invalidate() { m_dirty = true; }
+    // Each colour goes to the whole subtree; an area whose colour changes is
+    // marked dirty.
+    virtual void SetTextColour(const CColourRgba& colour);
+    virtual void SetBackgroundColour(const CColourRgba& colour);
+    virtual void SetDimColour(const CColourRgba& colour);
+    // Looks the font up again for the new size; the children keep theirs.
+    virtual void SetFontSize(std::int32_t size);
+    virtual void OnTick(double seconds) {}
+    virtual void Layout() {}
+    // Paints the area's content into the view, in the area's own coordinates.
+    virtual void Draw(CBaseImage& view) {}
+    // Areas that watch proxies attach when shown and detach when hidden.
+    virtual void OnVisibilityChanged() {}
+    // Told once when the modal child closes, with its result, just before it
+    // is deleted.
+    virtual void OnDialogClosed(CArea2* dialog, std::int32_t result) {}
+    // Gives a buffered child's own image what lies beneath it: this area's
+    // own image when buffered, otherwise this area's background colour.
+    virtual void PaintChildBackground(CArea2* child);
+    // The client rectangle moved in by 4 pixels on every side.
+    virtual CRect GetContentRect() const;
+
+    // ---- Tree -------------------------------------------------------------
+
+    // Appends the child (a null child is ignored), hidden when asked and
+    // otherwise as visible as this area, and lays it out.
+    void AddChild(CArea2* child, bool addedHidden = false);
+    // Deletes one of this area's children (or its modal child) and marks this
+    // area dirty; every pointer capture and the focus child are cleared. An
+    // area that is neither is only taken out of nothing: it is not deleted.
+    void DeleteChild(CArea2* child);
+    // Deletes the modal child and every child.
+    void DeleteChildren();
+    // Null out of range.
+    CArea2* GetChild(int index) const;
+    int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    int IndexOfChild(const CArea2* child) const;
+    // -1 when not in the parent's list, 0 without a parent.
+    int GetIndexInParent() const;
+    CArea2* GetParent() const { return m_parent; }
+    // Whether the point, in the parent's coordinates, lies on the area.
+    bool HitTest(const CPoint& point) const;
+    // The first child, from the start of the list, whose rectangle holds the
+    // point (in this area's coordinates); this area when none does.
+    CArea2* GetChildAt(const CPoint& point);
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+
+    // ---- Pointer captures and focus ---------------------------------------
+
+    // Sets or (with null) removes the child that receives a pointer's moves and releases.
+    void SetCapture(std::int64_t pointerId, CArea2* child);
+    CArea2* GetCapture(std::int64_t pointerId) const;
+    // Removes every capture that names the child.
+    void ReleaseCapturesOf(const CArea2* child);
+    void SetFocus(CArea2* child) { m_focus = child; }
+    CArea2* GetFocus() const { return m_focus; }
+    bool IsFocus(const CArea2* child) const { return m_focus == child; }
+    // True when this area is its parent's focus child.
+    bool HasFocus() const;
+
+    // ---- Modal dialogs ----------------------------------------------------
+
+    // Opens the dialog as this area's modal child, closing (and telling
+    // OnDialogClosed of) one that is open. With cover it takes this area's
+    // whole client rectangle; otherwise it is centred. A null dialog is ignored.
+    void OpenDialog(CArea2* dialog, bool cover);
+    void PlaceDialog();
+    CArea2* GetModalChild() const { return m_modal; }
+    bool GetDialogCovers() const { return m_dialogCovers; }
+    // A dialog sets a result other than 0 to close itself at its holder's next tick.
+    void SetDialogResult(std::int32_t result) { m_dialogResult = result; }
+    std::int32_t GetDialogResult() const { return m_dialogResult; }
+
+    // ---- Geometry ---------------------------------------------------------
+
+    CRect GetRect() const { return CRect(m_position.GetX(), m_position.GetY(), m_width, m_height); }
+    CRect GetClientRect() const { return CRect(0, 0, m_width, m_height); }
+    CPoint GetPosition() const { return m_position; }
+    std::int32_t GetX() const { return m_position.GetX(); }
+    std::int32_t GetY() const { return m_position.GetY(); }
+    std::int32_t GetWidth() const { return m_width; }
+    std::int32_t GetHeight() const { return m_height; }
+    std::int32_t GetBottom() const { return m_position.GetY() + m_height; }
+
+    // Kept within 0..5000.
+    void SetX(std::int32_t x);
+    // Kept at or below 2500; negative values stay.
+    void SetY(std::int32_t y);
+    // Kept within the size of the first display (0 x 0 when SDL knows none).
+    void SetPositionClamped(const CPoint& position);
+    void SetWidth(std::int32_t width);
+    void SetHeight(std::int32_t height);
+    void SetSize(std::int32_t width, std::int32_t height);
+    void SetSizeFromImage(const CBaseImage& image);
+    // The position is always taken; a changed size refreshes the area.
+    void SetRect(const CRect& rect);
+    // Makes the area narrower or lower so that height / width becomes the ratio.
+    void FitAspect(float ratio);
+    // A rectangle of that size at (0, 0).
+    static CRect ScaledDialogSize(std::int32_t width, std::int32_t height);
+    // Shares the rectangle among the areas as a row (horizontal) or a column,
+    // gap pixels apart; the remainders of the division go to the middle
+    // entries. A null entry leaves its slot empty. Nothing for a rectangle
+    // 2560 or more wide or 5 or less high.
+    static void DistributeAreas(const std::vector<CArea2*>& areas, const CRect& rect, std::int32_t gap,
+                                bool horizontal);
+
+    // ---- Flags and appearance ---------------------------------------------
+
+    bool IsVisible() const { return m_visible; }
+    bool IsDirty() const { return m_dirty; }
+    bool IsBuffered() const { return m_buffered; }
+    const CColourRgba& GetTextColour() const { return m_textColour; }
+    const CColourRgba& GetBackgroundColour() const { return m_backgroundColour; }
+    const CColourRgba& GetDimColour() const { return m_dimColour; }
+    const CQuorvixImage& GetOwnImage() const { return m_ownImage; }
+    CQuorvixImage& GetOwnImage() { return m_ownImage; }
+
+    // ---- Drawing ----------------------------------------------------------
+
+    // True when the area is visible and it, its modal child or any child
+    // (recursively) is dirty.
+    bool NeedsRedraw() const;
+    // Draws the area and what needs it of its subtree into the target view;
+    // origin is the parent's top-left corner in the target's underlying image.
+    void Render(const CTextureAdapter& target, const CPoint& origin, bool force);
+    // Lays a checkerboard of the background colour over the image (the
+    // disabled look of widgets): on odd rows from x = 0, on even rows from x = 1.
+    void StippleBackground(CBaseImage& image) const;
+
+    // ---- Text -------------------------------------------------------------
+
+    std::int32_t GetFontSize() const { return m_fontSize; }
+    const std::string& GetFontName() const { return m_fontName; }
+    TTF_Font* GetFont() const { return m_font; }
+
+    // Width of the text and the font's line height (also returned); 0 and 0
+    // without a font.
+    static std::int32_t MeasureTextWithFont(const std::string& text, std::int32_t& width, std::int32_t& height,
+                                            TTF_Font* font);
+    std::int32_t MeasureText(const std::string& text, std::int32_t& width, std::int32_t& height) const;
+    // The rectangle becomes (0, 0, text width, line height).
+    void SizeRectToText(const std::string& text, CRect& rect) const;
+    // The rectangle's size becomes the text's width and line height; its origin stays.
+    static void SetRectSizeToText(const std::string& text, CRect& rect, TTF_Font* font);
+
+    // Renders the text into the image, which takes the rendered size. Nothing
+    // without a font or with an empty text; the image stays as it was when
+    // SDL_ttf renders nothing.
+    static void RenderText(CQuorvixImage& image, const std::string& text, const CColourRgba& colour,
+                           TTF_Font* font);
+    // Moves the anchor to where the top-left corner of a text image of width
+    // w and height h goes. Horizontal codes: 0 and 5 anchor on the left edge,
+    // 1, 3 and 4 on the right edge, 2 in the middle; vertical codes: 0, 3 and
+    // 5 anchor on the top edge, 1 and 4 on the bottom edge, 2 in the middle.
+    // Codes above 5 act as 1.
+    static void AlignToText(int horizontal, int vertical, CPoint& anchor, const CBaseImage& textImage);
+    // Draws the text in the area's font, its image aligned at the anchor and
+    // blended over the target; what falls outside the target is dropped.
+    void DrawText(CBaseImage& target, const std::string& text, const CColourRgba& colour, const CPoint& anchor,
+                  int horizontal, int vertical);
+    void DrawTextAtSize(CBaseImage& target, const std::string& text, const CColourRgba& colour, std::int32_t size,
+                        const CPoint& anchor, int horizontal, int vertical);
+    void DrawTextWithFont(CBaseImage& target, const std::string& text, const CColourRgba& colour,
+                          const std::string& fontName, std::int32_t size, const CPoint& anchor, int horizontal,
+                          int vertical);
+    // As DrawText; the background colour takes no part.
+    void DrawTextOnColour(CBaseImage& target, const std::string& text, const CColourRgba& background,
+                          const CColourRgba& colour, TTF_Font* font, const CPoint& anchor, int horizontal,
+                          int vertical);
+    void DrawTextWithFontOnColour(CBaseImage& target, const std::string& text, const CColourRgba& background,
+                                  const CColourRgba& colour, const std::string& fontName, std::int32_t size,
+                                  const CPoint& anchor, int horizontal, int vertical);
+    // Fits the text into the width in the area's font: first lowers the size
+    // one step at a time (a text that does not fit at 10 ends at 9), then
+    // shortens the text in the middle until it fits or cannot be shortened.
+    void FitText(std::int32_t width, std::int32_t& size, std::string& text) const;
+    // Starts or stops SDL text input; typed text then arrives as key events.
+    void SetTextInput(bool start);
+
+private:
+    void LookUpFont();
+    void ResizeOwnImage();
+    // Blends an already rendered text image at the aligned anchor.
+    static void BlendText(CBaseImage& target, const CQuorvixImage& textImage, CPoint anchor, int horizontal,
+                          int vertical);
+    void DrawTextInFont(CBaseImage& target, const std::string& text, const CColourRgba& colour, TTF_Font* font,
+                        const CPoint& anchor, int horizontal, int vertical);
+
+    CQuorvixImage m_ownImage;
+    CPoint m_position;
+    CArea2* m_parent;
+    CArea2* m_modal = nullptr;
+    std::vector<CArea2*> m_children;
+    CColourRgba m_textColour;
+    CColourRgba m_backgroundColour;
+    CColourRgba m_dimColour;
+    std::int32_t m_dialogResult = 0;
+    bool m_buffered;
+    bool m_visible = false;
+    bool m_enabled = true;
+    bool m_dirty = true;
+    std::string m_name;
+    TTF_Font* m_font = nullptr;
+    std::int32_t m_width;
+    std::int32_t m_height;
+    std::int32_t m_fontSize;
+    std::string m_fontName;
+    bool m_dialogCovers = false;
+    std::map<std::int64_t, CArea2*> m_captures;
+    CArea2* m_focus = nullptr;
+};

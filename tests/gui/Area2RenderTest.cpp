@@ -1,0 +1,237 @@
+#include "gui/Area2.h"
+#include "gui/TextureAdapter.h"
+
+#include "AreaProbe.h"
+#include "utils/ImageTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using gui_test::AreaProbe;
+using gui_test::Journal;
+using namespace image_test;
+
+namespace {
+
+// A small screen, a root area covering it and helpers to render and scribble.
+class RenderPass : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen.Fill(Px('z'), false);
+        root.SetBackgroundColour(Px('a'));
+        root.SetVisible(true);
+        journal.Take();
+    }
+
+    AreaProbe* Add(CArea2& parent, const std::string& name, const CRect& rect, char background,
+                   bool buffered = false)
+    {
+        auto* child = new AreaProbe(&parent, name, &journal, buffered, rect.GetWidth(), rect.GetHeight());
+        child->SetRect(rect);
+        child->SetBackgroundColour(Px(background));
+        parent.AddChild(child);
+        return child;
+    }
+    void Render()
+    {
+        CTextureAdapter whole(screen);
+        root.Render(whole, CPoint(0, 0), false);
+    }
+    std::string Screen() const { return Describe(screen); }
+    void Scribble() { screen.Fill(Px('y'), false); }
+
+    Journal journal;
+    CQuorvixImage screen{6, 4};
+    AreaProbe root{nullptr, "root", &journal, false, 6, 4};
+};
+
+TEST_F(RenderPass, PaintsTheWholeTreeTheFirstTime)
+{
+    Add(root, "child", CRect(1, 1, 3, 2), 'b');
+    ASSERT_TRUE(root.NeedsRedraw());
+    Render();
+    EXPECT_EQ(Screen(), Expected(6, 4, {"a a a a a a", "a b b b a a", "a b b b a a", "a a a a a a"}));
+    EXPECT_FALSE(root.NeedsRedraw());
+    EXPECT_EQ(journal.Take(), "child:layout child:shown child:layout root:draw child:draw");
+
+    // Nothing is dirty: nothing is drawn.
+    Scribble();
+    Render();
+    EXPECT_EQ(Screen(), Expected(6, 4, {"y y y y y y", "y y y y y y", "y y y y y y", "y y y y y y"}));
+    EXPECT_EQ(journal.Take(), "");
+}
+
+TEST_F(RenderPass, RepaintsOnlyTheDirtySubtree)
+{
+    AreaProbe* left = Add(root, "left", CRect(0, 0, 2, 4), 'b');
+    AreaProbe* inner = Add(*left, "inner", CRect(0, 1, 1, 1), 'c');
+    Add(root, "right", CRect(3, 0, 2, 4), 'd');
+    Render();
+    journal.Take();
+
+    Scribble();
+    left->Invalidate();
+    Render();
+    EXPECT_EQ(journal.Take(), "left:draw inner:draw");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"b b y y y y", "c b y y y y", "b b y y y y", "b b y y y y"}));
+
+    Scribble();
+    inner->Invalidate();
+    Render();
+    EXPECT_EQ(journal.Take(), "inner:draw");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"y y y y y y", "c y y y y y", "y y y y y y", "y y y y y y"}));
+}
+
+TEST_F(RenderPass, HiddenAreasAreNeitherDrawnNorWaitedFor)
+{
+    AreaProbe* child = Add(root, "child", CRect(1, 1, 3, 2), 'b');
+    Render();
+    child->SetVisible(false);
+    EXPECT_TRUE(root.NeedsRedraw()); // the parent repaints where the child was
+    Render();
+    EXPECT_EQ(Screen(), Expected(6, 4, {"a a a a a a", "a a a a a a", "a a a a a a", "a a a a a a"}));
+    journal.Take();
+
+    child->Invalidate();
+    EXPECT_FALSE(root.NeedsRedraw());
+    child->SetVisible(true);
+    Render();
+    EXPECT_EQ(journal.Take(), "child:layout child:shown child:draw");
+}
+
+TEST_F(RenderPass, UnbufferedAreasFillBufferedOnesCopyTheirImage)
+{
+    AreaProbe* clear = Add(root, "clear", CRect(0, 0, 2, 1), 'b');
+    clear->SetBackgroundColour(CColourRgba(0u));
+    AreaProbe* buffered = Add(root, "buffered", CRect(3, 1, 2, 2), 'b', true);
+    // The own image starts with what lies beneath (the root's background) ...
+    EXPECT_EQ(Describe(buffered->GetOwnImage()), Expected(2, 2, {"a a", "a a"}));
+    buffered->GetOwnImage().SetPixelXY(1, 0, Px('e'));
+    Render();
+    EXPECT_EQ(Screen(), Expected(6, 4, {"T T a a a a", "a a a a e a", "a a a a a a", "a a a a a a"}));
+}
+
+TEST_F(RenderPass, ABufferedChildTakesItsBufferedParentsPixels)
+{
+    AreaProbe* parent = Add(root, "parent", CRect(0, 0, 4, 3), 'b', true);
+    CQuorvixImage& own = parent->GetOwnImage();
+    for (std::uint32_t i = 0; i < 12; ++i)
+        own.SetPixelAt(i, Px(char('a' + i)));
+    AreaProbe* child = Add(*parent, "child", CRect(1, 1, 2, 3), 'c', true);
+    // The row below the parent's image keeps what the child's image held.
+    EXPECT_EQ(Describe(child->GetOwnImage()), Expected(2, 3, {"f g", "j k", "B B"}));
+    child->SetX(2);
+    EXPECT_EQ(Describe(child->GetOwnImage()), Expected(2, 3, {"g h", "k l", "B B"}));
+}
+
+TEST_F(RenderPass, AreasDrawInTheirOwnCoordinates)
+{
+    AreaProbe* child = Add(root, "child", CRect(2, 1, 3, 3), 'b');
+    AreaProbe* grandchild = Add(*child, "grandchild", CRect(1, 1, 2, 2), 'c');
+    grandchild->onDraw = [](CBaseImage& view) {
+        EXPECT_EQ(view.GetWidth(), 2);
+        EXPECT_EQ(view.GetHeight(), 2);
+        view.SetPixelXY(0, 0, Px('d'));
+    };
+    Render();
+    EXPECT_EQ(Screen(), Expected(6, 4, {"a a a a a a", "a a b b b a", "a a b d c a", "a a b c c a"}));
+}
+
+// Children that lie partly or wholly outside their parent, or off the screen,
+// are cut to their parent: nothing is written outside it, or outside the screen,
+// whatever they draw.
+TEST_F(RenderPass, ChildrenAreCutToTheirParentAndTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        CRect parent;
+        CRect child; // relative to the parent
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"inside", CRect(1, 1, 4, 2), CRect(1, 0, 2, 1),
+         {"a a a a a a", "a b c c b a", "a b b b b a", "a a a a a a"}},
+        {"left and above", CRect(1, 1, 4, 2), CRect(-3, -3, 5, 5),
+         {"a a a a a a", "a c c b b a", "a c c b b a", "a a a a a a"}},
+        {"right and below", CRect(1, 1, 4, 2), CRect(2, 1, 9, 9),
+         {"a a a a a a", "a b b b b a", "a b b c c a", "a a a a a a"}},
+        {"parent off the screen", CRect(-2, 2, 9, 9), CRect(1, 1, 20, 20),
+         {"a a a a a a", "a a a a a a", "b b b b b b", "c c c c c c"}},
+        {"child off the left", CRect(-2, 0, 4, 2), CRect(1, 0, 2, 1),
+         {"c b a a a a", "b b a a a a", "a a a a a a", "a a a a a a"}},
+        {"outside the parent", CRect(1, 1, 4, 2), CRect(4, 0, 3, 3),
+         {"a a a a a a", "a b b b b a", "a b b b b a", "a a a a a a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.DeleteChildren();
+        AreaProbe* parent = Add(root, "parent", CRect(0, 0, 1, 1), 'b');
+        parent->SetRect(c.parent);
+        AreaProbe* child = Add(*parent, "child", c.child, 'c');
+        child->onDraw = [](CBaseImage& view) {
+            // Draw everything, far past every edge: only the visible part may change.
+            const CQuorvixImage big = [] {
+                CQuorvixImage image(60, 60);
+                image.Fill(Px('c'), false);
+                return image;
+            }();
+            view.FillRows(Px('c'), false);
+            view.CopyImageAt(CPoint(-20, -20), big, false);
+            view.BlendImageAt(CPoint(-20, -20), big);
+            view.FillRect(Px('c'), CRect(-20, -20, 60, 60));
+            view.DrawLine(-30, -30, 40, 40, Px('c'));
+            for (int y = -30; y < 40; ++y)
+                for (int x = -30; x < 40; ++x)
+                    view.SetPixelAtPoint(CPoint(x, y), Px('c'));
+        };
+        screen.Fill(Px('z'), false);
+        root.Invalidate();
+        Render();
+        EXPECT_EQ(Screen(), Expected(6, 4, c.rows));
+    }
+}
+
+TEST_F(RenderPass, AnOpenDialogIsDrawnAloneOverItsHolder)
+{
+    AreaProbe* holder = Add(root, "holder", CRect(0, 0, 6, 4), 'b');
+    Add(*holder, "child", CRect(0, 0, 6, 1), 'c');
+    auto* dialog = new AreaProbe(holder, "dialog", &journal, false, 2, 2);
+    dialog->SetBackgroundColour(Px('d'));
+    holder->OpenDialog(dialog, false);
+    Render();
+    journal.Take();
+    // Only the dialog is drawn; the holder stays dirty while it is open.
+    EXPECT_EQ(Screen(), Expected(6, 4, {"a a a a a a", "a a d d a a", "a a d d a a", "a a a a a a"}));
+    EXPECT_TRUE(holder->IsDirty());
+
+    Scribble();
+    holder->Invalidate();
+    Render();
+    EXPECT_EQ(journal.Take(), "");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"y y y y y y", "y y y y y y", "y y y y y y", "y y y y y y"}));
+
+    // A forced repaint of an ancestor covers the holder; the dialog is drawn over it.
+    root.Invalidate();
+    Render();
+    EXPECT_EQ(journal.Take(), "root:draw dialog:draw");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"a a a a a a", "a a d d a a", "a a d d a a", "a a a a a a"}));
+
+    dialog->SetDialogResult(1);
+    root.Tick(0.04);
+    journal.Take();
+    ASSERT_TRUE(root.NeedsRedraw());
+    Render();
+    EXPECT_EQ(journal.Take(), "holder:draw child:draw");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"c c c c c c", "b b b b b b", "b b b b b b", "b b b b b b"}));
+}
+
+TEST_F(RenderPass, StippleBackgroundLaysACheckerboard)
+{
+    CQuorvixImage image(4, 3);
+    root.StippleBackground(image);
+    EXPECT_EQ(Describe(image), Expected(4, 3, {"B a B a", "a B a B", "B a B a"}));
+}
+
+} // namespace
