@@ -605,9 +605,11 @@ TEST(ImageCompositing, ScaleImageFromMatchesSamplingEveryPixel)
 {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {
         {1, 1}, {2, 3}, {7, 5}, {8, 8}, {17, 9}, {33, 2}, {64, 31}, {100, 100}, {131, 67}};
-    for (const auto& [sw, sh] : sizes) {
+    for (const auto& sourceSize : sizes) {
+        const std::uint32_t sw = sourceSize.first, sh = sourceSize.second;
         const CQuorvixImage source = Random(sw, sh, sw * 1000 + sh);
-        for (const auto& [dw, dh] : sizes) {
+        for (const auto& destinationSize : sizes) {
+            const std::uint32_t dw = destinationSize.first, dh = destinationSize.second;
             SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " to " + std::to_string(dw) + "x" +
                          std::to_string(dh));
             if (dw == sw && dh == sh)
