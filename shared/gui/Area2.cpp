@@ -1,7 +1,7 @@
 #include "gui/Area2.h"
 
 #include "gui/FontManager.h"
-#include "gui/Utf8Text.h"
+#include "utils/Utf8Text.h"
 #include "gui/TextureAdapter.h"
 #include "utils/SurfaceHelper.h"
 

@@ -1,5 +1,7 @@
 #include "utils/KeyText.h"
 
+#include "utils/Utf8Text.h"
+
 namespace {
 // The character a key code types, or 0 for a key that types none.
 char CharacterOf(SDL_Keycode key)
@@ -24,8 +26,8 @@ void ApplyKeyToText(SDL_Keycode key, std::string& text, bool& handled)
 {
     if (key == SDLK_BACKSPACE)
     {
-        if (!text.empty())
-            text.pop_back();
+        // A whole character goes, so accented labels never become broken UTF-8.
+        RemoveLastCharacter(text);
         handled = true;
         return;
     }

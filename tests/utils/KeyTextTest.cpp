@@ -41,6 +41,9 @@ TEST(KeyText, AppliesKeysByTheTable)
         {SDLK_LSHIFT, "a", "a", false},
         {SDLK_BACKSPACE, "abc", "ab", true},
         {SDLK_BACKSPACE, "", "", true},
+        // A whole UTF-8 character goes, never half of one.
+        {SDLK_BACKSPACE, "Caf\xc3\xa9", "Caf", true},
+        {SDLK_BACKSPACE, "\xe2\x82\xac", "", true},
     };
     for (const Case& c : cases)
     {

@@ -1,4 +1,4 @@
-#include "gui/Utf8Text.h"
+#include "utils/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
