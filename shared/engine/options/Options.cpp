@@ -169,7 +169,9 @@ uint32_t EntryIndex(int32_t index)
 COptions::COptions(CEnginePart* engine, COptionsHost host)
     : CEnginePart(engine, EObjectType::Options)
     , m_host(std::move(host))
-    , m_filePath(JoinPath(m_host.dataDirectory, kFileName))
+    // Without a data folder there is no file: nothing is read or written
+    // wherever the program happens to run.
+    , m_filePath(m_host.dataDirectory.empty() ? std::string() : JoinPath(m_host.dataDirectory, kFileName))
 {
     Reset();
 }
@@ -908,7 +910,7 @@ bool COptions::ApplySet(const CMacro& request)
 void COptions::Load()
 {
     std::error_code error;
-    if (!fs::exists(m_filePath, error) || error) {
+    if (m_filePath.empty() || !fs::exists(m_filePath, error) || error) {
         LogMessage(kLogSource, "No options file found", 1);
         return;
     }
@@ -1218,7 +1220,8 @@ bool COptions::WriteFile()
     // only once it is completely on disk.
     const std::string temporaryPath = m_filePath + ".tmp";
     bool written = false;
-    const int descriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor =
+        m_filePath.empty() ? -1 : ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor >= 0) {
         size_t done = 0;
         while (done < text.size()) {
@@ -1243,8 +1246,11 @@ bool COptions::WriteFile()
     }
     if (written)
         LogMessage(kLogSource, "Saved (" + m_filePath + ")", 1);
-    else
+    else if (!m_saveFailing)
+        // A failed save is tried again at every save point; one line says it
+        // until a save succeeds.
         LogMessage(kLogSource, "Failed to save (" + m_filePath + ")", 1);
+    m_saveFailing = !written;
     return written;
 }
 

@@ -233,4 +233,6 @@ private:
     CBaseMidiDevice m_midiDevice0;
     CBaseMidiDevice m_midiDevice1;
     std::vector<bool> m_menu;
+    // The last write failed.
+    bool m_saveFailing = false;
 };

@@ -553,6 +553,12 @@ TEST_F(OptionsFileTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_TRUE(parent.reports.empty());
     EXPECT_EQ(ReadText(OptionsPath()), before);
 
+    // Failing again says nothing new.
+    LogLines().clear();
+    options.SaveIfModified();
+    EXPECT_TRUE(options.IsModified());
+    EXPECT_TRUE(LogLines().empty());
+
     // The next save point tries again.
     std::filesystem::remove(OptionsPath() + ".tmp");
     options.SaveIfModified();
@@ -606,4 +612,22 @@ TEST_F(OptionsFileTest, TheLastWriteHappensWhenThePartGoesAway)
     EXPECT_TRUE(std::filesystem::exists(OptionsPath()));
     EXPECT_TRUE(parent.reports.empty());
     EXPECT_EQ(Reload().GetTabPlay(), 9u);
+}
+
+TEST_F(OptionsFileTest, WithoutADataFolderNothingIsReadOrWritten)
+{
+    const auto workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    {
+        COptionsHost host = MakeHost();
+        host.dataDirectory.clear();
+        COptions options(&parent, host);
+        EXPECT_EQ(options.GetFilePath(), "");
+        options.Load();
+        EXPECT_TRUE(Logged("No options file found"));
+        EXPECT_FALSE(options.Save());
+        EXPECT_TRUE(options.IsModified());
+    }
+    std::filesystem::current_path(workingFolder);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
