@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "support/ScopedEnv.h"
 #include "app/LanguageManager.h"
 #include "app/App2.h"
 #include "app/AudioOutManager.h"
@@ -141,30 +142,6 @@ TEST(AppAddress, SameAddressComparesThePortToo)
     EXPECT_FALSE(IsSameIpAddress(a, b));
     EXPECT_TRUE(a.Equals(b));
 }
-
-// Sets an environment variable for the life of the object and restores it after.
-class CScopedEnv
-{
-public:
-    CScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // The first half of the application on its own, as the full one builds it.
 class CAppUnderTest : public CApp

@@ -1,6 +1,7 @@
 // The application's window, event pump and frame loop, first on SDL's dummy
 // video driver and then in a real X server (Xvfb) as the operator sees it.
 #include "app/App2.h"
+#include "support/ScopedEnv.h"
 
 #include "engine/Engine.h"
 #include "gui/Texture.h"
@@ -26,29 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class CScopedEnv
-{
-public:
-    CScopedEnv(const char* name, const std::string& value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 fs::path MakeTemporaryFolder(const std::string& prefix)
 {

@@ -1,4 +1,5 @@
 #include "linux/PlatformLinux.h"
+#include "support/ScopedEnv.h"
 
 #include "utils/LogMessage.h"
 
@@ -32,33 +33,6 @@ std::vector<std::string> LogLines()
     std::lock_guard<std::mutex> lock(g_logMutex);
     return g_log;
 }
-
-// Sets an environment variable for the life of the object and restores it after.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 std::string ReadAll(const fs::path& path)
 {
@@ -158,7 +132,7 @@ protected:
 TEST_F(PlatformLinuxTest, DataFoldersUnderXdgDataHomeAreCreatedLevelByLevel)
 {
     const fs::path root = dir / "deep" / "data";
-    ScopedEnv xdg("XDG_DATA_HOME", root.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", root.c_str());
     testing::internal::CaptureStdout();
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -179,10 +153,10 @@ TEST_F(PlatformLinuxTest, DataFoldersUnderXdgDataHomeAreCreatedLevelByLevel)
 
 TEST_F(PlatformLinuxTest, DataRootFallsBackToTheHomeFolder)
 {
-    ScopedEnv home("HOME", dir.c_str());
+    CScopedEnv home("HOME", dir.c_str());
     for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/path"})
     {
-        ScopedEnv unsetXdg("XDG_DATA_HOME", xdg);
+        CScopedEnv unsetXdg("XDG_DATA_HOME", xdg);
         EXPECT_EQ(CPlatformLinux::GetDataRoot(), (dir / ".local" / "share").string());
         CPlatformLinux platform("Quorvix", "StagorinPro", (dir / "bin" / "StagorinPro").string());
         EXPECT_EQ(platform.GetDataDirectory(), (dir / ".local" / "share" / "Quorvix" / "StagorinPro").string());
@@ -195,7 +169,7 @@ TEST_F(PlatformLinuxTest, FolderThatCannotBeCreatedIsReportedAndKept)
     const fs::path root = dir / "root";
     fs::create_directories(root);
     std::ofstream(root / "Quorvix") << "a file where the brand folder belongs";
-    ScopedEnv xdg("XDG_DATA_HOME", root.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", root.c_str());
     testing::internal::CaptureStdout();
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     const std::string out = testing::internal::GetCapturedStdout();
@@ -210,7 +184,7 @@ TEST_F(PlatformLinuxTest, FolderThatCannotBeCreatedIsReportedAndKept)
 
 TEST_F(PlatformLinuxTest, ProgramFolderIsThatOfTheRunningExecutable)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     CPlatformLinux platform("Quorvix", "Stagorin");
     EXPECT_EQ(fs::path(platform.GetProgramDirectory()), fs::canonical("/proc/self/exe").parent_path());
     EXPECT_EQ(fs::path(CPlatformLinux::GetOwnExecutablePath()), fs::canonical("/proc/self/exe"));
@@ -218,7 +192,7 @@ TEST_F(PlatformLinuxTest, ProgramFolderIsThatOfTheRunningExecutable)
 
 TEST_F(PlatformLinuxTest, ResourcesAreFoundBesideTheExecutableOrUnderTheInstallPrefix)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     const fs::path prefix = dir / "prefix";
     const fs::path bin = prefix / "bin";
     fs::create_directories(bin);
@@ -251,7 +225,7 @@ TEST_F(PlatformLinuxTest, ResourcesAreFoundBesideTheExecutableOrUnderTheInstallP
 
 TEST_F(PlatformLinuxTest, ShowFolderDoesNothing)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     platform.ShowFolder("Backups");
     EXPECT_TRUE(LogLines().empty());
@@ -317,7 +291,7 @@ TEST(PlatformLinuxText, CommandLinesSplitIntoWordsWithoutExpansion)
 
 TEST_F(PlatformLinuxTest, RunCommandStartsTheProgramWithoutAShellOrWaiting)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     const fs::path script = dir / "record args";
     const fs::path go = dir / "go";
@@ -348,7 +322,7 @@ TEST_F(PlatformLinuxTest, RunCommandStartsTheProgramWithoutAShellOrWaiting)
 
 TEST_F(PlatformLinuxTest, FinishedProgramsAreReapedAndLogged)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     const fs::path script = dir / "fail";
     WriteScript(script, "exit 3\n");
@@ -369,7 +343,7 @@ TEST_F(PlatformLinuxTest, FinishedProgramsAreReapedAndLogged)
 
 TEST_F(PlatformLinuxTest, RunCommandRefusesWhatIsNotAnExecutableFile)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     const fs::path plain = dir / "plain";
     WriteScript(plain, "exit 0\n", false);
@@ -401,7 +375,7 @@ TEST_F(PlatformLinuxTest, RunCommandRefusesWhatIsNotAnExecutableFile)
 
 TEST_F(PlatformLinuxTest, OpenUrlHandsTheAddressToXdgOpenAsOneArgument)
 {
-    ScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
+    CScopedEnv xdg("XDG_DATA_HOME", dir.c_str());
     CPlatformLinux platform("Quorvix", "Stagorin", (dir / "bin" / "Stagorin").string());
     // A stand-in xdg-open, found first on PATH, records what it was given.
     const fs::path bin = dir / "fakebin";
@@ -412,7 +386,7 @@ TEST_F(PlatformLinuxTest, OpenUrlHandsTheAddressToXdgOpenAsOneArgument)
                     out.string() + ".tmp\"\n"
                     "mv \"" + out.string() + ".tmp\" \"" + out.string() + "\"\n");
     const std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-    ScopedEnv pathEnv("PATH", path.c_str());
+    CScopedEnv pathEnv("PATH", path.c_str());
 
     platform.OpenUrl("file:///etc/passwd");
     platform.OpenUrl("https://x.org/$(id)\" ;ls");
