@@ -2,6 +2,7 @@
 
 #include "app/AudioOutManager.h"
 #include "app/FrameTimer.h"
+#include "app/LanguageManager.h"
 #include "engine/Engine.h"
 #include "gui/FontManager.h"
 #include "gui/Texture.h"
@@ -172,9 +173,7 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_audioOutManager->Load();
     s_audioOutManagerAccess.store(s_audioOutManager.get());
 
-    CEngineHost host;
-    host.clock = GetClock();
-    s_engine = std::make_unique<CEngine>(host);
+    s_engine = std::make_unique<CEngine>(MakeEngineHost());
 
     CFontManager::Get().Load(GetResourceDirectory());
 
@@ -191,6 +190,40 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
 
     // The result changes nothing at start; the check is its only effect.
     CheckForUpdate();
+}
+
+CEngineHost CApp2::MakeEngineHost()
+{
+    CEngineHost host;
+    host.clock = GetClock();
+
+    COptionsHost& options = host.options;
+    options.dataDirectory = GetDataDirectory();
+    options.localAddress = GetLocalAddress(0);
+    options.editionName = GetEditionName();
+    options.version = GetVersion();
+    options.displayModeName = [](uint32_t mode) {
+        return mode < uint32_t(kDisplayModeCount) ? GetDisplayModeName(int(mode)) : std::string();
+    };
+    options.displayModeFromName = [](const std::string& name) {
+        return uint32_t(DisplayModeFromName(name));
+    };
+    options.requestDisplayModeChange = [] { RequestDisplayModeChange(); };
+    options.setSoundsEnabled = [](bool enabled) {
+        if (CAudioOutManager* sounds = s_audioOutManagerAccess.load())
+            sounds->SetEnabled(enabled);
+    };
+    options.setLanguage = [](const std::string& name) {
+        if (CLanguageManager* languages = GetLanguageManager())
+            languages->SetLanguage(name);
+    };
+
+    CFileManagerHost& files = host.files;
+    files.dataDirectory = GetDataDirectory();
+    files.editionName = GetEditionName();
+    files.version = GetVersion();
+    files.isEditionName = [](const std::string& name) { return EditionFromName(name) != kEditionUnknown; };
+    return host;
 }
 
 CApp2::~CApp2()

@@ -14,6 +14,7 @@
 class CAudioOutManager;
 class CBaseImage;
 class CEngine;
+struct CEngineHost;
 class CFrameTimer;
 class CQuorvixImage;
 class CTexture;
@@ -160,6 +161,8 @@ public:
     static bool IsDisplayModeChangeRequested();
 
 private:
+    // What the engine's parts need of the application.
+    static CEngineHost MakeEngineHost();
     void DetectDisplay();
     void ChooseLayout(const std::string& layoutName);
     // Ends the process when no renderer of any kind can be made.

@@ -5,6 +5,8 @@
 #include "engine/MacroBatch.h"
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
+#include "engine/files/FileParts.h"
+#include "engine/options/OptionsSlot.h"
 #include "utils/Argument.h"
 #include "utils/LogMessage.h"
 
@@ -31,6 +33,17 @@ using Slot = EPartSlot;
 // stays empty and every order below skips it.
 using PartMaker = CPartSlot (*)(CEngine& engine);
 
+CPartSlot MakeFileBrowserPart(CEngine& engine)
+{
+    return MakeFileBrowserSlot(engine, engine.GetHost().files);
+}
+
+// The browser's slot comes just before the manager's, so it exists already.
+CPartSlot MakeFileManagerPart(CEngine& engine)
+{
+    return MakeFileManagerSlot(engine, engine.GetFileBrowser(), engine.GetHost().files);
+}
+
 constexpr PartMaker kPartMakers[] = {
     nullptr, // DashboardMaster
     nullptr, // DashboardTempo
@@ -52,7 +65,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // FirmwareLibrary
     nullptr, // BackupManager
     nullptr, // UniverseManager
-    nullptr, // Options
+    MakeOptionsSlot,
     nullptr, // FixtureManager
     nullptr, // GroupManager
     nullptr, // SelectionFixture
@@ -68,8 +81,8 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // Programmer
     nullptr, // CueManager
     nullptr, // PlaybackManager
-    nullptr, // FileBrowser
-    nullptr, // FileManager
+    MakeFileBrowserPart,
+    MakeFileManagerPart,
     nullptr, // TempoClock
     nullptr, // Matrix
     nullptr, // MidiManager

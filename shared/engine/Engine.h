@@ -3,6 +3,7 @@
 #include "engine/EnginePart.h"
 #include "engine/PartSlot.h"
 #include "engine/Scheduler.h"
+#include "engine/files/FileManagerHost.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/Mutex.h"
 
@@ -42,6 +43,8 @@ class CGroupManager;
 class CMatrix;
 class CMidiManager;
 class COptions;
+class CFileBrowser;
+class CFileManager;
 class COscManager;
 class COscMapping;
 class CPaletteManager;
@@ -79,6 +82,8 @@ struct CEngineHost
     CClock* clock = nullptr;
     // What the options part needs of the application.
     COptionsHost options = {};
+    // What the file browser and the file manager need of the application.
+    CFileManagerHost files = {};
 };
 
 // Takes the engine's outgoing batches on the user-interface thread: the
@@ -200,6 +205,8 @@ public:
     COscManager* GetOscManager() const { return Get<COscManager>(EPartSlot::OscManager); }
     CTouchManager* GetTouchManager() const { return Get<CTouchManager>(EPartSlot::TouchManager); }
     COptions* GetOptionsPart() const { return GetAlways<COptions>(EPartSlot::Options); }
+    CFileBrowser* GetFileBrowser() const { return Get<CFileBrowser>(EPartSlot::FileBrowser); }
+    CFileManager* GetFileManager() const { return Get<CFileManager>(EPartSlot::FileManager); }
     CDashboardMaster* GetDashboardMaster() const { return Get<CDashboardMaster>(EPartSlot::DashboardMaster); }
     CDashboardTempo* GetDashboardTempo() const { return Get<CDashboardTempo>(EPartSlot::DashboardTempo); }
     CDashboardSelection* GetDashboardSelection() const { return Get<CDashboardSelection>(EPartSlot::DashboardSelection); }

@@ -1,5 +1,7 @@
 #include "proxy/ProxyCue.h"
 
+#include "proxy/files/PrxFileSlots.h"
+
 #include <iterator>
 
 namespace {
@@ -10,8 +12,8 @@ using Slot = EProxySlot;
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // Clipboard
-    nullptr, // FileManager
-    nullptr, // FileBrowser
+    MakeFileManagerProxySlot,
+    MakeFileBrowserProxySlot,
     nullptr, // FixtureManager
     nullptr, // GroupManager
     nullptr, // CueManager

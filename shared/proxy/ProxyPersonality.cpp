@@ -1,5 +1,7 @@
 #include "proxy/ProxyPersonality.h"
 
+#include "proxy/options/PrxOptionsSlot.h"
+
 #include <iterator>
 #include <utility>
 
@@ -13,7 +15,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PersManager
     nullptr, // ColourManager
     nullptr, // GoboManager
-    nullptr, // Options
+    MakeOptionsProxySlot,
 };
 static_assert(std::size(kMakers) == static_cast<size_t>(kFirstCueSlot) - static_cast<size_t>(kFirstPersonalitySlot),
               "one maker entry per slot of the level, in slot order");

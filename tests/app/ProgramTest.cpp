@@ -203,6 +203,79 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_LT(counter, average);
 }
 
+// The "source|text" of every entry of the run's log, oldest first.
+std::vector<std::string> LogTexts(const fs::path& logFolder)
+{
+    std::vector<std::string> texts;
+    const std::regex entry("\\[[0-9:]{8}\\] \\[([A-Za-z]+)\\] (.*)");
+    for (const auto& file : fs::directory_iterator(logFolder))
+        for (const std::string& line : ReadLines(file.path()))
+        {
+            std::smatch match;
+            if (std::regex_match(line, match, entry))
+                texts.push_back(match[1].str() + "|" + match[2].str());
+        }
+    return texts;
+}
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_P(ProgramTest, KeepsItsOptionsFromOneRunToTheNext)
+{
+    const fs::path data = m_dataRoot / "Quorvix" / GetParam();
+    const fs::path options = data / "options.xml";
+    {
+        const SRun run = RunAndTerminate(Program(), Environment());
+        ASSERT_EQ(run.failure, "");
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    // The first run finds no file, loads the defaults before the engine
+    // thread opens and writes them at the end.
+    std::vector<std::string> texts = LogTexts(data / "Logs");
+    auto missing = std::find(texts.begin(), texts.end(), "Options|No options file found");
+    auto open = std::find(texts.begin(), texts.end(), "EngineThread|Open");
+    ASSERT_NE(missing, texts.end());
+    ASSERT_NE(open, texts.end());
+    EXPECT_LT(missing, open);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Options|Saved (" + options.string() + ")"), texts.end());
+
+    std::string written = ReadWhole(options);
+    EXPECT_NE(written.find("<quorvix application=\"" + std::string(GetParam()) + "\" version=\""), std::string::npos)
+        << written;
+    // The show of a first start lies in the edition's own data folder.
+    EXPECT_NE(written.find("<show_file>" + (data / "show01.xml").string() + "</show_file>"), std::string::npos)
+        << written;
+
+    // The operator's choices, as a later run finds them.
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"<language>English</language>",
+                                                                       "<language>Deutsch</language>"},
+                                   {"<udp_port>7000</udp_port>", "<udp_port>7123</udp_port>"}})
+    {
+        const auto at = written.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        written.replace(at, from.size(), to);
+    }
+    std::ofstream(options, std::ios::binary | std::ios::trunc) << written;
+    fs::remove_all(data / "Logs");
+
+    {
+        const SRun run = RunAndTerminate(Program(), Environment());
+        ASSERT_EQ(run.failure, "");
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    texts = LogTexts(data / "Logs");
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Options|No options file found"), texts.end());
+    const std::string rewritten = ReadWhole(options);
+    EXPECT_NE(rewritten.find("<language>Deutsch</language>"), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("<udp_port>7123</udp_port>"), std::string::npos) << rewritten;
+}
+
 TEST_P(ProgramTest, AsksTheConfiguredUpdateServerForItsEdition)
 {
     CLoopbackHttpServer server(CLoopbackHttpServer::Ok("Stagorin|1|4|40|here|\n"));

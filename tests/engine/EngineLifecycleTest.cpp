@@ -185,7 +185,13 @@ TEST_F(EngineLifecycle, TheProgramsEngineRunsItsThreadAndStopsIt)
     }
     const Names log = Log();
     ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[0], "EngineThread|Open");
+    // The options are loaded while the parts are initialised, before the
+    // thread opens; without a data folder there is no file to read.
+    const auto options = std::find(log.begin(), log.end(), "Options|No options file found");
+    const auto open = std::find(log.begin(), log.end(), "EngineThread|Open");
+    ASSERT_NE(options, log.end());
+    ASSERT_NE(open, log.end());
+    EXPECT_LT(options, open);
     EXPECT_NE(std::find(log.begin(), log.end(), "Schedular|Schedular set to 40 Hz"), log.end());
     const auto close = std::find(log.begin(), log.end(), "EngineThread|Close");
     ASSERT_NE(close, log.end());

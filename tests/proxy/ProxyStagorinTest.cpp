@@ -355,12 +355,19 @@ TEST(ProxyHubBuilding, BuildsEveryLevelInItsOrderAndDeletesTheMostDerivedLevelFi
     EXPECT_EQ(full.With("delete:"), deleted);
 }
 
-TEST(ProxyHubBuilding, WithoutProxiesEverythingIsSkipped)
+TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
 {
-    // The program's own hub while no proxy's subsystem is part of it.
+    // The program's own hub: the proxies of the subsystems that are part of
+    // the program so far, every other slot empty.
     CProxyStagorin hub(nullptr);
-    for (size_t index = 0; index < kProxySlotCount; ++index)
-        EXPECT_TRUE(hub.GetSlot(static_cast<EProxySlot>(index)).IsEmpty());
+    const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser};
+    for (size_t index = 0; index < kProxySlotCount; ++index) {
+        const auto slot = static_cast<EProxySlot>(index);
+        EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
+    }
+    EXPECT_NE(hub.GetOptions(), nullptr);
+    EXPECT_NE(hub.GetFileManager(), nullptr);
+    EXPECT_NE(hub.GetFileBrowser(), nullptr);
     EXPECT_EQ(hub.GetUniverseManager(), nullptr);
     EXPECT_EQ(hub.GetPersManager(), nullptr);
     CMacroBatch batch;
