@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,15 @@ struct LookupCase
     std::string text;
     std::string expected;
 };
+
+// Failures and test listings name the case by its texts.
+void PrintTo(const LookupCase& value, std::ostream* out)
+{
+    *out << "keys {";
+    for (const std::string& key : value.keys)
+        *out << " \"" << key << "\"";
+    *out << " } looking up \"" << value.text << "\"";
+}
 
 class DictionaryLookup : public ::testing::TestWithParam<LookupCase>
 {
