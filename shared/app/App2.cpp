@@ -4,10 +4,12 @@
 #include "app/FrameTimer.h"
 #include "app/LanguageManager.h"
 #include "engine/Engine.h"
+#include "gui/Area2.h"
 #include "gui/FontManager.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "linux/Platform.h"
+#include "proxy/ProxyStagorin.h"
 #include "utils/CompareNoCase.h"
 #include "utils/LogMessage.h"
 #include "utils/Logger.h"
@@ -138,6 +140,7 @@ std::unique_ptr<CAudioOutManager> CApp2::s_audioOutManager;
 std::atomic<CAudioOutManager*> CApp2::s_audioOutManagerAccess{nullptr};
 std::atomic<bool> CApp2::s_displayModeChangeRequest{false};
 std::unique_ptr<CEngine> CApp2::s_engine;
+CProxyStagorin* CApp2::s_proxyHub = nullptr;
 SDL_Window* CApp2::s_window = nullptr;
 SDL_Renderer* CApp2::s_renderer = nullptr;
 int CApp2::s_layout = CApp2::kLayoutNone;
@@ -184,7 +187,14 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
     CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
 
-    // Then the proxy hub and the main area.
+    // A hub left by an earlier application of this process mirrors an
+    // engine that is gone.
+    delete s_proxyHub;
+    s_proxyHub = new CProxyStagorin(s_engine.get());
+    s_proxyHub->SetSoundPlayer(&CApp2::PlaySound);
+    s_engine->SetProxy(s_proxyHub);
+
+    MakeMainArea();
 
     SDL_SetEventFilter(&CApp2::FilterEvent, this);
 
@@ -230,15 +240,18 @@ CApp2::~CApp2()
 {
     LogMessage(kLogSource, "debug counter = " + std::to_string(CTexture::GetCreatedCount()), 1);
 
+    // Areas may still send through the hub while they go, so the tree goes
+    // while the engine is there to take it.
+    m_mainArea.reset();
+
     // The engine thread switches the sounds through the options part, so it
     // has to be finished (and the show and options saved) before the sound
-    // player goes. Nothing on this side holds on to the engine yet.
+    // player goes. The hub stays, but nothing is delivered to it any more.
+    s_engine->SetProxy(nullptr);
     s_engine.reset();
 
     s_audioOutManagerAccess.store(nullptr);
     s_audioOutManager.reset();
-
-    // The main area goes here once it exists.
 
     // The filter points at this object, which is about to go.
     SDL_SetEventFilter(nullptr, nullptr);
@@ -290,7 +303,7 @@ void CApp2::PrepareScreen()
     m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
 }
 
-bool CApp2::DrawFrame(const std::function<void(CBaseImage&)>& draw)
+bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
 {
     if (!m_texture || !s_renderer)
         return false;
@@ -299,7 +312,8 @@ bool CApp2::DrawFrame(const std::function<void(CBaseImage&)>& draw)
         return false;
     CQuorvixImage& screen = ScreenImage();
     {
-        CTextureAdapter view(*m_texture);
+        CTextureAdapter whole(*m_texture);
+        CTextureAdapter view(CRect(0, 0, screen.GetWidth(), screen.GetHeight()), whole);
         draw(view);
     }
     CopyImageRows(screen, *m_texture);
@@ -313,33 +327,43 @@ void CApp2::Run()
 {
     PrepareScreen();
     while (!m_quit.load())
-    {
-        m_frameTimer->BeginFrame();
-
-        if (s_displayModeChangeRequest.exchange(false))
-            RebuildWindow();
-
-        // The engine's batches wait in its queue until a receiver is set.
-        s_engine->DeliverToProxy();
-        // The proxy hub is ticked here once it exists.
-
-        if (CLogger* logger = GetLogger())
-            logger->Tick(m_frameTimer->GetPeriod());
-
-        PumpEvents();
-
-        if (m_resizeRequested)
-        {
-            ResizeScreen(m_resizeWidth, m_resizeHeight);
-            m_resizeRequested = false;
-            m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
-        }
-
-        // The main area is ticked and, when dirty, drawn here.
-
-        m_frameTimer->EndFrame();
-    }
+        RunFrame();
     m_texture.reset();
+}
+
+void CApp2::RunFrame()
+{
+    m_frameTimer->BeginFrame();
+
+    if (s_displayModeChangeRequest.exchange(false))
+        RebuildWindow();
+
+    s_engine->DeliverToProxy();
+    s_proxyHub->Tick(m_frameTimer->GetPeriod());
+
+    if (CLogger* logger = GetLogger())
+        logger->Tick(m_frameTimer->GetPeriod());
+
+    PumpEvents();
+
+    if (m_resizeRequested)
+    {
+        ResizeScreen(m_resizeWidth, m_resizeHeight);
+        m_resizeRequested = false;
+        if (m_texture)
+            m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+    }
+
+    // While the program is in the background nothing is drawn; batches,
+    // the hub, the log and the events go on.
+    if (m_mainArea && !m_suspended.load())
+    {
+        m_mainArea->Tick(m_frameTimer->GetPeriod());
+        if (m_mainArea->NeedsRedraw())
+            DrawFrame([this](CTextureAdapter& view) { m_mainArea->Render(view, CPoint(0, 0), false); });
+    }
+
+    m_frameTimer->EndFrame();
 }
 
 void CApp2::RebuildWindow()
@@ -350,10 +374,20 @@ void CApp2::RebuildWindow()
     Uint32 flags = 0;
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
     CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+    MakeMainArea();
     ScreenImage().Resize(std::uint32_t(std::max(m_windowWidth, 0)), std::uint32_t(std::max(m_windowHeight, 0)),
                          true);
     m_texture = std::make_unique<CTexture>();
     m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+}
+
+void CApp2::MakeMainArea()
+{
+    // The old tree goes first: it watches proxies the new one watches too.
+    m_mainArea.reset();
+    m_mainArea = std::make_unique<CArea2>(nullptr, false, m_windowWidth, m_windowHeight);
+    m_mainArea->SetVisible(true);
+    m_mainArea->Refresh(false);
 }
 
 void CApp2::PumpEvents()
@@ -829,7 +863,8 @@ void CApp2::ResizeScreen(int width, int height)
     if (!s_resizable)
         return;
     ScreenImage().Resize(std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0)), true);
-    // The main area takes the new size here once it exists.
+    if (m_mainArea)
+        m_mainArea->SetSize(width, height);
     SDL_DisplayMode mode{};
     if (s_window && SDL_GetWindowDisplayMode(s_window, &mode) == 0)
         s_currentMode = mode;
@@ -904,6 +939,11 @@ void CApp2::PlaySound(const std::string& name)
 CEngine* CApp2::GetEngine()
 {
     return s_engine.get();
+}
+
+CProxyStagorin* CApp2::GetProxyHub()
+{
+    return s_proxyHub;
 }
 
 int CApp2::GetEditionOemCode()

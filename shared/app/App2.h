@@ -11,13 +11,16 @@
 #include <optional>
 #include <string>
 
+class CArea2;
 class CAudioOutManager;
 class CBaseImage;
 class CEngine;
 struct CEngineHost;
 class CFrameTimer;
+class CProxyStagorin;
 class CQuorvixImage;
 class CTexture;
+class CTextureAdapter;
 
 // The application object of the desk: the SDL set-up, the window, the
 // user-interface sounds, the update check and the loop of the user-interface
@@ -78,6 +81,10 @@ public:
     // Runs frames on the thread that built the application until a frame
     // ends with a quit request.
     void Run();
+    // One frame of the loop: batches to the hub, the hub and the log ticked,
+    // the events pumped, the tree ticked and, when something in it changed,
+    // drawn and shown. Run calls it after PrepareScreen.
+    void RunFrame();
     // Handles every event waiting in SDL's queue.
     void PumpEvents();
     bool IsQuitRequested() const { return m_quit.load(); }
@@ -87,10 +94,14 @@ public:
     // the texture it is shown through; the loop does this before its first
     // frame.
     void PrepareScreen();
-    // Locks the texture, lets the drawing paint into it (in window
-    // coordinates), keeps a copy in the screen image and shows it in the
-    // window. False when there is no texture to draw into.
-    bool DrawFrame(const std::function<void(CBaseImage&)>& draw);
+    // Locks the texture, lets the drawing paint into a view of the screen
+    // (in window coordinates), keeps a copy in the screen image and shows it
+    // in the window. False when there is no texture to draw into.
+    bool DrawFrame(const std::function<void(CTextureAdapter&)>& draw);
+
+    // The root of the area tree, the size of the window; every event the
+    // pump takes goes to it.
+    CArea2* GetMainArea() const { return m_mainArea.get(); }
 
     // Asks the loop to end, as the window system's quit does; any thread.
     static void RequestQuit();
@@ -99,6 +110,9 @@ public:
 
     // The engine; null before start-up built it and after shutdown.
     static CEngine* GetEngine();
+    // The proxy hub; null before start-up built it. It outlives the
+    // application: it is built once and kept until the process ends.
+    static CProxyStagorin* GetProxyHub();
 
     // The user-interface sounds; null before start-up built them and after shutdown.
     static CAudioOutManager* GetAudioOutManager();
@@ -169,6 +183,8 @@ private:
     void CreateWindowAndRenderer(int width, int height, Uint32 flags);
     void DestroyWindowAndRenderer();
     void RebuildWindow();
+    // A new root area of the window's size, shown and laid out.
+    void MakeMainArea();
     void ResizeScreen(int width, int height);
     static void UpdateModifiers(SDL_Keycode key, bool down);
     static int ScreenSizeOption();
@@ -179,6 +195,7 @@ private:
     std::atomic<bool> m_suspended{false};
     std::unique_ptr<CFrameTimer> m_frameTimer;
     std::unique_ptr<CTexture> m_texture;
+    std::unique_ptr<CArea2> m_mainArea;
     CPoint m_lastMouse;
     SClickHistory m_clicks;
     int m_windowWidth = 0;
@@ -193,6 +210,9 @@ private:
     static std::atomic<CAudioOutManager*> s_audioOutManagerAccess;
     static std::atomic<bool> s_displayModeChangeRequest;
     static std::unique_ptr<CEngine> s_engine;
+    // Deliberately never deleted at shutdown; a later start-up in the same
+    // process (the tests build several applications) replaces it.
+    static CProxyStagorin* s_proxyHub;
     static SDL_Window* s_window;
     static SDL_Renderer* s_renderer;
     static int s_layout;

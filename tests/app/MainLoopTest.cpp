@@ -1,9 +1,13 @@
 // The application's window, event pump and frame loop, first on SDL's dummy
 // video driver and then in a real X server (Xvfb) as the operator sees it.
 #include "app/App2.h"
+#include "ProbeArea.h"
 #include "support/ScopedEnv.h"
 
 #include "engine/Engine.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "proxy/ProxyStagorin.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "utils/ColourRgba.h"
@@ -204,6 +208,123 @@ TEST_F(MainLoopTest, DrawingReachesTheScreenImage)
     const CQuorvixImage& screen = CApp2::GetScreenImage();
     EXPECT_EQ(screen.GetPixelXY(1023, 767), CColourRgba(255, 0, 0, 255));
     EXPECT_EQ(screen.GetPixelXY(3, 4), CColourRgba(0, 0, 255, 255));
+}
+
+TEST_F(MainLoopTest, TheTreeIsTickedEveryFrameAndDrawnOnlyWhenSomethingInItChanged)
+{
+    CApp2& app = Start("Stagorin");
+    CArea2* root = app.GetMainArea();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    EXPECT_TRUE(root->IsVisible());
+    EXPECT_EQ(root->GetWidth(), 1024);
+    EXPECT_EQ(root->GetHeight(), 768);
+
+    const CColourRgba red(255, 0, 0, 255);
+    const CColourRgba blue(0, 0, 255, 255);
+    const CColourRgba green(0, 255, 0, 255);
+    auto* probe = new CProbeArea(root, 1024, 768, red);
+    root->AddChild(probe);
+    app.PrepareScreen();
+    const CQuorvixImage& screen = CApp2::GetScreenImage();
+
+    app.RunFrame();
+    EXPECT_EQ(probe->ticks, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(probe->tickedSeconds), 0.04f);
+    EXPECT_EQ(probe->draws, 1);
+    EXPECT_EQ(screen.GetPixelXY(0, 0), red);
+    EXPECT_EQ(screen.GetPixelXY(1023, 767), red);
+
+    // Nothing changed: nothing is drawn.
+    app.RunFrame();
+    EXPECT_EQ(probe->ticks, 2);
+    EXPECT_EQ(probe->draws, 1);
+
+    probe->SetColour(blue);
+    app.RunFrame();
+    EXPECT_EQ(probe->draws, 2);
+    EXPECT_EQ(screen.GetPixelXY(512, 384), blue);
+
+    // In the background the tree is neither ticked nor drawn.
+    SDL_Event event{};
+    event.type = SDL_APP_WILLENTERBACKGROUND;
+    CApp2::FilterEvent(&app, &event);
+    probe->SetColour(green);
+    app.RunFrame();
+    EXPECT_EQ(probe->ticks, 3);
+    EXPECT_EQ(probe->draws, 2);
+    EXPECT_EQ(screen.GetPixelXY(512, 384), blue);
+
+    event.type = SDL_APP_WILLENTERFOREGROUND;
+    CApp2::FilterEvent(&app, &event);
+    app.RunFrame();
+    EXPECT_EQ(probe->ticks, 4);
+    EXPECT_EQ(probe->draws, 3);
+    EXPECT_EQ(screen.GetPixelXY(512, 384), green);
+}
+
+TEST_F(MainLoopTest, TheEnginesBatchesReachTheHubInTheNextFrame)
+{
+    CApp2& app = Start("Stagorin");
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    ASSERT_NE(hub, nullptr);
+    app.PrepareScreen();
+    app.RunFrame();
+
+    // One step to undo, which the engine's clear takes away.
+    CMacroBatch step;
+    step.Add(CMacro::InitCommand(1));
+    step.AddUndo(CMacro::InitCommand(1));
+    hub->Send(step);
+    ASSERT_TRUE(hub->CanUndo());
+
+    const auto before = hub->GetReceivedCount();
+    CApp2::GetEngine()->SendClearHistory();
+    EXPECT_EQ(hub->GetReceivedCount(), before);
+    app.RunFrame();
+    EXPECT_GT(hub->GetReceivedCount(), before);
+    EXPECT_FALSE(hub->CanUndo());
+}
+
+TEST_F(MainLoopTest, ANewDisplayModeBuildsANewTreeOfTheNewSize)
+{
+    CApp2& app = Start("StagorinPro");
+    bool destroyed = false;
+    auto* probe = new CProbeArea(app.GetMainArea(), 10, 10, CColourRgba(255, 0, 0, 255));
+    probe->onDestroyed = [&destroyed] { destroyed = true; };
+    app.GetMainArea()->AddChild(probe);
+    app.PrepareScreen();
+
+    CApp2::RequestDisplayModeChange();
+    app.RunFrame();
+    EXPECT_TRUE(destroyed);
+    CArea2* root = app.GetMainArea();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildCount(), 0);
+    EXPECT_TRUE(root->IsVisible());
+    EXPECT_EQ(root->GetWidth(), 1280);
+    EXPECT_EQ(root->GetHeight(), 800);
+}
+
+TEST_F(MainLoopTest, ShutdownTakesTheTreeDownWhileTheEngineStillRuns)
+{
+    CApp2& app = Start("Stagorin");
+    bool engineThere = false;
+    bool destroyed = false;
+    auto* probe = new CProbeArea(app.GetMainArea(), 10, 10, CColourRgba(255, 0, 0, 255));
+    probe->onDestroyed = [&] {
+        destroyed = true;
+        engineThere = CApp2::GetEngine() != nullptr && !CApp2::GetEngine()->IsClosing();
+    };
+    app.GetMainArea()->AddChild(probe);
+    CApp2::RequestQuit();
+    app.Run();
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    m_app.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(engineThere);
+    // The hub outlives the application.
+    EXPECT_EQ(CApp2::GetProxyHub(), hub);
 }
 
 TEST_F(MainLoopTest, TheEnginesQuitEndsTheLoopAndShutdownStopsItsThread)
