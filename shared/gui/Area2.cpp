@@ -1,5 +1,6 @@
 #include "gui/Area2.h"
 
+#include "gui/AreaServices.h"
 #include "gui/FontManager.h"
 #include "utils/Utf8Text.h"
 #include "gui/TextureAdapter.h"
@@ -188,9 +189,303 @@ void CArea2::ReleaseCapturesOf(const CArea2* child)
     std::erase_if(m_captures, [child](const auto& entry) { return entry.second == child; });
 }
 
+void CArea2::SetFocus(CArea2* child)
+{
+    if (child == m_focus)
+        return;
+    m_focus = child;
+}
+
 bool CArea2::HasFocus() const
 {
     return m_parent != nullptr && m_parent->IsFocus(this);
+}
+
+// ---- Routing of input -------------------------------------------------------
+
+namespace {
+
+constexpr const char* kRefusedSound = "negative";
+constexpr std::int64_t kMousePointer = 0;
+constexpr int kCommandTextInputStarted = 2;
+constexpr int kCommandTextInputStopped = 3;
+constexpr int kEditionStagorin = 0;
+
+} // namespace
+
+bool CArea2::IsChild(const CArea2* area) const
+{
+    return area != nullptr && std::find(m_children.begin(), m_children.end(), area) != m_children.end();
+}
+
+CArea2* CArea2::CapturedChild(std::int64_t pointerId) const
+{
+    CArea2* child = GetCapture(pointerId);
+    return IsChild(child) ? child : nullptr;
+}
+
+CPoint CArea2::IntoChild(const CArea2* child, const CPoint& point)
+{
+    return CPoint::Difference(point, child->GetPosition());
+}
+
+template <typename Pass>
+void CArea2::RouteTopmostFirst(const CPoint& point, bool& handled, std::int64_t capturePointer, bool capture,
+                               Pass pass)
+{
+    // The routing loops walk a copy of the list and check that each child is
+    // still one before calling it: a handler may delete children.
+    const std::vector<CArea2*> children = m_children;
+    for (auto it = children.rbegin(); it != children.rend() && !handled; ++it) {
+        CArea2* child = *it;
+        if (!IsChild(child) || !child->HitTest(point))
+            continue;
+        if (capture)
+            SetCapture(capturePointer, child);
+        pass(child, IntoChild(child, point));
+    }
+}
+
+void CArea2::PointerDown(std::int64_t pointerId, const CPoint& point, int button, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        if (m_modal->HitTest(point))
+            m_modal->PointerDown(pointerId, IntoChild(m_modal, point), button, handled);
+        else
+            CAreaServices::PlaySound(kRefusedSound);
+        return;
+    }
+    RouteTopmostFirst(point, handled, pointerId, true, [&](CArea2* child, const CPoint& inChild) {
+        child->PointerDown(pointerId, inChild, button, handled);
+    });
+    if (!handled) {
+        SetCapture(pointerId, nullptr);
+        OnPointerDown(point, button, handled);
+    }
+}
+
+void CArea2::PointerMove(std::int64_t pointerId, const CPoint& point)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        m_modal->PointerMove(pointerId, IntoChild(m_modal, point));
+        return;
+    }
+    if (CArea2* captured = CapturedChild(pointerId)) {
+        captured->PointerMove(pointerId, IntoChild(captured, point));
+        return;
+    }
+    OnPointerMove(point);
+}
+
+void CArea2::PointerUp(std::int64_t pointerId, const CPoint& point, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        m_modal->PointerUp(pointerId, IntoChild(m_modal, point), handled);
+        return;
+    }
+    if (CArea2* captured = CapturedChild(pointerId)) {
+        captured->PointerUp(pointerId, IntoChild(captured, point), handled);
+        return;
+    }
+    RouteTopmostFirst(point, handled, pointerId, false, [&](CArea2* child, const CPoint& inChild) {
+        child->PointerUp(pointerId, inChild, handled);
+    });
+    if (!handled)
+        OnPointerUp(point, handled);
+}
+
+void CArea2::DoubleClick(std::int64_t pointerId, const CPoint& point, int button, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        if (m_modal->HitTest(point))
+            m_modal->DoubleClick(pointerId, IntoChild(m_modal, point), button, handled);
+        else
+            CAreaServices::PlaySound(kRefusedSound);
+        return;
+    }
+    RouteTopmostFirst(point, handled, pointerId, false, [&](CArea2* child, const CPoint& inChild) {
+        child->DoubleClick(pointerId, inChild, button, handled);
+    });
+    if (!handled)
+        OnDoubleClick(point, button, handled);
+}
+
+void CArea2::Click(std::int64_t pointerId, const CPoint& point, int button, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        if (m_modal->HitTest(point))
+            m_modal->Click(pointerId, IntoChild(m_modal, point), button, handled);
+        return;
+    }
+    RouteTopmostFirst(point, handled, pointerId, false, [&](CArea2* child, const CPoint& inChild) {
+        child->Click(pointerId, inChild, button, handled);
+    });
+    if (!handled)
+        OnClick(point, button, handled);
+}
+
+void CArea2::Wheel(std::int64_t pointerId, const CPoint& point, int amount, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        if (m_modal->HitTest(point))
+            m_modal->Wheel(pointerId, IntoChild(m_modal, point), amount, handled);
+        return;
+    }
+    RouteTopmostFirst(point, handled, pointerId, true, [&](CArea2* child, const CPoint& inChild) {
+        child->Wheel(pointerId, inChild, amount, handled);
+    });
+    if (!handled) {
+        SetCapture(pointerId, nullptr);
+        OnWheel(point, amount, handled);
+    }
+}
+
+void CArea2::Drop(std::int64_t pointerId, const CPoint& point, void* payload, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        if (m_modal->HitTest(point))
+            m_modal->Drop(pointerId, IntoChild(m_modal, point), payload, handled);
+        return;
+    }
+    // Bottom first, unlike the other pointer events.
+    const std::vector<CArea2*> children = m_children;
+    for (std::size_t i = 0; i < children.size() && !handled; ++i) {
+        CArea2* child = children[i];
+        if (!IsChild(child) || !child->HitTest(point))
+            continue;
+        SetCapture(pointerId, child);
+        child->Drop(pointerId, IntoChild(child, point), payload, handled);
+    }
+    if (!handled) {
+        SetCapture(pointerId, nullptr);
+        OnDrop(point, payload, handled);
+    }
+}
+
+int CArea2::DragOver(const CPoint& point, void* payload, bool& handled)
+{
+    if (!m_visible)
+        return kCursorNoDrag;
+    if (m_modal != nullptr) {
+        if (m_modal->HitTest(point))
+            return m_modal->DragOver(IntoChild(m_modal, point), payload, handled);
+        return kCursorNoDrag;
+    }
+    const std::vector<CArea2*> children = m_children;
+    for (CArea2* child : children) {
+        if (!IsChild(child) || !child->HitTest(point))
+            continue;
+        const int cursor = child->DragOver(IntoChild(child, point), payload, handled);
+        if (handled)
+            return cursor;
+    }
+    return OnDragOver(point, payload, handled);
+}
+
+void CArea2::Gesture(const CPoint& point, bool& handled)
+{
+    if (!m_visible)
+        return;
+    if (m_modal != nullptr) {
+        m_modal->Gesture(IntoChild(m_modal, point), handled);
+        return;
+    }
+    RouteTopmostFirst(point, handled, kMousePointer, false,
+                      [&](CArea2* child, const CPoint& inChild) { child->Gesture(inChild, handled); });
+    if (!handled)
+        OnGesture(point, handled);
+}
+
+template <typename PassToChild, typename Own>
+void CArea2::RouteKey(bool& handled, PassToChild passToChild, Own own)
+{
+    if (m_modal != nullptr) {
+        passToChild(m_modal);
+        // Typing into a dialog must not also work the areas around its holder.
+        handled = true;
+        return;
+    }
+    CArea2* target = m_focus != nullptr ? m_focus : GetCapture(kMousePointer);
+    if (!IsChild(target))
+        target = nullptr;
+    if (target != nullptr && target->IsVisible())
+        passToChild(target);
+    // Copied, and each child checked before it is called: a handler may
+    // delete children.
+    const std::vector<CArea2*> children = m_children;
+    for (std::size_t i = 0; i < children.size() && !handled; ++i) {
+        CArea2* child = children[i];
+        if (child != target && IsChild(child) && child->IsVisible())
+            passToChild(child);
+    }
+    if (!handled)
+        own();
+}
+
+void CArea2::KeyDown(int key, bool& handled)
+{
+    if (!m_visible)
+        return;
+    RouteKey(
+        handled, [&](CArea2* child) { child->KeyDown(key, handled); }, [&] { OnKeyDown(key, handled); });
+}
+
+void CArea2::KeyUp(int key, bool& handled)
+{
+    if (!m_visible)
+        return;
+    RouteKey(
+        handled, [&](CArea2* child) { child->KeyUp(key, handled); }, [&] { OnKeyUp(key, handled); });
+}
+
+void CArea2::DispatchCommand(CArea2* root, int code, bool& handled)
+{
+    if (root == nullptr || !root->m_visible)
+        return;
+    if (root->m_modal != nullptr) {
+        DispatchCommand(root->m_modal, code, handled);
+        if (handled)
+            return;
+    }
+    const std::vector<CArea2*> children = root->m_children;
+    for (std::size_t i = 0; i < children.size() && !handled; ++i) {
+        if (root->IsChild(children[i]))
+            DispatchCommand(children[i], code, handled);
+    }
+    if (!handled)
+        root->OnCommand(code, handled);
+}
+
+void CArea2::QueryQuitTree(CArea2* root, bool& veto)
+{
+    if (root == nullptr)
+        return;
+    for (std::size_t i = 0; i < root->m_children.size(); ++i) {
+        root->m_children[i]->QueryQuit(veto);
+        if (veto)
+            return;
+    }
+    root->QueryQuit(veto);
+}
+
+void CArea2::ForwardPointerMoveToParent(const CPoint& point)
+{
+    if (m_parent != nullptr)
+        m_parent->OnPointerMove(point);
 }
 
 // ---- Modal dialogs ----------------------------------------------------------
@@ -681,6 +976,8 @@ void CArea2::FitText(std::int32_t width, std::int32_t& size, std::string& text) 
 
 void CArea2::SetTextInput(bool start)
 {
+    if (CAreaServices::GetEditionNumber() == kEditionStagorin)
+        CAreaServices::PostCommand(start ? kCommandTextInputStarted : kCommandTextInputStopped);
     if (start)
         SDL_StartTextInput();
     else

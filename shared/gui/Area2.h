@@ -71,6 +71,66 @@ public:
     // Told once when the modal child closes, with its result, just before it
     // is deleted.
     virtual void OnDialogClosed(CArea2* dialog, std::int32_t result) {}
+    // ---- Routing of input ---------------------------------------------------
+    //
+    // The event pump calls these on the root; each passes the event down the
+    // tree in the receiving child's coordinates (point - child position). An
+    // open dialog takes everything; pointer events try the children under the
+    // point, topmost first (drop and drag-over bottom first), the child tried
+    // taking the capture of the pointer for presses, wheel turns and drops;
+    // keys go to the focus child (else the child that took the last mouse
+    // press), then to the other children. An area's own handler runs only
+    // when no child handled the event. A hidden area ignores them all.
+    // Widgets override the own handlers, not these.
+
+    virtual void PointerDown(std::int64_t pointerId, const CPoint& point, int button, bool& handled);
+    // Goes to the capture holder even when the point has left it; a release
+    // does not end the capture.
+    virtual void PointerMove(std::int64_t pointerId, const CPoint& point);
+    virtual void PointerUp(std::int64_t pointerId, const CPoint& point, bool& handled);
+    virtual void DoubleClick(std::int64_t pointerId, const CPoint& point, int button, bool& handled);
+    virtual void Click(std::int64_t pointerId, const CPoint& point, int button, bool& handled);
+    virtual void Wheel(std::int64_t pointerId, const CPoint& point, int amount, bool& handled);
+    virtual void Drop(std::int64_t pointerId, const CPoint& point, void* payload, bool& handled);
+    // The cursor kind to show over the point: 13 ("no_drag") unless an area
+    // under it takes the payload.
+    virtual int DragOver(const CPoint& point, void* payload, bool& handled);
+    virtual void Gesture(const CPoint& point, bool& handled);
+    // An area holding a dialog claims every key it passes to the dialog, so
+    // that no key typed into a dialog also works the areas around it.
+    virtual void KeyDown(int key, bool& handled);
+    virtual void KeyUp(int key, bool& handled);
+
+    // Own handlers, in the area's own coordinates; set handled to claim the event.
+    virtual void OnPointerDown(const CPoint& point, int button, bool& handled) {}
+    virtual void OnPointerMove(const CPoint& point) {}
+    virtual void OnPointerUp(const CPoint& point, bool& handled) {}
+    virtual void OnDoubleClick(const CPoint& point, int button, bool& handled) {}
+    virtual void OnClick(const CPoint& point, int button, bool& handled) {}
+    virtual void OnWheel(const CPoint& point, int amount, bool& handled) {}
+    virtual void OnDrop(const CPoint& point, void* payload, bool& handled) {}
+    virtual int OnDragOver(const CPoint& point, void* payload, bool& handled) { return kCursorNoDrag; }
+    virtual void OnGesture(const CPoint& point, bool& handled) {}
+    virtual void OnKeyDown(int key, bool& handled) {}
+    virtual void OnKeyUp(int key, bool& handled) {}
+    virtual void OnCommand(int code, bool& handled) {}
+    // Sets veto to keep the program running when it is asked to quit.
+    virtual void QueryQuit(bool& veto) {}
+
+    // Passes an application command through the visible tree: an open dialog
+    // first, then the children in order, then the area itself. The dialog
+    // does not shut out the areas under it.
+    static void DispatchCommand(CArea2* root, int code, bool& handled);
+    // Asks the root's children, then the root, whether the program may quit;
+    // the first veto ends the asking.
+    static void QueryQuitTree(CArea2* root, bool& veto);
+    // Hands a pointer move, unchanged, to the parent's own handler (a child
+    // passing a drag on to the area that holds it).
+    void ForwardPointerMoveToParent(const CPoint& point);
+
+    // The cursor kind answered where nothing takes a dragged payload.
+    static constexpr int kCursorNoDrag = 13;
+
     // Gives a buffered child's own image what lies beneath it: this area's
     // own image when buffered, otherwise this area's background colour.
     virtual void PaintChildBackground(CArea2* child);
@@ -110,7 +170,8 @@ public:
     CArea2* GetCapture(std::int64_t pointerId) const;
     // Removes every capture that names the child.
     void ReleaseCapturesOf(const CArea2* child);
-    void SetFocus(CArea2* child) { m_focus = child; }
+    // Keys go to the focus child first; null for none.
+    void SetFocus(CArea2* child);
     CArea2* GetFocus() const { return m_focus; }
     bool IsFocus(const CArea2* child) const { return m_focus == child; }
     // True when this area is its parent's focus child.
@@ -234,9 +295,27 @@ public:
     // shortens the text in the middle until it fits or cannot be shortened.
     void FitText(std::int32_t width, std::int32_t& size, std::string& text) const;
     // Starts or stops SDL text input; typed text then arrives as key events.
+    // The Stagorin edition first tells the tree with application command 2
+    // (started) or 3 (stopped).
     void SetTextInput(bool start);
 
 private:
+    // Whether the area is one of this area's children.
+    bool IsChild(const CArea2* area) const;
+    // The capture holder of the pointer, when it is still a child.
+    CArea2* CapturedChild(std::int64_t pointerId) const;
+    // Offers the event to each child under the point, topmost first, until one
+    // handles it; with capture, each child takes the pointer before it is tried.
+    template <typename Pass>
+    void RouteTopmostFirst(const CPoint& point, bool& handled, std::int64_t capturePointer, bool capture,
+                           Pass pass);
+    // Passes a key to the dialog, else the target child, the other children
+    // and the area itself.
+    template <typename PassToChild, typename Own>
+    void RouteKey(bool& handled, PassToChild passToChild, Own own);
+    // The point in the child's coordinates.
+    static CPoint IntoChild(const CArea2* child, const CPoint& point);
+
     void LookUpFont();
     void ResizeOwnImage();
     // Blends an already rendered text image at the aligned anchor.

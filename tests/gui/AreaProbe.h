@@ -64,13 +64,14 @@ public:
             onDraw(view);
     }
 
-private:
+protected:
     void Note(const std::string& what)
     {
         if (m_journal != nullptr)
             m_journal->entries.push_back(GetName() + ":" + what);
     }
 
+private:
     Journal* m_journal;
 };
 
