@@ -8,6 +8,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/options/PrxOptions.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "utils/ColourRgba.h"
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <cstdlib>
@@ -91,7 +93,9 @@ protected:
     }
 
     fs::path m_root;
-    std::vector<CScopedEnv> m_env;
+    // A deque, because a guard that a growing vector moves would restore the
+    // old value as the moved-from copy goes.
+    std::deque<CScopedEnv> m_env;
     std::string m_executable;
     char* m_argv[2] = {};
     std::unique_ptr<CApp2> m_app;
@@ -304,6 +308,42 @@ TEST_F(MainLoopTest, ANewDisplayModeBuildsANewTreeOfTheNewSize)
     EXPECT_TRUE(root->IsVisible());
     EXPECT_EQ(root->GetWidth(), 1280);
     EXPECT_EQ(root->GetHeight(), 800);
+}
+
+TEST_F(MainLoopTest, TheOperatorsScreenSizeRebuildsWindowAndTreeAndOutlivesTheRun)
+{
+    CApp2& app = Start("Stagorin");
+    app.PrepareScreen();
+    app.RunFrame();
+    CPrxOptions* options = CApp2::GetProxyHub()->GetOptions();
+    ASSERT_NE(options, nullptr);
+    options->SetScreenSize(9);
+    // The choice travels to the engine thread and comes back as a request
+    // for a new window.
+    for (int frame = 0; frame < 500 && app.GetMainArea()->GetWidth() != 1280; ++frame)
+        app.RunFrame();
+    EXPECT_EQ(app.GetMainArea()->GetWidth(), 1280);
+    EXPECT_EQ(app.GetMainArea()->GetHeight(), 1024);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(CApp2::GetWindow(), &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    EXPECT_EQ(CApp2::GetScreenImage().GetWidth(), 1280);
+
+    CApp2::RequestQuit();
+    app.Run();
+    m_app.reset();
+    std::ifstream in(m_root / "Quorvix" / "Stagorin" / "options.xml");
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("SXGA (1280x1024)"), std::string::npos) << text;
+
+    // The next run opens at the size chosen.
+    Start("Stagorin");
+    SDL_GetWindowSize(CApp2::GetWindow(), &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    EXPECT_EQ(m_app->GetMainArea()->GetWidth(), 1280);
 }
 
 TEST_F(MainLoopTest, ShutdownTakesTheTreeDownWhileTheEngineStillRuns)

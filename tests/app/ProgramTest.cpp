@@ -192,15 +192,39 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
     EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioOutManager\\|[0-9]+ files loaded")));
 
-    // The loop shows the window through one texture; the shutdown reports
-    // it first, then the engine thread ends with its rate report.
-    const auto counter = std::find(texts.begin(), texts.end(), "App|debug counter = 1");
-    ASSERT_NE(counter, texts.end());
-    const auto average = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+    // Then the engine: its options, first run without a file, and its thread.
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_EQ(texts[at++], "Options|No options file found");
+    EXPECT_EQ(texts[at++], "EngineThread|Open");
+
+    // The engine thread reports its rate whenever it first runs, which may
+    // be as late as the end of the run; everything else comes in order.
+    std::vector<std::string> rest(texts.begin() + static_cast<std::ptrdiff_t>(at), texts.end());
+    const auto rate = std::find(rest.begin(), rest.end(), "Schedular|Schedular set to 40 Hz");
+    ASSERT_NE(rate, rest.end());
+    const auto average = std::find_if(rest.begin(), rest.end(), [](const std::string& text) {
         return text.rfind("Schedular|Schedular average was ", 0) == 0;
     });
-    ASSERT_NE(average, texts.end());
-    EXPECT_LT(counter, average);
+    ASSERT_NE(average, rest.end());
+    EXPECT_LT(rate, average);
+    rest.erase(rate);
+
+    // The window (the dummy driver has no hardware renderer); then the
+    // shutdown: the loop showed the window through one texture; the tree and
+    // the engine thread go, the thread saves the options on its way out and
+    // reports its rate, and the options part saves once more as it goes.
+    const std::string saved = "Options|Saved (" + (data / "options.xml").string() + ")";
+    ASSERT_EQ(rest.size(), 8u);
+    at = 0;
+    EXPECT_EQ(rest[at++], "App|Failed to create a hardware renderer: 'Couldn't find matching render driver' "
+                          "falling back to software renderer...");
+    EXPECT_EQ(rest[at++], "App|debug counter = 1");
+    EXPECT_EQ(rest[at++], "EngineThread|Close");
+    EXPECT_TRUE(std::regex_match(rest[at++], std::regex("EngineThread\\|Engine received [0-9]+ macros")));
+    EXPECT_EQ(rest[at++], saved);
+    EXPECT_TRUE(std::regex_match(rest[at++], std::regex("Schedular\\|Schedular average was [0-9.]+ Hz")));
+    EXPECT_EQ(rest[at++], saved);
+    EXPECT_EQ(rest[at++], "Logger|Close");
 }
 
 // The "source|text" of every entry of the run's log, oldest first.
