@@ -5,6 +5,7 @@
 #include "app/LanguageManager.h"
 #include "engine/Engine.h"
 #include "gui/Area2.h"
+#include "gui/AreaServices.h"
 #include "gui/FontManager.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
@@ -146,6 +147,8 @@ SDL_Renderer* CApp2::s_renderer = nullptr;
 int CApp2::s_layout = CApp2::kLayoutNone;
 SDL_DisplayMode CApp2::s_currentMode{};
 bool CApp2::s_resizable = false;
+CApp2::SDrag CApp2::s_drag;
+int CApp2::s_dragCursor = 0;
 bool CApp2::s_controlDown = false;
 bool CApp2::s_shiftDown = false;
 bool CApp2::s_altDown = false;
@@ -194,6 +197,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_proxyHub->SetSoundPlayer(&CApp2::PlaySound);
     s_engine->SetProxy(s_proxyHub);
 
+    CAreaServices::SetSoundPlayer(&CApp2::PlaySound);
+    CAreaServices::SetCommandPoster(&CApp::PostUserEvent);
+    CAreaServices::SetEditionNumber(GetEdition());
     MakeMainArea();
 
     SDL_SetEventFilter(&CApp2::FilterEvent, this);
@@ -243,6 +249,10 @@ CApp2::~CApp2()
     // Areas may still send through the hub while they go, so the tree goes
     // while the engine is there to take it.
     m_mainArea.reset();
+    SetDragPayload(nullptr);
+    CAreaServices::SetSoundPlayer(nullptr);
+    CAreaServices::SetCommandPoster(nullptr);
+    CAreaServices::SetEditionNumber(0);
 
     // The engine thread switches the sounds through the options part, so it
     // has to be finished (and the show and options saved) before the sound
@@ -383,6 +393,8 @@ void CApp2::RebuildWindow()
 
 void CApp2::MakeMainArea()
 {
+    // A payload of the old tree goes with it.
+    SetDragPayload(nullptr);
     // The old tree goes first: it watches proxies the new one watches too.
     m_mainArea.reset();
     m_mainArea = std::make_unique<CArea2>(nullptr, false, m_windowWidth, m_windowHeight);
@@ -395,13 +407,21 @@ void CApp2::PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        CArea2* root = m_mainArea.get();
+        bool handled = false;
         switch (event.type)
         {
         case SDL_QUIT:
-            m_quit.store(true);
-            // The rest of the queue is left alone: the run is over.
+        {
+            bool veto = false;
+            if (root)
+                CArea2::QueryQuitTree(root, veto);
+            if (!veto)
+                m_quit.store(true);
+            // The rest of the queue waits for the next frame, if there is one.
             SDL_FlushEvent(SDL_QUIT);
             return;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_RESIZED)
             {
@@ -411,18 +431,122 @@ void CApp2::PumpEvents()
             }
             break;
         case SDL_KEYDOWN:
+        {
             UpdateModifiers(event.key.keysym.sym, true);
+            if (!root)
+                break;
+            // The shortcut's command comes through the queue after the key,
+            // which the tree still gets, marked as taken.
+            if (const int command = ShortcutCommand(event.key.keysym.sym, event.key.keysym.mod))
+            {
+                PostUserEvent(command);
+                handled = true;
+            }
+            root->KeyDown(KeyOf(event.key.keysym), handled);
             break;
+        }
         case SDL_KEYUP:
             UpdateModifiers(event.key.keysym.sym, false);
+            if (root)
+                root->KeyUp(KeyOf(event.key.keysym), handled);
             break;
         case SDL_MOUSEMOTION:
             m_lastMouse = CPoint(event.motion.x, event.motion.y);
+            if (!root)
+                break;
+            root->PointerMove(0, m_lastMouse);
+            if (s_drag.payload && FollowDrag(s_drag, m_lastMouse))
+                s_dragCursor = root->DragOver(m_lastMouse, s_drag.payload, handled);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (root)
+                root->PointerDown(0, CPoint(event.button.x, event.button.y), event.button.button, handled);
+            break;
+        case SDL_MOUSEBUTTONUP:
+        {
+            const CPoint point(event.button.x, event.button.y);
+            if (!root)
+                break;
+            root->PointerUp(0, point, handled);
+            handled = false;
+            if (IsDoubleClick(point))
+                root->DoubleClick(0, point, event.button.button, handled);
+            else
+                root->Click(0, point, event.button.button, handled);
+            if (s_drag.payload)
+            {
+                // A payload the pointer never carried far is not dropped: a
+                // plain click on something that can be dragged moves nothing.
+                if (s_drag.started)
+                {
+                    handled = false;
+                    root->Drop(0, point, s_drag.payload, handled);
+                }
+                SetDragPayload(nullptr);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+        {
+            const std::optional<int> amount = WheelAmount(s_shiftDown, event.wheel.x, event.wheel.y);
+            if (amount && root)
+                root->Wheel(0, m_lastMouse, *amount, handled);
+            break;
+        }
+        case SDL_MULTIGESTURE:
+            if (event.mgesture.numFingers == 3 && root)
+                root->Gesture(ThreeFingerPoint(event.mgesture.x, event.mgesture.y, root->GetWidth(), root->GetHeight()),
+                              handled);
+            break;
+        case SDL_USEREVENT:
+            if (IsHandedCommand(event.user.code) && root)
+                CArea2::DispatchCommand(root, event.user.code, handled);
             break;
         default:
+            // Typed text arrives through the key events; finger events are
+            // not used.
             break;
         }
     }
+}
+
+int CApp2::KeyOf(const SDL_Keysym& key)
+{
+    return TranslateKey(key.sym, (key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_CAPS) != 0);
+}
+
+void CApp2::SetDragPayload(void* payload)
+{
+    s_drag = SDrag{};
+    s_drag.payload = payload;
+    s_dragCursor = 0;
+}
+
+void* CApp2::GetDragPayload()
+{
+    return s_drag.payload;
+}
+
+int CApp2::GetDragCursor()
+{
+    return s_dragCursor;
+}
+
+bool CApp2::FollowDrag(SDrag& drag, const CPoint& point)
+{
+    if (!drag.started)
+    {
+        if (!drag.hasOrigin)
+        {
+            drag.origin = point;
+            drag.hasOrigin = true;
+        }
+        else if (CPoint::ChebyshevDistance(drag.origin, point) > kDragThreshold)
+        {
+            drag.started = true;
+        }
+    }
+    return drag.started;
 }
 
 void CApp2::UpdateModifiers(SDL_Keycode key, bool down)
@@ -602,8 +726,9 @@ bool CApp2::IsDoubleClickAt(SClickHistory& history, const CPoint& point, std::ui
     history.point = point;
     if (!first && interval <= kDoubleClickMilliseconds && distance <= kDoubleClickDistance)
     {
-        // A third click must not pair with the second.
-        history.time = 0;
+        // A third click must not pair with the second, not even in the first
+        // moments of the run, when a time of 0 would still lie close enough.
+        history.time = UINT64_MAX;
         return true;
     }
     return false;

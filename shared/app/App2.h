@@ -52,6 +52,9 @@ public:
     // Two clicks make a double click within this time and distance.
     static constexpr std::uint64_t kDoubleClickMilliseconds = 400;
     static constexpr int kDoubleClickDistance = 19;
+    // A drag starts once the pointer is more than this far (the larger of
+    // the two distances) from where it first moved after the payload was set.
+    static constexpr int kDragThreshold = 5;
 
     struct SWindowSize
     {
@@ -61,12 +64,23 @@ public:
     };
 
     // Where double-click detection stands: the time (milliseconds since SDL
-    // started) and point of the last click. No click yet reads as the largest
-    // time, so the first click of a run never completes a double click.
+    // started) and point of the last click. No click to pair with (none yet,
+    // or the last one completed a double click) reads as the largest time.
     struct SClickHistory
     {
         std::uint64_t time = UINT64_MAX;
         CPoint point;
+    };
+
+    // Where a drag stands: what the area that began it is dragging, where
+    // the pointer first moved after that, and whether it has gone far enough
+    // to start.
+    struct SDrag
+    {
+        void* payload = nullptr;
+        bool hasOrigin = false;
+        CPoint origin;
+        bool started = false;
     };
 
     // The start-up. The layout name chooses the layout of the editions that
@@ -119,6 +133,19 @@ public:
     static void PlaySound(const std::string& name);
     // The OEM code of the running edition, which the controller drivers store.
     static int GetEditionOemCode();
+
+    // The area that begins a drag sets what it drags; the pump then follows
+    // the pointer, asks the tree what each point would do with it once the
+    // drag has started, and drops it where the button is released. Null
+    // ends a drag without a drop.
+    static void SetDragPayload(void* payload);
+    static void* GetDragPayload();
+    // Moves the drag on by one pointer motion; true once it has started and
+    // the tree is to be asked about the point.
+    static bool FollowDrag(SDrag& drag, const CPoint& point);
+    // The cursor kind the tree answered for the last point of a running
+    // drag; 0, the arrow, when no drag runs.
+    static int GetDragCursor();
 
     // The modifier keys as the event pump last saw them.
     static bool IsControlDown();
@@ -187,6 +214,8 @@ private:
     void MakeMainArea();
     void ResizeScreen(int width, int height);
     static void UpdateModifiers(SDL_Keycode key, bool down);
+    // The character of a key event for the tree.
+    static int KeyOf(const SDL_Keysym& key);
     static int ScreenSizeOption();
 
     std::string m_layoutName;
@@ -218,6 +247,8 @@ private:
     static int s_layout;
     static SDL_DisplayMode s_currentMode;
     static bool s_resizable;
+    static SDrag s_drag;
+    static int s_dragCursor;
     static bool s_controlDown;
     static bool s_shiftDown;
     static bool s_altDown;

@@ -222,6 +222,13 @@ TEST(DoubleClick, FirstClickNeverPairsAndThreeClicksGiveClickDoubleClick)
     for (std::uint64_t t : {5000u, 5100u, 5200u, 5300u})
         results.push_back(CApp2::IsDoubleClickAt(quick, CPoint(50, 50), t));
     EXPECT_EQ(results, std::vector<bool>({false, true, false, true}));
+
+    // The same right after SDL started.
+    CApp2::SClickHistory early;
+    results.clear();
+    for (std::uint64_t t : {100u, 150u, 200u, 250u})
+        results.push_back(CApp2::IsDoubleClickAt(early, CPoint(50, 50), t));
+    EXPECT_EQ(results, std::vector<bool>({false, true, false, true}));
 }
 
 TEST(PointerInput, WheelAmounts)

@@ -1,10 +1,12 @@
 // The application's window, event pump and frame loop, first on SDL's dummy
 // video driver and then in a real X server (Xvfb) as the operator sees it.
 #include "app/App2.h"
+#include "DummyApp.h"
 #include "ProbeArea.h"
 #include "support/ScopedEnv.h"
 
 #include "engine/Engine.h"
+#include "gui/AreaServices.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "proxy/ProxyStagorin.h"
@@ -18,6 +20,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -34,71 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path MakeTemporaryFolder(const std::string& prefix)
+class MainLoopTest : public CDummyAppTest
 {
-    std::random_device random;
-    const fs::path root = fs::temp_directory_path() / (prefix + std::to_string(random()));
-    fs::create_directories(root);
-    return root;
-}
-
-// A full application of the named edition on the dummy video driver, in its
-// own data folder.
-class MainLoopTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_root = MakeTemporaryFolder("main-loop-");
-        m_env.emplace_back("XDG_DATA_HOME", m_root.string());
-        m_env.emplace_back("SDL_VIDEODRIVER", "dummy");
-        m_env.emplace_back("SDL_AUDIODRIVER", "dummy");
-        m_env.emplace_back("STAGORIN_UPDATE_URL", "");
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        m_env.clear();
-        fs::remove_all(m_root);
-    }
-
-    CApp2& Start(const std::string& executable)
-    {
-        m_executable = executable;
-        m_argv[0] = m_executable.data();
-        m_argv[1] = nullptr;
-        m_app = std::make_unique<CApp2>(CVersionNumber(1, 4, 39), 1, m_argv, std::string());
-        return *m_app;
-    }
-
-    static void Push(const SDL_Event& event)
-    {
-        SDL_Event copy = event;
-        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
-    }
-    static SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = modifiers;
-        return event;
-    }
-    static SDL_Event User(int code)
-    {
-        SDL_Event event{};
-        event.type = SDL_USEREVENT;
-        event.user.code = code;
-        return event;
-    }
-
-    fs::path m_root;
-    // A deque, because a guard that a growing vector moves would restore the
-    // old value as the moved-from copy goes.
-    std::deque<CScopedEnv> m_env;
-    std::string m_executable;
-    char* m_argv[2] = {};
-    std::unique_ptr<CApp2> m_app;
 };
 
 TEST_F(MainLoopTest, WindowOpensAtTheSizeOfTheEditionsRule)
@@ -346,6 +286,27 @@ TEST_F(MainLoopTest, TheOperatorsScreenSizeRebuildsWindowAndTreeAndOutlivesTheRu
     EXPECT_EQ(m_app->GetMainArea()->GetWidth(), 1280);
 }
 
+TEST_F(MainLoopTest, TheAreasReachTheApplicationWhileItRuns)
+{
+    CApp2& app = Start("StagorinPro");
+    EXPECT_EQ(CAreaServices::GetEditionNumber(), CApp::kEditionStagorinPro);
+    auto* probe = new CProbeArea(app.GetMainArea(), 10, 10, CColourRgba(255, 0, 0, 255));
+    app.GetMainArea()->AddChild(probe);
+    // A command an area posts comes back to the tree through the queue.
+    CAreaServices::PostCommand(CApp2::kCommandPaste);
+    app.PumpEvents();
+    EXPECT_EQ(probe->events, std::vector<std::string>{"command 6"});
+
+    m_app.reset();
+    EXPECT_EQ(CAreaServices::GetEditionNumber(), CApp::kEditionStagorin);
+    // Nothing is posted once the application is gone.
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    CAreaServices::PostCommand(CApp2::kCommandPaste);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 0);
+    SDL_Quit();
+}
+
 TEST_F(MainLoopTest, ShutdownTakesTheTreeDownWhileTheEngineStillRuns)
 {
     CApp2& app = Start("Stagorin");
@@ -455,6 +416,11 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
 
+    // An area of the tree paints the whole window red; the loop draws it.
+    CArea2* root = app.GetMainArea();
+    ASSERT_NE(root, nullptr);
+    auto* probe = new CProbeArea(root, width, height, CColourRgba(255, 0, 0, 255));
+    root->AddChild(probe);
     app.PrepareScreen();
     // Drawn again on every try: the X server may show the window only after
     // the first frame went to it.
@@ -463,8 +429,8 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
     const fs::path shot = fs::current_path() / "shot.png";
     for (int attempt = 0; attempt < 50 && !red; ++attempt)
     {
-        app.PumpEvents();
-        ASSERT_TRUE(app.DrawFrame([](CBaseImage& image) { FillImageRows(image, CColourRgba(255, 0, 0, 255)); }));
+        probe->Invalidate();
+        app.RunFrame();
         SDL_Delay(100);
         ASSERT_EQ(std::system(("import -window root '" + shot.string() + "'").c_str()), 0);
         SDL_Surface* picture = IMG_Load(shot.string().c_str());
@@ -478,24 +444,48 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
               IsRed(picture, x + width - 3, y + height - 3, seen);
         SDL_FreeSurface(picture);
     }
+    EXPECT_GT(probe->draws, 0);
     EXPECT_TRUE(red) << "last pixel seen " << seen;
 
-    // A key pressed on the X keyboard reaches the pump.
+    // A key pressed on the X keyboard reaches the pump, and through it the area.
     EXPECT_FALSE(CApp2::IsControlDown());
     ASSERT_EQ(std::system("xdotool search --sync --name '^Stagorin$' windowfocus --sync keydown Control_L"), 0);
     for (int attempt = 0; attempt < 100 && !CApp2::IsControlDown(); ++attempt)
     {
         SDL_Delay(20);
-        app.PumpEvents();
+        app.RunFrame();
     }
     EXPECT_TRUE(CApp2::IsControlDown());
     ASSERT_EQ(std::system("xdotool keyup Control_L"), 0);
     for (int attempt = 0; attempt < 100 && CApp2::IsControlDown(); ++attempt)
     {
         SDL_Delay(20);
-        app.PumpEvents();
+        app.RunFrame();
     }
     EXPECT_FALSE(CApp2::IsControlDown());
+
+    probe->events.clear();
+    ASSERT_EQ(std::system("xdotool key a"), 0);
+    const std::vector<std::string> typed = {"keydown 97", "keyup 97"};
+    for (int attempt = 0; attempt < 100 && probe->events.size() < typed.size(); ++attempt)
+    {
+        SDL_Delay(20);
+        app.RunFrame();
+    }
+    EXPECT_EQ(probe->events, typed);
+
+    // With shift held the letter comes as a capital.
+    probe->events.clear();
+    ASSERT_EQ(std::system("xdotool key shift+a"), 0);
+    const std::string capital = "keydown " + std::to_string('A');
+    for (int attempt = 0; attempt < 100 && std::find(probe->events.begin(), probe->events.end(), capital) ==
+                                                 probe->events.end();
+         ++attempt)
+    {
+        SDL_Delay(20);
+        app.RunFrame();
+    }
+    EXPECT_NE(std::find(probe->events.begin(), probe->events.end(), capital), probe->events.end());
 }
 
 } // namespace
