@@ -125,7 +125,9 @@ public:
     // The engine; null before start-up built it and after shutdown.
     static CEngine* GetEngine();
     // The proxy hub; null before start-up built it. It outlives the
-    // application: it is built once and kept until the process ends.
+    // application: it is built once and kept until the process ends. Once
+    // the application is gone its engine is gone too, so nothing may be sent
+    // through it any more.
     static CProxyStagorin* GetProxyHub();
 
     // The user-interface sounds; null before start-up built them and after shutdown.
