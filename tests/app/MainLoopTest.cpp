@@ -388,9 +388,12 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
             GTEST_SKIP() << "xvfb-run is not installed";
         const fs::path home = MakeTemporaryFolder("main-loop-xvfb-");
         const std::string self = fs::read_symlink("/proc/self/exe").string();
+        // In a sanitised build the leak check stays off in the child: the X
+        // and D-Bus client libraries SDL loads leave blocks behind at exit.
         const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
                                     (home / "data").string() + "' " + kChildFlag +
-                                    "=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy STAGORIN_UPDATE_URL= "
+                                    "=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                    "STAGORIN_UPDATE_URL= "
                                     "xvfb-run -a -s '-screen 0 1920x1080x24' '" +
                                     self + "' --gtest_filter=MainLoopXvfb.* > child.txt 2>&1";
         const int status = std::system(command.c_str());
