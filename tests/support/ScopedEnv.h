@@ -22,6 +22,10 @@ public:
         : CScopedEnv(name, value.c_str())
     {
     }
+    // A copy or a moved-from guard would restore the old value a second time,
+    // undoing the setting while the real guard still lives.
+    CScopedEnv(const CScopedEnv&) = delete;
+    CScopedEnv& operator=(const CScopedEnv&) = delete;
     ~CScopedEnv()
     {
         if (m_old)
