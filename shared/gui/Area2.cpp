@@ -246,17 +246,26 @@ void CArea2::RouteTopmostFirst(const CPoint& point, bool& handled, std::int64_t 
     }
 }
 
+template <typename Pass>
+bool CArea2::OfferToDialogAt(const CPoint& point, bool refusalSound, Pass pass)
+{
+    if (m_modal == nullptr)
+        return false;
+    if (m_modal->HitTest(point))
+        pass(m_modal, IntoChild(m_modal, point));
+    else if (refusalSound)
+        CAreaServices::PlaySound(kRefusedSound);
+    return true;
+}
+
 void CArea2::PointerDown(std::int64_t pointerId, const CPoint& point, int button, bool& handled)
 {
     if (!m_visible)
         return;
-    if (m_modal != nullptr) {
-        if (m_modal->HitTest(point))
-            m_modal->PointerDown(pointerId, IntoChild(m_modal, point), button, handled);
-        else
-            CAreaServices::PlaySound(kRefusedSound);
+    if (OfferToDialogAt(point, true, [&](CArea2* dialog, const CPoint& inDialog) {
+            dialog->PointerDown(pointerId, inDialog, button, handled);
+        }))
         return;
-    }
     RouteTopmostFirst(point, handled, pointerId, true, [&](CArea2* child, const CPoint& inChild) {
         child->PointerDown(pointerId, inChild, button, handled);
     });
@@ -304,13 +313,10 @@ void CArea2::DoubleClick(std::int64_t pointerId, const CPoint& point, int button
 {
     if (!m_visible)
         return;
-    if (m_modal != nullptr) {
-        if (m_modal->HitTest(point))
-            m_modal->DoubleClick(pointerId, IntoChild(m_modal, point), button, handled);
-        else
-            CAreaServices::PlaySound(kRefusedSound);
+    if (OfferToDialogAt(point, true, [&](CArea2* dialog, const CPoint& inDialog) {
+            dialog->DoubleClick(pointerId, inDialog, button, handled);
+        }))
         return;
-    }
     RouteTopmostFirst(point, handled, pointerId, false, [&](CArea2* child, const CPoint& inChild) {
         child->DoubleClick(pointerId, inChild, button, handled);
     });
@@ -322,11 +328,10 @@ void CArea2::Click(std::int64_t pointerId, const CPoint& point, int button, bool
 {
     if (!m_visible)
         return;
-    if (m_modal != nullptr) {
-        if (m_modal->HitTest(point))
-            m_modal->Click(pointerId, IntoChild(m_modal, point), button, handled);
+    if (OfferToDialogAt(point, false, [&](CArea2* dialog, const CPoint& inDialog) {
+            dialog->Click(pointerId, inDialog, button, handled);
+        }))
         return;
-    }
     RouteTopmostFirst(point, handled, pointerId, false, [&](CArea2* child, const CPoint& inChild) {
         child->Click(pointerId, inChild, button, handled);
     });
@@ -338,11 +343,10 @@ void CArea2::Wheel(std::int64_t pointerId, const CPoint& point, int amount, bool
 {
     if (!m_visible)
         return;
-    if (m_modal != nullptr) {
-        if (m_modal->HitTest(point))
-            m_modal->Wheel(pointerId, IntoChild(m_modal, point), amount, handled);
+    if (OfferToDialogAt(point, false, [&](CArea2* dialog, const CPoint& inDialog) {
+            dialog->Wheel(pointerId, inDialog, amount, handled);
+        }))
         return;
-    }
     RouteTopmostFirst(point, handled, pointerId, true, [&](CArea2* child, const CPoint& inChild) {
         child->Wheel(pointerId, inChild, amount, handled);
     });
@@ -356,11 +360,10 @@ void CArea2::Drop(std::int64_t pointerId, const CPoint& point, void* payload, bo
 {
     if (!m_visible)
         return;
-    if (m_modal != nullptr) {
-        if (m_modal->HitTest(point))
-            m_modal->Drop(pointerId, IntoChild(m_modal, point), payload, handled);
+    if (OfferToDialogAt(point, false, [&](CArea2* dialog, const CPoint& inDialog) {
+            dialog->Drop(pointerId, inDialog, payload, handled);
+        }))
         return;
-    }
     // Bottom first, unlike the other pointer events.
     const std::vector<CArea2*> children = m_children;
     for (std::size_t i = 0; i < children.size() && !handled; ++i) {

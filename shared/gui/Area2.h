@@ -309,6 +309,11 @@ private:
     template <typename Pass>
     void RouteTopmostFirst(const CPoint& point, bool& handled, std::int64_t capturePointer, bool capture,
                            Pass pass);
+    // With a dialog open, passes the event to it when the point lies on it,
+    // otherwise refuses it (with the refusal sound when asked), and answers
+    // true; false without a dialog.
+    template <typename Pass>
+    bool OfferToDialogAt(const CPoint& point, bool refusalSound, Pass pass);
     // Passes a key to the dialog, else the target child, the other children
     // and the area itself.
     template <typename PassToChild, typename Own>
