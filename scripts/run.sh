@@ -6,9 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 bash scripts/build.sh
 build_dir=${STAGORIN_BUILD_DIR:-build}
-exe="$build_dir/programs/${STAGORIN_EDITION:-Stagorin}"
-if [ ! -x "$exe" ]; then
-  echo "run.sh: everything is built; the desk program itself is not part of the tree yet"
-  exit 0
-fi
-exec "$exe" "$@"
+exec "$build_dir/programs/${STAGORIN_EDITION:-Stagorin}" "$@"
