@@ -2,8 +2,6 @@
 
 #include "engine/VocabularyTable.h"
 
-#include <iterator>
-
 namespace {
 constexpr TVocabularyEntry<int32_t> kCommands[] = {
     STAGORIN_VOCABULARY_ENTRY(Notify),
@@ -414,21 +412,12 @@ constexpr TVocabularyEntry<int32_t> kCommands[] = {
 };
 static_assert(vocabulary::NumbersAscending(kCommands), "a command is listed twice or out of order");
 static_assert(vocabulary::NamesDistinct(kCommands), "two commands share a name");
-
-constexpr int32_t kCount = static_cast<int32_t>(std::size(kCommands));
 }
 
 const char* CommandName(int32_t command) { return vocabulary::NameOf(kCommands, command); }
 
-int32_t CommandOfName(const char* name)
-{
-    const size_t position = vocabulary::PositionOfName(kCommands, name);
-    return position < std::size(kCommands) ? static_cast<int32_t>(kCommands[position].number) : -1;
-}
+int32_t CommandOfName(const char* name) { return vocabulary::NumberOfName(kCommands, name); }
 
-int32_t CommandCount() { return kCount; }
+int32_t CommandCount() { return vocabulary::Count(kCommands); }
 
-int32_t CommandAt(int32_t position)
-{
-    return (position >= 0 && position < kCount) ? static_cast<int32_t>(kCommands[position].number) : -1;
-}
+int32_t CommandAt(int32_t position) { return vocabulary::NumberAt(kCommands, position); }

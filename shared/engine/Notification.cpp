@@ -2,8 +2,6 @@
 
 #include "engine/VocabularyTable.h"
 
-#include <iterator>
-
 namespace {
 constexpr TVocabularyEntry<uint32_t> kNotifications[] = {
     STAGORIN_VOCABULARY_ENTRY(NOTIFY_UNKNOWN),
@@ -181,21 +179,12 @@ constexpr TVocabularyEntry<uint32_t> kNotifications[] = {
 };
 static_assert(vocabulary::NumbersAscending(kNotifications), "a notification is listed twice or out of order");
 static_assert(vocabulary::NamesDistinct(kNotifications), "two notifications share a name");
-
-constexpr int32_t kCount = static_cast<int32_t>(std::size(kNotifications));
 }
 
 const char* NotificationName(uint32_t notification) { return vocabulary::NameOf(kNotifications, notification); }
 
-int32_t NotificationOfName(const char* name)
-{
-    const size_t position = vocabulary::PositionOfName(kNotifications, name);
-    return position < std::size(kNotifications) ? static_cast<int32_t>(kNotifications[position].number) : -1;
-}
+int32_t NotificationOfName(const char* name) { return vocabulary::NumberOfName(kNotifications, name); }
 
-int32_t NotificationCount() { return kCount; }
+int32_t NotificationCount() { return vocabulary::Count(kNotifications); }
 
-int32_t NotificationAt(int32_t position)
-{
-    return (position >= 0 && position < kCount) ? static_cast<int32_t>(kNotifications[position].number) : -1;
-}
+int32_t NotificationAt(int32_t position) { return vocabulary::NumberAt(kNotifications, position); }

@@ -2,8 +2,6 @@
 
 #include "engine/VocabularyTable.h"
 
-#include <iterator>
-
 namespace {
 constexpr TVocabularyEntry<int32_t> kObjectTypes[] = {
     STAGORIN_VOCABULARY_ENTRY(ColourManager),
@@ -164,21 +162,12 @@ constexpr TVocabularyEntry<int32_t> kObjectTypes[] = {
 };
 static_assert(vocabulary::NumbersAscending(kObjectTypes), "an object type is listed twice or out of order");
 static_assert(vocabulary::NamesDistinct(kObjectTypes), "two object types share a name");
-
-constexpr int32_t kCount = static_cast<int32_t>(std::size(kObjectTypes));
 }
 
 const char* ObjectTypeName(int32_t objectType) { return vocabulary::NameOf(kObjectTypes, objectType); }
 
-int32_t ObjectTypeOfName(const char* name)
-{
-    const size_t position = vocabulary::PositionOfName(kObjectTypes, name);
-    return position < std::size(kObjectTypes) ? static_cast<int32_t>(kObjectTypes[position].number) : -1;
-}
+int32_t ObjectTypeOfName(const char* name) { return vocabulary::NumberOfName(kObjectTypes, name); }
 
-int32_t ObjectTypeCount() { return kCount; }
+int32_t ObjectTypeCount() { return vocabulary::Count(kObjectTypes); }
 
-int32_t ObjectTypeAt(int32_t position)
-{
-    return (position >= 0 && position < kCount) ? static_cast<int32_t>(kObjectTypes[position].number) : -1;
-}
+int32_t ObjectTypeAt(int32_t position) { return vocabulary::NumberAt(kObjectTypes, position); }

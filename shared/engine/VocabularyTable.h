@@ -75,17 +75,34 @@ const char* NameOf(const TVocabularyEntry<Number> (&table)[N], Number number)
     return (low < N && table[low].number == number) ? table[low].name : "";
 }
 
-// The position of the entry with that name ignoring case, or N.
+// The number of the entry with that name ignoring case, or -1 when none has
+// it (also for a null text).
 template <typename Number, size_t N>
-size_t PositionOfName(const TVocabularyEntry<Number> (&table)[N], const char* name)
+int32_t NumberOfName(const TVocabularyEntry<Number> (&table)[N], const char* name)
 {
     if (name == nullptr)
-        return N;
+        return -1;
     for (size_t i = 0; i < N; ++i) {
         if (CompareNoCase(table[i].name, name) == 0)
-            return i;
+            return static_cast<int32_t>(table[i].number);
     }
-    return N;
+    return -1;
+}
+
+// How many entries the table has.
+template <typename Number, size_t N>
+constexpr int32_t Count(const TVocabularyEntry<Number> (&)[N])
+{
+    return static_cast<int32_t>(N);
+}
+
+// The number at that position of the table, or -1 for a position outside.
+template <typename Number, size_t N>
+int32_t NumberAt(const TVocabularyEntry<Number> (&table)[N], int32_t position)
+{
+    if (position < 0 || static_cast<size_t>(position) >= N)
+        return -1;
+    return static_cast<int32_t>(table[static_cast<size_t>(position)].number);
 }
 
 } // namespace vocabulary
