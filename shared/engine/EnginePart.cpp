@@ -30,6 +30,16 @@ void CEnginePart::SendBatch(const CMacroBatch& batch)
         m_parent->SendBatch(batch);
 }
 
+void CEnginePart::Reply(const CMacro& request, const CArgument& value)
+{
+    CMacro answer = request;
+    answer.ClearValues();
+    answer.SetValue(value);
+    CMacroBatch batch;
+    batch.Add(answer);
+    SendBatch(batch);
+}
+
 void CEnginePart::Notify(const CMacro& macro)
 {
     Invalidate();

@@ -33,6 +33,9 @@ public:
     // Passes a batch up unchanged; without a parent it is dropped. Replies go
     // this way: a copy of the request with the answer as its value.
     virtual void SendBatch(const CMacroBatch& batch);
+    // Answers a request: a copy of it whose only value is the answer, sent
+    // up as a batch of its own.
+    void Reply(const CMacro& request, const CArgument& value);
 
     // Reports a change of this part: marks the digest stale and passes the
     // macro to the parent, so it climbs to the engine, which queues it for

@@ -218,16 +218,6 @@ public:
         }
     }
 
-    // Answers the request with the value given.
-    void Reply(const CMacro& request, const CArgument& value)
-    {
-        CMacro reply = request;
-        reply.SetValue(value);
-        CMacroBatch batch;
-        batch.Add(reply);
-        SendBatch(batch);
-    }
-
     // What a fixture offers the engine's forget service.
     int GetSubCount() const { return static_cast<int>(children.size()); }
     CEnginePart* GetSub(unsigned index) const

@@ -2,7 +2,6 @@
 
 #include "engine/Command.h"
 #include "engine/Macro.h"
-#include "engine/MacroBatch.h"
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
 #include "engine/files/FileBrowser.h"
@@ -64,12 +63,7 @@ void CFile::OnMacro(const CMacro& macro)
     default:
         return;
     }
-    CMacro reply = macro;
-    reply.ClearValues();
-    reply.SetValue(value);
-    CMacroBatch batch;
-    batch.Add(reply);
-    SendBatch(batch);
+    Reply(macro, value);
 }
 
 void CFile::SetPath(const std::string& path)

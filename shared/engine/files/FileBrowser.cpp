@@ -2,7 +2,6 @@
 
 #include "engine/Command.h"
 #include "engine/Macro.h"
-#include "engine/MacroBatch.h"
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
 #include "utils/Argument.h"
@@ -68,9 +67,7 @@ void CFileBrowser::DeleteEntries(bool unlistFirst)
 
 void CFileBrowser::SendNotify(uint32_t number)
 {
-    CMacro macro(EObjectType::FileBrowser, ECommand::Notify);
-    macro.SetValue(CArgument::CArgumentOfUnsigned(number));
-    Notify(macro);
+    Emit(ECommand::Notify, CArgument::CArgumentOfUnsigned(number));
 }
 
 CFile* CFileBrowser::GetEntry(uint32_t i) const
@@ -101,17 +98,10 @@ void CFileBrowser::OnMacro(const CMacro& macro)
     if (macro.GetObjectType() != EObjectType::FileBrowser)
         return;
 
-    CMacroBatch batch;
-    const auto reply = [&](const CArgument& value) {
-        CMacro answer = macro;
-        answer.ClearValues();
-        answer.SetValue(value);
-        batch.Add(answer);
-    };
     switch (macro.GetCommand())
     {
     case ECommand::GetCount:
-        reply(CArgument::CArgumentOfUnsigned(GetCount()));
+        Reply(macro, CArgument::CArgumentOfUnsigned(GetCount()));
         break;
     case ECommand::SetFilename:
         SetFilename(macro.GetValue().GetString());
@@ -127,10 +117,10 @@ void CFileBrowser::OnMacro(const CMacro& macro)
         Refresh();
         break;
     case ECommand::ccGetPath:
-        reply(CArgument::CArgumentOfString(m_folder));
+        Reply(macro, CArgument::CArgumentOfString(m_folder));
         break;
     case ECommand::ccGetSelection:
-        reply(CArgument::CArgumentOfFloat(static_cast<float>(m_selection)));
+        Reply(macro, CArgument::CArgumentOfFloat(static_cast<float>(m_selection)));
         break;
     case 573:
         SetExtension(macro.GetValue().GetString());
@@ -138,8 +128,6 @@ void CFileBrowser::OnMacro(const CMacro& macro)
     default:
         break;
     }
-    if (batch.GetCount() > 0)
-        SendBatch(batch);
 }
 
 void CFileBrowser::Refresh()

@@ -53,9 +53,7 @@ void CFileManager::ForgetParts()
 
 void CFileManager::SendNotify(uint32_t number)
 {
-    CMacro macro(EObjectType::FileManager, ECommand::Notify);
-    macro.SetValue(CArgument::CArgumentOfUnsigned(number));
-    Notify(macro);
+    Emit(ECommand::Notify, CArgument::CArgumentOfUnsigned(number));
 }
 
 void CFileManager::SendToInterface(int32_t command)
@@ -91,13 +89,6 @@ void CFileManager::OnMacro(const CMacro& macro)
 {
     if (macro.GetObjectType() != EObjectType::FileManager)
         return;
-    CMacroBatch batch;
-    const auto reply = [&](const CArgument& value) {
-        CMacro answer = macro;
-        answer.ClearValues();
-        answer.SetValue(value);
-        batch.Add(answer);
-    };
     switch (macro.GetCommand())
     {
     case ECommand::Load:
@@ -110,13 +101,13 @@ void CFileManager::OnMacro(const CMacro& macro)
         New();
         break;
     case ECommand::ccGetPath:
-        reply(CArgument::CArgumentOfString(GetShowPath()));
+        Reply(macro, CArgument::CArgumentOfString(GetShowPath()));
         break;
     case kProgressCommand:
-        reply(CArgument::CArgumentOfFloat(m_progress));
+        Reply(macro, CArgument::CArgumentOfFloat(m_progress));
         break;
     case kGetSectionsCommand:
-        reply(CArgument::CArgumentOfString(m_sections));
+        Reply(macro, CArgument::CArgumentOfString(m_sections));
         break;
     case kSetSectionsCommand:
         SetSections(macro.GetValue().GetString());
@@ -127,8 +118,6 @@ void CFileManager::OnMacro(const CMacro& macro)
     default:
         break;
     }
-    if (batch.GetCount() > 0)
-        SendBatch(batch);
 }
 
 void CFileManager::Open(const std::string& path, bool quiet)

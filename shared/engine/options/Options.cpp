@@ -153,11 +153,6 @@ bool SamePath(const std::string& a, const std::string& b)
     return fs::path(a) == fs::path(b);
 }
 
-CMacro MakeMacro(int32_t command)
-{
-    return CMacro(EObjectType::Options, command);
-}
-
 // The index of a list entry that a macro names; a negative index names none.
 uint32_t EntryIndex(int32_t index)
 {
@@ -258,9 +253,7 @@ void COptions::Reset()
 
 void COptions::SendNotification(uint32_t notification)
 {
-    CMacro macro = MakeMacro(ECommand::Notify);
-    macro.SetValue(CArgument::CArgumentOfUnsigned(notification));
-    Notify(macro);
+    Emit(ECommand::Notify, CArgument::CArgumentOfUnsigned(notification));
 }
 
 void COptions::MarkModified()
