@@ -22,15 +22,6 @@ bool IsEdition(const std::string& name)
     return name == "Stagorin Pro";
 }
 
-CDateAndTime At(int year, unsigned month, unsigned day, int h, int m, int s)
-{
-    CTime time;
-    time.SetHours(h);
-    time.SetMinutes(m);
-    time.SetSeconds(s);
-    return CDateAndTime(CDate(year, month, day), time);
-}
-
 class FileManager : public ::testing::Test
 {
 protected:

@@ -1,4 +1,5 @@
 #pragma once
+#include "utils/DateAndTime.h"
 #include "utils/LogMessage.h"
 
 #include <algorithm>
@@ -38,6 +39,16 @@ public:
 private:
     fs::path m_path;
 };
+
+// A local date and time, to the second.
+inline CDateAndTime At(int year, unsigned month, unsigned day, int h, int m, int s)
+{
+    CTime time;
+    time.SetHours(h);
+    time.SetMinutes(m);
+    time.SetSeconds(s);
+    return CDateAndTime(CDate(year, month, day), time);
+}
 
 inline void WriteText(const fs::path& path, const std::string& text)
 {

@@ -12,15 +12,6 @@ using namespace filestest;
 
 namespace {
 
-CDateAndTime At(int year, unsigned month, unsigned day, int h, int m, int s)
-{
-    CTime time;
-    time.SetHours(h);
-    time.SetMinutes(m);
-    time.SetSeconds(s);
-    return CDateAndTime(CDate(year, month, day), time);
-}
-
 void SetFileSeconds(const fs::path& path, std::int64_t seconds)
 {
     const std::chrono::system_clock::time_point when{std::chrono::seconds(seconds)};
