@@ -275,6 +275,17 @@ void COptions::SetModified(bool modified)
 // ---------------------------------------------------------------------------
 // Setters
 
+template <typename T>
+bool COptions::Store(T& field, const T& value, uint32_t notification)
+{
+    if (value == field)
+        return false;
+    field = value;
+    SendNotification(notification);
+    MarkModified();
+    return true;
+}
+
 void COptions::SetShowFile(const std::string& path)
 {
     if (SamePath(path, m_showFile))
@@ -297,56 +308,32 @@ void COptions::SetLanguage(const std::string& name)
 
 void COptions::SetEnableKeyboard(bool enable)
 {
-    if (enable == m_enableKeyboard)
-        return;
-    m_enableKeyboard = enable;
-    SendNotification(NOTIFY_UNKNOWN);
-    MarkModified();
+    Store(m_enableKeyboard, enable, NOTIFY_UNKNOWN);
 }
 
 void COptions::SetCheckUpdates(bool check)
 {
-    if (check == m_checkUpdates)
-        return;
-    m_checkUpdates = check;
-    SendNotification(NOTIFY_CHECK_UPDATES);
-    MarkModified();
+    Store(m_checkUpdates, check, NOTIFY_CHECK_UPDATES);
 }
 
 void COptions::SetAutoSave(bool autoSave)
 {
-    if (autoSave == m_autoSave)
-        return;
-    m_autoSave = autoSave;
-    SendNotification(NOTIFY_AUTO_SAVE);
-    MarkModified();
+    Store(m_autoSave, autoSave, NOTIFY_AUTO_SAVE);
 }
 
 void COptions::SetCheckData(bool check)
 {
-    if (check == m_checkData)
-        return;
-    m_checkData = check;
-    SendNotification(NOTIFY_CHECK_DATA);
-    MarkModified();
+    Store(m_checkData, check, NOTIFY_CHECK_DATA);
 }
 
 void COptions::SetClock24Hours(bool clock24Hours)
 {
-    if (clock24Hours == m_clock24Hours)
-        return;
-    m_clock24Hours = clock24Hours;
-    SendNotification(NOTIFY_24HOURS_CLOCK);
-    MarkModified();
+    Store(m_clock24Hours, clock24Hours, NOTIFY_24HOURS_CLOCK);
 }
 
 void COptions::SetTrackCursor(bool track)
 {
-    if (track == m_trackCursor)
-        return;
-    m_trackCursor = track;
-    SendNotification(NOTIFY_TRACK_CURSOR);
-    MarkModified();
+    Store(m_trackCursor, track, NOTIFY_TRACK_CURSOR);
 }
 
 void COptions::SetEnableSounds(bool enable)
@@ -380,67 +367,40 @@ void COptions::SetOscPort(uint16_t port)
 
 void COptions::SetTabColour(uint32_t tab)
 {
-    if (tab == m_tabColour)
-        return;
-    m_tabColour = tab;
-    SendNotification(NOTIFY_TAB_COLOUR);
-    MarkModified();
+    Store(m_tabColour, tab, NOTIFY_TAB_COLOUR);
 }
 
 void COptions::SetTabOptions(uint32_t tab)
 {
-    if (tab == m_tabOptions)
-        return;
-    m_tabOptions = tab;
-    SendNotification(NOTIFY_TAB_OPTIONS);
-    MarkModified();
+    Store(m_tabOptions, tab, NOTIFY_TAB_OPTIONS);
 }
 
 void COptions::SetTabPlay(uint32_t tab)
 {
-    if (tab == m_tabPlay)
-        return;
-    m_tabPlay = tab;
-    SendNotification(NOTIFY_TAB_PLAY);
-    MarkModified();
+    Store(m_tabPlay, tab, NOTIFY_TAB_PLAY);
 }
 
 void COptions::SetScrollMonitor(uint32_t position)
 {
-    if (position == m_scrollMonitor)
-        return;
-    m_scrollMonitor = position;
-    SendNotification(NOTIFY_UNKNOWN);
-    MarkModified();
+    Store(m_scrollMonitor, position, NOTIFY_UNKNOWN);
 }
 
 void COptions::SetScreenSize(uint32_t mode)
 {
-    if (mode == m_screenSize)
-        return;
-    m_screenSize = mode;
-    SendNotification(NOTIFY_SCREEN_SIZE);
-    MarkModified();
-    if (m_host.requestDisplayModeChange)
+    if (Store(m_screenSize, mode, NOTIFY_SCREEN_SIZE) && m_host.requestDisplayModeChange)
         m_host.requestDisplayModeChange();
 }
 
 void COptions::SetFanningScalePan(float scale)
 {
-    if (!std::isfinite(scale) || scale == m_fanningScalePan)
-        return;
-    m_fanningScalePan = scale;
-    SendNotification(NOTIFY_FANNING_SCALE_PAN);
-    MarkModified();
+    if (std::isfinite(scale))
+        Store(m_fanningScalePan, scale, NOTIFY_FANNING_SCALE_PAN);
 }
 
 void COptions::SetFanningScaleTilt(float scale)
 {
-    if (!std::isfinite(scale) || scale == m_fanningScaleTilt)
-        return;
-    m_fanningScaleTilt = scale;
-    SendNotification(NOTIFY_FANNING_SCALE_TILT);
-    MarkModified();
+    if (std::isfinite(scale))
+        Store(m_fanningScaleTilt, scale, NOTIFY_FANNING_SCALE_TILT);
 }
 
 void COptions::SetLastCheckUpdate(const CDate& date)
@@ -463,12 +423,8 @@ void COptions::SetLastCheckData(const CDate& date)
 
 void COptions::SetGeneratorAttribute(uint32_t feature)
 {
-    if (feature == m_generatorAttribute)
-        return;
-    m_generatorAttribute = feature;
-    SendNotification(NOTIFY_GENERATOR_ATTRIBUTE);
-    MarkModified();
-    ApplyGeneratorValues(feature);
+    if (Store(m_generatorAttribute, feature, NOTIFY_GENERATOR_ATTRIBUTE))
+        ApplyGeneratorValues(feature);
 }
 
 void COptions::ApplyGeneratorValues(uint32_t feature)
@@ -524,11 +480,7 @@ void COptions::ApplyGeneratorValues(uint32_t feature)
 
 void COptions::SetGeneratorOrder(uint32_t order)
 {
-    if (order == m_generatorOrder)
-        return;
-    m_generatorOrder = order;
-    SendNotification(NOTIFY_GENERATOR_ORDER);
-    MarkModified();
+    Store(m_generatorOrder, order, NOTIFY_GENERATOR_ORDER);
 }
 
 void COptions::SetGeneratorValueOn(const CArgument& value)
@@ -623,48 +575,29 @@ void COptions::SetPatternType(uint32_t type)
 
 void COptions::SetLatitude(float degrees)
 {
-    if (!ClampLatitude(degrees) || degrees == m_latitude)
-        return;
-    m_latitude = degrees;
-    SendNotification(NOTIFY_LATITUDE);
-    MarkModified();
+    if (ClampLatitude(degrees))
+        Store(m_latitude, degrees, NOTIFY_LATITUDE);
 }
 
 void COptions::SetLongitude(float degrees)
 {
-    if (!ClampLongitude(degrees) || degrees == m_longitude)
-        return;
-    m_longitude = degrees;
-    SendNotification(NOTIFY_LONGITUDE);
-    MarkModified();
+    if (ClampLongitude(degrees))
+        Store(m_longitude, degrees, NOTIFY_LONGITUDE);
 }
 
 void COptions::SetUtcOffset(int32_t hours)
 {
-    hours = ClampUtcOffset(hours);
-    if (hours == m_utc)
-        return;
-    m_utc = hours;
-    SendNotification(NOTIFY_UTC);
-    MarkModified();
+    Store(m_utc, ClampUtcOffset(hours), NOTIFY_UTC);
 }
 
 void COptions::SetForwardOsc(bool forward)
 {
-    if (forward == m_forwardOsc)
-        return;
-    m_forwardOsc = forward;
-    SendNotification(NOTIFY_FORWARD_OSC);
-    MarkModified();
+    Store(m_forwardOsc, forward, NOTIFY_FORWARD_OSC);
 }
 
 void COptions::SetForwardUdp(bool forward)
 {
-    if (forward == m_forwardUdp)
-        return;
-    m_forwardUdp = forward;
-    SendNotification(NOTIFY_FORWARD_UDP);
-    MarkModified();
+    Store(m_forwardUdp, forward, NOTIFY_FORWARD_UDP);
 }
 
 void COptions::SetTimecodeSource(uint32_t source)

@@ -181,6 +181,11 @@ private:
     bool WriteFile();
     void ReadTextElement(const TiXmlElement* element);
     void ReadMenuXml(const TiXmlElement* menu);
+    // The shared steps of most setters: a value that differs from the field
+    // is stored, reported and marks the options modified; false when the
+    // field held it already.
+    template <typename T>
+    bool Store(T& field, const T& value, uint32_t notification);
     // The shared steps of the time setters.
     void SetTime(CTime& field, CTime time, uint32_t notification);
     void ApplyGeneratorValues(uint32_t feature);
