@@ -1,7 +1,7 @@
 #include "engine/files/FileBrowser.h"
 
 #include "FilesTestSupport.h"
-#include "RecordingParent.h"
+#include "../RecordingParent.h"
 #include "engine/Command.h"
 #include "engine/Notification.h"
 #include "utils/Argument.h"
@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace filestest;
+using enginetest::RecordingParent;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "FakeShowOwners.h"
 #include "FilesTestSupport.h"
-#include "RecordingParent.h"
+#include "../RecordingParent.h"
 #include "engine/Command.h"
 #include "engine/files/FileBrowser.h"
 #include "engine/files/ShowHistory.h"
@@ -14,6 +14,7 @@
 #include <memory>
 
 using namespace filestest;
+using enginetest::RecordingParent;
 
 namespace {
 

@@ -74,7 +74,7 @@ protected:
     {
         parent.Clear();
         options->HandleMacro(OptionsMacro(command, CArgument(), index0));
-        EXPECT_TRUE(parent.reports.empty()) << command;
+        EXPECT_TRUE(parent.notified.empty()) << command;
         if (parent.batches.size() != 1 || parent.batches[0].GetCount() != 1) {
             ADD_FAILURE() << "no single reply to " << command;
             return CArgument();
@@ -112,7 +112,7 @@ TEST_F(OptionsCommandTest, EveryOptionIsSetAndReadBackByMacro)
 
         // The same value again is no change: nothing goes out at all.
         Set(row.set, row.value);
-        EXPECT_TRUE(parent.reports.empty()) << row.set;
+        EXPECT_TRUE(parent.notified.empty()) << row.set;
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(OptionsCommandTest, ForwardListsByMacro)
 
     Set(ECommand::ccAddForwardOsc, CArgument());
     EXPECT_EQ(parent.Summary(), (Strings{"C555", "N4"}));
-    EXPECT_TRUE(parent.reports[0].GetValue() == CArgument::CArgumentOfUnsigned(1));
+    EXPECT_TRUE(parent.notified[0].GetValue() == CArgument::CArgumentOfUnsigned(1));
     Set(ECommand::ccAddForwardOsc, CArgument());
     EXPECT_TRUE(Ask(ECommand::ccGetCountForwardOsc) == CArgument::CArgumentOfUnsigned(2));
 
@@ -145,7 +145,7 @@ TEST_F(OptionsCommandTest, ForwardListsByMacro)
     address.Parse("127.0.0.1:9001");
     Set(ECommand::ccSetAddressForwardOsc, CArgument::CArgumentOfIpAddress(address), 1);
     ASSERT_EQ(parent.Summary(), Strings{"C560"});
-    EXPECT_EQ(parent.reports[0].GetIndex0(), 1);
+    EXPECT_EQ(parent.notified[0].GetIndex0(), 1);
     EXPECT_EQ(FormatIpv4WithPort(Ask(ECommand::ccGetAddressForwardOsc, 1).GetIpAddress()), "127.0.0.1:9001");
 
     // An entry the list does not have reads as the empty address and keeps its index.
@@ -158,7 +158,7 @@ TEST_F(OptionsCommandTest, ForwardListsByMacro)
     Set(ECommand::ccSetAddressForwardOsc, CArgument::CArgumentOfIpAddress(address), 5);
     Set(ECommand::ccRemoveForwardOsc, CArgument(), 5);
     Set(ECommand::ccRemoveForwardOsc, CArgument(), -1);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_FALSE(part.IsModified());
 
     Set(ECommand::ccRemoveForwardOsc, CArgument(), 0);
@@ -180,7 +180,7 @@ TEST_F(OptionsCommandTest, APortBeyondSixteenBitsIsRefused)
     part.SetModified(false);
     Set(ECommand::ccSetUdpPort, CArgument::CArgumentOfUnsigned(70000));
     Set(ECommand::ccSetOscPort, CArgument::CArgumentOfUnsigned(65536));
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_EQ(part.GetUdpPort(), 7000);
     EXPECT_EQ(part.GetOscPort(), 8000);
     EXPECT_TRUE(LoggedContaining("70000"));
@@ -208,7 +208,7 @@ TEST_F(OptionsCommandTest, CommandsOutsideTheTableGetNoAnswer)
     for (int32_t command : {236, 607, 0, 222, 226, 307, 9999, -1}) {
         parent.Clear();
         options->HandleMacro(OptionsMacro(command, CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN)));
-        EXPECT_TRUE(parent.reports.empty()) << command;
+        EXPECT_TRUE(parent.notified.empty()) << command;
         EXPECT_TRUE(parent.batches.empty()) << command;
     }
     EXPECT_FALSE(part.IsModified());

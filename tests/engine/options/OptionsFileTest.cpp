@@ -550,7 +550,7 @@ TEST_F(OptionsFileTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_FALSE(options.Save());
     EXPECT_TRUE(Logged("Failed to save (" + OptionsPath() + ")"));
     EXPECT_TRUE(options.IsModified());
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_EQ(ReadText(OptionsPath()), before);
 
     // Failing again says nothing new.
@@ -610,7 +610,7 @@ TEST_F(OptionsFileTest, TheLastWriteHappensWhenThePartGoesAway)
         parent.Clear();
     }
     EXPECT_TRUE(std::filesystem::exists(OptionsPath()));
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_EQ(Reload().GetTabPlay(), 9u);
 }
 

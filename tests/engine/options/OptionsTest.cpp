@@ -162,7 +162,7 @@ TEST_F(OptionsSetterTest, EachSetterReportsOnceAndOnlyForAChange)
         options.SetModified(false);
         parent.Clear();
         c.set(options);
-        EXPECT_EQ(parent.reports.empty(), c.sameValueIsNoChange) << c.what;
+        EXPECT_EQ(parent.notified.empty(), c.sameValueIsNoChange) << c.what;
         EXPECT_EQ(options.IsModified(), !c.sameValueIsNoChange) << c.what;
     }
 }
@@ -180,7 +180,7 @@ TEST_F(OptionsTest, SetModifiedReportsOnlyAChange)
 {
     COptions& options = Make();
     options.SetModified(true);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     options.SetModified(false);
     options.SetModified(false);
     EXPECT_EQ(parent.Summary(), Strings{"N4"});
@@ -229,7 +229,7 @@ TEST_F(OptionsTest, NegativeTimesBecomeZero)
     // Zero is stored already: nothing to report.
     options.SetReleaseTime(negative);
     options.SetDelayTime(negative);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_TRUE(options.GetReleaseTime().Equals(CTime()));
 
     options.SetFadeInTime(negative);
@@ -246,7 +246,7 @@ TEST_F(OptionsTest, LocationAndFanScalesRejectWhatIsNoNumberAndHoldToTheGlobe)
     options.SetLongitude(inf);
     options.SetFanningScalePan(nan);
     options.SetFanningScaleTilt(-inf);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_EQ(options.GetLatitude(), 52.22f);
     EXPECT_EQ(options.GetFanningScalePan(), 0.25f);
 
@@ -260,7 +260,7 @@ TEST_F(OptionsTest, LocationAndFanScalesRejectWhatIsNoNumberAndHoldToTheGlobe)
     parent.Clear();
     options.SetLatitude(91.0f);
     options.SetUtcOffset(100);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
 }
 
 TEST_F(OptionsTest, GeneratorValuesFollowTheFeature)
@@ -322,7 +322,7 @@ TEST_F(OptionsTest, AValueSetterReportsOnlyWhenItsOwnValueChanges)
     EXPECT_EQ(parent.Summary(), Strings{"N136"});
     parent.Clear();
     options.SetGeneratorValueOn(CArgument::CArgumentOfFloat(1.0f));
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
 }
 
 TEST_F(OptionsTest, ForwardListsAddRemoveAndReplaceEntries)
@@ -333,23 +333,23 @@ TEST_F(OptionsTest, ForwardListsAddRemoveAndReplaceEntries)
 
     options.AddOscForwardAddress();
     options.AddOscForwardAddress();
-    ASSERT_EQ(parent.reports.size(), 3u);
-    EXPECT_EQ(parent.reports[0].GetCommand(), ECommand::ccGetCountForwardOsc);
-    EXPECT_EQ(parent.reports[0].GetValue().GetUnsigned(), 1u);
+    ASSERT_EQ(parent.notified.size(), 3u);
+    EXPECT_EQ(parent.notified[0].GetCommand(), ECommand::ccGetCountForwardOsc);
+    EXPECT_EQ(parent.notified[0].GetValue().GetUnsigned(), 1u);
     EXPECT_EQ(parent.Summary(), (Strings{"C555", "N4", "C555"}));
-    EXPECT_EQ(parent.reports[2].GetValue().GetUnsigned(), 2u);
+    EXPECT_EQ(parent.notified[2].GetValue().GetUnsigned(), 2u);
     EXPECT_EQ(options.GetOscForwardAddress(1).GetHostOrder(), 0u);
 
     CIpAddress address;
     address.Parse("10.0.0.7:53000");
     parent.Clear();
     options.SetOscForwardAddress(1, address);
-    ASSERT_EQ(parent.reports.size(), 1u);
-    EXPECT_EQ(parent.reports[0].GetIndex0(), 1);
-    EXPECT_EQ(parent.reports[0].GetValue().GetIpAddress().GetPort(), 53000);
+    ASSERT_EQ(parent.notified.size(), 1u);
+    EXPECT_EQ(parent.notified[0].GetIndex0(), 1);
+    EXPECT_EQ(parent.notified[0].GetValue().GetIpAddress().GetPort(), 53000);
     // Replacing with the same entry reports again: the lists do not compare.
     options.SetOscForwardAddress(1, address);
-    EXPECT_EQ(parent.reports.size(), 2u);
+    EXPECT_EQ(parent.notified.size(), 2u);
 
     // Past the end: nothing at all, not even the modified flag.
     options.SetModified(false);
@@ -357,7 +357,7 @@ TEST_F(OptionsTest, ForwardListsAddRemoveAndReplaceEntries)
     options.SetOscForwardAddress(2, address);
     options.RemoveOscForwardAddress(2);
     options.RemoveUdpForwardAddress(0);
-    EXPECT_TRUE(parent.reports.empty());
+    EXPECT_TRUE(parent.notified.empty());
     EXPECT_FALSE(options.IsModified());
 
     // Removing one of two equal entries leaves the other.
@@ -365,11 +365,11 @@ TEST_F(OptionsTest, ForwardListsAddRemoveAndReplaceEntries)
     options.RemoveOscForwardAddress(0);
     EXPECT_EQ(options.GetOscForwardCount(), 1u);
     EXPECT_EQ(options.GetOscForwardAddress(0).GetPort(), 53000);
-    EXPECT_EQ(parent.reports.back().GetCommand(), ECommand::ccGetCountForwardOsc);
-    EXPECT_EQ(parent.reports.back().GetValue().GetUnsigned(), 1u);
+    EXPECT_EQ(parent.notified.back().GetCommand(), ECommand::ccGetCountForwardOsc);
+    EXPECT_EQ(parent.notified.back().GetValue().GetUnsigned(), 1u);
 
     options.AddUdpForwardAddress();
-    EXPECT_EQ(parent.reports.back().GetCommand(), ECommand::ccGetCountForwardUdp);
+    EXPECT_EQ(parent.notified.back().GetCommand(), ECommand::ccGetCountForwardUdp);
     EXPECT_EQ(options.GetUdpForwardCount(), 1u);
 }
 

@@ -3,6 +3,7 @@
 // options part sends up, an application that writes down what it is asked
 // to do, a data folder of its own and the log lines written meanwhile.
 
+#include "../RecordingParent.h"
 #include "engine/Command.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
@@ -26,39 +27,7 @@
 
 namespace optionstest {
 
-// Stands in for the engine: keeps every report and every reply batch.
-class RecordingParent : public CEnginePart
-{
-public:
-    RecordingParent()
-        : CEnginePart(nullptr, EObjectType::Engine)
-    {
-    }
-    void OnMacro(const CMacro&) override {}
-    void Notify(const CMacro& macro) override { reports.push_back(macro); }
-    void SendBatch(const CMacroBatch& batch) override { batches.push_back(batch); }
-
-    // "N<number>" for a notification, "C<command>" for a change report.
-    std::vector<std::string> Summary() const
-    {
-        std::vector<std::string> lines;
-        for (const CMacro& macro : reports) {
-            if (macro.GetCommand() == ECommand::Notify)
-                lines.push_back("N" + std::to_string(macro.GetValue().GetUnsigned()));
-            else
-                lines.push_back("C" + std::to_string(macro.GetCommand()));
-        }
-        return lines;
-    }
-    void Clear()
-    {
-        reports.clear();
-        batches.clear();
-    }
-
-    std::vector<CMacro> reports;
-    std::vector<CMacroBatch> batches;
-};
+using enginetest::RecordingParent;
 
 // The calls the options part makes into the application.
 struct HostCalls {

@@ -1,15 +1,18 @@
 #pragma once
+#include "engine/Command.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/ObjectType.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-namespace filestest {
+namespace enginetest {
 
-// Stands where the engine would: keeps what the parts below send upward.
+// Stands where the engine would: keeps every report and every batch the
+// parts below send upward.
 class RecordingParent : public CEnginePart
 {
 public:
@@ -24,10 +27,23 @@ public:
         std::vector<uint32_t> numbers;
         for (const CMacro& macro : notified)
         {
-            if (macro.GetObjectType() == objectType && macro.GetCommand() == 0)
+            if (macro.GetObjectType() == objectType && macro.GetCommand() == ECommand::Notify)
                 numbers.push_back(macro.GetValue().GetUnsigned());
         }
         return numbers;
+    }
+    // "N<number>" for a notification, "C<command>" for a change report.
+    std::vector<std::string> Summary() const
+    {
+        std::vector<std::string> lines;
+        for (const CMacro& macro : notified)
+        {
+            if (macro.GetCommand() == ECommand::Notify)
+                lines.push_back("N" + std::to_string(macro.GetValue().GetUnsigned()));
+            else
+                lines.push_back("C" + std::to_string(macro.GetCommand()));
+        }
+        return lines;
     }
     // Every macro of every batch sent, in order.
     std::vector<CMacro> Replies() const
@@ -50,4 +66,4 @@ public:
     std::vector<CMacro> notified;
 };
 
-} // namespace filestest
+} // namespace enginetest
