@@ -54,7 +54,7 @@ void CFile::OnMacro(const CMacro& macro)
     case 265:
         value = CArgument::CArgumentOfBool(m_matchesFilter);
         break;
-    case 376:
+    case ECommand::ccGetTime:
         value = CArgument::CArgumentOfTime(m_time);
         break;
     case 625:

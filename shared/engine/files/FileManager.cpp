@@ -20,11 +20,6 @@
 namespace
 {
 const char* const kSource = "FileManager";
-constexpr int32_t kProgressCommand = 391;
-constexpr int32_t kGetSectionsCommand = 572;
-constexpr int32_t kSetSectionsCommand = 573;
-constexpr int32_t kImportCommand = 575;
-constexpr uint32_t kSectionsChanged = 264;
 } // namespace
 
 CFileManager::CFileManager(CEnginePart* parent, COptions* options, CFileBrowser* browser, CFileManagerHost host)
