@@ -76,6 +76,28 @@ std::string Format(const char* format, unsigned value)
     return buffer;
 }
 
+// A clock field as two digits, or "XX" when it holds its wildcard.
+std::string Field(std::int32_t value, std::int32_t wildcard)
+{
+    return value == wildcard ? "XX" : Format("%02u", static_cast<unsigned>(value));
+}
+
+// "HH:MM:SS.hh" without the sign, the hours, seconds and hundredths as asked.
+std::string ClockText(const CTime& time, bool showHours, bool showSeconds, bool showHundredths)
+{
+    std::string text;
+    if (showHours)
+        text += Field(time.GetHours(), CTime::kAnyHour) + ":";
+    text += Field(time.GetMinutes(), CTime::kAnyMinute);
+    if (showSeconds)
+    {
+        text += ":" + Field(time.GetSeconds(), CTime::kAnySecond);
+        if (showHundredths)
+            text += Format(".%02u", static_cast<unsigned>(time.GetHundredths()));
+    }
+    return text;
+}
+
 } // namespace
 
 CTime::CTime(int hours, int minutes, int seconds)
@@ -278,26 +300,14 @@ bool CTime::MatchesPattern(const CTime& pattern, const CTime& time)
 std::string CTime::ToStorageText() const
 {
     std::string text = m_positive ? "" : "-";
-    text += m_hours == kAnyHour ? "XX-" : Format("%02u-", static_cast<unsigned>(m_hours));
-    text += m_minutes == kAnyMinute ? "XX-" : Format("%02u-", static_cast<unsigned>(m_minutes));
-    text += m_seconds == kAnySecond ? "XX-" : Format("%02u-", static_cast<unsigned>(m_seconds));
+    text += Field(m_hours, kAnyHour) + "-" + Field(m_minutes, kAnyMinute) + "-" + Field(m_seconds, kAnySecond) + "-";
     text += Format("%02u", static_cast<unsigned>(GetHundredths()));
     return text;
 }
 
 std::string CTime::ToText(bool showHours, bool showSeconds, bool showHundredths) const
 {
-    std::string text = m_positive ? "" : "-";
-    if (showHours)
-        text += m_hours == kAnyHour ? "XX:" : Format("%02u:", static_cast<unsigned>(m_hours));
-    text += m_minutes == kAnyMinute ? "XX" : Format("%02u", static_cast<unsigned>(m_minutes));
-    if (showSeconds)
-    {
-        text += m_seconds == kAnySecond ? ":XX" : Format(":%02u", static_cast<unsigned>(m_seconds));
-        if (showHundredths)
-            text += Format(".%02u", static_cast<unsigned>(GetHundredths()));
-    }
-    return text;
+    return (m_positive ? "" : "-") + ClockText(*this, showHours, showSeconds, showHundredths);
 }
 
 std::string CTime::ToDurationText() const
@@ -325,11 +335,7 @@ char* CTime::FormatInto(char* buffer, std::size_t size, bool withHundredths) con
 {
     if (buffer == nullptr || size == 0)
         return buffer;
-    std::string text = m_hours == kAnyHour ? "XX:" : Format("%02u:", static_cast<unsigned>(m_hours));
-    text += m_minutes == kAnyMinute ? "XX:" : Format("%02u:", static_cast<unsigned>(m_minutes));
-    text += m_seconds == kAnySecond ? "XX" : Format("%02u", static_cast<unsigned>(m_seconds));
-    if (withHundredths)
-        text += Format(".%02u", static_cast<unsigned>(GetHundredths()));
+    const std::string text = ClockText(*this, true, true, withHundredths);
     const std::size_t length = text.size() < size ? text.size() : size - 1;
     text.copy(buffer, length);
     buffer[length] = '\0';
