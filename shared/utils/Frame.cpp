@@ -2,28 +2,9 @@
 
 #include <cstdio>
 
-namespace {
-constexpr int kFieldCount = 9;
-}
-
-float* CFrame::Field(int index)
-{
-    float* fields[kFieldCount] = {&m_blade1A, &m_blade1B, &m_blade2A, &m_blade2B, &m_blade3A,
-                                  &m_blade3B, &m_blade4A, &m_blade4B, &m_rotation};
-    return fields[index];
-}
-
-const float* CFrame::Field(int index) const
-{
-    return const_cast<CFrame*>(this)->Field(index);
-}
-
 bool CFrame::Equals(const CFrame& other) const
 {
-    for (int i = 0; i < kFieldCount; ++i)
-        if (*Field(i) != *other.Field(i))
-            return false;
-    return true;
+    return m_values == other.m_values;
 }
 
 bool CFrame::IsLess(const CFrame& other) const
@@ -32,8 +13,8 @@ bool CFrame::IsLess(const CFrame& other) const
     float theirs = 0.0f;
     for (int i = 0; i < kFieldCount; ++i)
     {
-        mine += *Field(i);
-        theirs += *other.Field(i);
+        mine += m_values[i];
+        theirs += other.m_values[i];
     }
     return mine < theirs;
 }
@@ -41,19 +22,19 @@ bool CFrame::IsLess(const CFrame& other) const
 void CFrame::AddInPlace(const CFrame& other)
 {
     for (int i = 0; i < kFieldCount; ++i)
-        *Field(i) = Clamp(*Field(i) + *other.Field(i));
+        m_values[i] = Clamp(m_values[i] + other.m_values[i]);
 }
 
 void CFrame::SubtractInPlace(const CFrame& other)
 {
     for (int i = 0; i < kFieldCount; ++i)
-        *Field(i) = Clamp(*Field(i) - *other.Field(i));
+        m_values[i] = Clamp(m_values[i] - other.m_values[i]);
 }
 
 void CFrame::Scale(float factor)
 {
-    for (int i = 0; i < kFieldCount; ++i)
-        *Field(i) = Clamp(*Field(i) * factor);
+    for (float& value : m_values)
+        value = Clamp(value * factor);
 }
 
 std::string CFrame::ToText() const
@@ -62,7 +43,7 @@ std::string CFrame::ToText() const
     char number[32];
     for (int i = 0; i < kFieldCount; ++i)
     {
-        std::snprintf(number, sizeof number, "%.9g", static_cast<double>(*Field(i)));
+        std::snprintf(number, sizeof number, "%.9g", static_cast<double>(m_values[i]));
         if (i > 0)
             text += ' ';
         text += number;
@@ -78,6 +59,6 @@ int CFrame::FromText(const std::string& text)
     if (read <= 0)
         return 0;
     for (int i = 0; i < read; ++i)
-        *Field(i) = values[i];
+        m_values[i] = values[i];
     return read;
 }
