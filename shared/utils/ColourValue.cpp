@@ -152,11 +152,7 @@ CColourValue CColourValue::Mix(const CColourValue& first, const CColourValue& se
 
 std::string CColourValue::ToText() const
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%02X%02X%02X", static_cast<unsigned>(LevelToByte(m_components[Red])),
-                  static_cast<unsigned>(LevelToByte(m_components[Green])),
-                  static_cast<unsigned>(LevelToByte(m_components[Blue])));
-    return buffer;
+    return ToRgba().ToText();
 }
 
 std::string CColourValue::ToRgbcwauText() const
