@@ -1,13 +1,12 @@
 #include "utils/Logger.h"
 
 #include "utils/Clock.h"
+#include "utils/LoggerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -68,15 +67,6 @@ private:
     bool m_works = false;
 };
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(LoggerCleanup, AnOldFileThatCannotBeRemovedIsReported)
 {
     const fs::path dir = fs::temp_directory_path() / ("stagorin_logger_cleanup_" + std::to_string(getpid()));
@@ -86,15 +76,7 @@ TEST(LoggerCleanup, AnOldFileThatCannotBeRemovedIsReported)
 
     // Modified on 1 March 2024 at noon UTC, 15 day indexes before the clock's date.
     const fs::path old = logs / "old.txt";
-    std::ofstream(old) << "x\n";
-    std::tm tm{};
-    tm.tm_year = 2024 - 1900;
-    tm.tm_mon = 2;
-    tm.tm_mday = 1;
-    tm.tm_hour = 12;
-    const time_t when = timegm(&tm);
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, old.c_str(), times, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(MakeFile(old, 2024, 3, 1));
 
     CClock clock;
     clock.SetDate(CDate(2024, 3, 16));

@@ -2,16 +2,14 @@
 
 #include "utils/Clock.h"
 #include "utils/LogMessage.h"
+#include "utils/LoggerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,42 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// Gives the file a modification time of noon UTC on the given day, so that its
-// date does not depend on the machine's time zone.
-void SetFileDate(const fs::path& path, int year, int month, int day)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    const time_t when = timegm(&tm);
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
-void MakeFile(const fs::path& path, int year, int month, int day)
-{
-    std::ofstream(path) << "x\n";
-    SetFileDate(path, year, month, day);
 }
 
 class LoggerTest : public ::testing::Test
