@@ -1,5 +1,7 @@
 #include "utils/AddressTexts.h"
 
+#include "utils/IpAddressText.h"
+
 #include <cstdio>
 
 namespace {
@@ -19,11 +21,7 @@ int HexDigitValue(char c)
 
 std::string FormatIpv4WithPort(const CIpAddress& address)
 {
-    const std::uint32_t host = address.GetHostOrder();
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u:%u", (host >> 24) & 0xFFu, (host >> 16) & 0xFFu,
-                  (host >> 8) & 0xFFu, host & 0xFFu, static_cast<unsigned>(address.GetPort()));
-    return buffer;
+    return FormatIpAddress(address) + ":" + std::to_string(address.GetPort());
 }
 
 std::string MacAddressToText(const MacAddressOctets& octets)
