@@ -1,6 +1,6 @@
 #include "utils/UniverseAddress.h"
 
-#include <cstdio>
+#include "utils/IpAddressText.h"
 
 CUniverseAddress CUniverseAddress::CUniverseAddressOfEndpoint(const CIpAddress& endpoint)
 {
@@ -9,37 +9,15 @@ CUniverseAddress CUniverseAddress::CUniverseAddressOfEndpoint(const CIpAddress& 
     return address;
 }
 
-void CUniverseAddress::AssignEndpoint(const CIpAddress& endpoint)
-{
-    const uint32_t value = endpoint.GetHostOrder();
-    m_octets[0] = static_cast<uint8_t>(value >> 24);
-    m_octets[1] = static_cast<uint8_t>(value >> 16);
-    m_octets[2] = static_cast<uint8_t>(value >> 8);
-    m_octets[3] = static_cast<uint8_t>(value);
-    m_port = endpoint.GetPort();
-}
-
-CIpAddress CUniverseAddress::GetEndpoint() const
-{
-    CIpAddress endpoint;
-    endpoint.SetHostOrder(GetHostOrder());
-    endpoint.SetPort(m_port);
-    return endpoint;
-}
-
 std::string CUniverseAddress::ToText() const
 {
-    const uint32_t value = GetHostOrder();
+    const uint32_t value = m_endpoint.GetHostOrder();
     if (value == 0u || value == 0xFFFFFFFFu)
         return "-";
-    char buffer[32];
     // Letters past "H" print on ("I" for the letter of any other text), never
     // past the alphabet's end, so the text stays printable for any stored value.
-    const unsigned letter = m_portLetter < 26u ? m_portLetter : 26u;
-    std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u:%c", static_cast<unsigned>(m_octets[0]),
-                  static_cast<unsigned>(m_octets[1]), static_cast<unsigned>(m_octets[2]),
-                  static_cast<unsigned>(m_octets[3]), letter < 26u ? static_cast<char>('A' + letter) : '?');
-    return buffer;
+    const char letter = m_portLetter < 26u ? static_cast<char>('A' + m_portLetter) : '?';
+    return FormatIpAddress(m_endpoint) + ":" + letter;
 }
 
 bool CUniverseAddress::Parse(const std::string& text)

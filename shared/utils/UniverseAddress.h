@@ -25,10 +25,10 @@ public:
     void Clear() { *this = CUniverseAddress(); }
     CUniverseAddress& Assign(const CUniverseAddress& other) { return *this = other; }
     // Octets and port from the endpoint; the port letter stays.
-    void AssignEndpoint(const CIpAddress& endpoint);
+    void AssignEndpoint(const CIpAddress& endpoint) { m_endpoint = endpoint; }
 
     // The controller's address and port.
-    CIpAddress GetEndpoint() const;
+    CIpAddress GetEndpoint() const { return m_endpoint; }
     uint16_t GetPortLetter() const { return m_portLetter; }
     void SetPortLetter(uint16_t portLetter) { m_portLetter = portLetter; }
 
@@ -46,27 +46,20 @@ public:
     // Octets and port letter; the UDP port takes no part.
     bool Equals(const CUniverseAddress& other) const
     {
-        return GetHostOrder() == other.GetHostOrder() && m_portLetter == other.m_portLetter;
+        return m_endpoint.Equals(other.m_endpoint) && m_portLetter == other.m_portLetter;
     }
     bool operator==(const CUniverseAddress& other) const { return Equals(other); }
     bool operator!=(const CUniverseAddress& other) const { return !Equals(other); }
     // Octets first octet first, then the port letter; the UDP port takes no part.
     bool operator<(const CUniverseAddress& other) const
     {
-        if (GetHostOrder() != other.GetHostOrder())
-            return GetHostOrder() < other.GetHostOrder();
+        if (!m_endpoint.Equals(other.m_endpoint))
+            return m_endpoint.GetHostOrder() < other.m_endpoint.GetHostOrder();
         return m_portLetter < other.m_portLetter;
     }
 
 private:
-    uint32_t GetHostOrder() const
-    {
-        return (static_cast<uint32_t>(m_octets[0]) << 24) | (static_cast<uint32_t>(m_octets[1]) << 16) |
-               (static_cast<uint32_t>(m_octets[2]) << 8) | static_cast<uint32_t>(m_octets[3]);
-    }
-
-    uint8_t m_octets[4] = {0, 0, 0, 0};
-    uint16_t m_port = 0;
+    CIpAddress m_endpoint;
     uint16_t m_portLetter = 0;
 };
 
