@@ -252,12 +252,12 @@ std::string ChannelFunctionName(int function)
 
 int ChannelFunctionFromName(std::string_view name)
 {
+    // Older names beyond the one each row of the table keeps.
     if (SameName(name, "Function Index"))
         name = "Function Manual";
-    else if (SameName(name, "Cold White") || SameName(name, "Cold") || SameName(name, "White") ||
-             SameName(name, "White MSB"))
+    else if (SameName(name, "Cold") || SameName(name, "White"))
         return kColdWhite;
-    else if (SameName(name, "Cold White LSB") || SameName(name, "Cold LSB") || SameName(name, "White LSB"))
+    else if (SameName(name, "Cold LSB"))
         return kColdWhiteLsb;
 
     for (int id = 0; id < CChannelFunction::kUnknown; ++id) {
@@ -265,8 +265,7 @@ int ChannelFunctionFromName(std::string_view name)
             return id;
     }
     for (int id = 0; id < CChannelFunction::kUnknown; ++id) {
-        const char* older = kNames[id].older[0] != '\0' ? kNames[id].older : kNames[id].name;
-        if (SameName(name, older))
+        if (kNames[id].older[0] != '\0' && SameName(name, kNames[id].older))
             return id;
     }
     return CChannelFunction::kUnknown;
