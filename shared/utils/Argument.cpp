@@ -4,6 +4,7 @@
 #include "utils/CueNumberText.h"
 #include "utils/DigestBuilder.h"
 #include "utils/LogMessage.h"
+#include "utils/NameTable.h"
 
 #include <boost/lexical_cast.hpp>
 #include <tinyxml.h>
@@ -217,18 +218,12 @@ std::uint32_t TruncateToUnsigned(float value)
 
 std::string ArgumentKindName(std::int32_t kind)
 {
-    if (kind < 0 || kind >= ArgumentKind::Count)
-        return std::string();
-    return kKindNames[kind];
+    return NameOfNumber(kKindNames, kind);
 }
 
 std::int32_t ArgumentKindOfName(const std::string& text)
 {
-    for (std::int32_t kind = 0; kind < ArgumentKind::Unknown; ++kind) {
-        if (CompareNoCase(text, kKindNames[kind]) == 0)
-            return kind;
-    }
-    return ArgumentKind::Unknown;
+    return NumberOfName(kKindNames, ArgumentKind::Unknown - 1, text, ArgumentKind::Unknown);
 }
 
 // ---------------------------------------------------------------- construction
