@@ -254,53 +254,26 @@ CArgument& CArgument::operator=(CArgument&& other) noexcept
     return *this;
 }
 
-void CArgument::TakePayloadOf(const CArgument& other)
+// Copies from a value, or moves from one about to go.
+template <typename Other>
+void CArgument::TakePayloadOf(Other&& other)
 {
     m_kind = other.m_kind;
     switch (m_kind) {
     case ArgumentKind::String:
-        m_string = other.m_string;
+        m_string = std::forward<Other>(other).m_string;
         break;
     case ArgumentKind::Action:
     case ArgumentKind::Actionlist:
-        m_string = other.m_string;
+        m_string = std::forward<Other>(other).m_string;
         m_actionlist = other.m_actionlist;
         m_action = other.m_action;
         break;
     case ArgumentKind::Path:
-        m_path = other.m_path;
+        m_path = std::forward<Other>(other).m_path;
         break;
     case ArgumentKind::Image:
-        m_image = other.m_image;
-        break;
-    default:
-        m_value = other.m_value;
-        m_minimum = other.m_minimum;
-        m_maximum = other.m_maximum;
-        m_third = other.m_third;
-        m_area = other.m_area;
-        break;
-    }
-}
-
-void CArgument::TakePayloadOf(CArgument&& other)
-{
-    m_kind = other.m_kind;
-    switch (m_kind) {
-    case ArgumentKind::String:
-        m_string = std::move(other.m_string);
-        break;
-    case ArgumentKind::Action:
-    case ArgumentKind::Actionlist:
-        m_string = std::move(other.m_string);
-        m_actionlist = other.m_actionlist;
-        m_action = other.m_action;
-        break;
-    case ArgumentKind::Path:
-        m_path = std::move(other.m_path);
-        break;
-    case ArgumentKind::Image:
-        m_image = std::move(other.m_image);
+        m_image = std::forward<Other>(other).m_image;
         break;
     default:
         m_value = other.m_value;

@@ -368,8 +368,8 @@ private:
     }
     void PutDate(const CDate& date);
     void PutColourAt(int index, const CColourValue& colour);
-    void TakePayloadOf(const CArgument& other);
-    void TakePayloadOf(CArgument&& other);
+    template <typename Other>
+    void TakePayloadOf(Other&& other);
     bool ReadPayloadText(const std::string& text);
 
     std::int32_t m_kind = ArgumentKind::Unknown;
