@@ -1150,102 +1150,58 @@ bool CArgument::IsLess(const CArgument& other) const
 
 void CArgument::Add(const CArgument& other)
 {
-    switch (m_kind) {
-    case ArgumentKind::Float:
-    case ArgumentKind::Percentage:
-    case ArgumentKind::Unknown:
-        m_value += other.m_value;
-        break;
-    case ArgumentKind::Unsigned:
-        Put(GetUnsigned() + other.GetUnsigned());
-        break;
-    case ArgumentKind::Colour: {
-        CColourValue colour = GetColourAt(0);
-        colour.AddInPlace(other.GetColourAt(0));
-        PutColourAt(0, colour);
-        break;
-    }
-    case ArgumentKind::Coordinate: {
-        CCoordinate coordinate = GetCoordinate();
-        coordinate.AddInPlace(other.GetCoordinate());
-        Put(coordinate);
-        break;
-    }
-    case ArgumentKind::Time: {
-        CTime time = Take<CTime>();
-        time.AddInPlace(other.GetTime());
-        Put(time);
-        break;
-    }
-    case ArgumentKind::Shape: {
-        CFxValue shape = GetShape();
-        shape.AddInPlace(other.GetShape());
-        Put(shape);
-        break;
-    }
-    case ArgumentKind::Frame: {
-        CFrame frame = GetFrame();
-        frame.AddInPlace(other.GetFrame());
-        Put(frame);
-        break;
-    }
-    case ArgumentKind::Timecode: {
-        CTimecode timecode = GetTimecode();
-        timecode.AddInPlace(other.GetTimecode());
-        Put(timecode);
-        break;
-    }
-    default:
-        break;
-    }
+    AddOrSubtract(other, false);
 }
 
 void CArgument::Subtract(const CArgument& other)
 {
+    AddOrSubtract(other, true);
+}
+
+template <typename T>
+void CArgument::StepPayload(const T& operand, bool subtract)
+{
+    T payload = Take<T>();
+    if (subtract)
+        payload.SubtractInPlace(operand);
+    else
+        payload.AddInPlace(operand);
+    Put(payload);
+}
+
+void CArgument::AddOrSubtract(const CArgument& other, bool subtract)
+{
     switch (m_kind) {
     case ArgumentKind::Float:
     case ArgumentKind::Percentage:
-        m_value -= other.m_value;
+        m_value = subtract ? m_value - other.m_value : m_value + other.m_value;
+        break;
+    case ArgumentKind::Unknown:
+        // Adding reaches the number of an Unknown value; subtracting does not.
+        if (!subtract)
+            m_value += other.m_value;
         break;
     case ArgumentKind::Unsigned:
-        Put(GetUnsigned() - other.GetUnsigned());
+        Put(subtract ? GetUnsigned() - other.GetUnsigned() : GetUnsigned() + other.GetUnsigned());
         break;
-    case ArgumentKind::Colour: {
-        CColourValue colour = GetColourAt(0);
-        colour.SubtractInPlace(other.GetColourAt(0));
-        PutColourAt(0, colour);
+    case ArgumentKind::Colour:
+        StepPayload(other.GetColourAt(0), subtract);
         break;
-    }
-    case ArgumentKind::Coordinate: {
-        CCoordinate coordinate = GetCoordinate();
-        coordinate.SubtractInPlace(other.GetCoordinate());
-        Put(coordinate);
+    case ArgumentKind::Coordinate:
+        StepPayload(other.GetCoordinate(), subtract);
         break;
-    }
-    case ArgumentKind::Time: {
-        CTime time = Take<CTime>();
-        time.SubtractInPlace(other.GetTime());
-        Put(time);
+    case ArgumentKind::Time:
+        StepPayload(other.GetTime(), subtract);
         break;
-    }
-    case ArgumentKind::Shape: {
-        CFxValue shape = GetShape();
-        shape.SubtractInPlace(other.GetShape());
-        Put(shape);
+    case ArgumentKind::Shape:
+        StepPayload(other.GetShape(), subtract);
         break;
-    }
-    case ArgumentKind::Frame: {
-        CFrame frame = GetFrame();
-        frame.SubtractInPlace(other.GetFrame());
-        Put(frame);
+    case ArgumentKind::Frame:
+        StepPayload(other.GetFrame(), subtract);
         break;
-    }
-    case ArgumentKind::Timecode: {
-        CTimecode timecode = GetTimecode();
-        timecode.SubtractInPlace(other.GetTimecode());
-        Put(timecode);
+    case ArgumentKind::Timecode:
+        StepPayload(other.GetTimecode(), subtract);
         break;
-    }
     default:
         break;
     }

@@ -371,6 +371,11 @@ private:
     template <typename Other>
     void TakePayloadOf(Other&& other);
     bool ReadPayloadText(const std::string& text);
+    // Add and Subtract work on the same kinds; only the step differs.
+    void AddOrSubtract(const CArgument& other, bool subtract);
+    // The payload at the start of the area with the operand added or taken away.
+    template <typename T>
+    void StepPayload(const T& operand, bool subtract);
 
     std::int32_t m_kind = ArgumentKind::Unknown;
     float m_value = 0.0f;
