@@ -721,8 +721,7 @@ bool CApp2::IsDoubleClickAt(SClickHistory& history, const CPoint& point, std::ui
     const bool first = history.time == UINT64_MAX;
     const std::uint64_t interval = now - history.time;
     history.time = now;
-    const int distance =
-        std::max(std::abs(point.GetX() - history.point.GetX()), std::abs(point.GetY() - history.point.GetY()));
+    const std::int64_t distance = CPoint::ChebyshevDistance(point, history.point);
     history.point = point;
     if (!first && interval <= kDoubleClickMilliseconds && distance <= kDoubleClickDistance)
     {
