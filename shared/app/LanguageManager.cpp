@@ -171,9 +171,8 @@ std::string CLanguageManager::Translate(const std::string& text, bool upperCase)
 
 const CLanguageDictionary* CLanguageManager::FindLanguage(const std::string& name) const
 {
-    const std::string wanted = UpperCased(name);
     for (const auto& language : m_languages) {
-        if (UpperCased(language->GetName()) == wanted)
+        if (CompareNoCase(language->GetName(), name) == 0)
             return language.get();
     }
     return nullptr;
