@@ -1,5 +1,6 @@
 #include "linux/PlatformLinux.h"
 
+#include "utils/CompareNoCase.h"
 #include "utils/LogMessage.h"
 
 #include <pwd.h>
@@ -10,12 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -138,14 +139,9 @@ void CreateFolderLevels(const fs::path& path)
     }
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
+    return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 }

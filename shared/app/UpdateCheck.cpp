@@ -1,6 +1,8 @@
 #include "app/UpdateCheck.h"
 
 #include "app/UpdateInfo.h"
+#include "linux/PlatformLinux.h"
+#include "utils/CompareNoCase.h"
 #include "utils/LogMessage.h"
 #include "utils/VersionNumber.h"
 
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 const char* const kVersionListPath = "/versions/versions.txt";
 
@@ -36,21 +39,6 @@ std::size_t AppendBlock(char* data, std::size_t size, std::size_t count, void* u
     }
     reply.body.append(data, length);
     return length;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix)
-{
-    for (std::size_t i = 0; prefix[i]; ++i)
-    {
-        if (i >= text.size())
-            return false;
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 // One field of the list: from the position up to the next "|". Without a
@@ -86,13 +74,12 @@ std::uint32_t LeadingNumber(const std::string& field)
 
 std::string MakeVersionListUrl(const std::string& serverAddress)
 {
-    // Only plain http of printable text: the address must not reach another
-    // protocol or smuggle anything into the request.
-    if (!StartsWithNoCase(serverAddress, "http://") || serverAddress.size() == 7)
+    // Only plain http, else the rule of the addresses the desk opens: the
+    // address must not reach another protocol or smuggle anything into the
+    // request.
+    if (CompareNoCase(std::string_view(serverAddress).substr(0, 7), "http://") != 0 ||
+        !CPlatformLinux::IsOpenableUrl(serverAddress))
         return std::string();
-    for (unsigned char c : serverAddress)
-        if (c <= ' ' || c >= 0x7f)
-            return std::string();
     std::string url = serverAddress;
     while (!url.empty() && url.back() == '/')
         url.pop_back();
