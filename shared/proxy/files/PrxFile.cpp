@@ -2,8 +2,8 @@
 
 #include "engine/Command.h"
 #include "engine/Macro.h"
-#include "engine/MacroBatch.h"
 #include "engine/Notification.h"
+#include "proxy/Requests.h"
 #include "proxy/files/PrxFileBrowser.h"
 #include "utils/Argument.h"
 
@@ -33,16 +33,8 @@ int CPrxFile::GetIndex() const
 
 void CPrxFile::Request(const CMacro& macro, std::initializer_list<int32_t> commands)
 {
-    if (!m_owner)
-        return;
-    CMacroBatch batch;
-    for (int32_t command : commands)
-    {
-        CMacro request = macro;
-        request.SetCommand(command);
-        batch.Add(request);
-    }
-    m_owner->Send(batch);
+    if (m_owner)
+        m_owner->Send(MakeRequests(macro, commands));
 }
 
 void CPrxFile::OnMacro(const CMacro& macro)

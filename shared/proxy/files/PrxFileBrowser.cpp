@@ -6,6 +6,7 @@
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
 #include "proxy/Proxy.h"
+#include "proxy/Requests.h"
 #include "proxy/files/PrxFile.h"
 #include "utils/Argument.h"
 #include "utils/CompareNoCase.h"
@@ -101,18 +102,6 @@ int CPrxFileBrowser::IndexOf(const CPrxFile* entry) const
     return it == m_entries.end() ? -1 : static_cast<int>(it - m_entries.begin());
 }
 
-void CPrxFileBrowser::Request(const CMacro& macro, std::initializer_list<int32_t> commands)
-{
-    CMacroBatch batch;
-    for (int32_t command : commands)
-    {
-        CMacro request = macro;
-        request.SetCommand(command);
-        batch.Add(request);
-    }
-    Send(batch);
-}
-
 void CPrxFileBrowser::SetCount(uint32_t count)
 {
     const bool changed = count != m_entries.size();
@@ -150,11 +139,11 @@ void CPrxFileBrowser::OnMacro(const CMacro& macro)
     {
     case ECommand::Notify:
         if (value.GetUnsigned() == ENotification::NOTIFY_LIST)
-            Request(macro, {ECommand::GetCount});
+            Send(MakeRequests(macro, {ECommand::GetCount}));
         else if (value.GetUnsigned() == ENotification::NOTIFY_SELECTION)
-            Request(macro, {ECommand::ccGetSelection});
+            Send(MakeRequests(macro, {ECommand::ccGetSelection}));
         else
-            Request(macro, {ECommand::GetCount, ECommand::ccGetPath, ECommand::ccGetSelection});
+            Send(MakeRequests(macro, {ECommand::GetCount, ECommand::ccGetPath, ECommand::ccGetSelection}));
         break;
     case ECommand::GetCount:
         SetCount(value.GetUnsigned());

@@ -44,7 +44,6 @@ public:
     int IndexOf(const CPrxFile* entry) const;
 
 private:
-    void Request(const CMacro& macro, std::initializer_list<int32_t> commands);
     void SendOne(int32_t command, const CArgument& value);
     void SetCount(uint32_t count);
 

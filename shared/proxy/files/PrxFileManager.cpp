@@ -6,6 +6,7 @@
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
 #include "proxy/Proxy.h"
+#include "proxy/Requests.h"
 #include "utils/Argument.h"
 
 namespace
@@ -64,15 +65,9 @@ void CPrxFileManager::OnMacro(const CMacro& macro)
     {
         if (!m_hub)
             return;
-        CMacroBatch batch;
-        for (int32_t command : {static_cast<int32_t>(ECommand::ccGetPath), kGetSectionsCommand})
-        {
-            CMacro request = macro;
-            request.SetCommand(command);
-            request.ClearValues();
-            batch.Add(request);
-        }
-        m_hub->Send(batch);
+        CMacro cleared = macro;
+        cleared.ClearValues();
+        m_hub->Send(MakeRequests(cleared, {ECommand::ccGetPath, kGetSectionsCommand}));
         break;
     }
     case ECommand::ccGetPath:

@@ -6,6 +6,7 @@
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
 #include "proxy/Proxy.h"
+#include "proxy/Requests.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -287,12 +288,7 @@ void CPrxOptions::RequestRefresh(const CMacro& notification)
             break;
         }
     }
-    CMacroBatch batch;
-    for (int32_t command : requests) {
-        CMacro request = notification;
-        request.SetCommand(command);
-        batch.Add(request);
-    }
+    const CMacroBatch batch = MakeRequests(notification, requests);
     if (batch.GetCount() > 0 && m_hub)
         m_hub->Send(batch);
 }
