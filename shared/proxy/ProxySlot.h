@@ -101,8 +101,9 @@ struct CProxySlot
     bool IsEmpty() const { return object == nullptr; }
 };
 
-// The slot of a proxy built with new: its handler and tick are taken when
-// the class has them, and the hub deletes it.
+// The slot of a proxy built with new: its handler (HandleMacro, or OnMacro
+// for the proxies that name it so) and tick are taken when the class has them,
+// and the hub deletes it.
 template <typename Proxy>
 CProxySlot MakeProxySlot(Proxy* proxy)
 {
@@ -112,6 +113,8 @@ CProxySlot MakeProxySlot(Proxy* proxy)
     slot.object = proxy;
     if constexpr (requires(Proxy& p, const CMacro& macro) { p.HandleMacro(macro); })
         slot.handle = [proxy](const CMacro& macro) { proxy->HandleMacro(macro); };
+    else if constexpr (requires(Proxy& p, const CMacro& macro) { p.OnMacro(macro); })
+        slot.handle = [proxy](const CMacro& macro) { proxy->OnMacro(macro); };
     if constexpr (requires(Proxy& p, float seconds) { p.Tick(seconds); })
         slot.tick = [proxy](float seconds) { proxy->Tick(seconds); };
     slot.destroy = [proxy] { delete proxy; };

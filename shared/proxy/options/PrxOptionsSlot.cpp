@@ -4,10 +4,5 @@
 
 CProxySlot MakeOptionsProxySlot(CProxy& hub)
 {
-    auto* options = new CPrxOptions(&hub);
-    CProxySlot slot;
-    slot.object = options;
-    slot.handle = [options](const CMacro& macro) { options->HandleMacro(macro); };
-    slot.destroy = [options] { delete options; };
-    return slot;
+    return MakeProxySlot(new CPrxOptions(&hub));
 }
