@@ -135,6 +135,19 @@ CQuorvixImage& ScreenImage()
     return image;
 }
 
+// The screen image at the size given, its content cleared; a negative side
+// counts as 0.
+void ResizeScreenImage(int width, int height)
+{
+    ScreenImage().Resize(std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0)), true);
+}
+
+// Makes the texture anew at the size of the screen image.
+void FitTextureToScreenImage(CTexture& texture, SDL_Renderer* renderer)
+{
+    texture.Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), renderer);
+}
+
 } // namespace
 
 std::unique_ptr<CAudioOutManager> CApp2::s_audioOutManager;
@@ -306,11 +319,10 @@ void CApp2::PrepareScreen()
 {
     Uint32 flags = 0;
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
-    ScreenImage().Resize(std::uint32_t(std::max(m_windowWidth, 0)), std::uint32_t(std::max(m_windowHeight, 0)),
-                         true);
+    ResizeScreenImage(m_windowWidth, m_windowHeight);
     if (!m_texture)
         m_texture = std::make_unique<CTexture>();
-    m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+    FitTextureToScreenImage(*m_texture, s_renderer);
 }
 
 bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
@@ -361,7 +373,7 @@ void CApp2::RunFrame()
         ResizeScreen(m_resizeWidth, m_resizeHeight);
         m_resizeRequested = false;
         if (m_texture)
-            m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+            FitTextureToScreenImage(*m_texture, s_renderer);
     }
 
     // While the program is in the background nothing is drawn; batches,
@@ -385,10 +397,9 @@ void CApp2::RebuildWindow()
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
     CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
     MakeMainArea();
-    ScreenImage().Resize(std::uint32_t(std::max(m_windowWidth, 0)), std::uint32_t(std::max(m_windowHeight, 0)),
-                         true);
+    ResizeScreenImage(m_windowWidth, m_windowHeight);
     m_texture = std::make_unique<CTexture>();
-    m_texture->Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), s_renderer);
+    FitTextureToScreenImage(*m_texture, s_renderer);
 }
 
 void CApp2::MakeMainArea()
@@ -986,7 +997,7 @@ void CApp2::ResizeScreen(int width, int height)
 {
     if (!s_resizable)
         return;
-    ScreenImage().Resize(std::uint32_t(std::max(width, 0)), std::uint32_t(std::max(height, 0)), true);
+    ResizeScreenImage(width, height);
     if (m_mainArea)
         m_mainArea->SetSize(width, height);
     SDL_DisplayMode mode{};
