@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 #include "app/LanguageManager.h"
 #include "app/App2.h"
 #include "app/AudioOutManager.h"
@@ -13,9 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <set>
 #include <thread>
 
@@ -153,15 +152,6 @@ public:
     }
 };
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The first test in this program that builds an application, so the values
 // before it are those of a process that has none.
 TEST(AppLife, ValuesExistFromStartUpAndTheLogIsWrittenAtTheEnd)
@@ -176,9 +166,7 @@ TEST(AppLife, ValuesExistFromStartUpAndTheLogIsWrittenAtTheEnd)
     const CIpAddress none = CApp::GetLocalAddress(0);
     EXPECT_TRUE(IsSameIpAddress(none, CIpAddress()));
 
-    std::random_device random;
-    const fs::path root = fs::temp_directory_path() / ("app-life-" + std::to_string(random()));
-    fs::create_directories(root);
+    const fs::path root = MakeTemporaryFolder("app-life-");
     CScopedEnv dataHome("XDG_DATA_HOME", root.string());
 
     std::string executable = "/opt/desk/stagorinpro.bin";
@@ -209,7 +197,7 @@ TEST(AppLife, ValuesExistFromStartUpAndTheLogIsWrittenAtTheEnd)
     for (const auto& entry : fs::directory_iterator(logFolder))
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
-    const std::vector<std::string> lines = ReadLines(files[0]);
+    const std::vector<std::string> lines = ReadFileLines(files[0]);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(10), " [Logger] Open");
     EXPECT_EQ(lines[1].substr(10), " [Test] reported while the log exists");
@@ -220,9 +208,7 @@ TEST(AppLife, ValuesExistFromStartUpAndTheLogIsWrittenAtTheEnd)
 // After AppLife: an application leaves its edition and version behind.
 TEST(AppLife, FullApplicationRunsUntilAQuitIsRequestedFromAnotherThread)
 {
-    std::random_device random;
-    const fs::path root = fs::temp_directory_path() / ("app2-life-" + std::to_string(random()));
-    fs::create_directories(root);
+    const fs::path root = MakeTemporaryFolder("app2-life-");
     CScopedEnv dataHome("XDG_DATA_HOME", root.string());
     CScopedEnv video("SDL_VIDEODRIVER", "dummy");
     CScopedEnv audio("SDL_AUDIODRIVER", "dummy");

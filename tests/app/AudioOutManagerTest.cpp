@@ -1,5 +1,6 @@
 #include "app/AudioOutManager.h"
 
+#include "support/TestFiles.h"
 #include "utils/LogMessage.h"
 
 #include <SDL.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -84,9 +84,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::random_device random;
-        m_folder = fs::temp_directory_path() / ("audio-out-test-" + std::to_string(random()));
-        fs::create_directories(m_folder);
+        m_folder = MakeTemporaryFolder("audio-out-test-");
         {
             std::lock_guard<std::mutex> lock(g_logMutex);
             g_log.clear();

@@ -3,6 +3,7 @@
 // folder of its own, and the events the tests push into its queue.
 #include "app/App2.h"
 #include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,16 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
-
-inline std::filesystem::path MakeTemporaryFolder(const std::string& prefix)
-{
-    std::random_device random;
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
-    std::filesystem::create_directories(root);
-    return root;
-}
 
 // A full application of the named edition on the dummy video driver, in its
 // own data folder.

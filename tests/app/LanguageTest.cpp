@@ -1,6 +1,7 @@
 #include "app/LanguageManager.h"
 #include "engine/Notification.h"
 #include "proxy/Observer.h"
+#include "support/TestFiles.h"
 #include "utils/LogMessage.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,7 @@ class LanguageFolders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("stagorin-lang-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = MakeTemporaryFolder("stagorin-lang-");
         resources = root / "resources";
         common = root / "common";
         fs::create_directories(resources / "languages");
@@ -276,8 +275,7 @@ TEST_F(LanguageFolders, LanguageSwitchesWhileAnotherThreadTranslates)
 
 TEST(ShippedLanguages, EveryShippedFileLoads)
 {
-    fs::path root = fs::temp_directory_path() / ("stagorin-shipped-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const fs::path root = MakeTemporaryFolder("stagorin-shipped-");
     {
         CLanguageManager manager(fs::path(STAGORIN_SOURCE_DIR) / "resources", root, CVersionNumber(1, 4, 39));
         ASSERT_NE(manager.FindLanguage("English"), nullptr);

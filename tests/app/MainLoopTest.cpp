@@ -24,12 +24,9 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -274,8 +271,7 @@ TEST_F(MainLoopTest, TheOperatorsScreenSizeRebuildsWindowAndTreeAndOutlivesTheRu
     CApp2::RequestQuit();
     app.Run();
     m_app.reset();
-    std::ifstream in(m_root / "Quorvix" / "Stagorin" / "options.xml");
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::string text = ReadWholeFile(m_root / "Quorvix" / "Stagorin" / "options.xml");
     EXPECT_NE(text.find("SXGA (1280x1024)"), std::string::npos) << text;
 
     // The next run opens at the size chosen.
@@ -397,11 +393,7 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
                                     "xvfb-run -a -s '-screen 0 1920x1080x24' '" +
                                     self + "' --gtest_filter=MainLoopXvfb.* > child.txt 2>&1";
         const int status = std::system(command.c_str());
-        std::string output;
-        {
-            std::ifstream in(home / "child.txt");
-            output.assign(std::istreambuf_iterator<char>(in), {});
-        }
+        const std::string output = ReadWholeFile(home / "child.txt");
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
         fs::remove_all(home);

@@ -1,6 +1,7 @@
 // Runs the built desk program as the operator would and stops it the way the
 // system does, with SIGTERM.
 #include "LoopbackHttpServer.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -95,24 +94,13 @@ SRun RunAndTerminate(const fs::path& program, const std::vector<std::string>& en
     return run;
 }
 
-std::vector<std::string> ReadLines(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class ProgramTest : public ::testing::TestWithParam<const char*>
 {
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_home = fs::temp_directory_path() / ("program-test-" + std::to_string(random()));
+        m_home = MakeTemporaryFolder("program-test-");
         m_dataRoot = m_home / "data";
-        fs::create_directories(m_home);
     }
     void TearDown() override { fs::remove_all(m_home); }
 
@@ -149,7 +137,7 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     // Every line is "[hh:mm:ss] [source] text".
     const std::regex entry("\\[[0-9]{2}:[0-9]{2}:[0-9]{2}\\] \\[([A-Za-z]+)\\] (.*)");
     std::vector<std::string> texts;
-    for (const std::string& line : ReadLines(logs[0]))
+    for (const std::string& line : ReadFileLines(logs[0]))
     {
         std::smatch match;
         ASSERT_TRUE(std::regex_match(line, match, entry)) << line;
@@ -233,21 +221,13 @@ std::vector<std::string> LogTexts(const fs::path& logFolder)
     std::vector<std::string> texts;
     const std::regex entry("\\[[0-9:]{8}\\] \\[([A-Za-z]+)\\] (.*)");
     for (const auto& file : fs::directory_iterator(logFolder))
-        for (const std::string& line : ReadLines(file.path()))
+        for (const std::string& line : ReadFileLines(file.path()))
         {
             std::smatch match;
             if (std::regex_match(line, match, entry))
                 texts.push_back(match[1].str() + "|" + match[2].str());
         }
     return texts;
-}
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST_P(ProgramTest, KeepsItsOptionsFromOneRunToTheNext)
@@ -269,7 +249,7 @@ TEST_P(ProgramTest, KeepsItsOptionsFromOneRunToTheNext)
     EXPECT_LT(missing, open);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Options|Saved (" + options.string() + ")"), texts.end());
 
-    std::string written = ReadWhole(options);
+    std::string written = ReadWholeFile(options);
     EXPECT_NE(written.find("<quorvix application=\"" + std::string(GetParam()) + "\" version=\""), std::string::npos)
         << written;
     // The show of a first start lies in the edition's own data folder.
@@ -295,7 +275,7 @@ TEST_P(ProgramTest, KeepsItsOptionsFromOneRunToTheNext)
     }
     texts = LogTexts(data / "Logs");
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Options|No options file found"), texts.end());
-    const std::string rewritten = ReadWhole(options);
+    const std::string rewritten = ReadWholeFile(options);
     EXPECT_NE(rewritten.find("<language>Deutsch</language>"), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find("<udp_port>7123</udp_port>"), std::string::npos) << rewritten;
 }

@@ -1,5 +1,6 @@
 #include "linux/PlatformLinux.h"
 #include "support/ScopedEnv.h"
+#include "support/TestFiles.h"
 
 #include "utils/LogMessage.h"
 
@@ -34,20 +35,12 @@ std::vector<std::string> LogLines()
     return g_log;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Waits (bounded) until the file exists and is complete, as marked by a trailing "end".
 bool WaitForFile(const fs::path& path)
 {
     for (int i = 0; i < 1000; ++i)
     {
-        if (fs::exists(path) && ReadAll(path).find("end\n") != std::string::npos)
+        if (fs::exists(path) && ReadWholeFile(path).find("end\n") != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -103,9 +96,7 @@ class PlatformLinuxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("stagorin_platform_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = MakeTemporaryFolder("stagorin_platform_");
         {
             std::lock_guard<std::mutex> lock(g_logMutex);
             g_log.clear();
@@ -314,7 +305,7 @@ TEST_F(PlatformLinuxTest, RunCommandStartsTheProgramWithoutAShellOrWaiting)
     std::ofstream(go) << "go";
 
     ASSERT_TRUE(WaitForFile(out));
-    EXPECT_EQ(ReadAll(out), "two words\n;touch " + pwned.string() + "\n$(touch\n" + pwned.string() + ")\nend\n");
+    EXPECT_EQ(ReadWholeFile(out), "two words\n;touch " + pwned.string() + "\n$(touch\n" + pwned.string() + ")\nend\n");
     EXPECT_FALSE(fs::exists(pwned));
     EXPECT_TRUE(WaitForNoZombies());
     EXPECT_TRUE(Logged("Platform|Started \"" + script.string() + "\""));
@@ -396,7 +387,7 @@ TEST_F(PlatformLinuxTest, OpenUrlHandsTheAddressToXdgOpenAsOneArgument)
     const std::string url = "https://example.org/a?b=$(id)&c=`id`;d";
     platform.OpenUrl(url);
     ASSERT_TRUE(WaitForFile(out));
-    EXPECT_EQ(ReadAll(out), "1\n" + url + "\nend\n");
+    EXPECT_EQ(ReadWholeFile(out), "1\n" + url + "\nend\n");
     EXPECT_TRUE(WaitForNoZombies());
     EXPECT_TRUE(Logged("Platform|Started \"xdg-open\" \"" + url + "\""));
 }

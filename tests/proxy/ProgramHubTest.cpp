@@ -6,15 +6,14 @@
 #include "proxy/files/PrxFileBrowser.h"
 #include "proxy/files/PrxFileManager.h"
 #include "proxy/options/PrxOptions.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,22 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ProgramHub : public ::testing::Test
 {
 protected:
     ProgramHub()
     {
-        std::string pattern = (fs::temp_directory_path() / "stagorin-program-hub-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
+        folder = MakeTemporaryFolder("stagorin-program-hub-");
         std::ofstream(folder / "show02.xml") << "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" />\n";
 
         CEngineHost host;
@@ -92,7 +81,7 @@ TEST_F(ProgramHub, TheOptionsMirrorHearsTheEnginesOptions)
     engine->SetProxy(nullptr);
     hub.reset();
     engine.reset();
-    EXPECT_NE(ReadWhole(folder / "options.xml").find("<language>Deutsch</language>"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(folder / "options.xml").find("<language>Deutsch</language>"), std::string::npos);
 }
 
 TEST_F(ProgramHub, TheFileMirrorsFollowTheBrowserAndTheManager)
@@ -112,7 +101,7 @@ TEST_F(ProgramHub, TheFileMirrorsFollowTheBrowserAndTheManager)
     manager->New();
     const fs::path made = folder / "show01.xml";
     ASSERT_TRUE(DeliverUntil([&] { return fs::exists(made) && hub->GetOptions()->GetShowFile() == made.string(); }));
-    EXPECT_NE(ReadWhole(made).find("application=\"Stagorin\""), std::string::npos) << ReadWhole(made);
+    EXPECT_NE(ReadWholeFile(made).find("application=\"Stagorin\""), std::string::npos) << ReadWholeFile(made);
 }
 
 } // namespace

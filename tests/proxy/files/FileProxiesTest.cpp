@@ -12,13 +12,13 @@
 #include "engine/files/FileBrowser.h"
 #include "proxy/Observer.h"
 #include "proxy/Proxy.h"
+#include "support/TestFiles.h"
 #include "utils/Argument.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -96,9 +96,7 @@ class FileProxies : public ::testing::Test
 protected:
     FileProxies()
     {
-        std::string pattern = (fs::temp_directory_path() / "stagorin-prx-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            root = pattern;
+        root = MakeTemporaryFolder("stagorin-prx-");
         WriteText(root / "shows" / "show01.xml", "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin Pro\" />\n");
         WriteText(root / "shows" / "locked.xml", "<show application=\"Stagorin Pro\" readonly=\"true\" />\n");
         WriteText(root / "shows" / "notes.txt", "abc");

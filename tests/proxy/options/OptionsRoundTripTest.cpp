@@ -14,6 +14,7 @@
 #include "proxy/ProxyStagorin.h"
 #include "proxy/options/PrxOptions.h"
 #include "proxy/options/PrxOptionsSlot.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -72,23 +71,13 @@ CEngineHost HostIn(const std::filesystem::path& folder)
     return host;
 }
 
-std::filesystem::path MakeFolder()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("stagorin-options-roundtrip-" + std::to_string(::getpid()) + "-" + info->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 } // namespace
 
 class OptionsRoundTripTest : public ::testing::Test
 {
 protected:
     OptionsRoundTripTest()
-        : folder(MakeFolder())
+        : folder(MakeTemporaryFolder("stagorin-options-roundtrip-"))
         , engine(HostIn(folder))
         , hub(&engine)
     {
