@@ -86,13 +86,8 @@ std::string CPrxFileBrowser::GetSelectedPath() const
 CPrxFile* CPrxFileBrowser::FindByName(const std::string& name) const
 {
     for (CPrxFile* entry : m_entries)
-    {
-        const std::string fileName = entry->GetFileName();
-        if (fileName.size() == name.size() &&
-            std::equal(fileName.begin(), fileName.end(), name.begin(),
-                       [](char a, char b) { return UpperCaseAscii(a) == UpperCaseAscii(b); }))
+        if (CompareNoCase(entry->GetFileName(), name) == 0)
             return entry;
-    }
     return nullptr;
 }
 
