@@ -85,8 +85,10 @@ const CAudioOutSound* CAudioOutManager::Find(const std::string& name) const
 
 void CAudioOutManager::Play(const std::string& name) const
 {
+    if (!m_audioOpen || !m_enabled.load())
+        return;
     const CAudioOutSound* sound = Find(name);
-    if (!m_audioOpen || !sound || !m_enabled.load() || !sound->GetChunk())
+    if (!sound || !sound->GetChunk())
         return;
     Mix_PlayChannelTimed(-1, sound->GetChunk(), 0, -1);
 }
