@@ -79,6 +79,15 @@ bool Take(T& copy, const T& value)
     return true;
 }
 
+// Dates count as different when their year, month or day do.
+bool Take(CDate& copy, const CDate& value)
+{
+    if (!value.Differs(copy))
+        return false;
+    copy = value;
+    return true;
+}
+
 bool SameAddress(const CIpAddress& a, const CIpAddress& b)
 {
     return a.GetHostOrder() == b.GetHostOrder() && a.GetPort() == b.GetPort();
@@ -306,14 +315,9 @@ void CPrxOptions::TakeValue(const CMacro& macro)
     case ECommand::ccGetLanguage: report(Take(m_language, value.GetString()), NOTIFY_LANGUAGE); break;
     case ECommand::ccGetAutoSave: report(Take(m_autoSave, value.GetBool()), NOTIFY_AUTO_SAVE); break;
     case ECommand::ccGetCheckData: report(Take(m_checkData, value.GetBool()), NOTIFY_UNKNOWN); break;
-    case ECommand::ccGetLastCheckData: {
-        const CDate date = value.GetDate();
-        const bool changed = date.Differs(m_lastCheckData);
-        if (changed)
-            m_lastCheckData = date;
-        report(changed, NOTIFY_LAST_CHECK_DATA);
+    case ECommand::ccGetLastCheckData:
+        report(Take(m_lastCheckData, value.GetDate()), NOTIFY_LAST_CHECK_DATA);
         break;
-    }
     case ECommand::ccGetTabPlay: report(Take(m_tabPlay, value.GetUnsigned()), NOTIFY_UNKNOWN); break;
     case ECommand::ccGetTabColour: report(Take(m_tabColour, value.GetUnsigned()), NOTIFY_UNKNOWN); break;
     case ECommand::ccGetTabOptions: report(Take(m_tabOptions, value.GetUnsigned()), NOTIFY_UNKNOWN); break;
@@ -351,14 +355,9 @@ void CPrxOptions::TakeValue(const CMacro& macro)
     case ECommand::ccGetFanningScaleTilt:
         report(Take(m_fanningScaleTilt, value.GetFloat()), NOTIFY_FANNING_SCALE_TILT);
         break;
-    case ECommand::ccGetLastCheckUpdate: {
-        const CDate date = value.GetDate();
-        const bool changed = date.Differs(m_lastCheckUpdate);
-        if (changed)
-            m_lastCheckUpdate = date;
-        report(changed, NOTIFY_LAST_CHECK_UPDATE);
+    case ECommand::ccGetLastCheckUpdate:
+        report(Take(m_lastCheckUpdate, value.GetDate()), NOTIFY_LAST_CHECK_UPDATE);
         break;
-    }
     case ECommand::ccGetCountForwardOsc: ResizeForwardList(m_oscForward, value.GetUnsigned()); break;
     case ECommand::ccGetCountForwardUdp: ResizeForwardList(m_udpForward, value.GetUnsigned()); break;
     case ECommand::ccGetForwardOsc: report(Take(m_forwardOsc, value.GetBool()), NOTIFY_FORWARD_OSC); break;
