@@ -17,17 +17,6 @@ double ClampUnit(double value)
     return value < 1.0 ? value : 1.0;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::uint8_t MixByte(std::uint8_t first, std::uint8_t second, float fraction)
 {
     const int difference = static_cast<int>(second) - static_cast<int>(first);
@@ -87,23 +76,15 @@ std::string CColourRgba::ToText() const
 
 bool CColourRgba::ParseText(const std::string& text)
 {
-    std::size_t start = 0;
-    if (text.size() == 8 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        start = 2;
-    else if (text.size() == 7 && text[0] == '#')
-        start = 1;
-    else
-        return false;
-
-    std::uint32_t rgb = 0;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        const int digit = HexDigit(text[i]);
-        if (digit < 0)
+    // The fixture colour reads the "0x" form; "#" is only another spelling of it.
+    CColourValue read;
+    if (text.starts_with('#')) {
+        if (!read.ParseText("0x" + text.substr(1)))
             return false;
-        rgb = (rgb << 4) | static_cast<std::uint32_t>(digit);
+    } else if (!(text.starts_with("0x") || text.starts_with("0X")) || !read.ParseText(text)) {
+        return false;
     }
-    *this = CColourRgba(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                        static_cast<std::uint8_t>(rgb));
+    *this = read.ToRgba();
     return true;
 }
 
