@@ -19,18 +19,6 @@ constexpr std::array<std::uint8_t, 32> FrameStarts(int framesPerSecond)
 constexpr auto kHundredthsAt24 = FrameStarts(24);
 constexpr auto kHundredthsAt30 = FrameStarts(30);
 
-// The frame (at 30 per second) that each hundredth of a second falls in; the
-// same table serves every rate.
-constexpr std::array<std::uint8_t, 100> MakeFramesOfHundredths()
-{
-    std::array<std::uint8_t, 100> table{};
-    for (int h = 0; h < 100; ++h)
-        table[h] = static_cast<std::uint8_t>(h * 30 / 100);
-    return table;
-}
-
-constexpr auto kFramesOfHundredths = MakeFramesOfHundredths();
-
 std::string Field(unsigned value, unsigned wildcard, const char* format)
 {
     if (value == wildcard)
@@ -52,8 +40,9 @@ CTimecode::CTimecode(const CTime& time)
       m_minutes(static_cast<std::uint8_t>(time.GetMinutes())),
       m_seconds(static_cast<std::uint8_t>(time.GetSeconds()))
 {
+    // The frame at 30 per second that the hundredths fall in, whatever the rate.
     const int hundredths = time.GetHundredths();
-    m_frames = kFramesOfHundredths[hundredths > 99 ? 99 : hundredths];
+    m_frames = static_cast<std::uint8_t>((hundredths > 99 ? 99 : hundredths) * 30 / 100);
 }
 
 CTime CTimecode::ToTime() const
