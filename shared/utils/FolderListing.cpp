@@ -1,6 +1,7 @@
 #include "utils/FolderListing.h"
 
 #include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
 
 #include <filesystem>
 #include <system_error>
@@ -8,19 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The extension a pattern asks for: the part after its last "."; the whole
-// pattern without a "." ("ttf" asks for the same files as "*.ttf"); empty when
-// the last "." is the first character.
-std::string PatternExtension(const std::string& pattern)
-{
-    const std::size_t dot = pattern.rfind('.');
-    if (dot == std::string::npos)
-        return pattern;
-    if (dot == 0)
-        return std::string();
-    return pattern.substr(dot + 1);
-}
 
 // A file name has an extension only after a "." that is not its first
 // character: a file called "png" or ".png" is no PNG file and is listed only
@@ -43,7 +31,9 @@ std::size_t ListFolderEntries(const std::string& folder, const std::string& patt
     if (folder.empty() || !fs::is_directory(fs::path(folder), ec))
         return paths.size();
 
-    const std::string wanted = PatternExtension(pattern);
+    // A pattern without a "." names the extension itself: "ttf" asks for the
+    // same files as "*.ttf".
+    const std::string wanted = GetFileExtension(pattern);
     const bool anyFile = wanted == "*";
 
     fs::directory_iterator it(fs::path(folder), ec);
