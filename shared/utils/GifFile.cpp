@@ -21,11 +21,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool ReadExact(std::FILE* file, std::uint8_t* bytes, std::size_t count)
-{
-    return std::fread(bytes, 1, count, file) == count;
-}
-
 }
 
 CGifFile::CGifFile() = default;
@@ -139,8 +134,18 @@ const CGifImageBlock* CGifFile::GetBlock(std::size_t index) const
 
 CColourRgba CGifFile::GetGlobalColour(int index) const
 {
-    if (index < 0 || std::size_t(index) * 3 + 3 > m_globalTable.size())
+    return TableColour(m_globalTable, index);
+}
+
+CColourRgba CGifFile::TableColour(const std::vector<std::uint8_t>& table, int index)
+{
+    if (index < 0 || std::size_t(index) * 3 + 3 > table.size())
         return CColourRgba();
-    const std::uint8_t* entry = &m_globalTable[std::size_t(index) * 3];
+    const std::uint8_t* entry = &table[std::size_t(index) * 3];
     return CColourRgba(entry[0], entry[1], entry[2]);
+}
+
+bool CGifFile::ReadExact(std::FILE* file, std::uint8_t* bytes, std::size_t count)
+{
+    return std::fread(bytes, 1, count, file) == count;
 }

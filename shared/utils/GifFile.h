@@ -42,6 +42,13 @@ public:
     // the table or when there is no global table.
     CColourRgba GetGlobalColour(int index) const;
 
+    // What the file and its image blocks share. The opaque colour of an entry
+    // of a table of red, green, blue triples; opaque black for an index
+    // outside it.
+    static CColourRgba TableColour(const std::vector<std::uint8_t>& table, int index);
+    // Reads exactly count bytes; false when the file ends first.
+    static bool ReadExact(std::FILE* file, std::uint8_t* bytes, std::size_t count);
+
 private:
     void Clear();
     void ReadBlocks(std::FILE* file, const std::string& path);

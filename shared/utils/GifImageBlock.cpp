@@ -22,11 +22,6 @@ int LimitSide(int side)
     return side;
 }
 
-bool ReadExact(std::FILE* file, std::uint8_t* bytes, std::size_t count)
-{
-    return std::fread(bytes, 1, count, file) == count;
-}
-
 }
 
 CGifImageBlock::CGifImageBlock(const CGifFile& document)
@@ -41,7 +36,7 @@ bool CGifImageBlock::Read(std::FILE* file)
 {
     try {
         std::uint8_t descriptor[9];
-        if (!ReadExact(file, descriptor, sizeof descriptor))
+        if (!CGifFile::ReadExact(file, descriptor, sizeof descriptor))
             return false;
         const int width = LimitSide(descriptor[4] | (descriptor[5] << 8));
         const int height = LimitSide(descriptor[6] | (descriptor[7] << 8));
@@ -55,7 +50,7 @@ bool CGifImageBlock::Read(std::FILE* file)
         m_interlaced = (packed & 0x40) != 0;
         if (packed & 0x80) {
             m_localTable.assign(std::size_t(3) << m_colourBits, 0);
-            if (!ReadExact(file, m_localTable.data(), m_localTable.size()))
+            if (!CGifFile::ReadExact(file, m_localTable.data(), m_localTable.size()))
                 return false;
         }
 
@@ -208,10 +203,7 @@ CColourRgba CGifImageBlock::GetTableColour(int index) const
 {
     if (m_localTable.empty())
         return m_document.GetGlobalColour(index);
-    if (index < 0 || std::size_t(index) * 3 + 3 > m_localTable.size())
-        return CColourRgba();
-    const std::uint8_t* entry = &m_localTable[std::size_t(index) * 3];
-    return CColourRgba(entry[0], entry[1], entry[2]);
+    return CGifFile::TableColour(m_localTable, index);
 }
 
 void CGifImageBlock::RenderInto(CQuorvixImage& image) const
