@@ -1,6 +1,23 @@
 #include "gui/PositionMarker.h"
 
-CPositionMarker::CPositionMarker()
+namespace {
+
+// The backdrop never takes the marker's colour, so it is drawn once.
+CQuorvixImage MakeBackdrop()
+{
+    CQuorvixImage backdrop(CPositionMarker::kBackdropSide, CPositionMarker::kBackdropSide);
+    const auto w = static_cast<std::int32_t>(backdrop.GetWidth());
+    const auto h = static_cast<std::int32_t>(backdrop.GetHeight());
+    const auto halfW = static_cast<std::int32_t>(static_cast<float>(w) * 0.5f);
+    const auto halfH = static_cast<std::int32_t>(static_cast<float>(h) * 0.5f);
+    backdrop.DrawLine(0, halfH, w - 1, halfH, CPositionMarker::kLineColour);
+    backdrop.DrawLine(halfW, 0, halfW, h - 1, CPositionMarker::kLineColour);
+    return backdrop;
+}
+
+} // namespace
+
+CPositionMarker::CPositionMarker() : m_backdrop(MakeBackdrop())
 {
     SetColour(kDefaultColour);
 }
@@ -16,15 +33,6 @@ void CPositionMarker::SetColour(const CColourRgba& colour)
     if (colour.Equals(m_colour))
         return;
     m_colour = colour;
-
-    m_backdrop = CQuorvixImage(kBackdropSide, kBackdropSide);
-    const auto w = static_cast<std::int32_t>(m_backdrop.GetWidth());
-    const auto h = static_cast<std::int32_t>(m_backdrop.GetHeight());
-    const auto halfW = static_cast<std::int32_t>(static_cast<float>(w) * 0.5f);
-    const auto halfH = static_cast<std::int32_t>(static_cast<float>(h) * 0.5f);
-    m_backdrop.DrawLine(0, halfH, w - 1, halfH, kLineColour);
-    m_backdrop.DrawLine(halfW, 0, halfW, h - 1, kLineColour);
-
     CColourRgba clear = colour;
     clear.SetAlpha(0);
     CColourRgba opaque = colour;

@@ -21,7 +21,7 @@ public:
 
     static CPositionMarker& Get();
 
-    // Rebuilds the backdrop and the marker when the colour changes.
+    // Rebuilds the marker when the colour changes.
     void SetColour(const CColourRgba& colour);
     const CColourRgba& GetColour() const { return m_colour; }
 
