@@ -191,8 +191,6 @@ void CArea2::ReleaseCapturesOf(const CArea2* child)
 
 void CArea2::SetFocus(CArea2* child)
 {
-    if (child == m_focus)
-        return;
     m_focus = child;
 }
 
