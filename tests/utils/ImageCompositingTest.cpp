@@ -26,27 +26,6 @@ constexpr CColourRgba kWhite(255, 255, 255, 255);
 constexpr CColourRgba kRed(255, 0, 0, 255);
 constexpr CColourRgba kGrey(127, 127, 127, 255);
 
-// An image from rows of letters ("a b", "c d"); "B" is opaque black and
-// "T" transparent black.
-CQuorvixImage Letters(const std::vector<std::string>& rows)
-{
-    std::vector<std::vector<CColourRgba>> pixels;
-    for (const std::string& row : rows) {
-        pixels.emplace_back();
-        for (char c : row) {
-            if (c == ' ')
-                continue;
-            pixels.back().push_back(c == 'B' ? kBlack : c == 'T' ? kClear : Px(c));
-        }
-    }
-    const std::uint32_t width = pixels.empty() ? 0 : std::uint32_t(pixels[0].size());
-    CQuorvixImage image(width, std::uint32_t(pixels.size()));
-    for (std::uint32_t y = 0; y < pixels.size(); ++y)
-        for (std::uint32_t x = 0; x < width; ++x)
-            image.SetPixelXY(x, y, pixels[y][x]);
-    return image;
-}
-
 // Rows of expected text in which a lone "r" stands for kRed.
 std::vector<std::string> WithRed(std::vector<std::string> rows)
 {
@@ -57,13 +36,6 @@ std::vector<std::string> WithRed(std::vector<std::string> rows)
         row = text;
     }
     return rows;
-}
-
-CQuorvixImage Filled(std::uint32_t width, std::uint32_t height, const CColourRgba& colour)
-{
-    CQuorvixImage image(width, height);
-    image.Fill(colour, false);
-    return image;
 }
 
 CQuorvixImage Random(std::uint32_t width, std::uint32_t height, std::uint32_t seed)

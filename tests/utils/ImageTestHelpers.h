@@ -3,6 +3,7 @@
 // compared as whole images, so a failure shows every pixel.
 #include "utils/BaseImage.h"
 #include "utils/ColourRgba.h"
+#include "utils/QuorvixImage.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,34 @@ inline std::string Describe(const CBaseImage& image)
             text += (x ? " " : "") + Describe(image.GetPixelXY(x, y));
     }
     return text;
+}
+
+// An image from rows of letters ("abc" or "a b c"; blanks are left out):
+// "B" is opaque black, "T" transparent black and any other letter Px(letter).
+inline CQuorvixImage Letters(const std::vector<std::string>& rows)
+{
+    std::vector<std::vector<CColourRgba>> pixels;
+    for (const std::string& row : rows) {
+        pixels.emplace_back();
+        for (char c : row) {
+            if (c == ' ')
+                continue;
+            pixels.back().push_back(c == 'B' ? kBlack : c == 'T' ? kClear : Px(c));
+        }
+    }
+    const std::uint32_t width = pixels.empty() ? 0 : std::uint32_t(pixels[0].size());
+    CQuorvixImage image(width, std::uint32_t(pixels.size()));
+    for (std::uint32_t y = 0; y < pixels.size(); ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            image.SetPixelXY(x, y, pixels[y][x]);
+    return image;
+}
+
+inline CQuorvixImage Filled(std::uint32_t width, std::uint32_t height, const CColourRgba& colour)
+{
+    CQuorvixImage image(width, height);
+    image.Fill(colour, false);
+    return image;
 }
 
 // The expected text of an image of width x height whose rows are given.

@@ -15,28 +15,6 @@ using namespace image_test;
 
 namespace {
 
-// An image of width x height filled row by row from the letters of rows
-// ("abc", "def"); "B" gives opaque black and "T" transparent black.
-CQuorvixImage Make(const std::vector<std::string>& rows)
-{
-    const std::uint32_t height = static_cast<std::uint32_t>(rows.size());
-    const std::uint32_t width = height ? static_cast<std::uint32_t>(rows[0].size()) : 0;
-    CQuorvixImage image(width, height);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const char c = rows[y][x];
-            image.SetPixelXY(x, y, c == 'B' ? kBlack : c == 'T' ? kClear : Px(c));
-        }
-    return image;
-}
-
-CQuorvixImage Filled(std::uint32_t width, std::uint32_t height, const CColourRgba& colour)
-{
-    CQuorvixImage image(width, height);
-    image.Fill(colour, false);
-    return image;
-}
-
 // ---- construction, copies, comparison ------------------------------------
 
 TEST(QuorvixImage, EmptyImageHasNoPixels)
@@ -77,7 +55,7 @@ TEST(QuorvixImage, SizedConstructionGivesOpaqueBlackWithinTheLimit)
 
 TEST(QuorvixImage, CopiesAreDeep)
 {
-    CQuorvixImage original = Make({"ab", "cd"});
+    CQuorvixImage original = Letters({"ab", "cd"});
     CQuorvixImage copy(original);
     copy.SetPixelXY(0, 0, Px('z'));
     EXPECT_EQ(Describe(original), Expected(2, 2, {"a b", "c d"}));
@@ -102,7 +80,7 @@ TEST(QuorvixImage, CopiesAreDeep)
 
 TEST(QuorvixImage, MovingLeavesTheSourceEmpty)
 {
-    CQuorvixImage source = Make({"ab"});
+    CQuorvixImage source = Letters({"ab"});
     CQuorvixImage moved(std::move(source));
     EXPECT_EQ(Describe(moved), Expected(2, 1, {"a b"}));
     EXPECT_EQ(source.GetWidth(), 0);
@@ -128,9 +106,9 @@ TEST(QuorvixImage, DiffersComparesSizesBuffersAndBytes)
         {CQuorvixImage(0, 4), CQuorvixImage(0, 3), true},
         {opaque, halfClear, true},
         {opaque, opaque, false},
-        {Make({"ab"}), Make({"a", "b"}), true},
-        {Make({"ab", "cd"}), Make({"ab", "cd"}), false},
-        {Make({"ab", "cd"}), Make({"ab", "ce"}), true},
+        {Letters({"ab"}), Letters({"a", "b"}), true},
+        {Letters({"ab", "cd"}), Letters({"ab", "cd"}), false},
+        {Letters({"ab", "cd"}), Letters({"ab", "ce"}), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a.Differs(c.b), c.differs) << Describe(c.a) << "\nvs\n" << Describe(c.b);
@@ -142,7 +120,7 @@ TEST(QuorvixImage, DiffersComparesSizesBuffersAndBytes)
 
 TEST(QuorvixImage, ReadsInsideAndOutside)
 {
-    const CQuorvixImage image = Make({"abc", "def"});
+    const CQuorvixImage image = Letters({"abc", "def"});
     EXPECT_EQ(image.GetPixelXY(2, 1), Px('f'));
     EXPECT_EQ(image.GetPixelAt(4), Px('e'));
     EXPECT_EQ(image.GetPixelAtPoint(CPoint(1, 0)), Px('b'));
@@ -167,7 +145,7 @@ TEST(QuorvixImage, ReadsInsideAndOutside)
 
 TEST(QuorvixImage, WritesOutsideChangeNothing)
 {
-    CQuorvixImage image = Make({"abc", "def"});
+    CQuorvixImage image = Letters({"abc", "def"});
     image.SetPixelXY(3, 0, Px('z'));
     image.SetPixelXY(0, 2, Px('z'));
     image.SetPixelXY(static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1), Px('z'));
@@ -192,7 +170,7 @@ TEST(QuorvixImage, WritesOutsideChangeNothing)
 
 TEST(QuorvixImage, RowsPointIntoThePixels)
 {
-    CQuorvixImage image = Make({"abc", "def"});
+    CQuorvixImage image = Letters({"abc", "def"});
     ASSERT_NE(image.GetRow(1), nullptr);
     EXPECT_EQ(image.GetRow(1)[2], Px('f'));
     EXPECT_EQ(image.GetRowConst(0), image.GetPixels());
@@ -234,7 +212,7 @@ TEST(QuorvixImage, Resize)
         {"to no pixels", {"ab", "cd"}, 0, 5, false, Expected(0, 5, {"", "", "", "", ""})},
     };
     for (const Case& c : cases) {
-        CQuorvixImage image = Make(c.before);
+        CQuorvixImage image = Letters(c.before);
         image.Resize(c.width, c.height, c.discard);
         EXPECT_EQ(Describe(image), c.expected) << c.name;
         EXPECT_EQ(image.GetPixels() == nullptr, c.width * c.height == 0) << c.name;
@@ -255,14 +233,14 @@ TEST(QuorvixImage, ResizeLimitsEachSide)
 
 TEST(QuorvixImage, SettersAndRectangleResizeWithDiscard)
 {
-    CQuorvixImage image = Make({"ab", "cd"});
+    CQuorvixImage image = Letters({"ab", "cd"});
     image.SetWidth(3);
     EXPECT_EQ(Describe(image), Expected(3, 2, {"T T T", "T T T"}));
-    image = Make({"ab", "cd"});
+    image = Letters({"ab", "cd"});
     image.SetHeight(1);
     EXPECT_EQ(Describe(image), Expected(2, 1, {"T T"}));
 
-    image = Make({"ab", "cd"});
+    image = Letters({"ab", "cd"});
     image.ResizeToRect(CRect(5, 5, 3, 2), false);
     EXPECT_EQ(Describe(image), Expected(3, 2, {"a b c", "d B B"}));
     image.ResizeToRect(CRect(0, 0, 1, 1), true);
@@ -310,7 +288,7 @@ TEST(QuorvixImage, ShrinkToAspect)
 
 TEST(QuorvixImage, Fill)
 {
-    CQuorvixImage image = Make({"ab", "TB"});
+    CQuorvixImage image = Letters({"ab", "TB"});
     image.Fill(CColourRgba(1, 2, 3, 4), true);
     EXPECT_EQ(Describe(image), Expected(2, 2, {"(1,2,3," + std::to_string(Px('a').GetAlpha()) + ") (1,2,3," +
                                                    std::to_string(Px('b').GetAlpha()) + ")",
@@ -325,7 +303,7 @@ TEST(QuorvixImage, Fill)
 TEST(QuorvixImage, FillRowsMatchesFill)
 {
     for (bool keepAlpha : {false, true}) {
-        CQuorvixImage byRows = Make({"abc", "def"});
+        CQuorvixImage byRows = Letters({"abc", "def"});
         CQuorvixImage direct = byRows;
         byRows.FillRows(CColourRgba(9, 8, 7, 6), keepAlpha);
         direct.Fill(CColourRgba(9, 8, 7, 6), keepAlpha);
@@ -351,7 +329,7 @@ TEST(QuorvixImage, SetAlpha)
 
 TEST(QuorvixImage, FillAlternateRows)
 {
-    CQuorvixImage image = Make({"ab", "cd", "ef"});
+    CQuorvixImage image = Letters({"ab", "cd", "ef"});
     image.FillAlternateRows();
     EXPECT_EQ(Describe(image), Expected(2, 3, {"B B", "T T", "B B"}));
 }
@@ -462,7 +440,7 @@ TEST(QuorvixImage, MultiplyFlattenAndSaturate)
 
 TEST(QuorvixImage, FlipVertical)
 {
-    CQuorvixImage image = Make({"abc", "def", "ghi"});
+    CQuorvixImage image = Letters({"abc", "def", "ghi"});
     image.FlipVertical();
     EXPECT_EQ(Describe(image), Expected(3, 3, {"g h i", "d e f", "a b c"}));
     CQuorvixImage empty;
@@ -494,7 +472,7 @@ TEST(QuorvixImage, RotateByDegrees)
         {45, Expected(3, 3, {"d e b", "e e e", "B B B"})},
     };
     for (const Case& c : cases) {
-        CQuorvixImage image = Make({"abc", "def"});
+        CQuorvixImage image = Letters({"abc", "def"});
         image.Rotate(c.degrees);
         EXPECT_EQ(Describe(image), c.expected) << c.degrees;
     }
@@ -502,14 +480,14 @@ TEST(QuorvixImage, RotateByDegrees)
 
 TEST(QuorvixImage, RotateSquareByAnArbitraryAngle)
 {
-    CQuorvixImage image = Make({"abc", "def", "ghi"});
+    CQuorvixImage image = Letters({"abc", "def", "ghi"});
     image.Rotate(45);
     EXPECT_EQ(Describe(image), Expected(3, 3, {"d e b", "e e e", "h e f"}));
 }
 
 TEST(QuorvixImage, RotateQuarterTurnsComposeToIdentity)
 {
-    const CQuorvixImage original = Make({"abcd", "efgh", "ijkl"});
+    const CQuorvixImage original = Letters({"abcd", "efgh", "ijkl"});
     CQuorvixImage image = original;
     image.Rotate(90);
     image.Rotate(270);
@@ -540,7 +518,7 @@ TEST(QuorvixImage, RotateByTurn)
          Expected(4, 4, {"T T T T", "T T T T", "T T T T", "T T T T"})},
     };
     for (const Case& c : cases) {
-        CQuorvixImage image = Make(c.source);
+        CQuorvixImage image = Letters(c.source);
         image.RotateByTurn(c.turn);
         EXPECT_EQ(Describe(image), c.expected) << c.turn;
     }
