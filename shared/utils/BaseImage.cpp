@@ -239,6 +239,11 @@ LOOP_IN_TWO_WIDTHS(MixRows,
                     std::size_t count),
                    (out, first, second, fraction, count))
 
+void CopyRow(CColourRgba* destination, const CColourRgba* source, std::size_t count)
+{
+    std::memmove(destination, source, count * sizeof(CColourRgba));
+}
+
 void CopyRowKeepAlpha(CColourRgba* destination, const CColourRgba* source, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -635,45 +640,33 @@ void CBaseImage::FillRows(const CColourRgba& colour, bool keepAlpha)
     }
 }
 
-void CBaseImage::CopyImageAt(const CPoint& point, const CBaseImage& source, bool keepAlpha)
+void CBaseImage::PlaceRows(const CPoint& point, const CBaseImage& source, RowOperation operation)
 {
     if (&source == this) {
-        CopyImageAt(point, Snapshot(source), keepAlpha);
+        PlaceRows(point, Snapshot(source), operation);
         return;
     }
-    ForEachPlacedRow(*this, point, source, [keepAlpha](CColourRgba* to, const CColourRgba* from, std::size_t n) {
-        if (keepAlpha)
-            CopyRowKeepAlpha(to, from, n);
-        else
-            std::memmove(to, from, n * sizeof(CColourRgba));
-    });
+    ForEachPlacedRow(*this, point, source, operation);
+}
+
+void CBaseImage::CopyImageAt(const CPoint& point, const CBaseImage& source, bool keepAlpha)
+{
+    PlaceRows(point, source, keepAlpha ? CopyRowKeepAlpha : CopyRow);
 }
 
 void CBaseImage::BlendImageAt(const CPoint& point, const CBaseImage& source)
 {
-    if (&source == this) {
-        BlendImageAt(point, Snapshot(source));
-        return;
-    }
-    ForEachPlacedRow(*this, point, source, BlendRow);
+    PlaceRows(point, source, BlendRow);
 }
 
 void CBaseImage::BlendImageHigherAlphaAt(const CPoint& point, const CBaseImage& source)
 {
-    if (&source == this) {
-        BlendImageHigherAlphaAt(point, Snapshot(source));
-        return;
-    }
-    ForEachPlacedRow(*this, point, source, BlendHigherAlphaRow);
+    PlaceRows(point, source, BlendHigherAlphaRow);
 }
 
 void CBaseImage::MaxImageAt(const CPoint& point, const CBaseImage& source)
 {
-    if (&source == this) {
-        MaxImageAt(point, Snapshot(source));
-        return;
-    }
-    ForEachPlacedRow(*this, point, source, MaxRow);
+    PlaceRows(point, source, MaxRow);
 }
 
 void CBaseImage::CopyImageInRect(const CPoint& point, const CBaseImage& source, const CRect& rect)

@@ -118,6 +118,14 @@ public:
     void HatchRect(const CRect& rect, const CColourRgba& colour, bool lines);
 
 protected:
+    // What a placing operation does to one covered row: count destination
+    // pixels and the source pixels that land on them.
+    using RowOperation = void (*)(CColourRgba* destination, const CColourRgba* source, std::size_t count);
+    // Places the source at the point as the operations above do (clipped,
+    // one row request per source row, a source that is this image read as it
+    // was) and runs the operation on every covered row.
+    void PlaceRows(const CPoint& point, const CBaseImage& source, RowOperation operation);
+
     // The memory the image shows; null exactly when it has no pixels.
     void SetStorage(CColourRgba* pixels, std::uint16_t width, std::uint16_t height)
     {

@@ -373,28 +373,11 @@ void CQuorvixImage::RotateByTurn(double turn)
 
 void CQuorvixImage::DrawImageByAlpha(const CPoint& point, const CBaseImage& source)
 {
-    if (&source == this) {
-        // Read from a copy, so that pixels already drawn are not read again.
-        DrawImageByAlpha(point, CQuorvixImage(*this));
-        return;
-    }
-    const std::int64_t px = point.GetX();
-    const std::int64_t py = point.GetY();
-    const std::int64_t left = std::max<std::int64_t>(px, 0);
-    const std::int64_t right = std::min<std::int64_t>(px + source.GetWidth(), GetWidth());
-    const std::int64_t top = std::max<std::int64_t>(py, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(py + source.GetHeight(), GetHeight());
-    for (std::int64_t y = top; y < bottom; ++y) {
-        const auto sourceY = static_cast<std::uint32_t>(y - py);
-        const CColourRgba* from = source.GetRowConst(sourceY);
-        CColourRgba* to = m_buffer.data() + std::size_t(y) * GetWidth();
-        for (std::int64_t x = left; x < right; ++x) {
-            const auto sourceX = static_cast<std::uint32_t>(x - px);
-            const CColourRgba pixel = from != nullptr ? from[sourceX] : source.GetPixelXY(sourceX, sourceY);
-            if (pixel.GetAlpha() >= to[x].GetAlpha())
-                to[x] = pixel;
-        }
-    }
+    PlaceRows(point, source, [](CColourRgba* to, const CColourRgba* from, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (from[i].GetAlpha() >= to[i].GetAlpha())
+                to[i] = from[i];
+    });
 }
 
 void CQuorvixImage::CopyImageCentred(const CBaseImage& source)
@@ -425,30 +408,13 @@ void CQuorvixImage::DarkenWith(const CBaseImage& source)
 
 void CQuorvixImage::AlphaFromBrightness(std::int32_t x, std::int32_t y, const CBaseImage& mask)
 {
-    const std::int64_t left = std::max<std::int64_t>(x, 0);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + mask.GetWidth(), GetWidth());
-    const std::int64_t top = std::max<std::int64_t>(y, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + mask.GetHeight(), GetHeight());
-    // The mask is read before anything is written, in case it is this image.
-    std::vector<std::uint8_t> alphas;
-    alphas.reserve(left < right && top < bottom ? std::size_t(right - left) * std::size_t(bottom - top) : 0);
-    for (std::int64_t row = top; row < bottom; ++row) {
-        const auto maskY = static_cast<std::uint32_t>(row - y);
-        const CColourRgba* from = mask.GetRowConst(maskY);
-        for (std::int64_t column = left; column < right; ++column) {
-            const auto maskX = static_cast<std::uint32_t>(column - x);
-            const CColourRgba pixel = from != nullptr ? from[maskX] : mask.GetPixelXY(maskX, maskY);
+    PlaceRows(CPoint(x, y), mask, [](CColourRgba* to, const CColourRgba* from, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
             CColourRgba alpha;
-            alpha.SetAlphaFraction(pixel.GetBrightness());
-            alphas.push_back(alpha.GetAlpha());
+            alpha.SetAlphaFraction(from[i].GetBrightness());
+            to[i].SetAlpha(alpha.GetAlpha());
         }
-    }
-    std::size_t next = 0;
-    for (std::int64_t row = top; row < bottom; ++row) {
-        CColourRgba* to = m_buffer.data() + std::size_t(row) * GetWidth();
-        for (std::int64_t column = left; column < right; ++column)
-            to[column].SetAlpha(alphas[next++]);
-    }
+    });
 }
 
 void CQuorvixImage::PlotCirclePoints(std::int64_t cx, std::int64_t cy, std::int64_t x, std::int64_t y,
