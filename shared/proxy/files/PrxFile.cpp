@@ -12,7 +12,6 @@
 namespace
 {
 constexpr int32_t kMatchesCommand = 265;
-constexpr int32_t kTimeCommand = 376;
 constexpr int32_t kReadOnlyCommand = 625;
 constexpr uint32_t kDateChanged = 105;
 constexpr uint32_t kSizeChanged = 106;
@@ -48,7 +47,7 @@ void CPrxFile::OnMacro(const CMacro& macro)
         else if (value.GetUnsigned() == ENotification::NOTIFY_LABEL)
             Request(macro, {ECommand::GetLabel});
         else
-            Request(macro, {ECommand::GetLabel, ECommand::ccGetDate, kTimeCommand, ECommand::ccGetSize,
+            Request(macro, {ECommand::GetLabel, ECommand::ccGetDate, ECommand::ccGetTime, ECommand::ccGetSize,
                             ECommand::ccGetDirectory, kMatchesCommand, kReadOnlyCommand});
         break;
     case ECommand::GetLabel:
@@ -86,7 +85,7 @@ void CPrxFile::OnMacro(const CMacro& macro)
             Notify(ENotification::NOTIFY_UNKNOWN);
         }
         break;
-    case kTimeCommand:
+    case ECommand::ccGetTime:
         if (value.GetTime().Differs(m_time))
         {
             m_time = value.GetTime();

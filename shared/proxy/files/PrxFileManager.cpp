@@ -9,15 +9,6 @@
 #include "proxy/Requests.h"
 #include "utils/Argument.h"
 
-namespace
-{
-constexpr int32_t kProgressCommand = 391;
-constexpr int32_t kGetSectionsCommand = 572;
-constexpr int32_t kSetSectionsCommand = 573;
-constexpr int32_t kImportCommand = 575;
-constexpr uint32_t kSectionsChanged = 264;
-} // namespace
-
 CPrxFileManager::CPrxFileManager(CProxy* hub) : m_hub(hub) {}
 
 void CPrxFileManager::Request(int32_t command, const std::string& text, bool withText)
