@@ -1,5 +1,7 @@
 #include "utils/Base64.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,12 +66,7 @@ bool RunCommand(const std::string& command, std::string& output)
 
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "base64testXXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
+    TempDir() : path_(MakeTemporaryFolder("base64test")) {}
     ~TempDir()
     {
         std::error_code ec;

@@ -1,9 +1,10 @@
 #include "utils/FolderListing.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,9 +18,7 @@ class FolderListingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "stagorin-listing-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        m_dir = MakeTemporaryFolder("stagorin-listing-");
         for (const char* name : {"a.PNG", "b.png", "a.png.bak", "png", ".png", "Arial.TTF",
                                  "my.font.ttf", "noext", "c.Png"})
             Touch(name);

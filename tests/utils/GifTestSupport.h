@@ -3,13 +3,14 @@
 // GIF files assembled byte by byte, an LZW encoder that knows nothing of the
 // reader under test, and access to ImageMagick as the reference decoder.
 
+#include "support/TestFiles.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -24,12 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stagorin-gif-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
+    TempDir() : m_path(MakeTemporaryFolder("stagorin-gif-")) {}
     ~TempDir()
     {
         std::error_code ec;
@@ -53,8 +49,8 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
 
 inline Bytes ReadFileBytes(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadWholeFile(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 // Codes packed least significant bit first, each with its own width.
