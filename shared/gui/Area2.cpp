@@ -70,9 +70,6 @@ CArea2::CArea2(CArea2* parent, bool buffered) : CArea2(parent, buffered, kDefaul
 CArea2::~CArea2()
 {
     DeleteChildren();
-    m_parent = nullptr;
-    m_captures.clear();
-    m_focus = nullptr;
 }
 
 void CArea2::LookUpFont()
