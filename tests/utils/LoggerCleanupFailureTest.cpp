@@ -3,6 +3,8 @@
 #include "utils/Clock.h"
 #include "utils/LoggerTestSupport.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -96,7 +98,7 @@ TEST(LoggerCleanup, AnOldFileThatCannotBeRemovedIsReported)
         guard.Release();
     }
 
-    EXPECT_EQ(ReadLines(logs / "20240316001.txt"),
+    EXPECT_EQ(ReadFileLines(logs / "20240316001.txt"),
               (std::vector<std::string>{"[12:00:00] [Logger] Failed to remove file: " + old.string(),
                                         "[12:00:00] [Logger] Open", "[12:00:00] [Logger] Close"}));
     fs::remove_all(dir);

@@ -4,26 +4,19 @@
 #include "utils/LogMessage.h"
 #include "utils/LoggerTestSupport.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class LoggerTest : public ::testing::Test
 {
@@ -70,7 +63,7 @@ TEST_F(LoggerTest, WritesTimedLinesToTheFileOfTheDayAtTheEnd)
         logger.Write("EngineThread", "Failure: 100% %s", 2);
         clock.SetTime(CTime(23, 59, 0));
     }
-    EXPECT_EQ(ReadAll(logs / "20240305001.txt"), "[14:03:59] [Logger] Open\n"
+    EXPECT_EQ(ReadWholeFile(logs / "20240305001.txt"), "[14:03:59] [Logger] Open\n"
                                                   "[09:05:07] [FileManager] Saved show01.xml\n"
                                                   "[09:05:07] [EngineThread] Failure: 100% %s\n"
                                                   "[23:59:00] [Logger] Close\n");
@@ -103,7 +96,7 @@ TEST_F(LoggerTest, EachRunTakesTheFirstFreeIndexOfTheDay)
         CLogger second(dir.string(), 2, &clock);
         EXPECT_EQ(second.GetFileName(), "20240305002.txt");
     }
-    EXPECT_EQ(ReadLines(logs / "20240305002.txt"),
+    EXPECT_EQ(ReadFileLines(logs / "20240305002.txt"),
               (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Logger] Close"}));
 
     // Names compare without case, and a gap is filled before later indexes.
@@ -139,7 +132,7 @@ TEST_F(LoggerTest, The4097thEntryWritesTheFileAndBeginsANewOne)
         EXPECT_TRUE(LogFiles().empty());
 
         logger.Write("Test", "entry 4096", 1);
-        const std::vector<std::string> first = ReadLines(logs / "20240305001.txt");
+        const std::vector<std::string> first = ReadFileLines(logs / "20240305001.txt");
         ASSERT_EQ(first.size(), 4097u);
         EXPECT_EQ(first.front(), "[14:03:59] [Logger] Open");
         EXPECT_EQ(first[1], "[14:03:59] [Test] entry 1");
@@ -148,10 +141,10 @@ TEST_F(LoggerTest, The4097thEntryWritesTheFileAndBeginsANewOne)
         EXPECT_EQ(logger.GetFileName(), "20240305002.txt");
         logger.Write("Test", "after", 1);
     }
-    EXPECT_EQ(ReadLines(logs / "20240305002.txt"),
+    EXPECT_EQ(ReadFileLines(logs / "20240305002.txt"),
               (std::vector<std::string>{"[14:03:59] [Logger] Logging continued in new file",
                                         "[14:03:59] [Test] after", "[14:03:59] [Logger] Close"}));
-    EXPECT_EQ(ReadLines(logs / "20240305001.txt").size(), 4097u);
+    EXPECT_EQ(ReadFileLines(logs / "20240305001.txt").size(), 4097u);
 }
 
 TEST_F(LoggerTest, HourlyWriteFollowsFrameTimeAndSkipsUnchangedLogs)
@@ -165,7 +158,7 @@ TEST_F(LoggerTest, HourlyWriteFollowsFrameTimeAndSkipsUnchangedLogs)
         logger.Tick(1.0);
     EXPECT_FALSE(fs::exists(file));
     logger.Tick(1.0);
-    EXPECT_EQ(ReadLines(file), (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Test] one"}));
+    EXPECT_EQ(ReadFileLines(file), (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Test] one"}));
     EXPECT_FALSE(logger.IsChanged());
     EXPECT_EQ(logger.GetEntryCount(), 2u); // the hourly write keeps the entries
 
@@ -181,7 +174,7 @@ TEST_F(LoggerTest, HourlyWriteFollowsFrameTimeAndSkipsUnchangedLogs)
     logger.Write("Test", "two", 1);
     for (int i = 0; i < 4; ++i)
         logger.Tick(1200.0);
-    EXPECT_EQ(ReadLines(file).size(), 3u);
+    EXPECT_EQ(ReadFileLines(file).size(), 3u);
 }
 
 TEST_F(LoggerTest, OldTextFilesAreRemovedByTheApproximateDayIndex)
@@ -242,7 +235,7 @@ TEST_F(LoggerTest, WithoutAClockTheDateIsFixedAndNothingIsRemoved)
             logger.Tick(1.0);
     }
     EXPECT_TRUE(fs::exists(logs / "ancient.txt"));
-    EXPECT_EQ(ReadLines(logs / "20071227001.txt"),
+    EXPECT_EQ(ReadFileLines(logs / "20071227001.txt"),
               (std::vector<std::string>{"[00:00:00] [Logger] Open", "[00:00:00] [Test] x", "[00:00:00] [Logger] Close"}));
 }
 
@@ -268,7 +261,7 @@ TEST_F(LoggerTest, MissingLogsFolderIsCreatedOrReported)
         EXPECT_LT(logger.GetEntryCount(), 5000u); // dropped after the failed write all the same
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not create \"Logs\" directory\n");
-    EXPECT_EQ(ReadAll(blocked / "Logs"), "not a folder");
+    EXPECT_EQ(ReadWholeFile(blocked / "Logs"), "not a folder");
 }
 
 TEST_F(LoggerTest, LogMessageReachesTheRoutedLogFromEveryThread)
@@ -296,7 +289,7 @@ TEST_F(LoggerTest, LogMessageReachesTheRoutedLogFromEveryThread)
     ASSERT_EQ(files.size(), 2u);
     for (const std::string& name : files)
     {
-        const std::vector<std::string> part = ReadLines(logs / name);
+        const std::vector<std::string> part = ReadFileLines(logs / name);
         lines.insert(lines.end(), part.begin(), part.end());
     }
     EXPECT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread + 3));

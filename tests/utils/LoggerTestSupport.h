@@ -5,20 +5,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <sys/stat.h>
-#include <vector>
 
-// Reading back the log's files and dating the files it finds, for the log tests.
-
-inline std::vector<std::string> ReadLines(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+// Dating the files the log finds in its folder, for the log tests.
 
 // Gives the file a modification time of noon UTC on the given day, so that its
 // date does not depend on the machine's time zone.

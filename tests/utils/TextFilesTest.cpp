@@ -1,23 +1,16 @@
 #include "utils/TextFiles.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class TextFilesTest : public ::testing::Test
 {
 protected:
@@ -40,10 +33,10 @@ TEST_F(TextFilesTest, WritesEachLineWithLineFeedAndReplacesContent)
         old << "an older and much longer content that must go away\n";
     }
     WriteTextLines(file.string(), {"[14:03:59] [Logger] Open", "", "100% %s %i"});
-    EXPECT_EQ(ReadAll(file), "[14:03:59] [Logger] Open\n\n100% %s %i\n");
+    EXPECT_EQ(ReadWholeFile(file), "[14:03:59] [Logger] Open\n\n100% %s %i\n");
 
     WriteTextLines(file.string(), {});
-    EXPECT_EQ(ReadAll(file), "");
+    EXPECT_EQ(ReadWholeFile(file), "");
 }
 
 TEST_F(TextFilesTest, UnopenableFileIsSkipped)
