@@ -1,6 +1,8 @@
 #include "utils/Date.h"
 #include "utils/ZoneGuard.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <string>
 #include <type_traits>
 
-#include <unistd.h>
 #include <utime.h>
 
 static_assert(std::is_trivially_copyable_v<CDate>, "dates are copied as plain records");
@@ -301,8 +302,7 @@ TEST(Date, WeekdayNames)
 
 TEST(Date, FileDateIsUniversalTime)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("stagorin-date-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = MakeTemporaryFolder("stagorin-date-");
     const auto path = dir / "a.txt";
     std::ofstream(path) << "x";
     // 2007-12-31 23:59:59 UTC (GNU date -u -d @1199145599); already 2008 east of Greenwich.

@@ -71,9 +71,8 @@ private:
 
 TEST(LoggerCleanup, AnOldFileThatCannotBeRemovedIsReported)
 {
-    const fs::path dir = fs::temp_directory_path() / ("stagorin_logger_cleanup_" + std::to_string(getpid()));
+    const fs::path dir = MakeTemporaryFolder("stagorin_logger_cleanup_");
     const fs::path logs = dir / "Logs";
-    fs::remove_all(dir);
     fs::create_directories(logs);
 
     // Modified on 1 March 2024 at noon UTC, 15 day indexes before the clock's date.

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,8 +22,7 @@ class LoggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("stagorin_logger_" + std::to_string(getpid()));
-        fs::remove_all(dir);
+        dir = MakeTemporaryFolder("stagorin_logger_");
         fs::create_directories(dir / "Logs");
         logs = dir / "Logs";
         SetClock(2024, 3, 5, CTime(14, 3, 59));

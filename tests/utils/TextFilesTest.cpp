@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,9 +15,7 @@ class TextFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("stagorin_textfiles_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = MakeTemporaryFolder("stagorin_textfiles_");
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

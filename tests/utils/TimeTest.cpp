@@ -1,6 +1,8 @@
 #include "utils/Time.h"
 #include "utils/ZoneGuard.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utime.h>
 
 static_assert(std::is_trivially_copyable_v<CTime>, "times are copied as plain records");
@@ -484,8 +485,7 @@ namespace {
 
 std::filesystem::path MakeFileAt(const std::string& name, std::time_t stamp)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("stagorin-time-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const auto dir = MakeTemporaryFolder("stagorin-time-");
     const auto path = dir / name;
     std::ofstream(path) << "x";
     utimbuf times{stamp, stamp};

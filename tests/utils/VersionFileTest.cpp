@@ -2,6 +2,8 @@
 
 #include "utils/LogMessage.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,7 @@ class VersionFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() /
-                 (std::string("stagorin_versionfile_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
+        m_root = MakeTemporaryFolder("stagorin_versionfile_");
         fs::create_directories(m_root / "Library");
         m_library = m_root / "Library";
         m_resources = m_root / "resources";
