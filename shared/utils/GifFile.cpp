@@ -76,9 +76,8 @@ void CGifFile::ReadFile(const std::string& path)
 
 void CGifFile::ReadBlocks(std::FILE* file, const std::string& path)
 {
+    // Called on a cleared file: no block is kept yet.
     std::size_t keptBytes = 0;
-    for (const auto& block : m_blocks)
-        keptBytes += block->GetColourIndices().size();
     for (;;) {
         const int c = std::fgetc(file);
         if (c == EOF || c == kTrailer)
