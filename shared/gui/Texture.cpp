@@ -109,7 +109,6 @@ bool CTexture::AttachPixels(void* pixels, int pitch)
         return false;
     }
     m_pitch = pitch;
-    m_stride = static_cast<std::uint32_t>(pitch / 4);
     SetStorage(static_cast<CColourRgba*>(pixels), GetWidth(), GetHeight());
     return true;
 }
@@ -122,7 +121,6 @@ void CTexture::DetachPixels()
 void CTexture::SetSize(std::uint16_t width, std::uint16_t height)
 {
     SetStorage(nullptr, width, height);
-    m_stride = width;
 }
 
 SDL_Texture* CTexture::MakeTexture(int width, int height, SDL_Renderer* renderer)
@@ -147,7 +145,8 @@ CColourRgba* CTexture::PixelAddress(std::uint32_t x, std::uint32_t y) const
     CColourRgba* pixels = const_cast<CColourRgba*>(GetPixels());
     if (pixels == nullptr || x >= GetWidth() || y >= GetHeight())
         return nullptr;
-    return pixels + std::size_t(y) * m_stride + x;
+    // Pixels exist only after a lock whose pitch held whole pixels.
+    return pixels + std::size_t(y) * (std::size_t(m_pitch) / sizeof(CColourRgba)) + x;
 }
 
 CColourRgba CTexture::GetPixelAtPoint(const CPoint& point) const

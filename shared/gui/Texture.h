@@ -78,5 +78,4 @@ private:
 
     SDL_Texture* m_texture = nullptr;
     int m_pitch = 0;
-    std::uint32_t m_stride = 0; // pixels from one row to the next
 };
