@@ -5,6 +5,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/Notification.h"
 #include "engine/ObjectType.h"
+#include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
 #include "engine/options/OptionsSlot.h"
 #include "utils/Argument.h"

@@ -2,7 +2,7 @@
 #include "engine/BatchQueue.h"
 #include "engine/EnginePart.h"
 #include "engine/PartSlot.h"
-#include "engine/Scheduler.h"
+#include "engine/Pacer.h"
 #include "engine/files/FileManagerHost.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/Mutex.h"

@@ -2,6 +2,8 @@
 
 #include "utils/Clock.h"
 
+#include "support/FakeTiming.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,25 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A monotonic clock moved by hand; a sleep moves it by the time asked plus
-// any oversleep the test sets.
-struct SFakeTime
-{
-    std::chrono::microseconds now{5'000'000};
-    std::chrono::microseconds oversleep{0};
-    std::vector<uint32_t> sleeps;
-
-    CSchedulerTiming Timing()
-    {
-        CSchedulerTiming timing;
-        timing.now = [this] { return now; };
-        timing.sleep = [this](uint32_t ms) {
-            sleeps.push_back(ms);
-            now += std::chrono::milliseconds(ms) + oversleep;
-        };
-        return timing;
-    }
-};
 
 void Frame(CFrameTimer& timer, SFakeTime& time, std::chrono::milliseconds work)
 {

@@ -3,6 +3,8 @@
 #include "utils/Clock.h"
 #include "utils/LogMessage.h"
 
+#include "support/FakeTiming.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,25 +21,6 @@ void CaptureLog(const std::string& source, const std::string& text, int level)
     g_log.push_back(source + "|" + text + "|" + std::to_string(level));
 }
 
-// A monotonic clock the test moves by hand; a sleep moves it by the time
-// asked plus whatever oversleep the test sets.
-struct FakeTime
-{
-    std::chrono::microseconds now{1'000'000};
-    std::chrono::microseconds oversleep{0};
-    std::vector<uint32_t> sleeps;
-
-    CSchedulerTiming Timing()
-    {
-        CSchedulerTiming timing;
-        timing.now = [this] { return now; };
-        timing.sleep = [this](uint32_t ms) {
-            sleeps.push_back(ms);
-            now += std::chrono::milliseconds(ms) + oversleep;
-        };
-        return timing;
-    }
-};
 
 class SchedulerTest : public ::testing::Test
 {
@@ -50,7 +33,7 @@ protected:
     void TearDown() override { SetLogSink(nullptr); }
 
     // One tick whose work takes the given time.
-    static void Tick(CScheduler& scheduler, FakeTime& time, std::chrono::milliseconds work)
+    static void Tick(CScheduler& scheduler, SFakeTime& time, std::chrono::milliseconds work)
     {
         scheduler.BeginTick();
         time.now += work;
@@ -68,7 +51,7 @@ protected:
 
 TEST_F(SchedulerTest, LogsItsRateAndAverage)
 {
-    FakeTime time;
+    SFakeTime time;
     {
         CScheduler scheduler(40.0f, nullptr, time.Timing());
         EXPECT_EQ(scheduler.GetPeriod(), 25.0f);
@@ -89,7 +72,7 @@ TEST_F(SchedulerTest, LogsItsRateAndAverage)
 
 TEST_F(SchedulerTest, ShortTicksSleepTheRestOfThePeriod)
 {
-    FakeTime time;
+    SFakeTime time;
     CScheduler scheduler(40.0f, nullptr, time.Timing());
     g_log.clear();
     for (int i = 0; i < 5; ++i)
@@ -101,7 +84,7 @@ TEST_F(SchedulerTest, ShortTicksSleepTheRestOfThePeriod)
 
 TEST_F(SchedulerTest, ALateTickIsPaidOffByTheNextTicks)
 {
-    FakeTime time;
+    SFakeTime time;
     CScheduler scheduler(40.0f, nullptr, time.Timing());
 
     scheduler.BeginTick();
@@ -122,7 +105,7 @@ TEST_F(SchedulerTest, ALateTickIsPaidOffByTheNextTicks)
 
 TEST_F(SchedulerTest, SpareTimeGoesToLatenessBeforeAnySleep)
 {
-    FakeTime time;
+    SFakeTime time;
     CScheduler scheduler(40.0f, nullptr, time.Timing());
     Tick(scheduler, time, 0ms); // settles the start lateness: sleeps 25
     time.sleeps.clear();
@@ -141,7 +124,7 @@ TEST_F(SchedulerTest, SpareTimeGoesToLatenessBeforeAnySleep)
 
 TEST_F(SchedulerTest, OversleepingCountsAsLateness)
 {
-    FakeTime time;
+    SFakeTime time;
     time.oversleep = 3ms;
     CScheduler scheduler(40.0f, nullptr, time.Timing());
     Tick(scheduler, time, 10ms); // sleeps 15, wakes 3 ms late
@@ -151,7 +134,7 @@ TEST_F(SchedulerTest, OversleepingCountsAsLateness)
 
 TEST_F(SchedulerTest, ALongSleepIsCutTo100MsWithAnEmergencyLine)
 {
-    FakeTime time;
+    SFakeTime time;
     CScheduler scheduler(40.0f, nullptr, time.Timing());
     // Ticks of exactly one period never sleep, and each start takes another
     // period off the lateness: after four of them it is -100.
@@ -186,7 +169,7 @@ TEST_F(SchedulerTest, LatenessAbove5000MsIsForgotten)
         {9000ms, 0, true},
     };
     for (const Case& c : cases) {
-        FakeTime time;
+        SFakeTime time;
         CScheduler scheduler(40.0f, nullptr, time.Timing());
         g_log.clear();
         Tick(scheduler, time, c.tick);
@@ -197,7 +180,7 @@ TEST_F(SchedulerTest, LatenessAbove5000MsIsForgotten)
 
 TEST_F(SchedulerTest, PacingIgnoresStepsOfTheWallClock)
 {
-    FakeTime time;
+    SFakeTime time;
     CClock clock;
     CScheduler scheduler(40.0f, &clock, time.Timing());
     for (int i = 0; i < 4; ++i) {
@@ -215,7 +198,7 @@ TEST_F(SchedulerTest, PacingIgnoresStepsOfTheWallClock)
 
 TEST_F(SchedulerTest, AverageFollowsTheTimeBetweenTickStarts)
 {
-    FakeTime time;
+    SFakeTime time;
     CScheduler scheduler(40.0f, nullptr, time.Timing());
     Tick(scheduler, time, 10ms);
     EXPECT_EQ(scheduler.GetAverageTickPeriod(), 0.0f); // one start: nothing measured
