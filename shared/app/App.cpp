@@ -7,6 +7,7 @@
 #include "linux/PlatformLinux.h"
 #include "utils/Clock.h"
 #include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
 #include "utils/IpAddressText.h"
 #include "utils/LogMessage.h"
 #include "utils/Logger.h"
@@ -279,12 +280,7 @@ int CApp::GetEditionOemCodeOf(int number)
 
 std::string CApp::ExecutableNameOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
+    return GetFileNameWithoutExtension(path);
 }
 
 int CApp::EditionFromName(const std::string& name)

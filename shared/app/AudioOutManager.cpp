@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "linux/Platform.h"
 #include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
 #include "utils/FolderListing.h"
 #include "utils/LogMessage.h"
 
@@ -14,17 +15,6 @@
 namespace {
 
 const char* const kLogSource = "AudioOutManager";
-
-// The file name without folder, cut before its last ".".
-std::string SoundName(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
 
 }
 
@@ -70,7 +60,7 @@ void CAudioOutManager::LoadFolder(const std::string& folder)
             chunk = Mix_LoadWAV_RW(file, 0);
             SDL_RWclose(file);
         }
-        m_sounds.push_back(std::make_unique<CAudioOutSound>(chunk, SoundName(path)));
+        m_sounds.push_back(std::make_unique<CAudioOutSound>(chunk, GetFileNameWithoutExtension(path)));
     }
     LogMessage(kLogSource, std::to_string(m_sounds.size()) + " files loaded", 1);
 }

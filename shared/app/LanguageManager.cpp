@@ -2,6 +2,7 @@
 
 #include "engine/Notification.h"
 #include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
 #include "utils/FolderListing.h"
 #include "utils/LogMessage.h"
 
@@ -21,13 +22,6 @@ std::string UpperCased(std::string text)
     for (char& c : text)
         c = UpperCaseAscii(c);
     return text;
-}
-
-std::string WithoutExtension(const std::string& path)
-{
-    std::string name = fs::path(path).filename().string();
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 }
 
@@ -89,7 +83,7 @@ void CLanguageManager::ReadFile(const std::string& path)
     }
     if (!show)
         return;
-    const std::string fileName = WithoutExtension(path);
+    const std::string fileName = GetFileNameWithoutExtension(path);
     for (TiXmlNode* group = show->FirstChild(); group; group = group->NextSibling()) {
         if (group->Type() != TiXmlNode::TINYXML_ELEMENT || std::string(group->Value()) != "languages")
             continue;

@@ -1,6 +1,7 @@
 #include "gui/FontManager.h"
 
 #include "utils/CompareNoCase.h"
+#include "utils/FileExtension.h"
 #include "utils/FolderListing.h"
 
 #include <filesystem>
@@ -73,7 +74,5 @@ int CFontManager::FindFont(const std::string& name) const
 
 std::string CFontManager::FontNameOfPath(const std::string& path)
 {
-    const std::string fileName = std::filesystem::path(path).filename().string();
-    const std::size_t dot = fileName.rfind('.');
-    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    return GetFileNameWithoutExtension(path);
 }
