@@ -1,23 +1,9 @@
 #include "utils/AddressTexts.h"
 
 #include "utils/IpAddressText.h"
+#include "utils/TextReading.h"
 
 #include <cstdio>
-
-namespace {
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string FormatIpv4WithPort(const CIpAddress& address)
 {

@@ -5,6 +5,7 @@
 #include "utils/DigestBuilder.h"
 #include "utils/LogMessage.h"
 #include "utils/NameTable.h"
+#include "utils/TextReading.h"
 
 #include <boost/lexical_cast.hpp>
 #include <tinyxml.h>
@@ -187,7 +188,7 @@ bool HasCueNumberForm(const std::string& text)
 bool HasDigestForm(const std::string& text)
 {
     std::size_t position = 0;
-    SkipRun(text, position, [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
+    SkipRun(text, position, [](char c) { return HexDigitValue(c) >= 0; });
     return text.size() == 40 && position == 40;
 }
 

@@ -1,5 +1,7 @@
 #include "utils/ColourValue.h"
 
+#include "utils/TextReading.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,17 +20,6 @@ std::uint16_t UnitToLevel(float fraction)
     return static_cast<std::uint16_t>(ClampUnit(fraction) * 65535.0);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads `count` two-digit hex bytes from text starting at `start`, which must
 // end exactly after them.
 bool ReadHexBytes(const std::string& text, std::size_t start, int count, std::uint8_t* bytes)
@@ -36,8 +27,8 @@ bool ReadHexBytes(const std::string& text, std::size_t start, int count, std::ui
     if (text.size() != start + 2 * static_cast<std::size_t>(count))
         return false;
     for (int i = 0; i < count; ++i) {
-        const int high = HexDigit(text[start + 2 * i]);
-        const int low = HexDigit(text[start + 2 * i + 1]);
+        const int high = HexDigitValue(text[start + 2 * i]);
+        const int low = HexDigitValue(text[start + 2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
