@@ -8,6 +8,7 @@
 
 #include "utils/LogMessage.h"
 #include "utils/NameTable.h"
+#include "utils/TextReading.h"
 
 namespace {
 constexpr const char* kShapeNames[] = {"None",   "Circle", "Eight", "Infinity", "Square", "Pan",         "Tilt",
@@ -39,15 +40,6 @@ bool ReadUnsigned(std::string_view text, uint32_t& value)
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, 10);
     return result.ec == std::errc() && result.ptr == end;
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 void AppendChild(TiXmlElement* parent, const char* name, const std::string& text)

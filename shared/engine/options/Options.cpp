@@ -15,6 +15,7 @@
 #include "utils/IpAddressText.h"
 #include "utils/LogMessage.h"
 #include "utils/PatternTypeNames.h"
+#include "utils/TextReading.h"
 #include "utils/XmlAttributeText.h"
 
 #include <tinyxml.h>
@@ -70,19 +71,10 @@ std::string FormatFloat(float value)
     return buffer;
 }
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 // An optionally signed decimal integer making up the whole text.
 bool ParseInteger(const std::string& text, int64_t& value)
 {
-    const std::string trimmed = Trimmed(text);
+    const std::string_view trimmed = TrimBlanks(text);
     const char* first = trimmed.data();
     const char* last = first + trimmed.size();
     if (first != last && *first == '+')
@@ -97,7 +89,7 @@ bool ParseInteger(const std::string& text, int64_t& value)
 // after a leading 0, with an optional sign.
 bool ParseIntegerAnyBase(const std::string& text, int64_t& value)
 {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed(TrimBlanks(text));
     if (trimmed.empty())
         return false;
     errno = 0;
@@ -113,7 +105,7 @@ bool ParseIntegerAnyBase(const std::string& text, int64_t& value)
 // numbers too, which the callers then judge.
 bool ParseFloat(const std::string& text, float& value)
 {
-    const std::string trimmed = Trimmed(text);
+    const std::string_view trimmed = TrimBlanks(text);
     const char* first = trimmed.data();
     const char* last = first + trimmed.size();
     if (first != last && *first == '+')
@@ -1101,7 +1093,7 @@ void COptions::ReadForwardListXml(const TiXmlElement* element, std::vector<CIpAd
         if (!content)
             continue;
         CIpAddress address;
-        if (!address.Parse(Trimmed(content))) {
+        if (!address.Parse(std::string(TrimBlanks(content)))) {
             LogIgnored(element->ValueStr(), content);
             continue;
         }
