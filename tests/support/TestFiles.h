@@ -21,6 +21,27 @@ inline std::filesystem::path MakeTemporaryFolder(const std::string& prefix)
     return pattern;
 }
 
+// A folder made by MakeTemporaryFolder that is removed, with everything in
+// it, when the object goes.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const std::string& prefix) : m_path(MakeTemporaryFolder(prefix)) {}
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
 // The bytes of a file; empty when it cannot be read.
 inline std::string ReadWholeFile(const std::filesystem::path& path)
 {

@@ -64,21 +64,6 @@ bool RunCommand(const std::string& command, std::string& output)
     return pclose(pipe) == 0;
 }
 
-class TempDir {
-public:
-    TempDir() : path_(MakeTemporaryFolder("base64test")) {}
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 }
 
 // Test vectors of RFC 4648, section 10.
@@ -124,7 +109,7 @@ TEST(Base64, AgreesWithCoreutilsOnRandomData)
     std::string probe;
     if (!RunCommand("command -v base64", probe))
         GTEST_SKIP() << "coreutils base64 is not installed";
-    TempDir dir;
+    TemporaryFolder dir("base64test");
     ASSERT_FALSE(dir.Path().empty());
     std::mt19937 random(20240611);
     for (std::size_t length = 0; length <= 300; length += (length < 20 ? 1 : 7)) {

@@ -46,7 +46,7 @@ protected:
         return rgb;
     }
 
-    giftest::TempDir m_dir;
+    TemporaryFolder m_dir{"stagorin-gif-"};
     CGifFile m_gif;
 };
 

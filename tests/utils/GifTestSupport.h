@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the GIF and image-file tests: a temporary folder, a writer of
-// GIF files assembled byte by byte, an LZW encoder that knows nothing of the
-// reader under test, and access to ImageMagick as the reference decoder.
+// Helpers for the GIF and image-file tests: a writer of GIF files assembled
+// byte by byte, an LZW encoder that knows nothing of the reader under test,
+// and access to ImageMagick as the reference decoder.
 
 #include "support/TestFiles.h"
 
@@ -22,24 +22,6 @@
 namespace giftest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class TempDir {
-public:
-    TempDir() : m_path(MakeTemporaryFolder("stagorin-gif-")) {}
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
 {

@@ -137,7 +137,7 @@ protected:
         return image;
     }
 
-    giftest::TempDir m_dir;
+    TemporaryFolder m_dir{"stagorin-gif-"};
 };
 
 TEST_F(QuorvixImageLoadFile, GifFilesGoThroughTheOwnReader)

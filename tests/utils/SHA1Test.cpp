@@ -1,6 +1,8 @@
 #include "utils/Digest.h"
 #include "utils/SHA1.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,28 +52,6 @@ std::vector<uint8_t> Pattern(size_t length)
     return bytes;
 }
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sha1test.XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        if (!m_path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
 } // namespace
 
 TEST(SHA1, PublishedVectors)
@@ -100,7 +80,7 @@ TEST(SHA1, PublishedVectors)
 TEST(SHA1, AgreesWithSha1sumAroundPaddingEdges)
 {
     constexpr size_t kMaxLength = 200;
-    TempFolder folder;
+    TemporaryFolder folder("sha1test.");
     ASSERT_FALSE(folder.Path().empty());
 
     std::string command = "cd '" + folder.Path().string() + "' && sha1sum";

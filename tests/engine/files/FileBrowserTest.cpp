@@ -66,7 +66,7 @@ protected:
         return macro;
     }
 
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     RecordingParent parent;
 };
 
@@ -266,7 +266,7 @@ TEST_F(Browser, EntriesAnnounceTheirReleaseOnRefreshAndDestruction)
 
 TEST(LoneFile, ReadsTheReadOnlyMarkWithoutABrowser)
 {
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     WriteText(dir / "r.xml", ShowWith("readonly=\"true\" application=\"Stagorin Pro\""));
     WriteText(dir / "w.xml", ShowWith("readonly=\"no\""));
     CFile readOnly(nullptr, &IsEdition);

@@ -88,7 +88,7 @@ protected:
         engine->Post(batch);
     }
 
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     fs::path data = dir / "data";
     FileParts parts;
     std::unique_ptr<TestEngine> engine;

@@ -86,7 +86,7 @@ protected:
     int Successes() const { return Asked(ECommand::ccBeepSuccess); }
     int Failures() const { return Asked(ECommand::ccBeepFailure); }
 
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     fs::path data = dir / "data";
     LogCapture log;
     RecordingParent parent;

@@ -52,7 +52,7 @@ TEST(ShowHistoryNames, WallClockSecondsCountFromNineteenSeventy)
 class SafeWrite : public ::testing::Test
 {
 protected:
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     LogCapture log;
     fs::path show = dir / "show01.xml";
 };
@@ -118,7 +118,7 @@ TEST_F(SafeWrite, AMissingFolderFailsWithoutCreatingAnything)
 class History : public ::testing::Test
 {
 protected:
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     LogCapture log;
     fs::path history = dir / "data" / "History";
     fs::path show = dir / "shows.d" / "show01.xml";

@@ -84,7 +84,7 @@ TEST(ShowSections, OwnersWriteInTheirOrderAndEveryOwnerIsAsked)
 class Load : public ::testing::Test
 {
 protected:
-    TempDir dir;
+    TemporaryFolder dir{"stagorin-files-"};
     fs::path path = dir / "show01.xml";
     CShowSections sections;
     FakeOwners owners{sections, kOwned};
