@@ -28,7 +28,7 @@ void CPlatform::CollectLocalAddresses(const IPaddress* addresses, int count, std
         CIpAddress address;
         address.SetHostOrder(SDL_SwapBE32(addresses[i].host));
         address.SetPort(SDL_SwapBE16(addresses[i].port));
-        if (address.Equals(CIpAddress::Loopback()) && address.GetPort() == 0)
+        if (IsSameIpAddress(address, CIpAddress::Loopback()))
             continue;
         list.push_back(address);
     }

@@ -451,8 +451,3 @@ void CApp::SetTouchDevice(bool touch)
 {
     s_touchDevice = touch;
 }
-
-bool IsSameIpAddress(const CIpAddress& a, const CIpAddress& b)
-{
-    return a.Equals(b) && a.GetPort() == b.GetPort();
-}

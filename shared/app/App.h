@@ -151,6 +151,3 @@ private:
 // The text in the operator's language, upper-cased on request; unchanged
 // (and never upper-cased) while there is no language manager.
 std::string Translate(const std::string& text, bool upperCase = false);
-
-// True when the four octets and the port are equal.
-bool IsSameIpAddress(const CIpAddress& a, const CIpAddress& b);

@@ -70,3 +70,9 @@ private:
 };
 
 static_assert(std::is_trivially_copyable_v<CIpAddress>);
+
+// True when the four octets and the port are equal.
+constexpr bool IsSameIpAddress(const CIpAddress& a, const CIpAddress& b)
+{
+    return a.Equals(b) && a.GetPort() == b.GetPort();
+}

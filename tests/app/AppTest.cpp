@@ -131,17 +131,6 @@ TEST(AppEdition, OperatingSystemNames)
         EXPECT_EQ(CApp::GetOperatingSystemNameOf(number), name) << number;
 }
 
-TEST(AppAddress, SameAddressComparesThePortToo)
-{
-    CIpAddress a;
-    ASSERT_TRUE(a.Parse("192.168.1.20:6454"));
-    CIpAddress b = a;
-    EXPECT_TRUE(IsSameIpAddress(a, b));
-    b.SetPort(6455);
-    EXPECT_FALSE(IsSameIpAddress(a, b));
-    EXPECT_TRUE(a.Equals(b));
-}
-
 // The first half of the application on its own, as the full one builds it.
 class CAppUnderTest : public CApp
 {

@@ -114,6 +114,17 @@ TEST(IpAddress, EqualsIgnoresThePort)
     EXPECT_FALSE(Address(0x01020304u).Equals(Address(0x02020304u)));
 }
 
+TEST(IpAddress, SameAddressComparesThePortToo)
+{
+    CIpAddress a;
+    ASSERT_TRUE(a.Parse("192.168.1.20:6454"));
+    CIpAddress b = a;
+    EXPECT_TRUE(IsSameIpAddress(a, b));
+    b.SetPort(6455);
+    EXPECT_FALSE(IsSameIpAddress(a, b));
+    EXPECT_TRUE(a.Equals(b));
+}
+
 TEST(IpAddress, HostOrderPutsTheFirstOctetHighAndKeepsThePort)
 {
     CIpAddress address;

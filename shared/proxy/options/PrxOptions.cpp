@@ -7,6 +7,7 @@
 #include "engine/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/Requests.h"
+#include "utils/IpAddress.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -86,11 +87,6 @@ bool Take(CDate& copy, const CDate& value)
         return false;
     copy = value;
     return true;
-}
-
-bool SameAddress(const CIpAddress& a, const CIpAddress& b)
-{
-    return a.GetHostOrder() == b.GetHostOrder() && a.GetPort() == b.GetPort();
 }
 
 } // namespace
@@ -370,7 +366,7 @@ void CPrxOptions::TakeValue(const CMacro& macro)
         if (index < 0 || static_cast<size_t>(index) >= list.size())
             break;
         const CIpAddress address = value.GetIpAddress();
-        const bool changed = !SameAddress(list[static_cast<size_t>(index)], address);
+        const bool changed = !IsSameIpAddress(list[static_cast<size_t>(index)], address);
         if (changed)
             list[static_cast<size_t>(index)] = address;
         report(changed, osc ? NOTIFY_FORWARD_OSC : NOTIFY_FORWARD_UDP);
