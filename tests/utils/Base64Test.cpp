@@ -1,10 +1,10 @@
 #include "utils/Base64.h"
 
+#include "support/RunCommand.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,20 +50,6 @@ std::vector<std::uint8_t> DecodeStrict(const std::string& text)
     return out;
 }
 
-// Runs a shell command and returns its standard output.
-bool RunCommand(const std::string& command, std::string& output)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    char chunk[4096];
-    size_t n;
-    output.clear();
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, n);
-    return pclose(pipe) == 0;
-}
-
 }
 
 // Test vectors of RFC 4648, section 10.
@@ -107,7 +93,7 @@ TEST(Base64, AllByteValuesRoundTrip)
 TEST(Base64, AgreesWithCoreutilsOnRandomData)
 {
     std::string probe;
-    if (!RunCommand("command -v base64", probe))
+    if (!RunCommand("command -v base64", &probe))
         GTEST_SKIP() << "coreutils base64 is not installed";
     TemporaryFolder dir("base64test");
     ASSERT_FALSE(dir.Path().empty());
@@ -123,7 +109,7 @@ TEST(Base64, AgreesWithCoreutilsOnRandomData)
             out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         }
         std::string reference;
-        ASSERT_TRUE(RunCommand("base64 -w0 '" + file.string() + "'", reference));
+        ASSERT_TRUE(RunCommand("base64 -w0 '" + file.string() + "'", &reference));
         EXPECT_EQ(Base64EncodeVector(data), reference);
         EXPECT_EQ(DecodeStrict(reference), data);
         const IntoResult into = DecodeInto(reference, static_cast<int>(length));
@@ -133,7 +119,7 @@ TEST(Base64, AgreesWithCoreutilsOnRandomData)
         // coreutils' default form breaks lines every 76 characters: the tolerant
         // decoder reads through them, the strict one stops at the first break.
         std::string wrapped;
-        ASSERT_TRUE(RunCommand("base64 '" + file.string() + "'", wrapped));
+        ASSERT_TRUE(RunCommand("base64 '" + file.string() + "'", &wrapped));
         EXPECT_EQ(DecodeInto(wrapped, static_cast<int>(length)).bytes, data);
         const auto strict = DecodeStrict(wrapped);
         const std::size_t firstLine = std::min<std::size_t>(length, 57);

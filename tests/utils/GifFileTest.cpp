@@ -470,7 +470,7 @@ protected:
     Bytes Reference(const std::filesystem::path& gif, int frame)
     {
         Bytes rgb;
-        EXPECT_TRUE(giftest::Run(m_convert + " " + giftest::Quote(gif.string() + "[" + std::to_string(frame) + "]") +
+        EXPECT_TRUE(RunCommand(m_convert + " " + giftest::Quote(gif.string() + "[" + std::to_string(frame) + "]") +
                                      " -alpha off rgb:-",
                                  &rgb));
         return rgb;
@@ -482,7 +482,7 @@ protected:
     {
         SCOPED_TRACE(name);
         const auto gif = m_dir / (name + ".gif");
-        ASSERT_TRUE(giftest::Run(m_convert + " " + arguments + " " + format + giftest::Quote(gif)));
+        ASSERT_TRUE(RunCommand(m_convert + " " + arguments + " " + format + giftest::Quote(gif)));
         m_gif.ReadFile(gif.string());
         ASSERT_EQ(m_gif.GetBlockCount(), frames);
         for (std::size_t i = 0; i < frames; ++i) {
@@ -583,7 +583,7 @@ TEST_F(GifImageMagickTest, ScreensOverTheLimitAreNotRead)
 {
     const auto wide = Picture("wide", 151, 10, 4, 41);
     const auto gif = m_dir / "wide.gif";
-    ASSERT_TRUE(giftest::Run(m_convert + " " + giftest::Quote(wide) + " " + giftest::Quote(gif)));
+    ASSERT_TRUE(RunCommand(m_convert + " " + giftest::Quote(wide) + " " + giftest::Quote(gif)));
     m_gif.ReadFile(gif.string());
     EXPECT_EQ(m_gif.GetBlockCount(), 0u);
     EXPECT_EQ(m_gif.GetScreenWidth(), 151);
@@ -598,7 +598,7 @@ TEST_F(GifImageMagickTest, TruncatedFiles)
 {
     const auto source = Picture("cut", 150, 150, 256, 51);
     const auto gif = m_dir / "cut.gif";
-    ASSERT_TRUE(giftest::Run(m_convert + " " + giftest::Quote(source) + " " + giftest::Quote(gif)));
+    ASSERT_TRUE(RunCommand(m_convert + " " + giftest::Quote(source) + " " + giftest::Quote(gif)));
     m_gif.ReadFile(gif.string());
     ASSERT_EQ(m_gif.GetBlockCount(), 1u);
     const Bytes whole = m_gif.GetBlock(0)->GetColourIndices();

@@ -3,11 +3,11 @@
 // byte by byte, an LZW encoder that knows nothing of the reader under test,
 // and access to ImageMagick as the reference decoder.
 
+#include "support/RunCommand.h"
 #include "support/TestFiles.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,20 +219,6 @@ inline Bytes RandomIndices(std::size_t count, int colours, unsigned seed)
     for (auto& i : indices)
         i = std::uint8_t(random() % unsigned(colours));
     return indices;
-}
-
-// Runs a command through the shell and collects its standard output.
-inline bool Run(const std::string& command, Bytes* output = nullptr)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        if (output)
-            output->insert(output->end(), chunk, chunk + n);
-    return pclose(pipe) == 0;
 }
 
 inline std::string Quote(const std::filesystem::path& path)

@@ -250,10 +250,10 @@ TEST_F(QuorvixImageLoadFile, PngFilesMatchImageMagick)
             prefix = space == std::string::npos ? options : options.substr(space + 1);
             options = space == std::string::npos ? "" : options.substr(0, space);
         }
-        ASSERT_TRUE(giftest::Run(convert + " " + giftest::Quote(source) + " " + options + " " + prefix +
+        ASSERT_TRUE(RunCommand(convert + " " + giftest::Quote(source) + " " + options + " " + prefix +
                                  giftest::Quote(png)));
         Bytes reference;
-        ASSERT_TRUE(giftest::Run(convert + " " + giftest::Quote(png) + " -depth 8 rgba:-", &reference));
+        ASSERT_TRUE(RunCommand(convert + " " + giftest::Quote(png) + " -depth 8 rgba:-", &reference));
 
         std::string printed;
         const CQuorvixImage image = Load(png.string(), &printed);
