@@ -223,7 +223,7 @@ TEST_F(Browser, AnswersQueriesAndHandsEntryMessagesOn)
     ASSERT_EQ(replies.size(), 5u) << "an unknown command is not answered";
     EXPECT_EQ(replies[0].GetValue().GetString(), (dir / "shows" / "locked.xml").string());
     EXPECT_EQ(replies[0].GetIndex0(), locked);
-    EXPECT_EQ(replies[1].GetValue().GetUnsigned(), ReadText(dir / "shows" / "locked.xml").size());
+    EXPECT_EQ(replies[1].GetValue().GetUnsigned(), ReadWholeFile(dir / "shows" / "locked.xml").size());
     EXPECT_FALSE(replies[2].GetValue().GetBool());
     EXPECT_TRUE(replies[3].GetValue().GetBool());
     EXPECT_TRUE(replies[4].GetValue().GetBool());

@@ -127,7 +127,7 @@ TEST_F(FileManager, AnEmptyShowIsMadeSavedAndLoadedBack)
 TEST_F(FileManager, ASaveMovesThePreviousVersionIntoTheHistoryAndArmsTheDatedCopy)
 {
     Send(ECommand::New);
-    const std::string first = ReadText(data / "show01.xml");
+    const std::string first = ReadWholeFile(data / "show01.xml");
     manager->Save();
     EXPECT_FALSE(fs::exists(data / "History")) << "nothing changed, nothing written";
 
@@ -135,8 +135,8 @@ TEST_F(FileManager, ASaveMovesThePreviousVersionIntoTheHistoryAndArmsTheDatedCop
     owners->changed["groups"] = true;
     manager->Save();
     const fs::path history = data / "History" / "show01";
-    EXPECT_EQ(ReadText(history / "show01.xml"), first);
-    EXPECT_NE(ReadText(data / "show01.xml").find("two groups"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(history / "show01.xml"), first);
+    EXPECT_NE(ReadWholeFile(data / "show01.xml").find("two groups"), std::string::npos);
     EXPECT_FALSE(owners->changed["groups"]);
     EXPECT_EQ(FileNames(data), (std::vector<std::string>{"History", "show01.xml"})) << "no temporary file is left";
 
@@ -144,7 +144,7 @@ TEST_F(FileManager, ASaveMovesThePreviousVersionIntoTheHistoryAndArmsTheDatedCop
         manager->Tick(1.0);
     EXPECT_FALSE(fs::exists(history / "show01 2024-03-05 14-07-09.xml"));
     manager->Tick(1.0);
-    EXPECT_EQ(ReadText(history / "show01 2024-03-05 14-07-09.xml"), ReadText(data / "show01.xml"));
+    EXPECT_EQ(ReadWholeFile(history / "show01 2024-03-05 14-07-09.xml"), ReadWholeFile(data / "show01.xml"));
     EXPECT_FALSE(manager->IsHistoryPending());
 }
 
@@ -172,7 +172,7 @@ TEST_F(FileManager, AReadOnlyShowIsNeitherSavedNorCopiedAndSaidOnce)
         owners->changed["groups"] = true;
         manager->Save();
     }
-    EXPECT_EQ(ReadText(data / "locked.xml"), locked);
+    EXPECT_EQ(ReadWholeFile(data / "locked.xml"), locked);
     EXPECT_FALSE(fs::exists(data / "History"));
     EXPECT_EQ(log.CountStarting("The show is read-only and is not saved: "), 1u);
     EXPECT_TRUE(owners->changed["groups"]);
@@ -191,7 +191,7 @@ TEST_F(FileManager, AShowThatDoesNotParseEndsTheLoadAndKeepsTheLoadedShow)
     EXPECT_EQ(Show(), (data / "broken.xml").string());
     owners->changed["groups"] = true;
     manager->Save();
-    EXPECT_EQ(ReadText(data / "broken.xml"), "<show application=\"Stagorin Pro\"><groups></show>")
+    EXPECT_EQ(ReadWholeFile(data / "broken.xml"), "<show application=\"Stagorin Pro\"><groups></show>")
         << "no save while a load runs";
 
     RunLoad();
@@ -245,19 +245,19 @@ TEST_F(FileManager, ImportReadsOnlyTheChosenSectionsIntoTheCurrentShow)
     EXPECT_EQ(Show(), current);
     EXPECT_TRUE(owners->changed["fixtures"]) << "the next save writes the merged show";
     manager->Save();
-    EXPECT_NE(ReadText(current).find("theirs"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(current).find("theirs"), std::string::npos);
 }
 
 TEST_F(FileManager, SaveAsWritesTheNewPathAndLeavesTheOldOne)
 {
     Send(ECommand::New);
-    const std::string old = ReadText(data / "show01.xml");
+    const std::string old = ReadWholeFile(data / "show01.xml");
     owners->content["palettes"] = "new palettes";
     parent.Clear();
     Send(ECommand::SaveAs, (data / "gig.xml").string());
     EXPECT_EQ(fs::path(Show()), data / "gig.xml");
-    EXPECT_NE(ReadText(data / "gig.xml").find("new palettes"), std::string::npos);
-    EXPECT_EQ(ReadText(data / "show01.xml"), old);
+    EXPECT_NE(ReadWholeFile(data / "gig.xml").find("new palettes"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(data / "show01.xml"), old);
     EXPECT_FALSE(fs::exists(data / "History"));
     EXPECT_EQ(Successes(), 1);
     EXPECT_EQ(parent.Notifications(EObjectType::FileManager), std::vector<uint32_t>{0});

@@ -61,7 +61,7 @@ TEST_F(SafeWrite, ReplacesTheShowAndLeavesNoTemporaryFile)
 {
     WriteText(show, "old");
     ASSERT_TRUE(WriteShowFileSafely(show.string(), "<show />\n"));
-    EXPECT_EQ(ReadText(show), "<show />\n");
+    EXPECT_EQ(ReadWholeFile(show), "<show />\n");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"show01.xml"});
     EXPECT_EQ(log.CountStarting("Could not save showfile. "), 0u);
 }
@@ -80,7 +80,7 @@ TEST_F(SafeWrite, AWriteThatFailsHalfWayLeavesTheOldShowByteIdentical)
     };
     EXPECT_FALSE(WriteShowFileSafely(show.string(), text, failing));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(ReadText(show), old);
+    EXPECT_EQ(ReadWholeFile(show), old);
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"show01.xml"});
     ASSERT_EQ(log.CountStarting("Could not save showfile. "), 1u);
     EXPECT_NE(log.Take().back().find("No space left"), std::string::npos);
@@ -93,7 +93,7 @@ TEST_F(SafeWrite, ShortWritesAreContinued)
     };
     const std::string text = "<show>0123456789abcdefghij</show>";
     ASSERT_TRUE(WriteShowFileSafely(show.string(), text, dribble));
-    EXPECT_EQ(ReadText(show), text);
+    EXPECT_EQ(ReadWholeFile(show), text);
 }
 
 TEST_F(SafeWrite, NeverOverwritesAFileThatHoldsATemporaryName)
@@ -101,9 +101,9 @@ TEST_F(SafeWrite, NeverOverwritesAFileThatHoldsATemporaryName)
     WriteText(dir / "show01_temp000.xml", "someone else's");
     WriteText(dir / "show01_temp001.xml", "another");
     ASSERT_TRUE(WriteShowFileSafely(show.string(), "new"));
-    EXPECT_EQ(ReadText(dir / "show01_temp000.xml"), "someone else's");
-    EXPECT_EQ(ReadText(dir / "show01_temp001.xml"), "another");
-    EXPECT_EQ(ReadText(show), "new");
+    EXPECT_EQ(ReadWholeFile(dir / "show01_temp000.xml"), "someone else's");
+    EXPECT_EQ(ReadWholeFile(dir / "show01_temp001.xml"), "another");
+    EXPECT_EQ(ReadWholeFile(show), "new");
     EXPECT_FALSE(fs::exists(dir / "show01_temp002.xml"));
 }
 
@@ -132,11 +132,11 @@ TEST_F(History, ThePreviousVersionLandsInTheShowsSubFolderAndIsReplaced)
 
     WriteText(show, "v1");
     ASSERT_TRUE(MoveShowToHistory(show.string(), history.string()));
-    EXPECT_EQ(ReadText(sub / "show01.xml"), "v1");
+    EXPECT_EQ(ReadWholeFile(sub / "show01.xml"), "v1");
     WriteText(show, "v2");
     ASSERT_TRUE(MoveShowToHistory(show.string(), history.string()));
-    EXPECT_EQ(ReadText(sub / "show01.xml"), "v2");
-    EXPECT_EQ(ReadText(show), "v2");
+    EXPECT_EQ(ReadWholeFile(sub / "show01.xml"), "v2");
+    EXPECT_EQ(ReadWholeFile(show), "v2");
 }
 
 TEST_F(History, AHistoryFolderThatCannotBeMadeIsLogged)
@@ -155,11 +155,11 @@ TEST_F(History, DatedCopiesNeverReplaceOneAnother)
     WriteText(show, "v1");
     ASSERT_TRUE(WriteDatedHistoryCopy(show.string(), history.string(), when));
     const fs::path dated = sub / "show01 2024-03-05 14-07-09.xml";
-    EXPECT_EQ(ReadText(dated), "v1");
+    EXPECT_EQ(ReadWholeFile(dated), "v1");
 
     WriteText(show, "v2");
     EXPECT_FALSE(WriteDatedHistoryCopy(show.string(), history.string(), when));
-    EXPECT_EQ(ReadText(dated), "v1");
+    EXPECT_EQ(ReadWholeFile(dated), "v1");
     EXPECT_EQ(log.CountStarting("Failed to write backup: " + dated.string()), 1u);
 }
 

@@ -1,12 +1,12 @@
 #include "OptionsTestSupport.h"
 
+#include "support/TestFiles.h"
 #include "utils/AttributeFeatures.h"
 
 #include <tinyxml.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 using namespace optionstest;
 
@@ -28,14 +28,6 @@ const Strings kChildOrder = {
     "action_source",    "action_task_type", "action_touch_screen_type", "pattern_type",
     "forward_osc",      "forward_udp",
 };
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteText(const std::string& path, const std::string& text)
 {
@@ -96,9 +88,9 @@ TEST_F(OptionsFileTest, TheDefaultsAreWrittenInOrderAndWellFormed)
     EXPECT_TRUE(Logged("Saved (" + OptionsPath() + ")"));
 
     const std::string command = "xmllint --noout '" + OptionsPath() + "' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(OptionsPath());
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(OptionsPath());
 
-    const std::string text = ReadText(OptionsPath());
+    const std::string text = ReadWholeFile(OptionsPath());
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>", 0), 0u) << text;
 
     TiXmlDocument document;
@@ -485,7 +477,7 @@ TEST_F(OptionsFileTest, OlderListNamesAreReadAndTheLaterListCounts)
 
     // Written back under the current names.
     ASSERT_TRUE(options->Save());
-    const std::string text = ReadText(OptionsPath());
+    const std::string text = ReadWholeFile(OptionsPath());
     EXPECT_EQ(text.find("output_ip"), std::string::npos);
     EXPECT_NE(text.find("<forward_osc forward=\"true\">"), std::string::npos) << text;
 }
@@ -505,7 +497,7 @@ TEST_F(OptionsFileTest, AMissingFileLeavesTheDefaultsModified)
 TEST_F(OptionsFileTest, ADamagedFileLoadsTheDefaultsAndIsLogged)
 {
     Make().Save();
-    const std::string good = ReadText(OptionsPath());
+    const std::string good = ReadWholeFile(OptionsPath());
     const std::vector<std::string> damaged = {
         good.substr(0, good.size() / 2),
         good.substr(0, good.find("<udp_port>") + 12),
@@ -541,7 +533,7 @@ TEST_F(OptionsFileTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
     COptions& options = Make();
     options.SetUdpPort(7100);
     ASSERT_TRUE(options.Save());
-    const std::string before = ReadText(OptionsPath());
+    const std::string before = ReadWholeFile(OptionsPath());
 
     // A folder in the way of the temporary file makes the write fail.
     std::filesystem::create_directory(OptionsPath() + ".tmp");
@@ -551,7 +543,7 @@ TEST_F(OptionsFileTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_TRUE(Logged("Failed to save (" + OptionsPath() + ")"));
     EXPECT_TRUE(options.IsModified());
     EXPECT_TRUE(parent.notified.empty());
-    EXPECT_EQ(ReadText(OptionsPath()), before);
+    EXPECT_EQ(ReadWholeFile(OptionsPath()), before);
 
     // Failing again says nothing new.
     LogLines().clear();
@@ -583,7 +575,7 @@ TEST_F(OptionsFileTest, SavingLeavesNoTemporaryFileAndReplacesTheOldOne)
     COptions& options = Make();
     ASSERT_TRUE(options.Save());
     EXPECT_FALSE(std::filesystem::exists(OptionsPath() + ".tmp"));
-    EXPECT_NE(ReadText(OptionsPath()), "old content");
+    EXPECT_NE(ReadWholeFile(OptionsPath()), "old content");
     Strings entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         entries.push_back(entry.path().filename().string());
