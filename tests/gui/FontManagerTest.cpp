@@ -1,13 +1,13 @@
 #include "gui/FontManager.h"
 
 #include "GuiTestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 
@@ -21,8 +21,7 @@ class FontManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        m_resources = fs::temp_directory_path() / ("stagorin-fonts-" + std::to_string(random()));
+        m_resources = MakeTemporaryFolder("stagorin-fonts-");
         fs::create_directories(m_resources / "fonts");
     }
     void TearDown() override

@@ -12,6 +12,7 @@
 #include "engine/ObjectType.h"
 #include "engine/options/Options.h"
 #include "engine/options/OptionsAudioIn.h"
+#include "support/TestFiles.h"
 #include "utils/LogMessage.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace optionstest {
 
@@ -93,12 +92,7 @@ class OptionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("stagorin-options-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-                  info->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = MakeTemporaryFolder("stagorin-options-");
         LogLines().clear();
         SetLogSink(&RecordLog);
     }
