@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -53,11 +52,6 @@ protected:
         std::ofstream out(path, std::ios::binary);
         out << text;
     }
-    static std::string ReadText(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     static std::set<std::string> Names(const fs::path& folder)
     {
         std::set<std::string> names;
@@ -99,11 +93,11 @@ TEST_F(VersionFileTest, WriteStoresTheProgramVersionWithoutLineEnd)
 {
     CVersionFile file(m_library, kProgram);
     EXPECT_TRUE(file.Write());
-    EXPECT_EQ(ReadText(m_library / "version.txt"), "1.4.39");
+    EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
     // Writing replaces an older, longer text completely.
     WriteText(m_library / "version.txt", "0.9.1234567\n");
     EXPECT_TRUE(file.Write());
-    EXPECT_EQ(ReadText(m_library / "version.txt"), "1.4.39");
+    EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
 }
 
 TEST_F(VersionFileTest, WriteIntoAMissingFolderFailsQuietly)
@@ -190,8 +184,8 @@ TEST_F(VersionFileTest, RefreshEmptiesFactoryCopiesAndThenMarksCurrent)
     EXPECT_TRUE(file.RefreshFactory(CopyResources()));
 
     EXPECT_EQ(Names(m_library / "Factory"), (std::set<std::string>{"a.xml", "b.xml", "c.xml"}));
-    EXPECT_EQ(ReadText(m_library / "Factory" / "b.xml"), "content of b.xml");
-    EXPECT_EQ(ReadText(m_library / "version.txt"), "1.4.39");
+    EXPECT_EQ(ReadWholeFile(m_library / "Factory" / "b.xml"), "content of b.xml");
+    EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
     EXPECT_FALSE(CVersionFile(m_library, kProgram).IsOlderThanProgram());
 }
 
@@ -202,7 +196,7 @@ TEST_F(VersionFileTest, RefreshCreatesAMissingLibraryFolder)
     ASSERT_TRUE(file.IsOlderThanProgram());
     EXPECT_TRUE(file.RefreshFactory(CopyResources()));
     EXPECT_EQ(Names(library / "Factory").size(), 3u);
-    EXPECT_EQ(ReadText(library / "version.txt"), "1.4.39");
+    EXPECT_EQ(ReadWholeFile(library / "version.txt"), "1.4.39");
 }
 
 TEST_F(VersionFileTest, RefreshOfEmptyResourcesStillMarksCurrent)
@@ -238,7 +232,7 @@ TEST_F(VersionFileTest, InterruptedRefreshIsRetriedAtNextStart)
         ASSERT_TRUE(file.IsOlderThanProgram());
         EXPECT_FALSE(file.RefreshFactory(CopyResources(1)));
         EXPECT_EQ(Names(m_library / "Factory").size(), 1u);
-        EXPECT_EQ(ReadText(m_library / "version.txt"), "1.4.38");
+        EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.38");
         ASSERT_EQ(g_log.size(), 1u);
         EXPECT_NE(g_log[0].find("copy interrupted"), std::string::npos);
     }
@@ -278,7 +272,7 @@ TEST_F(VersionFileTest, RefreshThatCannotMakeTheFactoryFolderCopiesNothing)
     bool filled = false;
     EXPECT_FALSE(file.RefreshFactory([&](const fs::path&) { return filled = true; }));
     EXPECT_FALSE(filled);
-    EXPECT_EQ(ReadText(blocked), "not a folder");
+    EXPECT_EQ(ReadWholeFile(blocked), "not a folder");
     ASSERT_FALSE(g_log.empty());
     EXPECT_NE(g_log[0].find("Failed to create directory: "), std::string::npos);
 }
