@@ -1,7 +1,7 @@
 // Macros copy their two values in both directions for every request, reply
 // and notification, so a copy must take only what the value's kind uses.
 #include "engine/MacroBatch.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <benchmark/benchmark.h>
 

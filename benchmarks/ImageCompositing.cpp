@@ -2,7 +2,7 @@
 // blitter doing the same work on surfaces of the same byte layout (R, G, B, A
 // in memory). Both sides start from the same pseudo-random pixels with every
 // alpha from 0 to 255, so the general blend path is what is measured.
-#include "utils/QuorvixImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>

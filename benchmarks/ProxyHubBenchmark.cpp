@@ -1,7 +1,7 @@
 // How long the hub takes to hand one received batch to its proxies: one
 // selection by object type per macro, with every slot filled.
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "proxy/ProxyStagorin.h"

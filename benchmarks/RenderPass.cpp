@@ -3,7 +3,7 @@
 #include "gui/Area2.h"
 #include "gui/FontManager.h"
 #include "gui/TextureAdapter.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <benchmark/benchmark.h>
 

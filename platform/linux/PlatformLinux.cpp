@@ -1,7 +1,7 @@
 #include "linux/PlatformLinux.h"
 
-#include "utils/CompareNoCase.h"
-#include "utils/LogMessage.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/log/LogMessage.h"
 
 #include <pwd.h>
 #include <signal.h>

@@ -5,12 +5,12 @@
 #include "app/UpdateCheck.h"
 #include "app/UpdateInfo.h"
 #include "linux/PlatformLinux.h"
-#include "utils/Clock.h"
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
-#include "utils/IpAddressText.h"
-#include "utils/LogMessage.h"
-#include "utils/Logger.h"
+#include "utils/time/Clock.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
+#include "utils/net/IpAddressText.h"
+#include "utils/log/LogMessage.h"
+#include "utils/log/Logger.h"
 
 #include <SDL.h>
 

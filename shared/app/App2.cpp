@@ -11,10 +11,10 @@
 #include "gui/TextureAdapter.h"
 #include "linux/Platform.h"
 #include "proxy/ProxyStagorin.h"
-#include "utils/CompareNoCase.h"
-#include "utils/LogMessage.h"
-#include "utils/Logger.h"
-#include "utils/QuorvixImage.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/log/LogMessage.h"
+#include "utils/log/Logger.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/App.h"
-#include "utils/Point.h"
+#include "utils/geometry/Point.h"
 
 #include <SDL.h>
 

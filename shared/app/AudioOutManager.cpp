@@ -2,10 +2,10 @@
 
 #include "app/App.h"
 #include "linux/Platform.h"
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
-#include "utils/FolderListing.h"
-#include "utils/LogMessage.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
+#include "utils/text/FolderListing.h"
+#include "utils/log/LogMessage.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

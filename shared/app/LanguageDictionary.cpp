@@ -1,6 +1,6 @@
 #include "app/LanguageDictionary.h"
 
-#include "utils/CompareNoCase.h"
+#include "utils/text/CompareNoCase.h"
 
 #include <iterator>
 

@@ -1,10 +1,10 @@
 #include "app/LanguageManager.h"
 
-#include "engine/Notification.h"
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
-#include "utils/FolderListing.h"
-#include "utils/LogMessage.h"
+#include "engine/vocabulary/Notification.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
+#include "utils/text/FolderListing.h"
+#include "utils/log/LogMessage.h"
 
 #include <tinyxml.h>
 

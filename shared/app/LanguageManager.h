@@ -1,7 +1,7 @@
 #pragma once
 #include "app/LanguageDictionary.h"
 #include "proxy/Subject.h"
-#include "utils/VersionFile.h"
+#include "utils/system/VersionFile.h"
 
 #include <atomic>
 #include <filesystem>

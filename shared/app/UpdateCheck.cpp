@@ -2,9 +2,9 @@
 
 #include "app/UpdateInfo.h"
 #include "linux/PlatformLinux.h"
-#include "utils/CompareNoCase.h"
-#include "utils/LogMessage.h"
-#include "utils/VersionNumber.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/log/LogMessage.h"
+#include "utils/system/VersionNumber.h"
 
 #include <curl/curl.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/VersionNumber.h"
+#include "utils/system/VersionNumber.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "engine/BaseChange.h"
 
-#include "utils/AttributeFeatures.h"
+#include "utils/fixtures/AttributeFeatures.h"
 
 CBaseChange::CBaseChange(uint32_t attribute)
     : m_attribute(attribute)

@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <cstdint>
 

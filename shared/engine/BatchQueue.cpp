@@ -1,7 +1,7 @@
 #include "engine/BatchQueue.h"
 
-#include "utils/Mutex.h"
-#include "utils/MutexLock.h"
+#include "utils/system/Mutex.h"
+#include "utils/system/MutexLock.h"
 
 CBatchQueue::CBatchQueue(CMutex& mutex)
     : m_mutex(mutex)

@@ -1,15 +1,15 @@
 #include "engine/Engine.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
 #include "engine/options/OptionsSlot.h"
-#include "utils/Argument.h"
-#include "utils/LogMessage.h"
+#include "utils/argument/Argument.h"
+#include "utils/log/LogMessage.h"
 
 #include <SDL.h>
 

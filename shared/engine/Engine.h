@@ -5,7 +5,7 @@
 #include "engine/Pacer.h"
 #include "engine/files/FileManagerHost.h"
 #include "engine/options/OptionsHost.h"
-#include "utils/Mutex.h"
+#include "utils/system/Mutex.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/Command.h"
-#include "engine/ObjectType.h"
-#include "utils/Argument.h"
-#include "utils/IpAddress.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+#include "utils/net/IpAddress.h"
 
 #include <array>
 #include <cstdint>

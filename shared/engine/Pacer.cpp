@@ -1,6 +1,6 @@
 #include "engine/Pacer.h"
 
-#include "utils/Clock.h"
+#include "utils/time/Clock.h"
 
 #include <SDL.h>
 

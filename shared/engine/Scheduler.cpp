@@ -1,6 +1,6 @@
 #include "engine/Scheduler.h"
 
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <charconv>
 #include <string>

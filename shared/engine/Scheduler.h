@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Pacer.h"
-#include "utils/RunningAverage.h"
+#include "utils/time/RunningAverage.h"
 
 #include <chrono>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "gui/AreaServices.h"
 #include "gui/FontManager.h"
-#include "utils/Utf8Text.h"
+#include "utils/text/Utf8Text.h"
 #include "gui/TextureAdapter.h"
-#include "utils/SurfaceHelper.h"
+#include "utils/image/SurfaceHelper.h"
 
 #include <SDL.h>
 

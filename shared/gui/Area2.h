@@ -1,9 +1,9 @@
 #pragma once
 #include "proxy/Observer.h"
-#include "utils/ColourRgba.h"
-#include "utils/Point.h"
-#include "utils/QuorvixImage.h"
-#include "utils/Rect.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/geometry/Point.h"
+#include "utils/image/QuorvixImage.h"
+#include "utils/geometry/Rect.h"
 
 #include <SDL_ttf.h>
 

@@ -1,8 +1,8 @@
 #include "gui/FontManager.h"
 
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
-#include "utils/FolderListing.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
+#include "utils/text/FolderListing.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "utils/ColourRgba.h"
-#include "utils/Coordinate.h"
-#include "utils/QuorvixImage.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/geometry/Coordinate.h"
+#include "utils/image/QuorvixImage.h"
 
 // Draws the preview of a pan/tilt position: a 32 x 32 black backdrop with
 // green centre lines and a small plus-shaped marker at the position. The

@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/BaseImage.h"
+#include "utils/image/BaseImage.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "gui/Texture.h"
-#include "utils/Rect.h"
+#include "utils/geometry/Rect.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "proxy/Proxy.h"
 
-#include "engine/Notification.h"
-#include "utils/LogMessage.h"
+#include "engine/vocabulary/Notification.h"
+#include "utils/log/LogMessage.h"
 
 #include <cstdio>
 

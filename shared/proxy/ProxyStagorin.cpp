@@ -1,8 +1,8 @@
 #include "proxy/ProxyStagorin.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/ObjectType.h"
 
 #include <array>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "proxy/Subject.h"
 
-#include "engine/Notification.h"
+#include "engine/vocabulary/Notification.h"
 #include "proxy/Observer.h"
 
 #include <algorithm>

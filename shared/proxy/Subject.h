@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/Digest.h"
+#include "utils/digest/Digest.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,9 +6,9 @@
 #include "app/AudioOutManager.h"
 #include "gui/FontManager.h"
 
-#include "utils/Clock.h"
-#include "utils/LogMessage.h"
-#include "utils/Logger.h"
+#include "utils/time/Clock.h"
+#include "utils/log/LogMessage.h"
+#include "utils/log/Logger.h"
 
 #include <gtest/gtest.h>
 

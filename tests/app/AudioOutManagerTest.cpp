@@ -1,7 +1,7 @@
 #include "app/AudioOutManager.h"
 
 #include "support/TestFiles.h"
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,6 +1,6 @@
 #include "app/FrameTimer.h"
 
-#include "utils/Clock.h"
+#include "utils/time/Clock.h"
 
 #include "support/FakeTiming.h"
 

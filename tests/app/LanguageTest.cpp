@@ -1,8 +1,8 @@
 #include "app/LanguageManager.h"
-#include "engine/Notification.h"
+#include "engine/vocabulary/Notification.h"
 #include "proxy/Observer.h"
 #include "support/TestFiles.h"
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 

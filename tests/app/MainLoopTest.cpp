@@ -13,8 +13,8 @@
 #include "proxy/options/PrxOptions.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
-#include "utils/ColourRgba.h"
-#include "utils/QuorvixImage.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -3,7 +3,7 @@
 // so that the tests of the loop and the pump see the tree from the inside.
 #include "gui/Area2.h"
 #include "gui/TextureAdapter.h"
-#include "utils/ColourRgba.h"
+#include "utils/colour/ColourRgba.h"
 
 #include <functional>
 #include <string>

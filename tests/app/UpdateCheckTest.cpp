@@ -1,6 +1,6 @@
 #include "app/UpdateCheck.h"
 #include "app/UpdateInfo.h"
-#include "utils/VersionNumber.h"
+#include "utils/system/VersionNumber.h"
 
 #include "LoopbackHttpServer.h"
 

@@ -1,6 +1,6 @@
 #include "engine/BaseChange.h"
 
-#include "utils/AttributeFeatures.h"
+#include "utils/fixtures/AttributeFeatures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/BatchQueue.h"
 
 #include "engine/Macro.h"
-#include "utils/Mutex.h"
+#include "utils/system/Mutex.h"
 
 #include <gtest/gtest.h>
 

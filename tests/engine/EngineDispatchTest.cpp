@@ -1,8 +1,8 @@
 #include "TestEngineParts.h"
 
-#include "engine/Command.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 
 #include <gtest/gtest.h>
 

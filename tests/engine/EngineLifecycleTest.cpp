@@ -1,6 +1,6 @@
 #include "TestEngineParts.h"
 
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <SDL.h>
 

@@ -2,8 +2,8 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "utils/Argument.h"
-#include "utils/DigestBuilder.h"
+#include "utils/argument/Argument.h"
+#include "utils/digest/DigestBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestEngineParts.h"
 
-#include "engine/Command.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/ObjectType.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/Scheduler.h"
 
-#include "utils/Clock.h"
-#include "utils/LogMessage.h"
+#include "utils/time/Clock.h"
+#include "utils/log/LogMessage.h"
 
 #include "support/FakeTiming.h"
 

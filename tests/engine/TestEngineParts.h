@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <array>
 #include <atomic>

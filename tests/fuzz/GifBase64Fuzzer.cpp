@@ -2,10 +2,10 @@
 // reader (through a file, as the program reads it, and its LZW decoder
 // directly) and both base64 decoders. Every input goes through all of them.
 
-#include "utils/Base64.h"
-#include "utils/GifFile.h"
-#include "utils/GifImageBlock.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/Base64.h"
+#include "utils/image/GifFile.h"
+#include "utils/image/GifImageBlock.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <cstdint>
 #include <cstdio>

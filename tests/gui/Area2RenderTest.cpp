@@ -2,7 +2,7 @@
 #include "gui/TextureAdapter.h"
 
 #include "AreaProbe.h"
-#include "utils/ImageTestHelpers.h"
+#include "utils/image/ImageTestHelpers.h"
 
 #include <gtest/gtest.h>
 

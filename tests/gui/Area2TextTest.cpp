@@ -2,7 +2,7 @@
 #include "gui/FontManager.h"
 #include "gui/TextureAdapter.h"
 
-#include "utils/ImageTestHelpers.h"
+#include "utils/image/ImageTestHelpers.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

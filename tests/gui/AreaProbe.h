@@ -2,7 +2,7 @@
 // A test area that writes what happens to it into a shared journal and can
 // draw a plain colour, so that tests see calls, order and pixels.
 #include "gui/Area2.h"
-#include "utils/BaseImage.h"
+#include "utils/image/BaseImage.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "gui/PositionMarker.h"
 
-#include "utils/ImageTestHelpers.h"
+#include "utils/image/ImageTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
-#include "utils/QuorvixImage.h"
-#include "utils/SurfaceHelper.h"
+#include "utils/image/QuorvixImage.h"
+#include "utils/image/SurfaceHelper.h"
 
-#include "utils/ImageTestHelpers.h"
+#include "utils/image/ImageTestHelpers.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
 
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "linux/Platform.h"
 
-#include "utils/IpAddressText.h"
+#include "utils/net/IpAddressText.h"
 
 #include <gtest/gtest.h>
 

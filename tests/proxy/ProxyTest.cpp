@@ -1,6 +1,6 @@
 #include "ProxyTestSupport.h"
 
-#include "engine/Notification.h"
+#include "engine/vocabulary/Notification.h"
 #include "proxy/Proxy.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,16 @@
 // An engine and a hub made for the proxy tests: the engine holds only the
 // parts a test puts in, and the hub only the proxies a test puts in.
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/Observer.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/Subject.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <functional>
 #include <map>

@@ -6,7 +6,7 @@
 
 #include "ProxyTestSupport.h"
 
-#include "engine/Notification.h"
+#include "engine/vocabulary/Notification.h"
 
 #include <gtest/gtest.h>
 

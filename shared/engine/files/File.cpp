@@ -1,13 +1,13 @@
 #include "engine/files/File.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "engine/files/FileBrowser.h"
-#include "utils/Argument.h"
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
+#include "utils/argument/Argument.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
 
 #include <filesystem>
 #include <limits>

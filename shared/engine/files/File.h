@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
-#include "utils/BaseFile.h"
+#include "utils/log/BaseFile.h"
 
 #include <functional>
 #include <string>

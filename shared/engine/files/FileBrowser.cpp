@@ -1,11 +1,11 @@
 #include "engine/files/FileBrowser.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
-#include "utils/Argument.h"
-#include "utils/CompareNoCase.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+#include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
 #include "engine/files/FileManager.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "engine/files/FileBrowser.h"
 #include "engine/files/ShowHistory.h"
 #include "engine/options/Options.h"
-#include "utils/Argument.h"
-#include "utils/Clock.h"
-#include "utils/LogMessage.h"
+#include "utils/argument/Argument.h"
+#include "utils/time/Clock.h"
+#include "utils/log/LogMessage.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,11 +1,11 @@
 #pragma once
 #include "engine/files/File.h"
-#include "utils/VersionNumber.h"
+#include "utils/system/VersionNumber.h"
 
 #include <functional>
 #include <string>
 
-#include "utils/DateAndTime.h"
+#include "utils/time/DateAndTime.h"
 
 // What the file manager needs from above the engine. The application hands
 // these in when it builds the engine; the calls are made on the engine thread.

@@ -1,7 +1,7 @@
 #include "engine/files/ShowHistory.h"
 
-#include "utils/CompareNoCase.h"
-#include "utils/LogMessage.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/log/LogMessage.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/DateAndTime.h"
+#include "utils/time/DateAndTime.h"
 
 #include <cstddef>
 #include <cstdint>

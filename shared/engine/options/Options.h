@@ -2,10 +2,10 @@
 #include "engine/EnginePart.h"
 #include "engine/options/BaseOptions.h"
 #include "engine/options/OptionsHost.h"
-#include "utils/Argument.h"
-#include "utils/BaseMidiDevice.h"
-#include "utils/Date.h"
-#include "utils/Time.h"
+#include "utils/argument/Argument.h"
+#include "utils/midi/BaseMidiDevice.h"
+#include "utils/time/Date.h"
+#include "utils/time/Time.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/IpAddress.h"
-#include "utils/VersionNumber.h"
+#include "utils/net/IpAddress.h"
+#include "utils/system/VersionNumber.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 
-#include "engine/VocabularyTable.h"
+#include "engine/vocabulary/VocabularyTable.h"
 
 namespace {
 constexpr TVocabularyEntry<int32_t> kCommands[] = {

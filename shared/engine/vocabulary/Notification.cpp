@@ -1,6 +1,6 @@
-#include "engine/Notification.h"
+#include "engine/vocabulary/Notification.h"
 
-#include "engine/VocabularyTable.h"
+#include "engine/vocabulary/VocabularyTable.h"
 
 namespace {
 constexpr TVocabularyEntry<uint32_t> kNotifications[] = {

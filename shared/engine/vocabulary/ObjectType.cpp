@@ -1,6 +1,6 @@
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/ObjectType.h"
 
-#include "engine/VocabularyTable.h"
+#include "engine/vocabulary/VocabularyTable.h"
 
 namespace {
 constexpr TVocabularyEntry<int32_t> kObjectTypes[] = {

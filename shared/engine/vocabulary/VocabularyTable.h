@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "utils/CompareNoCase.h"
+#include "utils/text/CompareNoCase.h"
 
 // The tables behind the name functions of the macro vocabulary (object types,
 // commands, notifications). Each table lists every number of its space once,

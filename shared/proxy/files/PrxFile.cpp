@@ -1,11 +1,11 @@
 #include "proxy/files/PrxFile.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
-#include "engine/Notification.h"
+#include "engine/vocabulary/Notification.h"
 #include "proxy/Requests.h"
 #include "proxy/files/PrxFileBrowser.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <filesystem>
 

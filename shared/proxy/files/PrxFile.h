@@ -1,6 +1,6 @@
 #pragma once
 #include "proxy/Subject.h"
-#include "utils/BaseFile.h"
+#include "utils/log/BaseFile.h"
 
 #include <cstdint>
 #include <initializer_list>

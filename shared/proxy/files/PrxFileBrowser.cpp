@@ -1,15 +1,15 @@
 #include "proxy/files/PrxFileBrowser.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/Requests.h"
 #include "proxy/files/PrxFile.h"
-#include "utils/Argument.h"
-#include "utils/CompareNoCase.h"
+#include "utils/argument/Argument.h"
+#include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,13 +1,13 @@
 #include "proxy/files/PrxFileManager.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/Requests.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 CPrxFileManager::CPrxFileManager(CProxy* hub) : m_hub(hub) {}
 

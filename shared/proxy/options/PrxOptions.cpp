@@ -1,13 +1,13 @@
 #include "proxy/options/PrxOptions.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/Requests.h"
-#include "utils/IpAddress.h"
+#include "utils/net/IpAddress.h"
 
 #include <filesystem>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/options/BaseOptions.h"
 #include "proxy/Subject.h"
-#include "utils/Argument.h"
-#include "utils/Date.h"
+#include "utils/argument/Argument.h"
+#include "utils/time/Date.h"
 
 #include <cstdint>
 #include <string>

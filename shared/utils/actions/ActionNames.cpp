@@ -1,6 +1,6 @@
-#include "utils/ActionNames.h"
+#include "utils/actions/ActionNames.h"
 
-#include "utils/NameTable.h"
+#include "utils/text/NameTable.h"
 
 namespace {
 constexpr const char* kSourceNames[] = {

@@ -1,16 +1,16 @@
-#include "utils/ActionTrigger.h"
+#include "utils/actions/ActionTrigger.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include <tinyxml.h>
 
-#include "utils/CueNumber.h"
-#include "utils/DateAndTime.h"
-#include "utils/LogMessage.h"
-#include "utils/MidiKey.h"
-#include "utils/Timecode.h"
-#include "utils/WeekdayAndTime.h"
+#include "utils/cues/CueNumber.h"
+#include "utils/time/DateAndTime.h"
+#include "utils/log/LogMessage.h"
+#include "utils/midi/MidiKey.h"
+#include "utils/time/Timecode.h"
+#include "utils/time/WeekdayAndTime.h"
 
 namespace {
 // Types whose value is a number or a two-part number.

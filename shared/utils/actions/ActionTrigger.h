@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "utils/BaseActionTrigger.h"
-#include "utils/Time.h"
+#include "utils/actions/BaseActionTrigger.h"
+#include "utils/time/Time.h"
 
 class CDateAndTime;
 class CMidiKey;

@@ -1,4 +1,4 @@
-#include "utils/BaseActionTrigger.h"
+#include "utils/actions/BaseActionTrigger.h"
 
 CBaseActionTrigger::CBaseActionTrigger() : m_specifier(CArgument::CArgumentOfUnsigned(0)) {}
 

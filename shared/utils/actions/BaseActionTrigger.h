@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "utils/ActionNames.h"
-#include "utils/Argument.h"
+#include "utils/actions/ActionNames.h"
+#include "utils/argument/Argument.h"
 
 // What a show-control event is, or what an action waits for: a trigger type,
 // a flank, a value (which input or which condition) and a specifier (where

@@ -1,11 +1,11 @@
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
-#include "utils/CompareNoCase.h"
-#include "utils/CueNumberText.h"
-#include "utils/DigestBuilder.h"
-#include "utils/LogMessage.h"
-#include "utils/NameTable.h"
-#include "utils/TextReading.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/cues/CueNumberText.h"
+#include "utils/digest/DigestBuilder.h"
+#include "utils/log/LogMessage.h"
+#include "utils/text/NameTable.h"
+#include "utils/text/TextReading.h"
 
 #include <boost/lexical_cast.hpp>
 #include <tinyxml.h>

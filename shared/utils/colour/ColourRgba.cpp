@@ -1,6 +1,6 @@
-#include "utils/ColourRgba.h"
+#include "utils/colour/ColourRgba.h"
 
-#include "utils/ColourValue.h"
+#include "utils/colour/ColourValue.h"
 
 #include <algorithm>
 #include <cmath>

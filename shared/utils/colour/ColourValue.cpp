@@ -1,6 +1,6 @@
-#include "utils/ColourValue.h"
+#include "utils/colour/ColourValue.h"
 
-#include "utils/TextReading.h"
+#include "utils/text/TextReading.h"
 
 #include <algorithm>
 #include <cmath>

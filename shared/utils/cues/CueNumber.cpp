@@ -1,4 +1,4 @@
-#include "utils/CueNumber.h"
+#include "utils/cues/CueNumber.h"
 
 #include <cstdio>
 #include <cstdlib>

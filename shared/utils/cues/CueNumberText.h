@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/CueNumber.h"
+#include "utils/cues/CueNumber.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "utils/CueVocabulary.h"
+#include "utils/cues/CueVocabulary.h"
 
-#include "utils/NameTable.h"
+#include "utils/text/NameTable.h"
 
 namespace {
 constexpr const char* kConditionNames[] = {"Halt", "Follow", "Wait", "Unknown"};

@@ -1,4 +1,4 @@
-#include "utils/Digest.h"
+#include "utils/digest/Digest.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "utils/DigestBuilder.h"
+#include "utils/digest/DigestBuilder.h"
 
-#include "utils/ColourRgba.h"
-#include "utils/Date.h"
-#include "utils/Time.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/time/Date.h"
+#include "utils/time/Time.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/Digest.h"
-#include "utils/SHA1.h"
+#include "utils/digest/Digest.h"
+#include "utils/digest/SHA1.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "utils/SHA1.h"
+#include "utils/digest/SHA1.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "utils/Coordinate.h"
+#include "utils/geometry/Coordinate.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "utils/Rect.h"
+#include "utils/geometry/Rect.h"
 
 #include <algorithm>
 #include <cmath>

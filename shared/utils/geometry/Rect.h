@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/Point.h"
+#include "utils/geometry/Point.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "utils/Vector3.h"
+#include "utils/geometry/Vector3.h"
 
-#include "utils/Point.h"
+#include "utils/geometry/Point.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "utils/Base64.h"
+#include "utils/image/Base64.h"
 
 #include <array>
 #include <new>

@@ -1,6 +1,6 @@
-#include "utils/BaseImage.h"
+#include "utils/image/BaseImage.h"
 
-#include "utils/QuorvixImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
-#include "utils/ColourRgba.h"
-#include "utils/Point.h"
-#include "utils/Rect.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/geometry/Point.h"
+#include "utils/geometry/Rect.h"
 
 #include <cstddef>
 #include <cstdint>

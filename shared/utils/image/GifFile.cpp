@@ -1,7 +1,7 @@
-#include "utils/GifFile.h"
+#include "utils/image/GifFile.h"
 
-#include "utils/GifImageBlock.h"
-#include "utils/LogMessage.h"
+#include "utils/image/GifImageBlock.h"
+#include "utils/log/LogMessage.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/ColourRgba.h"
+#include "utils/colour/ColourRgba.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "utils/GifImageBlock.h"
+#include "utils/image/GifImageBlock.h"
 
-#include "utils/GifFile.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/GifFile.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "utils/QuorvixImage.h"
+#include "utils/image/QuorvixImage.h"
 
-#include "utils/Base64.h"
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
-#include "utils/GifFile.h"
-#include "utils/GifImageBlock.h"
-#include "utils/LogMessage.h"
-#include "utils/SurfaceHelper.h"
+#include "utils/image/Base64.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
+#include "utils/image/GifFile.h"
+#include "utils/image/GifImageBlock.h"
+#include "utils/log/LogMessage.h"
+#include "utils/image/SurfaceHelper.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

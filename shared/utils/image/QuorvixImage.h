@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/BaseImage.h"
-#include "utils/Rect.h"
+#include "utils/image/BaseImage.h"
+#include "utils/geometry/Rect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "utils/SurfaceHelper.h"
+#include "utils/image/SurfaceHelper.h"
 
-#include "utils/QuorvixImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <SDL.h>
 

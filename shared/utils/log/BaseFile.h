@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/Date.h"
-#include "utils/Time.h"
+#include "utils/time/Date.h"
+#include "utils/time/Time.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "utils/LogEntry.h"
+#include "utils/log/LogEntry.h"
 
 CLogEntry::CLogEntry(const std::string& text, const std::string& source, const CTime& time, std::int32_t level)
     : m_text(text)

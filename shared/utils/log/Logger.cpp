@@ -1,12 +1,12 @@
-#include "utils/Logger.h"
+#include "utils/log/Logger.h"
 
-#include "utils/Clock.h"
-#include "utils/CompareNoCase.h"
-#include "utils/FolderListing.h"
-#include "utils/LogMessage.h"
-#include "utils/Mutex.h"
-#include "utils/MutexLock.h"
-#include "utils/TextFiles.h"
+#include "utils/time/Clock.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FolderListing.h"
+#include "utils/log/LogMessage.h"
+#include "utils/system/Mutex.h"
+#include "utils/system/MutexLock.h"
+#include "utils/text/TextFiles.h"
 
 #include <cstdio>
 #include <filesystem>

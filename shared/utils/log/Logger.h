@@ -1,7 +1,7 @@
 #pragma once
-#include "utils/Date.h"
-#include "utils/LogEntry.h"
-#include "utils/Time.h"
+#include "utils/time/Date.h"
+#include "utils/log/LogEntry.h"
+#include "utils/time/Time.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "utils/BaseMidiDevice.h"
+#include "utils/midi/BaseMidiDevice.h"
 
 bool CBaseMidiDevice::Equals(const CBaseMidiDevice& other) const
 {

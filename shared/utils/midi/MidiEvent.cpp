@@ -1,4 +1,4 @@
-#include "utils/MidiEvent.h"
+#include "utils/midi/MidiEvent.h"
 
 std::uint8_t CMidiEvent::GetLevel8() const
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/MidiKey.h"
-#include "utils/Time.h"
+#include "utils/midi/MidiKey.h"
+#include "utils/time/Time.h"
 
 #include <cstdint>
 

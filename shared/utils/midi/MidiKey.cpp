@@ -1,6 +1,6 @@
-#include "utils/MidiKey.h"
+#include "utils/midi/MidiKey.h"
 
-#include "utils/MidiNames.h"
+#include "utils/midi/MidiNames.h"
 
 #include <cctype>
 #include <cstdio>

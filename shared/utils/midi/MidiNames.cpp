@@ -1,4 +1,4 @@
-#include "utils/MidiNames.h"
+#include "utils/midi/MidiNames.h"
 
 #include <array>
 

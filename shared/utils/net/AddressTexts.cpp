@@ -1,7 +1,7 @@
-#include "utils/AddressTexts.h"
+#include "utils/net/AddressTexts.h"
 
-#include "utils/IpAddressText.h"
-#include "utils/TextReading.h"
+#include "utils/net/IpAddressText.h"
+#include "utils/text/TextReading.h"
 
 #include <cstdio>
 

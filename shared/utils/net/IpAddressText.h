@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/IpAddress.h"
+#include "utils/net/IpAddress.h"
 
 #include <string>
 

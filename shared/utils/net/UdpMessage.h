@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/IpAddress.h"
-#include "utils/Time.h"
+#include "utils/net/IpAddress.h"
+#include "utils/time/Time.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
-#include "utils/PatternTypeNames.h"
+#include "utils/patterns/PatternTypeNames.h"
 
-#include "utils/NameTable.h"
+#include "utils/text/NameTable.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "utils/Mutex.h"
+#include "utils/system/Mutex.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "utils/MutexLock.h"
+#include "utils/system/MutexLock.h"
 
-#include "utils/Mutex.h"
+#include "utils/system/Mutex.h"
 
 #include <SDL.h>
 

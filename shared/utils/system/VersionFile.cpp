@@ -1,6 +1,6 @@
-#include "utils/VersionFile.h"
+#include "utils/system/VersionFile.h"
 
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <cstdio>
 #include <exception>

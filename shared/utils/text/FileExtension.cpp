@@ -1,4 +1,4 @@
-#include "utils/FileExtension.h"
+#include "utils/text/FileExtension.h"
 
 std::string GetFileExtension(const std::string& fileName)
 {

@@ -1,7 +1,7 @@
-#include "utils/FolderListing.h"
+#include "utils/text/FolderListing.h"
 
-#include "utils/CompareNoCase.h"
-#include "utils/FileExtension.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/text/FileExtension.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "utils/KeyText.h"
+#include "utils/text/KeyText.h"
 
-#include "utils/Utf8Text.h"
+#include "utils/text/Utf8Text.h"
 
 namespace {
 // The character a key code types, or 0 for a key that types none.

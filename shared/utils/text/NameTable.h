@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "utils/CompareNoCase.h"
+#include "utils/text/CompareNoCase.h"
 
 // The number-to-name tables of the enumerations shown to users. A table lists
 // the names from number 0 on; an entry may be empty where a number has no name.

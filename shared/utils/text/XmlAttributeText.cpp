@@ -1,4 +1,4 @@
-#include "utils/XmlAttributeText.h"
+#include "utils/text/XmlAttributeText.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "utils/Clock.h"
+#include "utils/time/Clock.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "utils/Date.h"
+#include "utils/time/Date.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 

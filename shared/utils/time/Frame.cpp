@@ -1,4 +1,4 @@
-#include "utils/Frame.h"
+#include "utils/time/Frame.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "utils/Time.h"
+#include "utils/time/Time.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "utils/Timecode.h"
+#include "utils/time/Timecode.h"
 
 #include <array>
 #include <cstdio>

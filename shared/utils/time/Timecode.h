@@ -1,5 +1,5 @@
 #pragma once
-#include "utils/Time.h"
+#include "utils/time/Time.h"
 
 #include <cstdint>
 #include <string>

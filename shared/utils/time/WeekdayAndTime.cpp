@@ -1,8 +1,8 @@
-#include "utils/WeekdayAndTime.h"
+#include "utils/time/WeekdayAndTime.h"
 
 #include <cstring>
 
-#include "utils/DateAndTime.h"
+#include "utils/time/DateAndTime.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "utils/Time.h"
+#include "utils/time/Time.h"
 
 class CDateAndTime;
 

@@ -2,9 +2,9 @@
 
 #include "FilesTestSupport.h"
 #include "../RecordingParent.h"
-#include "engine/Command.h"
-#include "engine/Notification.h"
-#include "utils/Argument.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "utils/argument/Argument.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "FakeShowOwners.h"
 #include "FilesTestSupport.h"
 #include "../RecordingParent.h"
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/files/FileBrowser.h"
 #include "engine/files/ShowHistory.h"
 #include "engine/options/Options.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <gtest/gtest.h>
 

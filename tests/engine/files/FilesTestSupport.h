@@ -1,6 +1,6 @@
 #pragma once
-#include "utils/DateAndTime.h"
-#include "utils/LogMessage.h"
+#include "utils/time/DateAndTime.h"
+#include "utils/log/LogMessage.h"
 
 #include "support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "OptionsTestSupport.h"
 
-#include "utils/DateAndTime.h"
+#include "utils/time/DateAndTime.h"
 
 #include <algorithm>
 

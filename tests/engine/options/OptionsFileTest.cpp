@@ -1,7 +1,7 @@
 #include "OptionsTestSupport.h"
 
 #include "support/TestFiles.h"
-#include "utils/AttributeFeatures.h"
+#include "utils/fixtures/AttributeFeatures.h"
 
 #include <tinyxml.h>
 

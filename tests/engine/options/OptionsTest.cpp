@@ -1,7 +1,7 @@
 #include "OptionsTestSupport.h"
 
-#include "utils/AttributeFeatures.h"
-#include "utils/ColourRgba.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/colour/ColourRgba.h"
 
 #include <cmath>
 #include <functional>

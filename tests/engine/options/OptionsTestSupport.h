@@ -4,16 +4,16 @@
 // to do, a data folder of its own and the log lines written meanwhile.
 
 #include "../RecordingParent.h"
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "engine/options/Options.h"
 #include "engine/options/OptionsAudioIn.h"
 #include "support/TestFiles.h"
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/Command.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@ struct Space {
 std::vector<Space> Spaces()
 {
     return {
-        {"object types", "shared/engine/ObjectType.h", "EObjectType", ObjectTypeCount, ObjectTypeAt,
+        {"object types", "shared/engine/vocabulary/ObjectType.h", "EObjectType", ObjectTypeCount, ObjectTypeAt,
          [](int32_t n) { return std::string(ObjectTypeName(n)); }, ObjectTypeOfName},
-        {"commands", "shared/engine/Command.h", "ECommand", CommandCount, CommandAt,
+        {"commands", "shared/engine/vocabulary/Command.h", "ECommand", CommandCount, CommandAt,
          [](int32_t n) { return std::string(CommandName(n)); }, CommandOfName},
-        {"notifications", "shared/engine/Notification.h", "ENotification", NotificationCount, NotificationAt,
+        {"notifications", "shared/engine/vocabulary/Notification.h", "ENotification", NotificationCount, NotificationAt,
          [](int32_t n) { return std::string(NotificationName(static_cast<uint32_t>(n))); }, NotificationOfName},
     };
 }

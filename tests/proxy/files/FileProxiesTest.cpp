@@ -2,18 +2,18 @@
 #include "proxy/files/PrxFileBrowser.h"
 #include "proxy/files/PrxFileManager.h"
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "engine/files/FileBrowser.h"
 #include "proxy/Observer.h"
 #include "proxy/Proxy.h"
 #include "support/TestFiles.h"
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <gtest/gtest.h>
 

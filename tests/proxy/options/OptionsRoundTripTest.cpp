@@ -2,12 +2,12 @@
 // side, joined by the engine's queues and the proxy hub: a change made on
 // either side ends in the mirror, and its observers hear of it.
 
-#include "engine/Command.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
-#include "engine/Notification.h"
-#include "engine/ObjectType.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "engine/options/Options.h"
 #include "engine/options/OptionsSlot.h"
 #include "proxy/Observer.h"

@@ -1,4 +1,4 @@
-#include "utils/ActionNames.h"
+#include "utils/actions/ActionNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/ActionTrigger.h"
+#include "utils/actions/ActionTrigger.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "utils/CueNumber.h"
-#include "utils/DateAndTime.h"
-#include "utils/MidiKey.h"
-#include "utils/Timecode.h"
-#include "utils/WeekdayAndTime.h"
+#include "utils/cues/CueNumber.h"
+#include "utils/time/DateAndTime.h"
+#include "utils/midi/MidiKey.h"
+#include "utils/time/Timecode.h"
+#include "utils/time/WeekdayAndTime.h"
 
 namespace {
 // A fixed reading of the clock: Monday 5 March 2012, 14:30:15.

@@ -1,7 +1,7 @@
 #pragma once
 // One sample value of every argument kind, with what it must read back as and
 // how it is written, shared by the argument tests.
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include <gtest/gtest.h>
 

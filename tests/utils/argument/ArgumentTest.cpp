@@ -1,4 +1,4 @@
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include "ArgumentSamples.h"
 

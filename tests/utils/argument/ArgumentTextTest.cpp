@@ -1,8 +1,8 @@
-#include "utils/Argument.h"
+#include "utils/argument/Argument.h"
 
 #include "ArgumentSamples.h"
-#include "utils/DigestBuilder.h"
-#include "utils/LogMessage.h"
+#include "utils/digest/DigestBuilder.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

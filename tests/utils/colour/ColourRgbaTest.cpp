@@ -1,4 +1,4 @@
-#include "utils/ColourRgba.h"
+#include "utils/colour/ColourRgba.h"
 
 #include <gtest/gtest.h>
 

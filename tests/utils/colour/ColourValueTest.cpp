@@ -1,4 +1,4 @@
-#include "utils/ColourValue.h"
+#include "utils/colour/ColourValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/CueNumberText.h"
+#include "utils/cues/CueNumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/CueVocabulary.h"
+#include "utils/cues/CueVocabulary.h"
 
 #include <gtest/gtest.h>
 

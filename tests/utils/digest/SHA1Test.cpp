@@ -1,5 +1,5 @@
-#include "utils/Digest.h"
-#include "utils/SHA1.h"
+#include "utils/digest/Digest.h"
+#include "utils/digest/SHA1.h"
 
 #include "support/TestFiles.h"
 

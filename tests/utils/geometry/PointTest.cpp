@@ -1,4 +1,4 @@
-#include "utils/Point.h"
+#include "utils/geometry/Point.h"
 
 #include <gtest/gtest.h>
 

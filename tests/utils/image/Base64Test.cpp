@@ -1,4 +1,4 @@
-#include "utils/Base64.h"
+#include "utils/image/Base64.h"
 
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"

@@ -1,5 +1,5 @@
-#include "utils/BaseImage.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/BaseImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include "ImageTestHelpers.h"
 

@@ -1,8 +1,8 @@
-#include "utils/GifFile.h"
+#include "utils/image/GifFile.h"
 
-#include "utils/GifImageBlock.h"
-#include "utils/LogMessage.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/GifImageBlock.h"
+#include "utils/log/LogMessage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include "GifTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "utils/GifImageBlock.h"
+#include "utils/image/GifImageBlock.h"
 
 #include "GifTestSupport.h"
 

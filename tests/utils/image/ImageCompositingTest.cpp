@@ -1,6 +1,6 @@
 // Placing images on images, resampling and drawing.
-#include "utils/BaseImage.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/BaseImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include "ImageTestHelpers.h"
 

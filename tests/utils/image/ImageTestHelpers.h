@@ -1,9 +1,9 @@
 #pragma once
 // Shorthands for the image tests: pixels are written out as colours and
 // compared as whole images, so a failure shows every pixel.
-#include "utils/BaseImage.h"
-#include "utils/ColourRgba.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/BaseImage.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/QuorvixImage.h"
+#include "utils/image/QuorvixImage.h"
 
 #include "ImageTestHelpers.h"
 

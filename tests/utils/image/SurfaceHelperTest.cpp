@@ -1,5 +1,5 @@
-#include "utils/SurfaceHelper.h"
-#include "utils/QuorvixImage.h"
+#include "utils/image/SurfaceHelper.h"
+#include "utils/image/QuorvixImage.h"
 
 #include "ImageTestHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "utils/BaseFile.h"
+#include "utils/log/BaseFile.h"
 
 #include <gtest/gtest.h>
 

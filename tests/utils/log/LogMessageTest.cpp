@@ -1,4 +1,4 @@
-#include "utils/LogMessage.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 

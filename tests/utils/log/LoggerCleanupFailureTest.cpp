@@ -1,7 +1,7 @@
-#include "utils/Logger.h"
+#include "utils/log/Logger.h"
 
-#include "utils/Clock.h"
-#include "utils/LoggerTestSupport.h"
+#include "utils/time/Clock.h"
+#include "utils/log/LoggerTestSupport.h"
 
 #include "support/TestFiles.h"
 

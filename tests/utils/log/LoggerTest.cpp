@@ -1,8 +1,8 @@
-#include "utils/Logger.h"
+#include "utils/log/Logger.h"
 
-#include "utils/Clock.h"
-#include "utils/LogMessage.h"
-#include "utils/LoggerTestSupport.h"
+#include "utils/time/Clock.h"
+#include "utils/log/LogMessage.h"
+#include "utils/log/LoggerTestSupport.h"
 
 #include "support/TestFiles.h"
 

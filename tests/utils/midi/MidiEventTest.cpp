@@ -1,4 +1,4 @@
-#include "utils/MidiEvent.h"
+#include "utils/midi/MidiEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/MidiKey.h"
+#include "utils/midi/MidiKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/AddressTexts.h"
+#include "utils/net/AddressTexts.h"
 
 #include <gtest/gtest.h>
 

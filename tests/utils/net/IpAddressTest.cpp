@@ -1,4 +1,4 @@
-#include "utils/IpAddress.h"
+#include "utils/net/IpAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/IpAddressText.h"
+#include "utils/net/IpAddressText.h"
 
 #include <gtest/gtest.h>
 

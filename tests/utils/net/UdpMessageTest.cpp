@@ -1,4 +1,4 @@
-#include "utils/UdpMessage.h"
+#include "utils/net/UdpMessage.h"
 
 #include <gtest/gtest.h>
 

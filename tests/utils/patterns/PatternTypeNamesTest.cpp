@@ -1,4 +1,4 @@
-#include "utils/PatternTypeNames.h"
+#include "utils/patterns/PatternTypeNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "utils/Mutex.h"
-#include "utils/MutexLock.h"
+#include "utils/system/Mutex.h"
+#include "utils/system/MutexLock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

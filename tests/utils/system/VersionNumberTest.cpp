@@ -1,4 +1,4 @@
-#include "utils/VersionNumber.h"
+#include "utils/system/VersionNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/CompareNoCase.h"
+#include "utils/text/CompareNoCase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/FileExtension.h"
+#include "utils/text/FileExtension.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/FolderListing.h"
+#include "utils/text/FolderListing.h"
 
 #include "support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "utils/KeyText.h"
+#include "utils/text/KeyText.h"
 
 #include <gtest/gtest.h>
 

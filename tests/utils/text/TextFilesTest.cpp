@@ -1,4 +1,4 @@
-#include "utils/TextFiles.h"
+#include "utils/text/TextFiles.h"
 
 #include "support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "utils/Utf8Text.h"
+#include "utils/text/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

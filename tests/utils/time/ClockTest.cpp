@@ -1,5 +1,5 @@
-#include "utils/Clock.h"
-#include "utils/ZoneGuard.h"
+#include "utils/time/Clock.h"
+#include "utils/time/ZoneGuard.h"
 
 #include <gtest/gtest.h>
 

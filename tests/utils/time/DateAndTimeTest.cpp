@@ -1,4 +1,4 @@
-#include "utils/DateAndTime.h"
+#include "utils/time/DateAndTime.h"
 
 #include <gtest/gtest.h>
 

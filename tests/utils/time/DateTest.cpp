@@ -1,5 +1,5 @@
-#include "utils/Date.h"
-#include "utils/ZoneGuard.h"
+#include "utils/time/Date.h"
+#include "utils/time/ZoneGuard.h"
 
 #include "support/TestFiles.h"
 

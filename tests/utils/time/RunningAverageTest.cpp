@@ -1,4 +1,4 @@
-#include "utils/RunningAverage.h"
+#include "utils/time/RunningAverage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "utils/Time.h"
-#include "utils/ZoneGuard.h"
+#include "utils/time/Time.h"
+#include "utils/time/ZoneGuard.h"
 
 #include "support/TestFiles.h"
 

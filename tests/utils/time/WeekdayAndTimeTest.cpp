@@ -1,6 +1,6 @@
-#include "utils/WeekdayAndTime.h"
+#include "utils/time/WeekdayAndTime.h"
 
-#include "utils/DateAndTime.h"
+#include "utils/time/DateAndTime.h"
 
 #include <gtest/gtest.h>
 
