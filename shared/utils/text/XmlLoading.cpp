@@ -1,0 +1,177 @@
+#include "utils/text/XmlLoading.h"
+
+#include "utils/log/LogMessage.h"
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Fail(const std::string& name, const std::string& source, const std::string& why, std::string* reason)
+{
+    if (reason)
+        *reason = why;
+    if (!source.empty())
+        LogMessage(source, "Could not read " + name + ": " + why, 1);
+    return false;
+}
+
+// Skips from `pos` (just past the opening text) to just past `end`; npos when unterminated.
+std::size_t SkipPast(const std::string& text, std::size_t pos, const char* end)
+{
+    const std::size_t found = text.find(end, pos);
+    return found == std::string::npos ? std::string::npos : found + std::strlen(end);
+}
+
+}
+
+std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    std::size_t pos = 0;
+    const std::size_t size = text.size();
+    while (pos < size) {
+        pos = text.find('<', pos);
+        if (pos == std::string::npos)
+            break;
+        if (text.compare(pos, 4, "<!--") == 0) {
+            pos = SkipPast(text, pos + 4, "-->");
+        } else if (text.compare(pos, 9, "<![CDATA[") == 0) {
+            pos = SkipPast(text, pos + 9, "]]>");
+        } else if (pos + 1 < size && (text[pos + 1] == '?' || text[pos + 1] == '!')) {
+            pos = SkipPast(text, pos + 2, ">");
+        } else if (pos + 1 < size && text[pos + 1] == '/') {
+            if (depth > 0)
+                --depth;
+            pos = SkipPast(text, pos + 2, ">");
+        } else {
+            // An element start: find its end, minding quoted attribute values.
+            std::size_t at = pos + 1;
+            char quote = 0;
+            for (; at < size; ++at) {
+                const char c = text[at];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (at >= size) {
+                // Unterminated: the parser refuses it; count it as one level.
+                ++depth;
+                deepest = std::max(deepest, depth);
+                break;
+            }
+            // A self-closing element is one level below its parent, for itself only.
+            deepest = std::max(deepest, depth + 1);
+            if (text[at - 1] != '/')
+                ++depth;
+            if (deepest > limit)
+                return deepest;
+            pos = at + 1;
+        }
+        if (pos == std::string::npos)
+            break;
+    }
+    return deepest;
+}
+
+bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLimits& limits,
+                  const std::string& name, const std::string& source, std::string* reason)
+{
+    try {
+        if (text.size() > limits.maxBytes)
+            return Fail(name, source, "larger than " + std::to_string(limits.maxBytes) + " bytes", reason);
+        if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
+            return Fail(name, source, "nested deeper than " + std::to_string(limits.maxDepth) + " levels", reason);
+        document.Clear();
+        document.ClearError();
+        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (document.Error()) {
+            std::string why = document.ErrorDesc() ? document.ErrorDesc() : "parse error";
+            if (document.ErrorRow() > 0)
+                why += " in row " + std::to_string(document.ErrorRow());
+            document.Clear();
+            return Fail(name, source, why, reason);
+        }
+        if (!document.RootElement()) {
+            document.Clear();
+            return Fail(name, source, "no root element", reason);
+        }
+        return true;
+    } catch (const std::exception& error) {
+        document.Clear();
+        return Fail(name, source, error.what(), reason);
+    } catch (...) {
+        document.Clear();
+        return Fail(name, source, "unknown error", reason);
+    }
+}
+
+bool LoadXmlFile(TiXmlDocument& document, const std::string& path, const SXmlLimits& limits,
+                 const std::string& source, std::string* reason)
+{
+    try {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return Fail(path, source, std::strerror(errno), reason);
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return Fail(path, source, std::strerror(error), reason);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return Fail(path, source, S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file", reason);
+        }
+        if (static_cast<unsigned long long>(info.st_size) > limits.maxBytes) {
+            ::close(fd);
+            return Fail(path, source, "larger than " + std::to_string(limits.maxBytes) + " bytes", reason);
+        }
+        std::string text;
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (true) {
+            if (done == text.size()) {
+                // The file may have grown since fstat: keep reading to the limit.
+                if (text.size() >= limits.maxBytes + 1)
+                    break;
+                text.resize(std::min<std::size_t>(limits.maxBytes + 1, text.size() + 65536));
+            }
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                ::close(fd);
+                return Fail(path, source, std::strerror(error), reason);
+            }
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        text.resize(done);
+        if (text.empty())
+            return Fail(path, source, "empty file", reason);
+        return ParseXmlText(document, text, limits, path, source, reason);
+    } catch (const std::exception& error) {
+        document.Clear();
+        return Fail(path, source, error.what(), reason);
+    } catch (...) {
+        document.Clear();
+        return Fail(path, source, "unknown error", reason);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+class TiXmlDocument;
+
+// Limits for reading one XML file. The size limit fits the kind of file; the
+// depth limit keeps TinyXML's recursive parser well inside the stack.
+struct SXmlLimits
+{
+    std::size_t maxBytes = 64u * 1024u * 1024u;
+    std::size_t maxDepth = 256;
+};
+
+// Size limits by kind of file.
+inline constexpr std::size_t kXmlOptionsMaxBytes = 4u * 1024u * 1024u;
+inline constexpr std::size_t kXmlLanguageMaxBytes = 16u * 1024u * 1024u;
+inline constexpr std::size_t kXmlShowMaxBytes = 512u * 1024u * 1024u;
+inline constexpr std::size_t kXmlLibraryMaxBytes = 64u * 1024u * 1024u;
+
+// Reads and parses one XML file into the document. Only a regular file is
+// opened; one larger than the limit, nested deeper than the limit (checked on
+// the bytes before the parser sees them) or that does not parse is refused.
+// Nothing the parser or the allocator throws escapes. On failure the reason is
+// returned through `reason` (when given) and, when `source` is not empty,
+// logged in one line as "Could not read <path>: <reason>" at level 1.
+bool LoadXmlFile(TiXmlDocument& document, const std::string& path, const SXmlLimits& limits,
+                 const std::string& source, std::string* reason = nullptr);
+
+// The same for text already in memory (a reply, a file read elsewhere); `name`
+// stands for the path in the log line.
+bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLimits& limits,
+                  const std::string& name, const std::string& source, std::string* reason = nullptr);
+
+// The deepest element nesting of the text, stopping once `limit` is passed.
+// Comments, CDATA sections, processing instructions and declarations do not count.
+std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit);
