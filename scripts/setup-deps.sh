@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package Stagorin needs to build, run and test.
+# Installs the Debian packages Stagorin needs.
+#   setup-deps.sh          what the desk needs to build and run
+#   setup-deps.sh --tests  that, and the tools the tests, fuzz targets and
+#                          benchmarks use
 # Packages already present are skipped, so a second run costs nothing.
 set -euo pipefail
 
@@ -11,15 +14,24 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev
   libboost-filesystem-dev libboost-system-dev libboost-regex-dev libboost-date-time-dev
   libtinyxml-dev libportmidi-dev portaudio19-dev libopencv-dev libkissfft-dev libminizip-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
-  iproute2 util-linux coreutils
-  # the fuzz targets: clang with libFuzzer
-  clang libclang-rt-14-dev
   # resources: free fonts shipped with the program
   fonts-dejavu-core
 )
+
+test_packages=(
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # reference tools the tests compare against, and the display they run on
+  xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
+  # the private network namespace the tests run in
+  iproute2 util-linux coreutils
+  # the fuzz targets: clang with libFuzzer
+  clang libclang-rt-14-dev
+)
+
+if [ "${1:-}" = "--tests" ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

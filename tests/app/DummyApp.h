@@ -21,7 +21,9 @@ protected:
     void SetUp() override
     {
         m_root = MakeTemporaryFolder("dummy-app-");
+        m_env.emplace_back("HOME", m_root.string());
         m_env.emplace_back("XDG_DATA_HOME", m_root.string());
+        m_env.emplace_back("XDG_CACHE_HOME", (m_root / "cache").string());
         m_env.emplace_back("SDL_VIDEODRIVER", "dummy");
         m_env.emplace_back("SDL_AUDIODRIVER", "dummy");
         m_env.emplace_back("STAGORIN_UPDATE_URL", "");

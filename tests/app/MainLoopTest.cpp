@@ -387,7 +387,7 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
         // In a sanitised build the leak check stays off in the child: the X
         // and D-Bus client libraries SDL loads leave blocks behind at exit.
         const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + kChildFlag +
+                                    (home / "data").string() + "' XDG_CACHE_HOME='" + (home / "cache").string() + "' " + kChildFlag +
                                     "=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
                                     "STAGORIN_UPDATE_URL= "
                                     "xvfb-run -a -s '-screen 0 1920x1080x24' '" +

@@ -106,7 +106,8 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        return {"HOME=" + m_home.string(), "XDG_DATA_HOME=" + m_dataRoot.string(), "SDL_VIDEODRIVER=dummy",
+        return {"HOME=" + m_home.string(), "XDG_DATA_HOME=" + m_dataRoot.string(),
+                "XDG_CACHE_HOME=" + (m_home / "cache").string(), "SDL_VIDEODRIVER=dummy",
                 "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
     }
 
