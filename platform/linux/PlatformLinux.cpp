@@ -216,9 +216,11 @@ std::vector<std::string> CPlatformLinux::GetResourceCandidates(const std::string
     }
     // A program run from the build tree before anything was installed: the
     // resources of the sources it was built from.
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
+#ifdef STAGORIN_SOURCE_RESOURCES
+    const fs::path source(STAGORIN_SOURCE_RESOURCES);
     if (source.is_absolute())
-        candidates.push_back((source / "resources").string());
+        candidates.push_back(source.string());
+#endif
     return candidates;
 }
 
