@@ -31,7 +31,7 @@ struct Screen
     Screen()
     {
         // The fonts shipped in the sources this program was built from.
-        CFontManager::Get().Load((std::filesystem::path(__FILE__).parent_path().parent_path() / "resources").string());
+        CFontManager::Get().Load((std::filesystem::path(STAGORIN_SOURCE_DIR) / "resources").string());
         root->SetBackgroundColour(CColourRgba(48, 48, 48, 255));
         root->SetVisible(true);
         for (int row = 0; row < 30; ++row) {
