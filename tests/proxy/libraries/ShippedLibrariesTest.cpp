@@ -8,6 +8,7 @@
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
 #include "utils/text/FolderListing.h"
+#include "utils/text/XmlLoading.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -119,7 +120,7 @@ TEST(ShippedColours, ValidFilesWhoseColoursAllParse)
     std::set<std::string> labels;
     for (const std::string& file : files) {
         TiXmlDocument document;
-        ASSERT_TRUE(document.LoadFile(file.c_str())) << file;
+        ASSERT_TRUE(LoadXmlFile(document, file, SXmlLimits(), std::string())) << file;
         const TiXmlElement* libraries = document.FirstChildElement("show")->FirstChildElement("libraries");
         ASSERT_NE(libraries, nullptr) << file;
         for (const TiXmlElement* library = libraries->FirstChildElement(); library;
