@@ -24,7 +24,7 @@ test_packages=(
   # reference tools the tests compare against, and the display they run on
   xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
   # the private network namespace the tests run in
-  iproute2 util-linux coreutils
+  iproute2 util-linux coreutils python3 mawk
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
 )

@@ -476,6 +476,11 @@ CArgument CArgument::CArgumentOfDmxAddress(const CFixtureAddress& address)
     return OfPayload(ArgumentKind::DmxAddress, address);
 }
 
+CArgument CArgument::CArgumentOfRange(const CChannelFunction& range)
+{
+    return OfPayload(ArgumentKind::Range, range);
+}
+
 CArgument CArgument::CArgumentOfMacAddress(const MacAddressOctets& octets)
 {
     return OfPayload(ArgumentKind::MacAddress, octets);
@@ -608,6 +613,12 @@ void CArgument::SetWeekdayAndTime(const CWeekdayAndTime& weekdayAndTime)
 {
     m_kind = ArgumentKind::WeekdayAndTime;
     Put(weekdayAndTime);
+}
+
+void CArgument::SetRange(const CChannelFunction& range)
+{
+    m_kind = ArgumentKind::Range;
+    Put(range);
 }
 
 void CArgument::SetIpAddress(const CIpAddress& address)

@@ -142,6 +142,7 @@ public:
     static CArgument CArgumentOfVersion(const CVersionNumber& version);
     static CArgument CArgumentOfDigest(const CDigest& digest);
     static CArgument CArgumentOfDmxAddress(const CFixtureAddress& address);
+    static CArgument CArgumentOfRange(const CChannelFunction& range);
     static CArgument CArgumentOfMacAddress(const MacAddressOctets& octets);
     static CArgument CArgumentOfPath(const std::string& path);
     static CArgument CArgumentOfImage(const CQuorvixImage& image);
@@ -181,6 +182,7 @@ public:
     void SetIpAddress(const CIpAddress& address);
     void SetCueNumber(const CCueNumber& number);
     void SetTimecode(const CTimecode& timecode);
+    void SetRange(const CChannelFunction& range);
 
     // True when the kind changed; nothing else is touched.
     bool SetKind(std::int32_t kind);
