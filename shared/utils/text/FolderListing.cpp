@@ -1,5 +1,7 @@
 #include "utils/text/FolderListing.h"
 
+#include <algorithm>
+
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
 
@@ -63,4 +65,12 @@ std::size_t ListFolderEntries(const std::string& folder, const std::string& patt
         }
     }
     return paths.size();
+}
+
+void SortFolderEntries(std::vector<std::string>& paths)
+{
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        const int order = CompareNoCase(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
 }

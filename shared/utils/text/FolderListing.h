@@ -13,3 +13,10 @@
 // Keeps no state, so it may be called from any thread.
 std::size_t ListFolderEntries(const std::string& folder, const std::string& pattern,
                               std::vector<std::string>& paths, bool filesOnly);
+
+// Sorts paths as a listing is used: by CompareNoCase, and names that differ
+// only in letter case by their bytes ("A" before "a"), which is the order of
+// `LC_ALL=C sort -f`. File systems list entries in an order of their own
+// (hash order on most Linux file systems), so every listing whose order
+// matters is sorted before use and gives the same result on every machine.
+void SortFolderEntries(std::vector<std::string>& paths);

@@ -15,6 +15,29 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
     std::fclose(file);
 }
 
+void ReadTextLines(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    FILE* file = std::fopen(path.c_str(), "rt");
+    if (!file)
+        return;
+    std::string line;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    {
+        if (c != '\n')
+        {
+            line.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    std::fclose(file);
+}
+
 void ExtractQuotedValue(std::string& text)
 {
     const std::size_t last = text.rfind('"');

@@ -6,6 +6,12 @@
 // file held. A file that cannot be opened is skipped without a report.
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
+// Empties lines, then fills it with the non-empty lines of the text file in
+// order. Only a line feed ends a line, so a carriage return before it stays
+// part of the line; the end of the file ends the last one. A file that cannot
+// be opened leaves the list empty.
+void ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+
 // Turns a settings line that ends in a quoted name into that name: the text
 // between the last two double quotation marks. With a single mark the text before
 // it remains; with none the text becomes empty.
