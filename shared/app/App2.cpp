@@ -252,6 +252,12 @@ CEngineHost CApp2::MakeEngineHost()
     files.editionName = GetEditionName();
     files.version = GetVersion();
     files.isEditionName = [](const std::string& name) { return EditionFromName(name) != kEditionUnknown; };
+
+    CLibraryHost& libraries = host.libraries;
+    libraries.commonDirectory = GetCommonDirectory();
+    libraries.resourceDirectory = GetResourceDirectory();
+    libraries.dataDirectory = GetDataDirectory();
+    libraries.version = GetVersion();
     return host;
 }
 

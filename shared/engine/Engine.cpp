@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
+#include "engine/libraries/LibrarySlots.h"
 #include "engine/options/OptionsSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
@@ -59,8 +60,8 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // DashboardCommand
     nullptr, // DashboardPlaybackButtonGrid
     nullptr, // DashboardPlaybackFaderGrid
-    nullptr, // ColourManager
-    nullptr, // GoboManager
+    MakeColourManagerSlot,
+    MakeGoboManagerSlot,
     nullptr, // PersManager
     nullptr, // VessaManager
     nullptr, // FirmwareLibrary

@@ -4,6 +4,7 @@
 #include "engine/PartSlot.h"
 #include "engine/Pacer.h"
 #include "engine/files/FileManagerHost.h"
+#include "engine/libraries/LibraryHost.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/system/Mutex.h"
 
@@ -84,6 +85,9 @@ struct CEngineHost
     COptionsHost options = {};
     // What the file browser and the file manager need of the application.
     CFileManagerHost files = {};
+    // The folders and the program version of the colour, gobo and
+    // personality libraries.
+    CLibraryHost libraries = {};
 };
 
 // Takes the engine's outgoing batches on the user-interface thread: the

@@ -1,0 +1,32 @@
+#include "engine/libraries/LibrarySlots.h"
+
+#include "engine/Engine.h"
+#include "engine/libraries/ColourManager.h"
+#include "engine/libraries/GoboManager.h"
+
+CPartSlot MakeColourManagerSlot(CEngine& engine)
+{
+    auto* colours = new CColourManager(&engine, engine.GetHost().libraries);
+    CPartSlot slot;
+    slot.object = colours;
+    slot.part = colours;
+    slot.destroy = [colours] { delete colours; };
+    slot.react = [colours](EEngineEvent event, CEnginePart*, uint32_t) {
+        if (event == EEngineEvent::LoadLibrary)
+            colours->Load();
+    };
+    return slot;
+}
+
+CPartSlot MakeGoboManagerSlot(CEngine& engine)
+{
+    auto* gobos = new CGoboManager(engine.GetHost().libraries.resourceDirectory);
+    CPartSlot slot;
+    slot.object = gobos;
+    slot.destroy = [gobos] { delete gobos; };
+    slot.react = [gobos](EEngineEvent event, CEnginePart*, uint32_t) {
+        if (event == EEngineEvent::LoadLibrary)
+            gobos->Load();
+    };
+    return slot;
+}
