@@ -184,8 +184,6 @@ void CPersSlot::RemoveRange(CPersRange* range, bool silent)
 
 void CPersSlot::ClearRanges(bool silent)
 {
-    if (m_ranges.empty())
-        return;
     for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
         delete *it;
     m_ranges.clear();
