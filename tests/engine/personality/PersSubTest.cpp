@@ -267,3 +267,49 @@ TEST_F(PersSubTest, CopyingKeepsWithinTheLimits)
                                             "12/C8@3,0,2=3", "13/N@3,0,2,2=0", "12/C8@3,0,2=4",
                                             "13/N@3,0,2,3=0", "12/N@3,0,2=0"}));
 }
+
+TEST_F(PersSubTest, LinkRowsTakeTheRowWheelsValuesOutOfTheListedWheels)
+{
+    // The row's wheel has a range 0..9 on channel 0, the other wheel 100..109
+    // on the same channel; linked, the other wheel offers none of 0..9 as idle.
+    struct Case
+    {
+        const char* row;
+        const char* other;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"Shutter", "Lamp", true},        {"Shutter", "Fan", true},        {"Shutter", "Gobo", false},
+        {"Gobo", "Shutter", true},        {"Gobo", "Macro", true},         {"Gobo", "Fan", false},
+        {"Prism", "Display", true},       {"Prism", "Gobo", false},        {"Dimmer", "LAD", true},
+        {"Dimmer", "Fog", false},         {"Fog", "Dimmer", true},         {"Reset", "Fog", true},
+        {"Lamp", "Reset", true},          {"Stand alone", "Fan", true},    {"Macro", "Fan", false},
+        {"Macro", "LAD", true},           {"Fan", "Macro", false},         {"Zoom", "Dimmer", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string xml = std::string("<sub><part attribute=\"") + c.row +
+                                "\"><range function=\"On\" offset=\"0\">0,9</range></part><part attribute=\"" +
+                                c.other + "\"><range function=\"On\" offset=\"0\">100,109</range></part></sub>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        CPersSub* holder = model->AddSub(EObjectType::PersModelSub, -1, true);
+        holder->ReadXml(document.RootElement());
+        ASSERT_EQ(holder->CountWheels(), 2) << c.row << " " << c.other;
+        CPersWheel* other = holder->GetWheel(1);
+        bool offersRowValue = false;
+        for (int i = 0; i < other->GetCountIdle(); ++i)
+            offersRowValue = offersRowValue || other->GetIdle(i).Contains(5);
+        EXPECT_EQ(offersRowValue, !c.linked) << c.row << " " << c.other;
+    }
+
+    // The second and third gobo wheels have rows of their own.
+    TiXmlDocument document;
+    document.Parse(R"(<sub><part attribute="Gobo"/><part attribute="Gobo"><range function="On" offset="0">0,9</range></part>
+        <part attribute="Shutter"><range function="Closed" offset="0">100,109</range></part></sub>)");
+    CPersSub* holder = model->AddSub(EObjectType::PersModelSub, -1, true);
+    holder->ReadXml(document.RootElement());
+    CPersWheel* shutter = holder->FindWheelByPart(WheelPart::Shutter, 0);
+    for (int i = 0; i < shutter->GetCountIdle(); ++i)
+        EXPECT_FALSE(shutter->GetIdle(i).Contains(5));
+}
