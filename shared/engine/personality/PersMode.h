@@ -3,7 +3,6 @@
 #include "engine/personality/PersSub.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 class CPersModel;
@@ -68,7 +67,4 @@ protected:
 
     std::vector<CPersSub*> m_subs;
     CPersModel* m_parent;
-    // Working state of the export's channel codes.
-    std::vector<std::pair<uint32_t, uint32_t>> m_channelCodes;
-    bool m_channelCodesValid = false;
 };
