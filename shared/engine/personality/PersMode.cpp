@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersLists.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/personality/PersonalityXml.h"
@@ -16,7 +17,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace
@@ -24,20 +24,9 @@ namespace
 // Notifications the vocabulary leaves without a name.
 constexpr uint32_t kMappingChanged = 181;
 constexpr uint32_t kWidthChanged = 182;
-// The most sub-fixtures one AddSub command adds, the widest matrix and the
-// most places a list moves (exclusive).
+// The most sub-fixtures one AddSub command adds and the widest matrix.
 constexpr uint32_t kMaxSubsPerCommand = 512;
 constexpr uint32_t kMaxMatrixWidth = 512;
-constexpr int kMaxPlaces = 512;
-
-bool TruncatedCount(float value, int& result)
-{
-    if (!std::isfinite(value) || value >= static_cast<float>(kMaxPlaces) ||
-        value <= -static_cast<float>(kMaxPlaces))
-        return false;
-    result = static_cast<int>(value);
-    return true;
-}
 } // namespace
 
 CPersMode::CPersMode(CPersModel* parent, CColourManager* colourManager, CGoboManager* goboManager,
@@ -64,24 +53,18 @@ std::string CPersMode::SafeLabel(const std::string& label)
 
 CPersSub* CPersMode::GetSub(int index) const
 {
-    if (index < 0 || index >= GetCountSub())
-        return nullptr;
-    return m_subs[static_cast<size_t>(index)];
+    return PersLists::At(m_subs, index);
 }
 
 int CPersMode::IndexOfSub(const CPersSub* sub) const
 {
-    const auto found = std::find(m_subs.begin(), m_subs.end(), sub);
-    return found == m_subs.end() ? -1 : static_cast<int>(found - m_subs.begin());
+    return PersLists::IndexIn(m_subs, sub);
 }
 
 CPersSub* CPersMode::AddSub(int32_t objectType, int position, bool silent)
 {
     auto* sub = new CPersSub(this, GetColourManager(), GetGoboManager(), GetManufacturer(), objectType);
-    if (position < 0 || position >= GetCountSub())
-        m_subs.push_back(sub);
-    else
-        m_subs.insert(m_subs.begin() + position, sub);
+    PersLists::InsertAt(m_subs, sub, position);
     Invalidate();
     InvalidateCountChannel();
     if (!silent)
@@ -322,13 +305,9 @@ void CPersMode::OnCommand(const CMacro& macro)
     case ECommand::ccRemoveWheel:
         RemoveWheel(GetWheel(static_cast<int>(value.GetUnsigned())), false);
         break;
-    case ECommand::ccMoveWheel: {
-        int places = 0;
-        int index = 0;
-        if (TruncatedCount(value.GetFloat(), places) && TruncatedCount(macro.GetValue2().GetFloat(), index))
-            MoveWheel(GetWheel(index), places);
+    case ECommand::ccMoveWheel:
+        MoveWheelByCommand(macro);
         break;
-    }
     case ECommand::ccGetInitialInfo:
         reply(ECommand::GetLabel, CArgument::CArgumentOfString(m_label));
         if (!m_subs.empty())

@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersChange.h"
+#include "engine/personality/PersLists.h"
 #include "engine/personality/PersModelOwner.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/personality/PersonalityXml.h"
@@ -27,7 +28,6 @@ namespace
 // Notifications the vocabulary leaves without a name.
 constexpr uint32_t kClassChanged = 96;
 constexpr uint32_t kChangeLogChanged = 204;
-constexpr int kMaxPlaces = 512;
 
 // Fixture classes the model derives or names.
 namespace Cls
@@ -49,21 +49,6 @@ constexpr uint32_t Switchpack = 15;
 constexpr uint32_t Unknown = 18;
 } // namespace Cls
 
-template <typename T>
-int IndexIn(const std::vector<T*>& list, const T* item)
-{
-    const auto found = std::find(list.begin(), list.end(), item);
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-}
-
-template <typename T>
-void InsertAt(std::vector<T*>& list, T* item, int position)
-{
-    if (position < 0 || position >= static_cast<int>(list.size()))
-        list.push_back(item);
-    else
-        list.insert(list.begin() + position, item);
-}
 } // namespace
 
 CPersModel::CPersModel(CColourManager* colourManager, CGoboManager* goboManager, CPersModelOwner* manufacturer)
@@ -293,7 +278,7 @@ CPersMode* CPersModel::AddMode(const std::string& label, int position, bool sile
 {
     auto* mode = new CPersMode(this, GetColourManager(), GetGoboManager(), GetManufacturer(),
                                UniqueModeLabel(label), EObjectType::PersMode);
-    InsertAt(m_modes, mode, position);
+    PersLists::InsertAt(m_modes, mode, position);
     Invalidate();
     InvalidateCountChannel();
     if (!silent)
@@ -322,23 +307,7 @@ void CPersModel::RemoveMode(CPersMode* mode, bool silent)
 
 void CPersModel::MoveMode(CPersMode* mode, int places)
 {
-    if (!mode || places == 0 || places >= kMaxPlaces || places <= -kMaxPlaces)
-        return;
-    int index = GetModeIndex(mode);
-    if (index < 0)
-        return;
-    bool moved = false;
-    const int step = places > 0 ? 1 : -1;
-    for (int n = places > 0 ? places : -places; n > 0; --n)
-    {
-        const int other = index + step;
-        if (other < 0 || other >= GetCountMode())
-            break;
-        std::swap(m_modes[static_cast<size_t>(index)], m_modes[static_cast<size_t>(other)]);
-        index = other;
-        moved = true;
-    }
-    if (!moved)
+    if (!PersLists::MoveInList(m_modes, mode, places))
         return;
     Invalidate();
     SetModified(true);
@@ -357,21 +326,19 @@ CPersMode* CPersModel::FindMode(const std::string& label) const
 
 CPersMode* CPersModel::GetMode(int index) const
 {
-    if (index < 0 || index >= GetCountMode())
-        return nullptr;
-    return m_modes[static_cast<size_t>(index)];
+    return PersLists::At(m_modes, index);
 }
 
 int CPersModel::GetModeIndex(const CPersMode* mode) const
 {
-    return IndexIn(m_modes, mode);
+    return PersLists::IndexIn(m_modes, mode);
 }
 
 CPersChange* CPersModel::AddChange(const std::string& username, const std::string& notes, const CDateAndTime& now,
                                    int position, bool silent)
 {
     auto* entry = new CPersChange(this, username, notes, now.GetDate(), now.GetTime());
-    InsertAt(m_changes, entry, position);
+    PersLists::InsertAt(m_changes, entry, position);
     Invalidate();
     if (!silent)
     {
@@ -397,14 +364,12 @@ void CPersModel::RemoveChange(CPersChange* entry, bool silent)
 
 CPersChange* CPersModel::GetChange(int index) const
 {
-    if (index < 0 || index >= GetCountChange())
-        return nullptr;
-    return m_changes[static_cast<size_t>(index)];
+    return PersLists::At(m_changes, index);
 }
 
 int CPersModel::GetChangeIndex(const CPersChange* entry) const
 {
-    return IndexIn(m_changes, entry);
+    return PersLists::IndexIn(m_changes, entry);
 }
 
 CPersSub* CPersModel::GetSub(const CPersMode* mode, int index) const

@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersLists.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersRange.h"
 #include "engine/personality/PersSlotColour.h"
@@ -33,21 +34,6 @@ constexpr int32_t kSplitColour = 101;
 // The text a gobo slot without gobo is written with.
 constexpr const char* kUnknownGobo = "UNKNOWN_GOBO";
 
-template <typename T>
-void InsertAt(std::vector<T*>& list, T* item, int position)
-{
-    if (position < 0 || position >= static_cast<int>(list.size()))
-        list.push_back(item);
-    else
-        list.insert(list.begin() + position, item);
-}
-
-template <typename T>
-int IndexIn(const std::vector<T*>& list, const T* item)
-{
-    const auto found = std::find(list.begin(), list.end(), item);
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-}
 } // namespace
 
 CPersSlot::CPersSlot(CPersWheel* wheel, CGoboManager* goboManager, CColourManager* colourManager,
@@ -79,6 +65,19 @@ int CPersSlot::GetChildIndex() const
         return 5;
     default:
         return 6;
+    }
+}
+
+int CPersSlot::GetChildPosition(const CMacro& macro) const
+{
+    switch (GetChildIndex())
+    {
+    case 4:
+        return macro.GetIndex4();
+    case 5:
+        return macro.GetIndex5();
+    default:
+        return macro.GetIndex6();
     }
 }
 
@@ -122,7 +121,7 @@ CPersSlotColour* CPersSlot::AddColour(const CColourRgba& colour, const std::stri
     if (GetCountColour() >= kMaxColours)
         return nullptr;
     auto* entry = new CPersSlotColour(this, GetColourObjectType(), colour, name);
-    InsertAt(m_colours, entry, position);
+    PersLists::InsertAt(m_colours, entry, position);
     Invalidate();
     if (!silent)
     {
@@ -150,7 +149,7 @@ void CPersSlot::RemoveColour(CPersSlotColour* entry, bool silent)
 CPersRange* CPersSlot::AddRange(const CChannelFunction& function, int position, bool silent)
 {
     auto* range = new CPersRange(this, this, GetRangeObjectType(), function);
-    InsertAt(m_ranges, range, position);
+    PersLists::InsertAt(m_ranges, range, position);
     Invalidate();
     MarkChannelsChanged();
     if (!silent)
@@ -265,21 +264,17 @@ bool CPersSlot::IsModified() const
 
 CPersSlotColour* CPersSlot::GetColourEntry(int position) const
 {
-    if (position < 0 || position >= GetCountColour())
-        return nullptr;
-    return m_colours[static_cast<size_t>(position)];
+    return PersLists::At(m_colours, position);
 }
 
 int CPersSlot::IndexOfColour(const CPersSlotColour* entry) const
 {
-    return IndexIn(m_colours, entry);
+    return PersLists::IndexIn(m_colours, entry);
 }
 
 CPersRange* CPersSlot::GetRange(int position) const
 {
-    if (position < 0 || position >= GetCountRange())
-        return nullptr;
-    return m_ranges[static_cast<size_t>(position)];
+    return PersLists::At(m_ranges, position);
 }
 
 CChannelFunction CPersSlot::GetChannelFunction(int position) const
@@ -290,7 +285,7 @@ CChannelFunction CPersSlot::GetChannelFunction(int position) const
 
 int CPersSlot::IndexOfRange(const CPersRange* range) const
 {
-    return IndexIn(m_ranges, range);
+    return PersLists::IndexIn(m_ranges, range);
 }
 
 int CPersSlot::CountRangesOfFunction(int function) const
@@ -396,19 +391,7 @@ void CPersSlot::OnMacro(const CMacro& macro)
         HandleCommand(macro);
         return;
     }
-    int child = -1;
-    switch (GetChildIndex())
-    {
-    case 4:
-        child = macro.GetIndex4();
-        break;
-    case 5:
-        child = macro.GetIndex5();
-        break;
-    default:
-        child = macro.GetIndex6();
-        break;
-    }
+    const int child = GetChildPosition(macro);
     if (type >= EObjectType::PersModelSlotRange && type <= EObjectType::PersModeSubSlotRange)
     {
         if (CPersRange* range = GetRange(child))
@@ -429,19 +412,7 @@ void CPersSlot::HandleCommand(const CMacro& macro)
         answer.SetValue(value);
         batch.Add(answer);
     };
-    int position = -1;
-    switch (GetChildIndex())
-    {
-    case 4:
-        position = macro.GetIndex4();
-        break;
-    case 5:
-        position = macro.GetIndex5();
-        break;
-    default:
-        position = macro.GetIndex6();
-        break;
-    }
+    const int position = GetChildPosition(macro);
     const CArgument value = macro.GetValue();
     switch (macro.GetCommand())
     {

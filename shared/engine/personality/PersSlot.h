@@ -112,6 +112,8 @@ private:
     void SplitColour();
     // The macro index that selects a range or colour of the slot.
     int GetChildIndex() const;
+    // The position the child index of the macro holds.
+    int GetChildPosition(const CMacro& macro) const;
     int32_t GetRangeObjectType() const;
     int32_t GetColourObjectType() const;
     // Logs a range offset of the file held to 0..511, naming the model.

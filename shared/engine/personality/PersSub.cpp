@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersLists.h"
 #include "engine/personality/PersMode.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersSlot.h"
@@ -18,28 +19,15 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 
 namespace
 {
-constexpr int kMaxPlaces = 512;
 constexpr int kRed = 16;
 constexpr int kGreen = 18;
 constexpr int kBlue = 20;
 constexpr int kCyan = 30;
 
-// A float of a command taken as a whole number; false for a value that is
-// not a number, infinite or beyond the most places a list moves.
-bool TruncatedCount(float value, int& result)
-{
-    if (!std::isfinite(value) || value >= static_cast<float>(kMaxPlaces) ||
-        value <= -static_cast<float>(kMaxPlaces))
-        return false;
-    result = static_cast<int>(value);
-    return true;
-}
 } // namespace
 
 CPersSub::CPersSub(CPersMode* ownerMode, CColourManager* colourManager, CGoboManager* goboManager,
@@ -100,9 +88,7 @@ int32_t CPersSub::GetWheelObjectType() const
 
 CPersWheel* CPersSub::GetWheel(int index) const
 {
-    if (index < 0 || index >= CountWheels())
-        return nullptr;
-    return m_wheels[static_cast<size_t>(index)];
+    return PersLists::At(m_wheels, index);
 }
 
 int CPersSub::GetCountWheel(uint32_t part) const
@@ -132,18 +118,14 @@ CPersWheel* CPersSub::FindWheel(uint32_t feature) const
 
 int CPersSub::IndexOfWheel(const CPersWheel* wheel) const
 {
-    const auto found = std::find(m_wheels.begin(), m_wheels.end(), wheel);
-    return found == m_wheels.end() ? -1 : static_cast<int>(found - m_wheels.begin());
+    return PersLists::IndexIn(m_wheels, wheel);
 }
 
 CPersWheel* CPersSub::NewWheel(uint32_t part, int position)
 {
     auto* wheel = new CPersWheel(this, static_cast<int32_t>(part), GetWheelObjectType(), m_colourManager,
                                  m_goboManager);
-    if (position < 0 || position >= CountWheels())
-        m_wheels.push_back(wheel);
-    else
-        m_wheels.insert(m_wheels.begin() + position, wheel);
+    PersLists::InsertAt(m_wheels, wheel, position);
     Invalidate();
     InvalidateCountChannel();
     return wheel;
@@ -181,27 +163,20 @@ void CPersSub::RemoveWheel(CPersWheel* wheel, bool silent)
 
 void CPersSub::MoveWheel(CPersWheel* wheel, int places)
 {
-    if (!wheel || places == 0 || places >= kMaxPlaces || places <= -kMaxPlaces)
-        return;
-    int index = IndexOfWheel(wheel);
-    if (index < 0)
-        return;
-    bool moved = false;
-    const int step = places > 0 ? 1 : -1;
-    for (int n = std::abs(places); n > 0; --n)
-    {
-        const int other = index + step;
-        if (other < 0 || other >= CountWheels())
-            break;
-        std::swap(m_wheels[static_cast<size_t>(index)], m_wheels[static_cast<size_t>(other)]);
-        index = other;
-        moved = true;
-    }
-    if (!moved)
+    if (!PersLists::MoveInList(m_wheels, wheel, places))
         return;
     Invalidate();
     SetModified(true);
     Emit(ECommand::GetCountWheel, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(CountWheels())));
+}
+
+void CPersSub::MoveWheelByCommand(const CMacro& macro)
+{
+    int places = 0;
+    int index = 0;
+    if (PersLists::TruncatedCount(macro.GetValue().GetFloat(), places) &&
+        PersLists::TruncatedCount(macro.GetValue2().GetFloat(), index))
+        MoveWheel(GetWheel(index), places);
 }
 
 void CPersSub::DeleteWheels()
@@ -534,13 +509,9 @@ void CPersSub::OnCommand(const CMacro& macro)
     case ECommand::ccRemoveWheel:
         RemoveWheel(GetWheel(static_cast<int>(value.GetUnsigned())), false);
         break;
-    case ECommand::ccMoveWheel: {
-        int places = 0;
-        int index = 0;
-        if (TruncatedCount(value.GetFloat(), places) && TruncatedCount(macro.GetValue2().GetFloat(), index))
-            MoveWheel(GetWheel(index), places);
+    case ECommand::ccMoveWheel:
+        MoveWheelByCommand(macro);
         break;
-    }
     case ECommand::ccGetInitialInfo:
         if (wheels > 0)
         {

@@ -108,6 +108,9 @@ protected:
     // that may repeat, else the existing one of the part.
     CPersWheel* GetWheelForPart(uint32_t part);
     CPersWheel* NewWheel(uint32_t part, int position);
+    // Command 59: value 1 the places, value 2 the wheel index, both floats
+    // taken toward zero; values that are no numbers or too large do nothing.
+    void MoveWheelByCommand(const CMacro& macro);
     // Deletes every wheel, telling the engine first.
     void DeleteWheels();
     void ClearCountStale() { m_countStale = false; }

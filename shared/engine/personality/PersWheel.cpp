@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersRange.h"
+#include "engine/personality/PersLists.h"
 #include "engine/personality/PersSlot.h"
 #include "engine/personality/PersSub.h"
 #include "engine/personality/PersonalityXml.h"
@@ -42,40 +43,6 @@ constexpr int RotateCcw = 14;
 constexpr int Scroll = 42;
 constexpr int Unknown = 63;
 } // namespace Fn
-
-// The most wheel moves one command may ask for, exclusive.
-constexpr int kMaxPlaces = 512;
-
-template <typename T>
-int IndexIn(const std::vector<T*>& list, const T* item)
-{
-    const auto found = std::find(list.begin(), list.end(), item);
-    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-}
-
-// Moves the item |places| steps toward the end (positive) or the front;
-// true when at least one swap happened.
-template <typename T>
-bool MoveInList(std::vector<T*>& list, T* item, int places)
-{
-    if (!item || places == 0 || places >= kMaxPlaces || places <= -kMaxPlaces)
-        return false;
-    int index = IndexIn(list, item);
-    if (index < 0)
-        return false;
-    bool moved = false;
-    const int step = places > 0 ? 1 : -1;
-    for (int n = places > 0 ? places : -places; n > 0; --n)
-    {
-        const int other = index + step;
-        if (other < 0 || other >= static_cast<int>(list.size()))
-            break;
-        std::swap(list[static_cast<size_t>(index)], list[static_cast<size_t>(other)]);
-        index = other;
-        moved = true;
-    }
-    return moved;
-}
 
 bool TakesTime(int32_t part)
 {
@@ -191,10 +158,7 @@ void CPersWheel::ReportRangeCount()
 CPersSlot* CPersWheel::AddSlot(bool silent, int position, bool withDefaults)
 {
     auto* slot = new CPersSlot(this, m_goboManager, m_colourManager, GetSlotObjectType(), m_part);
-    if (position < 0 || position >= GetCountSlot())
-        m_slots.push_back(slot);
-    else
-        m_slots.insert(m_slots.begin() + position, slot);
+    PersLists::InsertAt(m_slots, slot, position);
     Invalidate();
     MarkChannelsChanged();
     if (!silent)
@@ -278,7 +242,7 @@ void CPersWheel::ClearSlots(bool silent)
 
 void CPersWheel::MoveSlot(CPersSlot* slot, int places)
 {
-    if (!MoveInList(m_slots, slot, places))
+    if (!PersLists::MoveInList(m_slots, slot, places))
         return;
     Invalidate();
     SetModified(true);
@@ -353,7 +317,7 @@ void CPersWheel::ClearRanges(bool silent)
 
 void CPersWheel::MoveRange(CPersRange* range, int places)
 {
-    if (!MoveInList(m_ranges, range, places))
+    if (!PersLists::MoveInList(m_ranges, range, places))
         return;
     Invalidate();
     // The order of the ranges decides the order of the idle values.
@@ -430,26 +394,22 @@ void CPersWheel::Assign(const CPersWheel& other)
 
 CPersSlot* CPersWheel::GetSlot(int index) const
 {
-    if (index < 0 || index >= GetCountSlot())
-        return nullptr;
-    return m_slots[static_cast<size_t>(index)];
+    return PersLists::At(m_slots, index);
 }
 
 CPersRange* CPersWheel::GetRange(int index) const
 {
-    if (index < 0 || index >= GetCountRange())
-        return nullptr;
-    return m_ranges[static_cast<size_t>(index)];
+    return PersLists::At(m_ranges, index);
 }
 
 int CPersWheel::IndexOfSlot(const CPersSlot* slot) const
 {
-    return IndexIn(m_slots, slot);
+    return PersLists::IndexIn(m_slots, slot);
 }
 
 int CPersWheel::IndexOfRange(const CPersRange* range) const
 {
-    return IndexIn(m_ranges, range);
+    return PersLists::IndexIn(m_ranges, range);
 }
 
 CChannelFunction CPersWheel::GetRangeChannelFunction(int index) const
