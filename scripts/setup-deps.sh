@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
-  iproute2 util-linux coreutils
+  iproute2 util-linux coreutils python3 mawk
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
   # resources: free fonts shipped with the program

@@ -1,5 +1,6 @@
 #include "proxy/ProxyPersonality.h"
 
+#include "proxy/libraries/LibraryProxySlots.h"
 #include "proxy/options/PrxOptionsSlot.h"
 
 #include <iterator>
@@ -13,8 +14,8 @@ using Slot = EProxySlot;
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PersManager
-    nullptr, // ColourManager
-    nullptr, // GoboManager
+    MakeColourManagerProxySlot,
+    MakeGoboManagerProxySlot,
     MakeOptionsProxySlot,
 };
 static_assert(std::size(kMakers) == static_cast<size_t>(kFirstCueSlot) - static_cast<size_t>(kFirstPersonalitySlot),

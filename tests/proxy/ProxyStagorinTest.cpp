@@ -360,7 +360,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     // The program's own hub: the proxies of the subsystems that are part of
     // the program so far, every other slot empty.
     CProxyStagorin hub(nullptr);
-    const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser};
+    const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
+                                        EProxySlot::ColourManager, EProxySlot::GoboManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
@@ -368,6 +369,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     EXPECT_NE(hub.GetOptions(), nullptr);
     EXPECT_NE(hub.GetFileManager(), nullptr);
     EXPECT_NE(hub.GetFileBrowser(), nullptr);
+    EXPECT_NE(hub.GetColourManager(), nullptr);
+    EXPECT_NE(hub.GetGoboManager(), nullptr);
     EXPECT_EQ(hub.GetUniverseManager(), nullptr);
     EXPECT_EQ(hub.GetPersManager(), nullptr);
     CMacroBatch batch;
