@@ -702,6 +702,14 @@ void CEngine::ForgetLayer(CEnginePart* layer)
         React(Slot::SelectionLayer, EEngineEvent::ForgetLayer, layer);
 }
 
+void CEngine::ForgetPersonality(CEnginePart* subject)
+{
+    if (!subject)
+        return;
+    for (Slot slot : {Slot::FixtureManager, Slot::Matrix, Slot::Programmer})
+        React(slot, EEngineEvent::ForgetPersonality, subject);
+}
+
 void CEngine::SendEngineMacro(int32_t command)
 {
     CMacro macro(EObjectType::Engine, command);

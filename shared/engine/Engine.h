@@ -162,6 +162,10 @@ public:
     void ForgetCuelist(CEnginePart* cuelist);
     void ForgetCue(CEnginePart* cue);
     void ForgetLayer(CEnginePart* layer);
+    // A personality object and everything below it are about to go: the
+    // fixtures (personality references, run-time wheels) and the matrix
+    // layers let go of them.
+    void ForgetPersonality(CEnginePart* subject) override;
 
     // The user interface plays "success" or "negative".
     void BeepSuccess();

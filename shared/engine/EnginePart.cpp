@@ -57,6 +57,12 @@ void CEnginePart::Invalidate()
         m_parent->Invalidate();
 }
 
+void CEnginePart::ForgetPersonality(CEnginePart* subject)
+{
+    if (m_parent)
+        m_parent->ForgetPersonality(subject);
+}
+
 void CEnginePart::Emit(int32_t command, const CArgument& value)
 {
     Notify(MakeMacro(m_objectType, command, value));

@@ -46,6 +46,12 @@ public:
     // is stale already.
     virtual void Invalidate();
 
+    // An object of the personality library (a wheel, sub-fixture, mode,
+    // model or manufacturer) is about to be deleted, and with it everything
+    // below it: passed up unchanged, so that the engine can tell the parts
+    // that hold plain pointers into the library. Without a parent nothing.
+    virtual void ForgetPersonality(CEnginePart* subject);
+
     // Each builds a macro of this part's object type with the command, the
     // indexes and values given, and passes it to Notify. A child with a
     // place in its parent overrides them to fill in its own path.

@@ -122,6 +122,9 @@ enum class EEngineEvent : uint8_t
     ForgetCue,
     // Drop every reference to the subject matrix layer.
     ForgetLayer,
+    // Drop every reference into the subject object of the personality
+    // library and everything below it.
+    ForgetPersonality,
 
     // Load the subject cue into the programmer.
     CallCue,

@@ -287,6 +287,21 @@ TEST_F(EngineDispatch, ForgettingReachesEveryPartThatHoldsReferences)
     EXPECT_TRUE(journal.With("react:").empty());
 }
 
+TEST_F(EngineDispatch, ForgettingAPersonalityObjectReachesTheFixturesMatrixAndProgrammer)
+{
+    // A deleted personality object announces itself up its parent chain;
+    // the chain ends at the engine, which tells the holders of pointers.
+    CTestPart* fixture0 = recorder.Part(EPartSlot::FixtureManager)->children[0].get();
+    fixture0->ForgetPersonality(fixture0);
+    EXPECT_EQ(journal.With("react:"),
+              (Names{"FixtureManager ForgetPersonality Fixture0 0", "Matrix ForgetPersonality Fixture0 0",
+                     "Programmer ForgetPersonality Fixture0 0"}));
+
+    journal.Clear();
+    engine->ForgetPersonality(nullptr);
+    EXPECT_TRUE(journal.With("react:").empty());
+}
+
 TEST_F(EngineDispatch, BeepsAndHistoryClearingGoToTheUserInterface)
 {
     engine->BeepSuccess();

@@ -115,6 +115,7 @@ inline const char* EventName(EEngineEvent event)
         EVENT_NAME_CASE(ForgetCuelist)
         EVENT_NAME_CASE(ForgetCue)
         EVENT_NAME_CASE(ForgetLayer)
+        EVENT_NAME_CASE(ForgetPersonality)
         EVENT_NAME_CASE(CallCue)
         EVENT_NAME_CASE(SetGridActive)
     }

@@ -4,6 +4,7 @@
 #include "utils/time/Date.h"
 #include "utils/time/Time.h"
 
+#include <charconv>
 #include <cstdio>
 
 void CDigestBuilder::Feed(const char* text, size_t length)
@@ -20,9 +21,10 @@ void CDigestBuilder::Feed(const char* text, size_t length)
 
 void CDigestBuilder::AddUnsigned(uint32_t value)
 {
+    // The "%u" text; digests of large trees feed thousands of these.
     char text[16];
-    const int length = std::snprintf(text, sizeof(text), "%u", value);
-    Feed(text, static_cast<size_t>(length));
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+    Feed(text, static_cast<size_t>(result.ptr - text));
 }
 
 void CDigestBuilder::AddEnum(uint32_t value)
@@ -32,9 +34,10 @@ void CDigestBuilder::AddEnum(uint32_t value)
 
 void CDigestBuilder::AddInt(int32_t value)
 {
+    // The "%i" text.
     char text[16];
-    const int length = std::snprintf(text, sizeof(text), "%i", value);
-    Feed(text, static_cast<size_t>(length));
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+    Feed(text, static_cast<size_t>(result.ptr - text));
 }
 
 void CDigestBuilder::AddFloat(float value)
@@ -52,8 +55,12 @@ void CDigestBuilder::AddString(const std::string& text)
 
 void CDigestBuilder::AddDigest(const CDigest& digest)
 {
+    // The five words as AddUnsigned feeds them, in one piece.
+    char text[64];
+    char* end = text;
     for (int i = 0; i < 5; ++i)
-        AddUnsigned(digest.GetWord(i));
+        end = std::to_chars(end, text + sizeof(text), digest.GetWord(i)).ptr;
+    Feed(text, static_cast<size_t>(end - text));
 }
 
 void CDigestBuilder::AddTime(const CTime& time)

@@ -36,17 +36,25 @@ void SHA1::AddBytes(const void* data, uint32_t count)
         return;
 
     const auto* bytes = static_cast<const uint8_t*>(data);
-    for (uint32_t i = 0; i < count; ++i) {
-        m_block[m_blockCount++] = bytes[i];
-        m_lengthLow += 8;
-        if (m_lengthLow == 0) {
-            ++m_lengthHigh;
-            if (m_lengthHigh == 0) {
-                // More than 2^64 - 1 bits: the length can no longer be told.
-                m_corrupted = true;
-                return;
-            }
-        }
+    // The length in bits, as a 64-bit count; the block is filled a run of
+    // bytes at a time.
+    const uint64_t before = (static_cast<uint64_t>(m_lengthHigh) << 32) | m_lengthLow;
+    const uint64_t added = static_cast<uint64_t>(count) * 8u;
+    if (before + added < before) {
+        // More than 2^64 - 1 bits: the length can no longer be told.
+        m_corrupted = true;
+        return;
+    }
+    const uint64_t after = before + added;
+    m_lengthLow = static_cast<uint32_t>(after);
+    m_lengthHigh = static_cast<uint32_t>(after >> 32);
+    while (count > 0) {
+        const uint32_t room = 64u - static_cast<uint32_t>(m_blockCount);
+        const uint32_t run = count < room ? count : room;
+        std::memcpy(m_block + m_blockCount, bytes, run);
+        m_blockCount += static_cast<int32_t>(run);
+        bytes += run;
+        count -= run;
         if (m_blockCount == 64)
             ProcessBlock();
     }
@@ -99,29 +107,23 @@ void SHA1::ProcessBlock()
     uint32_t d = m_hash[3];
     uint32_t e = m_hash[4];
 
-    for (int t = 0; t < 80; ++t) {
-        uint32_t f;
-        uint32_t k;
-        if (t < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999u;
-        } else if (t < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1u;
-        } else if (t < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDCu;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6u;
-        }
-        const uint32_t temp = RotateLeft(a, 5) + f + e + k + w[t];
+    // One loop per round function, so that no round tests which one it is.
+    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
+        const uint32_t temp = RotateLeft(a, 5) + f + e + k + word;
         e = d;
         d = c;
         c = RotateLeft(b, 30);
         b = a;
         a = temp;
-    }
+    };
+    for (int t = 0; t < 20; ++t)
+        step((b & c) | (~b & d), 0x5A827999u, w[t]);
+    for (int t = 20; t < 40; ++t)
+        step(b ^ c ^ d, 0x6ED9EBA1u, w[t]);
+    for (int t = 40; t < 60; ++t)
+        step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, w[t]);
+    for (int t = 60; t < 80; ++t)
+        step(b ^ c ^ d, 0xCA62C1D6u, w[t]);
 
     m_hash[0] += a;
     m_hash[1] += b;

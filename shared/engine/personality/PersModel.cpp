@@ -1,0 +1,677 @@
+#include "engine/personality/PersModel.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/personality/PersChange.h"
+#include "engine/personality/PersLists.h"
+#include "engine/personality/PersModelOwner.h"
+#include "engine/personality/PersWheel.h"
+#include "engine/personality/PersonalityXml.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+#include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/log/LogMessage.h"
+#include "utils/text/CompareNoCase.h"
+#include "utils/time/DateAndTime.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// Notifications the vocabulary leaves without a name.
+constexpr uint32_t kClassChanged = 96;
+constexpr uint32_t kChangeLogChanged = 204;
+
+// Fixture classes the model derives or names.
+namespace Cls
+{
+constexpr uint32_t Scanner = 0;
+constexpr uint32_t YokeSpot = 1;
+constexpr uint32_t ColourChanger = 2;
+constexpr uint32_t Strobe = 3;
+constexpr uint32_t Fog = 4;
+constexpr uint32_t Dimmer = 5;
+constexpr uint32_t Conventional = 7;
+constexpr uint32_t YokeWash = 8;
+constexpr uint32_t Panel = 9;
+constexpr uint32_t Fan = 11;
+constexpr uint32_t Barrel = 12;
+constexpr uint32_t Flower = 13;
+constexpr uint32_t Led = 14;
+constexpr uint32_t Switchpack = 15;
+constexpr uint32_t Unknown = 18;
+} // namespace Cls
+
+} // namespace
+
+CPersModel::CPersModel(CColourManager* colourManager, CGoboManager* goboManager, CPersModelOwner* manufacturer)
+    : CPersMode(nullptr, colourManager, goboManager, manufacturer, std::string(), EObjectType::PersModel)
+{
+    SetParent(manufacturer ? manufacturer->GetModelParent() : nullptr);
+}
+
+CPersModel::~CPersModel()
+{
+    for (auto it = m_modes.rbegin(); it != m_modes.rend(); ++it)
+        delete *it;
+    m_modes.clear();
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it)
+        delete *it;
+    m_changes.clear();
+}
+
+void CPersModel::DeleteModes()
+{
+    while (!m_modes.empty())
+    {
+        CPersMode* mode = m_modes.back();
+        ForgetPersonality(mode);
+        m_modes.pop_back();
+        delete mode;
+    }
+    Invalidate();
+    InvalidateCountChannel();
+}
+
+void CPersModel::DeleteChanges()
+{
+    while (!m_changes.empty())
+    {
+        delete m_changes.back();
+        m_changes.pop_back();
+    }
+    Invalidate();
+}
+
+void CPersModel::Assign(const CPersModel& other)
+{
+    m_class = other.m_class;
+    m_alias = other.m_alias;
+    m_anglePan = other.m_anglePan;
+    m_angleTilt = other.m_angleTilt;
+    Invalidate();
+    DeleteModes();
+    for (const CPersMode* mode : other.m_modes)
+        AddMode(mode->GetLabel(), -1, true)->Assign(*mode);
+    DeleteChanges();
+    for (const CPersChange* entry : other.m_changes)
+    {
+        CPersChange* copy = AddChange(entry->GetUsername(), entry->GetNotes(), CDateAndTime(), -1, true);
+        copy->SetDate(entry->GetDate());
+        copy->SetTime(entry->GetTime());
+    }
+    CPersMode::Assign(other);
+}
+
+void CPersModel::SetAlias(const std::string& alias, bool silent)
+{
+    if (alias == m_alias)
+        return;
+    m_alias = alias;
+    Invalidate();
+    if (!silent)
+    {
+        SendNotify(ENotification::NOTIFY_ALIAS);
+        SetModified(true);
+    }
+}
+
+void CPersModel::SetClass(uint32_t fixtureClass)
+{
+    if (fixtureClass == m_class)
+        return;
+    m_class = fixtureClass;
+    Invalidate();
+    SendNotify(kClassChanged);
+    SetModified(true);
+}
+
+void CPersModel::SetAnglePan(float degrees)
+{
+    if (degrees == m_anglePan)
+        return;
+    m_anglePan = degrees;
+    Invalidate();
+    SendNotify(ENotification::NOTIFY_ANGLE);
+    SetModified(true);
+}
+
+void CPersModel::SetAngleTilt(float degrees)
+{
+    if (degrees == m_angleTilt)
+        return;
+    m_angleTilt = degrees;
+    Invalidate();
+    SendNotify(ENotification::NOTIFY_ANGLE);
+    SetModified(true);
+}
+
+uint32_t CPersModel::GetClass() const
+{
+    return m_class == kNoClass ? DetectClass() : m_class;
+}
+
+bool CPersModel::AnyModeHas(uint32_t feature) const
+{
+    return std::any_of(m_modes.begin(), m_modes.end(), [&](const CPersMode* mode) { return mode->FindWheel(feature); });
+}
+
+uint32_t CPersModel::DetectClass() const
+{
+    bool decided = false;
+    if (!m_subs.empty())
+    {
+        const CPersSub* first = m_subs.front();
+        if (first->HasColourMix())
+            return Cls::Panel;
+        if (first->FindWheel(Feature::Dimmer))
+            return Cls::Dimmer;
+        if (first->FindWheel(Feature::Shutter))
+            return Cls::Switchpack;
+        decided = true;
+    }
+    if (!decided)
+    {
+        if (FindWheel(Feature::Barrel))
+            return Cls::Barrel;
+        if (FindWheel(Feature::Position) || AnyModeHas(Feature::Position))
+        {
+            if (!(m_anglePan > 300.0f) || !(m_angleTilt > 150.0f))
+                return Cls::Scanner;
+            const bool gobo = GetCountWheel(WheelPart::Gobo) > 0 ||
+                              std::any_of(m_modes.begin(), m_modes.end(), [](const CPersMode* mode) {
+                                  return mode->GetCountWheel(WheelPart::Gobo) > 0;
+                              });
+            return gobo ? Cls::YokeSpot : Cls::YokeWash;
+        }
+    }
+    if (FindWheel(Feature::Fog))
+        return Cls::Fog;
+    if (HasRgbMix() ||
+        std::any_of(m_modes.begin(), m_modes.end(), [](const CPersMode* mode) { return mode->HasRgbMix(); }))
+        return Cls::Led;
+    if (HasCmyMix() || GetCountWheel(WheelPart::ColourFix) > 0)
+        return Cls::ColourChanger;
+    if (AnyModeHas(Feature::ColourCmy) ||
+        std::any_of(m_modes.begin(), m_modes.end(), [](const CPersMode* mode) { return mode->GetCountColourSlot() > 0; }))
+        return Cls::ColourChanger;
+    if (FindWheel(Feature::StrobeLinear))
+        return Cls::Strobe;
+    if (FindWheel(Feature::Dimmer))
+        return Cls::Dimmer;
+    if (FindWheel(Feature::Shutter))
+        return Cls::Switchpack;
+    return Cls::Unknown;
+}
+
+std::string CPersModel::GetFixtureLabel() const
+{
+    if (!m_alias.empty())
+        return m_alias;
+    switch (GetClass())
+    {
+    case Cls::Scanner:
+        return "scanner";
+    case Cls::YokeSpot:
+    case Cls::YokeWash:
+        return "yoke";
+    case Cls::ColourChanger:
+        return "colour";
+    case Cls::Strobe:
+        return "strobe";
+    case Cls::Fog:
+        return "fog";
+    case Cls::Dimmer:
+        return "dimmer";
+    case Cls::Conventional:
+        return "spot";
+    case Cls::Panel:
+        return "panel";
+    case Cls::Fan:
+        return "fan";
+    case Cls::Barrel:
+        return "barrel";
+    case Cls::Flower:
+        return "flower";
+    case Cls::Switchpack:
+        return "switch";
+    default:
+        return "fixture";
+    }
+}
+
+std::string CPersModel::UniqueModeLabel(const std::string& wanted) const
+{
+    const std::string label = SafeLabel(wanted);
+    char text[64];
+    if (label.empty())
+    {
+        // At most one candidate more than there are modes is ever needed.
+        for (int n = 1;; ++n)
+        {
+            std::snprintf(text, sizeof text, "%02i", n);
+            if (!FindMode(text))
+                return text;
+        }
+    }
+    if (!FindMode(label))
+        return label;
+    const std::string copy = label + " - Copy";
+    if (!FindMode(copy))
+        return copy;
+    for (int n = 2;; ++n)
+    {
+        std::snprintf(text, sizeof text, " - Copy (%i)", n);
+        if (!FindMode(label + text))
+            return label + text;
+    }
+}
+
+CPersMode* CPersModel::AddMode(const std::string& label, int position, bool silent)
+{
+    auto* mode = new CPersMode(this, GetColourManager(), GetGoboManager(), GetManufacturer(),
+                               UniqueModeLabel(label), EObjectType::PersMode);
+    PersLists::InsertAt(m_modes, mode, position);
+    Invalidate();
+    InvalidateCountChannel();
+    if (!silent)
+    {
+        SendNotify(ENotification::NOTIFY_LIST_MODE);
+        SetModified(true);
+    }
+    return mode;
+}
+
+void CPersModel::RemoveMode(CPersMode* mode, bool silent)
+{
+    if (!mode || GetModeIndex(mode) < 0)
+        return;
+    ForgetPersonality(mode);
+    m_modes.erase(std::remove(m_modes.begin(), m_modes.end(), mode), m_modes.end());
+    delete mode;
+    Invalidate();
+    InvalidateCountChannel();
+    if (!silent)
+    {
+        SendNotify(ENotification::NOTIFY_LIST_MODE);
+        SetModified(true);
+    }
+}
+
+void CPersModel::MoveMode(CPersMode* mode, int places)
+{
+    if (!PersLists::MoveInList(m_modes, mode, places))
+        return;
+    Invalidate();
+    SetModified(true);
+    SendNotify(ENotification::NOTIFY_LIST_MODE);
+}
+
+CPersMode* CPersModel::FindMode(const std::string& label) const
+{
+    for (CPersMode* mode : m_modes)
+    {
+        if (CompareNoCase(mode->GetLabel(), label) == 0)
+            return mode;
+    }
+    return nullptr;
+}
+
+CPersMode* CPersModel::GetMode(int index) const
+{
+    return PersLists::At(m_modes, index);
+}
+
+int CPersModel::GetModeIndex(const CPersMode* mode) const
+{
+    return PersLists::IndexIn(m_modes, mode);
+}
+
+CPersChange* CPersModel::AddChange(const std::string& username, const std::string& notes, const CDateAndTime& now,
+                                   int position, bool silent)
+{
+    auto* entry = new CPersChange(this, username, notes, now.GetDate(), now.GetTime());
+    PersLists::InsertAt(m_changes, entry, position);
+    Invalidate();
+    if (!silent)
+    {
+        SendNotify(kChangeLogChanged);
+        SetModified(true);
+    }
+    return entry;
+}
+
+void CPersModel::RemoveChange(CPersChange* entry, bool silent)
+{
+    if (!entry || GetChangeIndex(entry) < 0)
+        return;
+    m_changes.erase(std::remove(m_changes.begin(), m_changes.end(), entry), m_changes.end());
+    delete entry;
+    Invalidate();
+    if (!silent)
+    {
+        SendNotify(kChangeLogChanged);
+        SetModified(true);
+    }
+}
+
+CPersChange* CPersModel::GetChange(int index) const
+{
+    return PersLists::At(m_changes, index);
+}
+
+int CPersModel::GetChangeIndex(const CPersChange* entry) const
+{
+    return PersLists::IndexIn(m_changes, entry);
+}
+
+CPersSub* CPersModel::GetSub(const CPersMode* mode, int index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (index < GetCountSub())
+        return GetSub(index);
+    if (mode && GetModeIndex(mode) >= 0)
+        return mode->GetSub(index - GetCountSub());
+    return nullptr;
+}
+
+int CPersModel::GetCountSub(const CPersMode* mode) const
+{
+    int count = GetCountSub();
+    if (mode && GetModeIndex(mode) >= 0)
+        count += mode->GetCountSub();
+    return count;
+}
+
+uint32_t CPersModel::GetMatrixWidth(const CPersMode* mode) const
+{
+    uint32_t width = 0;
+    if (mode && GetModeIndex(mode) >= 0 && mode->GetMatrixWidth() != 0)
+        width = mode->GetMatrixWidth();
+    else if (m_matrixWidth != 0)
+        width = m_matrixWidth;
+    else
+        width = static_cast<uint32_t>(GetCountSub());
+    return std::max(width, 1u);
+}
+
+uint32_t CPersModel::GetMatrixMapping(const CPersMode* mode) const
+{
+    if (mode && GetModeIndex(mode) >= 0)
+        return mode->GetMatrixMapping();
+    return m_matrixMapping;
+}
+
+uint32_t CPersModel::GetCountChannel(CPersMode* mode)
+{
+    uint32_t count = GetCountChannel();
+    for (CPersSub* sub : m_subs)
+        count = std::max(count, sub->GetCountChannel());
+    if (mode)
+        count = std::max(count, mode->GetCountChannel());
+    return count;
+}
+
+bool CPersModel::LessByLabel(const CPersModel* a, const CPersModel* b)
+{
+    return CompareNoCase(a->GetLabel(), b->GetLabel()) < 0;
+}
+
+CPersModel* CPersModel::GetModel() const
+{
+    return const_cast<CPersModel*>(this);
+}
+
+int CPersModel::FillAddress(CMacro& macro) const
+{
+    CPersModelOwner* owner = GetManufacturer();
+    if (!owner)
+        return 1;
+    owner->FillOwnerAddress(macro);
+    macro.SetIndex1(owner->IndexOfModel(this));
+    return 2;
+}
+
+void CPersModel::Emit(int32_t command, const CArgument& value)
+{
+    Invalidate();
+    CMacro macro(GetObjectType(), command);
+    FillAddress(macro);
+    macro.SetValue(value);
+    Notify(macro);
+}
+
+void CPersModel::SendNotify(uint32_t notification)
+{
+    Invalidate();
+    if (!GetManufacturer())
+        return;
+    CMacro macro(GetObjectType(), ECommand::Notify);
+    FillAddress(macro);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(notification));
+    CMacroBatch batch;
+    batch.Add(macro);
+    SendBatch(batch);
+}
+
+void CPersModel::InvalidateCountChannel()
+{
+    MarkCountStale();
+}
+
+bool CPersModel::IsModified() const
+{
+    if (CPersMode::IsModified())
+        return true;
+    if (std::any_of(m_modes.begin(), m_modes.end(), [](const CPersMode* mode) { return mode->IsModified(); }))
+        return true;
+    return std::any_of(m_changes.begin(), m_changes.end(), [](const CPersChange* entry) { return entry->IsModified(); });
+}
+
+void CPersModel::SetModified(bool modified)
+{
+    if (modified != m_modified)
+    {
+        m_modified = modified;
+        m_modifiedReported = false;
+    }
+    if (!modified)
+    {
+        for (CPersMode* mode : m_modes)
+            mode->SetModified(false);
+        for (CPersSub* sub : m_subs)
+            sub->SetModified(false);
+        for (CPersWheel* wheel : m_wheels)
+            wheel->SetModified(false);
+        for (CPersChange* entry : m_changes)
+            entry->SetModified(false);
+    }
+    if (!m_modifiedReported)
+    {
+        m_modifiedReported = true;
+        if (m_modified && GetManufacturer())
+            GetManufacturer()->SetModelModified();
+    }
+}
+
+void CPersModel::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetObjectType())
+    {
+    case EObjectType::PersModel:
+        OnCommand(macro);
+        break;
+    case EObjectType::PersMode:
+    case EObjectType::PersModeWheel:
+    case EObjectType::PersModeSlot:
+    case EObjectType::PersModeSub:
+    case EObjectType::PersModeSubWheel:
+    case EObjectType::PersModeSubSlot:
+    case EObjectType::PersModeRange:
+    case EObjectType::PersModeSubRange:
+    case EObjectType::PersModeSlotRange:
+    case EObjectType::PersModeSubSlotRange:
+    case EObjectType::PersModeSlotColour:
+    case EObjectType::PersModeSubSlotColour:
+        if (CPersMode* mode = GetMode(macro.GetIndex2()))
+            mode->OnMacro(macro);
+        break;
+    case EObjectType::PersModelWheel:
+    case EObjectType::PersModelSlot:
+    case EObjectType::PersModelRange:
+    case EObjectType::PersModelSlotRange:
+    case EObjectType::PersModelSlotColour:
+        if (CPersWheel* wheel = GetWheel(macro.GetIndex2()))
+            wheel->OnMacro(macro);
+        break;
+    case EObjectType::PersModelSub:
+    case EObjectType::PersModelSubWheel:
+    case EObjectType::PersModelSubSlot:
+    case EObjectType::PersModelSubRange:
+    case EObjectType::PersModelSubSlotRange:
+    case EObjectType::PersModelSubSlotColour:
+        if (CPersSub* sub = GetSub(macro.GetIndex2()))
+            sub->OnMacro(macro);
+        break;
+    case EObjectType::PersChange:
+        if (CPersChange* entry = GetChange(macro.GetIndex2()))
+            entry->OnMacro(macro);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPersModel::OnCommand(const CMacro&) {}
+
+CDigest CPersModel::ComputeDigest()
+{
+    CDigestBuilder builder;
+    builder.AddString(m_label);
+    builder.AddString(m_alias);
+    builder.AddUnsigned(m_class);
+    builder.AddFloat(m_anglePan);
+    builder.AddFloat(m_angleTilt);
+    for (CPersMode* mode : m_modes)
+        builder.AddDigest(mode->GetDigest());
+    for (CPersSub* sub : m_subs)
+        builder.AddDigest(sub->GetDigest());
+    for (CPersWheel* wheel : m_wheels)
+        builder.AddDigest(wheel->GetDigest());
+    for (CPersChange* entry : m_changes)
+        builder.AddDigest(entry->GetDigest());
+    return builder.GetDigest();
+}
+
+void CPersModel::ReadXml(const TiXmlElement* element)
+{
+    if (!element)
+        return;
+    if (const char* label = element->Attribute(PersXml::kLabel))
+    {
+        m_label = SafeLabel(label);
+        if (m_label != label)
+            LogMessage(kPersModelLogSource,
+                       std::string("ERROR: Double quotes in the label of model ") + m_label + " read as apostrophes.",
+                       1);
+    }
+    if (const char* alias = element->Attribute(PersXml::kAlias))
+        m_alias = alias;
+    double angle = 0.0;
+    if (const char* text = element->Attribute(PersXml::kAnglePan); text && std::sscanf(text, "%lf", &angle) == 1)
+        m_anglePan = static_cast<float>(angle);
+    if (const char* text = element->Attribute(PersXml::kAngleTilt); text && std::sscanf(text, "%lf", &angle) == 1)
+        m_angleTilt = static_cast<float>(angle);
+    if (const char* text = element->Attribute(PersXml::kClass))
+    {
+        const uint32_t fixtureClass = FixtureClassFromName(text);
+        if (fixtureClass == kNoClass)
+            LogMessage(kPersModelLogSource, std::string("ERROR: Invalide class \"") + text + "\".", 1);
+        else
+            m_class = fixtureClass;
+    }
+    ReadMatrixWidth(element);
+    ReadMatrixMapping(element);
+
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const std::string name = child->Value();
+        if (name == PersXml::kChangelogs)
+        {
+            for (const TiXmlElement* item = child->FirstChildElement(); item; item = item->NextSiblingElement())
+            {
+                auto* entry = new CPersChange(this);
+                m_changes.push_back(entry);
+                entry->ReadXml(item);
+            }
+        }
+        else if (name == PersXml::kMode)
+        {
+            const char* attribute = child->Attribute(PersXml::kLabel);
+            const std::string label = SafeLabel(attribute ? attribute : "");
+            if (FindMode(label))
+            {
+                LogMessage(kPersModelLogSource, "ERROR: Mode \"" + label + "\" already exists.", 1);
+                continue;
+            }
+            AddMode(label, -1, true)->ReadXml(child);
+        }
+        else if (name == PersXml::kSub)
+        {
+            AddSub(EObjectType::PersModelSub, -1, true)->ReadXml(child);
+        }
+        else if (name == PersXml::kPart)
+        {
+            ReadPart(child);
+        }
+    }
+    LinkWheels();
+}
+
+void CPersModel::WriteXml(TiXmlElement* element) const
+{
+    if (!element)
+        return;
+    element->SetAttribute(PersXml::kLabel, m_label);
+    if (m_class != kNoClass)
+        element->SetAttribute(PersXml::kClass, FixtureClassName(m_class));
+    if (!m_alias.empty())
+        element->SetAttribute(PersXml::kAlias, m_alias);
+    char text[64];
+    if (m_anglePan != kDefaultPan)
+    {
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(m_anglePan));
+        element->SetAttribute(PersXml::kAnglePan, text);
+    }
+    if (m_angleTilt != kDefaultTilt)
+    {
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(m_angleTilt));
+        element->SetAttribute(PersXml::kAngleTilt, text);
+    }
+    WriteMatrix(element);
+    auto* changelogs = new TiXmlElement(PersXml::kChangelogs);
+    for (const CPersChange* entry : m_changes)
+        entry->WriteXml(changelogs);
+    element->LinkEndChild(changelogs);
+    WriteParts(element);
+    for (const CPersSub* sub : m_subs)
+    {
+        auto* child = new TiXmlElement(PersXml::kSub);
+        sub->WriteXml(child);
+        element->LinkEndChild(child);
+    }
+    for (const CPersMode* mode : m_modes)
+    {
+        auto* child = new TiXmlElement(PersXml::kMode);
+        mode->WriteXml(child);
+        element->LinkEndChild(child);
+    }
+}

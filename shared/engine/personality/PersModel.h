@@ -1,0 +1,115 @@
+#pragma once
+#include "engine/personality/PersMode.h"
+
+#include <string>
+#include <vector>
+
+class CDateAndTime;
+class CPersChange;
+
+// One fixture type of a manufacturer: label, fixture class, the word new
+// fixtures of the type are named from, the pan and tilt ranges, its own
+// wheels and sub-fixtures, its modes and its change log. Itself a mode (and
+// so a sub). Owned by a manufacturer, which creates it when a personality
+// file is read, writes it when the file is saved, copies and removes it.
+//
+// A model being loaded is built and read on the manufacturer's loader thread
+// before the hand-over: reading sends nothing, marks nothing modified and
+// does not reach the engine. Afterwards engine thread only; no locks.
+class CPersModel : public CPersMode
+{
+public:
+    // Class, alias, angles and lists at their defaults.
+    static constexpr uint32_t kNoClass = 18;
+    static constexpr float kDefaultPan = 180.0f;
+    static constexpr float kDefaultTilt = 90.0f;
+
+    // The manufacturer (may be null) becomes the parent through its part.
+    CPersModel(CColourManager* colourManager, CGoboManager* goboManager, CPersModelOwner* manufacturer);
+    // Deletes the modes and the change log, then subs and wheels.
+    ~CPersModel() override;
+
+    // Copies class, alias, angles, modes, change log, mapping, width, subs
+    // and wheels; the label is left to the caller.
+    void Assign(const CPersModel& other);
+
+    const std::string& GetAlias() const { return m_alias; }
+    void SetAlias(const std::string& alias, bool silent);
+    // The stored class; 18 when none is set.
+    uint32_t GetStoredClass() const { return m_class; }
+    // The stored class, or the derived one when none is set.
+    uint32_t GetClass() const;
+    uint32_t DetectClass() const;
+    // Each stores a different value, notifies and marks the model modified.
+    void SetClass(uint32_t fixtureClass);
+    void SetAnglePan(float degrees);
+    void SetAngleTilt(float degrees);
+    float GetAnglePan() const { return m_anglePan; }
+    float GetAngleTilt() const { return m_angleTilt; }
+    // The word new fixtures of the model are named from.
+    std::string GetFixtureLabel() const;
+
+    CPersMode* AddMode(const std::string& label, int position, bool silent);
+    void RemoveMode(CPersMode* mode, bool silent);
+    void MoveMode(CPersMode* mode, int places);
+    CPersMode* FindMode(const std::string& label) const;
+    CPersMode* GetMode(int index) const;
+    int GetCountMode() const { return static_cast<int>(m_modes.size()); }
+    int GetModeIndex(const CPersMode* mode) const;
+    // The label a new mode gets: the wanted one, else "%s - Copy", else
+    // "%s - Copy (%i)"; an empty one gives "01", "02" ...
+    std::string UniqueModeLabel(const std::string& wanted) const;
+
+    // A new entry dated with the given date and time of day.
+    CPersChange* AddChange(const std::string& username, const std::string& notes, const CDateAndTime& now,
+                           int position, bool silent);
+    void RemoveChange(CPersChange* entry, bool silent);
+    CPersChange* GetChange(int index) const;
+    int GetCountChange() const { return static_cast<int>(m_changes.size()); }
+    int GetChangeIndex(const CPersChange* entry) const;
+
+    using CPersMode::GetCountSub;
+    using CPersMode::GetSub;
+    using CPersSub::GetCountChannel;
+    using CBasePersonalityMode::GetMatrixMapping;
+    using CBasePersonalityMode::GetMatrixWidth;
+    // The model's own subs followed by those of the mode (when it is the model's).
+    CPersSub* GetSub(const CPersMode* mode, int index) const;
+    int GetCountSub(const CPersMode* mode) const;
+    uint32_t GetMatrixWidth(const CPersMode* mode) const;
+    uint32_t GetMatrixMapping(const CPersMode* mode) const;
+    uint32_t GetCountChannel(CPersMode* mode);
+
+    static bool LessByLabel(const CPersModel* a, const CPersModel* b);
+
+    CPersModelOwner* GetOwner() const { return GetManufacturer(); }
+    CPersModel* GetModel() const override;
+    int FillAddress(CMacro& macro) const override;
+    void Emit(int32_t command, const CArgument& value) override;
+    void SendNotify(uint32_t notification) override;
+    void InvalidateCountChannel() override;
+    bool IsModified() const override;
+    void SetModified(bool modified) override;
+
+    void OnMacro(const CMacro& macro) override;
+    // The model's command set comes with its editing commands; until then
+    // a model takes no macro of its own type.
+    void OnCommand(const CMacro& macro) override;
+    CDigest ComputeDigest() override;
+
+    // A "model" element; quietly.
+    void ReadXml(const TiXmlElement* element) override;
+    void WriteXml(TiXmlElement* element) const override;
+
+private:
+    void DeleteModes();
+    void DeleteChanges();
+    bool AnyModeHas(uint32_t feature) const;
+
+    std::vector<CPersMode*> m_modes;
+    std::vector<CPersChange*> m_changes;
+    std::string m_alias;
+    uint32_t m_class = kNoClass;
+    float m_anglePan = kDefaultPan;
+    float m_angleTilt = kDefaultTilt;
+};

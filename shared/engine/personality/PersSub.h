@@ -1,0 +1,133 @@
+#pragma once
+#include "engine/EnginePart.h"
+
+#include <cstdint>
+#include <vector>
+
+class CArgument;
+class CColourManager;
+class CGoboManager;
+class CMacro;
+class CPersMode;
+class CPersModel;
+class CPersModelOwner;
+class CPersWheel;
+class TiXmlElement;
+
+// One independently controlled part of a fixture type (a cell of a
+// multi-cell fixture, a pixel of a matrix): its own wheels and its own block
+// of DMX channels. Owned by a model (object type PersModelSub) or a mode
+// (PersModeSub). It is also the base of the mode and the model, which take
+// from it the wheel list, the channel count, the modified state, the address
+// of objects in macros and the reading and writing of "part" elements.
+//
+// Built and read on the engine thread or on a manufacturer's loader thread
+// before the hand-over (reading sends nothing and marks nothing modified);
+// afterwards engine thread only. No locks.
+class CPersSub : public CEnginePart
+{
+public:
+    // The most DMX channels a sub spans; range offsets stay within 0..511.
+    static constexpr uint32_t kMaxChannels = 512;
+
+    // An empty sub owned by the mode (or model); the owner is its parent.
+    CPersSub(CPersMode* ownerMode, CColourManager* colourManager, CGoboManager* goboManager,
+             CPersModelOwner* manufacturer, int32_t objectType);
+    // Deletes the wheels, last first.
+    ~CPersSub() override;
+
+    CPersWheel* GetWheel(int index) const;
+    int CountWheels() const { return static_cast<int>(m_wheels.size()); }
+    int GetCountWheel(uint32_t part) const;
+    // The instance-th wheel (from 0) of the part, or null.
+    CPersWheel* FindWheelByPart(uint32_t part, uint32_t instance) const;
+    // The wheel that serves a feature, or null.
+    CPersWheel* FindWheel(uint32_t feature) const;
+    int IndexOfWheel(const CPersWheel* wheel) const;
+    // Null when the part's limit of wheels is reached.
+    CPersWheel* AddWheel(uint32_t part, int position, bool silent);
+    void RemoveWheel(CPersWheel* wheel, bool silent);
+    void MoveWheel(CPersWheel* wheel, int places);
+    // Becomes a copy of the other sub, within the wheel limits.
+    void Assign(const CPersSub& other);
+    // The most wheels of a part one holder takes by command or copy; -1
+    // for no limit.
+    static int WheelLimit(uint32_t part);
+
+    uint32_t GetCountChannel();
+    virtual void CalculateCountChannel();
+    virtual void InvalidateCountChannel();
+
+    virtual bool IsModified() const;
+    virtual void SetModified(bool modified);
+
+    // The position in the owner mode, -1 without owner.
+    int GetIndex() const;
+    virtual CPersModel* GetModel() const;
+    CPersMode* GetOwnerMode() const { return m_ownerMode; }
+    CPersModelOwner* GetManufacturer() const { return m_manufacturer; }
+    CColourManager* GetColourManager() const { return m_colourManager; }
+    CGoboManager* GetGoboManager() const { return m_goboManager; }
+
+    // Writes the address and returns the next free index level.
+    virtual int FillAddress(CMacro& macro) const;
+    // A reply-shaped report addressed to the object, through Notify.
+    void Emit(int32_t command, const CArgument& value) override;
+    virtual void SendNotify(uint32_t notification);
+
+    bool SupportsFeature(uint32_t feature) const;
+    bool HasChannelFunction(uint32_t feature, int function) const;
+    int GetCountColourSlot() const;
+    bool HasColourMix() const;
+    bool HasRgbMix() const;
+    bool HasCmyMix() const;
+
+    // The "part" children of a "sub" element; quietly.
+    virtual void ReadXml(const TiXmlElement* element);
+    virtual void WriteXml(TiXmlElement* element) const;
+    // One wheel element; new or reused wheel by part.
+    void ReadPart(const TiXmlElement* element);
+    // Links the wheels that commonly share control channels.
+    void LinkWheels();
+    void WriteParts(TiXmlElement* element) const;
+
+    void OnMacro(const CMacro& macro) override;
+    virtual void OnCommand(const CMacro& macro);
+    // The wheels' digests in order.
+    CDigest ComputeDigest() override;
+
+    // The wheel object type of wheels this holder creates.
+    int32_t GetWheelObjectType() const;
+
+protected:
+    // For modes and models: no owner mode, the given engine parent.
+    CPersSub(CEnginePart* parent, CColourManager* colourManager, CGoboManager* goboManager,
+             CPersModelOwner* manufacturer, int32_t objectType);
+
+    // The wheel a "part" element of the part goes to: a new one for parts
+    // that may repeat, else the existing one of the part.
+    CPersWheel* GetWheelForPart(uint32_t part);
+    CPersWheel* NewWheel(uint32_t part, int position);
+    // Command 59: value 1 the places, value 2 the wheel index, both floats
+    // taken toward zero; values that are no numbers or too large do nothing.
+    void MoveWheelByCommand(const CMacro& macro);
+    // Deletes every wheel, telling the engine first.
+    void DeleteWheels();
+    void ClearCountStale() { m_countStale = false; }
+    bool IsCountStale() const { return m_countStale; }
+    void MarkCountStale() { m_countStale = true; }
+    // True when it changed.
+    bool StoreCount(uint32_t count);
+
+    bool m_modified = false;
+    bool m_modifiedReported = true;
+    std::vector<CPersWheel*> m_wheels;
+
+private:
+    CColourManager* m_colourManager;
+    CGoboManager* m_goboManager;
+    CPersModelOwner* m_manufacturer;
+    bool m_countStale = true;
+    uint32_t m_count = 0;
+    CPersMode* m_ownerMode = nullptr;
+};
