@@ -2,6 +2,9 @@
 #include <functional>
 #include <string>
 
+class CGlyphManager;
+class CSkinManager;
+
 // The few things the user-interface framework needs of the application,
 // which is built above it: the application installs them at start-up and
 // the areas reach them through here. Until one is installed it does nothing.
@@ -24,4 +27,29 @@ public:
     // The running edition; 0, the Stagorin edition, until the application says otherwise.
     static void SetEditionNumber(int edition);
     static int GetEditionNumber();
+
+    // The text in the operator's language, upper-cased on request; until a
+    // translator is installed the text itself, never upper-cased.
+    static void SetTranslator(std::function<std::string(const std::string&, bool)> translator);
+    static std::string Translate(const std::string& text, bool upperCase = false);
+
+    // The modifier keys as the event pump last saw them; false until installed.
+    static void SetModifierQuery(std::function<bool()> shiftDown, std::function<bool()> controlDown);
+    static bool IsShiftDown();
+    // Ctrl, or the Command key.
+    static bool IsControlDown();
+
+    // The skin names of the running layout: a base name with the layout's
+    // short suffix (buttons) or its long one (faders); the base name itself
+    // until installed.
+    static void SetSkinSuffixes(std::function<std::string(const std::string&)> buttonSkinName,
+                                std::function<std::string(const std::string&)> faderSkinName);
+    static std::string ButtonSkinName(const std::string& baseName);
+    static std::string FaderSkinName(const std::string& baseName);
+
+    // The glyph and skin managers the application owns; null while there are none.
+    static void SetGlyphManager(CGlyphManager* manager);
+    static CGlyphManager* GetGlyphManager();
+    static void SetSkinManager(CSkinManager* manager);
+    static CSkinManager* GetSkinManager();
 };
