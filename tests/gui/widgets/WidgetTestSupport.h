@@ -73,16 +73,20 @@ struct GuardedScreen
     }
     static CColourRgba Guard() { return CColourRgba(1, 2, 3, 4); }
 
-    // Places the widget (a new child of root) inside the border and draws the tree.
+    // Places the widget (a new child of root) inside the border.
     void Place(CArea2* widget)
     {
         widget->SetRect(CRect(kGuard, kGuard, widget->GetWidth(), widget->GetHeight()));
         root.AddChild(widget);
+        m_widget = widget;
     }
+    // Draws the widget and its children, as the render pass does, into the
+    // screen; the root itself paints nothing.
     void Render()
     {
         CTextureAdapter whole(screen);
-        root.Render(whole, CPoint(0, 0), true);
+        if (m_widget)
+            m_widget->Render(whole, CPoint(0, 0), true);
     }
     // The guard pixels that are no longer the guard colour.
     int TouchedGuardPixels(const CArea2& widget) const
@@ -102,6 +106,9 @@ struct GuardedScreen
 
     CQuorvixImage screen;
     CArea2 root;
+
+private:
+    CArea2* m_widget = nullptr;
 };
 
 } // namespace widget_test
