@@ -96,3 +96,23 @@ TEST(AreaCounter, MinimumAndMaximumCompareUnsigned)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AreaCounterDrawing, EveryStateDrawsInsideTheCounter)
+{
+    WidgetServices services;
+    for (int state = 0; state < 3; ++state) {
+        GuardedScreen screen(100, 40);
+        auto* counter = new CAreaCounter(&screen.root, true);
+        screen.Place(counter);
+        counter->SetDigits(state == 2 ? 3 : 2);
+        counter->SetValue(state == 0 ? 0 : 99);
+        counter->SetEnabled(state != 1);
+        screen.Render();
+        EXPECT_EQ(screen.TouchedGuardPixels(*counter), 0) << state;
+        EXPECT_EQ(counter->GetFontSize(), 11) << "drawn at 24, left at 11";
+    }
+}
+
+} // namespace

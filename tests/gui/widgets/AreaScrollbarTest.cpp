@@ -172,3 +172,49 @@ TEST_F(Scrollbar, OrientationIsDecidedAtEveryUse)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScrollbarDrawing, EveryStateDrawsInsideTheBar)
+{
+    WidgetServices services;
+    for (int state = 0; state < 6; ++state) {
+        SCOPED_TRACE(state);
+        const bool horizontal = state == 3;
+        GuardedScreen screen(horizontal ? 300 : 40, horizontal ? 40 : 300);
+        auto* bar = new CAreaScrollbar(&screen.root, state == 4);
+        bar->SetSize(horizontal ? 300 : 40, horizontal ? 40 : 300);
+        screen.Place(bar);
+        bar->SetEdgeShading(state >= 4);
+        bar->SetRange(state == 5 ? 0 : 1000, 10, 990);
+        if (state == 1)
+            bar->SetEnabled(false);
+        if (state == 2) {
+            bool handled = false;
+            bar->OnPointerDown(CPoint(20, 280), 1, handled);
+            bar->OnPointerMove(CPoint(20, 400));
+        }
+        bar->Layout();
+        screen.Render();
+        EXPECT_EQ(screen.TouchedGuardPixels(*bar), 0);
+    }
+}
+
+TEST(ScrollbarDrawing, ADisabledBarStipplesItsThumbWithTheBackground)
+{
+    WidgetServices services;
+    GuardedScreen screen(40, 300);
+    auto* bar = new CAreaScrollbar(&screen.root, false);
+    bar->SetSize(40, 300);
+    screen.Place(bar);
+    bar->SetBackgroundColour(CColourRgba(9, 8, 7, 255));
+    bar->SetRange(1000, 10, 0);
+    bar->SetEnabled(false);
+    screen.Render();
+    const int g = GuardedScreen::kGuard;
+    // Even rows from x = 1, odd rows from x = 0, inside the thumb only.
+    EXPECT_EQ(screen.screen.GetPixelXY(g + 1, g + 0), CColourRgba(9, 8, 7, 255));
+    EXPECT_EQ(screen.screen.GetPixelXY(g + 0, g + 1), CColourRgba(9, 8, 7, 255));
+}
+
+} // namespace
