@@ -7,6 +7,8 @@
 #include "gui/Area2.h"
 #include "gui/AreaServices.h"
 #include "gui/FontManager.h"
+#include "gui/glyphs/GlyphManager.h"
+#include "gui/glyphs/SkinManager.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "linux/Platform.h"
@@ -157,6 +159,8 @@ std::unique_ptr<CEngine> CApp2::s_engine;
 CProxyStagorin* CApp2::s_proxyHub = nullptr;
 SDL_Window* CApp2::s_window = nullptr;
 SDL_Renderer* CApp2::s_renderer = nullptr;
+std::unique_ptr<CSkinManager> CApp2::s_skinManager;
+std::unique_ptr<CGlyphManager> CApp2::s_glyphManager;
 int CApp2::s_layout = CApp2::kLayoutNone;
 SDL_DisplayMode CApp2::s_currentMode{};
 bool CApp2::s_resizable = false;
@@ -186,6 +190,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     ChooseLayout(m_layoutName);
     LogMessage("CApp", GetLayoutName(s_layout) + " device detected.", 3);
 
+    LoadSkinsAndGlyphs(ExecutableNameOf((argv && argv[0]) ? argv[0] : ""));
+
     CreateLanguageManager();
 
     s_audioOutManager = std::make_unique<CAudioOutManager>(true);
@@ -213,12 +219,44 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     CAreaServices::SetSoundPlayer(&CApp2::PlaySound);
     CAreaServices::SetCommandPoster(&CApp::PostUserEvent);
     CAreaServices::SetEditionNumber(GetEdition());
+    CAreaServices::SetTranslator([](const std::string& text, bool upperCase) { return Translate(text, upperCase); });
+    CAreaServices::SetModifierQuery(&CApp2::IsShiftDown, &CApp2::IsControlDown);
+    CAreaServices::SetSkinSuffixes(&CApp2::AddLayoutSuffixShort, &CApp2::AddLayoutSuffix);
     MakeMainArea();
 
     SDL_SetEventFilter(&CApp2::FilterEvent, this);
 
     // The result changes nothing at start; the check is its only effect.
     CheckForUpdate();
+}
+
+void CApp2::LoadSkinsAndGlyphs(const std::string& executableName)
+{
+    s_skinManager = std::make_unique<CSkinManager>();
+    s_skinManager->Load(GetBaseDirectory());
+    s_skinManager->SetSkinName(executableName);
+    s_glyphManager = std::make_unique<CGlyphManager>();
+    s_glyphManager->Load(GetResourceDirectory());
+    CAreaServices::SetSkinManager(s_skinManager.get());
+    CAreaServices::SetGlyphManager(s_glyphManager.get());
+}
+
+void CApp2::ReleaseSkinsAndGlyphs()
+{
+    CAreaServices::SetGlyphManager(nullptr);
+    CAreaServices::SetSkinManager(nullptr);
+    s_glyphManager.reset();
+    s_skinManager.reset();
+}
+
+CSkinManager* CApp2::GetSkinManager()
+{
+    return s_skinManager.get();
+}
+
+CGlyphManager* CApp2::GetGlyphManager()
+{
+    return s_glyphManager.get();
 }
 
 CEngineHost CApp2::MakeEngineHost()
@@ -266,6 +304,9 @@ CApp2::~CApp2()
     CAreaServices::SetSoundPlayer(nullptr);
     CAreaServices::SetCommandPoster(nullptr);
     CAreaServices::SetEditionNumber(0);
+    CAreaServices::SetTranslator(nullptr);
+    CAreaServices::SetModifierQuery(nullptr, nullptr);
+    CAreaServices::SetSkinSuffixes(nullptr, nullptr);
 
     // The engine thread switches the sounds through the options part, so it
     // has to be finished (and the show and options saved) before the sound
@@ -275,6 +316,10 @@ CApp2::~CApp2()
 
     s_audioOutManagerAccess.store(nullptr);
     s_audioOutManager.reset();
+
+    // Images of the skins and glyph pages go while SDL still runs, at this
+    // place, not whenever static objects happen to be destroyed.
+    ReleaseSkinsAndGlyphs();
 
     // The filter points at this object, which is about to go.
     SDL_SetEventFilter(nullptr, nullptr);

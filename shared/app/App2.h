@@ -17,8 +17,10 @@ class CBaseImage;
 class CEngine;
 struct CEngineHost;
 class CFrameTimer;
+class CGlyphManager;
 class CProxyStagorin;
 class CQuorvixImage;
+class CSkinManager;
 class CTexture;
 class CTextureAdapter;
 
@@ -181,8 +183,14 @@ public:
     static std::string GetLayoutName(int layout);
     static int LayoutFromName(const std::string& name);
     static int GetLayout();
+    // The skin names of faders (long suffix) and buttons (short suffix).
     static std::string AddLayoutSuffix(const std::string& name);
     static std::string AddLayoutSuffixShort(const std::string& name);
+
+    // The skin images and the glyph pages; null before start-up loaded them
+    // and after shutdown.
+    static CSkinManager* GetSkinManager();
+    static CGlyphManager* GetGlyphManager();
 
     // The window size rule of an edition: the operator's screen size choice,
     // the running layout and the size of display 0's first mode (used for
@@ -208,6 +216,9 @@ private:
     static CEngineHost MakeEngineHost();
     void DetectDisplay();
     void ChooseLayout(const std::string& layoutName);
+    // Skins, the skin name of the executable, then the glyph pages.
+    static void LoadSkinsAndGlyphs(const std::string& executableName);
+    static void ReleaseSkinsAndGlyphs();
     // Ends the process when no renderer of any kind can be made.
     void CreateWindowAndRenderer(int width, int height, Uint32 flags);
     void DestroyWindowAndRenderer();
@@ -236,6 +247,8 @@ private:
     int m_resizeHeight = 600;
 
     static std::unique_ptr<CAudioOutManager> s_audioOutManager;
+    static std::unique_ptr<CSkinManager> s_skinManager;
+    static std::unique_ptr<CGlyphManager> s_glyphManager;
     // Read from other threads (the options part switches the sounds); the
     // owner above is touched only by start-up and shutdown.
     static std::atomic<CAudioOutManager*> s_audioOutManagerAccess;

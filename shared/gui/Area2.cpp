@@ -710,6 +710,30 @@ void CArea2::SetBackgroundColour(const CColourRgba& colour)
         m_children[i]->SetBackgroundColour(colour);
 }
 
+void CArea2::StoreTextColour(const CColourRgba& colour)
+{
+    if (!colour.Equals(m_textColour)) {
+        m_textColour = colour;
+        Invalidate();
+    }
+}
+
+void CArea2::StoreBackgroundColour(const CColourRgba& colour)
+{
+    if (!colour.Equals(m_backgroundColour)) {
+        m_backgroundColour = colour;
+        Invalidate();
+    }
+}
+
+void CArea2::StoreDimColour(const CColourRgba& colour)
+{
+    if (!colour.Equals(m_dimColour)) {
+        m_dimColour = colour;
+        Invalidate();
+    }
+}
+
 void CArea2::SetDimColour(const CColourRgba& colour)
 {
     if (!colour.Equals(m_dimColour)) {

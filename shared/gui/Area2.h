@@ -299,6 +299,13 @@ public:
     // (started) or 3 (stopped).
     void SetTextInput(bool start);
 
+protected:
+    // Store one colour of this area alone (marked dirty when it changes);
+    // the children keep theirs. For widgets whose colours do not pass down.
+    void StoreTextColour(const CColourRgba& colour);
+    void StoreBackgroundColour(const CColourRgba& colour);
+    void StoreDimColour(const CColourRgba& colour);
+
 private:
     // Whether the area is one of this area's children.
     bool IsChild(const CArea2* area) const;

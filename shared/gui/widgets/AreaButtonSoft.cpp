@@ -1,0 +1,147 @@
+#include "gui/widgets/AreaButtonSoft.h"
+
+#include "gui/AreaServices.h"
+#include "gui/glyphs/GlyphManager.h"
+
+#include <algorithm>
+
+CAreaButtonSoft::CAreaButtonSoft(CArea2* parent, bool fillBackground)
+    : CAreaButton(parent, "", false), m_fillBackground(fillBackground)
+{
+    SetName("CAreaButtonSoft");
+    SetWidth(100);
+    SetHeight(40);
+}
+
+CAreaButtonSoft* CAreaButtonSoft::CreateInto(CArea2* parent, bool fillBackground)
+{
+    auto* button = new CAreaButtonSoft(parent, fillBackground);
+    if (parent)
+        parent->AddChild(button);
+    return button;
+}
+
+void CAreaButtonSoft::SetTextColour(const CColourRgba& colour)
+{
+    CAreaButton::SetTextColour(colour);
+    Layout();
+}
+
+void CAreaButtonSoft::Layout()
+{
+    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    struct SLook
+    {
+        CQuorvixImage* panel;
+        bool on;
+        bool down;
+    };
+    const SLook looks[] = {
+        {&m_upPanel, false, false}, {&m_downPanel, false, true}, {&m_onPanel, true, false}, {&m_onDownPanel, true, true}};
+    for (const SLook& look : looks) {
+        if (glyphs)
+            glyphs->GetPanelImage(*look.panel, GetWidth(), GetHeight(), look.on, look.down);
+        look.panel->Fill(GetTextColour(), true);
+    }
+}
+
+const CQuorvixImage& CAreaButtonSoft::GetPanel(bool on, bool down) const
+{
+    if (on)
+        return down ? m_onDownPanel : m_onPanel;
+    return down ? m_downPanel : m_upPanel;
+}
+
+void CAreaButtonSoft::PlayClickSound()
+{
+    if (!IsPressed())
+        CAreaServices::PlaySound("positive");
+}
+
+bool CAreaButtonSoft::TextFits(const std::string& text) const
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    MeasureText(text, width, height);
+    return width < GetWidth() - 8;
+}
+
+std::vector<std::string> CAreaButtonSoft::WrapLines(const std::string& text, std::int32_t width, TTF_Font* font,
+                                                    std::int32_t& lineHeight)
+{
+    std::vector<std::string> lines;
+    const std::int64_t limit = std::int64_t(width) - 8;
+    std::size_t start = 0;
+    std::size_t candidate = 0;
+    lineHeight = 0;
+    while (true) {
+        std::size_t blank = text.find(' ', candidate + 1);
+        if (candidate + 1 > text.size())
+            blank = std::string::npos;
+        const std::size_t end = blank == std::string::npos ? text.size() : blank;
+        std::int32_t measured = 0;
+        CArea2::MeasureTextWithFont(text.substr(start, end - start), measured, lineHeight, font);
+        if (measured > limit) {
+            if (candidate > start) {
+                lines.push_back(text.substr(start, candidate - start));
+                start = candidate + 1;
+            } else if (blank != std::string::npos) {
+                // The line holds one word, too wide on its own: it stays whole.
+                lines.push_back(text.substr(start, blank - start));
+                start = blank + 1;
+            }
+        }
+        if (blank == std::string::npos)
+            break;
+        candidate = blank;
+    }
+    if (start <= text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+void CAreaButtonSoft::Draw(CBaseImage& target)
+{
+    CQuorvixImage work;
+    if (IsOn() && IsPressed())
+        work.CopyFrom(m_onDownPanel);
+    else if (IsOn())
+        work.CopyFrom(m_onPanel);
+    else if (IsPressed())
+        work.CopyFrom(m_downPanel);
+    else
+        work.CopyFrom(m_upPanel);
+
+    if (m_fillBackground)
+        target.FillRows(GetBackgroundColour(), false);
+
+    const std::int32_t width = GetWidth();
+    const std::int32_t height = GetHeight();
+    if (!Caption().empty() && width > 10 && height > 10) {
+        std::int32_t lineHeight = 0;
+        const std::vector<std::string> lines = WrapLines(Caption(), width, GetFont(), lineHeight);
+        const std::int32_t count = static_cast<std::int32_t>(lines.size());
+        const std::int32_t first = static_cast<std::int32_t>(height / 2 - lineHeight * (count - 1) / 2.0);
+        const CColourRgba& colour = IsOn() ? GetBackgroundColour() : GetDimColour();
+        for (std::int32_t i = 0; i < count; ++i)
+            DrawText(work, lines[std::size_t(i)], colour, CPoint(width / 2, first + i * lineHeight), 2, 2);
+    }
+
+    const CQuorvixImage& icon = GetIcon();
+    if (icon.GetWidth() > 0 && icon.GetHeight() > 0) {
+        CRect box = GetClientRect();
+        box.Inset(8);
+        if (GetIconMaxHeight() != -1 && GetIconMaxHeight() < box.GetHeight())
+            box.SetHeight(GetIconMaxHeight());
+        box.FitAspect(true, float(icon.GetHeight()) / float(icon.GetWidth()));
+        if (box.GetWidth() > 0 && box.GetHeight() > 0) {
+            CQuorvixImage scaled{std::uint32_t(box.GetWidth()), std::uint32_t(box.GetHeight())};
+            scaled.ScaleImageFrom(icon, true);
+            work.BlendImageAt(CPoint(width / 2 - box.GetWidth() / 2, height / 2 - box.GetHeight() / 2), scaled);
+        }
+    }
+
+    if (!IsEnabled())
+        StippleBackground(work);
+    target.BlendImage(work);
+}
