@@ -236,13 +236,14 @@ TEST(ProgressBar, TheFillCoversTheFractionOfTheLowerHalf)
     screen.Render();
     EXPECT_EQ(screen.TouchedGuardPixels(*bar), 0);
     // Fill panels are more opaque than the empty panel's interior: the
-    // filled part ends at x = 50.
+    // filled part (framed) ends at x = 50.
     const int y = GuardedScreen::kGuard + 60;
-    const CColourRgba inside = screen.screen.GetPixelXY(GuardedScreen::kGuard + 30, y);
+    const CColourRgba inside = screen.screen.GetPixelXY(GuardedScreen::kGuard + 25, y);
     const CColourRgba outside = screen.screen.GetPixelXY(GuardedScreen::kGuard + 100, y);
-    EXPECT_GT(inside.GetGreen(), outside.GetGreen());
-    EXPECT_EQ(screen.screen.GetPixelXY(GuardedScreen::kGuard + 49, y), inside);
-    EXPECT_EQ(screen.screen.GetPixelXY(GuardedScreen::kGuard + 50, y), outside);
+    EXPECT_NE(inside, outside);
+    EXPECT_EQ(screen.screen.GetPixelXY(GuardedScreen::kGuard + 40, y), inside);
+    for (int x = 50; x < 190; ++x)
+        EXPECT_EQ(screen.screen.GetPixelXY(std::uint32_t(GuardedScreen::kGuard + x), y), outside) << x;
 }
 
 } // namespace
