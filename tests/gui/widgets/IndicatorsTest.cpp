@@ -247,3 +247,36 @@ TEST(ProgressBar, TheFillCoversTheFractionOfTheLowerHalf)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IndicatorDrawing, SwatchesSamplesAndBarsDrawInsideTheirRectangles)
+{
+    WidgetServices services;
+    for (int state = 0; state < 6; ++state) {
+        SCOPED_TRACE(state);
+        GuardedScreen screen(100, 100);
+        CArea2* widget = nullptr;
+        if (state < 2) {
+            auto* swatch = new CAreaSwatch(&screen.root);
+            swatch->SetName(state == 0 ? "clr_Red" : "A name far too long for the swatch it labels");
+            swatch->SetTextColour(CColourRgba(200, 0, 0, 255));
+            widget = swatch;
+        } else if (state < 4) {
+            auto* sample = new CAreaColourSample(&screen.root);
+            sample->SetTextColour(CColourRgba(0, 0, 200, 255));
+            sample->SetEnabled(state == 2);
+            widget = sample;
+        } else {
+            auto* bar = new CAreaProgressBar(&screen.root);
+            bar->SetSize(100, 80);
+            bar->SetValue(state == 4 ? 0.0f : 1.0f);
+            widget = bar;
+        }
+        screen.Place(widget);
+        screen.Render();
+        EXPECT_EQ(screen.TouchedGuardPixels(*widget), 0);
+    }
+}
+
+} // namespace
