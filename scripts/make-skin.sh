@@ -95,7 +95,9 @@ draw "$skin/led_on.png" -size 12x6 xc:none -fill white -stroke "#c0c0c0" -draw "
 draw "$skin/led_off.png" -size 12x6 xc:none -fill "#202020" -stroke "#505050" -draw "roundrectangle 0,0 11,5 2,2"
 # fader track 8 x 200
 draw "$skin/fader_track.png" -size 8x200 xc:none -fill "#101010" -stroke "#606060" -draw "roundrectangle 0,0 7,199 3,3"
-# bezel: corners 12 x 12, top and bottom borders 16 x 4, left and right borders 4 x 16
+# bezel: corners 12 x 12, the top border 16 x 4 and the left one 4 x 16; the
+# bottom and right borders start where their corners start, so they are as
+# deep as a corner (16 x 12 and 12 x 16) with their edge on the outside
 draw "$skin/bezel_corner_top_left.png" -size 12x12 xc:none -fill "#505050" -draw "circle 12,12 12,0" \
   -fill black -draw "rectangle 4,4 11,11"
 draw "$skin/bezel_corner_top_right.png" -size 12x12 xc:none -fill "#505050" -draw "circle -1,12 -1,0" \
@@ -105,9 +107,9 @@ draw "$skin/bezel_corner_bottom_right.png" -size 12x12 xc:none -fill "#505050" -
 draw "$skin/bezel_corner_bottom_left.png" -size 12x12 xc:none -fill "#505050" -draw "circle 12,-1 12,11" \
   -fill black -draw "rectangle 4,0 11,7"
 draw "$skin/bezel_border_top.png" -size 16x4 "xc:#505050"
-draw "$skin/bezel_border_bottom.png" -size 16x4 "xc:#404040"
+draw "$skin/bezel_border_bottom.png" -size 16x12 xc:black -fill "#404040" -draw "rectangle 0,8 15,11"
 draw "$skin/bezel_border_left.png" -size 4x16 "xc:#505050"
-draw "$skin/bezel_border_right.png" -size 4x16 "xc:#404040"
+draw "$skin/bezel_border_right.png" -size 12x16 xc:black -fill "#404040" -draw "rectangle 8,0 11,15"
 
 # seven-segment digits 20 x 32; the glyph name is the file name before "-32",
 # so "segment--32.png" is the glyph "segment-".

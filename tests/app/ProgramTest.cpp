@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -158,8 +159,10 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++], "App|Binary path: " + (fs::path(STAGORIN_BINARY_DIR) / "programs").string());
     EXPECT_EQ(texts[at++], "App|Application Data path: " + data.string());
     EXPECT_EQ(texts[at++], "App|Common Data path: " + (m_dataRoot / "Quorvix" / "Common").string());
-    EXPECT_EQ(texts[at++].rfind("App|Resources Specific path: ", 0), 0u);
-    EXPECT_EQ(texts[at++].rfind("App|Resources Shared path: ", 0), 0u);
+    // Run from the build tree, the program finds the resources beside it.
+    const fs::path resources = fs::path(STAGORIN_BINARY_DIR) / "programs" / "resources";
+    EXPECT_EQ(texts[at++], "App|Resources Specific path: " + resources.string());
+    EXPECT_EQ(texts[at++], "App|Resources Shared path: " + resources.string());
     std::smatch count;
     ASSERT_TRUE(std::regex_match(texts[at], count, std::regex("App\\|([0-9]+) IP address(es)? found:")))
         << texts[at];
@@ -169,6 +172,37 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     for (unsigned i = 0; i < addresses; ++i, ++at)
         EXPECT_TRUE(std::regex_match(texts[at], std::regex("App\\|- [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+")))
             << texts[at];
+
+    // Then the skins: the shared page and one page per edition; then the
+    // glyph pages, one per folder of "glyphs".
+    for (const auto& [source, folder] : {std::pair{std::string("SkinManager"), resources / "skin"},
+                                         std::pair{std::string("GlyphManager"), resources / "glyphs"}})
+    {
+        ASSERT_LT(at + 1, texts.size());
+        EXPECT_EQ(texts[at++], source + "|Loading from \"" + folder.string() + "\"");
+        std::smatch pages;
+        ASSERT_TRUE(std::regex_match(texts[at], pages, std::regex(source + "\\|([0-9]+) glyph pages loaded:")))
+            << texts[at];
+        ++at;
+        const unsigned count = std::stoul(pages[1].str());
+        EXPECT_GE(count, source == "SkinManager" ? 3u : 1u);
+        std::set<std::string> names;
+        for (unsigned i = 0; i < count && at < texts.size(); ++i, ++at)
+        {
+            std::smatch page;
+            ASSERT_TRUE(std::regex_match(texts[at], page,
+                                         std::regex(source + "\\|Page \"([^\"]+)\" loaded ([0-9]+) images from (.*)")))
+                << texts[at];
+            names.insert(page[1].str());
+            EXPECT_GT(std::stoi(page[2].str()), 0) << texts[at];
+            const fs::path expected = page[1].str() == "skin" ? folder : folder / page[1].str();
+            EXPECT_EQ(page[3].str(), expected.string());
+        }
+        if (source == "SkinManager")
+            EXPECT_EQ(names, (std::set<std::string>{"skin", "Stagorin", "StagorinPro"}));
+        else
+            EXPECT_EQ(names.count("display"), 1u);
+    }
 
     // Then the languages, copied from the program's resources and loaded.
     ASSERT_LT(at + 1, texts.size());

@@ -1,7 +1,7 @@
 #include "gui/widgets/AreaCheckbox.h"
 
 #include "gui/widgets/AreaLabel.h"
-#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/widgets/GuardedScreen.h"
 
 #include <gtest/gtest.h>
 

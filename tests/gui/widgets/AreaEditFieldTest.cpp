@@ -1,7 +1,7 @@
 #include "gui/widgets/AreaEditField.h"
 
 #include "gui/widgets/AreaLabel.h"
-#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/widgets/GuardedScreen.h"
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/AreaRadio.h"
 
-#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/widgets/GuardedScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCounter.h"
-#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/widgets/GuardedScreen.h"
 
 #include <gtest/gtest.h>
 

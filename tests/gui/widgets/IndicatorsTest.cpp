@@ -6,7 +6,7 @@
 
 #include "gui/glyphs/GlyphFiles.h"
 #include "gui/glyphs/SkinManager.h"
-#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/widgets/GuardedScreen.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>

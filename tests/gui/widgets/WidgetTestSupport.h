@@ -1,114 +1,118 @@
 #pragma once
-// What the widget tests stand on: a glyph manager (loaded from the shipped
-// glyph pages when there are any), a translator that marks what it
-// translated, and a check that a widget draws only inside its rectangle.
+// What the widget tests stand on: the shipped skins and glyph pages installed
+// as the program's managers, and a sound player that records what it is asked
+// to play.
 #include "gui/GuiTestEnvironment.h"
-#include "gui/Area2.h"
 #include "gui/AreaServices.h"
-#include "gui/TextureAdapter.h"
 #include "gui/glyphs/GlyphManager.h"
-#include "utils/colour/ColourRgba.h"
+#include "gui/glyphs/SkinManager.h"
 #include "utils/image/QuorvixImage.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace widget_test {
 
-// The text as the operator's language would show it: "<text>", upper-cased on request.
-inline std::string MarkTranslation(const std::string& text, bool upperCase)
+inline std::vector<std::string>& PlayedSounds()
 {
-    std::string out = "<" + text + ">";
-    if (upperCase) {
-        for (char& c : out)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+    static std::vector<std::string> sounds;
+    return sounds;
 }
 
-class WidgetServices
+// Installs the managers, loaded from the resources of the source tree, and
+// the recording sound player; removes them again when it goes.
+class InstalledResources
 {
 public:
-    WidgetServices()
+    explicit InstalledResources(const std::string& skinName = "Stagorin")
     {
-        const std::filesystem::path glyphs = std::filesystem::path(gui_test::ResourceDirectory()) / "glyphs";
-        if (std::filesystem::is_directory(glyphs))
-            m_glyphs.LoadFrom(glyphs.string());
+        const std::string resources = gui_test::ResourceDirectory();
+        m_skins.Load(resources);
+        m_skins.SetSkinName(skinName);
+        m_glyphs.Load(resources);
+        CAreaServices::SetSkinManager(&m_skins);
         CAreaServices::SetGlyphManager(&m_glyphs);
-        CAreaServices::SetTranslator(&MarkTranslation);
-        CAreaServices::SetSoundPlayer([this](const std::string& name) { sounds.push_back(name); });
+        PlayedSounds().clear();
+        CAreaServices::SetSoundPlayer([](const std::string& name) { PlayedSounds().push_back(name); });
     }
-    ~WidgetServices()
+    ~InstalledResources()
     {
-        CAreaServices::SetGlyphManager(nullptr);
-        CAreaServices::SetTranslator(nullptr);
         CAreaServices::SetSoundPlayer(nullptr);
+        CAreaServices::SetGlyphManager(nullptr);
+        CAreaServices::SetSkinManager(nullptr);
     }
-    WidgetServices(const WidgetServices&) = delete;
-    WidgetServices& operator=(const WidgetServices&) = delete;
+    InstalledResources(const InstalledResources&) = delete;
+    InstalledResources& operator=(const InstalledResources&) = delete;
 
+    CSkinManager& Skins() { return m_skins; }
     CGlyphManager& Glyphs() { return m_glyphs; }
-    std::vector<std::string> sounds;
 
 private:
+    CSkinManager m_skins;
     CGlyphManager m_glyphs;
 };
 
-// A screen with a border of guard pixels around the widget's rectangle.
-struct GuardedScreen
+// The sounds played since the last call, joined by spaces.
+inline std::string TakeSounds()
 {
-    static constexpr int kGuard = 7;
+    std::string text;
+    for (const std::string& sound : PlayedSounds())
+        text += (text.empty() ? "" : " ") + sound;
+    PlayedSounds().clear();
+    return text;
+}
 
-    explicit GuardedScreen(int width, int height)
-        : screen(static_cast<std::uint32_t>(width + 2 * kGuard), static_cast<std::uint32_t>(height + 2 * kGuard)),
-          root(nullptr, false, width + 2 * kGuard, height + 2 * kGuard)
-    {
-        screen.Fill(Guard(), false);
-        root.SetVisible(true);
-    }
-    static CColourRgba Guard() { return CColourRgba(1, 2, 3, 4); }
+} // namespace widget_test
 
-    // Places the widget (a new child of root) inside the border.
-    void Place(CArea2* widget)
-    {
-        widget->SetRect(CRect(kGuard, kGuard, widget->GetWidth(), widget->GetHeight()));
-        root.AddChild(widget);
-        m_widget = widget;
-    }
-    // Draws the widget and its children, as the render pass does, into the
-    // screen; the root itself paints nothing.
-    void Render()
-    {
-        CTextureAdapter whole(screen);
-        if (m_widget)
-            m_widget->Render(whole, CPoint(0, 0), true);
-    }
-    // The guard pixels that are no longer the guard colour.
-    int TouchedGuardPixels(const CArea2& widget) const
-    {
-        const CRect inside = widget.GetRect();
-        int touched = 0;
-        for (int y = 0; y < screen.GetHeight(); ++y)
-            for (int x = 0; x < screen.GetWidth(); ++x) {
-                if (inside.Contains(CPoint(x, y)))
-                    continue;
-                const CColourRgba p = screen.GetPixelXY(std::uint32_t(x), std::uint32_t(y));
-                if (p.GetRed() != 1 || p.GetGreen() != 2 || p.GetBlue() != 3 || p.GetAlpha() != 4)
-                    ++touched;
-            }
-        return touched;
-    }
+#include "gui/Area2.h"
+#include "gui/TextureAdapter.h"
 
-    CQuorvixImage screen;
-    CArea2 root;
+#include <cstdio>
+#include <functional>
 
-private:
-    CArea2* m_widget = nullptr;
-};
+namespace widget_test {
+
+// Renders the area alone (forced) into an image of its size over the colour.
+inline CQuorvixImage RenderAlone(CArea2& area, const CColourRgba& ground = CColourRgba(9, 9, 9, 255))
+{
+    CQuorvixImage image(std::uint32_t(area.GetWidth()), std::uint32_t(area.GetHeight()));
+    image.Fill(ground, false);
+    const CPoint position = area.GetPosition();
+    area.SetX(0);
+    area.SetY(0);
+    area.SetVisible(true);
+    CTextureAdapter whole(image);
+    area.Render(whole, CPoint(), true);
+    area.SetX(position.GetX());
+    area.SetY(position.GetY());
+    return image;
+}
+
+// Pixels of the rectangle that equal the colour exactly.
+inline int CountColour(const CBaseImage& image, const CColourRgba& colour, const CRect& rect)
+{
+    int count = 0;
+    for (int y = rect.GetY(); y < rect.GetBottom(); ++y)
+        for (int x = rect.GetX(); x < rect.GetRight(); ++x)
+            if (image.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) == colour)
+                ++count;
+    return count;
+}
+
+// True when iconv reads the text as UTF-8 and writes it back unchanged.
+inline bool IconvAcceptsUtf8(const std::string& text)
+{
+    char path[] = "/tmp/utf8-check-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    FILE* file = fdopen(fd, "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    const std::string command = std::string("iconv -f UTF-8 -t UTF-8 ") + path + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::remove(path);
+    return status == 0;
+}
 
 } // namespace widget_test

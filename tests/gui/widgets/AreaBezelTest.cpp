@@ -1,0 +1,104 @@
+#include "gui/widgets/AreaBezel.h"
+
+#include "WidgetTestSupport.h"
+#include "gui/glyphs/GlyphFiles.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using widget_test::InstalledResources;
+
+namespace {
+
+TEST(AreaBezelTest, TwelvePixelCornersAndFourPixelBorders)
+{
+    // Pieces of plain colours: corners 12 x 12, every border 4 pixels deep.
+    TemporaryFolder folder("bezel-");
+    const auto skin = folder / "skin";
+    const struct
+    {
+        const char* name;
+        int width;
+        int height;
+        CColourRgba colour;
+    } pieces[] = {
+        {"bezel_corner_top_left", 12, 12, CColourRgba(1, 0, 0, 255)},
+        {"bezel_corner_top_right", 12, 12, CColourRgba(2, 0, 0, 255)},
+        {"bezel_corner_bottom_right", 12, 12, CColourRgba(3, 0, 0, 255)},
+        {"bezel_corner_bottom_left", 12, 12, CColourRgba(4, 0, 0, 255)},
+        {"bezel_border_top", 16, 4, CColourRgba(5, 0, 0, 255)},
+        {"bezel_border_bottom", 16, 4, CColourRgba(6, 0, 0, 255)},
+        {"bezel_border_left", 4, 16, CColourRgba(7, 0, 0, 255)},
+        {"bezel_border_right", 4, 16, CColourRgba(8, 0, 0, 255)},
+    };
+    for (const auto& piece : pieces)
+        ASSERT_TRUE(glyph_test::WritePlainPng(skin / (std::string(piece.name) + ".png"), piece.width, piece.height,
+                                              piece.colour));
+    CSkinManager skins;
+    skins.Load(folder.Path().string());
+    CAreaServices::SetSkinManager(&skins);
+    CArea2 root(nullptr, false, 400, 300);
+    auto* bezel = new CAreaBezel(&root, 100, 60);
+    root.AddChild(bezel);
+    EXPECT_EQ(bezel->GetContentRect(), CRect(12, 12, 76, 36));
+    const CQuorvixImage image = widget_test::RenderAlone(*bezel);
+    CAreaServices::SetSkinManager(nullptr);
+    const auto count = [&image](int index, const CRect& rect) {
+        return widget_test::CountColour(image, CColourRgba(std::uint8_t(index), 0, 0, 255), rect);
+    };
+    EXPECT_EQ(count(1, CRect(0, 0, 12, 12)), 144);
+    EXPECT_EQ(count(2, CRect(88, 0, 12, 12)), 144);
+    EXPECT_EQ(count(3, CRect(88, 48, 12, 12)), 144);
+    EXPECT_EQ(count(4, CRect(0, 48, 12, 12)), 144);
+    // Top into (12, 0, 76, 4), left into (0, 12, 4, 36); bottom and right
+    // start where their corners start.
+    EXPECT_EQ(count(5, CRect(0, 0, 100, 60)), 76 * 4);
+    EXPECT_EQ(count(5, CRect(12, 0, 76, 4)), 76 * 4);
+    EXPECT_EQ(count(7, CRect(0, 12, 4, 36)), 4 * 36);
+    EXPECT_EQ(count(6, CRect(12, 48, 76, 4)), 76 * 4);
+    EXPECT_EQ(count(8, CRect(88, 12, 4, 36)), 4 * 36);
+    EXPECT_EQ(widget_test::CountColour(image, CColourRgba(0, 0, 0, 255), CRect(0, 0, 100, 60)),
+              6000 - 4 * 144 - 2 * 76 * 4 - 2 * 4 * 36);
+}
+
+TEST(AreaBezelTest, ShippedPiecesFrameTheContent)
+{
+    InstalledResources resources;
+    CArea2 root(nullptr, false, 400, 300);
+    auto* bezel = new CAreaBezel(&root, 100, 60);
+    root.AddChild(bezel);
+    EXPECT_EQ(bezel->GetName(), "CAreaBezel");
+    EXPECT_TRUE(bezel->IsBuffered());
+    EXPECT_EQ(bezel->GetBackgroundColour(), CColourRgba(0, 0, 0, 255));
+    EXPECT_EQ(bezel->GetContentRect(), CRect(12, 12, 76, 36));
+
+    const CQuorvixImage image = widget_test::RenderAlone(*bezel);
+    const CColourRgba top(0x50, 0x50, 0x50, 255);
+    const CColourRgba lower(0x40, 0x40, 0x40, 255);
+    const CColourRgba black(0, 0, 0, 255);
+    // The top border stretched into (12, 0, 76, 4), the left into (0, 12, 4, 36).
+    EXPECT_EQ(widget_test::CountColour(image, top, CRect(12, 0, 76, 4)), 76 * 4);
+    EXPECT_EQ(widget_test::CountColour(image, top, CRect(0, 12, 4, 36)), 4 * 36);
+    EXPECT_EQ(widget_test::CountColour(image, lower, CRect(12, 56, 76, 4)), 76 * 4);
+    EXPECT_EQ(widget_test::CountColour(image, lower, CRect(96, 12, 4, 36)), 4 * 36);
+    EXPECT_EQ(widget_test::CountColour(image, black, CRect(12, 12, 76, 36)), 76 * 36);
+    EXPECT_EQ(image.GetPixelXY(4, 4), black);
+}
+
+TEST(AreaBezelTest, WithoutSkinsPlainBlackAndSmallSizesDrawNothingAmiss)
+{
+    CArea2 root(nullptr, false, 400, 300);
+    auto* bezel = new CAreaBezel(&root, 100, 60);
+    root.AddChild(bezel);
+    EXPECT_EQ(bezel->GetContentRect(), CRect(0, 0, 100, 60));
+    const CQuorvixImage image = widget_test::RenderAlone(*bezel);
+    EXPECT_EQ(widget_test::CountColour(image, CColourRgba(0, 0, 0, 255), CRect(0, 0, 100, 60)), 6000);
+    InstalledResources resources;
+    for (int side : {0, 1, 12, 24, 25}) {
+        bezel->SetSize(side, side);
+        bezel->Layout();
+        EXPECT_EQ(bezel->GetBezelImage().GetWidth(), side);
+    }
+}
+
+} // namespace
