@@ -363,3 +363,47 @@ TEST_F(EditField, EveryStateDrawsInsideTheField)
 }
 
 } // namespace
+
+namespace {
+
+// The dim pixels of the row, from x on.
+int DimRun(const CQuorvixImage& image, int y, int fromX, const CColourRgba& dim)
+{
+    int longest = 0;
+    int run = 0;
+    for (int x = fromX; x < image.GetWidth(); ++x) {
+        run = image.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) == dim ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST_F(EditField, TheSelectedTailOfAShortenedTextIsDrawnAtItsEnd)
+{
+    GuardedScreen screen(200, 40);
+    auto* field = new CAreaEditField(&screen.root, false, false);
+    screen.Place(field);
+    field->SetLabelWidth(0);
+    screen.root.SetFocus(field);
+    field->SetText("Channel sixteen of the left truss master dimmer", false);
+    bool handled = false;
+    field->OnKeyDown(SDLK_LSHIFT, handled);
+    field->OnKeyDown(SDLK_LEFT, handled);
+    field->OnKeyDown(SDLK_LEFT, handled);
+    field->OnKeyDown(SDLK_LEFT, handled);
+    ASSERT_EQ(field->GetSelectionStart(), field->GetText().size() - 3);
+    screen.Render();
+    // The block (the dim colour, the line's height, the width of "mer")
+    // stands in the right half of the box, top row free of ink.
+    CRect inner = field->GetTextRect();
+    inner.Inset(6);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    field->MeasureText("mer", w, h);
+    const int top = GuardedScreen::kGuard + inner.GetY() + inner.GetHeight() / 2 - h / 2;
+    const int middle = GuardedScreen::kGuard + inner.GetX() + inner.GetWidth() / 2;
+    EXPECT_GE(DimRun(screen.screen, top, middle, field->GetDimColour()), w - 1);
+    EXPECT_EQ(screen.TouchedGuardPixels(*field), 0);
+}
+
+} // namespace
