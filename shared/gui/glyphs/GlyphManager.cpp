@@ -292,3 +292,12 @@ void CGlyphManager::GetScanLineImage(CQuorvixImage& image)
     if (m_scanLineCache.size() > kPanelCacheLimit)
         m_scanLineCache.pop_back();
 }
+
+void CGlyphManager::ClearCaches()
+{
+    m_panelCache.clear();
+    m_fillPanelCache.clear();
+    m_scanLineCache.clear();
+    for (const auto& page : m_pages)
+        page->ClearTintedCache();
+}

@@ -70,6 +70,10 @@ public:
     // The panel building itself, without the cache.
     void GeneratePanelImage(CQuorvixImage& image, std::int32_t width, std::int32_t height, bool on, bool down);
 
+    // Empties the panel, fill-panel and scan-line caches and the pages'
+    // tinted caches, so that everything is built afresh (benchmarks).
+    void ClearCaches();
+
     // Counts of what the caches hold and of panels built (tests and benchmarks).
     std::size_t GetPanelCacheSize() const { return m_panelCache.size(); }
     std::size_t GetFillPanelCacheSize() const { return m_fillPanelCache.size(); }

@@ -52,6 +52,7 @@ public:
     // The number of image files added (a glyph of three files counts three times).
     int GetImageCount() const { return static_cast<int>(m_fileGlyphs.size()); }
     std::size_t GetTintedCacheSize() const { return m_tintedCache.size(); }
+    void ClearTintedCache() { m_tintedCache.clear(); }
     // How often a glyph was scaled for the tinted cache (tests and benchmarks).
     std::size_t GetScaleCount() const { return m_scaleCount; }
 
