@@ -1,8 +1,23 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class CSubject;
+class CObserver;
+
+// Told by an observer when one of its subjects reports its release, and when
+// the observer itself goes; the watch sets of an area listen this way so
+// that a released subject leaves them at once.
+class CReleaseListener
+{
+public:
+    virtual void OnSubjectReleased(CObserver* observer, CSubject* subject) = 0;
+    virtual void OnObserverGone(CObserver* observer) = 0;
+
+protected:
+    ~CReleaseListener() = default;
+};
 
 // The watching side: every user-interface area is one. It remembers which
 // subjects it watches so that it can take itself out of all of them when it
@@ -16,6 +31,13 @@ public:
     virtual ~CObserver();
 
     virtual void OnNotify(CSubject* subject, uint32_t notification);
+    // What a subject calls: OnNotify, then, for a release (NOTIFY_RELEASE),
+    // every release listener.
+    void ReceiveNotify(CSubject* subject, uint32_t notification);
+
+    // A listener is kept once however often it is added.
+    void AddReleaseListener(CReleaseListener* listener);
+    void RemoveReleaseListener(CReleaseListener* listener);
 
     // Attaches to the subject every time it is called, but records the
     // subject once; one Unobserve removes all entries.
@@ -27,4 +49,5 @@ public:
 
 private:
     std::set<CSubject*> m_subjects;
+    std::vector<CReleaseListener*> m_releaseListeners;
 };

@@ -44,7 +44,7 @@ void CSubject::Notify(uint32_t notification)
     for (size_t p = n; p-- > 0;) {
         if (p >= m_observers.size())
             continue;
-        m_observers[p]->OnNotify(this, notification);
+        m_observers[p]->ReceiveNotify(this, notification);
     }
     Invalidate();
 }

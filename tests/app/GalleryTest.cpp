@@ -10,6 +10,7 @@
 #include "gui/TextureAdapter.h"
 #include "support/TestDialog.h"
 #include "support/WidgetGallery.h"
+#include "support/EntryWidgetGallery.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -281,6 +282,111 @@ TEST_F(GalleryTest, XdotoolReturnAndEscapeCloseADialogFromTheKeyRelease)
     Frames(0.3);
     EXPECT_EQ(CTestDialog::LastResult(), 0);
     EXPECT_EQ(m_root->GetModalChild(), dialog);
+}
+
+// The second page: edit fields, checkboxes, selectors, counters, spinners,
+// scrollbars and indicators.
+TEST_F(GalleryTest, TheSecondPageShowsTheEntryAndIndicatorWidgets)
+{
+    const std::vector<gallery::Cell> cells = gallery::BuildEntryPage(m_root);
+    Frames(0.5);
+    const CQuorvixImage shot = Screenshot(m_output / "entry-page.png");
+    ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+    const auto cell = [&](const std::string& name) -> CArea2* {
+        for (const gallery::Cell& c : cells)
+            if (c.name == name)
+                return c.area;
+        ADD_FAILURE() << "no cell " << name;
+        return m_root;
+    };
+    const auto at = [&](const std::string& name, int x, int y) {
+        const CArea2* area = cell(name);
+        return shot.GetPixelXY(std::uint32_t(area->GetX() + x), std::uint32_t(area->GetY() + y));
+    };
+    for (const gallery::Cell& c : cells) {
+        EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+        EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+    }
+    const std::uint8_t text = 208;
+    const std::uint8_t dim = 166;
+    const std::uint8_t ground = 48;
+    // Checkboxes: an empty box shows the ground inside, the bar mark of
+    // state 3 the dim colour (inner box 5..35, bar from x 15, rows 18 to 20).
+    EXPECT_TRUE(Near(at("checkbox 0", 20, 20), ground, ground, ground));
+    EXPECT_TRUE(Near(at("checkbox 3", 20, 19), dim, dim, dim));
+    EXPECT_TRUE(Near(at("checkbox 3", 20, 12), ground, ground, ground));
+    // The selector's inner highlight: the text colour times 0.6.
+    const std::uint8_t highlight = CColourRgba(text, text, text, 255).Scaled(0.6f).GetRed();
+    EXPECT_TRUE(Near(at("radio 1", 83, 5), highlight, highlight, highlight));
+    EXPECT_TRUE(Near(at("radio 3", 100, 8), ground, ground, ground)) << "the count selects nothing";
+    // Progress and colour sample: their panels blended over the ground, as
+    // the blending rule gives it for the interior alpha of the panel the
+    // glyph manager builds. The blend leaves the pixel translucent, and the
+    // window shows it over black.
+    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    ASSERT_NE(glyphs, nullptr);
+    const auto blended = [&](bool fill, bool on, const CColourRgba& colour) {
+        CQuorvixImage panel;
+        if (fill)
+            glyphs->GetFillPanelImage(panel, 100, 40, false);
+        else
+            glyphs->GetPanelImage(panel, 100, 50, on, false);
+        CQuorvixImage pixel(1, 1);
+        pixel.Fill(colour, false);
+        pixel.SetAlpha(panel.GetPixelXY(50, 20).GetAlpha() / 255.0f);
+        CQuorvixImage ground(1, 1);
+        ground.Fill(gallery::kBackground, false);
+        ground.BlendImageAt(CPoint(0, 0), pixel);
+        const CColourRgba mixed = ground.GetPixelXY(0, 0);
+        const auto shown = [&](std::uint8_t c) { return std::uint8_t(c * mixed.GetAlpha() / 255); };
+        return CColourRgba(shown(mixed.GetRed()), shown(mixed.GetGreen()), shown(mixed.GetBlue()), 255);
+    };
+    const CColourRgba filled = blended(true, false, gallery::kText);
+    EXPECT_NE(filled, gallery::kBackground);
+    EXPECT_TRUE(Near(at("progress 50", 50, 60), filled.GetRed(), filled.GetGreen(), filled.GetBlue()));
+    EXPECT_TRUE(Near(at("progress 50", 150, 60), ground, ground, ground));
+    EXPECT_TRUE(Near(at("progress 100", 150, 60), filled.GetRed(), filled.GetGreen(), filled.GetBlue()));
+    const CColourRgba red = blended(false, true, CColourRgba(255, 0, 0, 255));
+    EXPECT_GT(red.GetRed(), ground);
+    EXPECT_TRUE(Near(at("colour sample", 50, 25), red.GetRed(), red.GetGreen(), red.GetBlue()));
+    // A disabled scrollbar stipples its thumb (rows 96 to 125) with the ground.
+    EXPECT_TRUE(Near(at("scrollbar disabled", 1, 96), ground, ground, ground));
+    EXPECT_TRUE(Near(at("scrollbar disabled", 0, 97), ground, ground, ground));
+    // Everything selected: the dim block behind the text, from the margin on.
+    auto* field = static_cast<CAreaEditField*>(cell("field selected")->GetChild(0));
+    ASSERT_NE(field, nullptr);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    field->MeasureText("Front wash", w, h);
+    EXPECT_TRUE(Near(at("field selected", 8 + 10 + 1, 7 + 13 - h / 2), dim, dim, dim));
+
+    // The same frame drawn in memory matches the screen wherever it is opaque.
+    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
+    CTextureAdapter view(memory);
+    m_root->Render(view, CPoint(), true);
+    int differing = 0;
+    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
+            const CColourRgba a = shot.GetPixelXY(x, y);
+            const CColourRgba b = memory.GetPixelXY(x, y);
+            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+
+    // A picture per state beside the first page's.
+    for (const gallery::Cell& c : cells) {
+        std::string file = "entry-" + c.name;
+        for (char& ch : file)
+            if (ch == ' ')
+                ch = '-';
+        const CRect rect = c.area->GetRect();
+        const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) + "+" +
+                                 std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+        EXPECT_EQ(Shell("convert " + (m_output / "entry-page.png").string() + " -crop " + crop + " +repage -strip " +
+                        (m_output / (file + ".png")).string()),
+                  0);
+    }
 }
 
 } // namespace

@@ -285,3 +285,20 @@ TEST(ShippedLanguages, EveryShippedFileLoads)
     }
     fs::remove_all(root);
 }
+
+// The shipped language files translate the words the widgets show
+// themselves, such as the progress bar's "progress".
+TEST_F(LanguageFolders, TheShippedLanguagesTranslateTheProgressBarsWord)
+{
+    const fs::path shipped = fs::path(STAGORIN_SOURCE_DIR) / "resources";
+    CLanguageManager manager(shipped, common, version);
+    const struct
+    {
+        const char* language;
+        const char* upper;
+    } cases[] = {{"English", "PROGRESS"}, {"Deutsch", "FORTSCHRITT"}, {"Nederlands", "VOORTGANG"}};
+    for (const auto& c : cases) {
+        manager.SetLanguage(c.language);
+        EXPECT_EQ(manager.Translate("progress", true), c.upper) << c.language;
+    }
+}

@@ -195,3 +195,53 @@ TEST(SubjectDigest, ComputedOncePerStaleness)
     subject.GetDigest();
     EXPECT_EQ(subject.computed, 3);
 }
+
+namespace {
+
+// Hears releases after the observer's own handler, once however often it was added.
+class ReleaseJournal : public CReleaseListener
+{
+public:
+    explicit ReleaseJournal(Journal& journal) : m_journal(journal) {}
+    void OnSubjectReleased(CObserver*, CSubject*) override { m_journal.calls.push_back("listener released"); }
+    void OnObserverGone(CObserver*) override { m_journal.calls.push_back("listener gone"); }
+
+private:
+    Journal& m_journal;
+};
+
+class NotedObserver : public CObserver
+{
+public:
+    explicit NotedObserver(Journal& journal) : m_journal(journal) {}
+    void OnNotify(CSubject*, uint32_t n) override { m_journal.calls.push_back("notify " + std::to_string(n)); }
+
+private:
+    Journal& m_journal;
+};
+
+} // namespace
+
+TEST(ReleaseListener, HearsOnlyReleasesAfterTheObserverAndOnce)
+{
+    Journal journal;
+    ReleaseJournal listener(journal);
+    {
+        NotedObserver observer(journal);
+        CSubject subject;
+        observer.Observe(&subject);
+        observer.AddReleaseListener(&listener);
+        observer.AddReleaseListener(&listener);
+        subject.Notify(3);
+        subject.Notify(kRelease);
+        EXPECT_EQ(journal.calls, (std::vector<std::string>{"notify 3", "notify 6", "listener released"}));
+        journal.calls.clear();
+        observer.RemoveReleaseListener(&listener);
+        subject.Notify(kRelease);
+        EXPECT_EQ(journal.calls, (std::vector<std::string>{"notify 6"}));
+        observer.AddReleaseListener(&listener);
+        journal.calls.clear();
+    }
+    // The subject went first (declared last), then the observer told the listener it went.
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"notify 6", "listener released", "listener gone"}));
+}

@@ -5,6 +5,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "gui/WatchSetFill.h"
 #include "proxy/Proxy.h"
 #include "proxy/Requests.h"
 #include "proxy/files/PrxFile.h"
@@ -164,4 +165,9 @@ void CPrxFileBrowser::OnMacro(const CMacro& macro)
     default:
         break;
     }
+}
+
+void CPrxFileBrowser::ObserveEntries(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveEntries(area, set, this);
 }

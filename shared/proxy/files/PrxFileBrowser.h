@@ -6,6 +6,8 @@
 #include <vector>
 
 class CArgument;
+class CObserver;
+class CWatchSet;
 class CMacro;
 class CMacroBatch;
 class CPrxFile;
@@ -42,6 +44,9 @@ public:
     // The first entry whose file name matches, ignoring the case of letters.
     CPrxFile* FindByName(const std::string& name) const;
     int IndexOf(const CPrxFile* entry) const;
+    // Refills the watch set with every entry, observed by the area; nothing
+    // without a watch set.
+    void ObserveEntries(CObserver* area, CWatchSet* set);
 
 private:
     void SendOne(int32_t command, const CArgument& value);

@@ -10,6 +10,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/files/FileBrowser.h"
+#include "gui/WatchSet.h"
 #include "proxy/Observer.h"
 #include "proxy/Proxy.h"
 #include "support/TestFiles.h"
@@ -222,6 +223,40 @@ TEST_F(FileProxies, ACountReplyWithTheSameNumberStillRefreshesEveryEntry)
     browser->OnMacro(stray);
     for (uint32_t i = 0; i < browser->GetCount(); ++i)
         EXPECT_NE(browser->GetEntry(i)->GetPath(), "/elsewhere");
+}
+
+// A file dialog follows every entry through a watch set: the entries of a
+// folder left behind go from the set (their proxies report their release)
+// and a refill observes exactly the new folder's entries.
+TEST_F(FileProxies, AWatchSetFollowsTheEntriesOfTheBrowsedFolder)
+{
+    engineBrowser->Refresh();
+    Pump();
+    ASSERT_GE(browser->GetCount(), 4u);
+    Heard dialog;
+    CWatchSet entries;
+    browser->ObserveEntries(&dialog, &entries);
+    EXPECT_EQ(entries.GetCount(), browser->GetCount());
+    for (uint32_t i = 0; i < browser->GetCount(); ++i)
+    {
+        EXPECT_TRUE(entries.Contains(browser->GetEntry(i)));
+        EXPECT_EQ(browser->GetEntry(i)->GetObserverCount(), 1u);
+    }
+    EXPECT_FALSE(dialog.IsObserving(browser.get())) << "the browser itself is not an entry";
+
+    browser->DblClick(browser->IndexOf(browser->FindByName("sub")));
+    Pump();
+    ASSERT_EQ(browser->GetCount(), 1u);
+    EXPECT_LE(entries.GetCount(), 1u) << "the entries that went left the set";
+    browser->ObserveEntries(&dialog, &entries);
+    EXPECT_EQ(entries.GetCount(), 1u);
+    EXPECT_TRUE(entries.Contains(browser->GetEntry(0)));
+    EXPECT_EQ(browser->GetEntry(0)->GetObserverCount(), 1u);
+
+    browser->ObserveEntries(&dialog, nullptr);
+    EXPECT_EQ(entries.GetCount(), 1u);
+    entries.Clear(&dialog);
+    EXPECT_EQ(browser->GetEntry(0)->GetObserverCount(), 0u);
 }
 
 TEST_F(FileProxies, TheManagerProxyMirrorsPathProgressAndSections)
