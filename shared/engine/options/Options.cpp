@@ -17,6 +17,8 @@
 #include "utils/patterns/PatternTypeNames.h"
 #include "utils/text/TextReading.h"
 #include "utils/text/XmlAttributeText.h"
+#include "utils/text/XmlLoading.h"
+#include "utils/system/FileSaving.h"
 
 #include <tinyxml.h>
 
@@ -827,20 +829,28 @@ bool COptions::ApplySet(const CMacro& request)
 
 void COptions::Load()
 {
+    m_unreadReason.clear();
     std::error_code error;
-    if (m_filePath.empty() || !fs::exists(m_filePath, error) || error) {
+    if (m_filePath.empty() || !fs::exists(fs::symlink_status(m_filePath, error))) {
         LogMessage(kLogSource, "No options file found", 1);
         return;
     }
     TiXmlDocument document;
-    if (!document.LoadFile(m_filePath.c_str())) {
-        LogMessage(kLogSource, "Failed to open file", 1);
+    SXmlLimits limits;
+    limits.maxBytes = kXmlOptionsMaxBytes;
+    std::string reason;
+    if (!LoadXmlFile(document, m_filePath, limits, kLogSource, &reason)) {
+        // Written over by the next save, so it is kept first.
+        m_unreadReason = reason;
         return;
     }
     const TiXmlElement* root = document.FirstChildElement("quorvix");
     const TiXmlElement* options = root ? root->FirstChildElement("options") : nullptr;
-    if (!options)
+    if (!options) {
+        m_unreadReason = "no \"quorvix\" element holding \"options\"";
+        LogMessage(kLogSource, "Could not read " + m_filePath + ": " + m_unreadReason, 1);
         return;
+    }
     ReadXml(options);
 }
 
@@ -1134,40 +1144,28 @@ bool COptions::WriteFile()
     document.Accept(&printer);
     const std::string& text = printer.Str();
 
+    // A file that could not be read is kept before the defaults replace it.
+    if (!m_unreadReason.empty()) {
+        if (!KeepDamagedFile(m_filePath, m_unreadReason, kLogSource))
+            return false;
+        m_unreadReason.clear();
+    }
+
     // The new content goes into a file beside the old one, which it replaces
     // only once it is completely on disk.
-    const std::string temporaryPath = m_filePath + ".tmp";
-    bool written = false;
-    const int descriptor =
-        m_filePath.empty() ? -1 : ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor >= 0) {
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t count = ::write(descriptor, text.data() + done, text.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            done += static_cast<size_t>(count);
-        }
-        written = done == text.size() && ::fsync(descriptor) == 0;
-        written = (::close(descriptor) == 0) && written;
-        if (written) {
-            std::error_code error;
-            fs::rename(temporaryPath, m_filePath, error);
-            written = !error;
-        }
-        if (!written) {
-            std::error_code ignored;
-            fs::remove(temporaryPath, ignored);
-        }
-    }
+    SFileReplace how;
+    how.temporaryName = [](const std::string& target, unsigned) { return target + ".tmp"; };
+    how.nameCount = 1;
+    how.replaceLeftovers = true;
+    how.newFileMode = 0644;
+    std::string reason;
+    const bool written = ReplaceFileSafely(m_filePath, text, how, &reason);
     if (written)
         LogMessage(kLogSource, "Saved (" + m_filePath + ")", 1);
     else if (!m_saveFailing)
         // A failed save is tried again at every save point; one line says it
         // until a save succeeds.
-        LogMessage(kLogSource, "Failed to save (" + m_filePath + ")", 1);
+        LogMessage(kLogSource, "Failed to save (" + m_filePath + "): " + reason, 1);
     m_saveFailing = !written;
     return written;
 }

@@ -240,4 +240,7 @@ private:
     std::vector<bool> m_menu;
     // The last write failed.
     bool m_saveFailing = false;
+    // Why the file could not be read at the last load; empty when it was read
+    // or missing. Such a file is kept under a dated name before it is written over.
+    std::string m_unreadReason;
 };
