@@ -171,11 +171,31 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     , m_layoutName(layoutName)
 {
     (void)argc;
-    // Start-up goes on without video or network: the failure is only reported.
+    // A desk refused by the data folder's lock builds nothing.
+    if (IsStartRefused())
+        return;
+    // Without video no window can ever be shown: the desk says so and ends,
+    // rather than running unseen. Start-up goes on without the network.
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        std::printf("ERROR SDL_Init\n");
+    {
+        RefuseStart(std::string("No display to show the window on (") + SDL_GetError() +
+                    "); set DISPLAY or WAYLAND_DISPLAY");
+        return;
+    }
+    // With no real display SDL falls back to a driver that draws nowhere;
+    // only one asked for by name (tests, recording) is taken.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool drawsNowhere = driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    if (drawsNowhere && !(asked && SDL_strcasecmp(asked, driver) == 0))
+    {
+        RefuseStart(std::string("No display to show the window on (only the \"") + driver +
+                    "\" video driver works); set DISPLAY or WAYLAND_DISPLAY");
+        SDL_Quit();
+        return;
+    }
     if (SDLNet_Init() != 0)
-        std::printf("ERROR SDLNet_Init\n");
+        std::printf("ERROR SDLNet_Init: %s\n", SDLNet_GetError());
 
     ReadLocalAddresses();
     LogEnvironment();
@@ -202,6 +222,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
     s_resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
     CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+    if (!s_window)
+        RefuseStart(std::string("No window could be shown (") + SDL_GetError() + ")");
 
     // A hub left by an earlier application of this process mirrors an
     // engine that is gone.
@@ -257,6 +279,12 @@ CEngineHost CApp2::MakeEngineHost()
 
 CApp2::~CApp2()
 {
+    if (!s_engine)
+    {
+        // The start was refused before anything was built.
+        SDL_Quit();
+        return;
+    }
     LogMessage(kLogSource, "debug counter = " + std::to_string(CTexture::GetCreatedCount()), 1);
 
     // Areas may still send through the hub while they go, so the tree goes
@@ -347,6 +375,8 @@ bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
 
 void CApp2::Run()
 {
+    if (IsStartRefused())
+        return;
     PrepareScreen();
     while (!m_quit.load())
         RunFrame();
