@@ -1,5 +1,7 @@
 #include "utils/image/QuorvixImage.h"
 
+#include "utils/image/GreyPngFile.h"
+
 #include "utils/image/Base64.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <system_error>
 #include <utility>
@@ -523,6 +527,15 @@ void CQuorvixImage::LoadFile(const std::string& path)
     }
     if (std::filesystem::is_directory(status))
         return;
+
+    // Grey files with a transparent grey come out of SDL_image with every
+    // level changed: those are read here.
+    if (CompareNoCase(GetFileExtension(name), "png") == 0) {
+        std::ifstream file(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (ReadGreyPngWithTransparentGrey(bytes, *this))
+            return;
+    }
 
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
