@@ -299,6 +299,8 @@ CApp2::~CApp2()
     // has to be finished (and the show and options saved) before the sound
     // player goes. The hub stays, but nothing is delivered to it any more.
     s_engine->SetProxy(nullptr);
+    if (s_proxyHub)
+        s_proxyHub->ForgetEngine();
     s_engine.reset();
 
     s_audioOutManagerAccess.store(nullptr);
@@ -395,6 +397,9 @@ void CApp2::RunFrame()
 
     if (CLogger* logger = GetLogger())
         logger->Tick(m_frameTimer->GetPeriod());
+    // A language chosen on the engine thread is announced here.
+    if (CLanguageManager* languages = GetLanguageManager())
+        languages->DeliverPendingChange();
 
     PumpEvents();
 

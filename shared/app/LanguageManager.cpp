@@ -153,7 +153,17 @@ void CLanguageManager::CheckPhrases() const
 void CLanguageManager::SetLanguage(const std::string& name)
 {
     const CLanguageDictionary* found = FindLanguage(name);
-    if (m_current.exchange(found) != found)
+    if (m_current.exchange(found) == found)
+        return;
+    if (std::this_thread::get_id() == m_ownerThread)
+        Notify(NOTIFY_UNKNOWN);
+    else
+        m_changePending.store(true);
+}
+
+void CLanguageManager::DeliverPendingChange()
+{
+    if (m_changePending.exchange(false))
         Notify(NOTIFY_UNKNOWN);
 }
 

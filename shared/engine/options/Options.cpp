@@ -381,7 +381,11 @@ void COptions::SetScrollMonitor(uint32_t position)
 
 void COptions::SetScreenSize(uint32_t mode)
 {
-    if (Store(m_screenSize, mode, NOTIFY_SCREEN_SIZE) && m_host.requestDisplayModeChange)
+    if (m_screenSize.exchange(mode) == mode)
+        return;
+    SendNotification(NOTIFY_SCREEN_SIZE);
+    MarkModified();
+    if (m_host.requestDisplayModeChange)
         m_host.requestDisplayModeChange();
 }
 
@@ -733,7 +737,7 @@ bool COptions::AnswerGet(const CMacro& request, CArgument& value) const
     case ECommand::ccGetActionTouchScreenType: value = A::CArgumentOfUnsigned(m_actionTouchScreenType); return true;
     case ECommand::ccGetColourMixHtp: value = A::CArgumentOfBool(m_colourMixHtp); return true;
     case ECommand::ccGetClock24Hours: value = A::CArgumentOfBool(m_clock24Hours); return true;
-    case ECommand::ccGetScreenSize: value = A::CArgumentOfUnsigned(m_screenSize); return true;
+    case ECommand::ccGetScreenSize: value = A::CArgumentOfUnsigned(m_screenSize.load()); return true;
     case ECommand::ccGetGeneratorAttribute: value = A::CArgumentOfUnsigned(m_generatorAttribute); return true;
     case ECommand::ccGetGeneratorValueOn: value = m_generatorValueOn; return true;
     case ECommand::ccGetGeneratorValueOff: value = m_generatorValueOff; return true;
@@ -1210,7 +1214,8 @@ void COptions::BuildXml(TiXmlElement* options) const
     AddTextChild(options, "tab_options", FormatUnsigned(m_tabOptions));
     AddTextChild(options, "tab_play", FormatUnsigned(m_tabPlay));
     AddTextChild(options, "scroll_monitor", FormatUnsigned(m_scrollMonitor));
-    AddTextChild(options, "screen_size", m_host.displayModeName ? m_host.displayModeName(m_screenSize) : "");
+    AddTextChild(options, "screen_size",
+                 m_host.displayModeName ? m_host.displayModeName(m_screenSize.load()) : "");
     AddTextChild(options, "generator_attribute", FeatureName(m_generatorAttribute));
     AddTextChild(options, "generator_order", DirectionName(static_cast<int>(m_generatorOrder)));
     AddTextChild(options, "fanning_scale_pan", FormatFloat(m_fanningScalePan));
