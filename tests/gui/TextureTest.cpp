@@ -200,6 +200,24 @@ TEST(Texture, HonoursALockedPitchLongerThanTheRow)
     EXPECT_EQ(texture.GetRow(0), nullptr);
 }
 
+TEST(Texture, ImagesCopiedFromAndComparedWithALockedTextureFollowItsPitch)
+{
+    PaddedTexture texture(3, 2);
+    ASSERT_TRUE(texture.Lock());
+    const CQuorvixImage letters = Letters(3, 2, "abcdef");
+    CopyImageRows(texture, letters);
+
+    CQuorvixImage copy;
+    copy.Assign(texture);
+    EXPECT_EQ(Describe(copy), Expected(3, 2, {"a b c", "d e f"}));
+    EXPECT_TRUE(copy.Equals(texture));
+    EXPECT_TRUE(letters.Equals(texture));
+    EXPECT_FALSE(Letters(3, 2, "abcdeg").Equals(texture));
+    // Only the padding differs from the row the texture would hold without it.
+    EXPECT_FALSE(Letters(3, 2, "abcz").Equals(texture));
+    texture.Unlock();
+}
+
 TEST(Texture, RefusesLockedMemoryThatCannotHoldItsRows)
 {
     PaddedTexture texture(3, 2);
