@@ -4,7 +4,7 @@
 #include "gui/FontManager.h"
 #include "utils/text/Utf8Text.h"
 #include "gui/TextureAdapter.h"
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include <SDL.h>
 
@@ -898,7 +898,7 @@ void CArea2::RenderText(CQuorvixImage& image, const std::string& text, const CCo
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), sdlColour);
     if (surface == nullptr)
         return;
-    CSurfaceHelper::CopyToImage(surface, image);
+    CSurface::CopyToImage(surface, image);
     SDL_FreeSurface(surface);
 }
 

@@ -1,7 +1,7 @@
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "utils/image/QuorvixImage.h"
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include "utils/image/ImageTestHelpers.h"
 
@@ -250,7 +250,7 @@ protected:
         if (m_surface != nullptr)
             SDL_FreeSurface(m_surface);
     }
-    CColourRgba Shown(int x, int y) const { return CSurfaceHelper::GetPixel(m_surface, x, y); }
+    CColourRgba Shown(int x, int y) const { return CSurface::GetPixel(m_surface, x, y); }
 
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;

@@ -8,7 +8,7 @@
 #include "utils/image/GifFile.h"
 #include "utils/image/GifImageBlock.h"
 #include "utils/log/LogMessage.h"
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -558,7 +558,7 @@ void CQuorvixImage::LoadFile(const std::string& path)
             surface = rgba;
         }
     }
-    CSurfaceHelper::CopyToImage(surface, *this);
+    CSurface::CopyToImage(surface, *this);
     SDL_FreeSurface(surface);
 }
 
