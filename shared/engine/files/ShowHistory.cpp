@@ -77,7 +77,8 @@ bool EnsureFolder(const std::string& path)
     fs::create_directories(path, error);
     if (error || !fs::is_directory(path, error))
     {
-        LogMessage(kSource, "Failed to create directory: " + path, 1);
+        const std::string reason = error ? error.message() : std::strerror(ENOTDIR);
+        LogMessage(kSource, "Failed to create directory: " + path + ": " + reason, 1);
         return false;
     }
     return true;
@@ -113,14 +114,17 @@ bool MoveShowToHistory(const std::string& showPath, const std::string& historyFo
         fs::remove(destination, error);
         if (error)
         {
-            LogMessage(kSource, "Failed to delete file: " + destination.string(), 1);
+            LogMessage(kSource, "Failed to delete file: " + destination.string() + ": " + error.message(), 1);
             return false;
         }
     }
     fs::copy_file(showPath, destination, fs::copy_options::none, error);
     if (error)
     {
-        LogMessage(kSource, "Failed to move file to history: " + historyFolder, 1);
+        LogMessage(kSource,
+                   "Failed to move file to history: " + historyFolder + ": " + destination.string() + ": " +
+                       error.message(),
+                   1);
         return false;
     }
     return true;
@@ -139,7 +143,7 @@ bool WriteDatedHistoryCopy(const std::string& showPath, const std::string& histo
     fs::copy_file(showPath, destination, fs::copy_options::none, error);
     if (error)
     {
-        LogMessage(kSource, "Failed to write backup: " + destination.string(), 1);
+        LogMessage(kSource, "Failed to write backup: " + destination.string() + ": " + error.message(), 1);
         return false;
     }
     return true;
@@ -191,7 +195,7 @@ void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
         if (fs::remove(copies[i].path, removeError))
             LogMessage(kSource, "Deleted old history file: " + copies[i].path.string(), 1);
         else
-            LogMessage(kSource, "Failed to delete file: " + copies[i].path.string(), 1);
+            LogMessage(kSource, "Failed to delete file: " + copies[i].path.string() + ": " + removeError.message(), 1);
     }
 }
 

@@ -233,7 +233,7 @@ void CLogger::RemoveOldFiles()
         std::error_code ec;
         fs::remove(path, ec);
         if (ec)
-            Write(kSource, "Failed to remove file: " + path, 1);
+            Write(kSource, "Failed to remove file: " + path + ": " + ec.message(), 1);
     }
 }
 
