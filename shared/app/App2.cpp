@@ -221,8 +221,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     Uint32 flags = 0;
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
     s_resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
-    CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
-    if (!s_window)
+    // Without a window and a renderer nothing can be shown: the desk is
+    // built all the same, so that it ends in order, but does not run.
+    if (!CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags))
         RefuseStart(std::string("No window could be shown (") + SDL_GetError() + ")");
 
     // A hub left by an earlier application of this process mirrors an
@@ -430,7 +431,13 @@ void CApp2::RebuildWindow()
     DestroyWindowAndRenderer();
     Uint32 flags = 0;
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
-    CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+    if (!CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags))
+    {
+        // The desk cannot go on unseen: it ends in order, with status 1.
+        RefuseStart(std::string("No window could be shown (") + SDL_GetError() + ")");
+        m_quit.store(true);
+        return;
+    }
     MakeMainArea();
     ResizeScreenImage(m_windowWidth, m_windowHeight);
     m_texture = std::make_unique<CTexture>();
@@ -967,7 +974,7 @@ std::string CApp2::GetWindowTitle(int edition)
     return GetEditionNameOf(edition);
 }
 
-void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
+bool CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
 {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -995,7 +1002,7 @@ void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
             LogMessage(kLogSource,
                        std::string("Failed to create any type of renderer: '") + SDL_GetError() + "' exiting now...",
                        1);
-            std::exit(1);
+            return false;
         }
     }
 
@@ -1016,6 +1023,7 @@ void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
     }
     if (GetEdition() == 19)
         SDL_ShowCursor(0);
+    return true;
 }
 
 void CApp2::DestroyWindowAndRenderer()
