@@ -40,7 +40,8 @@ void CPlatform::CreateFolderIfNeeded(const std::string& path)
     if (fs::is_directory(path, ec))
         return;
     if (!fs::create_directory(path, ec) || ec)
-        std::printf("Could not create directory: %s\n", path.c_str());
+        std::printf("Could not create directory: %s: %s\n", path.c_str(),
+                    (ec ? ec : std::make_error_code(std::errc::not_a_directory)).message().c_str());
 }
 
 std::string CPlatform::JoinPath(const std::string& base, const std::string& name)

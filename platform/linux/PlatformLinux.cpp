@@ -214,12 +214,17 @@ std::vector<std::string> CPlatformLinux::GetResourceCandidates(const std::string
         candidates.push_back((program / "resources").string());
         candidates.push_back((program.parent_path() / "share" / "stagorin").string());
     }
+#if defined(STAGORIN_SOURCE_TREE) && defined(STAGORIN_BUILD_TREE)
     // A program run from the build tree before anything was installed: the
-    // resources of the sources it was built from.
-#ifdef STAGORIN_SOURCE_RESOURCES
-    const fs::path source(STAGORIN_SOURCE_RESOURCES);
-    if (source.is_absolute())
-        candidates.push_back(source.string());
+    // resources of the sources it was built from. A copy of the program
+    // elsewhere finds only its own.
+    if (!programDirectory.empty())
+    {
+        const fs::path relative = fs::path(programDirectory).lexically_normal().lexically_relative(
+            fs::path(STAGORIN_BUILD_TREE).lexically_normal());
+        if (!relative.empty() && *relative.begin() != "..")
+            candidates.push_back((fs::path(STAGORIN_SOURCE_TREE) / "resources").string());
+    }
 #endif
     return candidates;
 }

@@ -14,7 +14,15 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -130,6 +138,9 @@ int CApp::s_desktopHeight = 0;
 
 CApp::CApp(const CVersionNumber& version, char** argv)
 {
+    // Terminal messages go out line by line, so that none is lost in a crash.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
     const std::string executablePath = (argv && argv[0]) ? argv[0] : "";
     const std::string executableName = ExecutableNameOf(executablePath);
 
@@ -144,11 +155,52 @@ CApp::CApp(const CVersionNumber& version, char** argv)
     // argument does not tell when the program was found through PATH.
     s_platform = std::make_unique<CPlatformLinux>(GetBrandName(), GetEditionName());
 
+    // One desk per data folder: a second one would write over the first's
+    // options and shows. Its log goes into a file of its own.
+    const bool locked = LockDataFolder();
+
     s_logger = std::make_unique<CLogger>(s_platform->GetDataDirectory(), kLogLevel, s_clock.get());
     RouteLogMessagesTo(s_logger.get());
 
+    if (!locked)
+    {
+        RefuseStart("Another desk is running on the data folder " + s_platform->GetDataDirectory() +
+                    "; this one ends");
+        return;
+    }
+
     // The skin loader and the glyph pages join the start-up here once the
     // user-interface framework exists.
+}
+
+bool CApp::LockDataFolder()
+{
+    const std::string folder = s_platform->GetDataDirectory();
+    if (folder.empty())
+        return true;
+    const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
+    m_lockDescriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (m_lockDescriptor < 0)
+    {
+        // Without the file the desk still runs; it only cannot keep others out.
+        std::printf("Could not open %s: %s\n", path.c_str(), std::strerror(errno));
+        return true;
+    }
+    if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    const bool held = errno == EWOULDBLOCK;
+    if (!held)
+        std::printf("Could not lock %s: %s\n", path.c_str(), std::strerror(errno));
+    ::close(m_lockDescriptor);
+    m_lockDescriptor = -1;
+    return !held;
+}
+
+void CApp::RefuseStart(const std::string& reason)
+{
+    std::printf("%s\n", reason.c_str());
+    LogMessage(kLogSource, reason, 2);
+    m_exitStatus = 1;
 }
 
 CApp::~CApp()
@@ -160,6 +212,9 @@ CApp::~CApp()
     s_clock.reset();
     s_languageManagerAccess.store(nullptr);
     s_languageManager.reset();
+    // The lock goes last: nothing of this desk writes into the folder afterwards.
+    if (m_lockDescriptor >= 0)
+        ::close(m_lockDescriptor);
 }
 
 void CApp::CreateLanguageManager()

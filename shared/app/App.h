@@ -118,10 +118,22 @@ public:
     // the result of the check (see UpdateCheck.h).
     static int CheckForUpdate();
 
+    // The status the program ends with: 0, or 1 when it could not start (its
+    // data folder in use by another desk, no display).
+    int GetExitStatus() const { return m_exitStatus; }
+    bool IsStartRefused() const { return m_exitStatus != 0; }
+
+    // The file in the data folder that one desk at a time holds locked.
+    static constexpr const char* kLockFileName = "desk.lock";
+
 protected:
-    // The first half of the start-up: edition, clock, platform layer, log.
-    // Only the full application builds it.
+    // The first half of the start-up: edition, clock, platform layer, the
+    // data folder's lock, log. Only the full application builds it.
     CApp(const CVersionNumber& version, char** argv);
+
+    // Ends the start: says why on the terminal and in the log; the program
+    // then ends with status 1.
+    void RefuseStart(const std::string& reason);
 
     // Fills the list of local addresses from the platform layer.
     static void ReadLocalAddresses();
@@ -133,6 +145,12 @@ protected:
     static void CreateLanguageManager();
 
 private:
+    // Takes the data folder's lock; false when another desk holds it.
+    bool LockDataFolder();
+
+    int m_exitStatus = 0;
+    int m_lockDescriptor = -1;
+
     static CVersionNumber s_version;
     static int s_operatingSystem;
     static int s_edition;

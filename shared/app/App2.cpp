@@ -175,11 +175,31 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     , m_layoutName(layoutName)
 {
     (void)argc;
-    // Start-up goes on without video or network: the failure is only reported.
+    // A desk refused by the data folder's lock builds nothing.
+    if (IsStartRefused())
+        return;
+    // Without video no window can ever be shown: the desk says so and ends,
+    // rather than running unseen. Start-up goes on without the network.
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        std::printf("ERROR SDL_Init\n");
+    {
+        RefuseStart(std::string("No display to show the window on (") + SDL_GetError() +
+                    "); set DISPLAY or WAYLAND_DISPLAY");
+        return;
+    }
+    // With no real display SDL falls back to a driver that draws nowhere;
+    // only one asked for by name (tests, recording) is taken.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool drawsNowhere = driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    if (drawsNowhere && !(asked && SDL_strcasecmp(asked, driver) == 0))
+    {
+        RefuseStart(std::string("No display to show the window on (only the \"") + driver +
+                    "\" video driver works); set DISPLAY or WAYLAND_DISPLAY");
+        SDL_Quit();
+        return;
+    }
     if (SDLNet_Init() != 0)
-        std::printf("ERROR SDLNet_Init\n");
+        std::printf("ERROR SDLNet_Init: %s\n", SDLNet_GetError());
 
     ReadLocalAddresses();
     LogEnvironment();
@@ -207,7 +227,10 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     Uint32 flags = 0;
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
     s_resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
-    CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+    // Without a window and a renderer nothing can be shown: the desk is
+    // built all the same, so that it ends in order, but does not run.
+    if (!CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags))
+        RefuseStart(std::string("No window could be shown (") + SDL_GetError() + ")");
 
     // A hub left by an earlier application of this process mirrors an
     // engine that is gone.
@@ -301,6 +324,12 @@ CEngineHost CApp2::MakeEngineHost()
 
 CApp2::~CApp2()
 {
+    if (!s_engine)
+    {
+        // The start was refused before anything was built.
+        SDL_Quit();
+        return;
+    }
     LogMessage(kLogSource, "debug counter = " + std::to_string(CTexture::GetCreatedCount()), 1);
 
     // Areas may still send through the hub while they go, so the tree goes
@@ -318,6 +347,8 @@ CApp2::~CApp2()
     // has to be finished (and the show and options saved) before the sound
     // player goes. The hub stays, but nothing is delivered to it any more.
     s_engine->SetProxy(nullptr);
+    if (s_proxyHub)
+        s_proxyHub->ForgetEngine();
     s_engine.reset();
 
     s_audioOutManagerAccess.store(nullptr);
@@ -398,6 +429,8 @@ bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
 
 void CApp2::Run()
 {
+    if (IsStartRefused())
+        return;
     PrepareScreen();
     while (!m_quit.load())
         RunFrame();
@@ -416,6 +449,9 @@ void CApp2::RunFrame()
 
     if (CLogger* logger = GetLogger())
         logger->Tick(m_frameTimer->GetPeriod());
+    // A language chosen on the engine thread is announced here.
+    if (CLanguageManager* languages = GetLanguageManager())
+        languages->DeliverPendingChange();
 
     PumpEvents();
 
@@ -446,7 +482,13 @@ void CApp2::RebuildWindow()
     DestroyWindowAndRenderer();
     Uint32 flags = 0;
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
-    CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags);
+    if (!CreateWindowAndRenderer(m_windowWidth, m_windowHeight, flags))
+    {
+        // The desk cannot go on unseen: it ends in order, with status 1.
+        RefuseStart(std::string("No window could be shown (") + SDL_GetError() + ")");
+        m_quit.store(true);
+        return;
+    }
     MakeMainArea();
     ResizeScreenImage(m_windowWidth, m_windowHeight);
     m_texture = std::make_unique<CTexture>();
@@ -983,7 +1025,7 @@ std::string CApp2::GetWindowTitle(int edition)
     return GetEditionNameOf(edition);
 }
 
-void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
+bool CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
 {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -1011,7 +1053,7 @@ void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
             LogMessage(kLogSource,
                        std::string("Failed to create any type of renderer: '") + SDL_GetError() + "' exiting now...",
                        1);
-            std::exit(1);
+            return false;
         }
     }
 
@@ -1032,6 +1074,7 @@ void CApp2::CreateWindowAndRenderer(int width, int height, Uint32 flags)
     }
     if (GetEdition() == 19)
         SDL_ShowCursor(0);
+    return true;
 }
 
 void CApp2::DestroyWindowAndRenderer()

@@ -220,7 +220,8 @@ private:
     static void LoadSkinsAndGlyphs(const std::string& executableName);
     static void ReleaseSkinsAndGlyphs();
     // Ends the process when no renderer of any kind can be made.
-    void CreateWindowAndRenderer(int width, int height, Uint32 flags);
+    // False when no renderer (and so no window) could be made.
+    bool CreateWindowAndRenderer(int width, int height, Uint32 flags);
     void DestroyWindowAndRenderer();
     void RebuildWindow();
     // A new root area of the window's size, shown and laid out.

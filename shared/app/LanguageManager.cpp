@@ -5,6 +5,7 @@
 #include "utils/text/FileExtension.h"
 #include "utils/text/FolderListing.h"
 #include "utils/log/LogMessage.h"
+#include "utils/text/XmlLoading.h"
 
 #include <tinyxml.h>
 
@@ -47,7 +48,7 @@ bool CLanguageManager::RefreshFactory()
 {
     // The version file is written only once every file has arrived, so a
     // refresh that is cut short runs again at the next start.
-    return m_versionFile.RefreshFactory([this](const fs::path& factory) {
+    return m_versionFile.RefreshFactory(m_factorySource, "*.xml", [this](const fs::path& factory) {
         std::error_code ec;
         fs::create_directories(m_languagesFolder / "User", ec);
         std::vector<std::string> sources;
@@ -58,7 +59,7 @@ bool CLanguageManager::RefreshFactory()
             std::error_code copyError;
             fs::copy_file(source, target, fs::copy_options::overwrite_existing, copyError);
             if (copyError) {
-                LogMessage(kSource, "Failed to copy file: " + source, 1);
+                LogMessage(kSource, "Failed to copy file: " + source + ": " + copyError.message(), 1);
                 complete = false;
             }
         }
@@ -69,9 +70,11 @@ bool CLanguageManager::RefreshFactory()
 void CLanguageManager::ReadFile(const std::string& path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str())) {
-        LogMessage(kSource,
-                   "Error loading file \"" + path + "\", error = \"" + std::string(document.ErrorDesc()) + "\"", 1);
+    SXmlLimits limits;
+    limits.maxBytes = kXmlLanguageMaxBytes;
+    std::string reason;
+    if (!LoadXmlFile(document, path, limits, std::string(), &reason)) {
+        LogMessage(kSource, "Error loading file \"" + path + "\", error = \"" + reason + "\"", 1);
         return;
     }
     TiXmlNode* show = nullptr;
@@ -150,7 +153,17 @@ void CLanguageManager::CheckPhrases() const
 void CLanguageManager::SetLanguage(const std::string& name)
 {
     const CLanguageDictionary* found = FindLanguage(name);
-    if (m_current.exchange(found) != found)
+    if (m_current.exchange(found) == found)
+        return;
+    if (std::this_thread::get_id() == m_ownerThread)
+        Notify(NOTIFY_UNKNOWN);
+    else
+        m_changePending.store(true);
+}
+
+void CLanguageManager::DeliverPendingChange()
+{
+    if (m_changePending.exchange(false))
         Notify(NOTIFY_UNKNOWN);
 }
 

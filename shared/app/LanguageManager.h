@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Every language the program knows, read once at start from the factory and
@@ -23,7 +24,13 @@ public:
                      const CVersionNumber& programVersion);
     ~CLanguageManager() override;
 
+    // Any thread. Observers are told on the thread that made the manager
+    // (the user-interface thread): at once when it is the caller, else at
+    // its next DeliverPendingChange.
     virtual void SetLanguage(const std::string& name);
+    // The user-interface thread, once a frame: tells the observers of a
+    // change another thread made.
+    void DeliverPendingChange();
 
     std::string Translate(const std::string& text, bool upperCase) const;
 
@@ -46,4 +53,6 @@ private:
     CVersionFile m_versionFile;
     std::vector<std::unique_ptr<CLanguageDictionary>> m_languages;
     std::atomic<const CLanguageDictionary*> m_current{nullptr};
+    std::atomic<bool> m_changePending{false};
+    const std::thread::id m_ownerThread = std::this_thread::get_id();
 };

@@ -4,11 +4,12 @@
 #include "gui/FontManager.h"
 #include "utils/text/Utf8Text.h"
 #include "gui/TextureAdapter.h"
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -37,6 +38,13 @@ std::uint32_t ImageSide(std::int32_t side)
     return side > 0 ? static_cast<std::uint32_t>(side) : 0u;
 }
 
+// The serial number of the next area made.
+std::uint64_t NextAreaSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 } // namespace
 
 // ---- Construction -----------------------------------------------------------
@@ -50,7 +58,8 @@ CArea2::CArea2(CArea2* parent, bool buffered, std::int32_t width, std::int32_t h
       m_width(width),
       m_height(height),
       m_fontSize(kDefaultFontSize),
-      m_fontName(kDefaultFontName)
+      m_fontName(kDefaultFontName),
+      m_serial(NextAreaSerial())
 {
     if (parent != nullptr) {
         m_textColour = parent->m_textColour;
@@ -208,6 +217,24 @@ constexpr int kEditionStagorin = 0;
 
 } // namespace
 
+std::vector<CArea2::SChildEntry> CArea2::SnapshotChildren() const
+{
+    std::vector<SChildEntry> entries;
+    entries.reserve(m_children.size());
+    for (CArea2* child : m_children)
+        entries.push_back({child, child->m_serial});
+    return entries;
+}
+
+bool CArea2::IsStillChild(const SChildEntry& entry) const
+{
+    // Only an area found in the list is alive, so only then is its serial read.
+    for (const CArea2* child : m_children)
+        if (child == entry.area)
+            return child->m_serial == entry.serial;
+    return false;
+}
+
 bool CArea2::IsChild(const CArea2* area) const
 {
     return area != nullptr && std::find(m_children.begin(), m_children.end(), area) != m_children.end();
@@ -230,10 +257,10 @@ void CArea2::RouteTopmostFirst(const CPoint& point, bool& handled, std::int64_t 
 {
     // The routing loops walk a copy of the list and check that each child is
     // still one before calling it: a handler may delete children.
-    const std::vector<CArea2*> children = m_children;
+    const std::vector<SChildEntry> children = SnapshotChildren();
     for (auto it = children.rbegin(); it != children.rend() && !handled; ++it) {
-        CArea2* child = *it;
-        if (!IsChild(child) || !child->HitTest(point))
+        CArea2* child = it->area;
+        if (!IsStillChild(*it) || !child->HitTest(point))
             continue;
         if (capture)
             SetCapture(capturePointer, child);
@@ -360,10 +387,10 @@ void CArea2::Drop(std::int64_t pointerId, const CPoint& point, void* payload, bo
         }))
         return;
     // Bottom first, unlike the other pointer events.
-    const std::vector<CArea2*> children = m_children;
+    const std::vector<SChildEntry> children = SnapshotChildren();
     for (std::size_t i = 0; i < children.size() && !handled; ++i) {
-        CArea2* child = children[i];
-        if (!IsChild(child) || !child->HitTest(point))
+        CArea2* child = children[i].area;
+        if (!IsStillChild(children[i]) || !child->HitTest(point))
             continue;
         SetCapture(pointerId, child);
         child->Drop(pointerId, IntoChild(child, point), payload, handled);
@@ -383,9 +410,10 @@ int CArea2::DragOver(const CPoint& point, void* payload, bool& handled)
             return m_modal->DragOver(IntoChild(m_modal, point), payload, handled);
         return kCursorNoDrag;
     }
-    const std::vector<CArea2*> children = m_children;
-    for (CArea2* child : children) {
-        if (!IsChild(child) || !child->HitTest(point))
+    const std::vector<SChildEntry> children = SnapshotChildren();
+    for (const SChildEntry& entry : children) {
+        CArea2* child = entry.area;
+        if (!IsStillChild(entry) || !child->HitTest(point))
             continue;
         const int cursor = child->DragOver(IntoChild(child, point), payload, handled);
         if (handled)
@@ -424,10 +452,10 @@ void CArea2::RouteKey(bool& handled, PassToChild passToChild, Own own)
         passToChild(target);
     // Copied, and each child checked before it is called: a handler may
     // delete children.
-    const std::vector<CArea2*> children = m_children;
+    const std::vector<SChildEntry> children = SnapshotChildren();
     for (std::size_t i = 0; i < children.size() && !handled; ++i) {
-        CArea2* child = children[i];
-        if (child != target && IsChild(child) && child->IsVisible())
+        CArea2* child = children[i].area;
+        if (child != target && IsStillChild(children[i]) && child->IsVisible())
             passToChild(child);
     }
     if (!handled)
@@ -459,10 +487,10 @@ void CArea2::DispatchCommand(CArea2* root, int code, bool& handled)
         if (handled)
             return;
     }
-    const std::vector<CArea2*> children = root->m_children;
+    const std::vector<SChildEntry> children = root->SnapshotChildren();
     for (std::size_t i = 0; i < children.size() && !handled; ++i) {
-        if (root->IsChild(children[i]))
-            DispatchCommand(children[i], code, handled);
+        if (root->IsStillChild(children[i]))
+            DispatchCommand(children[i].area, code, handled);
     }
     if (!handled)
         root->OnCommand(code, handled);
@@ -894,7 +922,7 @@ void CArea2::RenderText(CQuorvixImage& image, const std::string& text, const CCo
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), sdlColour);
     if (surface == nullptr)
         return;
-    CSurfaceHelper::CopyToImage(surface, image);
+    CSurface::CopyToImage(surface, image);
     SDL_FreeSurface(surface);
 }
 

@@ -307,6 +307,17 @@ protected:
     void StoreDimColour(const CColourRgba& colour);
 
 private:
+    // A child as the routing loops remember it: its address and the serial
+    // number it was made with, so that a new child that happens to get the
+    // address of a deleted one is never taken for it.
+    struct SChildEntry
+    {
+        CArea2* area;
+        std::uint64_t serial;
+    };
+    std::vector<SChildEntry> SnapshotChildren() const;
+    // Whether the remembered child is still this area's child.
+    bool IsStillChild(const SChildEntry& entry) const;
     // Whether the area is one of this area's children.
     bool IsChild(const CArea2* area) const;
     // The capture holder of the pointer, when it is still a child.
@@ -355,6 +366,8 @@ private:
     std::int32_t m_height;
     std::int32_t m_fontSize;
     std::string m_fontName;
+    // Unique in the process, never reused.
+    const std::uint64_t m_serial;
     bool m_dialogCovers = false;
     std::map<std::int64_t, CArea2*> m_captures;
     CArea2* m_focus = nullptr;

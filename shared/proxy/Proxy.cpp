@@ -31,9 +31,19 @@ void CProxy::Tick(float)
 {
 }
 
+bool CProxy::DropWithoutEngine(const char* what, size_t count) const
+{
+    if (m_engine.load())
+        return false;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s not sent: no engine (%lu macros)", what, static_cast<unsigned long>(count));
+    LogMessage("Proxy", text, 1);
+    return true;
+}
+
 void CProxy::Send(const CMacroBatch& batch)
 {
-    if (!m_engine || batch.GetCount() == 0)
+    if (batch.GetCount() == 0 || DropWithoutEngine("Request", batch.GetCount()))
         return;
     if (batch.IsUndoable()) {
         m_undo.push_front(batch);
@@ -42,30 +52,30 @@ void CProxy::Send(const CMacroBatch& batch)
         m_redo.clear();
         Notify(NOTIFY_UNKNOWN);
     }
-    m_engine->Post(batch);
+    m_engine.load()->Post(batch);
 }
 
 void CProxy::Undo()
 {
-    if (!m_engine || m_undo.empty())
+    if (m_undo.empty() || DropWithoutEngine("Undo", m_undo.front().GetCount()))
         return;
     CMacroBatch step = m_undo.front();
     step.SwapLists();
     m_undo.pop_front();
     m_redo.push_front(step);
-    m_engine->Post(step);
+    m_engine.load()->Post(step);
     Notify(NOTIFY_UNKNOWN);
 }
 
 void CProxy::Redo()
 {
-    if (!m_engine || m_redo.empty())
+    if (m_redo.empty() || DropWithoutEngine("Redo", m_redo.front().GetCount()))
         return;
     CMacroBatch step = m_redo.front();
     step.SwapLists();
     m_redo.pop_front();
     m_undo.push_front(step);
-    m_engine->Post(step);
+    m_engine.load()->Post(step);
     Notify(NOTIFY_UNKNOWN);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/MacroBatch.h"
 #include "proxy/Subject.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -52,14 +53,20 @@ public:
     size_t GetUndoCount() const { return m_undo.size(); }
     size_t GetRedoCount() const { return m_redo.size(); }
     uint64_t GetReceivedCount() const { return m_received; }
-    CEngine* GetEngine() const { return m_engine; }
+    CEngine* GetEngine() const { return m_engine.load(); }
+    // The engine is going: from now on nothing is sent (each send that is
+    // dropped is logged).
+    void ForgetEngine() { m_engine.store(nullptr); }
 
 protected:
     // Counts one batch handed to Receive.
     void CountReceived() { ++m_received; }
 
 private:
-    CEngine* m_engine;
+    // Whether there is still a request to drop for want of an engine.
+    bool DropWithoutEngine(const char* what, size_t count) const;
+
+    std::atomic<CEngine*> m_engine;
     uint64_t m_received = 0;
     // Newest first: steps are added and taken at the front, the oldest is
     // dropped at the back.

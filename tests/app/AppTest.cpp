@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio_ext.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -207,6 +209,8 @@ TEST(AppLife, FullApplicationRunsUntilAQuitIsRequestedFromAnotherThread)
     char* argv[] = {executable.data(), nullptr};
     {
         CApp2 app(CVersionNumber(1, 4, 39), 1, argv, std::string());
+        // Terminal messages go out line by line, whatever stdout is.
+        EXPECT_NE(__flbf(stdout), 0);
         EXPECT_EQ(CApp::GetEdition(), CApp::kEditionStagorin);
         EXPECT_EQ(CApp2::GetEditionOemCode(), 0);
         CAudioOutManager* sounds = CApp2::GetAudioOutManager();

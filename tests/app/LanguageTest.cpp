@@ -273,6 +273,29 @@ TEST_F(LanguageFolders, LanguageSwitchesWhileAnotherThreadTranslates)
     EXPECT_EQ(unexpected.load(), 0);
 }
 
+TEST_F(LanguageFolders, AChangeMadeOnAnotherThreadIsToldOnTheManagersThread)
+{
+    fs::create_directories(common / "Languages");
+    std::ofstream(common / "Languages" / "version.txt") << "1.4.39";
+    WriteLanguageFile(factory() / "de.xml", "<languages>" + Language("Deutsch", {{"Open", "Öffnen"}}) + "</languages>");
+    CLanguageManager manager(resources, common, version);
+    struct Witness : CObserver
+    {
+        std::vector<std::thread::id> threads;
+        void OnNotify(CSubject*, uint32_t) override { threads.push_back(std::this_thread::get_id()); }
+    } witness;
+    witness.Observe(&manager);
+
+    std::thread engine([&] { manager.SetLanguage("Deutsch"); });
+    engine.join();
+    EXPECT_TRUE(witness.threads.empty()) << "nothing is told on the engine thread";
+    EXPECT_EQ(manager.Translate("Open", false), "Öffnen") << "the language itself changes at once";
+    manager.DeliverPendingChange();
+    manager.DeliverPendingChange();
+    EXPECT_EQ(witness.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    witness.UnobserveAll();
+}
+
 TEST(ShippedLanguages, EveryShippedFileLoads)
 {
     const fs::path root = MakeTemporaryFolder("stagorin-shipped-");

@@ -102,6 +102,18 @@ protected:
     {
         m_home = MakeTemporaryFolder("program-test-");
         m_dataRoot = m_home / "data";
+        // The program runs as installed: a copy with its resources beside it.
+        fs::create_directories(m_home / "bin");
+        fs::copy_file(fs::path(STAGORIN_BINARY_DIR) / "programs" / GetParam(), m_home / "bin" / GetParam());
+        PutResources(true);
+    }
+    // Puts the program's resources beside it, or takes them away.
+    void PutResources(bool present)
+    {
+        fs::remove_all(m_home / "bin" / "resources");
+        if (present)
+            fs::copy(fs::path(STAGORIN_SOURCE_DIR) / "resources", m_home / "bin" / "resources",
+                     fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(m_home); }
 
@@ -112,7 +124,7 @@ protected:
                 "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
     }
 
-    fs::path Program() const { return fs::path(STAGORIN_BINARY_DIR) / "programs" / GetParam(); }
+    fs::path Program() const { return m_home / "bin" / GetParam(); }
 
     fs::path m_home;
     fs::path m_dataRoot;
@@ -157,13 +169,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     while (at < texts.size() && std::regex_match(texts[at], display))
         ++at;
     ASSERT_LT(at + 6, texts.size());
-    EXPECT_EQ(texts[at++], "App|Binary path: " + (fs::path(STAGORIN_BINARY_DIR) / "programs").string());
+    EXPECT_EQ(texts[at++], "App|Binary path: " + (m_home / "bin").string());
     EXPECT_EQ(texts[at++], "App|Application Data path: " + data.string());
     EXPECT_EQ(texts[at++], "App|Common Data path: " + (m_dataRoot / "Quorvix" / "Common").string());
-    // Run from the build tree, the program finds the resources beside it.
-    const fs::path resources = fs::path(STAGORIN_BINARY_DIR) / "programs" / "resources";
-    EXPECT_EQ(texts[at++], "App|Resources Specific path: " + resources.string());
-    EXPECT_EQ(texts[at++], "App|Resources Shared path: " + resources.string());
+    EXPECT_EQ(texts[at++], "App|Resources Specific path: " + (m_home / "bin" / "resources").string());
+    EXPECT_EQ(texts[at++], "App|Resources Shared path: " + (m_home / "bin" / "resources").string());
     std::smatch count;
     ASSERT_TRUE(std::regex_match(texts[at], count, std::regex("App\\|([0-9]+) IP address(es)? found:")))
         << texts[at];

@@ -299,6 +299,43 @@ TEST_F(Routing, AChildDeletedByAHandlerIsNotCalledAfterwards)
     EXPECT_EQ(journal.Take(), "deleter:down(5,5) lower:~ upper:down(5,5) root:down(35,35)");
 }
 
+TEST_F(Routing, ANewChildAtTheAddressOfADeletedOneIsNotTakenForIt)
+{
+    // Pressing the replacer deletes lower and makes a new child in its place,
+    // which the allocator will most likely give lower's address.
+    struct Replacer : InputProbe
+    {
+        using InputProbe::InputProbe;
+        CArea2* victim = nullptr;
+        Journal* log = nullptr;
+        const void* newcomer = nullptr;
+        void OnPointerDown(const CPoint& point, int button, bool& handled) override
+        {
+            InputProbe::OnPointerDown(point, button, handled);
+            CArea2* parent = GetParent();
+            parent->DeleteChild(victim);
+            auto* fresh = new InputProbe(parent, "newcomer", log, false, 40, 40);
+            parent->AddChild(fresh);
+            fresh->SetRect(CRect(10, 10, 40, 40));
+            newcomer = fresh;
+        }
+    };
+    auto* replacer = new Replacer(&root, "replacer", &journal, false, 40, 40);
+    root.AddChild(replacer);
+    replacer->SetRect(CRect(30, 30, 40, 40));
+    replacer->victim = lower;
+    replacer->log = &journal;
+    const void* lowerAddress = lower;
+    journal.Take();
+
+    bool handled = false;
+    root.PointerDown(0, kOverlap, 1, handled);
+    EXPECT_EQ(journal.Take(), "replacer:down(5,5) lower:~ newcomer:layout newcomer:shown newcomer:layout "
+                              "upper:down(5,5) root:down(35,35)")
+        << (replacer->newcomer == lowerAddress ? "the newcomer took lower's address"
+                                               : "the newcomer got an address of its own");
+}
+
 // Three side-by-side children a, b and c; the key 'A' (65).
 class KeyRouting : public Routing
 {

@@ -1,7 +1,7 @@
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "utils/image/QuorvixImage.h"
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include "utils/image/ImageTestHelpers.h"
 
@@ -200,6 +200,24 @@ TEST(Texture, HonoursALockedPitchLongerThanTheRow)
     EXPECT_EQ(texture.GetRow(0), nullptr);
 }
 
+TEST(Texture, ImagesCopiedFromAndComparedWithALockedTextureFollowItsPitch)
+{
+    PaddedTexture texture(3, 2);
+    ASSERT_TRUE(texture.Lock());
+    const CQuorvixImage letters = Letters(3, 2, "abcdef");
+    CopyImageRows(texture, letters);
+
+    CQuorvixImage copy;
+    copy.Assign(texture);
+    EXPECT_EQ(Describe(copy), Expected(3, 2, {"a b c", "d e f"}));
+    EXPECT_TRUE(copy.Equals(texture));
+    EXPECT_TRUE(letters.Equals(texture));
+    EXPECT_FALSE(Letters(3, 2, "abcdeg").Equals(texture));
+    // Only the padding differs from the row the texture would hold without it.
+    EXPECT_FALSE(Letters(3, 2, "abcz").Equals(texture));
+    texture.Unlock();
+}
+
 TEST(Texture, RefusesLockedMemoryThatCannotHoldItsRows)
 {
     PaddedTexture texture(3, 2);
@@ -232,7 +250,7 @@ protected:
         if (m_surface != nullptr)
             SDL_FreeSurface(m_surface);
     }
-    CColourRgba Shown(int x, int y) const { return CSurfaceHelper::GetPixel(m_surface, x, y); }
+    CColourRgba Shown(int x, int y) const { return CSurface::GetPixel(m_surface, x, y); }
 
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;

@@ -166,9 +166,10 @@ TEST_F(PlatformLinuxTest, FolderThatCannotBeCreatedIsReportedAndKept)
     const std::string out = testing::internal::GetCapturedStdout();
 
     const std::string brand = (root / "Quorvix").string();
-    EXPECT_EQ(out, "Could not create directory: " + brand + "\n"
-                   "Could not create directory: " + brand + "/Common\n"
-                   "Could not create directory: " + brand + "/Stagorin\n");
+    // Each line names the folder and why it could not be made.
+    EXPECT_EQ(out, "Could not create directory: " + brand + ": File exists\n"
+                   "Could not create directory: " + brand + "/Common: Not a directory\n"
+                   "Could not create directory: " + brand + "/Stagorin: Not a directory\n");
     EXPECT_EQ(platform.GetDataDirectory(), brand + "/Stagorin");
     EXPECT_EQ(platform.GetCommonDirectory(), brand + "/Common");
 }

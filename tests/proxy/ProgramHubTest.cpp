@@ -95,7 +95,11 @@ TEST_F(ProgramHub, TheFileMirrorsFollowTheBrowserAndTheManager)
     browser->Refresh();
     ASSERT_TRUE(DeliverUntil([&] { return browser->FindByName("show02.xml") != nullptr; }));
     EXPECT_EQ(fs::path(browser->GetPath()), folder);
-    EXPECT_TRUE(browser->FindByName("show02.xml")->MatchesFilter());
+    // The show is read in the background; the mirror hears when it is.
+    EXPECT_TRUE(DeliverUntil([&] {
+        const CPrxFile* show = browser->FindByName("show02.xml");
+        return show && show->MatchesFilter();
+    }));
 
     // A new show takes the first free show name and is written at once.
     manager->New();

@@ -2,6 +2,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "proxy/Proxy.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,28 @@ TEST(ProxyWithoutEngine, SendsAndRecordsNothing)
     EXPECT_FALSE(hub.CanUndo());
     EXPECT_FALSE(hub.CanRedo());
     EXPECT_TRUE(observer.heard.empty());
+}
+
+TEST_F(ProxyHistory, AfterTheEngineIsForgottenNothingIsSentAndEachDropIsLogged)
+{
+    std::vector<std::string> logged;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &logged;
+    SetLogSink([](const std::string& source, const std::string& text, int) { sink->push_back(source + "|" + text); });
+    Run("send A");
+    Run("send B");
+    Run("undo");
+    hub.ForgetEngine();
+    EXPECT_EQ(hub.GetEngine(), nullptr);
+    Run("send C");
+    Run("undo");
+    Run("redo");
+    SetLogSink(nullptr);
+    EXPECT_EQ(Labels(engine.Posted()), (std::vector<std::string>{"A", "B", "b"}));
+    EXPECT_EQ(logged, (std::vector<std::string>{"Proxy|Request not sent: no engine (1 macros)",
+                                                "Proxy|Undo not sent: no engine (1 macros)",
+                                                "Proxy|Redo not sent: no engine (1 macros)"}));
+    // The histories stay as they were: nothing was done.
+    EXPECT_EQ(hub.GetUndoCount(), 1u);
+    EXPECT_EQ(hub.GetRedoCount(), 1u);
 }

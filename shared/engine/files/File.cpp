@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/files/FileBrowser.h"
+#include "engine/files/FileClassifier.h"
 #include "utils/argument/Argument.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
-#include <tinyxml.h>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +73,7 @@ void CFile::SetPath(const std::string& path)
     m_path = path;
     m_size = 0;
     m_readOnly = false;
+    m_classificationPending = false;
     if (fs::path(path).filename() == "..")
     {
         m_directory = true;
@@ -115,19 +116,51 @@ void CFile::Classify()
         m_matchesFilter = true;
         return;
     }
-    TiXmlDocument document;
-    if (!document.LoadFile(m_path.c_str()))
+    if (m_browser)
+    {
+        m_classificationPending = true;
         return;
-    const TiXmlNode* node = document.FirstChild("show");
-    const TiXmlElement* show = node ? node->ToElement() : nullptr;
-    if (!show)
+    }
+    // A lone entry only answers a question about the file; its reader reports.
+    const SFileClass fileClass = ClassifyShowFile(m_path, m_isEditionName, std::string());
+    m_matchesFilter = fileClass.matches;
+    m_readOnly = fileClass.readOnly;
+}
+
+void CFile::ApplyClassification(bool matches, bool readOnly)
+{
+    m_classificationPending = false;
+    if (matches == m_matchesFilter && readOnly == m_readOnly)
         return;
-    const char* readOnly = show->Attribute("readonly");
-    if (readOnly && CompareNoCase(readOnly, "true") == 0)
-        m_readOnly = true;
-    const char* application = show->Attribute("application");
-    if (!application)
+    m_matchesFilter = matches;
+    m_readOnly = readOnly;
+    CMacro macro(EObjectType::File, ECommand::Notify);
+    macro.SetIndex0(GetIndex());
+    macro.SetValue(CArgument::CArgumentOfUnsigned(ENotification::NOTIFY_UNKNOWN));
+    Notify(macro);
+}
+
+void CFile::EnsureClassified() const
+{
+    if (!m_classificationPending)
         return;
-    if (m_browser ? m_browser->IsEditionName(application) : (m_isEditionName && m_isEditionName(application)))
-        m_matchesFilter = true;
+    const SFileClass fileClass =
+        ClassifyShowFile(m_path, m_browser ? EditionNameTest([browser = m_browser](const std::string& name) {
+                                                 return browser->IsEditionName(name);
+                                             })
+                                           : m_isEditionName,
+                         "FileBrowser");
+    const_cast<CFile*>(this)->ApplyClassification(fileClass.matches, fileClass.readOnly);
+}
+
+bool CFile::MatchesFilter() const
+{
+    EnsureClassified();
+    return m_matchesFilter;
+}
+
+bool CFile::IsReadOnly() const
+{
+    EnsureClassified();
+    return m_readOnly;
 }

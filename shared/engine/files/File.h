@@ -26,13 +26,28 @@ public:
     void OnMacro(const CMacro& macro) override;
 
     // Examines the path: folder or file, size, time of the last change, and
-    // for files of the wanted kind whether it matches and is read-only.
+    // for files of the wanted kind whether it matches and is read-only. In a
+    // browser's list, a show file is read later, by the browser's classifier
+    // (IsClassificationPending); a lone entry reads it at once.
     void SetPath(const std::string& path);
     // The position in the browser's list; -1 without a browser or unlisted.
     int GetIndex() const;
 
+    // The show file is still to be read; the answers to the user interface
+    // are "no match, writable" until it is.
+    bool IsClassificationPending() const { return m_classificationPending; }
+    // Takes the classification; when it changes what was told, the user
+    // interface is told to ask again.
+    void ApplyClassification(bool matches, bool readOnly);
+    // These read a pending show file at once.
+    bool MatchesFilter() const;
+    bool IsReadOnly() const;
+
 private:
     void Classify();
+    void EnsureClassified() const;
+
+    bool m_classificationPending = false;
 
     CFileBrowser* m_browser;
     EditionNameTest m_isEditionName;

@@ -43,6 +43,7 @@ CFileBrowser::CFileBrowser(CEnginePart* parent, const std::string& folder, Editi
 
 CFileBrowser::~CFileBrowser()
 {
+    m_classifier.Stop();
     SendNotify(ENotification::NOTIFY_RELEASE);
     DeleteEntries(false);
 }
@@ -132,6 +133,7 @@ void CFileBrowser::OnMacro(const CMacro& macro)
 
 void CFileBrowser::Refresh()
 {
+    m_classifier.Stop();
     DeleteEntries(true);
     std::error_code error;
     if (fs::is_directory(m_folder, error))
@@ -150,7 +152,29 @@ void CFileBrowser::Refresh()
             entry->SetPath(it->path().string());
         }
     }
+    std::vector<CFileClassifier::SJob> jobs;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->IsClassificationPending())
+            jobs.push_back({static_cast<uint32_t>(i), m_entries[i]->GetPath()});
+    m_classifier.Start(std::move(jobs), m_isEditionName);
     SendNotify(ENotification::NOTIFY_UNKNOWN);
+}
+
+void CFileBrowser::Tick()
+{
+    for (const CFileClassifier::SResult& result : m_classifier.TakeResults())
+    {
+        CFile* entry = GetEntry(result.index);
+        // An entry read at once in the meantime keeps what it read.
+        if (entry && entry->IsClassificationPending() && entry->GetPath() == result.path)
+            entry->ApplyClassification(result.fileClass.matches, result.fileClass.readOnly);
+    }
+}
+
+void CFileBrowser::FinishClassification()
+{
+    m_classifier.Wait();
+    Tick();
 }
 
 void CFileBrowser::ChangeFolder(const std::string& path)

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/EnginePart.h"
 #include "engine/files/File.h"
+#include "engine/files/FileClassifier.h"
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,16 @@ public:
 
     void OnMacro(const CMacro& macro) override;
 
-    // Lists the folder afresh.
+    // Lists the folder afresh. The show files of the listing are read in the
+    // background; Tick hands over what has been read.
     void Refresh();
+    // Engine thread, every tick (through the file manager's): applies the
+    // classifications done since.
+    void Tick();
+    // True while show files of the listing are still being read.
+    bool IsClassifying() const { return m_classifier.IsBusy(); }
+    // Waits for the reading of the listing and applies it.
+    void FinishClassification();
     void ChangeFolder(const std::string& path);
     // Goes to the path's folder and selects its file there.
     void SetFilename(const std::string& path);
@@ -55,4 +64,5 @@ private:
     std::string m_extension = "xml";
     int32_t m_selection = -1;
     EditionNameTest m_isEditionName;
+    CFileClassifier m_classifier;
 };

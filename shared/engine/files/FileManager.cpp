@@ -11,6 +11,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/time/Clock.h"
 #include "utils/log/LogMessage.h"
+#include "utils/system/FileSaving.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -161,6 +162,10 @@ void CFileManager::StartLoad(const std::string& path, const std::string& letters
 
 void CFileManager::Tick(double seconds)
 {
+    // The browser has no tick of its own: what its classifier read is
+    // handed over here.
+    if (m_browser)
+        m_browser->Tick();
     if (m_load.IsRunning())
     {
         const CShowLoad::EStep step = m_load.Step();
@@ -187,6 +192,7 @@ void CFileManager::Tick(double seconds)
 void CFileManager::FinishLoad()
 {
     SetProgress(kNoProgress);
+    NoteUnreadShow();
     SendToInterface(ECommand::ccBeepSuccess);
     m_firstLoad = false;
 }
@@ -198,7 +204,18 @@ void CFileManager::FailLoad()
     // The show that is in memory is still the one loaded before: saves go back to its file.
     if (m_loadChangedShow && m_options)
         m_options->SetShowFile(m_showBeforeLoad);
+    NoteUnreadShow();
     SendToInterface(ECommand::ccBeepFailure);
+}
+
+void CFileManager::NoteUnreadShow()
+{
+    // A file that could not be read but stays the show file is written over
+    // by the next save: it is kept first.
+    if (m_load.GetError().empty() || !m_loadChangedShow || GetShowPath() != m_load.GetPath())
+        return;
+    m_unreadShow = m_load.GetPath();
+    m_unreadReason = m_load.GetError();
 }
 
 void CFileManager::SetProgress(float value)
@@ -267,6 +284,15 @@ bool CFileManager::Write()
     const std::string path = GetShowPath();
     if (IsReadOnlyShow(path))
         return false;
+    if (!m_unreadShow.empty() && path == m_unreadShow)
+    {
+        if (!KeepDamagedFile(path, m_unreadReason, kSource))
+        {
+            SendToInterface(ECommand::ccBeepFailure);
+            return false;
+        }
+        m_unreadShow.clear();
+    }
     const std::string text = m_showSections.BuildText(m_host.editionName, GetVersionText());
     if (!WriteShowFileSafely(path, text))
     {

@@ -61,6 +61,7 @@ private:
     void StartLoad(const std::string& path, const std::string& letters, bool quiet);
     void FinishLoad();
     void FailLoad();
+    void NoteUnreadShow();
     void SetProgress(float value);
     void SendNotify(uint32_t number);
     bool IsReadOnlyShow(const std::string& path) const;
@@ -82,6 +83,10 @@ private:
     bool m_firstLoad = true;
     // "show_file" before the running load changed it, for a load that fails.
     std::string m_showBeforeLoad;
+    // A show file that could not be read and is still the show file, with
+    // the reason; kept under a dated name before the next save replaces it.
+    std::string m_unreadShow;
+    std::string m_unreadReason;
     bool m_loadChangedShow = false;
     // The read-only show the log has already named, so it is named once.
     std::string m_readOnlyReported;

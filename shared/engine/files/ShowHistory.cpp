@@ -2,6 +2,7 @@
 
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
+#include "utils/system/FileSaving.h"
 
 #include <cerrno>
 #include <chrono>
@@ -26,47 +27,6 @@ constexpr std::int64_t kEpochDayNumber = 2440588;
 void LogSaveFailure(const std::string& reason)
 {
     LogMessage(kSource, "Could not save showfile. " + reason, 2);
-}
-
-std::string ErrnoText(const std::string& what, const std::string& path, int error)
-{
-    return what + " " + path + ": " + std::strerror(error);
-}
-
-// Writes all of the text, going on after short writes; false with errno set
-// when a write fails or makes no progress.
-bool WriteAll(int fd, const std::string& text, const ShowWriteFunction& writeFunction)
-{
-    std::size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t written = writeFunction ? writeFunction(fd, text.data() + done, text.size() - done)
-                                              : ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-        {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Makes a rename inside the folder survive a power cut; a folder that cannot
-// be opened or synced does not undo a save that has already replaced the file.
-void SyncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 std::int64_t FileSeconds(const fs::file_time_type& time)
@@ -117,7 +77,8 @@ bool EnsureFolder(const std::string& path)
     fs::create_directories(path, error);
     if (error || !fs::is_directory(path, error))
     {
-        LogMessage(kSource, "Failed to create directory: " + path, 1);
+        const std::string reason = error ? error.message() : std::strerror(ENOTDIR);
+        LogMessage(kSource, "Failed to create directory: " + path + ": " + reason, 1);
         return false;
     }
     return true;
@@ -126,41 +87,16 @@ bool EnsureFolder(const std::string& path)
 bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
                          const ShowWriteFunction& writeFunction)
 {
-    std::string tempPath;
-    int fd = -1;
-    for (unsigned n = 0; n < kTempNameCount && fd < 0; ++n)
+    SFileReplace how;
+    how.temporaryName = [](const std::string& target, unsigned n) { return MakeShowTempName(target, n); };
+    how.nameCount = kTempNameCount;
+    how.write = writeFunction;
+    std::string reason;
+    if (!ReplaceFileSafely(showPath, text, how, &reason))
     {
-        tempPath = MakeShowTempName(showPath, n);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-        {
-            LogSaveFailure(ErrnoText("cannot create", tempPath, errno));
-            return false;
-        }
-    }
-    if (fd < 0)
-    {
-        LogSaveFailure("every temporary name beside " + showPath + " is taken");
+        LogSaveFailure(reason);
         return false;
     }
-
-    std::string failure;
-    if (!WriteAll(fd, text, writeFunction))
-        failure = ErrnoText("cannot write", tempPath, errno);
-    else if (::fsync(fd) != 0)
-        failure = ErrnoText("cannot flush", tempPath, errno);
-    if (::close(fd) != 0 && failure.empty())
-        failure = ErrnoText("cannot close", tempPath, errno);
-    if (failure.empty() && ::rename(tempPath.c_str(), showPath.c_str()) != 0)
-        failure = ErrnoText("cannot replace", showPath, errno);
-
-    if (!failure.empty())
-    {
-        ::unlink(tempPath.c_str());
-        LogSaveFailure(failure);
-        return false;
-    }
-    SyncFolder(fs::path(showPath).parent_path());
     return true;
 }
 
@@ -178,14 +114,17 @@ bool MoveShowToHistory(const std::string& showPath, const std::string& historyFo
         fs::remove(destination, error);
         if (error)
         {
-            LogMessage(kSource, "Failed to delete file: " + destination.string(), 1);
+            LogMessage(kSource, "Failed to delete file: " + destination.string() + ": " + error.message(), 1);
             return false;
         }
     }
     fs::copy_file(showPath, destination, fs::copy_options::none, error);
     if (error)
     {
-        LogMessage(kSource, "Failed to move file to history: " + historyFolder, 1);
+        LogMessage(kSource,
+                   "Failed to move file to history: " + historyFolder + ": " + destination.string() + ": " +
+                       error.message(),
+                   1);
         return false;
     }
     return true;
@@ -204,7 +143,7 @@ bool WriteDatedHistoryCopy(const std::string& showPath, const std::string& histo
     fs::copy_file(showPath, destination, fs::copy_options::none, error);
     if (error)
     {
-        LogMessage(kSource, "Failed to write backup: " + destination.string(), 1);
+        LogMessage(kSource, "Failed to write backup: " + destination.string() + ": " + error.message(), 1);
         return false;
     }
     return true;
@@ -256,7 +195,7 @@ void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
         if (fs::remove(copies[i].path, removeError))
             LogMessage(kSource, "Deleted old history file: " + copies[i].path.string(), 1);
         else
-            LogMessage(kSource, "Failed to delete file: " + copies[i].path.string(), 1);
+            LogMessage(kSource, "Failed to delete file: " + copies[i].path.string() + ": " + removeError.message(), 1);
     }
 }
 

@@ -41,9 +41,10 @@ using ShowWriteFunction = std::function<ssize_t(int fd, const void* data, std::s
 // Writes the text as the show file without ever leaving it half-written: the
 // text goes into a temporary file created exclusively beside the show, every
 // write is checked, the file is flushed to disk, and only then is it renamed
-// over the show file. On any failure the temporary file is removed, the show
-// file stays as it was, "Could not save showfile. " with the reason is logged
-// and the result is false.
+// over the show file; a show that is a link is written through to the file it
+// leads to, and the file keeps its permission bits. On any failure the
+// temporary file is removed, the show file stays as it was, "Could not save
+// showfile. " with the reason is logged and the result is false.
 bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
                          const ShowWriteFunction& writeFunction = {});
 

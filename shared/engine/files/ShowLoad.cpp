@@ -1,6 +1,7 @@
 #include "engine/files/ShowLoad.h"
 
 #include "engine/files/ShowSections.h"
+#include "utils/text/XmlLoading.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,9 +49,10 @@ CShowLoad::EStep CShowLoad::Step()
         if (!std::filesystem::exists(m_path, error))
             return EStep::Running;
         auto document = std::make_unique<TiXmlDocument>();
-        if (!document->LoadFile(m_path.c_str()))
+        SXmlLimits limits;
+        limits.maxBytes = kXmlShowMaxBytes;
+        if (!LoadXmlFile(*document, m_path, limits, std::string(), &m_error))
         {
-            m_error = document->ErrorDesc() ? document->ErrorDesc() : "unreadable";
             End();
             return EStep::Failed;
         }
@@ -58,6 +60,8 @@ CShowLoad::EStep CShowLoad::Step()
         const TiXmlNode* show = m_document->FirstChild("show");
         if (!show || !show->ToElement())
         {
+            // Nothing is read; the file is not a show the desk could write back unseen.
+            m_error = "no \"show\" element";
             m_finishing = true;
             m_step = kFinishStep;
             return EStep::Running;

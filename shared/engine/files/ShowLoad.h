@@ -36,7 +36,8 @@ public:
     int32_t GetStep() const { return m_step; }
     const std::string& GetPath() const { return m_path; }
     const std::string& GetLetters() const { return m_letters; }
-    // Why the last load failed.
+    // Why the last load failed, or why a load that finished read nothing
+    // (a file without "show"); empty when the file was read.
     const std::string& GetError() const { return m_error; }
 
 private:

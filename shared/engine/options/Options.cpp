@@ -17,6 +17,8 @@
 #include "utils/patterns/PatternTypeNames.h"
 #include "utils/text/TextReading.h"
 #include "utils/text/XmlAttributeText.h"
+#include "utils/text/XmlLoading.h"
+#include "utils/system/FileSaving.h"
 
 #include <tinyxml.h>
 
@@ -379,7 +381,11 @@ void COptions::SetScrollMonitor(uint32_t position)
 
 void COptions::SetScreenSize(uint32_t mode)
 {
-    if (Store(m_screenSize, mode, NOTIFY_SCREEN_SIZE) && m_host.requestDisplayModeChange)
+    if (m_screenSize.exchange(mode) == mode)
+        return;
+    SendNotification(NOTIFY_SCREEN_SIZE);
+    MarkModified();
+    if (m_host.requestDisplayModeChange)
         m_host.requestDisplayModeChange();
 }
 
@@ -731,7 +737,7 @@ bool COptions::AnswerGet(const CMacro& request, CArgument& value) const
     case ECommand::ccGetActionTouchScreenType: value = A::CArgumentOfUnsigned(m_actionTouchScreenType); return true;
     case ECommand::ccGetColourMixHtp: value = A::CArgumentOfBool(m_colourMixHtp); return true;
     case ECommand::ccGetClock24Hours: value = A::CArgumentOfBool(m_clock24Hours); return true;
-    case ECommand::ccGetScreenSize: value = A::CArgumentOfUnsigned(m_screenSize); return true;
+    case ECommand::ccGetScreenSize: value = A::CArgumentOfUnsigned(m_screenSize.load()); return true;
     case ECommand::ccGetGeneratorAttribute: value = A::CArgumentOfUnsigned(m_generatorAttribute); return true;
     case ECommand::ccGetGeneratorValueOn: value = m_generatorValueOn; return true;
     case ECommand::ccGetGeneratorValueOff: value = m_generatorValueOff; return true;
@@ -827,20 +833,28 @@ bool COptions::ApplySet(const CMacro& request)
 
 void COptions::Load()
 {
+    m_unreadReason.clear();
     std::error_code error;
-    if (m_filePath.empty() || !fs::exists(m_filePath, error) || error) {
+    if (m_filePath.empty() || !fs::exists(fs::symlink_status(m_filePath, error))) {
         LogMessage(kLogSource, "No options file found", 1);
         return;
     }
     TiXmlDocument document;
-    if (!document.LoadFile(m_filePath.c_str())) {
-        LogMessage(kLogSource, "Failed to open file", 1);
+    SXmlLimits limits;
+    limits.maxBytes = kXmlOptionsMaxBytes;
+    std::string reason;
+    if (!LoadXmlFile(document, m_filePath, limits, kLogSource, &reason)) {
+        // Written over by the next save, so it is kept first.
+        m_unreadReason = reason;
         return;
     }
     const TiXmlElement* root = document.FirstChildElement("quorvix");
     const TiXmlElement* options = root ? root->FirstChildElement("options") : nullptr;
-    if (!options)
+    if (!options) {
+        m_unreadReason = "no \"quorvix\" element holding \"options\"";
+        LogMessage(kLogSource, "Could not read " + m_filePath + ": " + m_unreadReason, 1);
         return;
+    }
     ReadXml(options);
 }
 
@@ -1134,40 +1148,28 @@ bool COptions::WriteFile()
     document.Accept(&printer);
     const std::string& text = printer.Str();
 
+    // A file that could not be read is kept before the defaults replace it.
+    if (!m_unreadReason.empty()) {
+        if (!KeepDamagedFile(m_filePath, m_unreadReason, kLogSource))
+            return false;
+        m_unreadReason.clear();
+    }
+
     // The new content goes into a file beside the old one, which it replaces
     // only once it is completely on disk.
-    const std::string temporaryPath = m_filePath + ".tmp";
-    bool written = false;
-    const int descriptor =
-        m_filePath.empty() ? -1 : ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor >= 0) {
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t count = ::write(descriptor, text.data() + done, text.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            done += static_cast<size_t>(count);
-        }
-        written = done == text.size() && ::fsync(descriptor) == 0;
-        written = (::close(descriptor) == 0) && written;
-        if (written) {
-            std::error_code error;
-            fs::rename(temporaryPath, m_filePath, error);
-            written = !error;
-        }
-        if (!written) {
-            std::error_code ignored;
-            fs::remove(temporaryPath, ignored);
-        }
-    }
+    SFileReplace how;
+    how.temporaryName = [](const std::string& target, unsigned) { return target + ".tmp"; };
+    how.nameCount = 1;
+    how.replaceLeftovers = true;
+    how.newFileMode = 0644;
+    std::string reason;
+    const bool written = ReplaceFileSafely(m_filePath, text, how, &reason);
     if (written)
         LogMessage(kLogSource, "Saved (" + m_filePath + ")", 1);
     else if (!m_saveFailing)
         // A failed save is tried again at every save point; one line says it
         // until a save succeeds.
-        LogMessage(kLogSource, "Failed to save (" + m_filePath + ")", 1);
+        LogMessage(kLogSource, "Failed to save (" + m_filePath + "): " + reason, 1);
     m_saveFailing = !written;
     return written;
 }
@@ -1212,7 +1214,8 @@ void COptions::BuildXml(TiXmlElement* options) const
     AddTextChild(options, "tab_options", FormatUnsigned(m_tabOptions));
     AddTextChild(options, "tab_play", FormatUnsigned(m_tabPlay));
     AddTextChild(options, "scroll_monitor", FormatUnsigned(m_scrollMonitor));
-    AddTextChild(options, "screen_size", m_host.displayModeName ? m_host.displayModeName(m_screenSize) : "");
+    AddTextChild(options, "screen_size",
+                 m_host.displayModeName ? m_host.displayModeName(m_screenSize.load()) : "");
     AddTextChild(options, "generator_attribute", FeatureName(m_generatorAttribute));
     AddTextChild(options, "generator_order", DirectionName(static_cast<int>(m_generatorOrder)));
     AddTextChild(options, "fanning_scale_pan", FormatFloat(m_fanningScalePan));

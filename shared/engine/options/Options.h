@@ -7,6 +7,7 @@
 #include "utils/time/Date.h"
 #include "utils/time/Time.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,7 +129,9 @@ public:
     uint32_t GetTabOptions() const { return m_tabOptions; }
     uint32_t GetTabPlay() const { return m_tabPlay; }
     uint32_t GetScrollMonitor() const { return m_scrollMonitor; }
-    uint32_t GetScreenSize() const { return m_screenSize; }
+    // The user-interface thread reads it too (for the window), while the
+    // engine thread may change it.
+    uint32_t GetScreenSize() const { return m_screenSize.load(); }
     float GetFanningScalePan() const { return m_fanningScalePan; }
     float GetFanningScaleTilt() const { return m_fanningScaleTilt; }
     CDate GetLastCheckUpdate() const { return m_lastCheckUpdate; }
@@ -221,7 +224,7 @@ private:
     uint32_t m_bankButton = 0;
     uint16_t m_udpPort = 7000;
     uint16_t m_oscPort = 8000;
-    uint32_t m_screenSize = 8;
+    std::atomic<uint32_t> m_screenSize{8};
     float m_fanningScalePan = 0.25f;
     float m_fanningScaleTilt = 0.0f;
     CDate m_lastCheckUpdate;
@@ -240,4 +243,7 @@ private:
     std::vector<bool> m_menu;
     // The last write failed.
     bool m_saveFailing = false;
+    // Why the file could not be read at the last load; empty when it was read
+    // or missing. Such a file is kept under a dated name before it is written over.
+    std::string m_unreadReason;
 };

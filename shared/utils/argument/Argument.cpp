@@ -989,7 +989,9 @@ bool CArgument::ReadPayloadText(const std::string& text)
             return false;
         if (blank != std::string::npos) {
             CTime time;
-            if (blank + 1 == text.size() || !time.ParseCString(text.c_str() + blank + 1))
+            const char* timeText = text.c_str() + blank + 1;
+            if (blank + 1 == text.size() ||
+                !(*timeText == '-' ? time.ParseText(timeText) : time.ParseCString(timeText)))
                 return false;
         }
         // The text names the whole value: date and time are read afresh, so

@@ -1,12 +1,14 @@
 #include "utils/image/QuorvixImage.h"
 
+#include "utils/image/GreyPngFile.h"
+
 #include "utils/image/Base64.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
 #include "utils/image/GifFile.h"
 #include "utils/image/GifImageBlock.h"
 #include "utils/log/LogMessage.h"
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <system_error>
 #include <utility>
@@ -131,17 +135,17 @@ void CQuorvixImage::Assign(const CBaseImage& source)
     const std::uint16_t sourceWidth = source.GetWidth();
     const std::uint16_t sourceHeight = source.GetHeight();
     Resize(sourceWidth, sourceHeight, true);
-    const CColourRgba* from = source.GetPixels();
-    if (from == nullptr || m_buffer.empty())
+    if (source.GetPixels() == nullptr || m_buffer.empty())
         return;
-    if (GetWidth() == sourceWidth && GetHeight() == sourceHeight) {
-        std::copy_n(from, m_buffer.size(), m_buffer.begin());
-        return;
+    // Row by row through the source's own row access: a locked texture's
+    // rows lie its pitch apart, which may be more than its width. A source
+    // beyond the side limit gives its top-left part.
+    for (std::uint32_t y = 0; y < GetHeight(); ++y) {
+        const CColourRgba* from = source.GetRowConst(y);
+        if (from == nullptr)
+            return;
+        std::copy_n(from, GetWidth(), m_buffer.begin() + std::ptrdiff_t(std::size_t(y) * GetWidth()));
     }
-    // A source beyond the side limit: keep its top-left part, row by row, so
-    // that nothing is read or written past either buffer.
-    for (std::size_t y = 0; y < GetHeight(); ++y)
-        std::copy_n(from + y * sourceWidth, GetWidth(), m_buffer.begin() + std::ptrdiff_t(y * GetWidth()));
 }
 
 bool CQuorvixImage::Differs(const CBaseImage& other) const
@@ -152,7 +156,14 @@ bool CQuorvixImage::Differs(const CBaseImage& other) const
     const CColourRgba* theirs = other.GetPixels();
     if (mine == nullptr || theirs == nullptr)
         return (mine == nullptr) != (theirs == nullptr);
-    return std::memcmp(mine, theirs, m_buffer.size() * sizeof(CColourRgba)) != 0;
+    // Compared row by row: the other image's rows may lie further apart.
+    for (std::uint32_t y = 0; y < GetHeight(); ++y) {
+        const CColourRgba* row = other.GetRowConst(y);
+        if (row == nullptr ||
+            std::memcmp(mine + std::size_t(y) * GetWidth(), row, std::size_t(GetWidth()) * sizeof(CColourRgba)) != 0)
+            return true;
+    }
+    return false;
 }
 
 CPoint CQuorvixImage::GetCentre() const
@@ -524,6 +535,15 @@ void CQuorvixImage::LoadFile(const std::string& path)
     if (std::filesystem::is_directory(status))
         return;
 
+    // Grey files with a transparent grey come out of SDL_image with every
+    // level changed: those are read here.
+    if (CompareNoCase(GetFileExtension(name), "png") == 0) {
+        std::ifstream file(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (ReadGreyPngWithTransparentGrey(bytes, *this))
+            return;
+    }
+
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         std::printf("IMG_Load error for %s: %s\n", path.c_str(), SDL_GetError());
@@ -538,7 +558,7 @@ void CQuorvixImage::LoadFile(const std::string& path)
             surface = rgba;
         }
     }
-    CSurfaceHelper::CopyToImage(surface, *this);
+    CSurface::CopyToImage(surface, *this);
     SDL_FreeSurface(surface);
 }
 

@@ -6,8 +6,11 @@
 #include "utils/log/LogMessage.h"
 #include "utils/system/Mutex.h"
 #include "utils/system/MutexLock.h"
-#include "utils/text/TextFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -48,7 +51,8 @@ void RouteLogMessagesTo(CLogger* logger)
         std::this_thread::yield();
 }
 
-CLogger::CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock)
+CLogger::CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock,
+                 std::chrono::milliseconds flushPeriod)
     : m_folder((fs::path(dataDirectory) / "Logs").string())
     , m_lock(std::make_unique<CMutex>())
     , m_level(level)
@@ -63,14 +67,38 @@ CLogger::CLogger(const std::string& dataDirectory, std::int32_t level, const CCl
     }
     RemoveOldFiles();
     ChooseFileName();
+    CreateFile();
     Write(kSource, "Open", 1);
+    if (flushPeriod.count() > 0)
+        m_flusher = std::thread(&CLogger::RunFlusher, this, flushPeriod);
 }
 
 CLogger::~CLogger()
 {
+    if (m_flusher.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_flusherMutex);
+            m_stopFlusher = true;
+        }
+        m_flusherWake.notify_all();
+        m_flusher.join();
+    }
     Write(kSource, "Close", 1);
     WriteAndClear();
+    CloseFile();
     m_lock->Destroy();
+}
+
+void CLogger::RunFlusher(std::chrono::milliseconds period)
+{
+    std::unique_lock<std::mutex> guard(m_flusherMutex);
+    while (!m_flusherWake.wait_for(guard, period, [this] { return m_stopFlusher; }))
+    {
+        guard.unlock();
+        Flush();
+        guard.lock();
+    }
 }
 
 void CLogger::Write(const std::string& source, const std::string& text, std::int32_t level)
@@ -83,10 +111,21 @@ void CLogger::Write(const std::string& source, const std::string& text, std::int
     if (m_entries.size() > kMaxEntries)
     {
         WriteAndClear();
+        CloseFile();
         Write(kSource, "Logging continued in new file", 1);
         RemoveOldFiles();
         ChooseFileName();
+        CreateFile();
     }
+    else if (level >= kWriteAtOnceLevel)
+        WriteFile();
+}
+
+void CLogger::Flush()
+{
+    CMutexLock lock(m_lock.get());
+    if (m_changed)
+        WriteFile();
 }
 
 void CLogger::Tick(double period)
@@ -117,11 +156,26 @@ std::size_t CLogger::GetEntryCount() const
 void CLogger::WriteFile()
 {
     CMutexLock lock(m_lock.get());
-    std::vector<std::string> lines;
-    lines.reserve(m_entries.size());
-    for (const CLogEntry& entry : m_entries)
-        lines.push_back(entry.ToLine());
-    WriteTextLines((fs::path(m_folder) / m_fileName).string(), lines);
+    if (m_descriptor < 0)
+        CreateFile();
+    std::string text;
+    for (std::size_t i = m_written; i < m_entries.size(); ++i)
+    {
+        text += m_entries[i].ToLine();
+        text += '\n';
+    }
+    // What cannot be written is dropped: the log must never hold up its callers.
+    std::size_t done = 0;
+    while (m_descriptor >= 0 && done < text.size())
+    {
+        const ssize_t count = ::write(m_descriptor, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        done += static_cast<std::size_t>(count);
+    }
+    m_written = m_entries.size();
     m_changed = false;
 }
 
@@ -130,6 +184,32 @@ void CLogger::WriteAndClear()
     CMutexLock lock(m_lock.get());
     WriteFile();
     m_entries.clear();
+    m_written = 0;
+}
+
+void CLogger::CreateFile()
+{
+    CMutexLock lock(m_lock.get());
+    CloseFile();
+    // Made exclusively: a name another run took in the meantime is passed
+    // over for the next free one, so no run ever writes into another's file.
+    for (int attempt = 0; attempt < 10000; ++attempt)
+    {
+        const std::string path = (fs::path(m_folder) / m_fileName).string();
+        m_descriptor =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_descriptor >= 0 || errno != EEXIST)
+            return;
+        ChooseFileName(m_fileIndex + 1);
+    }
+}
+
+void CLogger::CloseFile()
+{
+    CMutexLock lock(m_lock.get());
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
 }
 
 void CLogger::RemoveOldFiles()
@@ -153,11 +233,11 @@ void CLogger::RemoveOldFiles()
         std::error_code ec;
         fs::remove(path, ec);
         if (ec)
-            Write(kSource, "Failed to remove file: " + path, 1);
+            Write(kSource, "Failed to remove file: " + path + ": " + ec.message(), 1);
     }
 }
 
-void CLogger::ChooseFileName()
+void CLogger::ChooseFileName(int firstIndex)
 {
     CMutexLock lock(m_lock.get());
     const std::string date = m_clock ? m_clock->GetDate().ToCompactText() : kDateWithoutClock;
@@ -167,7 +247,7 @@ void CLogger::ChooseFileName()
     for (const std::string& path : files)
         names.push_back(fs::path(path).filename().string());
 
-    for (int index = 1;; ++index)
+    for (int index = firstIndex;; ++index)
     {
         char candidate[64];
         std::snprintf(candidate, sizeof candidate, "%s%03i.txt", date.c_str(), index);
@@ -181,6 +261,7 @@ void CLogger::ChooseFileName()
         if (!taken)
         {
             m_fileName = candidate;
+            m_fileIndex = index;
             return;
         }
     }

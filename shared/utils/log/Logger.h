@@ -4,31 +4,44 @@
 #include "utils/time/Time.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CClock;
 class CMutex;
 
-// The program log. Entries are held in memory and written to a text file in the
-// "Logs" folder of the data folder: once an hour of frame time when something
-// was added, whenever more than 4096 entries have piled up (a new file is then
-// begun) and when the log goes. Each run begins a new file named after the
-// date with the first free index of the day; ".txt" files more than 14 days old
-// are removed from the folder. Write may be called from any thread.
+// The program log. Entries are held in memory and appended to a text file in
+// the "Logs" folder of the data folder as they come: an entry of level 2 at
+// once, the others within about a second (a thread of the log's own appends
+// what came since), and in any case once an hour of frame time, whenever more
+// than 4096 entries have piled up (a new file is then begun) and when the log
+// goes; so a crash or a kill loses at most the last second. Each run begins a
+// new file named after the date with the first free index of the day, created
+// exclusively, so that no other run's file is ever written over; ".txt" files
+// more than 14 days old are removed from the folder. Write may be called from
+// any thread.
 class CLogger
 {
 public:
     static constexpr std::size_t kMaxEntries = 4096;
     static constexpr double kWritePeriod = 3600.0;
     static constexpr unsigned kMaxAgeInDays = 14;
+    // Entries of this level and below are more important: written at once.
+    static constexpr std::int32_t kWriteAtOnceLevel = 2;
 
     // The clock is the process-wide one, or null when there is none; it must
     // outlive the log. Entries above the given level are never recorded.
-    CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock);
+    // What came is appended every flushPeriod; zero leaves that to Tick, to
+    // the entries of level 2 and to the end (for tests that watch the file).
+    CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock,
+            std::chrono::milliseconds flushPeriod = std::chrono::seconds(1));
     ~CLogger();
 
     CLogger(const CLogger&) = delete;
@@ -46,14 +59,29 @@ public:
     // Entries were added since the file was last written.
     bool IsChanged() const { return m_changed.load(); }
 
+    // Appends what came since the last write (what the flushing thread does).
+    void Flush();
+
 private:
     void WriteFile();
     void WriteAndClear();
     void RemoveOldFiles();
-    void ChooseFileName();
+    void ChooseFileName(int firstIndex = 1);
+    void CreateFile();
+    void CloseFile();
+    void RunFlusher(std::chrono::milliseconds period);
     CTime CurrentTime() const;
 
     std::atomic<bool> m_changed{true};
+    // The current file, open for appending; -1 when it could not be made.
+    int m_descriptor = -1;
+    int m_fileIndex = 1;
+    // Entries of the current file already in it.
+    std::size_t m_written = 0;
+    std::thread m_flusher;
+    std::mutex m_flusherMutex;
+    std::condition_variable m_flusherWake;
+    bool m_stopFlusher = false;
     std::string m_fileName;
     std::string m_folder;
     std::unique_ptr<CMutex> m_lock;

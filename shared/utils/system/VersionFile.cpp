@@ -1,6 +1,8 @@
 #include "utils/system/VersionFile.h"
 
 #include "utils/log/LogMessage.h"
+#include "utils/system/FileSaving.h"
+#include "utils/text/FolderListing.h"
 
 #include <cstdio>
 #include <exception>
@@ -42,13 +44,11 @@ void CVersionFile::Read()
 
 bool CVersionFile::Write() const
 {
-    std::FILE* file = std::fopen(m_path.c_str(), "w");
-    if (!file)
-        return false;
-    const std::string text = FormatVersionText(m_programVersion);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    SFileReplace how;
+    how.temporaryName = [](const std::string& target, unsigned) { return target + ".tmp"; };
+    how.nameCount = 1;
+    how.replaceLeftovers = true;
+    return ReplaceFileSafely(m_path.string(), FormatVersionText(m_programVersion), how, nullptr);
 }
 
 bool CVersionFile::IsOlderThanProgram()
@@ -69,18 +69,18 @@ bool CVersionFile::RefreshFactory(const std::function<bool(const std::filesystem
     if (!fs::is_directory(library, ec)) {
         fs::create_directories(library, ec);
         if (ec) {
-            LogMessage(kLogSource, "Failed to create directory: " + library.string(), 1);
+            LogMessage(kLogSource, "Failed to create directory: " + library.string() + ": " + ec.message(), 1);
             return false;
         }
     }
     fs::remove_all(factory, ec);
     if (ec) {
-        LogMessage(kLogSource, "Failed to remove directory: " + factory.string(), 1);
+        LogMessage(kLogSource, "Failed to remove directory: " + factory.string() + ": " + ec.message(), 1);
         return false;
     }
     fs::create_directory(factory, ec);
     if (ec) {
-        LogMessage(kLogSource, "Failed to create directory: " + factory.string(), 1);
+        LogMessage(kLogSource, "Failed to create directory: " + factory.string() + ": " + ec.message(), 1);
         return false;
     }
 
@@ -94,4 +94,19 @@ bool CVersionFile::RefreshFactory(const std::function<bool(const std::filesystem
     if (!complete)
         return false;
     return Write();
+}
+
+bool CVersionFile::RefreshFactory(const std::filesystem::path& source, const std::string& pattern,
+                                  const std::function<bool(const std::filesystem::path&)>& fill)
+{
+    std::vector<std::string> files;
+    ListFolderEntries(source.string(), pattern, files, true);
+    if (files.empty()) {
+        LogMessage(kLogSource,
+                   "No factory files (" + pattern + ") in " + source.string() + "; " +
+                       GetFactoryFolder().string() + " is left as it is",
+                   1);
+        return false;
+    }
+    return RefreshFactory(fill);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 // The "version.txt" of a library folder: the program version that last filled
 // the library's "Factory" folder from the program's resources. A library
@@ -21,8 +22,9 @@ public:
     // Reads the whole file as one version text; a file that cannot be read
     // leaves the version as it was.
     void Read();
-    // Writes the program version as "%u.%u.%u" without a line end. Returns false
-    // when the file could not be written completely; nothing is logged.
+    // Writes the program version as "%u.%u.%u" without a line end, through a
+    // temporary file that replaces the old one only once complete. Returns
+    // false when the file could not be written completely; nothing is logged.
     bool Write() const;
     // True when the file's version is below the program's; a missing or
     // unreadable file counts as 0.0.0 and so as older.
@@ -36,6 +38,13 @@ public:
     // factory folder; an exception from it counts as a failed refill.
     // Returns true when the folder was filled and marked current.
     bool RefreshFactory(const std::function<bool(const std::filesystem::path& factoryFolder)>& fill);
+    // The same from a source folder of the program's resources: when the
+    // source is missing or holds no regular file matching the pattern (as
+    // ListFolderEntries takes it, "*.xml" for one), nothing is changed, the
+    // reason is logged and the result is false, so that a start without its
+    // resources never marks the library current with nothing in it.
+    bool RefreshFactory(const std::filesystem::path& source, const std::string& pattern,
+                        const std::function<bool(const std::filesystem::path& factoryFolder)>& fill);
 
 private:
     std::filesystem::path m_path;

@@ -74,7 +74,12 @@ void CDateAndTime::FromText(const char* text)
     ReadBoth(date, time);
     date.ParseCString(text);
     const char* blank = std::strchr(text, ' ');
-    time.ParseCString(blank ? blank + 1 : text + std::strlen(text));
+    const char* timeText = blank ? blank + 1 : text + std::strlen(text);
+    // A negative time is written with its sign, which only the stored form reads.
+    if (*timeText == '-')
+        time.ParseText(timeText);
+    else
+        time.ParseCString(timeText);
     WriteBoth(date, time);
 }
 

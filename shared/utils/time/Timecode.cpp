@@ -198,7 +198,9 @@ std::string CTimecode::ToText() const
 
 bool CTimecode::ParseText(const std::string& text)
 {
-    static const std::regex kForm("(2[0-3]|[01]?[0-9])[:.\\-]([0-5]?[0-9])[:.\\-]([0-5]?[0-9])[:.\\-]([012]?[0-9])");
+    // "XX" (as written) stands for any hour, minute or second of a pattern.
+    static const std::regex kForm(
+        "(XX|xx|2[0-3]|[01]?[0-9])[:.\\-](XX|xx|[0-5]?[0-9])[:.\\-](XX|xx|[0-5]?[0-9])[:.\\-]([012]?[0-9])");
     // "23:59:59:29" is the longest timecode; longer texts need no matching.
     if (text.size() > 11)
         return false;
@@ -206,9 +208,13 @@ bool CTimecode::ParseText(const std::string& text)
     if (!std::regex_match(text, groups, kForm))
         return false;
     // Every field is read from its own group, whichever separators stand between them.
-    m_hours = static_cast<std::uint8_t>(std::stoi(groups[1].str()));
-    m_minutes = static_cast<std::uint8_t>(std::stoi(groups[2].str()));
-    m_seconds = static_cast<std::uint8_t>(std::stoi(groups[3].str()));
+    const auto field = [&groups](int index, unsigned any) {
+        const std::string text = groups[index].str();
+        return static_cast<std::uint8_t>(text == "XX" || text == "xx" ? any : std::stoi(text));
+    };
+    m_hours = field(1, kAnyHour);
+    m_minutes = field(2, kAnyMinute);
+    m_seconds = field(3, kAnySecond);
     m_frames = static_cast<std::uint8_t>(std::stoi(groups[4].str()));
     return true;
 }

@@ -56,7 +56,7 @@ public:
     // "01:02:03:04"; wildcards as "XX".
     std::string ToText() const;
     // Reads "HH:MM:SS:FF" (":", "." or "-" between the fields; hours 0..23,
-    // minutes and seconds 0..59, frames 0..29). Returns false, with the
+    // minutes and seconds 0..59 or "XX" for any, frames 0..29). Returns false, with the
     // timecode unchanged, for any other text. The rate type is kept.
     bool ParseText(const std::string& text);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace filestest;
@@ -199,6 +200,7 @@ TEST_F(Browser, NextFreeShowNameSkipsTakenNamesInAnyCase)
 TEST_F(Browser, AnswersQueriesAndHandsEntryMessagesOn)
 {
     auto browser = Make(dir / "shows");
+    browser->FinishClassification();
     parent.Clear();
     browser->OnMacro(Request(ECommand::GetCount));
     browser->OnMacro(Request(ECommand::ccGetPath));
@@ -277,6 +279,66 @@ TEST(LoneFile, ReadsTheReadOnlyMarkWithoutABrowser)
     CFile writable(nullptr);
     writable.SetPath((dir / "w.xml").string());
     EXPECT_FALSE(writable.IsReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Browser, ShowFilesAreReadInTheBackgroundAndTheInterfaceIsToldWhatChanged)
+{
+    auto browser = Make(dir / "shows");
+    // The listing is there at once; the show files wait for the classifier.
+    ASSERT_EQ(browser->GetCount(), 8u);
+    const int locked = browser->IndexOf(Find(*browser, "locked.xml"));
+    const int foreign = browser->IndexOf(Find(*browser, "foreign.xml"));
+    EXPECT_TRUE(browser->GetEntry(uint32_t(locked))->IsClassificationPending());
+    EXPECT_FALSE(Find(*browser, "readme.txt")->IsClassificationPending());
+
+    // Asked before it is read, an entry answers "no match, writable".
+    parent.Clear();
+    for (int32_t command : {265, 625})
+    {
+        CMacro ask(EObjectType::File, command);
+        ask.SetIndex0(locked);
+        browser->OnMacro(ask);
+    }
+    ASSERT_EQ(parent.Replies().size(), 2u);
+    EXPECT_FALSE(parent.Replies()[0].GetValue().GetBool());
+    EXPECT_FALSE(parent.Replies()[1].GetValue().GetBool());
+
+    // Once read, the entries whose answers change tell the interface to ask again.
+    parent.Clear();
+    browser->FinishClassification();
+    EXPECT_FALSE(browser->IsClassifying());
+    std::vector<int32_t> told;
+    for (const CMacro& macro : parent.notified)
+        if (macro.GetObjectType() == EObjectType::File && macro.GetCommand() == ECommand::Notify &&
+            macro.GetValue().GetUnsigned() == ENotification::NOTIFY_UNKNOWN)
+            told.push_back(macro.GetIndex0());
+    EXPECT_NE(std::find(told.begin(), told.end(), locked), told.end());
+    EXPECT_EQ(std::find(told.begin(), told.end(), foreign), told.end()) << "nothing changed for it";
+    EXPECT_FALSE(browser->GetEntry(uint32_t(locked))->IsClassificationPending());
+    EXPECT_TRUE(browser->GetEntry(uint32_t(locked))->IsReadOnly());
+}
+
+TEST_F(Browser, AShowNestedTooDeepOrAFolderNamedXmlIsListedAndMatchesNothing)
+{
+    WriteText(dir / "shows" / "deep.xml", "<show application=\"Stagorin Pro\">" + std::string(100000, '<'));
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    WriteText(dir / "shows" / "nested.xml", nested);
+    fs::create_directories(dir / "shows" / "folder.xml");
+    auto browser = Make(dir / "shows");
+    browser->FinishClassification();
+    for (const char* name : {"deep.xml", "nested.xml"})
+    {
+        ASSERT_NE(Find(*browser, name), nullptr) << name;
+        EXPECT_FALSE(Find(*browser, name)->MatchesFilter()) << name;
+    }
+    EXPECT_TRUE(Find(*browser, "folder.xml")->IsDirectory());
+    EXPECT_TRUE(Find(*browser, "show01.xml")->MatchesFilter());
 }
 
 } // namespace

@@ -203,6 +203,69 @@ TEST_F(FileManager, AShowThatDoesNotParseEndsTheLoadAndKeepsTheLoadedShow)
     EXPECT_FLOAT_EQ(manager->GetProgress(), -0.1f);
 }
 
+// The files of the data folder kept as damaged copies of the show.
+std::vector<fs::path> DamagedShows(const fs::path& folder)
+{
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("show01.xml.damaged-", 0) == 0)
+            kept.push_back(entry.path());
+    return kept;
+}
+
+TEST_F(FileManager, AShowThatCannotBeReadAtStartIsKeptBeforeTheFirstSaveReplacesIt)
+{
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    const std::string cases[] = {
+        "<show application=\"Stagorin Pro\"><groups></show>",
+        nested,
+        "",
+        "<options />",
+    };
+    for (const std::string& text : cases)
+    {
+        for (const fs::path& old : DamagedShows(data))
+            fs::remove(old);
+        const fs::path path = data / "show01.xml";
+        WriteText(path, text);
+        options->SetShowFile(path.string());
+        manager->OpenLastShow();
+        RunLoad();
+        EXPECT_EQ(Show(), path.string());
+        EXPECT_TRUE(DamagedShows(data).empty()) << "nothing is copied before a save";
+
+        const std::size_t reported = log.CountStarting("Could not read " + path.string() + ": ");
+        owners->changed["groups"] = true;
+        manager->Save();
+        const std::vector<fs::path> kept = DamagedShows(data);
+        ASSERT_EQ(kept.size(), 1u) << text.substr(0, 40);
+        EXPECT_EQ(ReadWholeFile(kept[0]), text);
+        EXPECT_EQ(log.CountStarting("Could not read " + path.string() + ": "), reported + 1);
+        EXPECT_NE(ReadWholeFile(path).find("<show"), std::string::npos);
+
+        // The next save writes over the desk's own file and keeps nothing more.
+        owners->changed["groups"] = true;
+        manager->Save();
+        EXPECT_EQ(DamagedShows(data).size(), 1u);
+    }
+}
+
+TEST_F(FileManager, AShowThatIsAFolderEndsItsLoadAndIsNeverReplaced)
+{
+    const fs::path path = data / "show01.xml";
+    fs::create_directories(path);
+    options->SetShowFile(path.string());
+    manager->OpenLastShow();
+    RunLoad();
+    EXPECT_EQ(Failures(), 1);
+    EXPECT_EQ(log.CountStarting("Could not load showfile " + path.string() + ": is a folder"), 1u);
+    owners->changed["groups"] = true;
+    manager->Save();
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
 TEST_F(FileManager, AMissingShowIsWaitedForAndALoadIgnoresAnotherLoad)
 {
     const std::string path = (data / "show01.xml").string();

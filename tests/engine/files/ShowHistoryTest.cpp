@@ -107,6 +107,37 @@ TEST_F(SafeWrite, NeverOverwritesAFileThatHoldsATemporaryName)
     EXPECT_FALSE(fs::exists(dir / "show01_temp002.xml"));
 }
 
+TEST_F(SafeWrite, APlantedTemporaryLinkIsPassedOverAndNeverFollowed)
+{
+    WriteText(dir / "victim.txt", "precious");
+    fs::create_symlink(dir / "victim.txt", dir / "show01_temp000.xml");
+    fs::create_symlink(dir / "nowhere.txt", dir / "show01_temp001.xml");
+    ASSERT_TRUE(WriteShowFileSafely(show.string(), "new"));
+    EXPECT_EQ(ReadWholeFile(dir / "victim.txt"), "precious");
+    EXPECT_FALSE(fs::exists(dir / "nowhere.txt"));
+    EXPECT_EQ(ReadWholeFile(show), "new");
+    EXPECT_FALSE(fs::is_symlink(show));
+}
+
+TEST_F(SafeWrite, AShowThatIsALinkIsWrittenThroughAndKeepsItsPermissionBits)
+{
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "gig.xml";
+    WriteText(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/gig.xml", show);
+    ASSERT_TRUE(WriteShowFileSafely(show.string(), "new"));
+    EXPECT_TRUE(fs::is_symlink(show)) << "the link stays a link";
+    EXPECT_EQ(ReadWholeFile(target), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_empty(dir / "real") == false);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "real"))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u) << "no temporary file is left beside the target";
+}
+
 TEST_F(SafeWrite, AMissingFolderFailsWithoutCreatingAnything)
 {
     const fs::path missing = dir / "nowhere" / "show.xml";

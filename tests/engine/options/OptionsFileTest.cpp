@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 using namespace optionstest;
 
@@ -494,7 +495,19 @@ TEST_F(OptionsFileTest, AMissingFileLeavesTheDefaultsModified)
     EXPECT_TRUE(std::filesystem::exists(OptionsPath()));
 }
 
-TEST_F(OptionsFileTest, ADamagedFileLoadsTheDefaultsAndIsLogged)
+// The files beside the options file whose name begins with "options.xml.damaged-".
+Strings DamagedCopies(const std::filesystem::path& folder)
+{
+    Strings names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("options.xml.damaged-", 0) == 0)
+            names.push_back(entry.path().string());
+    }
+    return names;
+}
+
+TEST_F(OptionsFileTest, ADamagedFileLoadsTheDefaultsAndIsKeptBeforeItIsWrittenOver)
 {
     Make().Save();
     const std::string good = ReadWholeFile(OptionsPath());
@@ -505,27 +518,80 @@ TEST_F(OptionsFileTest, ADamagedFileLoadsTheDefaultsAndIsLogged)
         "not xml at all",
         "<quorvix><options><udp_port>7100</udp_port>",
         std::string("\0\0\xFF\xFE<", 5),
+        std::string(100000, '<'),
+        "<other><options><udp_port>1</udp_port></options></other>",
+        "<quorvix><settings/></quorvix>",
     };
     for (const std::string& text : damaged) {
+        for (const std::string& copy : DamagedCopies(folder))
+            std::filesystem::remove(copy);
         LogLines().clear();
         Load(text);
-        EXPECT_TRUE(Logged("Failed to open file")) << text;
+        EXPECT_TRUE(LoggedContaining("Could not read " + OptionsPath() + ": ")) << text;
         EXPECT_TRUE(options->IsModified());
         EXPECT_EQ(options->GetUdpPort(), 7000);
         EXPECT_EQ(options->GetShowFile(), (folder / "show01.xml").string());
+        // Nothing is copied until the file is about to be written over.
+        EXPECT_TRUE(DamagedCopies(folder).empty());
+
+        ASSERT_TRUE(options->Save());
+        const Strings kept = DamagedCopies(folder);
+        ASSERT_EQ(kept.size(), 1u) << text;
+        EXPECT_TRUE(std::regex_match(kept[0], std::regex(".*/options\\.xml\\.damaged-[0-9]{8}-[0-9]{6}")))
+            << kept[0];
+        EXPECT_EQ(ReadWholeFile(kept[0]), text);
+        EXPECT_TRUE(LoggedContaining("; kept it as " + kept[0]));
+        EXPECT_NE(ReadWholeFile(OptionsPath()), text);
+
+        // Saved once, the file is the desk's own again: later saves keep nothing.
+        ASSERT_TRUE(options->Save());
+        EXPECT_EQ(DamagedCopies(folder).size(), 1u);
     }
 }
 
-TEST_F(OptionsFileTest, AFileWithoutTheExpectedElementsKeepsTheDefaults)
+TEST_F(OptionsFileTest, AnOptionsFileThatIsAFolderIsNeitherReadNorReplaced)
 {
-    for (const std::string& text : {std::string("<other><options><udp_port>1</udp_port></options></other>"),
-                                    std::string("<quorvix><settings/></quorvix>")}) {
-        LogLines().clear();
-        Load(text);
-        EXPECT_TRUE(LogLines().empty());
-        EXPECT_TRUE(options->IsModified());
-        EXPECT_EQ(options->GetUdpPort(), 7000);
-    }
+    std::filesystem::create_directory(OptionsPath());
+    COptions& options = Make();
+    options.Load();
+    EXPECT_TRUE(Logged("Could not read " + OptionsPath() + ": is a folder"));
+    EXPECT_EQ(options.GetUdpPort(), 7000);
+    EXPECT_FALSE(options.Save());
+    EXPECT_TRUE(LoggedContaining("Failed to save (" + OptionsPath() + "): "));
+    EXPECT_TRUE(std::filesystem::is_directory(OptionsPath()));
+    options.SetUdpPort(7001); // the part still saves when it goes, and fails again quietly
+}
+
+TEST_F(OptionsFileTest, APlantedTemporaryLinkIsNeverFollowed)
+{
+    const auto victim = folder / "victim.txt";
+    WriteText(victim.string(), "precious");
+    std::filesystem::create_symlink(victim, OptionsPath() + ".tmp");
+    COptions& options = Make();
+    options.SetUdpPort(7100);
+    ASSERT_TRUE(options.Save());
+    EXPECT_EQ(ReadWholeFile(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(OptionsPath()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(OptionsPath() + ".tmp")));
+    EXPECT_EQ(Reload().GetUdpPort(), 7100);
+}
+
+TEST_F(OptionsFileTest, AnOptionsFileThatIsALinkIsWrittenThroughAndKeepsItsPermissions)
+{
+    const auto real = folder / "elsewhere" / "real-options.xml";
+    std::filesystem::create_directory(folder / "elsewhere");
+    WriteText(real.string(), "old");
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("elsewhere/real-options.xml", OptionsPath());
+
+    COptions& options = Make();
+    options.SetUdpPort(7100);
+    ASSERT_TRUE(options.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(OptionsPath()));
+    EXPECT_NE(ReadWholeFile(real).find("<udp_port>7100</udp_port>"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Reload().GetUdpPort(), 7100);
 }
 
 TEST_F(OptionsFileTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
@@ -540,7 +606,7 @@ TEST_F(OptionsFileTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag)
     options.SetUdpPort(7200);
     parent.Clear();
     EXPECT_FALSE(options.Save());
-    EXPECT_TRUE(Logged("Failed to save (" + OptionsPath() + ")"));
+    EXPECT_TRUE(LoggedContaining("Failed to save (" + OptionsPath() + "): every temporary name beside "));
     EXPECT_TRUE(options.IsModified());
     EXPECT_TRUE(parent.notified.empty());
     EXPECT_EQ(ReadWholeFile(OptionsPath()), before);

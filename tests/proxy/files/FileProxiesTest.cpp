@@ -143,6 +143,10 @@ TEST_F(FileProxies, TheBrowserProxyMirrorsTheFolderAndEveryEntry)
 {
     engineBrowser->Refresh();
     Pump();
+    // The show files are read in the background; the entries whose answers
+    // change then tell the mirror to ask again.
+    engineBrowser->FinishClassification();
+    Pump();
     ASSERT_EQ(browser->GetCount(), engineBrowser->GetCount());
     EXPECT_EQ(fs::path(browser->GetPath()), root / "shows");
     EXPECT_EQ(browser->GetSelection(), -1);

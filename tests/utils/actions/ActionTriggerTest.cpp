@@ -507,3 +507,38 @@ TEST_F(ActionTriggerTest, ReadXmlStoresValuesWithoutTheDashboardLimit)
     trigger.ReadXml(nullptr);
     EXPECT_EQ(trigger.GetValue().ToText(), "12");
 }
+
+// A timecode trigger pattern with wildcards, written into a show and read
+// back, is the same trigger: "TC" holds a timecode, "Timecode" a time.
+TEST_F(ActionTriggerTest, TimecodeTriggersWithWildcardsAreTheSameAfterASaveAndALoad)
+{
+    CTimecode pattern;
+    pattern.SetHours(CTimecode::kAnyHour);
+    pattern.SetMinutes(30);
+    pattern.SetSeconds(CTimecode::kAnySecond);
+    pattern.SetFrames(12);
+    const struct
+    {
+        std::int32_t type;
+        CArgument value;
+        const char* text;
+    } cases[] = {
+        {TriggerType::TC, CArgument::CArgumentOfTimecode(pattern), ">XX:30:XX:12<"},
+        {TriggerType::Timecode, CArgument::CArgumentOfTime(CTime("XX-30-XX-50")), ">XX-30-XX-50<"},
+    };
+    for (const auto& c : cases) {
+        CActionTrigger saved(c.type, TriggerFlank::Down);
+        saved.SetValue(c.value);
+        TiXmlElement element("trigger");
+        saved.WriteXml(&element);
+        SCOPED_TRACE(Print(element));
+        EXPECT_NE(Print(element).find(c.text), std::string::npos);
+
+        CActionTrigger loaded(c.type, TriggerFlank::Down);
+        loaded.ReadXml(&element);
+        EXPECT_TRUE(CArgument::Equals(loaded.GetValue(), c.value)) << loaded.GetValue().ToText();
+        TiXmlElement again("trigger");
+        loaded.WriteXml(&again);
+        EXPECT_EQ(Print(again), Print(element));
+    }
+}

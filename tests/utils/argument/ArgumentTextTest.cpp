@@ -535,3 +535,43 @@ TEST(ArgumentTexts, DigestsAreFedTheDisplayText)
     stored.AddString("0.5000");
     EXPECT_FALSE(half.GetDigest().Equals(stored.GetDigest()));
 }
+
+// Every text a writer can produce, wildcards and signs included, reads back
+// to the same value: a show keeps its triggers and times across a reload.
+TEST(ArgumentTexts, WildcardsAndSignsReadBackForEveryKindThatWritesThem)
+{
+    const auto timecode = [](unsigned h, unsigned m, unsigned s, unsigned f) {
+        CTimecode value;
+        value.SetHours(h);
+        value.SetMinutes(m);
+        value.SetSeconds(s);
+        value.SetFrames(f);
+        return value;
+    };
+    const CTime negative = CTime(-90.5);
+    const CTime anyHour("XX-30-00-00");
+    const std::vector<CArgument> values = {
+        CArgument::CArgumentOfTimecode(timecode(CTimecode::kAnyHour, 30, 0, 0)),
+        CArgument::CArgumentOfTimecode(timecode(1, CTimecode::kAnyMinute, 0, 12)),
+        CArgument::CArgumentOfTimecode(timecode(CTimecode::kAnyHour, CTimecode::kAnyMinute, CTimecode::kAnySecond, 29)),
+        CArgument::CArgumentOfTime(negative),
+        CArgument::CArgumentOfTime(CTime(-3600.0)),
+        CArgument::CArgumentOfTime(anyHour),
+        CArgument::CArgumentOfDateAndTime(CDateAndTime(CDate(2012, 12, 25), CTime(-90.0))),
+        CArgument::CArgumentOfDateAndTime(CDateAndTime(CDate(2012, 12, 25), CTime(-45.0))),
+        CArgument::CArgumentOfDateAndTime(CDateAndTime(CDate(CDate::kAnyYear, 12, 25), anyHour)),
+        CArgument::CArgumentOfDate(CDate(CDate::kAnyYear, CDate::kAnyMonth, 5)),
+        CArgument::CArgumentOfWeekdayAndTime(CWeekdayAndTime(anyHour, 0x41)),
+        CArgument::CArgumentOfFloat(-0.25f),
+    };
+    for (const CArgument& value : values) {
+        const std::string text = value.ToText();
+        SCOPED_TRACE(ArgumentKindName(value.GetKind()) + " " + text);
+        // A timecode's rate is not in its text: it stays that of the value read into.
+        CArgument read = value.GetKind() == ArgumentKind::Timecode ? CArgument::CArgumentOfTimecode(CTimecode())
+                                                                   : CArgument::CArgumentOfKind(value.GetKind());
+        EXPECT_TRUE(read.FromText(text));
+        EXPECT_EQ(read.ToText(), text);
+        EXPECT_TRUE(CArgument::Equals(read, value));
+    }
+}

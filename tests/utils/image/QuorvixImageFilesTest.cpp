@@ -263,3 +263,80 @@ TEST_F(QuorvixImageLoadFile, PngFilesMatchImageMagick)
         EXPECT_TRUE(PixelBytes(image) == reference);
     }
 }
+
+// A transparent colour (a "tRNS" chunk) on grey and RGB files makes the
+// pixels of that colour transparent, as ImageMagick reads them, at every
+// bit depth; every PNG colour type comes out as ImageMagick's RGBA bytes.
+TEST_F(QuorvixImageLoadFile, PngTransparentColoursMatchImageMagick)
+{
+    const std::string convert = giftest::ConvertTool();
+    if (convert.empty())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    // 7 x 5 pictures of known values, black and white and pure red and blue among them.
+    const auto grey = m_dir / "grey-source.pgm";
+    const auto colour = m_dir / "colour-source.ppm";
+    {
+        const std::string greyHead = "P5\n7 5\n255\n";
+        Bytes pgm(greyHead.begin(), greyHead.end());
+        const std::string colourHead = "P6\n7 5\n255\n";
+        Bytes ppm(colourHead.begin(), colourHead.end());
+        for (int i = 0; i < 35; ++i) {
+            pgm.push_back(std::uint8_t(i % 7 == 0 ? 0 : i % 7 == 6 ? 255 : i * 7));
+            const std::uint8_t pixel[][3] = {{255, 0, 0}, {0, 0, 255}, {std::uint8_t(i * 7), 40, 200}};
+            for (int c = 0; c < 3; ++c)
+                ppm.push_back(pixel[i % 3][c]);
+        }
+        giftest::WriteFile(grey, pgm);
+        giftest::WriteFile(colour, ppm);
+    }
+    struct Case {
+        const char* name;
+        bool fromGrey;
+        const char* options;
+        int colourType; // what the file must be, so that the case tests what it names
+    };
+    const std::vector<Case> cases = {
+        {"grey-trns-8", true, "-transparent black -define png:color-type=0 -define png:bit-depth=8", 0},
+        {"grey-trns-16", true, "-depth 16 -transparent white -define png:color-type=0 -define png:bit-depth=16", 0},
+        {"grey-trns-4", true, "-depth 4 -transparent black -define png:color-type=0 -define png:bit-depth=4", 0},
+        {"grey-trns-2", true, "-depth 2 -transparent black -define png:color-type=0 -define png:bit-depth=2", 0},
+        {"grey-trns-interlaced", true, "-transparent black -interlace PNG -define png:color-type=0", 0},
+        {"grey", true, "-define png:color-type=0", 0},
+        {"grey-alpha", true, "-alpha set -channel A -fx \"i/w\" +channel -define png:color-type=4", 4},
+        {"rgb-trns", false, "-transparent red -define png:color-type=2", 2},
+        {"rgb-trns-16", false, "-depth 16 -transparent blue -define png:color-type=2 -define png:bit-depth=16", 2},
+        {"palette-trns", false, "-transparent red -colors 8 png8:", 3},
+        {"rgba", false, "-alpha set -channel A -fx \"j/h\" +channel png32:", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto png = m_dir / (std::string(c.name) + ".png");
+        std::string options = c.options;
+        std::string prefix;
+        if (!options.empty() && options.back() == ':') {
+            const auto space = options.rfind(' ');
+            prefix = options.substr(space + 1);
+            options = options.substr(0, space);
+        }
+        ASSERT_TRUE(RunCommand(convert + " " + giftest::Quote(c.fromGrey ? grey : colour) + " " + options + " " +
+                               prefix + giftest::Quote(png)));
+        const std::string bytes = ReadWholeFile(png);
+        ASSERT_GT(bytes.size(), 26u);
+        ASSERT_EQ(int(std::uint8_t(bytes[25])), c.colourType) << "the file's colour type";
+        Bytes reference;
+        ASSERT_TRUE(RunCommand(convert + " " + giftest::Quote(png) + " -depth 8 rgba:-", &reference));
+
+        std::string printed;
+        const CQuorvixImage image = Load(png.string(), &printed);
+        EXPECT_EQ(printed, "");
+        ASSERT_EQ(image.GetWidth(), 7);
+        ASSERT_EQ(image.GetHeight(), 5);
+        EXPECT_TRUE(PixelBytes(image) == reference);
+        if (std::string(c.name).find("trns") != std::string::npos) {
+            bool anyTransparent = false;
+            for (std::size_t i = 3; i < reference.size(); i += 4)
+                anyTransparent |= reference[i] == 0;
+            EXPECT_TRUE(anyTransparent) << "the case has a transparent pixel";
+        }
+    }
+}

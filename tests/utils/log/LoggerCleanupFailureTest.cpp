@@ -97,9 +97,13 @@ TEST(LoggerCleanup, AnOldFileThatCannotBeRemovedIsReported)
         guard.Release();
     }
 
-    EXPECT_EQ(ReadFileLines(logs / "20240316001.txt"),
-              (std::vector<std::string>{"[12:00:00] [Logger] Failed to remove file: " + old.string(),
-                                        "[12:00:00] [Logger] Open", "[12:00:00] [Logger] Close"}));
+    // The line names the file and the reason.
+    std::vector<std::string> lines = ReadFileLines(logs / "20240316001.txt");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("[12:00:00] [Logger] Failed to remove file: " + old.string() + ": ", 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), ("[12:00:00] [Logger] Failed to remove file: " + old.string() + ": ").size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{"[12:00:00] [Logger] Open", "[12:00:00] [Logger] Close"}));
     fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +17,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// No thread of the log's own: the tests decide when the file is written.
+constexpr std::chrono::milliseconds kNoFlusher{0};
 
 class LoggerTest : public ::testing::Test
 {
@@ -52,13 +56,18 @@ protected:
 TEST_F(LoggerTest, WritesTimedLinesToTheFileOfTheDayAtTheEnd)
 {
     {
-        CLogger logger(dir.string(), 2, &clock);
+        CLogger logger(dir.string(), 2, &clock, kNoFlusher);
         EXPECT_EQ(logger.GetFolder(), logs.string());
         EXPECT_EQ(logger.GetFileName(), "20240305001.txt");
-        EXPECT_TRUE(LogFiles().empty()); // nothing is written before it is due
+        // The file is made at once, to hold the name; entries follow when due.
+        EXPECT_EQ(ReadWholeFile(logs / "20240305001.txt"), "");
         clock.SetTime(CTime(9, 5, 7));
         logger.Write("FileManager", "Saved show01.xml", 1);
+        EXPECT_EQ(ReadWholeFile(logs / "20240305001.txt"), "");
+        // An entry of level 2 goes into the file at once, with what came before.
         logger.Write("EngineThread", "Failure: 100% %s", 2);
+        EXPECT_EQ(ReadFileLines(logs / "20240305001.txt").size(), 3u);
+        EXPECT_FALSE(logger.IsChanged());
         clock.SetTime(CTime(23, 59, 0));
     }
     EXPECT_EQ(ReadWholeFile(logs / "20240305001.txt"), "[14:03:59] [Logger] Open\n"
@@ -69,7 +78,7 @@ TEST_F(LoggerTest, WritesTimedLinesToTheFileOfTheDayAtTheEnd)
 
 TEST_F(LoggerTest, EntriesAboveTheLevelAreNotRecorded)
 {
-    CLogger logger(dir.string(), 2, &clock);
+    CLogger logger(dir.string(), 2, &clock, kNoFlusher);
     EXPECT_EQ(logger.GetLevel(), 2);
     for (int i = 0; i <= 3600; ++i)
         logger.Tick(1.0); // the hourly write clears the changed flag
@@ -80,7 +89,7 @@ TEST_F(LoggerTest, EntriesAboveTheLevelAreNotRecorded)
     EXPECT_EQ(logger.GetEntryCount(), held);
     EXPECT_FALSE(logger.IsChanged());
 
-    logger.Write("Test", "failure", 2);
+    logger.Write("Test", "event", 1);
     EXPECT_EQ(logger.GetEntryCount(), held + 1);
     EXPECT_TRUE(logger.IsChanged());
 }
@@ -88,10 +97,10 @@ TEST_F(LoggerTest, EntriesAboveTheLevelAreNotRecorded)
 TEST_F(LoggerTest, EachRunTakesTheFirstFreeIndexOfTheDay)
 {
     {
-        CLogger first(dir.string(), 2, &clock);
+        CLogger first(dir.string(), 2, &clock, kNoFlusher);
     }
     {
-        CLogger second(dir.string(), 2, &clock);
+        CLogger second(dir.string(), 2, &clock, kNoFlusher);
         EXPECT_EQ(second.GetFileName(), "20240305002.txt");
     }
     EXPECT_EQ(ReadFileLines(logs / "20240305002.txt"),
@@ -103,7 +112,7 @@ TEST_F(LoggerTest, EachRunTakesTheFirstFreeIndexOfTheDay)
     std::ofstream(logs / "20240305001.TXT") << "";
     std::ofstream(logs / "20240305003.txt") << "";
     std::ofstream(logs / "20240305002.log") << "";
-    CLogger third(dir.string(), 2, &clock);
+    CLogger third(dir.string(), 2, &clock, kNoFlusher);
     EXPECT_EQ(third.GetFileName(), "20240305002.txt");
 }
 
@@ -115,19 +124,19 @@ TEST_F(LoggerTest, IndexGrowsBeyondThreeDigits)
         std::snprintf(name, sizeof name, "20240305%03i.txt", i);
         std::ofstream(logs / name) << "";
     }
-    CLogger logger(dir.string(), 2, &clock);
+    CLogger logger(dir.string(), 2, &clock, kNoFlusher);
     EXPECT_EQ(logger.GetFileName(), "202403051000.txt");
 }
 
 TEST_F(LoggerTest, The4097thEntryWritesTheFileAndBeginsANewOne)
 {
     {
-        CLogger logger(dir.string(), 2, &clock);
+        CLogger logger(dir.string(), 2, &clock, kNoFlusher);
         // "Open" is the first of the 4096 entries a file holds without a write.
         for (int i = 1; i < 4096; ++i)
             logger.Write("Test", "entry " + std::to_string(i), 1);
         EXPECT_EQ(logger.GetEntryCount(), 4096u);
-        EXPECT_TRUE(LogFiles().empty());
+        EXPECT_EQ(ReadWholeFile(logs / "20240305001.txt"), "");
 
         logger.Write("Test", "entry 4096", 1);
         const std::vector<std::string> first = ReadFileLines(logs / "20240305001.txt");
@@ -147,32 +156,78 @@ TEST_F(LoggerTest, The4097thEntryWritesTheFileAndBeginsANewOne)
 
 TEST_F(LoggerTest, HourlyWriteFollowsFrameTimeAndSkipsUnchangedLogs)
 {
-    CLogger logger(dir.string(), 2, &clock);
+    CLogger logger(dir.string(), 2, &clock, kNoFlusher);
     logger.Write("Test", "one", 1);
     const fs::path file = logs / "20240305001.txt";
     // The total is compared before the period is added: 3600 ticks of one
     // second reach the hour, the next one writes.
     for (int i = 0; i < 3600; ++i)
         logger.Tick(1.0);
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadWholeFile(file), "");
     logger.Tick(1.0);
     EXPECT_EQ(ReadFileLines(file), (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Test] one"}));
     EXPECT_FALSE(logger.IsChanged());
     EXPECT_EQ(logger.GetEntryCount(), 2u); // the hourly write keeps the entries
 
     // Nothing new for an hour: no write, but the clean-up still runs.
-    fs::remove(file);
     MakeFile(logs / "old.txt", 2024, 2, 1);
     for (int i = 0; i <= 3600; ++i)
         logger.Tick(1.0);
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadFileLines(file).size(), 2u);
     EXPECT_FALSE(fs::exists(logs / "old.txt"));
 
-    // Entries since: the next hour writes everything held since the file began.
+    // Entries since: the next hour appends them after what the file holds.
     logger.Write("Test", "two", 1);
     for (int i = 0; i < 4; ++i)
         logger.Tick(1200.0);
-    EXPECT_EQ(ReadFileLines(file).size(), 3u);
+    EXPECT_EQ(ReadFileLines(file), (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Test] one",
+                                                             "[14:03:59] [Test] two"}));
+}
+
+TEST_F(LoggerTest, EntriesReachTheFileWithinAboutASecondWithoutAnyTick)
+{
+    CLogger logger(dir.string(), 2, &clock, std::chrono::milliseconds(50));
+    logger.Write("Test", "one", 1);
+    const fs::path file = logs / "20240305001.txt";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400 && lines.size() < 2; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lines = ReadFileLines(file);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Test] one"}));
+}
+
+TEST_F(LoggerTest, TwoLogsOnOneFolderNeverShareAFile)
+{
+    {
+        CLogger first(dir.string(), 2, &clock, kNoFlusher);
+        CLogger second(dir.string(), 2, &clock, kNoFlusher);
+        EXPECT_EQ(first.GetFileName(), "20240305001.txt");
+        EXPECT_EQ(second.GetFileName(), "20240305002.txt");
+        first.Write("First", "mine", 2);
+        second.Write("Second", "mine", 2);
+    }
+    EXPECT_EQ(ReadFileLines(logs / "20240305001.txt"),
+              (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [First] mine",
+                                        "[14:03:59] [Logger] Close"}));
+    EXPECT_EQ(ReadFileLines(logs / "20240305002.txt"),
+              (std::vector<std::string>{"[14:03:59] [Logger] Open", "[14:03:59] [Second] mine",
+                                        "[14:03:59] [Logger] Close"}));
+}
+
+TEST_F(LoggerTest, ANameTakenByAFolderOrALinkIsPassedOver)
+{
+    // Not a ".txt" file to the listing, but the name is taken all the same.
+    fs::create_directories(logs / "20240305001.txt");
+    // A link that leads nowhere yet: following it would make its target.
+    fs::create_symlink(dir / "planted", logs / "20240305002.txt");
+    {
+        CLogger logger(dir.string(), 2, &clock, kNoFlusher);
+        EXPECT_EQ(logger.GetFileName(), "20240305003.txt");
+    }
+    EXPECT_FALSE(fs::exists(dir / "planted"));
+    EXPECT_EQ(ReadFileLines(logs / "20240305003.txt").size(), 2u);
 }
 
 TEST_F(LoggerTest, OldTextFilesAreRemovedByTheApproximateDayIndex)
@@ -214,7 +269,7 @@ TEST_F(LoggerTest, OldTextFilesAreRemovedByTheApproximateDayIndex)
         for (const Case& c : today.files)
             MakeFile(logs / c.name, c.year, c.month, c.day);
         SetClock(today.year, today.month, today.day, CTime(12, 0, 0));
-        CLogger logger(dir.string(), 2, &clock);
+        CLogger logger(dir.string(), 2, &clock, kNoFlusher);
         for (const Case& c : today.files)
             EXPECT_EQ(fs::exists(logs / c.name), !c.removed)
                 << c.name << " on " << today.year << "-" << today.month << "-" << today.day;
@@ -226,7 +281,7 @@ TEST_F(LoggerTest, WithoutAClockTheDateIsFixedAndNothingIsRemoved)
 {
     MakeFile(logs / "ancient.txt", 2008, 1, 1);
     {
-        CLogger logger(dir.string(), 2, nullptr);
+        CLogger logger(dir.string(), 2, nullptr, kNoFlusher);
         EXPECT_EQ(logger.GetFileName(), "20071227001.txt");
         logger.Write("Test", "x", 1);
         for (int i = 0; i <= 3600; ++i)
@@ -242,7 +297,7 @@ TEST_F(LoggerTest, MissingLogsFolderIsCreatedOrReported)
     fs::remove_all(logs);
     testing::internal::CaptureStdout();
     {
-        CLogger logger(dir.string(), 2, &clock);
+        CLogger logger(dir.string(), 2, &clock, kNoFlusher);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(fs::exists(logs / "20240305001.txt"));
@@ -253,7 +308,7 @@ TEST_F(LoggerTest, MissingLogsFolderIsCreatedOrReported)
     std::ofstream(blocked / "Logs") << "not a folder";
     testing::internal::CaptureStdout();
     {
-        CLogger logger(blocked.string(), 2, &clock);
+        CLogger logger(blocked.string(), 2, &clock, kNoFlusher);
         for (int i = 0; i < 5000; ++i)
             logger.Write("Test", "lost", 1);
         EXPECT_LT(logger.GetEntryCount(), 5000u); // dropped after the failed write all the same
@@ -267,7 +322,7 @@ TEST_F(LoggerTest, LogMessageReachesTheRoutedLogFromEveryThread)
     const int threads = 8;
     const int perThread = 1000;
     {
-        CLogger logger(dir.string(), 2, &clock);
+        CLogger logger(dir.string(), 2, &clock, kNoFlusher);
         RouteLogMessagesTo(&logger);
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t)

@@ -209,6 +209,33 @@ TEST_F(VersionFileTest, RefreshOfEmptyResourcesStillMarksCurrent)
     EXPECT_FALSE(CVersionFile(m_library, kProgram).IsOlderThanProgram());
 }
 
+TEST_F(VersionFileTest, RefreshFromAMissingOrEmptySourceChangesNothing)
+{
+    WriteText(m_library / "version.txt", "1.4.38");
+    fs::create_directories(m_library / "Factory");
+    WriteText(m_library / "Factory" / "a.xml", "from an older program");
+    const fs::path empty = m_root / "empty";
+    fs::create_directories(empty);
+    WriteText(empty / "notes.txt", "not what the pattern asks for");
+    for (const fs::path& source : {m_root / "moved away", empty}) {
+        g_log.clear();
+        CVersionFile file(m_library, kProgram);
+        ASSERT_TRUE(file.IsOlderThanProgram());
+        bool filled = false;
+        EXPECT_FALSE(file.RefreshFactory(source, "*.xml", [&](const fs::path&) { return filled = true; }));
+        EXPECT_FALSE(filled);
+        EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.38");
+        EXPECT_EQ(ReadWholeFile(m_library / "Factory" / "a.xml"), "from an older program");
+        ASSERT_EQ(g_log.size(), 1u);
+        EXPECT_NE(g_log[0].find("No factory files (*.xml) in " + source.string()), std::string::npos) << g_log[0];
+    }
+    // With the resources back, the library is filled and marked current.
+    CVersionFile file(m_library, kProgram);
+    EXPECT_TRUE(file.RefreshFactory(m_resources, "*.xml", CopyResources()));
+    EXPECT_EQ(Names(m_library / "Factory"), (std::set<std::string>{"a.xml", "b.xml", "c.xml"}));
+    EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
+}
+
 TEST_F(VersionFileTest, VersionIsWrittenOnlyAfterTheLastFileArrived)
 {
     CVersionFile file(m_library, kProgram);

@@ -190,7 +190,9 @@ TEST(Timecode, ParseText)
         {"10:20:30:15:00", false, nullptr},   {" 10:20:30:15", false, nullptr},
         {"10:20:30:15 ", false, nullptr},     {"", false, nullptr},
         {"a", false, nullptr},                {"10/20/30/15", false, nullptr},
-        {"XX:30:00:00", false, nullptr},      {"100:20:30:15", false, nullptr},
+        {"XX:30:00:00", true, "XX:30:00:00"}, {"01:XX:XX:02", true, "01:XX:XX:02"},
+        {"00:00:00:XX", false, nullptr},      {"X:30:00:00", false, nullptr},
+        {"100:20:30:15", false, nullptr},
         {"10::30:15", false, nullptr},        {"-10:20:30:15", false, nullptr},
     };
     for (const auto& c : cases)

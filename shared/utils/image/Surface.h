@@ -9,7 +9,7 @@ class CQuorvixImage;
 // The bridge from SDL surfaces (what SDL_image and SDL_ttf produce) to the
 // program's software images, pixel by pixel through the surface's own pixel
 // format.
-class CSurfaceHelper
+class CSurface
 {
 public:
     // The image takes the surface's size (resized with discard) and every

@@ -1,4 +1,4 @@
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 
 #include "utils/image/QuorvixImage.h"
 
@@ -99,7 +99,7 @@ CColourRgba Decode(const SDL_Surface* surface, int x, int y)
 
 } // namespace
 
-CColourRgba CSurfaceHelper::GetPixel(SDL_Surface* surface, std::int32_t x, std::int32_t y)
+CColourRgba CSurface::GetPixel(SDL_Surface* surface, std::int32_t x, std::int32_t y)
 {
     if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h || !IsReadable(surface))
         return CColourRgba();
@@ -109,7 +109,7 @@ CColourRgba CSurfaceHelper::GetPixel(SDL_Surface* surface, std::int32_t x, std::
     return Decode(surface, x, y);
 }
 
-void CSurfaceHelper::CopyToImage(SDL_Surface* surface, CQuorvixImage& image)
+void CSurface::CopyToImage(SDL_Surface* surface, CQuorvixImage& image)
 {
     if (surface == nullptr)
         return;

@@ -1,4 +1,4 @@
-#include "utils/image/SurfaceHelper.h"
+#include "utils/image/Surface.h"
 #include "utils/image/QuorvixImage.h"
 
 #include "ImageTestHelpers.h"
@@ -42,20 +42,20 @@ std::string Copied(SDL_Surface* surface)
 {
     CQuorvixImage image(9, 9);
     image.Fill(Px('z'), false);
-    CSurfaceHelper::CopyToImage(surface, image);
+    CSurface::CopyToImage(surface, image);
     return Describe(image);
 }
 
-TEST(SurfaceHelper, NullSurfaceLeavesTheImage)
+TEST(Surface, NullSurfaceLeavesTheImage)
 {
     CQuorvixImage image = CQuorvixImage(2, 1);
     image.Fill(Px('a'), false);
-    CSurfaceHelper::CopyToImage(nullptr, image);
+    CSurface::CopyToImage(nullptr, image);
     EXPECT_EQ(Describe(image), Expected(2, 1, {"a a"}));
-    EXPECT_EQ(CSurfaceHelper::GetPixel(nullptr, 0, 0), kBlack);
+    EXPECT_EQ(CSurface::GetPixel(nullptr, 0, 0), kBlack);
 }
 
-TEST(SurfaceHelper, ThirtyTwoBitFormats)
+TEST(Surface, ThirtyTwoBitFormats)
 {
     // RGBA32 lies in memory as the bytes red, green, blue, alpha.
     SurfacePtr rgba = MakeSurface(2, 2, SDL_PIXELFORMAT_RGBA32);
@@ -76,7 +76,7 @@ TEST(SurfaceHelper, ThirtyTwoBitFormats)
     EXPECT_EQ(Copied(xrgb.get()), Expected(1, 1, {"(16,32,48,255)"}));
 }
 
-TEST(SurfaceHelper, TwentyFourBitRowsFollowThePitch)
+TEST(Surface, TwentyFourBitRowsFollowThePitch)
 {
     // Three pixels of three bytes: each row is padded to twelve bytes.
     SurfacePtr surface = MakeSurface(3, 2, SDL_PIXELFORMAT_RGB24);
@@ -87,7 +87,7 @@ TEST(SurfaceHelper, TwentyFourBitRowsFollowThePitch)
                                                      "(11,12,13,255) (14,15,16,255) (17,18,19,255)"}));
 }
 
-TEST(SurfaceHelper, SixteenBitFormat)
+TEST(Surface, SixteenBitFormat)
 {
     SurfacePtr surface = MakeSurface(3, 1, SDL_PIXELFORMAT_RGB565);
     const Uint16 values[3] = {0xF800, 0x07E0, 0x001F};
@@ -95,7 +95,7 @@ TEST(SurfaceHelper, SixteenBitFormat)
     EXPECT_EQ(Copied(surface.get()), Expected(3, 1, {"(255,0,0,255) (0,255,0,255) (0,0,255,255)"}));
 }
 
-TEST(SurfaceHelper, PaletteFormats)
+TEST(Surface, PaletteFormats)
 {
     const std::vector<SDL_Color> colours = {{10, 20, 30, 255}, {40, 50, 60, 128}, {70, 80, 90, 0}};
 
@@ -120,7 +120,7 @@ TEST(SurfaceHelper, PaletteFormats)
     EXPECT_EQ(Copied(four.get()), Expected(3, 1, {"(40,50,60,128) (70,80,90,0) (40,50,60,128)"}));
 }
 
-TEST(SurfaceHelper, SurfaceThatMustBeLockedIsRead)
+TEST(Surface, SurfaceThatMustBeLockedIsRead)
 {
     // Run-length encoding happens on the first blit; from then on the pixels
     // can be reached only while the surface is locked.
@@ -133,43 +133,43 @@ TEST(SurfaceHelper, SurfaceThatMustBeLockedIsRead)
     ASSERT_TRUE(SDL_MUSTLOCK(surface.get()));
     ASSERT_EQ(surface->pixels, nullptr); // nothing to read without the lock
     EXPECT_EQ(Copied(surface.get()), Expected(3, 2, {"(1,2,3,255) T (4,5,6,255)", "T (7,8,9,255) T"}));
-    EXPECT_EQ(CSurfaceHelper::GetPixel(surface.get(), 1, 1), CColourRgba(7, 8, 9, 255));
+    EXPECT_EQ(CSurface::GetPixel(surface.get(), 1, 1), CColourRgba(7, 8, 9, 255));
 }
 
-TEST(SurfaceHelper, ImageTakesTheSurfaceSizeWithDiscard)
+TEST(Surface, ImageTakesTheSurfaceSizeWithDiscard)
 {
     SurfacePtr surface = MakeSurface(2, 1, SDL_PIXELFORMAT_RGBA32);
     WriteRow(surface.get(), 0, {1, 2, 3, 4, 5, 6, 7, 8});
     // Every pixel is overwritten also when the size is already right.
     CQuorvixImage image = CQuorvixImage(2, 1);
     image.Fill(Px('a'), false);
-    CSurfaceHelper::CopyToImage(surface.get(), image);
+    CSurface::CopyToImage(surface.get(), image);
     EXPECT_EQ(Describe(image), Expected(2, 1, {"(1,2,3,4) (5,6,7,8)"}));
 
     SurfacePtr empty = MakeSurface(0, 0, SDL_PIXELFORMAT_RGBA32);
-    CSurfaceHelper::CopyToImage(empty.get(), image);
+    CSurface::CopyToImage(empty.get(), image);
     EXPECT_EQ(image.GetPixelCount(), 0u);
 }
 
-TEST(SurfaceHelper, SurfaceBeyondTheSideLimit)
+TEST(Surface, SurfaceBeyondTheSideLimit)
 {
     SurfacePtr surface = MakeSurface(6000, 1, SDL_PIXELFORMAT_RGBA32);
     std::memset(surface->pixels, 0, surface->pitch);
     static_cast<Uint8*>(surface->pixels)[5119 * 4] = 200;
     CQuorvixImage image;
-    CSurfaceHelper::CopyToImage(surface.get(), image);
+    CSurface::CopyToImage(surface.get(), image);
     ASSERT_EQ(image.GetWidth(), 5120);
     EXPECT_EQ(image.GetPixelXY(5119, 0), CColourRgba(200, 0, 0, 0));
 }
 
-TEST(SurfaceHelper, GetPixelOutsideIsOpaqueBlack)
+TEST(Surface, GetPixelOutsideIsOpaqueBlack)
 {
     SurfacePtr surface = MakeSurface(2, 2, SDL_PIXELFORMAT_RGBA32);
     WriteRow(surface.get(), 0, {1, 2, 3, 4, 5, 6, 7, 8});
     WriteRow(surface.get(), 1, {9, 10, 11, 12, 13, 14, 15, 16});
-    EXPECT_EQ(CSurfaceHelper::GetPixel(surface.get(), 1, 1), CColourRgba(13, 14, 15, 16));
+    EXPECT_EQ(CSurface::GetPixel(surface.get(), 1, 1), CColourRgba(13, 14, 15, 16));
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {2, 0}, {0, 2}, {0, -1}})
-        EXPECT_EQ(CSurfaceHelper::GetPixel(surface.get(), x, y), kBlack) << x << "," << y;
+        EXPECT_EQ(CSurface::GetPixel(surface.get(), x, y), kBlack) << x << "," << y;
 }
 
 } // namespace
