@@ -172,8 +172,9 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++], "App|Binary path: " + (m_home / "bin").string());
     EXPECT_EQ(texts[at++], "App|Application Data path: " + data.string());
     EXPECT_EQ(texts[at++], "App|Common Data path: " + (m_dataRoot / "Quorvix" / "Common").string());
-    EXPECT_EQ(texts[at++], "App|Resources Specific path: " + (m_home / "bin" / "resources").string());
-    EXPECT_EQ(texts[at++], "App|Resources Shared path: " + (m_home / "bin" / "resources").string());
+    const fs::path resources = m_home / "bin" / "resources";
+    EXPECT_EQ(texts[at++], "App|Resources Specific path: " + resources.string());
+    EXPECT_EQ(texts[at++], "App|Resources Shared path: " + resources.string());
     std::smatch count;
     ASSERT_TRUE(std::regex_match(texts[at], count, std::regex("App\\|([0-9]+) IP address(es)? found:")))
         << texts[at];
