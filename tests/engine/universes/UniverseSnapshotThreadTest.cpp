@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 
 using namespace universetest;
@@ -74,6 +77,76 @@ TEST(UniverseSnapshotThreadTest, SendersCopyWhileTheEngineChangesTheUniverses)
     CUniverseSnapshot last;
     store->Copy(last);
     EXPECT_EQ(last.serial, static_cast<uint64_t>(kTicks));
+}
+
+} // namespace
+
+namespace {
+
+// A controller whose driver may be destroyed by the controller manager's
+// thread; any call after it was forgotten is counted.
+class VanishingController : public CVessaPorts
+{
+public:
+    uint32_t GetDmxPortCount() const override
+    {
+        Check();
+        return 4;
+    }
+    void SetPortLevels(uint32_t, const std::array<uint8_t, kDmxChannelCount>&) override
+    {
+        Check();
+        ++levels;
+    }
+    void SetPortMaster(uint32_t, bool) override { Check(); }
+    void Check() const
+    {
+        if (forgotten.load())
+            ++lateCalls;
+    }
+
+    std::atomic<bool> forgotten{false};
+    mutable std::atomic<int> lateCalls{0};
+    std::atomic<int> levels{0};
+};
+
+TEST(UniverseSnapshotThreadTest, ControllersComeAndGoFromTheirOwnThread)
+{
+    ManagerBench bench;
+    for (int i = 0; i < 4; ++i)
+        bench.manager.Add(false)->SetConnection(Connection("10.0.0." + std::to_string(i + 1) + ":A"), true);
+    std::atomic<bool> done{false};
+    std::atomic<int> lateCalls{0};
+    std::atomic<int> handedOver{0};
+
+    std::thread controllers([&] {
+        for (int round = 0; round < 300; ++round) {
+            auto controller = std::make_unique<VanishingController>();
+            const std::string address = "10.0.0." + std::to_string(round % 4 + 1);
+            bench.finder.Connect(address, controller.get());
+            bench.manager.ResolveControllers();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // The driver goes: out of the list, forgotten, then destroyed.
+            bench.finder.Disconnect(address);
+            bench.manager.ForgetController(controller.get());
+            controller->forgotten = true;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            lateCalls += controller->lateCalls.load();
+            handedOver += controller->levels.load();
+        }
+        done = true;
+    });
+
+    uint8_t level = 0;
+    while (!done.load()) {
+        for (uint32_t position = 0; position < 4; ++position)
+            bench.manager.GetUniverse(static_cast<int32_t>(position))->SetLevel(0, ++level);
+        bench.manager.Tick();
+        bench.parent.Clear();
+    }
+    controllers.join();
+    EXPECT_EQ(lateCalls.load(), 0);
+    EXPECT_GT(handedOver.load(), 0);
 }
 
 } // namespace
