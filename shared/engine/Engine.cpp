@@ -9,6 +9,7 @@
 #include "engine/files/FileParts.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/options/OptionsSlot.h"
+#include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 
@@ -66,7 +67,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // VessaManager
     nullptr, // FirmwareLibrary
     nullptr, // BackupManager
-    nullptr, // UniverseManager
+    MakeUniverseManagerSlot,
     MakeOptionsSlot,
     nullptr, // FixtureManager
     nullptr, // GroupManager
