@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
   iproute2 util-linux coreutils
+  # the network tests read captured packets back with Wireshark's dissectors
+  tshark
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
   # resources: free fonts shipped with the program
@@ -37,5 +39,7 @@ echo "setup-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# tshark's package asks whether ordinary users may capture; answer no beforehand.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
