@@ -252,6 +252,11 @@ CEngineHost CApp2::MakeEngineHost()
     files.editionName = GetEditionName();
     files.version = GetVersion();
     files.isEditionName = [](const std::string& name) { return EditionFromName(name) != kEditionUnknown; };
+
+    CNetworkHost& network = host.network;
+    network.editionName = GetEditionName();
+    for (std::size_t i = 0; i < GetLocalAddressCount(); ++i)
+        network.localAddresses.push_back(GetLocalAddress(i));
     return host;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/PartSlot.h"
 #include "engine/Pacer.h"
 #include "engine/files/FileManagerHost.h"
+#include "engine/network/NetworkHost.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/system/Mutex.h"
 
@@ -12,8 +13,11 @@
 #include <cstdint>
 #include <functional>
 
+class CActionTrigger;
+class CArgument;
 class CClock;
 class CMacro;
+class CTimecode;
 class CMacroBatch;
 struct SDL_Thread;
 
@@ -84,6 +88,8 @@ struct CEngineHost
     COptionsHost options = {};
     // What the file browser and the file manager need of the application.
     CFileManagerHost files = {};
+    // What the network parts need of the application.
+    CNetworkHost network = {};
 };
 
 // Takes the engine's outgoing batches on the user-interface thread: the
@@ -158,6 +164,15 @@ public:
     void ForgetCuelist(CEnginePart* cuelist);
     void ForgetCue(CEnginePart* cue);
     void ForgetLayer(CEnginePart* layer);
+
+    // Raises a show-control event through the action manager's slot; nothing
+    // while the slot is empty or the engine closes. Engine thread.
+    void RaiseTrigger(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value, int32_t depth);
+    // True while RaiseTrigger reaches an action manager.
+    bool CanRaiseTriggers() const;
+    // Hands received time code to the timecode manager's slot; nothing while
+    // it is empty or the engine closes. Engine thread.
+    void InputTimecode(int32_t source, const CTimecode& timecode);
 
     // The user interface plays "success" or "negative".
     void BeepSuccess();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,17 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     ASSERT_NE(average, rest.end());
     EXPECT_LT(rate, average);
     rest.erase(rate);
+
+    // The Art-Net and sACN servers open their sockets on threads of their
+    // own, whenever those first run.
+    const auto isServerLine = [](const std::string& text) { return text.rfind("CBaseUdpServer|", 0) == 0; };
+    std::vector<std::string> servers;
+    std::copy_if(rest.begin(), rest.end(), std::back_inserter(servers), isServerLine);
+    rest.erase(std::remove_if(rest.begin(), rest.end(), isServerLine), rest.end());
+    std::sort(servers.begin(), servers.end());
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_TRUE(std::regex_match(servers[0], std::regex("CBaseUdpServer\\|Using IP: [0-9.]+ port: 5568")));
+    EXPECT_TRUE(std::regex_match(servers[1], std::regex("CBaseUdpServer\\|Using IP: [0-9.]+ port: 6454")));
 
     // The window (the dummy driver has no hardware renderer); then the
     // shutdown: the loop showed the window through one texture; the tree and

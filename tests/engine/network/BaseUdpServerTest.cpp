@@ -43,6 +43,11 @@ protected:
 class BaseUdpServer : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (!EnterPrivateNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
     CapturedLog log;
 };
 

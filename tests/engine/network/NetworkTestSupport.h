@@ -1,9 +1,11 @@
 #pragma once
 // Helpers of the network tests: a log that keeps its lines, a plain BSD
 // socket on loopback to talk to the parts, and waiting for a condition.
+#include "support/RunCommand.h"
 #include "utils/log/LogMessage.h"
 
 #include <arpa/inet.h>
+#include <sched.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +19,19 @@
 #include <vector>
 
 namespace nettest {
+
+// Moves the calling thread into a network namespace of its own with only
+// loopback up and multicast routed to it, so that tests run side by side
+// never share a port and nothing they send can leave the machine. Threads
+// and processes started afterwards from this thread live there too. False
+// when the system refuses (no right to make namespaces).
+inline bool EnterPrivateNetwork()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+        return false;
+    return RunCommand(std::string("ip link set lo up && ip link set lo multicast on && "
+                                  "ip route add 224.0.0.0/4 dev lo"));
+}
 
 struct LogLine
 {
