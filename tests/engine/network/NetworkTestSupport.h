@@ -30,7 +30,7 @@ inline bool EnterPrivateNetwork()
     if (::unshare(CLONE_NEWNET) != 0)
         return false;
     return RunCommand(std::string("ip link set lo up && ip link set lo multicast on && "
-                                  "ip route add 224.0.0.0/4 dev lo"));
+                                  "ip route add 224.0.0.0/4 dev lo src 127.0.0.1"));
 }
 
 struct LogLine
