@@ -10,6 +10,11 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+// Keeps the copies from being optimised away.
+volatile std::uint32_t g_sink = 0;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // An exact-size copy: the sanitizer sees any byte read past its end.
@@ -29,11 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         std::uint8_t universe[ArtNet::kChannels] = {};
         std::memcpy(universe, parsed.levels, parsed.levelCount);
+        std::uint32_t sum = 0;
+        for (std::uint8_t level : universe)
+            sum += level;
+        g_sink = sum;
         break;
     }
     case ArtNet::kOpPoll: {
         std::vector<std::uint8_t> receive(2048);
         WritePollReply(receive.data(), 0x7F000001u, std::string(reinterpret_cast<const char*>(data), size));
+        g_sink = receive[ArtNet::kPollReplySize - 1];
         break;
     }
     case ArtNet::kOpTimeCode:
