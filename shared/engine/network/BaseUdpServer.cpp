@@ -9,6 +9,10 @@
 
 namespace {
 
+// SDL_net resolves names with gethostbyname, whose result lives in storage
+// shared by the whole process: the servers resolve one at a time.
+std::mutex g_resolveLock;
+
 std::string FormatHost(const CIpAddress& address)
 {
     const std::uint32_t host = address.GetHostOrder();
@@ -217,8 +221,9 @@ void CBaseUdpServer::Open()
 
         IPaddress resolved{};
         bool ok = socket != nullptr;
-        if (ok && SDLNet_ResolveHost(&resolved, bindText.c_str(), port) != 0) {
-            ok = false;
+        if (ok) {
+            std::lock_guard<std::mutex> lock(g_resolveLock);
+            ok = SDLNet_ResolveHost(&resolved, bindText.c_str(), port) == 0;
         }
         if (!ok) {
             if (socket)
