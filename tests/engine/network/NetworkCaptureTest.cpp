@@ -83,7 +83,7 @@ TEST_F(NetworkCapture, ArtNetAndE131OutputDecodeToTheLevelsSet)
     store->Publish(snapshot);
 
     PacketCapture capture;
-    ASSERT_TRUE(capture.Start("udp port 6454 or udp port 5568"));
+    ASSERT_TRUE(capture.Start("udp port 6454 or udp port 5568", 40));
     {
         CArtNetManager artNet(&parent, "Stagorin");
         CsAcnManager sacn(&parent, "Stagorin");
@@ -91,7 +91,8 @@ TEST_F(NetworkCapture, ArtNetAndE131OutputDecodeToTheLevelsSet)
         links.universes = store;
         artNet.Init(links, "127.0.0.1");
         sacn.Init(store);
-        ASSERT_TRUE(WaitFor([&] { return artNet.GetSentCount() >= 9 && sacn.GetSentCount() >= 9; }));
+        // The capture ends by itself after 40 datagrams, all written.
+        EXPECT_TRUE(capture.WaitForEnd());
         artNet.Run(false);
         sacn.Run(false);
     }
@@ -178,7 +179,8 @@ TEST_F(NetworkCapture, ArtNetAndE131OutputDecodeToTheLevelsSet)
 TEST_F(NetworkCapture, APollOfVersionFourteenGetsAReplyTsharkReads)
 {
     PacketCapture capture;
-    ASSERT_TRUE(capture.Start("udp port 6454 or udp port 6464"));
+    // The two polls and the one reply.
+    ASSERT_TRUE(capture.Start("udp port 6454 or udp port 6464", 3));
     TestSocket poller(ArtNet::kPort);
     ASSERT_TRUE(poller.IsBound());
     {
@@ -193,6 +195,7 @@ TEST_F(NetworkCapture, APollOfVersionFourteenGetsAReplyTsharkReads)
         ASSERT_TRUE(WaitFor([&] { return artNet.GetDropCount(EArtNetDrop::OldVersion) == 1; }));
         ASSERT_TRUE(poller.SendTo(poll, 6464));
         EXPECT_EQ(poller.Receive().size(), 239u);
+        EXPECT_TRUE(capture.WaitForEnd());
         artNet.Run(false);
     }
     capture.Stop();

@@ -26,8 +26,11 @@ class PacketCapture
 {
 public:
     // Starts capturing UDP on lo matching the filter into a file of its own;
-    // false when tshark did not begin within a few seconds.
-    bool Start(const std::string& filter)
+    // false when tshark did not begin within 30 seconds (a loaded machine
+    // can take many seconds to start it).
+    // With a packet count tshark ends by itself after that many packets,
+    // having written them all (see WaitForEnd).
+    bool Start(const std::string& filter, int packetCount = 0)
     {
         char folder[] = "/tmp/stagorin-capture-XXXXXX";
         if (!mkdtemp(folder))
@@ -38,13 +41,15 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             const std::string command =
-                "exec tshark -q -i lo -f '" + filter + "' -w " + m_file + " >" + log + " 2>&1";
+                "exec tshark -q -i lo -f '" + filter + "'" +
+                (packetCount > 0 ? " -c " + std::to_string(packetCount) : std::string()) + " -w " + m_file + " >" +
+                log + " 2>&1";
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         if (m_pid < 0)
             return false;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             std::ifstream in(log);
             std::stringstream text;
             text << in.rdbuf();
@@ -56,6 +61,20 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+
+    // Waits for tshark to end by itself; true when it did.
+    bool WaitForEnd(int milliseconds = 30000)
+    {
+        for (int waited = 0; m_pid > 0 && waited < milliseconds; waited += 10) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_pid <= 0;
     }
 
     void Stop()
