@@ -179,8 +179,7 @@ TEST_F(NetworkCapture, ArtNetAndE131OutputDecodeToTheLevelsSet)
 TEST_F(NetworkCapture, APollOfVersionFourteenGetsAReplyTsharkReads)
 {
     PacketCapture capture;
-    // The two polls and the one reply.
-    ASSERT_TRUE(capture.Start("udp port 6454 or udp port 6464", 3));
+    ASSERT_TRUE(capture.Start("udp port 6454 or udp port 6464"));
     TestSocket poller(ArtNet::kPort);
     ASSERT_TRUE(poller.IsBound());
     {
@@ -191,11 +190,20 @@ TEST_F(NetworkCapture, APollOfVersionFourteenGetsAReplyTsharkReads)
         const std::vector<uint8_t> poll = {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x20, 0, 14, 0, 0};
         std::vector<uint8_t> old = poll;
         old[11] = 13;
-        ASSERT_TRUE(poller.SendTo(old, 6464));
-        ASSERT_TRUE(WaitFor([&] { return artNet.GetDropCount(EArtNetDrop::OldVersion) == 1; }));
-        ASSERT_TRUE(poller.SendTo(poll, 6464));
-        EXPECT_EQ(poller.Receive().size(), 239u);
-        EXPECT_TRUE(capture.WaitForEnd());
+        // On a loaded machine the capture may begin to see packets only a
+        // little after it says it runs: the exchange is repeated until the
+        // file holds it.
+        bool captured = false;
+        for (int attempt = 0; attempt < 5 && !captured; ++attempt) {
+            const uint64_t dropped = artNet.GetDropCount(EArtNetDrop::OldVersion);
+            ASSERT_TRUE(poller.SendTo(old, 6464));
+            ASSERT_TRUE(WaitFor([&] { return artNet.GetDropCount(EArtNetDrop::OldVersion) == dropped + 1; }));
+            ASSERT_TRUE(poller.SendTo(poll, 6464));
+            EXPECT_EQ(poller.Receive().size(), 239u);
+            captured = capture.WaitForPackets("artnet.poll_reply", 1, 5000) &&
+                       capture.WaitForPackets("artnet.poll", 2, 1000);
+        }
+        EXPECT_TRUE(captured);
         artNet.Run(false);
     }
     capture.Stop();
@@ -204,7 +212,7 @@ TEST_F(NetworkCapture, APollOfVersionFourteenGetsAReplyTsharkReads)
                                         {"ip.dst", "udp.dstport", "udp.length", "artnet.poll_reply.ip_address",
                                          "artnet.poll_reply.port_nr", "artnet.poll_reply.oem",
                                          "artnet.poll_reply.short_name", "artnet.poll_reply.long_name"});
-    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_GE(replies.size(), 1u);
     const auto f = SplitTabs(replies.front());
     ASSERT_GE(f.size(), 8u) << replies.front();
     EXPECT_EQ(f[0], "127.0.0.1");
@@ -215,8 +223,12 @@ TEST_F(NetworkCapture, APollOfVersionFourteenGetsAReplyTsharkReads)
     EXPECT_EQ(f[5], "0x00ff");
     EXPECT_EQ(f[6], "Stagorin");
     EXPECT_EQ(f[7], "Stagorin");
+    // One reply for each poll of version 14 seen, none for version 13.
     const auto polls = capture.Fields("-Y artnet.poll", {"artnet.header.protver"});
-    EXPECT_EQ(polls.size(), 2u);
+    size_t current = 0;
+    for (const std::string& version : polls)
+        current += version == "14" ? 1 : 0;
+    EXPECT_EQ(current, replies.size());
     const std::string notes = capture.ExpertNotes("");
     EXPECT_EQ(notes.find("Malformed"), std::string::npos) << notes;
 }

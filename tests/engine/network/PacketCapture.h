@@ -63,6 +63,19 @@ public:
         return false;
     }
 
+    // Waits until the file written so far holds at least the count of
+    // packets the display filter matches; true when it does in time.
+    bool WaitForPackets(const std::string& displayFilter, std::size_t count, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            if (Fields("-Y '" + displayFilter + "'", {"frame.number"}).size() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
     // Waits for tshark to end by itself; true when it did.
     bool WaitForEnd(int milliseconds = 30000)
     {
