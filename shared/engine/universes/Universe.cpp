@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -169,19 +170,9 @@ void CUniverse::OnMacro(const CMacro& macro)
     case kCommandSetSacnEnabled:
         SetSacnEnabled(value.GetBool());
         break;
-    case ECommand::ccGetImage: {
-        CQuorvixImage image = CQuorvixImage::CQuorvixImageOfSize(kOccupancyImageWidth, 1);
-        for (int32_t pixel = 0; pixel < kOccupancyImageWidth; ++pixel) {
-            const size_t first = static_cast<size_t>(pixel) * 4;
-            const uint32_t packed = static_cast<uint32_t>(m_occupancy[first]) |
-                                    (static_cast<uint32_t>(m_occupancy[first + 1]) << 8) |
-                                    (static_cast<uint32_t>(m_occupancy[first + 2]) << 16) |
-                                    (static_cast<uint32_t>(m_occupancy[first + 3]) << 24);
-            image.SetPixelXY(pixel, 0, CColourRgba::CColourRgbaOfValue(packed));
-        }
-        batch.Add(MakeReply(macro, CArgument::CArgumentOfImage(image)));
+    case ECommand::ccGetImage:
+        batch.Add(MakeReply(macro, CArgument::CArgumentOfImage(PackChannels(m_occupancy))));
         break;
-    }
     case kCommandGetSacnUniverse:
         batch.Add(MakeReply(macro, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_sacnUniverse))));
         break;
@@ -340,7 +331,8 @@ void CUniverse::SetLevel(int32_t channel, uint8_t level)
         return;
     stored = level;
     m_handOverPending = true;
-    m_changedLevels.set(static_cast<size_t>(channel));
+    m_changedFirst = std::min(m_changedFirst, channel);
+    m_changedLast = std::max(m_changedLast, channel);
 }
 
 uint8_t CUniverse::GetLevel(int32_t channel) const
@@ -354,27 +346,33 @@ uint32_t CUniverse::CopyLevels(uint8_t* levels) const
     return static_cast<uint32_t>(kDmxChannelCount);
 }
 
-// The level reports of one tick travel together, one batch per universe:
-// a notification 1200 for every channel that changed, with its last level.
+CQuorvixImage CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels)
+{
+    CQuorvixImage image = CQuorvixImage::CQuorvixImageOfSize(kOccupancyImageWidth, 1);
+    for (int32_t pixel = 0; pixel < kOccupancyImageWidth; ++pixel) {
+        const size_t first = static_cast<size_t>(pixel) * 4;
+        const uint32_t packed = static_cast<uint32_t>(channels[first]) |
+                                (static_cast<uint32_t>(channels[first + 1]) << 8) |
+                                (static_cast<uint32_t>(channels[first + 2]) << 16) |
+                                (static_cast<uint32_t>(channels[first + 3]) << 24);
+        image.SetPixelXY(pixel, 0, CColourRgba::CColourRgbaOfValue(packed));
+    }
+    return image;
+}
+
 void CUniverse::SendLevelReports()
 {
-    if (m_changedLevels.none())
+    if (m_changedFirst > m_changedLast)
         return;
-    const int32_t position = GetIndex();
-    CMacroBatch batch;
-    for (size_t channel = 0; channel < kDmxChannelCount; ++channel) {
-        if (!m_changedLevels.test(channel))
-            continue;
-        CMacro macro(EObjectType::Universe, ECommand::Notify);
-        macro.SetIndex0(position);
-        macro.SetIndex1(static_cast<int32_t>(channel));
-        macro.SetValue(CArgument::CArgumentOfUnsigned(kNotifyLevel));
-        macro.SetValue2(CArgument::CArgumentOfUnsigned(m_levels[channel]));
-        batch.Add(macro);
-    }
-    m_changedLevels.reset();
-    Invalidate();
-    SendBatch(batch);
+    CMacro macro(EObjectType::Universe, ECommand::Notify);
+    macro.SetIndex0(GetIndex());
+    macro.SetIndex1(m_changedFirst);
+    macro.SetIndex2(m_changedLast - m_changedFirst + 1);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(kNotifyLevel));
+    macro.SetValue2(CArgument::CArgumentOfImage(PackChannels(m_levels)));
+    m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
+    m_changedLast = -1;
+    Notify(macro);
 }
 
 void CUniverse::RefreshOccupancy()

@@ -4,11 +4,11 @@
 #include "engine/universes/UniverseSnapshot.h"
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 
 class CMacro;
+class CQuorvixImage;
 class CUniverseManager;
 class CVessaPorts;
 class TiXmlElement;
@@ -69,9 +69,19 @@ public:
     // when the counts changed.
     void RefreshOccupancy();
 
-    // Once per engine tick: hands the levels to the controller after a
-    // change, and sends the level reports of the tick.
+    // Once per engine tick: sends the level report of the tick and hands the
+    // levels to the controller after a change.
+    //
+    // The levels changed within one tick travel as one notification 1200:
+    // index 0 = position, index 1 = the first changed channel index, index 2
+    // = the number of channels from it to the last changed one, and the
+    // second value an "Image" of 128 x 1 pixels holding all 512 levels, pixel
+    // i the levels of channels 4i..4i+3 from its lowest byte up (as the
+    // occupancy image). The proxy mirrors the levels of that range and tells
+    // its observers 1200 + channel for each of them.
     void Tick();
+    // The 512 levels packed four to a pixel, lowest byte first.
+    static CQuorvixImage PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels);
     // Looks the controller of the connection up again and gives it the master flag.
     void ResolveController();
     void ForgetController() { m_controller = nullptr; }
@@ -104,8 +114,9 @@ private:
     CUniverseManager& m_owner;
     std::array<uint8_t, kDmxChannelCount> m_levels{};
     std::array<uint8_t, kDmxChannelCount> m_occupancy{};
-    // The channels changed since the level reports were last sent.
-    std::bitset<kDmxChannelCount> m_changedLevels;
+    // The range of channels changed since the levels were last reported; empty when first > last.
+    int32_t m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
+    int32_t m_changedLast = -1;
     CVessaPorts* m_controller = nullptr;
     bool m_modified = false;
     bool m_handOverPending = true;

@@ -80,7 +80,9 @@ public:
 
     // Any thread: the universes look their controllers up again on the next tick.
     void ResolveControllers();
-    // Any thread: no universe uses the controller once this returns.
+    // Any thread: no universe uses the controller once this returns. It
+    // waits while a universe is using a controller, so the caller must not
+    // hold a lock that the controller's port operations take.
     void ForgetController(CVessaPorts* controller);
     // Engine thread, for the universes: the controller connected at the address.
     CVessaPorts* FindController(const CIpAddress& address) const;

@@ -7,12 +7,9 @@
 #include "engine/universes/UniverseManager.h"
 
 #include <memory>
+#include <tinyxml.h>
 
-namespace {
-
-// The calls of the section "universes". The section is emptied by its own
-// reader, which clears the list first.
-CShowSection UniverseSection(CUniverseManager* manager)
+CShowSection MakeUniverseSection(CUniverseManager* manager)
 {
     CShowSection section;
     section.read = [manager](const TiXmlElement& element) { manager->ReadXml(element); };
@@ -25,8 +22,6 @@ CShowSection UniverseSection(CUniverseManager* manager)
     };
     return section;
 }
-
-} // namespace
 
 CPartSlot MakeUniverseManagerSlot(CEngine& engine)
 {
@@ -41,7 +36,7 @@ CPartSlot MakeUniverseManagerSlot(CEngine& engine)
     slot.init = [manager, files, &engine] {
         *files = engine.GetFileManager();
         if (*files)
-            (*files)->GetShowSections().Attach("universes", UniverseSection(manager));
+            (*files)->GetShowSections().Attach("universes", MakeUniverseSection(manager));
     };
     slot.tick = [manager](double) { manager->Tick(); };
     slot.find = [manager](const CMacro& macro) -> CEnginePart* {

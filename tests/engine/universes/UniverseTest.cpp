@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,20 +28,26 @@ protected:
         bench.TakeReports();
     }
 
-    // The level reports of one tick: "channel=level" for each 1200 notification.
+    // The level reports of one tick, "first+count", with the levels they carry.
     std::vector<std::string> TickLevels()
     {
         bench.manager.Tick();
-        std::vector<std::string> levels;
-        for (const CMacro& macro : bench.TakeBatches()) {
-            if (macro.GetObjectType() == EObjectType::Universe && macro.GetCommand() == ECommand::Notify &&
-                macro.GetValue().GetUnsigned() == CUniverse::kNotifyLevel) {
-                EXPECT_EQ(macro.GetIndex0(), 0);
-                levels.push_back(std::to_string(macro.GetIndex1()) + "=" +
-                                 std::to_string(macro.GetValue2().GetUnsigned()));
+        std::vector<std::string> reports;
+        for (const CMacro& macro : bench.TakeReports()) {
+            if (macro.GetObjectType() != EObjectType::Universe || macro.GetCommand() != ECommand::Notify ||
+                macro.GetValue().GetUnsigned() != CUniverse::kNotifyLevel)
+                continue;
+            EXPECT_EQ(macro.GetIndex0(), 0);
+            reports.push_back(std::to_string(macro.GetIndex1()) + "+" + std::to_string(macro.GetIndex2()));
+            const CQuorvixImage image = macro.GetValue2().GetImage();
+            EXPECT_EQ(image.GetWidth(), 128);
+            EXPECT_EQ(image.GetHeight(), 1);
+            for (int32_t channel = 0; channel < 512; ++channel) {
+                const uint32_t packed = image.GetPixelXY(channel / 4, 0).GetValue();
+                lastReported[static_cast<size_t>(channel)] = static_cast<uint8_t>(packed >> (8 * (channel % 4)));
             }
         }
-        return levels;
+        return reports;
     }
 
     void Send(int32_t command, const CArgument& value, int32_t index1 = -1)
@@ -53,6 +60,7 @@ protected:
 
     ManagerBench bench;
     CUniverse* universe = nullptr;
+    std::array<uint8_t, kDmxChannelCount> lastReported{};
 };
 
 TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
@@ -65,7 +73,11 @@ TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
     EXPECT_EQ(universe->GetLevel(511), 255);
     EXPECT_EQ(universe->GetLevel(512), 0);
     EXPECT_EQ(universe->GetLevel(-1), 0);
-    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"3=7", "511=255"}));
+    // One report for the tick, covering the changed range.
+    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"3+509"}));
+    EXPECT_EQ(lastReported, universe->GetLevels());
+    EXPECT_EQ(lastReported[3], 7);
+    EXPECT_EQ(lastReported[511], 255);
 
     // Nothing changed: nothing reported; the last of several writes in a tick travels.
     EXPECT_TRUE(TickLevels().empty());
@@ -73,7 +85,8 @@ TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
     EXPECT_TRUE(TickLevels().empty());
     universe->SetLevel(3, 8);
     universe->SetLevel(3, 9);
-    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"3=9"}));
+    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"3+1"}));
+    EXPECT_EQ(lastReported[3], 9);
 
     uint8_t copy[kDmxChannelCount] = {};
     EXPECT_EQ(universe->CopyLevels(copy), 512u);
