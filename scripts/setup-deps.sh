@@ -25,6 +25,8 @@ test_packages=(
   xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
   # the private network namespace the tests run in
   iproute2 util-linux coreutils python3 mawk
+  # the network tests read captured packets back with Wireshark's dissectors
+  tshark
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
 )
@@ -49,5 +51,7 @@ echo "setup-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+# tshark's package asks whether ordinary users may capture; answer no beforehand.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -319,6 +319,10 @@ CEngineHost CApp2::MakeEngineHost()
     libraries.resourceDirectory = GetResourceDirectory();
     libraries.dataDirectory = GetDataDirectory();
     libraries.version = GetVersion();
+    CNetworkHost& network = host.network;
+    network.editionName = GetEditionName();
+    for (std::size_t i = 0; i < GetLocalAddressCount(); ++i)
+        network.localAddresses.push_back(GetLocalAddress(i));
     return host;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
 #include "engine/libraries/LibrarySlots.h"
+#include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
@@ -93,8 +94,8 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // PatternManager
     nullptr, // PaletteManager
     nullptr, // TimecodeManager
-    nullptr, // ArtNetManager
-    nullptr, // sAcnManager
+    MakeArtNetSlot,
+    MakesAcnSlot,
     nullptr, // CITPManager
     nullptr, // KiNetManager
     nullptr, // UdpManager
@@ -709,6 +710,25 @@ void CEngine::ForgetPersonality(CEnginePart* subject)
         return;
     for (Slot slot : {Slot::FixtureManager, Slot::Matrix, Slot::Programmer})
         React(slot, EEngineEvent::ForgetPersonality, subject);
+}
+
+void CEngine::RaiseTrigger(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value, int32_t depth)
+{
+    const CPartSlot& part = GetSlot(Slot::ActionManager);
+    if (!IsClosing() && part.trigger)
+        part.trigger(sourceKind, trigger, value, depth);
+}
+
+bool CEngine::CanRaiseTriggers() const
+{
+    return !IsClosing() && GetSlot(Slot::ActionManager).trigger != nullptr;
+}
+
+void CEngine::InputTimecode(int32_t source, const CTimecode& timecode)
+{
+    const CPartSlot& part = GetSlot(Slot::TimecodeManager);
+    if (!IsClosing() && part.timecode)
+        part.timecode(source, timecode);
 }
 
 void CEngine::SendEngineMacro(int32_t command)

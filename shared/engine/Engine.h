@@ -5,6 +5,7 @@
 #include "engine/Pacer.h"
 #include "engine/files/FileManagerHost.h"
 #include "engine/libraries/LibraryHost.h"
+#include "engine/network/NetworkHost.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/system/Mutex.h"
 
@@ -13,8 +14,11 @@
 #include <cstdint>
 #include <functional>
 
+class CActionTrigger;
+class CArgument;
 class CClock;
 class CMacro;
+class CTimecode;
 class CMacroBatch;
 struct SDL_Thread;
 
@@ -88,6 +92,8 @@ struct CEngineHost
     // The folders and the program version of the colour, gobo and
     // personality libraries.
     CLibraryHost libraries = {};
+    // What the network parts need of the application.
+    CNetworkHost network = {};
 };
 
 // Takes the engine's outgoing batches on the user-interface thread: the
@@ -166,6 +172,15 @@ public:
     // fixtures (personality references, run-time wheels) and the matrix
     // layers let go of them.
     void ForgetPersonality(CEnginePart* subject) override;
+
+    // Raises a show-control event through the action manager's slot; nothing
+    // while the slot is empty or the engine closes. Engine thread.
+    void RaiseTrigger(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value, int32_t depth);
+    // True while RaiseTrigger reaches an action manager.
+    bool CanRaiseTriggers() const;
+    // Hands received time code to the timecode manager's slot; nothing while
+    // it is empty or the engine closes. Engine thread.
+    void InputTimecode(int32_t source, const CTimecode& timecode);
 
     // The user interface plays "success" or "negative".
     void BeepSuccess();

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <functional>
 
+class CActionTrigger;
+class CArgument;
 class CEnginePart;
 class CMacro;
+class CTimecode;
 
 // The top-level parts the engine owns, in the order it builds them. Every
 // other order (initialisation, tick, clear, deletion) is a list of these.
@@ -163,6 +166,15 @@ struct CPartSlot
     std::function<CEnginePart*(const CMacro&)> find;
     std::function<void(EEngineEvent event, CEnginePart* subject, uint32_t number)> react;
     std::function<double(EEngineQuery query)> ask;
+
+    // The action manager's single entry for show-control events: the source
+    // kind, the event trigger, the event value handed to the tasks and the
+    // nesting depth (0 from inputs).
+    std::function<void(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value, int32_t depth)>
+        trigger;
+    // The timecode manager: time code received from one of its sources; the
+    // source's rate type is first set from the time code's.
+    std::function<void(int32_t source, const CTimecode& timecode)> timecode;
 
     bool IsEmpty() const { return object == nullptr && part == nullptr; }
 };

@@ -1,0 +1,203 @@
+// One output period of the Art-Net and sACN parts together: 64 universes,
+// each sent as OpDmx to 127.0.0.1 and as E1.31 to its multicast group, 128
+// datagrams built and sent to loopback. Beside it, the same 128 datagrams
+// sent by a plain sendto loop on one socket.
+//
+// The program moves itself into a network namespace of its own with only
+// loopback up and multicast routed there, so nothing leaves the machine;
+// where it may not, it refuses to run.
+
+#include "engine/EnginePart.h"
+#include "engine/network/ArtNetManager.h"
+#include "engine/network/ArtNetPackets.h"
+#include "engine/network/sAcnManager.h"
+#include "engine/network/sAcnPackets.h"
+#include "engine/universes/UniverseSnapshotStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kUniverses = 64;
+
+class Root : public CEnginePart
+{
+public:
+    Root() : CEnginePart(nullptr, 0) {}
+    void OnMacro(const CMacro&) override {}
+    void Notify(const CMacro&) override {}
+};
+
+// The parts' own threads leave the period to the benchmark.
+class BenchArtNet : public CArtNetManager
+{
+public:
+    using CArtNetManager::CArtNetManager;
+    ~BenchArtNet() override { Run(false); }
+    void RunPeriod() { CArtNetManager::OnPeriod(); }
+    std::atomic<bool> opened{false};
+
+protected:
+    void OnOpen() override
+    {
+        CArtNetManager::OnOpen();
+        opened = GetState() == kRunning;
+    }
+    void OnPeriod() override {}
+};
+
+class BenchsAcn : public CsAcnManager
+{
+public:
+    using CsAcnManager::CsAcnManager;
+    ~BenchsAcn() override { Run(false); }
+    void RunPeriod() { CsAcnManager::OnPeriod(); }
+    std::atomic<bool> opened{false};
+
+protected:
+    void OnOpen() override
+    {
+        CsAcnManager::OnOpen();
+        opened = GetState() == kRunning;
+    }
+    void OnPeriod() override {}
+};
+
+std::shared_ptr<CUniverseSnapshotStore> MakeUniverses()
+{
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    auto snapshot = std::make_unique<CUniverseSnapshot>();
+    snapshot->count = kUniverses;
+    for (int i = 0; i < kUniverses; ++i) {
+        CUniverseOutput& out = snapshot->universes[static_cast<size_t>(i)];
+        out.present = true;
+        out.artNetEnabled = true;
+        out.artNetSubnet = static_cast<uint8_t>(i);
+        out.artNetDestination.Parse("127.0.0.1");
+        out.sacnEnabled = true;
+        out.sacnUniverse = i + 1;
+        for (size_t c = 0; c < out.levels.size(); ++c)
+            out.levels[c] = static_cast<uint8_t>(c + static_cast<size_t>(i));
+    }
+    store->Publish(*snapshot);
+    return store;
+}
+
+bool WaitFor(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 3000 && !flag.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flag.load();
+}
+
+void BM_OutputPeriod(benchmark::State& state)
+{
+    Root root;
+    auto universes = MakeUniverses();
+    BenchArtNet artNet(&root, "Stagorin");
+    BenchsAcn sacn(&root, "Stagorin");
+    // Away from 6454, so that the part does not hear its own output.
+    artNet.SetPort(6465);
+    CArtNetLinks links;
+    links.universes = universes;
+    artNet.Init(links, "127.0.0.1");
+    sacn.Init(universes);
+    if (!WaitFor(artNet.opened) || !WaitFor(sacn.opened)) {
+        state.SkipWithError("the servers did not open");
+        return;
+    }
+    const uint64_t before = artNet.GetSentCount() + sacn.GetSentCount();
+    for (auto _ : state) {
+        artNet.RunPeriod();
+        sacn.RunPeriod();
+    }
+    const uint64_t sent = artNet.GetSentCount() + sacn.GetSentCount() - before;
+    if (sent != static_cast<uint64_t>(state.iterations()) * 2 * kUniverses)
+        state.SkipWithError("not every datagram was sent");
+    state.counters["datagrams"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OutputPeriod)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainSendtoBaseline(benchmark::State& state)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    in_addr loopback{};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
+
+    struct Datagram {
+        std::vector<uint8_t> bytes;
+        sockaddr_in to{};
+    };
+    std::vector<Datagram> datagrams;
+    std::mt19937_64 generator(1);
+    uint8_t levels[512];
+    for (int i = 0; i < kUniverses; ++i) {
+        for (int c = 0; c < 512; ++c)
+            levels[c] = static_cast<uint8_t>(c + i);
+        Datagram artnet;
+        artnet.bytes.resize(ArtNet::kDmxPacketSize);
+        WriteOpDmxHeader(artnet.bytes.data());
+        FillOpDmx(artnet.bytes.data(), 0, static_cast<uint8_t>(i), levels);
+        artnet.to.sin_family = AF_INET;
+        artnet.to.sin_port = htons(ArtNet::kPort);
+        artnet.to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        datagrams.push_back(artnet);
+
+        Datagram e131;
+        e131.bytes.resize(sAcn::kPacketSize);
+        WriteE131Header(e131.bytes.data(), "Stagorin", sAcn::kPriority);
+        FillE131(e131.bytes.data(), MakeRandomComponentId(generator), 0, static_cast<uint16_t>(i + 1), levels);
+        e131.to.sin_family = AF_INET;
+        e131.to.sin_port = htons(sAcn::kPort);
+        e131.to.sin_addr.s_addr = htonl(E131MulticastHost(static_cast<uint16_t>(i + 1)));
+        datagrams.push_back(e131);
+    }
+    int64_t failed = 0;
+    for (auto _ : state) {
+        for (const Datagram& d : datagrams)
+            if (::sendto(fd, d.bytes.data(), d.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&d.to), sizeof d.to) < 0)
+                ++failed;
+    }
+    ::close(fd);
+    if (failed)
+        state.SkipWithError("sendto failed");
+}
+BENCHMARK(BM_PlainSendtoBaseline)->Unit(benchmark::kMicrosecond);
+
+bool EnterPrivateNetwork()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+        return false;
+    return std::system("ip link set lo up && ip link set lo multicast on && "
+                       "ip route add 224.0.0.0/4 dev lo src 127.0.0.1") == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!EnterPrivateNetwork()) {
+        std::fprintf(stderr, "This benchmark needs a network namespace of its own (run it as root or under "
+                             "unshare -n with multicast routed to lo); nothing was sent.\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

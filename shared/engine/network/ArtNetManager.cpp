@@ -1,0 +1,276 @@
+#include "engine/network/ArtNetManager.h"
+
+#include "engine/Macro.h"
+#include "engine/universes/UniverseSnapshotStore.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/argument/Argument.h"
+#include "utils/image/QuorvixImage.h"
+#include "utils/log/LogMessage.h"
+#include "utils/system/MutexLock.h"
+#include "utils/time/Clock.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+CArtNetManager::CArtNetManager(CEnginePart* parent, const std::string& editionName,
+                               std::function<std::uint64_t()> milliseconds)
+    : CEnginePart(parent, kObjectType)
+    , m_editionName(editionName)
+    , m_milliseconds(std::move(milliseconds))
+    , m_incoming(new Incoming[kUniverseCount])
+    , m_taken(new Incoming[kUniverseCount])
+    , m_snapshot(std::make_unique<CUniverseSnapshot>())
+{
+    SetPort(ArtNet::kPort);
+    SetRate(kRate);
+}
+
+CArtNetManager::~CArtNetManager()
+{
+    // The hooks below must not run once this part is half gone.
+    Run(false);
+}
+
+void CArtNetManager::Init(const CArtNetLinks& links, const std::string& bindAddress)
+{
+    m_links = links;
+    SetBindAddressText(bindAddress);
+    Run(true);
+}
+
+void CArtNetManager::OnMacro(const CMacro&)
+{
+}
+
+std::uint64_t CArtNetManager::Now() const
+{
+    return m_milliseconds ? m_milliseconds() : SDL_GetTicks64();
+}
+
+void CArtNetManager::Drop(EArtNetDrop reason)
+{
+    const auto index = static_cast<std::size_t>(reason);
+    if (m_drops.Count(index, Now()))
+        LogMessage(kLogSource,
+                   std::string("Dropped datagram: ") + ArtNetDropName(reason) + " (" +
+                       std::to_string(m_drops.Get(index)) + " so far)",
+                   1);
+}
+
+// ---------------------------------------------------------------------------
+// Server thread: input
+
+void CArtNetManager::OnPacket(UDPpacket* packet)
+{
+    const std::uint32_t sourceHost = SDL_SwapBE32(packet->address.host);
+    const std::uint16_t sourcePort = SDL_SwapBE16(packet->address.port);
+    // The desk's own output, heard back through a broadcast or loopback
+    // destination, is not input.
+    if (sourcePort == GetPort() && IsOwnHost(sourceHost)) {
+        Drop(EArtNetDrop::OwnOutput);
+        return;
+    }
+    CArtNetDatagram datagram;
+    const std::size_t length = packet->len > 0 ? static_cast<std::size_t>(packet->len) : 0;
+    const EArtNetDrop reason = ParseArtNet(packet->data, length, datagram);
+    if (reason != EArtNetDrop::None) {
+        Drop(reason);
+        return;
+    }
+    switch (datagram.opcode) {
+    case ArtNet::kOpPoll:
+        ReplyToPoll(packet);
+        break;
+    case ArtNet::kOpDmx:
+        StoreDmx(datagram, *packet);
+        break;
+    case ArtNet::kOpTimeCode:
+        StoreTimecode(datagram);
+        break;
+    default:
+        break;
+    }
+}
+
+void CArtNetManager::ReplyToPoll(UDPpacket* packet)
+{
+    const std::uint32_t sourceHost = SDL_SwapBE32(packet->address.host);
+    if (!m_pollLimiter.Allow(sourceHost, Now())) {
+        Drop(EArtNetDrop::PollRateLimited);
+        return;
+    }
+    if (packet->maxlen < static_cast<int>(ArtNet::kPollReplySize))
+        return;
+    // The reply replaces the poll in the receive packet and goes to the
+    // poller's address on the Art-Net port.
+    WritePollReply(packet->data, GetOwnAddress(), m_editionName);
+    packet->len = static_cast<int>(ArtNet::kPollReplySize);
+    packet->address.port = SDL_SwapBE16(ArtNet::kPort);
+    Send(packet);
+}
+
+void CArtNetManager::StoreDmx(const CArtNetDatagram& datagram, const UDPpacket& packet)
+{
+    CTime time;
+    if (m_links.clock)
+        time = m_links.clock->GetTime();
+    const std::uint32_t sourceHost = SDL_SwapBE32(packet.address.host);
+    const std::uint64_t now = Now();
+
+    CMutexLock lock(&m_mutex);
+    Incoming& incoming = m_incoming[datagram.universe];
+    incoming.slot.time = time;
+    incoming.slot.source = {static_cast<std::uint8_t>(sourceHost >> 24), static_cast<std::uint8_t>(sourceHost >> 16),
+                            static_cast<std::uint8_t>(sourceHost >> 8), static_cast<std::uint8_t>(sourceHost)};
+    incoming.slot.sourcePort = SDL_SwapBE16(packet.address.port);
+    incoming.slot.sequence = datagram.sequence;
+    // Levels beyond the received length keep their values.
+    std::memcpy(incoming.slot.levels.data(), datagram.levels, datagram.levelCount);
+    incoming.heard = now;
+    m_changed.set(datagram.universe);
+}
+
+void CArtNetManager::StoreTimecode(const CArtNetDatagram& datagram)
+{
+    CTimecode timecode;
+    timecode.SetHours(datagram.hours);
+    timecode.SetMinutes(datagram.minutes);
+    timecode.SetSeconds(datagram.seconds);
+    timecode.SetFrames(datagram.frames);
+    timecode.SetRateType(datagram.type);
+    // Handed on by the engine tick; a newer one replaces one not yet taken.
+    CMutexLock lock(&m_mutex);
+    m_timecode = timecode;
+    m_timecodePending = true;
+}
+
+// ---------------------------------------------------------------------------
+// Engine thread
+
+void CArtNetManager::Tick()
+{
+    bool timecodePending = false;
+    CTimecode timecode;
+    {
+        CMutexLock lock(&m_mutex);
+        m_takenChanged = m_changed;
+        m_changed.reset();
+        for (unsigned u = 0; u < kUniverseCount; ++u)
+            if (m_takenChanged[u])
+                m_taken[u] = m_incoming[u];
+        timecodePending = m_timecodePending;
+        timecode = m_timecode;
+        m_timecodePending = false;
+    }
+
+    const std::uint64_t now = Now();
+    const bool raise = m_links.trigger != nullptr;
+    for (unsigned u = 0; u < kUniverseCount; ++u) {
+        if (m_takenChanged[u]) {
+            m_lastHeard[u] = m_taken[u].heard;
+            const bool newlyReceiving = !m_receiving[u];
+            m_receiving.set(u);
+            if (newlyReceiving && raise)
+                RaiseReceiving(u, true);
+            Publish(u, m_taken[u].slot, raise);
+        } else if (m_receiving[u] && now - m_lastHeard[u] >= kSilenceMilliseconds) {
+            m_receiving.reset(u);
+            if (raise)
+                RaiseReceiving(u, false);
+        }
+    }
+
+    if (timecodePending && m_links.timecode)
+        m_links.timecode(kTimecodeSource, timecode);
+}
+
+void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, bool raise)
+{
+    CArtNetSlot& published = SlotAt(universe);
+    published.time = incoming.time;
+    published.source = incoming.source;
+    published.sourcePort = incoming.sourcePort;
+    published.sequence = incoming.sequence;
+
+    CQuorvixImage image;
+    image.SetRawBytes(incoming.levels.data(), incoming.levels.size());
+    CMacro message(kObjectType, kCommandReceived);
+    message.SetIndex0(static_cast<std::int32_t>(universe));
+    const std::uint32_t address = (std::uint32_t(incoming.source[0]) << 24) | (std::uint32_t(incoming.source[1]) << 16) |
+                                  (std::uint32_t(incoming.source[2]) << 8) | incoming.source[3];
+    message.SetIndex1(static_cast<std::int32_t>(address));
+    message.SetIndex2(incoming.sequence);
+    message.SetValue(CArgument::CArgumentOfImage(image));
+    message.SetValue2(CArgument::CArgumentOfTime(incoming.time));
+    Notify(message);
+
+    CActionTrigger channel(TriggerType::Channel, TriggerFlank::Down);
+    channel.SetSpecifier(CArgument::CArgumentOfUnsigned(universe));
+    for (unsigned c = 0; c < kChannelCount; ++c) {
+        const std::uint8_t level = incoming.levels[c];
+        if (level == published.levels[c])
+            continue;
+        published.levels[c] = level;
+        if (!raise)
+            continue;
+        channel.SetValue(CArgument::CArgumentOfUnsigned(c + 1));
+        const CArgument value = CArgument::CArgumentOfFloat(level > 0 ? static_cast<float>(level) / 255.0f : 0.0f);
+        channel.SetFlank(level > 0 ? TriggerFlank::Down : TriggerFlank::Up);
+        m_links.trigger(kSourceKind, channel, value, 0);
+        channel.SetFlank(TriggerFlank::Change);
+        m_links.trigger(kSourceKind, channel, value, 0);
+    }
+}
+
+void CArtNetManager::RaiseReceiving(unsigned universe, bool receiving)
+{
+    CActionTrigger trigger(TriggerType::Receiving, receiving ? TriggerFlank::Down : TriggerFlank::Up);
+    trigger.SetSpecifier(CArgument::CArgumentOfUnsigned(universe));
+    const CArgument value = CArgument::CArgumentOfFloat(receiving ? 1.0f : 0.0f);
+    m_links.trigger(kSourceKind, trigger, value, 0);
+    trigger.SetFlank(TriggerFlank::Change);
+    m_links.trigger(kSourceKind, trigger, value, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Server thread: output
+
+void CArtNetManager::OnOpen()
+{
+    if (GetState() != kRunning)
+        return;
+    m_output = SDLNet_AllocPacket(static_cast<int>(ArtNet::kDmxPacketSize));
+    if (!m_output)
+        return;
+    WriteOpDmxHeader(m_output->data);
+    m_output->len = static_cast<int>(ArtNet::kDmxPacketSize);
+    m_output->address.port = SDL_SwapBE16(ArtNet::kPort);
+}
+
+void CArtNetManager::OnClose()
+{
+    if (m_output) {
+        SDLNet_FreePacket(m_output);
+        m_output = nullptr;
+    }
+}
+
+void CArtNetManager::OnPeriod()
+{
+    const std::uint8_t sequence = m_sequence.load();
+    if (m_output && m_links.universes) {
+        m_links.universes->Copy(*m_snapshot);
+        const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const CUniverseOutput& universe = m_snapshot->universes[i];
+            if (!universe.present || !universe.artNetEnabled)
+                continue;
+            FillOpDmx(m_output->data, sequence, universe.artNetSubnet, universe.levels.data());
+            m_output->address.host = SDL_SwapBE32(universe.artNetDestination.GetHostOrder());
+            if (Send(m_output))
+                m_sent.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    m_sequence = static_cast<std::uint8_t>(sequence + 1);
+}

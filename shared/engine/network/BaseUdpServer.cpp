@@ -1,0 +1,291 @@
+#include "engine/network/BaseUdpServer.h"
+
+#include "utils/log/LogMessage.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// SDL_net resolves names with gethostbyname, whose result lives in storage
+// shared by the whole process: the servers resolve one at a time.
+std::mutex g_resolveLock;
+
+std::string FormatHost(const CIpAddress& address)
+{
+    const std::uint32_t host = address.GetHostOrder();
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (host >> 24) & 0xFFu, (host >> 16) & 0xFFu,
+                  (host >> 8) & 0xFFu, host & 0xFFu);
+    return text;
+}
+
+} // namespace
+
+CBaseUdpServer::CBaseUdpServer() = default;
+
+CBaseUdpServer::~CBaseUdpServer()
+{
+    Run(false);
+}
+
+std::uint16_t CBaseUdpServer::SetRate(std::uint16_t rate)
+{
+    if (rate == 0)
+        return 0;
+    const auto period = static_cast<std::uint16_t>(1000u / rate);
+    if (rate <= 1000)
+        m_period = period;
+    return period;
+}
+
+void CBaseUdpServer::SetPort(std::uint16_t port)
+{
+    if (port == 0 || port == m_port.load())
+        return;
+    m_port = port;
+    std::int32_t running = kRunning;
+    m_state.compare_exchange_strong(running, kReopenRequested);
+}
+
+void CBaseUdpServer::SetBindAddressText(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bindText = text;
+}
+
+std::string CBaseUdpServer::GetBindAddressText() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_bindText;
+}
+
+void CBaseUdpServer::SetLocalAddresses(const std::vector<CIpAddress>& addresses)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_localAddresses = addresses;
+}
+
+void CBaseUdpServer::Run(bool start)
+{
+    if (start) {
+        if (m_thread)
+            return;
+        // SDL_net counts its users; the thread's use ends in Run(false).
+        if (SDLNet_Init() != 0) {
+            LogMessage(kLogSource, std::string("SDLNet_Init: ") + SDLNet_GetError(), 1);
+            return;
+        }
+        m_stop = false;
+        m_thread = SDL_CreateThread(ThreadEntry, "CBaseUdpServer", this);
+        if (!m_thread) {
+            LogMessage(kLogSource, std::string("Could not start the server thread: ") + SDL_GetError(), 1);
+            SDLNet_Quit();
+        }
+        return;
+    }
+    if (!m_thread)
+        return;
+    m_stop = true;
+    SDL_WaitThread(m_thread, nullptr);
+    m_thread = nullptr;
+    SDLNet_Quit();
+}
+
+bool CBaseUdpServer::Send(UDPpacket* packet)
+{
+    if (!packet)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_socket)
+        return false;
+    return SDLNet_UDP_Send(m_socket, -1, packet) > 0;
+}
+
+void CBaseUdpServer::OnPacket(UDPpacket*)
+{
+}
+
+void CBaseUdpServer::OnClose()
+{
+}
+
+void CBaseUdpServer::OnPeriod()
+{
+}
+
+void CBaseUdpServer::OnOpen()
+{
+}
+
+bool CBaseUdpServer::IsOwnHost(std::uint32_t hostOrder) const
+{
+    if ((hostOrder >> 24) == 127u)
+        return true;
+    return std::find(m_ownHosts.begin(), m_ownHosts.end(), hostOrder) != m_ownHosts.end();
+}
+
+int CBaseUdpServer::ThreadEntry(void* server)
+{
+    static_cast<CBaseUdpServer*>(server)->ThreadLoop();
+    return 0;
+}
+
+void CBaseUdpServer::ThreadLoop()
+{
+    m_state = kOpenRequested;
+    while (!m_stop.load()) {
+        switch (m_state.load()) {
+        case kOpenRequested:
+            Open();
+            break;
+        case kReopenRequested:
+            Close();
+            m_state = kOpenRequested;
+            break;
+        case kRunning:
+            RunPeriods();
+            break;
+        default:
+            // Nothing to do until the stop flag is set.
+            SDL_Delay(1);
+            break;
+        }
+    }
+    m_state = kStopping;
+    Close();
+}
+
+void CBaseUdpServer::RunPeriods()
+{
+    // One period after another until the state or the stop flag changes.
+    std::uint64_t periodStart = SDL_GetTicks64();
+    while (!m_stop.load() && m_state.load() == kRunning) {
+        const std::uint64_t period = m_period.load();
+        const std::uint64_t now = SDL_GetTicks64();
+        const std::uint64_t elapsed = now - periodStart;
+        if (elapsed >= period) {
+            OnPeriod();
+            // Keep the beat; after a long stall begin afresh.
+            periodStart += period;
+            if (now - periodStart >= period)
+                periodStart = now;
+            continue;
+        }
+        const int ready = SDLNet_CheckSockets(m_set, static_cast<Uint32>(period - elapsed));
+        // An error counts as a wake-up without datagrams.
+        if (ready <= 0 || !SDLNet_SocketReady(m_socket))
+            continue;
+        // The rest stays in the socket for the next wake-up, so a flood of
+        // input cannot hold the period back.
+        for (int count = 0; count < kMaxDatagramsPerWake; ++count) {
+            if (SDLNet_UDP_Recv(m_socket, m_receive) <= 0)
+                break;
+            OnPacket(m_receive);
+            if (m_stop.load())
+                break;
+        }
+    }
+}
+
+void CBaseUdpServer::Open()
+{
+    if (m_state.load() == kOpenRequested) {
+        std::string bindText;
+        std::vector<CIpAddress> locals;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            bindText = m_bindText;
+            locals = m_localAddresses;
+        }
+        if (bindText.empty())
+            bindText = FormatHost(locals.empty() ? CIpAddress() : locals.front());
+
+        const std::uint16_t configured = m_port.load();
+        UDPsocket socket = SDLNet_UDP_Open(configured);
+        std::uint16_t port = configured;
+        if (!socket) {
+            socket = SDLNet_UDP_Open(0);
+            if (socket) {
+                const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
+                port = own ? SDL_SwapBE16(own->port) : 0;
+                LogMessage(kLogSource,
+                           "Can't open port " + std::to_string(configured) + ", using " + std::to_string(port), 1);
+                // Only a change the owner has not overtaken meanwhile.
+                std::uint16_t expected = configured;
+                m_port.compare_exchange_strong(expected, port);
+            }
+        }
+
+        IPaddress resolved{};
+        bool ok = socket != nullptr;
+        if (ok) {
+            std::lock_guard<std::mutex> lock(g_resolveLock);
+            ok = SDLNet_ResolveHost(&resolved, bindText.c_str(), port) == 0;
+        }
+        if (!ok) {
+            if (socket)
+                SDLNet_UDP_Close(socket);
+            m_state = kFailed;
+            m_ownAddress = kNoAddress;
+            m_stop = true;
+        } else {
+            LogMessage(kLogSource, "Using IP: " + bindText + " port: " + std::to_string(port), 1);
+            SDLNet_SocketSet set = SDLNet_AllocSocketSet(kSocketSetSize);
+            UDPpacket* receive = set ? SDLNet_AllocPacket(kReceiveBufferSize) : nullptr;
+            if (set && receive && SDLNet_UDP_AddSocket(set, socket) > 0) {
+                m_set = set;
+                m_receive = receive;
+                const std::uint32_t host = SDL_SwapBE32(resolved.host);
+                m_ownHosts.clear();
+                m_ownHosts.push_back(host);
+                for (const CIpAddress& local : locals)
+                    m_ownHosts.push_back(local.GetHostOrder());
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_socket = socket;
+                }
+                m_ownAddress = host;
+                m_state = kRunning;
+            } else {
+                // No set or no receive packet: the server cannot wait or
+                // receive, so it stops.
+                if (receive)
+                    SDLNet_FreePacket(receive);
+                if (set)
+                    SDLNet_FreeSocketSet(set);
+                SDLNet_UDP_Close(socket);
+                m_stop = true;
+            }
+        }
+    }
+    OnOpen();
+}
+
+void CBaseUdpServer::Close()
+{
+    OnClose();
+    UDPsocket socket = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        socket = m_socket;
+        m_socket = nullptr;
+    }
+    if (m_set) {
+        if (socket)
+            SDLNet_UDP_DelSocket(m_set, socket);
+        SDLNet_FreeSocketSet(m_set);
+        m_set = nullptr;
+    }
+    if (socket)
+        SDLNet_UDP_Close(socket);
+    if (m_receive) {
+        SDLNet_FreePacket(m_receive);
+        m_receive = nullptr;
+    }
+    m_ownHosts.clear();
+    m_state = kClosed;
+    m_ownAddress = kNoAddress;
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include "utils/net/IpAddress.h"
+
+#include <SDL_net.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct SDL_Thread;
+
+// The base of every network part that talks UDP. It owns one SDL_net socket
+// and one thread of its own, named "CBaseUdpServer". The thread opens the
+// socket, waits for datagrams for at most the rest of a fixed period, hands
+// every received datagram to the derived part, tells the derived part when a
+// period ends, reopens the socket when the port changes and closes it when
+// asked to stop.
+//
+// The thread loop, Open, Close and the four hooks run on the server thread;
+// SetPort, SetRate, Run and the destructor on the owner's thread. State,
+// port, period and stop flag are atomic. Send may be called from both threads:
+// the socket is only closed or replaced under the lock Send takes, so nothing
+// is ever sent on a closed socket.
+//
+// A derived class must call Run(false) in its own destructor: the base
+// destructor stops the thread too, but by then the derived hooks are gone.
+class CBaseUdpServer
+{
+public:
+    enum EState : std::int32_t
+    {
+        kOpenRequested = 0,
+        kRunning = 1,
+        kStopping = 2,
+        kReopenRequested = 3,
+        kClosed = 4,
+        kFailed = 5,
+    };
+
+    static constexpr int kReceiveBufferSize = 2048;
+    static constexpr int kMaxDatagramsPerWake = 100;
+    static constexpr int kSocketSetSize = 4;
+    static constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
+    static constexpr const char* kLogSource = "CBaseUdpServer";
+
+    CBaseUdpServer();
+    virtual ~CBaseUdpServer();
+
+    CBaseUdpServer(const CBaseUdpServer&) = delete;
+    CBaseUdpServer& operator=(const CBaseUdpServer&) = delete;
+
+    // For 1 to 1000 per second the period becomes 1000 / rate milliseconds,
+    // rounded down; a larger rate is ignored. Returns 1000 / rate (0 for a
+    // rate of 0, which leaves the period as it is).
+    std::uint16_t SetRate(std::uint16_t rate);
+    // 0 and the current port are ignored; otherwise the port is stored and a
+    // running server reopens its socket on it.
+    virtual void SetPort(std::uint16_t port);
+
+    std::uint16_t GetPort() const { return m_port.load(); }
+    std::int32_t GetState() const { return m_state.load(); }
+    std::uint16_t GetPeriod() const { return m_period.load(); }
+    // The resolved bind address, first octet most significant; kNoAddress
+    // while there is none.
+    std::uint32_t GetOwnAddress() const { return m_ownAddress.load(); }
+
+    // The address the server reports as its own; empty: the first local
+    // address. Read at the next Open.
+    void SetBindAddressText(const std::string& text);
+    std::string GetBindAddressText() const;
+    // The machine's addresses, first address first; the first one stands in
+    // for an empty bind address text.
+    void SetLocalAddresses(const std::vector<CIpAddress>& addresses);
+
+    // true: starts the thread unless one runs; false: stops a running thread
+    // and waits for it to end.
+    void Run(bool start);
+    bool IsThreadRunning() const { return m_thread != nullptr; }
+
+    // Sends the packet to the address it holds. Returns false, sending
+    // nothing, while there is no open socket.
+    bool Send(UDPpacket* packet);
+
+protected:
+    // A received datagram; the packet is the server's receive packet, which
+    // the hook may overwrite and send.
+    virtual void OnPacket(UDPpacket* packet);
+    virtual void OnClose();
+    virtual void OnPeriod();
+    virtual void OnOpen();
+
+    // Server thread: true when the four octets (first octet most
+    // significant) are those of one of the machine's own addresses, of the
+    // resolved bind address or of the loopback network, as known at Open.
+    bool IsOwnHost(std::uint32_t hostOrder) const;
+
+private:
+    static int ThreadEntry(void* server);
+    void ThreadLoop();
+    void RunPeriods();
+    void Open();
+    void Close();
+
+    std::atomic<std::uint16_t> m_port{0};
+    std::atomic<std::int32_t> m_state{kClosed};
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uint16_t> m_period{1000};
+    std::atomic<std::uint32_t> m_ownAddress{kNoAddress};
+
+    // Guards the socket's lifetime against Send, and the address texts.
+    mutable std::mutex m_lock;
+    UDPsocket m_socket = nullptr;
+    std::string m_bindText;
+    std::vector<CIpAddress> m_localAddresses;
+
+    // Server thread only.
+    std::vector<std::uint32_t> m_ownHosts;
+    SDLNet_SocketSet m_set = nullptr;
+    UDPpacket* m_receive = nullptr;
+
+    // Owner's thread only.
+    SDL_Thread* m_thread = nullptr;
+};

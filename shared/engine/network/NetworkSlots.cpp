@@ -1,0 +1,58 @@
+#include "engine/network/NetworkSlots.h"
+
+#include "engine/Engine.h"
+#include "engine/network/ArtNetManager.h"
+#include "engine/network/sAcnManager.h"
+#include "engine/options/Options.h"
+#include "engine/universes/UniverseManager.h"
+
+namespace {
+
+std::shared_ptr<CUniverseSnapshotStore> SnapshotOf(CEngine& engine)
+{
+    CUniverseManager* universes = engine.GetUniverseManager();
+    return universes ? universes->GetSnapshotStore() : nullptr;
+}
+
+} // namespace
+
+CPartSlot MakeArtNetSlot(CEngine& engine)
+{
+    const CNetworkHost& host = engine.GetHost().network;
+    auto* part = new CArtNetManager(&engine, host.editionName, host.milliseconds);
+    part->SetLocalAddresses(host.localAddresses);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.init = [part, &engine] {
+        CArtNetLinks links;
+        if (engine.CanRaiseTriggers())
+            links.trigger = [&engine](int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                                      int32_t depth) { engine.RaiseTrigger(sourceKind, trigger, value, depth); };
+        links.timecode = [&engine](int32_t source, const CTimecode& timecode) {
+            engine.InputTimecode(source, timecode);
+        };
+        links.universes = SnapshotOf(engine);
+        links.clock = engine.GetProcessClock();
+        std::string bind;
+        if (COptions* options = engine.GetOptionsPart(); options && options->GetBindIpOverride())
+            bind = options->GetBindIp();
+        part->Init(links, bind);
+    };
+    slot.tick = [part](double) { part->Tick(); };
+    slot.destroy = [part] { delete part; };
+    return slot;
+}
+
+CPartSlot MakesAcnSlot(CEngine& engine)
+{
+    const CNetworkHost& host = engine.GetHost().network;
+    auto* part = new CsAcnManager(&engine, host.editionName);
+    part->SetLocalAddresses(host.localAddresses);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.init = [part, &engine] { part->Init(SnapshotOf(engine)); };
+    slot.destroy = [part] { delete part; };
+    return slot;
+}

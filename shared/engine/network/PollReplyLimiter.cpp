@@ -1,0 +1,35 @@
+#include "engine/network/PollReplyLimiter.h"
+
+namespace {
+constexpr std::uint64_t kWindow = 1000;
+}
+
+bool CPollReplyLimiter::Allow(std::uint32_t address, std::uint64_t now)
+{
+    Entry* entry = nullptr;
+    Entry* oldest = &m_entries[0];
+    for (Entry& candidate : m_entries) {
+        if (candidate.used && candidate.address == address) {
+            entry = &candidate;
+            break;
+        }
+        if (!candidate.used || (oldest->used && candidate.windowStart < oldest->windowStart))
+            oldest = &candidate;
+    }
+    if (!entry) {
+        // The address least recently started a window makes room.
+        entry = oldest;
+        *entry = Entry{};
+        entry->used = true;
+        entry->address = address;
+        entry->windowStart = now;
+    }
+    if (now - entry->windowStart >= kWindow) {
+        entry->windowStart = now;
+        entry->count = 0;
+    }
+    if (entry->count >= kRepliesPerSecond)
+        return false;
+    ++entry->count;
+    return true;
+}

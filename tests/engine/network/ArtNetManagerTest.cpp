@@ -1,0 +1,344 @@
+#include "NetworkTestSupport.h"
+#include "../RecordingParent.h"
+
+#include "engine/network/ArtNetManager.h"
+#include "engine/universes/UniverseSnapshotStore.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/argument/Argument.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace nettest;
+
+namespace {
+
+constexpr uint16_t kDeskPort = 6464;
+
+std::vector<uint8_t> Header(uint16_t opcode, uint16_t version = 14)
+{
+    return {'A', 'r', 't', '-', 'N', 'e', 't', 0, static_cast<uint8_t>(opcode & 0xFF), static_cast<uint8_t>(opcode >> 8),
+            static_cast<uint8_t>(version >> 8), static_cast<uint8_t>(version & 0xFF)};
+}
+
+std::vector<uint8_t> Poll(uint16_t version = 14)
+{
+    std::vector<uint8_t> bytes = Header(ArtNet::kOpPoll, version);
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+std::vector<uint8_t> Dmx(uint8_t sub, uint8_t net, uint16_t length, const std::vector<uint8_t>& levels)
+{
+    std::vector<uint8_t> bytes = Header(ArtNet::kOpDmx);
+    bytes.insert(bytes.end(), {1, 0, sub, net, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    bytes.insert(bytes.end(), levels.begin(), levels.end());
+    return bytes;
+}
+
+std::vector<uint8_t> TimeCode(uint8_t frames, uint8_t seconds, uint8_t minutes, uint8_t hours, uint8_t type)
+{
+    std::vector<uint8_t> bytes = Header(ArtNet::kOpTimeCode);
+    bytes.insert(bytes.end(), {0, 0, frames, seconds, minutes, hours, type});
+    return bytes;
+}
+
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t count)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// One event the part raised, as text: "<type> <flank> <specifier> <value> <event value>".
+std::string Describe(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%d %d %d u%u v%u %.4f", sourceKind, trigger.GetType(), trigger.GetFlank(),
+                  trigger.GetSpecifier().GetUnsigned(),
+                  trigger.GetValue().GetKind() == ArgumentKind::Unsigned ? trigger.GetValue().GetUnsigned() : 0u,
+                  value.GetFloat());
+    return text;
+}
+
+class ArtNetManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EnterPrivateNetwork())
+            GTEST_SKIP() << "no private network namespace";
+        peer = std::make_unique<TestSocket>();
+    }
+
+    void Start(bool withActionManager, uint16_t port = kDeskPort)
+    {
+        part = std::make_unique<CArtNetManager>(&parent, "Stagorin", [this] { return now.load(); });
+        part->SetPort(port);
+        CArtNetLinks links;
+        if (withActionManager)
+            links.trigger = [this](int32_t kind, const CActionTrigger& trigger, const CArgument& value, int32_t depth) {
+                EXPECT_EQ(depth, 0);
+                events.push_back(Describe(kind, trigger, value));
+            };
+        links.timecode = [this](int32_t source, const CTimecode& timecode) {
+            timecodes.push_back(std::to_string(source) + " " + timecode.ToText() + " " +
+                                std::to_string(timecode.GetRateType()));
+        };
+        links.universes = store;
+        part->Init(links, "127.0.0.1");
+        ASSERT_TRUE(WaitFor([&] { return part->GetState() == CBaseUdpServer::kRunning; }));
+    }
+
+    // Ticks until the part has told the parent of this many messages.
+    bool TickUntilMessages(size_t count)
+    {
+        return WaitFor([&] {
+            part->Tick();
+            return parent.notified.size() >= count;
+        });
+    }
+
+    // Sends the datagram and waits until the part has dropped it.
+    void SendAndWaitForDrop(const std::vector<uint8_t>& bytes, EArtNetDrop reason)
+    {
+        const uint64_t before = part->GetDropCount(reason);
+        ASSERT_TRUE(peer->SendTo(bytes, kDeskPort));
+        ASSERT_TRUE(WaitFor([&] { return part->GetDropCount(reason) == before + 1; })) << ArtNetDropName(reason);
+    }
+
+    CapturedLog log;
+    enginetest::RecordingParent parent;
+    std::shared_ptr<CUniverseSnapshotStore> store = std::make_shared<CUniverseSnapshotStore>();
+    std::atomic<uint64_t> now{100000};
+    std::vector<std::string> events;
+    std::vector<std::string> timecodes;
+    std::unique_ptr<TestSocket> peer;
+    std::unique_ptr<CArtNetManager> part;
+};
+
+TEST_F(ArtNetManagerTest, ShortOpDmxStoresItsChannelsAndPublishesOnTheNextTick)
+{
+    Start(true);
+    ASSERT_TRUE(peer->SendTo(Dmx(3, 0, 512, std::vector<uint8_t>(512, 7)), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    events.clear();
+    parent.notified.clear();
+
+    ASSERT_TRUE(peer->SendTo(Dmx(3, 0, 2, {10, 20}), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    part->Tick();
+    ASSERT_EQ(parent.notified.size(), 1u);
+
+    EXPECT_EQ(part->GetLevel(3, 0), 10);
+    EXPECT_EQ(part->GetLevel(3, 1), 20);
+    EXPECT_EQ(part->GetLevel(3, 2), 7);
+    EXPECT_EQ(part->GetLevel(3, 511), 7);
+    EXPECT_EQ(part->GetLevel(256, 0), 0);
+    EXPECT_EQ(part->GetLevel(3, 512), 0);
+
+    const CMacro& message = parent.notified.front();
+    EXPECT_EQ(message.GetObjectType(), 163);
+    EXPECT_EQ(message.GetCommand(), 47);
+    EXPECT_EQ(message.GetIndex0(), 3);
+    EXPECT_EQ(static_cast<uint32_t>(message.GetIndex1()), 0x7F000001u);
+    EXPECT_EQ(message.GetIndex2(), 1);
+    const CQuorvixImage image = message.GetValue().GetImage();
+    ASSERT_EQ(image.GetWidth(), 128);
+    ASSERT_EQ(image.GetHeight(), 1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.GetPixels());
+    EXPECT_EQ(bytes[0], 10);
+    EXPECT_EQ(bytes[1], 20);
+    EXPECT_EQ(bytes[2], 7);
+    EXPECT_EQ(bytes[511], 7);
+    EXPECT_EQ(message.GetValue2().GetKind(), ArgumentKind::Time);
+
+    // Already receiving: only the channels that changed raise events.
+    const std::vector<std::string> expected = {
+        "2 31 1 u3 v1 0.0392", "2 31 0 u3 v1 0.0392", "2 31 1 u3 v2 0.0784", "2 31 0 u3 v2 0.0784"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(ArtNetManagerTest, AUniverseStartsAndStopsReceivingOnTheMonotonicClock)
+{
+    Start(true);
+    std::vector<uint8_t> levels(512, 0);
+    levels[0] = 200;
+    ASSERT_TRUE(peer->SendTo(Dmx(5, 0, 512, levels), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    EXPECT_TRUE(part->IsReceiving(5));
+    const std::vector<std::string> started = {"2 11 1 u5 v0 1.0000", "2 11 0 u5 v0 1.0000", "2 31 1 u5 v1 0.7843",
+                                              "2 31 0 u5 v1 0.7843"};
+    EXPECT_EQ(events, started);
+    events.clear();
+
+    levels[0] = 0;
+    ASSERT_TRUE(peer->SendTo(Dmx(5, 0, 512, levels), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"2 31 2 u5 v1 0.0000", "2 31 0 u5 v1 0.0000"}));
+    events.clear();
+
+    now += 4999;
+    part->Tick();
+    EXPECT_TRUE(part->IsReceiving(5));
+    EXPECT_TRUE(events.empty());
+    now += 1;
+    part->Tick();
+    EXPECT_FALSE(part->IsReceiving(5));
+    EXPECT_EQ(events, (std::vector<std::string>{"2 11 2 u5 v0 0.0000", "2 11 0 u5 v0 0.0000"}));
+    part->Tick();
+    EXPECT_EQ(events.size(), 2u); // once
+    EXPECT_EQ(part->GetLevel(5, 0), 0);
+}
+
+TEST_F(ArtNetManagerTest, WithoutActionOrTimecodeManagerNoEventIsRaisedAndTheLevelsStillArrive)
+{
+    Start(false);
+    ASSERT_TRUE(peer->SendTo(Dmx(3, 0, 2, {10, 20}), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    EXPECT_EQ(part->GetLevel(3, 0), 10);
+    EXPECT_EQ(part->GetLevel(3, 1), 20);
+    EXPECT_TRUE(events.empty());
+    now += 6000;
+    part->Tick();
+    EXPECT_FALSE(part->IsReceiving(3));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ArtNetManagerTest, BadDatagramsAreCountedByReasonAndChangeNothing)
+{
+    Start(true);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        EArtNetDrop reason;
+    };
+    std::vector<uint8_t> wrongId = Dmx(3, 0, 2, {1, 2});
+    wrongId[0] = 'a';
+    const std::vector<Case> cases = {
+        {"13 bytes", Cut(Poll(), 13), EArtNetDrop::TooShort},
+        {"another identifier", wrongId, EArtNetDrop::WrongIdentifier},
+        {"version 13", Poll(13), EArtNetDrop::OldVersion},
+        {"OpDmx too short", Cut(Dmx(3, 0, 2, {1, 2}), 17), EArtNetDrop::DmxTooShort},
+        {"OpDmx length past its end", Dmx(3, 0, 3, {1, 2}), EArtNetDrop::DmxLengthPastEnd},
+        {"OpTimeCode too short", Cut(TimeCode(1, 2, 3, 4, 1), 18), EArtNetDrop::TimeCodeTooShort},
+        {"net 1", Dmx(3, 1, 2, {1, 2}), EArtNetDrop::NetNotZero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendAndWaitForDrop(c.bytes, c.reason);
+    }
+    std::vector<uint8_t> unknown = Header(0x3000);
+    unknown.insert(unknown.end(), {0, 0});
+    SendAndWaitForDrop(unknown, EArtNetDrop::UnknownOpcode);
+
+    part->Tick();
+    EXPECT_TRUE(parent.notified.empty());
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(timecodes.empty());
+    for (unsigned u = 0; u < 256; ++u)
+        ASSERT_EQ(part->GetLevel(u, 0), 0) << u;
+
+    // Each reason is logged once a minute at most.
+    SendAndWaitForDrop(Poll(13), EArtNetDrop::OldVersion);
+    EXPECT_EQ(log.Find("CArtNetManager", "Dropped datagram: protocol version below 14").size(), 1u);
+    now += 60000;
+    SendAndWaitForDrop(Poll(13), EArtNetDrop::OldVersion);
+    EXPECT_EQ(log.Find("CArtNetManager", "Dropped datagram: protocol version below 14").size(), 2u);
+}
+
+TEST_F(ArtNetManagerTest, TheDesksOwnOutputIsNotInput)
+{
+    // The desk sends universe 0 to itself.
+    Start(true, ArtNet::kPort);
+    CUniverseSnapshot snapshot;
+    snapshot.count = 1;
+    snapshot.universes[0].present = true;
+    snapshot.universes[0].artNetEnabled = true;
+    snapshot.universes[0].artNetSubnet = 0;
+    snapshot.universes[0].artNetDestination.Parse("127.0.0.1");
+    snapshot.universes[0].levels.fill(99);
+    store->Publish(snapshot);
+    ASSERT_TRUE(WaitFor([&] { return part->GetDropCount(EArtNetDrop::OwnOutput) >= 3; }));
+    part->Tick();
+    EXPECT_TRUE(parent.notified.empty());
+    EXPECT_EQ(part->GetLevel(0, 0), 0);
+}
+
+TEST_F(ArtNetManagerTest, TimeCodeIsHandedToTheTimecodeManagerOnTheTick)
+{
+    Start(true);
+    ASSERT_TRUE(peer->SendTo(TimeCode(12, 34, 56, 7, 1), kDeskPort));
+    ASSERT_TRUE(WaitFor([&] {
+        part->Tick();
+        return !timecodes.empty();
+    }));
+    EXPECT_EQ(timecodes, (std::vector<std::string>{"3 07:56:34:12 1"}));
+    part->Tick();
+    EXPECT_EQ(timecodes.size(), 1u);
+}
+
+TEST_F(ArtNetManagerTest, PollsAreAnsweredAFewTimesASecondPerAddress)
+{
+    TestSocket poller(ArtNet::kPort);
+    ASSERT_TRUE(poller.IsBound());
+    Start(true);
+    ASSERT_TRUE(poller.SendTo(Poll(13), kDeskPort));
+    poller.SetReceiveTimeout(150);
+    EXPECT_TRUE(poller.Receive().empty());
+
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(poller.SendTo(Poll(), kDeskPort));
+    int replies = 0;
+    while (true) {
+        const std::vector<uint8_t> reply = poller.Receive();
+        if (reply.empty())
+            break;
+        ++replies;
+        ASSERT_EQ(reply.size(), 239u);
+        EXPECT_EQ(reply[20], 0x00);
+        EXPECT_EQ(reply[21], 0xFF);
+    }
+    EXPECT_EQ(replies, 4);
+    EXPECT_EQ(part->GetDropCount(EArtNetDrop::PollRateLimited), 6u);
+    now += 1000;
+    ASSERT_TRUE(poller.SendTo(Poll(), kDeskPort));
+    EXPECT_EQ(poller.Receive().size(), 239u);
+}
+
+TEST_F(ArtNetManagerTest, EveryPeriodSendsTheEnabledUniversesWithOneSequence)
+{
+    TestSocket receiver(ArtNet::kPort);
+    ASSERT_TRUE(receiver.IsBound());
+    CUniverseSnapshot snapshot;
+    snapshot.count = 3;
+    for (int i = 0; i < 3; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].artNetEnabled = i != 1;
+        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(0x10 + i);
+        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
+        snapshot.universes[i].levels.fill(static_cast<uint8_t>(i + 1));
+    }
+    store->Publish(snapshot);
+    Start(false);
+    std::vector<std::vector<uint8_t>> packets;
+    while (packets.size() < 6)
+        packets.push_back(receiver.Receive());
+    // Find the start of a period: two packets with one sequence.
+    size_t first = packets[0][12] == packets[1][12] ? 0 : 1;
+    const std::vector<uint8_t>& a = packets[first];
+    const std::vector<uint8_t>& b = packets[first + 1];
+    const std::vector<uint8_t>& c = packets[first + 2];
+    ASSERT_EQ(a.size(), 530u);
+    EXPECT_EQ(a[12], b[12]);
+    EXPECT_EQ(c[12], static_cast<uint8_t>(a[12] + 1));
+    EXPECT_EQ(a[14], 0x10);
+    EXPECT_EQ(b[14], 0x12);
+    EXPECT_EQ(a[18], 1);
+    EXPECT_EQ(b[18], 3);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include "NetworkTestSupport.h"
+
+#include "engine/network/BaseUdpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+using namespace nettest;
+
+namespace {
+
+// Counts its hooks; every datagram's first byte is kept in order.
+class CountingServer : public CBaseUdpServer
+{
+public:
+    ~CountingServer() override { Run(false); }
+
+    std::atomic<int> opens{0};
+    std::atomic<int> opensRunning{0};
+    std::atomic<int> closes{0};
+    std::atomic<int> periods{0};
+    std::atomic<int> packets{0};
+    std::atomic<int> periodsAtLastPacket{-1};
+
+protected:
+    void OnOpen() override
+    {
+        ++opens;
+        if (GetState() == kRunning)
+            ++opensRunning;
+    }
+    void OnClose() override { ++closes; }
+    void OnPeriod() override { ++periods; }
+    void OnPacket(UDPpacket*) override
+    {
+        ++packets;
+        periodsAtLastPacket = periods.load();
+    }
+};
+
+class BaseUdpServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EnterPrivateNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
+    CapturedLog log;
+};
+
+TEST_F(BaseUdpServer, RateSetsThePeriodInWholeMilliseconds)
+{
+    struct Case {
+        uint16_t rate;
+        uint16_t period;
+        uint16_t returned;
+    };
+    const Case cases[] = {{40, 25, 25}, {3, 333, 333}, {2000, 333, 0}, {1000, 1, 1}, {1, 1000, 1000}};
+    CBaseUdpServer server;
+    EXPECT_EQ(server.GetPeriod(), 1000);
+    for (const Case& c : cases) {
+        EXPECT_EQ(server.SetRate(c.rate), c.returned) << c.rate;
+        EXPECT_EQ(server.GetPeriod(), c.period) << c.rate;
+    }
+}
+
+TEST_F(BaseUdpServer, StartsClosedAndStoresAPortWhileNotRunning)
+{
+    CBaseUdpServer server;
+    EXPECT_EQ(server.GetState(), CBaseUdpServer::kClosed);
+    EXPECT_EQ(server.GetPort(), 0);
+    EXPECT_EQ(server.GetOwnAddress(), CBaseUdpServer::kNoAddress);
+    server.SetPort(0);
+    EXPECT_EQ(server.GetPort(), 0);
+    server.SetPort(7100);
+    EXPECT_EQ(server.GetPort(), 7100);
+    EXPECT_EQ(server.GetState(), CBaseUdpServer::kClosed);
+    // Stopping a server that never ran returns at once.
+    server.Run(false);
+    EXPECT_FALSE(server.IsThreadRunning());
+}
+
+TEST_F(BaseUdpServer, OpensReportsItsAddressAndReopensOnANewPort)
+{
+    CountingServer server;
+    server.SetRate(40);
+    server.SetPort(7101);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    server.Run(true); // one thread only
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    EXPECT_EQ(server.GetOwnAddress(), 0x7F000001u);
+    ASSERT_EQ(log.Find("CBaseUdpServer", "Using IP: 127.0.0.1 port: 7101").size(), 1u);
+    EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: ").front().level, 1);
+    EXPECT_EQ(server.opensRunning.load(), 1);
+
+    // Periods run while nothing arrives.
+    ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+
+    TestSocket peer;
+    ASSERT_TRUE(peer.SendTo({1, 2, 3}, 7101));
+    ASSERT_TRUE(WaitFor([&] { return server.packets.load() == 1; }));
+
+    server.SetPort(7101); // the same port: nothing
+    server.SetPort(0);
+    EXPECT_EQ(server.closes.load(), 0);
+
+    server.SetPort(7102);
+    ASSERT_TRUE(WaitFor([&] { return server.opensRunning.load() == 2; }));
+    EXPECT_EQ(server.closes.load(), 1);
+    EXPECT_EQ(server.GetPort(), 7102);
+    EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: 127.0.0.1 port: 7102").size(), 1u);
+    ASSERT_TRUE(peer.SendTo({4}, 7102));
+    ASSERT_TRUE(WaitFor([&] { return server.packets.load() == 2; }));
+
+    server.Run(false);
+    EXPECT_EQ(server.GetState(), CBaseUdpServer::kClosed);
+    EXPECT_EQ(server.GetOwnAddress(), CBaseUdpServer::kNoAddress);
+    EXPECT_EQ(server.closes.load(), 2);
+
+    // A stopped server starts again on a fresh socket.
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.opensRunning.load() == 3; }));
+}
+
+TEST_F(BaseUdpServer, AnEmptyBindTextTakesTheFirstLocalAddress)
+{
+    CountingServer server;
+    server.SetRate(40);
+    server.SetPort(7103);
+    server.SetLocalAddresses({});
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: 0.0.0.0 port: 7103").size(), 1u);
+    server.Run(false);
+
+    CIpAddress local;
+    ASSERT_TRUE(local.Parse("127.0.0.1"));
+    server.SetLocalAddresses({local});
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: 127.0.0.1 port: 7103").size(), 1u);
+}
+
+TEST_F(BaseUdpServer, ATakenPortFallsBackToOneTheSystemChooses)
+{
+    TestSocket blocker(6454);
+    ASSERT_TRUE(blocker.IsBound());
+    CountingServer server;
+    server.SetRate(40);
+    server.SetPort(6454);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    const uint16_t chosen = server.GetPort();
+    EXPECT_NE(chosen, 6454);
+    EXPECT_NE(chosen, 0);
+    const auto lines = log.Find("CBaseUdpServer", "Can't open port ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().text, "Can't open port 6454, using " + std::to_string(chosen));
+    EXPECT_EQ(lines.front().level, 1);
+    EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: 127.0.0.1 port: " + std::to_string(chosen)).size(), 1u);
+
+    TestSocket peer;
+    ASSERT_TRUE(peer.SendTo({9}, chosen));
+    ASSERT_TRUE(WaitFor([&] { return server.packets.load() == 1; }));
+}
+
+TEST_F(BaseUdpServer, ABindTextThatDoesNotResolveEndsClosed)
+{
+    CountingServer server;
+    server.SetRate(40);
+    server.SetPort(7104);
+    server.SetBindAddressText("no such host");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.opens.load() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kClosed; }));
+    EXPECT_EQ(server.opensRunning.load(), 0);
+    EXPECT_EQ(server.GetOwnAddress(), CBaseUdpServer::kNoAddress);
+    EXPECT_TRUE(log.Find("CBaseUdpServer", "Using IP: ").empty());
+
+    UDPpacket* packet = SDLNet_AllocPacket(16);
+    ASSERT_NE(packet, nullptr);
+    SDLNet_ResolveHost(&packet->address, "127.0.0.1", 7199);
+    packet->len = 1;
+    EXPECT_FALSE(server.Send(packet));
+    SDLNet_FreePacket(packet);
+}
+
+TEST_F(BaseUdpServer, AFloodIsHandedOverAHundredAtATimeAndNoneIsLost)
+{
+    CountingServer server;
+    server.SetRate(4); // a long period: the flood arrives within one
+    server.SetPort(7105);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    TestSocket peer;
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(peer.SendTo({static_cast<uint8_t>(i)}, 7105));
+    ASSERT_TRUE(WaitFor([&] { return server.packets.load() == 150; }));
+}
+
+TEST_F(BaseUdpServer, SendGoesOutOnlyWhileTheSocketIsOpen)
+{
+    CountingServer server;
+    server.SetRate(40);
+    server.SetPort(7106);
+    server.SetBindAddressText("127.0.0.1");
+    TestSocket peer;
+    UDPpacket* packet = SDLNet_AllocPacket(16);
+    ASSERT_NE(packet, nullptr);
+    ASSERT_EQ(SDLNet_ResolveHost(&packet->address, "127.0.0.1", peer.GetPort()), 0);
+    packet->data[0] = 42;
+    packet->len = 1;
+    EXPECT_FALSE(server.Send(packet));
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    ASSERT_TRUE(server.Send(packet));
+    uint16_t from = 0;
+    EXPECT_EQ(peer.Receive(&from), std::vector<uint8_t>{42});
+    EXPECT_EQ(from, 7106);
+    server.Run(false);
+    EXPECT_FALSE(server.Send(packet));
+    SDLNet_FreePacket(packet);
+}
+
+} // namespace

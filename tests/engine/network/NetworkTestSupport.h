@@ -1,0 +1,167 @@
+#pragma once
+// Helpers of the network tests: a log that keeps its lines, a plain BSD
+// socket on loopback to talk to the parts, and waiting for a condition.
+#include "support/RunCommand.h"
+#include "utils/log/LogMessage.h"
+
+#include <arpa/inet.h>
+#include <sched.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nettest {
+
+// Moves the calling thread into a network namespace of its own with only
+// loopback up and multicast routed to it, so that tests run side by side
+// never share a port and nothing they send can leave the machine. Threads
+// and processes started afterwards from this thread live there too. False
+// when the system refuses (no right to make namespaces).
+inline bool EnterPrivateNetwork()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+        return false;
+    return RunCommand(std::string("ip link set lo up && ip link set lo multicast on && "
+                                  "ip route add 224.0.0.0/4 dev lo src 127.0.0.1"));
+}
+
+struct LogLine
+{
+    std::string source;
+    std::string text;
+    int level;
+};
+
+// Collects every log line while it lives.
+class CapturedLog
+{
+public:
+    CapturedLog()
+    {
+        Clear();
+        SetLogSink(&Sink);
+    }
+    ~CapturedLog() { SetLogSink(nullptr); }
+
+    std::vector<LogLine> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Store();
+    }
+    // Lines of the source whose text begins with the prefix.
+    std::vector<LogLine> Find(const std::string& source, const std::string& prefix) const
+    {
+        std::vector<LogLine> found;
+        for (const LogLine& line : Lines())
+            if (line.source == source && line.text.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+    static void Clear()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Store().clear();
+    }
+
+private:
+    static void Sink(const std::string& source, const std::string& text, int level)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Store().push_back({source, text, level});
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<LogLine>& Store()
+    {
+        static std::vector<LogLine> lines;
+        return lines;
+    }
+};
+
+// Polls the condition every millisecond for at most the time given.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+// A UDP socket bound on all interfaces (port 0: the system's choice).
+class TestSocket
+{
+public:
+    explicit TestSocket(uint16_t port = 0)
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        m_bound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{0, 200000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~TestSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TestSocket(const TestSocket&) = delete;
+    TestSocket& operator=(const TestSocket&) = delete;
+
+    bool IsBound() const { return m_bound; }
+    uint16_t GetPort() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+    bool SendTo(const std::vector<uint8_t>& bytes, uint16_t port, const char* host = "127.0.0.1") const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        ::inet_pton(AF_INET, host, &address.sin_addr);
+        return ::sendto(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                        sizeof address) == static_cast<ssize_t>(bytes.size());
+    }
+    // One datagram, or an empty vector after the receive timeout.
+    std::vector<uint8_t> Receive(uint16_t* fromPort = nullptr) const
+    {
+        std::vector<uint8_t> bytes(4096);
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t n = ::recvfrom(m_fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+        bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        if (fromPort)
+            *fromPort = ntohs(from.sin_port);
+        return bytes;
+    }
+    void SetReceiveTimeout(int milliseconds)
+    {
+        timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bound = false;
+};
+
+} // namespace nettest

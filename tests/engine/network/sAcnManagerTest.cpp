@@ -1,0 +1,94 @@
+#include "NetworkTestSupport.h"
+#include "../RecordingParent.h"
+
+#include "engine/network/sAcnManager.h"
+#include "engine/universes/UniverseSnapshotStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+using namespace nettest;
+
+namespace {
+
+TEST(sAcnPackets, TheHeaderHoldsTheLayersOfAnE131DataPacket)
+{
+    uint8_t packet[sAcn::kPacketSize];
+    WriteE131Header(packet, std::string(70, 'n'), sAcn::kPriority);
+    CComponentId cid{};
+    for (size_t i = 0; i < cid.size(); ++i)
+        cid[i] = static_cast<uint8_t>(i + 1);
+    uint8_t levels[512];
+    for (int i = 0; i < 512; ++i)
+        levels[i] = static_cast<uint8_t>(255 - i);
+    FillE131(packet, cid, 77, 300, levels);
+    const std::pair<size_t, uint8_t> bytes[] = {
+        {0, 0x00},   {1, 0x10},   {16, 0x72},  {17, 0x6E}, {21, 0x04}, {22, 1},    {37, 16},  {38, 0x72},
+        {39, 0x58},  {43, 0x02},  {107, 0},    {108, 100}, {111, 77},  {113, 0x01}, {114, 0x2C}, {115, 0x72},
+        {116, 0x0B}, {117, 0x02}, {118, 0xA1}, {122, 1},   {123, 0x02}, {124, 0x01}, {125, 0},   {126, 255},
+        {637, 0}};
+    for (const auto& [offset, value] : bytes)
+        EXPECT_EQ(packet[offset], value) << offset;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(packet + 44)), std::string(63, 'n'));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(packet + 4), 9), "ASC-E1.17");
+}
+
+TEST(sAcnPackets, MulticastGroupsAndUniverseNumbers)
+{
+    EXPECT_EQ(E131MulticastHost(1), 0xEFFF0001u);
+    EXPECT_EQ(E131MulticastHost(300), 0xEFFF012Cu);
+    EXPECT_EQ(E131MulticastHost(63999), 0xEFFFF9FFu);
+    EXPECT_FALSE(IsE131Universe(0));
+    EXPECT_TRUE(IsE131Universe(1));
+    EXPECT_TRUE(IsE131Universe(63999));
+    EXPECT_FALSE(IsE131Universe(64000));
+    EXPECT_FALSE(IsE131Universe(65535));
+}
+
+TEST(sAcnManager, EveryPositionHasItsOwnRandomIdentifier)
+{
+    enginetest::RecordingParent parent;
+    CsAcnManager first(&parent, "Stagorin");
+    CsAcnManager second(&parent, "Stagorin");
+    std::set<CComponentId> seen;
+    for (unsigned i = 0; i < CsAcnManager::kOutputUniverses; ++i) {
+        const CComponentId& id = first.GetComponentId(i);
+        EXPECT_EQ(id[6] >> 4, 4);
+        EXPECT_EQ(id[8] >> 6, 2);
+        seen.insert(id);
+        seen.insert(second.GetComponentId(i));
+    }
+    EXPECT_EQ(seen.size(), 2 * CsAcnManager::kOutputUniverses);
+}
+
+TEST(sAcnManager, NumbersOutsideTheE131RangeAreNotSentAndLoggedOnce)
+{
+    if (!EnterPrivateNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    CapturedLog log;
+    enginetest::RecordingParent parent;
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    CUniverseSnapshot snapshot;
+    snapshot.count = 3;
+    const int32_t numbers[] = {0, 64000, 7};
+    for (int i = 0; i < 3; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].sacnEnabled = true;
+        snapshot.universes[i].sacnUniverse = numbers[i];
+    }
+    store->Publish(snapshot);
+    CsAcnManager part(&parent, "Stagorin");
+    part.Init(store);
+    ASSERT_TRUE(WaitFor([&] { return part.GetSentCount() >= 3; }));
+    part.Run(false);
+    const auto refused = log.Find("CsAcnManager", "Universe ");
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].text, "Universe 1: sACN universe 0 is outside 1..63999, not sent");
+    EXPECT_EQ(refused[1].text, "Universe 2: sACN universe 64000 is outside 1..63999, not sent");
+    // The one valid universe went out once per period.
+    EXPECT_EQ(part.GetSentCount(), static_cast<uint64_t>(static_cast<uint8_t>(part.GetSequence())));
+}
+
+} // namespace
