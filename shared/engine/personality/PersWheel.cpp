@@ -1,6 +1,7 @@
 #include "engine/personality/PersWheel.h"
 
 #include "engine/Macro.h"
+#include "engine/MacroBatch.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersRange.h"
 #include "engine/personality/PersLists.h"
@@ -20,6 +21,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -693,7 +695,210 @@ void CPersWheel::SendNotify(uint32_t notification)
     Emit(ECommand::Notify, CArgument::CArgumentOfUnsigned(notification));
 }
 
-void CPersWheel::OnMacro(const CMacro&) {}
+int CPersWheel::GetChildIndexLevel() const
+{
+    switch (GetObjectType())
+    {
+    case EObjectType::PersModeWheel:
+    case EObjectType::PersModelSubWheel:
+        return 4;
+    case EObjectType::PersModeSubWheel:
+        return 5;
+    default:
+        return 3;
+    }
+}
+
+namespace
+{
+int32_t IndexAt(const CMacro& macro, int level)
+{
+    switch (level)
+    {
+    case 0:
+        return macro.GetIndex0();
+    case 1:
+        return macro.GetIndex1();
+    case 2:
+        return macro.GetIndex2();
+    case 3:
+        return macro.GetIndex3();
+    case 4:
+        return macro.GetIndex4();
+    case 5:
+        return macro.GetIndex5();
+    case 6:
+        return macro.GetIndex6();
+    default:
+        return CMacro::kNoIndex;
+    }
+}
+} // namespace
+
+void CPersWheel::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetObjectType())
+    {
+    case EObjectType::PersModelWheel:
+    case EObjectType::PersModeWheel:
+    case EObjectType::PersModelSubWheel:
+    case EObjectType::PersModeSubWheel:
+        OnCommand(macro);
+        break;
+    case EObjectType::PersModelRange:
+        if (CPersRange* range = GetRange(macro.GetIndex3()))
+            range->OnMacro(macro);
+        break;
+    case EObjectType::PersModeRange:
+    case EObjectType::PersModelSubRange:
+        if (CPersRange* range = GetRange(macro.GetIndex4()))
+            range->OnMacro(macro);
+        break;
+    case EObjectType::PersModeSubRange:
+        if (CPersRange* range = GetRange(macro.GetIndex5()))
+            range->OnMacro(macro);
+        break;
+    case EObjectType::PersModelSlot:
+    case EObjectType::PersModeSlot:
+    case EObjectType::PersModelSubSlot:
+    case EObjectType::PersModeSubSlot:
+        if (CPersSlot* slot = GetSlot(IndexAt(macro, GetChildIndexLevel())))
+            slot->OnMacro(macro);
+        break;
+    default:
+        if (macro.GetObjectType() >= EObjectType::PersModelSlotRange &&
+            macro.GetObjectType() <= EObjectType::PersModeSubSlotColour)
+        {
+            if (CPersSlot* slot = GetSlot(IndexAt(macro, GetChildIndexLevel())))
+                slot->OnMacro(macro);
+        }
+        break;
+    }
+}
+
+void CPersWheel::AddRangeByCommand(const CArgument& value)
+{
+    CChannelFunction function;
+    if (value.GetKind() == ArgumentKind::Range)
+    {
+        function = value.GetRange();
+    }
+    else
+    {
+        // A function id beyond the vocabulary would not read back.
+        const uint32_t id = value.GetUnsigned();
+        if (id > static_cast<uint32_t>(Fn::Unknown))
+            return;
+        function.SetFunction(static_cast<int>(id));
+        function.SetOffset(GetLastChannelOffset() + 1);
+        if (m_part == WheelPart::Shutter && function.GetFunction() == Fn::Linear)
+            function.SetMin(1);
+    }
+    AddRange(function, false);
+}
+
+void CPersWheel::OnCommand(const CMacro& macro)
+{
+    CMacroBatch batch;
+    auto reply = [&](const CArgument& value) {
+        CMacro answer = macro;
+        answer.SetValue(value);
+        batch.Add(answer);
+    };
+    auto unsignedOf = [](int n) { return CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(n)); };
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand())
+    {
+    case ECommand::GetLabel:
+        reply(CArgument::CArgumentOfString(m_label));
+        break;
+    case ECommand::SetLabel:
+        SetLabel(value.GetString(), false);
+        break;
+    case ECommand::ccMoveRange: {
+        int places = 0;
+        int index = 0;
+        if (PersLists::TruncatedCount(value.GetFloat(), places) &&
+            PersLists::TruncatedCount(macro.GetValue2().GetFloat(), index))
+            MoveRange(GetRange(index), places);
+        break;
+    }
+    case ECommand::ccMoveSlot: {
+        int places = 0;
+        int index = 0;
+        if (PersLists::TruncatedCount(value.GetFloat(), places) &&
+            PersLists::TruncatedCount(macro.GetValue2().GetFloat(), index))
+            MoveSlot(GetSlot(index), places);
+        break;
+    }
+    case ECommand::ccGetPart: {
+        CMacro answer = macro;
+        answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_part)));
+        answer.SetValue2(unsignedOf(GetReportedSlotCount()));
+        batch.Add(answer);
+        break;
+    }
+    case ECommand::ccAddSlot: {
+        const bool byRange = value.GetKind() == ArgumentKind::Unsigned;
+        const bool withDefaults = value.GetKind() == ArgumentKind::Bool ? value.GetBool() : true;
+        CPersSlot* slot = AddSlot(false, IndexAt(macro, GetChildIndexLevel()), withDefaults);
+        if (byRange)
+        {
+            if (CPersRange* first = slot->GetRange(0))
+            {
+                first->SetMin(static_cast<int32_t>(value.GetUnsigned() & 0xFFu));
+                first->SetMax(static_cast<int32_t>(macro.GetValue2().GetUnsigned() & 0xFFu));
+            }
+        }
+        break;
+    }
+    case ECommand::ccRemoveSlot:
+        if (value.GetUnsigned() < static_cast<uint32_t>(GetCountSlot()))
+            RemoveSlot(GetSlot(static_cast<int>(value.GetUnsigned())), false);
+        break;
+    case ECommand::ccClearSlots:
+        ClearSlots(false);
+        break;
+    case ECommand::ccClearRanges:
+        ClearRanges(false);
+        break;
+    case ECommand::ccAddRange:
+        AddRangeByCommand(value);
+        break;
+    case ECommand::ccRemoveRange:
+        if (value.GetUnsigned() < static_cast<uint32_t>(GetCountRange()))
+            RemoveRange(GetRange(static_cast<int>(value.GetUnsigned())), false);
+        break;
+    case ECommand::ccGetCountRange:
+        reply(unsignedOf(GetCountRange()));
+        break;
+    case ECommand::ccGetCountSlot:
+        reply(unsignedOf(GetReportedSlotCount()));
+        break;
+    case ECommand::ccDigest:
+        reply(CArgument::CArgumentOfDigest(GetDigest()));
+        break;
+    case ECommand::ccGetTime: {
+        const float held = value.GetFloat();
+        if (std::isnan(held) || std::isnan(m_time) || held != m_time)
+            reply(CArgument::CArgumentOfFloat(m_time));
+        break;
+    }
+    case ECommand::ccSetTime:
+        SetTime(value.GetFloat(), false);
+        break;
+    case ECommand::ccSetSlotRangeOffsets:
+        SetSlotRangeOffsets(static_cast<int>(std::min<uint32_t>(value.GetUnsigned(), 511u)));
+        break;
+    case ECommand::ccSetRangeOffsets:
+        SetRangeOffsets(static_cast<int>(std::min<uint32_t>(value.GetUnsigned(), 511u)));
+        break;
+    default:
+        break;
+    }
+    if (batch.GetCount() > 0)
+        SendBatch(batch);
+}
 
 void CPersWheel::FillRangeAddress(const CPersRange& range, CMacro& macro) const
 {

@@ -114,9 +114,13 @@ public:
     // A change of a range's span also changes the idle values.
     void Notify(const CMacro& macro) override;
 
-    // Routing and the wheel's own commands come with the wheel's command set;
-    // until then a wheel takes no macro.
+    // Wheel macros go to the wheel's commands, range and slot macros to the
+    // child the address selects; anything else and unknown children are ignored.
     void OnMacro(const CMacro& macro) override;
+    // The wheel's own commands; one reply batch per macro.
+    void OnCommand(const CMacro& macro);
+    // The macro index that selects a slot below this wheel (3, 4 or 5).
+    int GetChildIndexLevel() const;
     // Part, label, time, then the slots' and the ranges' digests.
     CDigest ComputeDigest() override;
 
@@ -133,6 +137,8 @@ private:
     void CalculateIdle();
     void ReportSlotCount();
     void ReportRangeCount();
+    // A range given as a channel function or as a bare function id.
+    void AddRangeByCommand(const CArgument& value);
     // Logs a range offset of the file held to 0..511, naming the model.
     void LogHeldOffset() const;
 
