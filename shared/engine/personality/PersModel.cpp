@@ -16,6 +16,7 @@
 #include "utils/fixtures/PersonalityVocabulary.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/time/Clock.h"
 #include "utils/time/DateAndTime.h"
 
 #include <tinyxml.h>
@@ -28,6 +29,7 @@ namespace
 // Notifications the vocabulary leaves without a name.
 constexpr uint32_t kClassChanged = 96;
 constexpr uint32_t kChangeLogChanged = 204;
+constexpr uint32_t kMaxModelMatrixWidth = 512;
 
 // Fixture classes the model derives or names.
 namespace Cls
@@ -550,7 +552,170 @@ void CPersModel::OnMacro(const CMacro& macro)
     }
 }
 
-void CPersModel::OnCommand(const CMacro&) {}
+void CPersModel::OnCommand(const CMacro& macro)
+{
+    CMacroBatch batch;
+    auto reply = [&](int32_t command, const CArgument& value) {
+        CMacro answer = macro;
+        answer.SetCommand(command);
+        answer.SetValue(value);
+        batch.Add(answer);
+    };
+    auto unsignedOf = [](size_t n) { return CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(n)); };
+    auto angles = [&](int32_t command) {
+        CMacro answer = macro;
+        answer.SetCommand(command);
+        answer.SetValue(CArgument::CArgumentOfFloat(m_anglePan));
+        answer.SetValue2(CArgument::CArgumentOfFloat(m_angleTilt));
+        batch.Add(answer);
+    };
+    const CArgument value = macro.GetValue();
+    const int32_t command = macro.GetCommand();
+    switch (command)
+    {
+    case ECommand::ccGetCountChange:
+        reply(command, unsignedOf(m_changes.size()));
+        break;
+    case ECommand::GetCountWheel:
+        reply(command, unsignedOf(m_wheels.size()));
+        break;
+    case ECommand::GetCountMode:
+        reply(command, unsignedOf(m_modes.size()));
+        break;
+    case ECommand::GetCountSub:
+        reply(command, unsignedOf(m_subs.size()));
+        break;
+    case ECommand::GetLabel:
+        reply(command, CArgument::CArgumentOfString(m_label));
+        break;
+    case ECommand::SetLabel:
+        SetLabel(value.GetString(), false);
+        break;
+    case ECommand::AddSub: {
+        // A model holds at most kMaxOwnSubs subs of its own; more would not load again.
+        const uint32_t count = std::max(value.GetUnsigned(), 1u);
+        for (uint32_t n = 0; n < count && m_subs.size() < kMaxOwnSubs; ++n)
+            AddSub(EObjectType::PersModelSub, -1, false);
+        break;
+    }
+    case ECommand::ccRemoveSub:
+        if (value.GetUnsigned() < m_subs.size())
+            RemoveSub(GetSub(static_cast<int>(value.GetUnsigned())), false);
+        break;
+    case ECommand::ccAddWheel:
+        AddWheel(value.GetUnsigned(), macro.GetIndex2(), false);
+        break;
+    case ECommand::ccRemoveWheel:
+        if (value.GetUnsigned() < m_wheels.size())
+            RemoveWheel(GetWheel(static_cast<int>(value.GetUnsigned())), false);
+        break;
+    case ECommand::ccAddMode:
+        AddMode(value.GetString(), macro.GetIndex2(), false);
+        break;
+    case ECommand::ccRemoveMode:
+        if (value.GetKind() == ArgumentKind::Unsigned)
+        {
+            if (value.GetUnsigned() < m_modes.size())
+                RemoveMode(GetMode(static_cast<int>(value.GetUnsigned())), false);
+        }
+        else if (value.GetKind() == ArgumentKind::String)
+        {
+            RemoveMode(FindMode(value.GetString()), false);
+        }
+        break;
+    case ECommand::ccMoveWheel:
+        MoveWheelByCommand(macro);
+        break;
+    case ECommand::ccMoveMode: {
+        int places = 0;
+        int index = 0;
+        if (PersLists::TruncatedCount(value.GetFloat(), places) &&
+            PersLists::TruncatedCount(macro.GetValue2().GetFloat(), index))
+            MoveMode(GetMode(index), places);
+        break;
+    }
+    case ECommand::GetClass:
+        reply(command, CArgument::CArgumentOfUnsigned(m_class));
+        break;
+    case ECommand::ccSetClass:
+        // Only the classes and "none" have a name in the file.
+        if (value.GetUnsigned() <= kNoClass)
+            SetClass(value.GetUnsigned());
+        break;
+    case ECommand::ccGetAngle:
+        angles(command);
+        break;
+    case ECommand::ccSetAngle:
+        SetAnglePan(value.GetFloat());
+        SetAngleTilt(macro.GetValue2().GetFloat());
+        break;
+    case ECommand::ccGetAlias:
+        reply(command, CArgument::CArgumentOfString(m_alias));
+        break;
+    case ECommand::ccSetAlias:
+        SetAlias(value.GetString(), false);
+        break;
+    case ECommand::ccGetInitialInfo:
+        reply(ECommand::GetLabel, CArgument::CArgumentOfString(m_label));
+        if (!m_alias.empty())
+            reply(ECommand::ccGetAlias, CArgument::CArgumentOfString(m_alias));
+        if (!m_modes.empty())
+            reply(ECommand::GetCountMode, unsignedOf(m_modes.size()));
+        if (!m_subs.empty())
+            reply(ECommand::GetCountSub, unsignedOf(m_subs.size()));
+        if (!m_wheels.empty())
+            reply(ECommand::GetCountWheel, unsignedOf(m_wheels.size()));
+        if (m_class != kNoClass)
+            reply(ECommand::GetClass, CArgument::CArgumentOfUnsigned(m_class));
+        if (m_anglePan != kDefaultPan || m_angleTilt != kDefaultTilt)
+            angles(ECommand::ccGetAngle);
+        break;
+    case ECommand::ccAddChange: {
+        CClock clock;
+        clock.Update();
+        AddChange(value.GetString(), macro.GetValue2().GetString(), CDateAndTime(clock), -1, false);
+        break;
+    }
+    case ECommand::ccRemoveChange:
+        if (value.GetUnsigned() < m_changes.size())
+            RemoveChange(GetChange(static_cast<int>(value.GetUnsigned())), false);
+        break;
+    case ECommand::ccGetLoop:
+    case ECommand::ccDigest:
+        reply(command, CArgument::CArgumentOfDigest(GetDigest()));
+        break;
+    case ECommand::ccGetModified:
+        reply(command, CArgument::CArgumentOfBool(IsModified()));
+        break;
+    case ECommand::ccGetMatrix: {
+        CMacro answer = macro;
+        answer.SetValue(CArgument::CArgumentOfUnsigned(m_matrixMapping));
+        answer.SetValue2(CArgument::CArgumentOfUnsigned(m_matrixWidth));
+        batch.Add(answer);
+        break;
+    }
+    case ECommand::ccGetMatrixMapping:
+        reply(command, CArgument::CArgumentOfUnsigned(m_matrixMapping));
+        break;
+    case ECommand::ccSetMatrixMapping:
+        // A code above 9 names no mapping and would not read back.
+        if (value.GetUnsigned() <= kNoMapping)
+            SetMatrixMapping(value.GetUnsigned(), false);
+        break;
+    case ECommand::ccGetMatrixWidth:
+        reply(command, CArgument::CArgumentOfUnsigned(m_matrixWidth));
+        break;
+    case ECommand::ccSetMatrixWidth:
+        // A width above 512 would read back as 1.
+        if (value.GetUnsigned() <= kMaxModelMatrixWidth)
+            SetMatrixWidth(value.GetUnsigned());
+        break;
+    default:
+        break;
+    }
+    if (batch.GetCount() > 0)
+        SendBatch(batch);
+}
 
 CDigest CPersModel::ComputeDigest()
 {

@@ -23,6 +23,8 @@ public:
     static constexpr uint32_t kNoClass = 18;
     static constexpr float kDefaultPan = 180.0f;
     static constexpr float kDefaultTilt = 90.0f;
+    // The most sub-fixtures of its own a model can hold and still be read.
+    static constexpr size_t kMaxOwnSubs = 192;
 
     // The manufacturer (may be null) becomes the parent through its part.
     CPersModel(CColourManager* colourManager, CGoboManager* goboManager, CPersModelOwner* manufacturer);
@@ -92,8 +94,7 @@ public:
     void SetModified(bool modified) override;
 
     void OnMacro(const CMacro& macro) override;
-    // The model's command set comes with its editing commands; until then
-    // a model takes no macro of its own type.
+    // Questions answered in one batch; edits made as the user's, reporting.
     void OnCommand(const CMacro& macro) override;
     CDigest ComputeDigest() override;
 

@@ -304,9 +304,10 @@ TEST_F(PersModelTest, ModifiedMarksTravelUpOnceAndClearingRunsDown)
     EXPECT_EQ(manufacturer.modelModified, 2);
 }
 
-TEST_F(PersModelTest, AModelIgnoresMacrosOfItsOwnTypeForNow)
+TEST_F(PersModelTest, AModelIgnoresCommandsItDoesNotKnow)
 {
-    model->OnMacro(Request(EObjectType::PersModel, ECommand::GetLabel, {3, 0}));
-    model->OnMacro(Request(EObjectType::PersModel, ECommand::ccDigest, {3, 0}));
+    model->OnMacro(Request(EObjectType::PersModel, 469, {3, 0}));
+    model->OnMacro(Request(EObjectType::PersModel, ECommand::CommandUnset, {3, 0}));
     EXPECT_TRUE(manufacturer.batches.empty());
+    EXPECT_TRUE(manufacturer.notified.empty());
 }

@@ -1,0 +1,306 @@
+#include "engine/personality/PersModel.h"
+
+#include "PersTestSupport.h"
+#include "engine/personality/PersChange.h"
+#include "engine/personality/PersWheel.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+#include "utils/fixtures/AttributeFeatures.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <limits>
+
+using perstest::Request;
+using perstest::TestManufacturer;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+CArgument U(uint32_t n)
+{
+    return CArgument::CArgumentOfUnsigned(n);
+}
+CArgument F(float f)
+{
+    return CArgument::CArgumentOfFloat(f);
+}
+CArgument S(const std::string& text)
+{
+    return CArgument::CArgumentOfString(text);
+}
+
+class PersModelCommandTest : public ::testing::Test
+{
+protected:
+    PersModelCommandTest()
+    {
+        model = manufacturer.AddModel();
+        manufacturer.ClearRecords();
+    }
+    void Send(int32_t command, const CArgument& v1 = CArgument(), const CArgument& v2 = CArgument(),
+              int32_t index2 = -1)
+    {
+        model->OnMacro(Request(EObjectType::PersModel, command, {3, 0, index2}, v1, v2));
+    }
+    // "<command>=<value 1>[,<value 2>]" of every macro of every batch, in order;
+    // a notification reads "N<number>".
+    Lines Sent() const
+    {
+        Lines lines;
+        for (const CMacro& macro : manufacturer.Replies())
+        {
+            if (macro.GetCommand() == ECommand::Notify)
+            {
+                lines.push_back("N" + std::to_string(macro.GetValue().GetUnsigned()));
+                continue;
+            }
+            lines.push_back(std::to_string(macro.GetCommand()) + "=" + Text(macro.GetValue()) +
+                            (macro.GetValue2().GetKind() == ArgumentKind::Float &&
+                                     macro.GetCommand() == ECommand::ccGetAngle
+                                 ? "," + Text(macro.GetValue2())
+                                 : ""));
+        }
+        return lines;
+    }
+    static std::string Text(const CArgument& v)
+    {
+        switch (v.GetKind())
+        {
+        case ArgumentKind::String:
+            return v.GetString();
+        case ArgumentKind::Float: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(v.GetFloat()));
+            return text;
+        }
+        case ArgumentKind::Bool:
+            return v.GetBool() ? "true" : "false";
+        default:
+            return std::to_string(v.GetUnsigned());
+        }
+    }
+    Lines ModeLabels() const
+    {
+        Lines labels;
+        for (int i = 0; i < model->GetCountMode(); ++i)
+            labels.push_back(model->GetMode(i)->GetLabel());
+        return labels;
+    }
+
+    TestManufacturer manufacturer;
+    CPersModel* model = nullptr;
+};
+
+TEST_F(PersModelCommandTest, AFreshModelIntroducesItselfWithItsLabelAlone)
+{
+    model->SetLabel("Fresh", true);
+    Send(ECommand::ccGetInitialInfo);
+    EXPECT_EQ(Sent(), (Lines{"15=Fresh"}));
+    ASSERT_EQ(manufacturer.batches.size(), 1u);
+}
+
+TEST_F(PersModelCommandTest, InitialInfoOfAScanner)
+{
+    model->SetLabel("Scan", true);
+    model->AddMode("A", -1, true);
+    model->AddMode("B", -1, true);
+    model->SetClass(0);
+    model->SetAnglePan(540.0f);
+    model->SetAngleTilt(270.0f);
+    manufacturer.ClearRecords();
+    Send(ECommand::ccGetInitialInfo);
+    EXPECT_EQ(Sent(), (Lines{"15=Scan", "9=2", "64=0", "109=540,270"}));
+    ASSERT_EQ(manufacturer.batches.size(), 1u);
+
+    model->SetAlias("mover", true);
+    model->AddSub(EObjectType::PersModelSub, -1, true);
+    model->AddWheel(WheelPart::Dimmer, -1, true);
+    manufacturer.ClearRecords();
+    Send(ECommand::ccGetInitialInfo);
+    EXPECT_EQ(Sent(), (Lines{"15=Scan", "111=mover", "9=2", "11=1", "8=1", "64=0", "109=540,270"}));
+}
+
+TEST_F(PersModelCommandTest, Queries)
+{
+    model->SetLabel("Q", true);
+    model->AddWheel(WheelPart::Dimmer, -1, true);
+    model->AddWheel(WheelPart::Shutter, -1, true);
+    model->AddSub(EObjectType::PersModelSub, -1, true);
+    model->AddChange("u", "n", CDateAndTime(), -1, true);
+    for (int32_t command : {ECommand::ccGetCountChange, ECommand::GetCountWheel, ECommand::GetCountMode,
+                            ECommand::GetCountSub, ECommand::GetLabel, ECommand::GetClass, ECommand::ccGetAngle,
+                            ECommand::ccGetAlias, ECommand::ccGetModified, ECommand::ccGetMatrixMapping,
+                            ECommand::ccGetMatrixWidth})
+        Send(command);
+    EXPECT_EQ(Sent(), (Lines{"5=1", "8=2", "9=0", "11=1", "15=Q", "64=18", "109=180,90", "111=", "348=false",
+                             "381=9", "383=0"}));
+    EXPECT_EQ(manufacturer.batches.size(), 11u);
+    // The reply keeps the request's address.
+    EXPECT_EQ(manufacturer.Replies()[0].GetIndex0(), 3);
+    EXPECT_EQ(manufacturer.Replies()[0].GetIndex1(), 0);
+}
+
+TEST_F(PersModelCommandTest, LoopAndDigestAgree)
+{
+    model->AddMode("M", -1, true);
+    Send(ECommand::ccGetLoop);
+    Send(ECommand::ccDigest);
+    const std::vector<CMacro> replies = manufacturer.Replies();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_TRUE(replies[0].GetValue().GetDigest().Equals(replies[1].GetValue().GetDigest()));
+    EXPECT_TRUE(replies[0].GetValue().GetDigest().Equals(model->GetDigest()));
+}
+
+TEST_F(PersModelCommandTest, AddSubAddsAtLeastOneAndStopsAtTheLimit)
+{
+    Send(ECommand::AddSub, U(0));
+    EXPECT_EQ(model->GetCountSub(), 1);
+    manufacturer.ClearRecords();
+    Send(ECommand::AddSub, U(3));
+    EXPECT_EQ(model->GetCountSub(), 4);
+    EXPECT_EQ(Sent(), (Lines{"N145", "N145", "N145"}));
+    EXPECT_EQ(model->GetSub(3)->GetObjectType(), EObjectType::PersModelSub);
+    EXPECT_TRUE(model->IsModified());
+    // A huge count fills up to the limit and no further.
+    manufacturer.ClearRecords();
+    Send(ECommand::AddSub, U(4000000000u));
+    EXPECT_EQ(model->GetCountSub(), static_cast<int>(CPersModel::kMaxOwnSubs));
+    EXPECT_EQ(manufacturer.batches.size(), CPersModel::kMaxOwnSubs - 4);
+    manufacturer.ClearRecords();
+    Send(ECommand::AddSub, U(1));
+    EXPECT_EQ(model->GetCountSub(), static_cast<int>(CPersModel::kMaxOwnSubs));
+    EXPECT_TRUE(manufacturer.batches.empty());
+}
+
+TEST_F(PersModelCommandTest, RemovingSubsAndWheelsForgetsThemFirst)
+{
+    model->AddSub(EObjectType::PersModelSub, -1, true);
+    CPersWheel* wheel = model->AddWheel(WheelPart::Dimmer, -1, true);
+    CPersSub* sub = model->GetSub(0);
+    Send(ECommand::ccRemoveSub, U(1));
+    Send(ECommand::ccRemoveWheel, U(1));
+    EXPECT_TRUE(manufacturer.forgotten.empty());
+    EXPECT_TRUE(manufacturer.batches.empty());
+    Send(ECommand::ccRemoveSub, U(0));
+    Send(ECommand::ccRemoveWheel, U(0));
+    EXPECT_EQ(manufacturer.forgotten, (std::vector<CEnginePart*>{sub, wheel}));
+    EXPECT_EQ(model->GetCountSub(), 0);
+    EXPECT_EQ(model->CountWheels(), 0);
+}
+
+TEST_F(PersModelCommandTest, WheelsByCommand)
+{
+    Send(ECommand::ccAddWheel, U(WheelPart::Dimmer));
+    Send(ECommand::ccAddWheel, U(WheelPart::Shutter), CArgument(), 0);
+    ASSERT_EQ(model->CountWheels(), 2);
+    EXPECT_EQ(model->GetWheel(0)->GetPart(), static_cast<int32_t>(WheelPart::Shutter));
+    // Beyond the limit of one wheel of the part nothing is added or sent.
+    const size_t reports = manufacturer.notified.size();
+    Send(ECommand::ccAddWheel, U(WheelPart::Dimmer));
+    EXPECT_EQ(model->CountWheels(), 2);
+    EXPECT_EQ(manufacturer.notified.size(), reports);
+    Send(ECommand::ccMoveWheel, F(1.0f), F(0.0f));
+    EXPECT_EQ(model->GetWheel(1)->GetPart(), static_cast<int32_t>(WheelPart::Shutter));
+    // NaN, infinite or far places and indexes do nothing.
+    for (const auto& [places, index] :
+         std::vector<std::pair<float, float>>{{std::nanf(""), 0.0f},
+                                              {1.0f, std::numeric_limits<float>::infinity()},
+                                              {1e10f, 0.0f},
+                                              {-1.0f, -1e10f}})
+    {
+        Send(ECommand::ccMoveWheel, F(places), F(index));
+        EXPECT_EQ(model->GetWheel(1)->GetPart(), static_cast<int32_t>(WheelPart::Shutter));
+    }
+}
+
+TEST_F(PersModelCommandTest, ModesByCommand)
+{
+    model->AddMode("BASIC", -1, true);
+    Send(ECommand::ccAddMode, S("Basic"));
+    Send(ECommand::ccAddMode, S("First"), CArgument(), 0);
+    EXPECT_EQ(ModeLabels(), (Lines{"First", "BASIC", "Basic - Copy"}));
+    EXPECT_EQ(Sent(), (Lines{"N33", "N33"}));
+
+    manufacturer.ClearRecords();
+    Send(ECommand::ccRemoveMode, F(0.0f));
+    Send(ECommand::ccRemoveMode, S("nothing"));
+    Send(ECommand::ccRemoveMode, U(3));
+    EXPECT_EQ(model->GetCountMode(), 3);
+    EXPECT_TRUE(manufacturer.batches.empty());
+    CPersMode* basic = model->GetMode(1);
+    Send(ECommand::ccRemoveMode, S("basic"));
+    EXPECT_EQ(ModeLabels(), (Lines{"First", "Basic - Copy"}));
+    EXPECT_EQ(manufacturer.forgotten, (std::vector<CEnginePart*>{basic}));
+    Send(ECommand::ccRemoveMode, U(0));
+    EXPECT_EQ(ModeLabels(), (Lines{"Basic - Copy"}));
+    EXPECT_EQ(Sent(), (Lines{"N33", "N33"}));
+
+    model->AddMode("Z", -1, true);
+    manufacturer.ClearRecords();
+    // By -1 from the first mode, past the last mode, or by NaN: nothing.
+    Send(ECommand::ccMoveMode, F(-1.0f), F(0.0f));
+    Send(ECommand::ccMoveMode, F(1.0f), F(2.0f));
+    Send(ECommand::ccMoveMode, F(std::nanf("")), F(0.0f));
+    EXPECT_TRUE(manufacturer.batches.empty());
+    Send(ECommand::ccMoveMode, F(1.7f), F(0.2f));
+    EXPECT_EQ(ModeLabels(), (Lines{"Z", "Basic - Copy"}));
+    EXPECT_EQ(Sent(), (Lines{"N33"}));
+}
+
+TEST_F(PersModelCommandTest, SettersNotifyOnlyChangesAndRefuseValuesThatWouldNotReadBack)
+{
+    struct Case
+    {
+        int32_t command;
+        CArgument v1;
+        CArgument v2;
+        Lines sent;
+    };
+    const Case cases[] = {
+        {ECommand::SetLabel, S("New"), {}, {"N1100"}},
+        {ECommand::SetLabel, S("New"), {}, {}},
+        {ECommand::ccSetAlias, S("al"), {}, {"N161"}},
+        {ECommand::ccSetClass, U(18), {}, {}},
+        {ECommand::ccSetClass, U(3), {}, {"N96"}},
+        {ECommand::ccSetClass, U(3), {}, {}},
+        {ECommand::ccSetClass, U(19), {}, {}},
+        {ECommand::ccSetAngle, F(180.0f), F(100.0f), {"N162"}},
+        {ECommand::ccSetAngle, F(200.0f), F(120.0f), {"N162", "N162"}},
+        {ECommand::ccSetMatrixMapping, U(10), {}, {}},
+        {ECommand::ccSetMatrixMapping, U(2), {}, {"N181"}},
+        {ECommand::ccSetMatrixWidth, U(1000), {}, {}},
+        {ECommand::ccSetMatrixWidth, U(512), {}, {"N182"}},
+        {ECommand::ccAddChange, S("me"), S("notes"), {"N204"}},
+        {ECommand::ccRemoveChange, U(1), {}, {}},
+        {ECommand::ccRemoveChange, U(0), {}, {"N204"}},
+    };
+    for (const Case& c : cases)
+    {
+        manufacturer.ClearRecords();
+        Send(c.command, c.v1, c.v2);
+        EXPECT_EQ(Sent(), c.sent) << c.command;
+    }
+    EXPECT_EQ(model->GetLabel(), "New");
+    EXPECT_EQ(model->GetAlias(), "al");
+    EXPECT_EQ(model->GetStoredClass(), 3u);
+    EXPECT_FLOAT_EQ(model->GetAnglePan(), 200.0f);
+    EXPECT_EQ(model->GetMatrixMapping(), 2u);
+    EXPECT_EQ(model->GetMatrixWidth(), 512u);
+    EXPECT_EQ(model->GetCountChange(), 0);
+    EXPECT_TRUE(model->IsModified());
+
+    // Every accepted value is written so that it reads back as it is.
+    TiXmlElement element("model");
+    model->WriteXml(&element);
+    TestManufacturer other;
+    CPersModel* read = other.AddModel();
+    read->ReadXml(&element);
+    EXPECT_EQ(read->GetStoredClass(), 3u);
+    EXPECT_EQ(read->GetMatrixWidth(), 512u);
+    EXPECT_EQ(read->GetMatrixMapping(), 2u);
+}
+} // namespace
