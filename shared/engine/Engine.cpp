@@ -9,6 +9,7 @@
 #include "engine/files/FileParts.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/options/OptionsSlot.h"
+#include "engine/personality/PersManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 
@@ -62,7 +63,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // DashboardPlaybackFaderGrid
     MakeColourManagerSlot,
     MakeGoboManagerSlot,
-    nullptr, // PersManager
+    MakePersManagerSlot,
     nullptr, // VessaManager
     nullptr, // FirmwareLibrary
     nullptr, // BackupManager
@@ -173,6 +174,8 @@ constexpr TickStep kTickOrder[] = {
     {Slot::ArtNetManager, false},
     {Slot::sAcnManager, false},
     {Slot::FileManager, false},
+    // Background loads of the personality library hand over their models.
+    {Slot::PersManager, false},
 };
 
 // ---------------------------------------------------------------------------
