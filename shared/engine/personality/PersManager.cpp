@@ -380,8 +380,23 @@ void CPersManager::SaveModified()
 
 void CPersManager::ExportUser()
 {
-    // The export profile of the models is not built yet; the file is made
-    // once it is.
+    const std::string path = GetExportPath();
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "no"));
+    auto* root = new TiXmlElement(PersXml::kPersonalities);
+    document.LinkEndChild(root);
+    for (size_t i = 0; i < m_manufacturers.size(); ++i)
+    {
+        if (!m_manufacturers[i]->GetUser())
+            continue;
+        auto* element = new TiXmlElement(PersXml::kManufacturer);
+        root->LinkEndChild(element);
+        m_manufacturers[i]->WriteExport(element);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    if (path.empty() || !PersFileName::WriteFileSafely(path, printer.Str()))
+        LogMessage("PersonalityManufacturer", "Failed to export " + path, 1);
 }
 
 void CPersManager::RefreshFixtures(CPersManufacturer* manufacturer)

@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/ExportProfile.h"
 #include "engine/personality/PersFileName.h"
 #include "engine/personality/PersManager.h"
 #include "engine/personality/PersModel.h"
@@ -371,6 +372,22 @@ std::string CPersManufacturer::WriteText(const CPersModel* only) const
     TiXmlPrinter printer;
     document.Accept(&printer);
     return printer.Str();
+}
+
+void CPersManufacturer::WriteExport(TiXmlElement* element)
+{
+    if (!element)
+        return;
+    LoadNow();
+    element->SetAttribute(PersXml::kLabel, m_label);
+    for (CPersModel* model : m_models)
+    {
+        if (IsMultiCell(*model))
+            continue;
+        auto* child = new TiXmlElement(PersXml::kModel);
+        WriteExportProfile(*model, child);
+        element->LinkEndChild(child);
+    }
 }
 
 bool CPersManufacturer::Save()

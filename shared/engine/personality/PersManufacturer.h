@@ -79,6 +79,9 @@ public:
     bool Save();
     // The whole file as text (all models, or the one given).
     std::string WriteText(const CPersModel* only = nullptr) const;
+    // Fills a "manufacturer" element of the export file: loads the models
+    // first, then the label and the profile of each model of one cell.
+    void WriteExport(TiXmlElement* element);
 
     void SendNotification(uint32_t number);
     static bool IsBefore(const CPersManufacturer* a, const CPersManufacturer* b);
