@@ -143,6 +143,37 @@ TEST_F(PersManagerTest, FirstStartFillsTheLibraryAndLaterStartsKeepOrRefillIt)
     EXPECT_EQ(ReadAll(Library() / "version.txt"), "2.2.0");
 }
 
+TEST_F(PersManagerTest, AFileThatCannotBeCopiedLeavesTheOldVersionAndIsCopiedAtTheNextStart)
+{
+    Resource("Acme.xml", LibraryText("Acme"));
+    Resource("Big.xml", LibraryText("Big", std::string(8192, ' ')));
+    {
+        auto manager = Start(CVersionNumber(1, 0, 0));
+    }
+    // A newer program whose copy of the big file fails half way (the file
+    // size limit stops it).
+    struct rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    {
+        auto manager = Start(CVersionNumber(2, 0, 0));
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(log.Has("PersonalityManager",
+                        "Failed to copy file: " + (resources.Path() / "personalities" / "Big.xml").string()));
+    EXPECT_EQ(ReadAll(Library() / "version.txt"), "1.0.0");
+    {
+        auto manager = Start(CVersionNumber(2, 0, 0));
+        EXPECT_NE(manager->FindFactoryManufacturer("Big"), nullptr);
+    }
+    EXPECT_EQ(ReadAll(Factory() / "Big.xml"), LibraryText("Big", std::string(8192, ' ')));
+    EXPECT_EQ(ReadAll(Library() / "version.txt"), "2.0.0");
+}
+
 TEST_F(PersManagerTest, WithoutResourcesTheFactoryFolderStaysAsItWas)
 {
     WriteFile(Factory() / "Acme.xml", LibraryText("Acme"));
