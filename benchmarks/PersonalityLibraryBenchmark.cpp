@@ -163,11 +163,27 @@ void BM_BackgroundLoadEngineTick(benchmark::State& state)
 }
 BENCHMARK(BM_BackgroundLoadEngineTick)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The model whose class takes longest to derive.
 CPersModel* AModel(CPersManager& manager)
 {
     CPersManufacturer* manufacturer = manager.GetManufacturer(0);
     manufacturer->LoadNow();
-    return manufacturer->GetModel(0);
+    CPersModel* slowest = manufacturer->GetModel(0);
+    double worst = 0;
+    for (int i = 0; i < manufacturer->GetCountModel(); ++i)
+    {
+        CPersModel* model = manufacturer->GetModel(i);
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < 1000; ++n)
+            benchmark::DoNotOptimize(model->DetectClass());
+        const double took = Seconds(std::chrono::steady_clock::now() - start);
+        if (took > worst)
+        {
+            worst = took;
+            slowest = model;
+        }
+    }
+    return slowest;
 }
 
 void BM_GetClassWithoutStoredClass(benchmark::State& state)
@@ -175,6 +191,8 @@ void BM_GetClassWithoutStoredClass(benchmark::State& state)
     QuietEngine engine;
     auto manager = StartLibrary(engine);
     CPersModel* model = AModel(*manager);
+    // As in the running desk, where the mirrors keep asking for digests.
+    model->GetDigest();
     for (auto _ : state)
         benchmark::DoNotOptimize(model->GetClass());
 }

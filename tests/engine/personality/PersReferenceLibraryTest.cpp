@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -198,3 +200,44 @@ TEST_F(PersReferenceLibrary, TestingAndFetchingAFeatureFindTheSameWheel)
     EXPECT_EQ(reference.FindWheel(Feature::Colour1), model->FindWheel(Feature::Colour1));
 }
 } // namespace
+
+// The derived class is kept between changes and derived again after one.
+TEST(PersModelClass, TheDerivedClassFollowsEveryChangeOfWheelsAndModes)
+{
+    enginetest::RecordingParent engine;
+    CLibraryHost host;
+    CPersManager manager(&engine, host);
+    CPersManufacturer* acme = manager.CreateManufacturer("Acme", true, true);
+    acme->SetState(1);
+    CPersModel* model = acme->AddModel("M", -1, true);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        uint32_t expected;
+    };
+    CPersMode* mode = nullptr;
+    const Step steps[] = {
+        {"empty", [] {}, FixtureClass::Unknown},
+        {"dimmer wheel", [&] { model->AddWheel(WheelPart::Dimmer, -1, true); }, FixtureClass::Dimmer},
+        {"mode with colour mix", [&] {
+             mode = model->AddMode("A", -1, true);
+             mode->AddWheel(WheelPart::ColourMix, -1, true)->AddRange(CChannelFunction(ChannelFunctionFromName("Red"), 0, 0, 255), true);
+         }, FixtureClass::Led},
+        {"mode removed", [&] { model->RemoveMode(mode, true); }, FixtureClass::Dimmer},
+        {"edited by command", [&] {
+             model->AddWheel(WheelPart::Fog, -1, false);
+         }, FixtureClass::Fog},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        model->GetDigest();
+        model->GetClass();
+        step.change();
+        EXPECT_EQ(model->GetClass(), step.expected);
+        model->GetDigest();
+        EXPECT_EQ(model->GetClass(), step.expected);
+        EXPECT_EQ(model->GetClass(), model->DetectClass());
+    }
+}
