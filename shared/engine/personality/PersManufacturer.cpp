@@ -91,7 +91,9 @@ void CPersManufacturer::SetLabel(const std::string& wanted, bool quiet)
         for (int i = 0; i < m_manager->GetCount(); ++i)
         {
             const CPersManufacturer* other = m_manager->GetManufacturer(i);
-            if (other != this && other->GetUser() == m_user && other->GetLabel() == label)
+            // Letter case counts here: a file named in another case can be
+            // taken for the manufacturer's own.
+            if (other != this && other->GetUser() == m_user && CompareNoCase(other->GetLabel(), label) == 0)
             {
                 Log("Manufacturer \"" + label + "\" exists already, the label stays \"" + m_label + "\"");
                 return;
