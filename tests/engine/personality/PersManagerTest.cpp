@@ -295,10 +295,40 @@ TEST_F(PersManagerTest, ManufacturerCommandsAndModelLabels)
     EXPECT_EQ(acme->FindModel("Model03"), nullptr);
     EXPECT_TRUE(acme->GetDigest().Differs(before));
 
+    // A label set to itself sends nothing; copying a model between
+    // manufacturers; saving by command; the modified question.
+    parent.Clear();
+    Send(*manager, Request(type, ECommand::SetLabel, {index}, CArgument::CArgumentOfString("Acme")));
+    EXPECT_TRUE(parent.notified.empty());
+    CPersManufacturer* other = manager->CreateManufacturer("Other", true, true);
+    other->SetState(1);
+    const int32_t otherIndex = manager->IndexOf(other);
+    Send(*manager, Request(type, ECommand::Copy, {otherIndex},
+                           CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(manager->IndexOf(acme))),
+                           CArgument::CArgumentOfUnsigned(0)));
+    ASSERT_EQ(other->GetCountModel(), 1);
+    EXPECT_EQ(other->GetModel(0)->GetLabel(), acme->GetModel(0)->GetLabel());
+    Send(*manager, Request(type, 347, {otherIndex}));
+    EXPECT_TRUE(fs::exists(User() / "Other.xml"));
+    parent.Clear();
+    Send(*manager, Request(type, ECommand::ccGetModified, {otherIndex}));
+    ASSERT_EQ(parent.Replies().size(), 1u);
+    EXPECT_FALSE(parent.Replies()[0].GetValue().GetBool());
+
+    // A factory manufacturer not yet loaded answers its label only.
+    CPersManufacturer* factory = manager->CreateManufacturer("Plant", true, false);
+    parent.Clear();
+    Send(*manager, Request(type, ECommand::ccGetInitialInfo, {manager->IndexOf(factory)}));
+    ASSERT_EQ(parent.Replies().size(), 1u);
+    EXPECT_EQ(parent.Replies()[0].GetCommand(), ECommand::GetLabel);
+
     // 469 asks the fixtures to announce again.
     std::vector<CPersManufacturer*> refreshed;
     manager->refreshFixturesHook = [&](CPersManufacturer* m) { refreshed.push_back(m); };
     Send(*manager, Request(type, 469, {index}));
+    const int32_t acmeIndex = manager->IndexOf(acme);
+    refreshed.clear();
+    Send(*manager, Request(type, 469, {acmeIndex}));
     EXPECT_EQ(refreshed, std::vector<CPersManufacturer*>{acme});
 }
 
