@@ -9,6 +9,8 @@
 #   Patterns  (PA_)  dots, rings, bars, a cross and stars
 #   Breakups  (BR_)  break-up textures
 set -euo pipefail
+# One thread: the noise of the break-ups then follows its seed alone.
+export MAGICK_THREAD_LIMIT=1
 cd "$(dirname "$0")/.."
 out="${1:-resources/glyphs/gobo}"
 
@@ -45,14 +47,15 @@ finish
 library Numbered NO_ Numbered
 begin
 # For each number n, n dots on a ring, the first at the top, clockwise.
+# All dots of a gobo in one drawing: one -draw per dot is many times slower.
 while read -r n dots; do
-  draw=()
+  draw=""
   for dot in $dots; do
     x=${dot%,*}
     y=${dot#*,}
-    draw+=(-draw "circle $x,$y $x,$((y - 3))")
+    draw+="circle $x,$y $x,$((y - 3)) "
   done
-  gobo "$out/Numbered/$n.gif" "${draw[@]}"
+  gobo "$out/Numbered/$n.gif" -draw "$draw"
 done < <(awk 'BEGIN { for (n = 1; n <= 24; n++) { printf "%02d", n;
   for (i = 0; i < n; i++) { a = 6.283185307179586 * i / n;
     printf " %d,%d", int(32 + 20 * sin(a) + 0.5), int(32 - 20 * cos(a) + 0.5) } printf "\n" } }')
@@ -60,13 +63,13 @@ finish
 
 library Patterns PA_ Patterns
 begin
-dots=()
+dots=""
 for y in 8 20 32 44 56; do
   for x in 8 20 32 44 56; do
-    dots+=(-draw "circle $x,$y $x,$((y - 4))")
+    dots+="circle $x,$y $x,$((y - 4)) "
   done
 done
-gobo "$out/Patterns/Dots.gif" "${dots[@]}"
+gobo "$out/Patterns/Dots.gif" -draw "$dots"
 gobo "$out/Patterns/Rings.gif" -fill none -stroke white -strokewidth 4 \
   -draw "circle 32,32 32,26" -draw "circle 32,32 32,16" -draw "circle 32,32 32,6"
 gobo "$out/Patterns/Bars.gif" \

@@ -180,7 +180,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++].rfind("AudioOutManager|Loading audios from \"", 0), 0u);
     EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioOutManager\\|[0-9]+ files loaded")));
 
-    // Then the engine: its options, first run without a file, and its thread.
+    // Then the engine: the colour libraries refresh their factory folder
+    // as it builds them (what they say depends on the resources found), its
+    // options, first run without a file, and its thread.
+    while (at < texts.size() && texts[at].rfind("ColourManager|", 0) == 0)
+        ++at;
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at++], "Options|No options file found");
     EXPECT_EQ(texts[at++], "EngineThread|Open");
@@ -188,6 +192,37 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     // The engine thread reports its rate whenever it first runs, which may
     // be as late as the end of the run; everything else comes in order.
     std::vector<std::string> rest(texts.begin() + static_cast<std::ptrdiff_t>(at), texts.end());
+
+    // The engine thread loads the colour libraries, then the gobo libraries,
+    // while the user interface reads the gobo folders for itself; where
+    // those lines fall among the others depends on the threads.
+    const auto startsWith = [](const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    const auto colours = std::find_if(rest.begin(), rest.end(), [&](const std::string& text) {
+        return startsWith(text, "ColourManager|Loading from \"");
+    });
+    const auto gobos = std::find_if(rest.begin(), rest.end(), [&](const std::string& text) {
+        return startsWith(text, "GoboManager|Loading gobos from \"");
+    });
+    ASSERT_NE(colours, rest.end());
+    ASSERT_NE(gobos, rest.end());
+    EXPECT_LT(colours, gobos);
+    EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
+                            [](const std::string& text) {
+                                return std::regex_match(text, std::regex("ColourManager\\|[0-9]+ families loaded "
+                                                                         "\\([0-9]+ colours\\)"));
+                            }),
+              1);
+    EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
+                            [](const std::string& text) {
+                                return std::regex_match(text, std::regex("PrxGoboManager\\|[0-9]+ libraries loaded"));
+                            }),
+              1);
+    rest.erase(std::remove_if(rest.begin(), rest.end(),
+                              [&](const std::string& text) {
+                                  return startsWith(text, "ColourManager|") || startsWith(text, "GoboManager|") ||
+                                         startsWith(text, "GoboLibrary|") || startsWith(text, "PrxGoboManager|");
+                              }),
+               rest.end());
     const auto rate = std::find(rest.begin(), rest.end(), "Schedular|Schedular set to 40 Hz");
     ASSERT_NE(rate, rest.end());
     const auto average = std::find_if(rest.begin(), rest.end(), [](const std::string& text) {

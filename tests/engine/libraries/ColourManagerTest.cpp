@@ -1,5 +1,8 @@
 #include "engine/libraries/ColourManager.h"
 
+#include "engine/Engine.h"
+#include "engine/MacroBatch.h"
+
 #include "LibraryTestSupport.h"
 #include "../RecordingParent.h"
 #include "engine/Macro.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace librarytest;
@@ -398,4 +402,52 @@ TEST_F(ColourManagerTest, LookupsOnASecondThreadWhileCommandsRun)
     done = true;
     loader.join();
     EXPECT_GT(found.load(), 0);
+}
+
+TEST_F(ColourManagerTest, LookupsWhileTheEngineThreadRunsColourCommands)
+{
+    Resource("factory.xml", Show(Library("Standard", ColourElement("Red", "#FF0000") + ColourElement("Blue", "#0000FF"))));
+    TemporaryFolder data("stagorin-colours-engine-");
+    CEngineHost host;
+    host.options.dataDirectory = data.Path().string();
+    host.files.dataDirectory = data.Path().string();
+    host.libraries = Host();
+    CEngine engine(host);
+    CColourManager* colours = engine.GetColourManager();
+    ASSERT_NE(colours, nullptr);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> blue{0};
+    // As the personality loader thread would: lookups while the engine changes the lists.
+    std::thread loader([&] {
+        while (!done.load()) {
+            if (colours->GetColourByLabel("Blue") == CColourRgba(0, 0, 255, 255))
+                ++blue;
+            colours->GetColourByLabel("Red");
+            colours->CountColours();
+            colours->FindLibrary("standard");
+        }
+    });
+    constexpr uint32_t kBatches = 200;
+    for (uint32_t round = 0; round < kBatches; ++round) {
+        CMacroBatch batch;
+        batch.Add(Request(EObjectType::ColourLibrary, ECommand::Add, 0));
+        CMacro label = Request(EObjectType::Colour, ECommand::SetLabel, 0, 2);
+        label.SetValue(CArgument::CArgumentOfString(round % 2 ? "Red" : "Other"));
+        batch.Add(label);
+        CMacro colour = Request(EObjectType::Colour, ECommand::SetColour, 0, 0);
+        colour.SetValue(CArgument::CArgumentOfColourRgba(CColourRgba(uint8_t(round), 0, 0, 255)));
+        batch.Add(colour);
+        CMacro remove = Request(EObjectType::ColourLibrary, ECommand::Remove, 0);
+        remove.SetValue(CArgument::CArgumentOfUnsigned(2));
+        batch.Add(remove);
+        batch.Add(Request(EObjectType::ColourManager, round % 40 == 39 ? ECommand::Clear : ECommand::Add));
+        engine.Post(batch);
+    }
+    for (int wait = 0; wait < 6000 && engine.GetReceivedBatchCount() < kBatches; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    done = true;
+    loader.join();
+    EXPECT_EQ(engine.GetReceivedBatchCount(), kBatches);
+    EXPECT_GT(blue.load(), 0);
 }

@@ -67,13 +67,18 @@ CArgument U(uint32_t value)
     return CArgument::CArgumentOfUnsigned(value);
 }
 
-std::string Sha1Hex(const std::string& text)
+// The SHA-1 of each text as python3's hashlib gives it, in one run.
+std::vector<std::string> Sha1Hex(const std::vector<std::string>& texts)
 {
+    std::string command = "python3 -c 'import hashlib,sys\nfor t in sys.argv[1:]: print(hashlib.sha1(t.encode()).hexdigest())'";
+    for (const std::string& text : texts)
+        command += " '" + text + "'";
     std::string out;
-    RunCommand("python3 -c 'import hashlib,sys; print(hashlib.sha1(sys.argv[1].encode()).hexdigest(), end=\"\")' '" +
-                   text + "'",
-               &out);
-    return out;
+    RunCommand(command, &out);
+    std::vector<std::string> digests;
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        digests.push_back(out.substr(start, end - start));
+    return digests;
 }
 
 // The usual lower-case hex form: the words in order, each high byte first.
@@ -215,21 +220,24 @@ TEST_F(PersRangeTest, GettersWithTheAskersValuesAnswerOnlyOnADifference)
 
 TEST_F(PersRangeTest, DigestIsTheSha1OfItsFieldsAsText)
 {
+    const std::vector<std::string> expected = Sha1Hex({"31020022", "310022", "511255163"});
+    ASSERT_EQ(expected.size(), 3u);
+
     Send(ECommand::ccDigest);
     Send(ECommand::ccDigest); // answers also when nothing changed
     ASSERT_EQ(parent.batches.size(), 2u);
     const CMacro reply = parent.Replies().at(0);
     EXPECT_EQ(reply.GetValue().GetKind(), ArgumentKind::Digest);
-    EXPECT_EQ(Hex(reply.GetValue().GetDigest()), Sha1Hex("31020022"));
+    EXPECT_EQ(Hex(reply.GetValue().GetDigest()), expected[0]);
 
     CPersRange twin(&parent, &owner, EObjectType::PersModeSubSlotRange, CChannelFunction(22, 3, 10, 200));
     EXPECT_TRUE(twin.GetDigest().Equals(range.GetDigest()));
 
     // An edit makes the cached digest stale.
     range.SetMax(0);
-    EXPECT_EQ(Hex(range.GetDigest()), Sha1Hex("310022"));
+    EXPECT_EQ(Hex(range.GetDigest()), expected[1]);
     CPersRange far(&parent, &owner, EObjectType::PersModelRange, CChannelFunction(63, 511, 255, 1));
-    EXPECT_EQ(Hex(far.GetDigest()), Sha1Hex("511255163"));
+    EXPECT_EQ(Hex(far.GetDigest()), expected[2]);
 }
 
 TEST_F(PersRangeTest, WritingGivesTheRangeElementAndClearsTheMark)

@@ -57,15 +57,8 @@ TEST(ShippedGobos, DecodeToThePixelsImageMagickDecodes)
     EXPECT_EQ(offset, pixels.size());
 }
 
-TEST(ShippedGobos, TheScriptDrawsTheSameBytesAgain)
-{
-    TemporaryFolder folder("stagorin-make-gobos-");
-    ASSERT_TRUE(RunCommand("'" + std::string(STAGORIN_SOURCE_DIR) + "/scripts/make-gobos.sh' '" +
-                           folder.Path().string() + "' >/dev/null 2>&1"));
-    std::string diff;
-    EXPECT_TRUE(RunCommand("diff -r '" + folder.Path().string() + "' '" + GoboFolderOf(kResources) + "'", &diff))
-        << diff;
-}
+// That the script draws the same bytes again is checked by the test
+// make_gobos_reproducible (tests/data/gobos/check-reproducible.sh).
 
 TEST(ShippedGobos, BothSidesGiveTheSameKeysAndTheBuiltIns)
 {
