@@ -18,12 +18,6 @@ constexpr int32_t kScroll = 42;
 constexpr CColourRgba kWhite(255, 255, 255, 255);
 constexpr CColourRgba kBlack(0, 0, 0, 255);
 
-bool FirstColourIs(const CPersSlot& slot, const CColourRgba& colour)
-{
-    const CPersSlotColour* first = slot.GetColourEntry(0);
-    return first && first->GetColour().GetValue() == colour.GetValue();
-}
-
 float Distance(const CColourRgba& a, const CColourRgba& b)
 {
     const float red = static_cast<float>(a.GetRed()) - static_cast<float>(b.GetRed());
@@ -40,13 +34,26 @@ CWheelColour::CWheelColour(int32_t instance, CUnitOwner* owner)
 
 CWheelColour::~CWheelColour() = default;
 
+bool CWheelColour::FirstColourIs(const SlotOutput& slot, const CColourRgba& colour)
+{
+    return slot.hasColour && slot.firstColour == colour.GetValue();
+}
+
 void CWheelColour::AddSlot(const CPersSlot& slot)
 {
     if (m_slots.size() >= kMaxSlots)
         return;
     auto copy = std::make_unique<CPersSlot>(nullptr, nullptr, nullptr, slot.GetObjectType(), slot.GetPart());
     copy->CopyFrom(slot);
+    SlotOutput output;
+    output.firstRange = copy->GetChannelFunction(0);
+    if (const CPersSlotColour* first = copy->GetColourEntry(0))
+    {
+        output.firstColour = first->GetColour().GetValue();
+        output.hasColour = true;
+    }
     m_slots.push_back(std::move(copy));
+    m_outputs.push_back(output);
     Update();
 }
 
@@ -59,9 +66,9 @@ bool CWheelColour::UsesChannel(int32_t offset) const
 {
     if (CWheel::UsesChannel(offset))
         return true;
-    for (const auto& slot : m_slots)
+    for (const SlotOutput& slot : m_outputs)
     {
-        if (slot->GetCountRange() > 0 && slot->GetChannelFunction(0).GetOffset() == offset)
+        if (slot.firstRange.IsDefined() && slot.firstRange.GetOffset() == offset)
             return true;
     }
     return false;
@@ -69,7 +76,7 @@ bool CWheelColour::UsesChannel(int32_t offset) const
 
 int32_t CWheelColour::FirstSlotOffset() const
 {
-    return m_slots.front()->GetChannelFunction(0).GetOffset();
+    return m_outputs.front().firstRange.GetOffset();
 }
 
 void CWheelColour::SetGoboUnit(CSharedGoboChannel* unit)
@@ -244,12 +251,12 @@ void CWheelColour::Update()
     if (m_mode != kFunctionManual || m_slots.empty())
         return;
 
-    const CPersSlot* shown = m_highlight ? m_slots.front().get() : GetSlot(static_cast<int>(m_current));
-    if (!shown)
+    const size_t shown = m_highlight ? 0 : m_current;
+    if (shown >= m_outputs.size())
         return;
-    const int32_t offset = shown->GetChannelFunction(0).GetOffset();
+    const int32_t offset = m_outputs[shown].firstRange.GetOffset();
     bool holdBack = false;
-    if (FirstColourIs(*shown, kWhite))
+    if (FirstColourIs(m_outputs[shown], kWhite))
     {
         // A white slot leaves a shared channel to a gobo that shows.
         holdBack = m_goboShares && m_goboUnit && m_goboUnit->IsActiveOnChannel(offset);
@@ -263,16 +270,17 @@ void CWheelColour::Update()
     }
     if (holdBack)
         return;
+    const SlotOutput* written = &m_outputs[shown];
     if (m_closed)
     {
-        for (const auto& slot : m_slots)
+        for (const SlotOutput& slot : m_outputs)
         {
-            if (FirstColourIs(*slot, kBlack))
+            if (FirstColourIs(slot, kBlack))
             {
-                shown = slot.get();
+                written = &slot;
                 break;
             }
         }
     }
-    Write(shown->GetChannelFunction(0), 0.0f);
+    Write(written->firstRange, 0.0f);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/wheels/Wheel.h"
+#include "utils/colour/ColourRgba.h"
 
 #include <memory>
 #include <vector>
@@ -52,9 +53,20 @@ protected:
     uint32_t RandomAnnouncement() const override;
 
 private:
+    // What the output of a slot needs, kept beside the slot copies so that a
+    // pass reads no slot: its first range and its first colour.
+    struct SlotOutput
+    {
+        CChannelFunction firstRange;
+        uint32_t firstColour = 0;
+        bool hasColour = false;
+    };
+
     int32_t FirstSlotOffset() const;
+    static bool FirstColourIs(const SlotOutput& slot, const CColourRgba& colour);
 
     std::vector<std::unique_ptr<CPersSlot>> m_slots;
+    std::vector<SlotOutput> m_outputs;
     uint32_t m_current = 0;
     bool m_closed = false;
     CSharedGoboChannel* m_goboUnit = nullptr;
