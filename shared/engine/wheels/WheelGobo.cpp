@@ -2,12 +2,14 @@
 
 #include "engine/libraries/Gobo.h"
 #include "engine/libraries/GoboManager.h"
+#include "engine/personality/PersRange.h"
 #include "engine/personality/PersSlot.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/units/UnitOwner.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -19,6 +21,8 @@ constexpr int kIndexLsb = 12;
 constexpr int kRotateCw = 13;
 constexpr int kRotateCcw = 14;
 constexpr int kScroll = 42;
+// Channel-function ids run from 0 to 63.
+constexpr int kFunctionCount = 64;
 } // namespace
 
 CWheelGobo::CWheelGobo(CGoboManager* goboManager, int32_t instance, CUnitOwner* owner, CPersWheel* wheel)
@@ -305,10 +309,25 @@ void CWheelGobo::Output()
         return;
     m_written.reset();
 
-    // Function select.
-    if (m_wheel->CountFunction(m_mode) != 0 && m_owner)
+    // The wheel's first range of each function, found in one walk.
+    std::array<const CPersRange*, kFunctionCount> first{};
+    for (int i = 0; i < m_wheel->GetCountRange(); ++i)
     {
-        const CChannelFunction select = m_wheel->GetChannelFunction(m_mode, 0);
+        const CPersRange* range = m_wheel->GetRange(i);
+        const int function = range->GetFunction();
+        if (function >= 0 && function < kFunctionCount && !first[static_cast<size_t>(function)])
+            first[static_cast<size_t>(function)] = range;
+    }
+    auto wheelRange = [&first](int function) {
+        const CPersRange* range = function >= 0 && function < kFunctionCount ? first[static_cast<size_t>(function)]
+                                                                              : nullptr;
+        return range ? range->GetChannelFunction() : CChannelFunction();
+    };
+
+    // Function select.
+    if (m_mode >= 0 && m_mode < kFunctionCount && first[static_cast<size_t>(m_mode)] && m_owner)
+    {
+        const CChannelFunction select = wheelRange(m_mode);
         Record(select.GetOffset());
         Write(select, 0.0f);
     }
@@ -329,7 +348,7 @@ void CWheelGobo::Output()
     {
         if (m_state == kScrolling)
         {
-            const CChannelFunction scroll = m_wheel->GetChannelFunction(kScroll, 0);
+            const CChannelFunction scroll = wheelRange(kScroll);
             if (scroll.IsDefined())
             {
                 Record(scroll.GetOffset());
@@ -338,29 +357,33 @@ void CWheelGobo::Output()
         }
         if (m_state >= kShaking && m_shake != 0.0f)
         {
-            GuardedWrite(m_wheel->GetChannelFunction(kShake, 0), m_shake);
+            GuardedWrite(wheelRange(kShake), m_shake);
             GuardedWrite(CurrentSlotRange(kShake), m_shake);
         }
         if (m_state >= kRotating && m_rotation != 0.0f)
         {
             const float magnitude = std::fabs(m_rotation);
-            CChannelFunction rotation = m_wheel->GetChannelFunction(kRotateCw, 0);
+            CChannelFunction rotation = wheelRange(kRotateCw);
             if (!rotation.IsDefined())
-                rotation = m_wheel->GetChannelFunction(kRotateCcw, 0);
+                rotation = wheelRange(kRotateCcw);
             if (rotation.IsDefined() && !IsRecorded(rotation.GetOffset()))
             {
                 Record(rotation.GetOffset());
-                Write(m_wheel->GetChannelFunction(m_rotation > 0.0f ? kRotateCw : kRotateCcw, 0), magnitude);
+                Write(wheelRange(m_rotation > 0.0f ? kRotateCw : kRotateCcw), magnitude);
             }
             GuardedWrite(CurrentSlotRange(m_rotation > 0.0f ? kRotateCw : kRotateCcw), magnitude);
         }
-        const CChannelFunction msb = m_wheel->GetChannelFunction(kIndexMsb, 0);
-        const CChannelFunction lsb = m_wheel->GetChannelFunction(kIndexLsb, 0);
-        if (msb.IsDefined() && !IsRecorded(msb.GetOffset()) && (!lsb.IsDefined() || !IsRecorded(lsb.GetOffset())))
+        if (first[kIndexMsb])
         {
-            Record(msb.GetOffset());
-            if (m_owner)
-                m_owner->WriteRangePair(msb, lsb, m_index);
+            const CChannelFunction msb = wheelRange(kIndexMsb);
+            const CChannelFunction lsb = wheelRange(kIndexLsb);
+            if (msb.IsDefined() && !IsRecorded(msb.GetOffset()) &&
+                (!lsb.IsDefined() || !IsRecorded(lsb.GetOffset())))
+            {
+                Record(msb.GetOffset());
+                if (m_owner)
+                    m_owner->WriteRangePair(msb, lsb, m_index);
+            }
         }
     }
 
