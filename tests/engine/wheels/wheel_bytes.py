@@ -47,7 +47,24 @@ CASES = [
     ("test scroll 0.25 downward", 255, 128, 0.25, True),
 ]
 
+SPANS = [(0, 255), (255, 0), (10, 19), (128, 255), (255, 128), (1, 255), (100, 120), (7, 7)]
+LEVELS = [0.0, 1e-6, 0.0039, 0.004, 0.1, 0.2, 0.25, 0.3, 0.33333334, 0.4, 0.5, 0.6, 0.7, 0.75,
+          0.9, 0.99, 0.999, 0.9999, 1.0, 1.5, -0.4, -1.0]
+
+
+def grid():
+    """Every span against every level: "min max level coarse fine" per line,
+    the level as the hex digits of its 32-bit float."""
+    for lo, hi in SPANS:
+        for level in LEVELS:
+            bits = struct.unpack("<I", struct.pack("<f", level))[0]
+            print(f"{lo} {hi} {bits:08X} {value(lo, hi, level, True)} {value(lo, hi, level, False)}")
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--grid"]:
+        grid()
+        sys.exit(0)
     for name, lo, hi, level, coarse in CASES:
         print(f"{name}: {value(lo, hi, level, coarse)}")
     sys.exit(0)
