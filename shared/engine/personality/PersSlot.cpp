@@ -31,6 +31,7 @@ namespace
 // Commands the vocabulary leaves without a name.
 constexpr int32_t kClearRanges = 96;
 constexpr int32_t kSplitColour = 101;
+constexpr uint32_t kLastFunction = 63;
 // The text a gobo slot without gobo is written with.
 constexpr const char* kUnknownGobo = "UNKNOWN_GOBO";
 
@@ -429,7 +430,8 @@ void CPersSlot::HandleCommand(const CMacro& macro)
     case ECommand::ccAddRange:
         if (value.GetKind() == ArgumentKind::Range)
             AddRange(value.GetRange(), position, false);
-        else
+        else if (value.GetUnsigned() <= kLastFunction)
+            // A function id beyond the vocabulary would not read back.
             AddRangeOfFunction(static_cast<int>(value.GetUnsigned()), position, false);
         break;
     case ECommand::ccRemoveRange:

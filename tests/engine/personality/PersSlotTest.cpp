@@ -112,6 +112,8 @@ TEST_F(PersSlotTest, EditCommandsNotifyAndMark)
         {"add colour", SlotRequest(ECommand::ccAddColour, C(CColourRgba(1, 2, 3)), S("a")), {"9/N@3,0,1,1=3"}, true},
         {"remove colour out of range", SlotRequest(ECommand::ccRemoveColour, U(0)), {}, false},
         {"add range by function", SlotRequest(ECommand::ccAddRange, U(13)), {"9/N@3,0,1,1=155"}, true},
+        {"add range of the last function", SlotRequest(ECommand::ccAddRange, U(63)), {"9/N@3,0,1,1=155"}, true},
+        {"add range of a function beyond the vocabulary", SlotRequest(ECommand::ccAddRange, U(64)), {}, false},
         {"add range by value", SlotRequest(ECommand::ccAddRange, CArgument::CArgumentOfRange(CChannelFunction(0, 4, 1, 2))),
          {"9/N@3,0,1,1=155"}, true},
         {"remove range out of range", SlotRequest(ECommand::ccRemoveRange, U(0)), {}, false},
