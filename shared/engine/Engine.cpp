@@ -8,6 +8,7 @@
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
 #include "engine/options/OptionsSlot.h"
+#include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 
@@ -65,7 +66,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // VessaManager
     nullptr, // FirmwareLibrary
     nullptr, // BackupManager
-    nullptr, // UniverseManager
+    MakeUniverseManagerSlot,
     MakeOptionsSlot,
     nullptr, // FixtureManager
     nullptr, // GroupManager

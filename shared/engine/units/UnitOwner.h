@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+class CArgument;
+class CChannelFunction;
+
+// What a unit asks of the sub-fixture that owns it: the only way it writes
+// DMX, and the way it tells the user-interface side of a changed attribute.
+// The sub-fixture implements it.
+class CUnitOwner
+{
+public:
+    virtual ~CUnitOwner() = default;
+
+    // Writes one DMX value at the channel offset of the personality; the
+    // patched fixture places it at its address.
+    virtual void SetChannel(int32_t offset, uint8_t value) = 0;
+    // Notification 500 + attribute id: the attribute changed.
+    virtual void NotifyAttribute(uint32_t id) = 0;
+    // The attribute's new value for the user-interface side.
+    virtual void ReportAttribute(int32_t attribute, const CArgument& value) = 0;
+
+    // The coarse byte of the fraction into a defined range; an undefined
+    // range writes nothing. A fraction of 0 selects the range's minimum.
+    void WriteRange(const CChannelFunction& range, float fraction);
+    // The fraction as a 16-bit value: the coarse byte into the coarse range,
+    // the fine byte into the fine range, each only when defined.
+    void WriteRangePair(const CChannelFunction& coarse, const CChannelFunction& fine, float fraction);
+};

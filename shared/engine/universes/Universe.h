@@ -1,0 +1,123 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/universes/BaseUniverse.h"
+#include "engine/universes/UniverseSnapshot.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CMacro;
+class CQuorvixImage;
+class CUniverseManager;
+class CVessaPorts;
+class TiXmlElement;
+
+// One DMX universe on the engine side: 512 levels the fixtures write and the
+// controllers and network outputs read, the occupancy counts of the patch,
+// and the universe settings. Known everywhere by its position in the
+// universe manager's list, which alone creates and deletes universes.
+//
+// Engine thread only. The network outputs read the snapshot the manager
+// publishes, never a universe.
+class CUniverse : public CEnginePart, public CBaseUniverse
+{
+public:
+    // The report numbers that have no name in the vocabulary.
+    static constexpr int32_t kCommandGetSacnUniverse = 645;
+    static constexpr int32_t kCommandSetSacnUniverse = 646;
+    static constexpr int32_t kCommandSetSacnEnabled = 503;
+    static constexpr uint32_t kNotifyLevel = 1200;
+    static constexpr uint32_t kNotifyOccupancy = 72;
+    static constexpr uint32_t kNotifyArtNetDestination = 207;
+    static constexpr int32_t kOccupancyImageWidth = 128;
+
+    explicit CUniverse(CUniverseManager& owner);
+    // With master on, clears the master flag of the connection's controller port first.
+    ~CUniverse() override;
+
+    void OnMacro(const CMacro& macro) override;
+
+    // Each does nothing for the value it holds; otherwise stores it, reports
+    // it and marks the universe modified.
+    void SetLabel(const std::string& label);
+    // The label of a universe being created, without a report.
+    void Name(const std::string& label);
+    void SetArtNetEnabled(bool enabled);
+    void SetSacnEnabled(bool enabled);
+    void SetSacnUniverse(int32_t universe);
+    // The manager then checks every universe's sub-universe again.
+    void SetArtNetSubnet(uint8_t subnet);
+    // Hands the flag to the controller port.
+    void SetMaster(bool master);
+    // Equal means the same octets and port.
+    void SetArtNetDestination(const CIpAddress& destination);
+    // Clears the master flag of the old port, stores the address when it
+    // differs (reported and marked unless silent), then resolves the controller.
+    void SetConnection(const CUniverseAddress& connection, bool silent);
+    // Kept by the manager; reported, never marks the universe modified.
+    void SetSubnetValid(bool valid);
+
+    // Channel indexes 0..511; others are ignored and read 0.
+    void SetLevel(int32_t channel, uint8_t level);
+    uint8_t GetLevel(int32_t channel) const;
+    // Copies the 512 levels and returns 512.
+    uint32_t CopyLevels(uint8_t* levels) const;
+    const std::array<uint8_t, kDmxChannelCount>& GetLevels() const { return m_levels; }
+    const std::array<uint8_t, kDmxChannelCount>& GetOccupancy() const { return m_occupancy; }
+    // Counts again how many patched fixtures cover each channel; reports 72
+    // when the counts changed.
+    void RefreshOccupancy();
+
+    // Once per engine tick: sends the level report of the tick and hands the
+    // levels to the controller after a change.
+    //
+    // The levels changed within one tick travel as one notification 1200:
+    // index 0 = position, index 1 = the first changed channel index, index 2
+    // = the number of channels from it to the last changed one, and the
+    // second value an "Image" of 128 x 1 pixels holding all 512 levels, pixel
+    // i the levels of channels 4i..4i+3 from its lowest byte up (as the
+    // occupancy image). The proxy mirrors the levels of that range and tells
+    // its observers 1200 + channel for each of them.
+    void Tick();
+    // The 512 levels packed four to a pixel, lowest byte first.
+    static CQuorvixImage PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels);
+    // Looks the controller of the connection up again and gives it the master flag.
+    void ResolveController();
+    void ForgetController() { m_controller = nullptr; }
+    CVessaPorts* GetController() const { return m_controller; }
+
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool IsHandOverPending() const { return m_handOverPending; }
+    // The position in the manager's list; -1 when not in it.
+    int32_t GetIndex() const;
+
+    void ReadXml(const TiXmlElement& element);
+    void WriteXml(TiXmlElement& element) const;
+    // What the network outputs take of the universe.
+    void FillOutput(CUniverseOutput& output) const;
+
+    // "a.b.c.d" read into four octets: each part split at "." and ":" read as
+    // a signed decimal, its low 8 bits taken; reading stops at the fourth
+    // octet, the end or the first part that is no number. The port is kept.
+    static void ParseDottedQuad(const std::string& text, CIpAddress& address);
+
+private:
+    // Stores the controller found for the connection, unless it was forgotten meanwhile.
+    void Admit(CVessaPorts* found);
+    void SendMasterFlag(bool master);
+    void Report(int32_t command, const CArgument& value);
+    void SendLevelReports();
+    CMacro MakeReply(const CMacro& request, const CArgument& value) const;
+
+    CUniverseManager& m_owner;
+    std::array<uint8_t, kDmxChannelCount> m_levels{};
+    std::array<uint8_t, kDmxChannelCount> m_occupancy{};
+    // The range of channels changed since the levels were last reported; empty when first > last.
+    int32_t m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
+    int32_t m_changedLast = -1;
+    CVessaPorts* m_controller = nullptr;
+    bool m_modified = false;
+    bool m_handOverPending = true;
+};

@@ -1,0 +1,288 @@
+#include "UniverseTestSupport.h"
+
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "utils/fixtures/FixtureAddress.h"
+#include "utils/text/XmlLoading.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+using namespace universetest;
+
+namespace {
+
+std::vector<std::string> Labels(const CUniverseManager& manager)
+{
+    std::vector<std::string> labels;
+    for (uint32_t position = 0; position < manager.GetCount(); ++position)
+        labels.push_back(manager.GetUniverse(static_cast<int32_t>(position))->GetLabel());
+    return labels;
+}
+
+// The counts of the GetCount reports among the reports.
+std::vector<uint32_t> CountReports(const std::vector<CMacro>& reports)
+{
+    std::vector<uint32_t> counts;
+    for (const CMacro& macro : reports)
+        if (macro.GetObjectType() == EObjectType::UniverseManager && macro.GetCommand() == ECommand::GetCount)
+            counts.push_back(macro.GetValue().GetUnsigned());
+    return counts;
+}
+
+CMacro ManagerMacro(int32_t command, const CArgument& value = CArgument(), int32_t index0 = -1)
+{
+    CMacro macro(EObjectType::UniverseManager, command);
+    macro.SetIndex0(index0);
+    macro.SetValue(value);
+    return macro;
+}
+
+class UniverseManagerTest : public ::testing::Test
+{
+protected:
+    void AddSome(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bench.manager.Add(false);
+        bench.TakeReports();
+        bench.TakeBatches();
+    }
+
+    ManagerBench bench;
+    CUniverseManager& manager = bench.manager;
+};
+
+TEST_F(UniverseManagerTest, NewUniversesTakeTheFirstFreeLabel)
+{
+    AddSome(3);
+    EXPECT_EQ(Labels(manager), (std::vector<std::string>{"universe01", "universe02", "universe03"}));
+    manager.OnMacro(ManagerMacro(ECommand::Remove, CArgument::CArgumentOfString("UNIVERSE02")));
+    EXPECT_EQ(CountReports(bench.TakeReports()), (std::vector<uint32_t>{2}));
+    manager.Add(false);
+    EXPECT_EQ(Labels(manager), (std::vector<std::string>{"universe01", "universe03", "universe02"}));
+
+    manager.GetUniverse(0)->SetLabel("UNIVERSE01");
+    manager.OnMacro(ManagerMacro(ECommand::Remove, CArgument::CArgumentOfString("universe03")));
+    manager.Add(false);
+    EXPECT_EQ(Labels(manager), (std::vector<std::string>{"UNIVERSE01", "universe02", "universe03"}));
+    EXPECT_EQ(manager.FindByLabel("Universe02"), manager.GetUniverse(1));
+    EXPECT_EQ(manager.FindByLabel("universe0"), nullptr);
+
+    // A label nobody has removes nothing.
+    bench.TakeReports();
+    manager.OnMacro(ManagerMacro(ECommand::Remove, CArgument::CArgumentOfString("nobody")));
+    EXPECT_TRUE(bench.TakeReports().empty());
+    EXPECT_EQ(manager.GetCount(), 3u);
+}
+
+TEST_F(UniverseManagerTest, SeventyUniversesAtMost)
+{
+    AddSome(70);
+    EXPECT_EQ(manager.GetUniverse(69)->GetLabel(), "universe70");
+    EXPECT_EQ(manager.NextFreeLabel(), "universe70");
+    EXPECT_EQ(manager.Add(false), nullptr);
+    manager.OnMacro(ManagerMacro(ECommand::Add));
+    EXPECT_TRUE(bench.TakeReports().empty());
+    EXPECT_EQ(manager.GetCount(), 70u);
+    EXPECT_EQ(manager.GetUniverse(70), nullptr);
+    EXPECT_EQ(manager.GetUniverse(-1), nullptr);
+}
+
+TEST_F(UniverseManagerTest, MovesStepOnePlaceAtATimeAndStopAtTheEnds)
+{
+    struct Case
+    {
+        int32_t position;
+        float places;
+        std::vector<std::string> expected;
+        bool reported;
+    };
+    const Case cases[] = {
+        {0, 5.0f, {"universe02", "universe03", "universe01"}, true},
+        {2, 1.0f, {"universe02", "universe03", "universe01"}, false},
+        {2, 512.0f, {"universe02", "universe03", "universe01"}, false},
+        {2, -512.0f, {"universe02", "universe03", "universe01"}, false},
+        {2, -1.9f, {"universe02", "universe01", "universe03"}, true},
+        {0, 0.5f, {"universe02", "universe01", "universe03"}, false},
+        {1, -511.0f, {"universe01", "universe02", "universe03"}, true},
+        {3, -1.0f, {"universe01", "universe02", "universe03"}, false},
+    };
+    AddSome(3);
+    manager.SetModified(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.position) + " by " + std::to_string(c.places));
+        manager.OnMacro(ManagerMacro(ECommand::Move, CArgument::CArgumentOfFloat(c.places), c.position));
+        EXPECT_EQ(Labels(manager), c.expected);
+        EXPECT_EQ(CountReports(bench.TakeReports()), c.reported ? std::vector<uint32_t>{3} : std::vector<uint32_t>{});
+        EXPECT_EQ(manager.IsModified(), c.reported);
+        manager.SetModified(false);
+    }
+}
+
+TEST_F(UniverseManagerTest, SubnetValidityFollowsEveryChange)
+{
+    AddSome(2);
+    EXPECT_FALSE(manager.GetUniverse(0)->GetSubnetValid());
+    EXPECT_FALSE(manager.GetUniverse(1)->GetSubnetValid());
+
+    manager.GetUniverse(1)->SetArtNetSubnet(1);
+    EXPECT_TRUE(manager.GetUniverse(0)->GetSubnetValid());
+    EXPECT_TRUE(manager.GetUniverse(1)->GetSubnetValid());
+    std::vector<int32_t> validReports;
+    for (const CMacro& macro : bench.TakeReports())
+        if (macro.GetCommand() == ECommand::ccGetValidSubnet)
+            validReports.push_back(macro.GetIndex0());
+    EXPECT_EQ(validReports, (std::vector<int32_t>{0, 1}));
+
+    // A third with sub-universe 0 collides with the first; removing it frees it again.
+    manager.Add(false);
+    EXPECT_FALSE(manager.GetUniverse(0)->GetSubnetValid());
+    EXPECT_FALSE(manager.GetUniverse(2)->GetSubnetValid());
+    EXPECT_TRUE(manager.GetUniverse(1)->GetSubnetValid());
+    manager.RemoveAt(2);
+    EXPECT_TRUE(manager.GetUniverse(0)->GetSubnetValid());
+}
+
+TEST_F(UniverseManagerTest, ChannelsAreAddressedByFixtureAddress)
+{
+    AddSome(2);
+    manager.SetChannel(CFixtureAddress(1, 10), 3, 99);
+    EXPECT_EQ(manager.GetUniverse(1)->GetLevel(12), 99);
+    EXPECT_EQ(manager.GetChannel(CFixtureAddress(1, 10), 3), 99);
+    EXPECT_EQ(manager.GetChannel(CFixtureAddress(1, 13), 0), 99);
+    // Only the low 16 bits of the offset count.
+    EXPECT_EQ(manager.GetChannel(CFixtureAddress(1, 10), 0x10003), 99);
+
+    // Beyond the list, before channel 1 and past channel 512 nothing happens.
+    manager.SetChannel(CFixtureAddress(2, 1), 0, 50);
+    EXPECT_EQ(manager.GetChannel(CFixtureAddress(2, 1), 0), 0);
+    manager.SetChannel(CFixtureAddress(0, 0), 0, 50);
+    manager.SetChannel(CFixtureAddress(0, 512), 1, 50);
+    manager.SetChannel(CFixtureAddress(0, 600), 0, 50);
+    for (int32_t channel = 0; channel < 512; ++channel)
+        EXPECT_EQ(manager.GetUniverse(0)->GetLevel(channel), 0) << channel;
+    manager.SetChannel(CFixtureAddress(0, 512), 0, 50);
+    EXPECT_EQ(manager.GetUniverse(0)->GetLevel(511), 50);
+}
+
+TEST_F(UniverseManagerTest, CommandsCountClearAddRemoveByPosition)
+{
+    AddSome(3);
+    manager.OnMacro(ManagerMacro(ECommand::GetCount));
+    std::vector<CMacro> replies = bench.TakeBatches();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].GetValue().GetUnsigned(), 3u);
+
+    // The undo of an add names the added universe by its position.
+    manager.GetUniverse(1)->SetLabel("Middle");
+    manager.OnMacro(ManagerMacro(ECommand::Remove, CArgument::CArgumentOfUnsigned(1)));
+    EXPECT_EQ(Labels(manager), (std::vector<std::string>{"universe01", "universe03"}));
+    manager.OnMacro(ManagerMacro(ECommand::Remove, CArgument::CArgumentOfUnsigned(7)));
+    EXPECT_EQ(manager.GetCount(), 2u);
+
+    // The undo of a removal adds at the old position.
+    manager.OnMacro(ManagerMacro(ECommand::Add, CArgument(), 1));
+    EXPECT_EQ(Labels(manager), (std::vector<std::string>{"universe01", "universe02", "universe03"}));
+    manager.OnMacro(ManagerMacro(ECommand::Add, CArgument(), 40));
+    EXPECT_EQ(manager.GetUniverse(3)->GetLabel(), "universe04");
+
+    bench.TakeReports();
+    manager.SetModified(false);
+    manager.OnMacro(ManagerMacro(ECommand::Clear));
+    EXPECT_EQ(manager.GetCount(), 0u);
+    EXPECT_FALSE(manager.IsModified());
+    EXPECT_EQ(CountReports(bench.TakeReports()), (std::vector<uint32_t>{0}));
+}
+
+TEST_F(UniverseManagerTest, ModifiedFlagsOfListAndUniverses)
+{
+    manager.Add(true);
+    EXPECT_FALSE(manager.IsModified());
+    manager.Add(false);
+    EXPECT_TRUE(manager.IsModified());
+    manager.SetModified(false);
+    manager.GetUniverse(0)->SetLabel("Changed");
+    EXPECT_TRUE(manager.IsModified());
+    manager.SetModified(false);
+    EXPECT_FALSE(manager.GetUniverse(0)->IsModified());
+    EXPECT_FALSE(manager.IsModified());
+    manager.EnsureMinimum();
+    EXPECT_EQ(manager.GetCount(), 2u);
+}
+
+TEST_F(UniverseManagerTest, RemovingOrMovingCountsTheOccupancyAgain)
+{
+    AddSome(2);
+    bench.patch.ranges = {{1, 1, 2}};
+    manager.RefreshOccupancy(-1);
+    EXPECT_EQ(manager.GetUniverse(1)->GetOccupancy()[0], 1);
+    EXPECT_EQ(manager.GetUniverse(0)->GetOccupancy()[0], 0);
+    // The fixture's address still names position 1; the universe now there has it.
+    manager.Move(0, 1);
+    EXPECT_EQ(manager.GetUniverse(1)->GetOccupancy()[0], 1);
+    EXPECT_EQ(manager.GetUniverse(0)->GetOccupancy()[0], 0);
+    manager.RemoveAt(0);
+    manager.Add(false);
+    manager.RefreshOccupancy(1);
+    EXPECT_EQ(manager.GetUniverse(0)->GetOccupancy()[0], 0);
+    EXPECT_EQ(manager.GetUniverse(1)->GetOccupancy()[0], 1);
+}
+
+TEST_F(UniverseManagerTest, TheTickPublishesTheSnapshot)
+{
+    AddSome(3);
+    const auto store = manager.GetSnapshotStore();
+    manager.GetUniverse(1)->SetLevel(0, 10);
+    manager.GetUniverse(1)->SetArtNetEnabled(true);
+    manager.GetUniverse(1)->SetArtNetSubnet(0x21);
+    manager.GetUniverse(1)->SetArtNetDestination(Ip("127.0.0.1:6454"));
+    manager.GetUniverse(2)->SetSacnEnabled(true);
+    manager.GetUniverse(2)->SetSacnUniverse(300);
+    manager.Tick();
+
+    CUniverseSnapshot snapshot;
+    store->Copy(snapshot);
+    EXPECT_EQ(snapshot.serial, 1u);
+    EXPECT_EQ(snapshot.count, 3u);
+    EXPECT_TRUE(snapshot.universes[0].present);
+    EXPECT_FALSE(snapshot.universes[3].present);
+    const CUniverseOutput& second = snapshot.universes[1];
+    EXPECT_EQ(second.levels[0], 10);
+    EXPECT_TRUE(second.artNetEnabled);
+    EXPECT_EQ(second.artNetSubnet, 0x21);
+    EXPECT_TRUE(IsSameIpAddress(second.artNetDestination, Ip("127.0.0.1:6454")));
+    EXPECT_TRUE(snapshot.universes[2].sacnEnabled);
+    EXPECT_EQ(snapshot.universes[2].sacnUniverse, 300);
+
+    // A removed universe leaves its position; the universes behind move up.
+    manager.RemoveAt(1);
+    manager.Tick();
+    store->Copy(snapshot);
+    EXPECT_EQ(snapshot.serial, 2u);
+    EXPECT_EQ(snapshot.count, 2u);
+    EXPECT_FALSE(snapshot.universes[2].present);
+    EXPECT_EQ(snapshot.universes[2].levels[0], 0);
+    EXPECT_TRUE(snapshot.universes[1].sacnEnabled);
+}
+
+TEST_F(UniverseManagerTest, ReleaseIsAnnouncedBeforeTheListGoes)
+{
+    enginetest::RecordingParent parent;
+    {
+        CUniverseManager doomed(&parent);
+        doomed.Add(false);
+        parent.Clear();
+    }
+    const std::vector<CMacro> sent = parent.Replies();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].GetObjectType(), EObjectType::UniverseManager);
+    EXPECT_EQ(sent[0].GetCommand(), ECommand::Notify);
+    EXPECT_EQ(sent[0].GetValue().GetUnsigned(), static_cast<uint32_t>(NOTIFY_RELEASE));
+    EXPECT_EQ(CountReports(parent.notified), (std::vector<uint32_t>{0}));
+}
+
+} // namespace
