@@ -13,7 +13,7 @@ packages=(
   libtinyxml-dev libportmidi-dev portaudio19-dev libopencv-dev libkissfft-dev libminizip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
+  xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools tshark wireshark-common
   iproute2 util-linux coreutils
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
