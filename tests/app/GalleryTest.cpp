@@ -11,6 +11,7 @@
 #include "support/TestDialog.h"
 #include "support/WidgetGallery.h"
 #include "support/EntryWidgetGallery.h"
+#include "support/ListGallery.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -386,6 +387,113 @@ TEST_F(GalleryTest, TheSecondPageShowsTheEntryAndIndicatorWidgets)
         EXPECT_EQ(Shell("convert " + (m_output / "entry-page.png").string() + " -crop " + crop + " +repage -strip " +
                         (m_output / (file + ".png")).string()),
                   0);
+    }
+}
+
+
+// Pixels where the frame drawn in memory is opaque and the screen shows
+// something else.
+int DifferingFromMemory(CArea2* root, const CQuorvixImage& shot)
+{
+    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
+    CTextureAdapter view(memory);
+    root->Render(view, CPoint(), true);
+    int differing = 0;
+    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
+            const CColourRgba a = shot.GetPixelXY(x, y);
+            const CColourRgba b = memory.GetPixelXY(x, y);
+            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
+                ++differing;
+        }
+    return differing;
+}
+
+CColourRgba CellPixel(const CQuorvixImage& shot, const std::vector<gallery::Cell>& cells, const std::string& name,
+                      int x, int y)
+{
+    for (const gallery::Cell& cell : cells)
+        if (cell.name == name)
+            return shot.GetPixelXY(std::uint32_t(cell.area->GetX() + x), std::uint32_t(cell.area->GetY() + y));
+    ADD_FAILURE() << "no cell " << name;
+    return CColourRgba();
+}
+
+// The third page: grids and faders.
+TEST_F(GalleryTest, TheListPageShowsGridsAndFaders)
+{
+    const std::vector<gallery::Cell> cells = gallery::BuildListPage(m_root);
+    Frames(0.5);
+    const CQuorvixImage shot = Screenshot(m_output / "list-page.png");
+    ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+    for (const gallery::Cell& c : cells) {
+        EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+        EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+    }
+    const std::uint8_t ground = 48;
+    // Row 2 is highlighted: a grey lighter than the ground (rows start at 38).
+    const CColourRgba highlighted = CellPixel(shot, cells, "grid", 20, 38 + 2 * 45 + 4);
+    EXPECT_GT(highlighted.GetRed(), ground);
+    EXPECT_TRUE(Near(highlighted, highlighted.GetRed(), highlighted.GetRed(), highlighted.GetRed()));
+    EXPECT_TRUE(Near(CellPixel(shot, cells, "grid", 20, 38 + 1 * 45 + 4), ground, ground, ground));
+    // The typed grid's progress bar: row 2 at 0.5 of 179 pixels, 5 high at the cell's foot.
+    const CColourRgba bar = CellPixel(shot, cells, "typed grid", 6 + 40, 38 + 2 * 45 + 41);
+    EXPECT_GT(bar.GetGreen(), 150);
+    EXPECT_LT(bar.GetRed(), 80);
+    const CColourRgba past = CellPixel(shot, cells, "typed grid", 6 + 120, 38 + 2 * 45 + 41);
+    EXPECT_LT(past.GetGreen(), 150) << "past half the cell";
+    // The disabled grid's stipple: neighbours differ where the frame is.
+    EXPECT_EQ(DifferingFromMemory(m_root, shot), 0);
+    for (const gallery::Cell& c : cells) {
+        std::string file = "list-" + c.name;
+        for (char& ch : file)
+            if (ch == ' ')
+                ch = '-';
+        const CRect rect = c.area->GetRect();
+        const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) + "+" +
+                                 std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+        EXPECT_EQ(Shell("convert " + (m_output / "list-page.png").string() + " -crop " + crop + " +repage -strip " +
+                        (m_output / (file + ".png")).string()),
+                  0);
+    }
+}
+
+// The fourth and fifth pages: every dialog as it opens.
+TEST_F(GalleryTest, TheDialogPagesShowEveryDialog)
+{
+    for (int half = 0; half < 2; ++half) {
+        m_root->DeleteChildren();
+        const std::vector<gallery::Cell> cells = gallery::BuildDialogPage(m_root, half);
+        Frames(0.5);
+        const std::string page = "dialogs-" + std::to_string(half + 1);
+        const CQuorvixImage shot = Screenshot(m_output / (page + ".png"));
+        ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+        for (const gallery::Cell& c : cells) {
+            EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+            EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+        }
+        if (half == 0) {
+            // The yellow caption bar of the message dialog: yellow at alpha 153 over black.
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "message", 45, 100), 153, 153, 0));
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "message", 300, 20), 48, 48, 48));
+        } else {
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "number", 45, 100), Over(208, 153, 0), Over(208, 153, 0),
+                             Over(208, 153, 0)));
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "number", 300, 20), 48, 48, 48));
+        }
+        EXPECT_EQ(DifferingFromMemory(m_root, shot), 0) << page;
+        for (const gallery::Cell& c : cells) {
+            std::string file = page + "-" + c.name;
+            for (char& ch : file)
+                if (ch == ' ')
+                    ch = '-';
+            const CRect rect = c.area->GetRect();
+            const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) +
+                                     "+" + std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+            EXPECT_EQ(Shell("convert " + (m_output / (page + ".png")).string() + " -crop " + crop +
+                            " +repage -strip " + (m_output / (file + ".png")).string()),
+                      0);
+        }
     }
 }
 
