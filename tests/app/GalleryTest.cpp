@@ -12,6 +12,7 @@
 #include "support/WidgetGallery.h"
 #include "support/EntryWidgetGallery.h"
 #include "support/ListGallery.h"
+#include "gui/MouseCursor.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -657,6 +658,28 @@ TEST_F(GalleryTest, PushedSdlEventsReachTheGrid)
     push(up);
     Frames(0.3);
     EXPECT_EQ(grid->GetSelection(), CRect(0, 2, 1, 1));
+}
+
+
+// On an X server every cursor kind makes a real cursor: the system ones, the
+// skin pictures and the arrow for kinds it does not know.
+TEST_F(GalleryTest, EveryCursorKindShowsOnTheXServer)
+{
+    CMouseCursor cursor;
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1000, 1001, 1002, 1003, 15, 999}) {
+        cursor.SetCursor(kind);
+        EXPECT_NE(cursor.GetCurrent(), nullptr) << kind;
+        EXPECT_EQ(SDL_GetCursor(), cursor.GetCurrent()) << kind;
+        m_app->RunFrame();
+    }
+    ASSERT_NE(cursor.GetBitmap(12), nullptr);
+    EXPECT_EQ(cursor.GetBitmap(12)->GetWidth(), 32u);
+    // A picture the skin lacks shows no cursor of its own.
+    CAreaServices::SetSkinManager(nullptr);
+    CMouseCursor bare;
+    bare.SetCursor(1002);
+    EXPECT_EQ(bare.GetCurrent(), nullptr);
+    CAreaServices::SetSkinManager(&m_skins);
 }
 
 } // namespace
