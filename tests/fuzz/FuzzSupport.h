@@ -1,0 +1,95 @@
+#pragma once
+// What the fuzz targets share: a check that stops the run (libFuzzer keeps the
+// input that made it fail), input written to a file the reader opens as the
+// program does, and a private folder for the files a target writes.
+
+#include "utils/log/LogMessage.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fuzz {
+
+[[noreturn]] inline void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "\nfuzz check failed: %s\n", what.c_str());
+    std::abort();
+}
+
+inline void Check(bool holds, const std::string& what)
+{
+    if (!holds)
+        Fail(what);
+}
+
+// The log goes nowhere: the readers log every line they skip, and printing
+// them would cost more than the reading.
+inline void SilenceLog()
+{
+    SetLogSink(+[](const std::string&, const std::string&, int) {});
+}
+
+// A folder of this process's own in memory (/dev/shm), else under the
+// temporary folder; removed when the process ends normally, unless
+// STAGORIN_FUZZ_KEEP is set (to pick seeds from what a target wrote).
+inline const std::filesystem::path& PrivateFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, error))
+            base = std::filesystem::temp_directory_path();
+        std::filesystem::path made = base / ("stagorin-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(made, error);
+        std::filesystem::create_directories(made, error);
+        if (error)
+            Fail("cannot make " + made.string());
+        if (std::getenv("STAGORIN_FUZZ_KEEP"))
+            return made;
+        std::atexit(+[] {
+            std::error_code ignored;
+            std::filesystem::remove_all(PrivateFolder(), ignored);
+        });
+        return made;
+    }();
+    return folder;
+}
+
+// Replaces the file with exactly these bytes.
+inline void WriteWholeFile(const std::string& path, const void* data, std::size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Fail("cannot write " + path);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n <= 0)
+            Fail("cannot write " + path);
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+} // namespace fuzz
