@@ -5,6 +5,7 @@
 #include "utils/text/FileExtension.h"
 #include "utils/text/FolderListing.h"
 #include "utils/log/LogMessage.h"
+#include "utils/text/XmlLoading.h"
 
 #include <tinyxml.h>
 
@@ -69,9 +70,11 @@ bool CLanguageManager::RefreshFactory()
 void CLanguageManager::ReadFile(const std::string& path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str())) {
-        LogMessage(kSource,
-                   "Error loading file \"" + path + "\", error = \"" + std::string(document.ErrorDesc()) + "\"", 1);
+    SXmlLimits limits;
+    limits.maxBytes = kXmlLanguageMaxBytes;
+    std::string reason;
+    if (!LoadXmlFile(document, path, limits, "", &reason)) {
+        LogMessage(kSource, "Error loading file \"" + path + "\", error = \"" + reason + "\"", 1);
         return;
     }
     TiXmlNode* show = nullptr;

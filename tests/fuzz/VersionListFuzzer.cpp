@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string url = MakeVersionListUrl(text);
     if (!url.empty()) {
         fuzz::Check(CompareNoCase(url.substr(0, 7), "http://") == 0, "the list's address is not an http address");
+        fuzz::Check(url.size() > 7 && url.find_first_of("/?#", 7) != 7, "the list's address names no host");
         const std::string tail = kVersionListPath;
         fuzz::Check(url.size() >= tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0,
                     "the list's address does not end in the list's path");

@@ -8,6 +8,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
+#include "utils/text/XmlLoading.h"
 
 #include <filesystem>
 #include <limits>
@@ -116,7 +117,9 @@ void CFile::Classify()
         return;
     }
     TiXmlDocument document;
-    if (!document.LoadFile(m_path.c_str()))
+    SXmlLimits limits;
+    limits.maxBytes = kXmlShowMaxBytes;
+    if (!LoadXmlFile(document, m_path, limits, ""))
         return;
     const TiXmlNode* node = document.FirstChild("show");
     const TiXmlElement* show = node ? node->ToElement() : nullptr;

@@ -1,6 +1,7 @@
 #include "engine/files/ShowLoad.h"
 
 #include "engine/files/ShowSections.h"
+#include "utils/text/XmlLoading.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,9 +49,10 @@ CShowLoad::EStep CShowLoad::Step()
         if (!std::filesystem::exists(m_path, error))
             return EStep::Running;
         auto document = std::make_unique<TiXmlDocument>();
-        if (!document->LoadFile(m_path.c_str()))
+        SXmlLimits limits;
+        limits.maxBytes = kXmlShowMaxBytes;
+        if (!LoadXmlFile(*document, m_path, limits, "", &m_error))
         {
-            m_error = document->ErrorDesc() ? document->ErrorDesc() : "unreadable";
             End();
             return EStep::Failed;
         }

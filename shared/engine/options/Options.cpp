@@ -17,6 +17,7 @@
 #include "utils/patterns/PatternTypeNames.h"
 #include "utils/text/TextReading.h"
 #include "utils/text/XmlAttributeText.h"
+#include "utils/text/XmlLoading.h"
 
 #include <tinyxml.h>
 
@@ -833,7 +834,9 @@ void COptions::Load()
         return;
     }
     TiXmlDocument document;
-    if (!document.LoadFile(m_filePath.c_str())) {
+    SXmlLimits limits;
+    limits.maxBytes = kXmlOptionsMaxBytes;
+    if (!LoadXmlFile(document, m_filePath, limits, kLogSource)) {
         LogMessage(kLogSource, "Failed to open file", 1);
         return;
     }
