@@ -67,6 +67,26 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
     return length;
 }
 
+// Well-formed UTF-8 without a carriage return: NormaliseXmlText would not change it.
+bool IsNormalXmlText(const std::string& text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            if (c == '\r')
+                return false;
+            ++pos;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 }
 
 std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes)
@@ -162,13 +182,20 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLi
             return Fail(name, source, "larger than " + std::to_string(limits.maxBytes) + " bytes", reason);
         if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
             return Fail(name, source, "nested deeper than " + std::to_string(limits.maxDepth) + " levels", reason);
-        std::size_t stray = 0;
-        const std::string normalised = NormaliseXmlText(text, &stray);
-        if (stray > 0 && !source.empty())
-            LogMessage(source, name + ": " + std::to_string(stray) + " bytes that are not UTF-8 read as Latin-1", 1);
+        // Most files need no change: those are parsed without a copy.
+        std::string normalised;
+        const std::string* parsed = &text;
+        if (!IsNormalXmlText(text)) {
+            std::size_t stray = 0;
+            normalised = NormaliseXmlText(text, &stray);
+            parsed = &normalised;
+            if (stray > 0 && !source.empty())
+                LogMessage(source, name + ": " + std::to_string(stray) + " bytes that are not UTF-8 read as Latin-1",
+                           1);
+        }
         document.Clear();
         document.ClearError();
-        document.Parse(normalised.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        document.Parse(parsed->c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
         if (document.Error()) {
             std::string why = document.ErrorDesc() ? document.ErrorDesc() : "parse error";
             if (document.ErrorRow() > 0)
