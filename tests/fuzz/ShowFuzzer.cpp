@@ -38,15 +38,23 @@ std::string Print(const TiXmlElement& element)
 // What an owner keeps of an element: its attributes, its child elements and
 // the text of an element whose only content is that text. Text beside other
 // nodes is dropped: no owner reads it, and the printer's indentation would
-// join it on every save.
+// join it on every save. So are comments, declarations and unknown nodes
+// inside a section, which no owner reads either (the printer writes a
+// declaration's attributes unescaped).
 void KeepWhatOwnersRead(TiXmlElement& element)
 {
+    for (TiXmlNode* child = element.FirstChild(); child;) {
+        TiXmlNode* next = child->NextSibling();
+        if (!child->ToElement() && !child->ToText())
+            element.RemoveChild(child);
+        child = next;
+    }
     const bool textOnly = element.FirstChild() && !element.FirstChild()->NextSibling();
     for (TiXmlNode* child = element.FirstChild(); child;) {
         TiXmlNode* next = child->NextSibling();
         if (child->ToElement())
             KeepWhatOwnersRead(*child->ToElement());
-        else if (!textOnly && child->ToText())
+        else if (!textOnly)
             element.RemoveChild(child);
         child = next;
     }
