@@ -121,7 +121,7 @@ void CFile::Classify()
     limits.maxBytes = kXmlShowMaxBytes;
     if (!LoadXmlFile(document, m_path, limits, ""))
         return;
-    const TiXmlNode* node = document.FirstChild("show");
+    const TiXmlNode* node = document.FirstChildElement("show");
     const TiXmlElement* show = node ? node->ToElement() : nullptr;
     if (!show)
         return;

@@ -57,7 +57,7 @@ CShowLoad::EStep CShowLoad::Step()
             return EStep::Failed;
         }
         m_document = std::move(document);
-        const TiXmlNode* show = m_document->FirstChild("show");
+        const TiXmlNode* show = m_document->FirstChildElement("show");
         if (!show || !show->ToElement())
         {
             m_finishing = true;

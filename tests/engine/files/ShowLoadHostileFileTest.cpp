@@ -3,6 +3,7 @@
 // byte. A file that does not read ends the load with a reason (which the file
 // manager logs) and leaves every section as it was.
 
+#include "engine/files/File.h"
 #include "engine/files/ShowLoad.h"
 #include "engine/files/ShowSections.h"
 #include "FakeShowOwners.h"
@@ -101,6 +102,20 @@ TEST_F(HostileShow, AFileCutAtAnyByteFailsWithoutTouchingTheShow)
                 ASSERT_EQ(owners.content[name], text) << name << " cut at " << cut;
         }
     }
+}
+
+// A comment that reads "show" before the root is no show: the element after
+// it is loaded, and the browser reads its attributes.
+TEST_F(HostileShow, ACommentNamedShowIsNotTakenForTheShow)
+{
+    WriteText(path, "<?xml version=\"1.0\" ?>\n<!--show--><show application=\"Stagorin\" readonly=\"true\">"
+                    "<fixtures text=\"loaded\"/></show>\n");
+    EXPECT_EQ(Load(), CShowLoad::EStep::Finished);
+    EXPECT_EQ(owners.content["fixtures"], "loaded");
+
+    CFile file(nullptr, [](const std::string& name) { return name == "Stagorin"; });
+    file.SetPath(path.string());
+    EXPECT_TRUE(file.IsReadOnly());
 }
 
 } // namespace
