@@ -36,26 +36,37 @@ inline void SilenceLog()
 }
 
 // A folder of this process's own in memory (/dev/shm), else under the
-// temporary folder; removed when the process ends normally, unless
-// STAGORIN_FUZZ_KEEP is set (to pick seeds from what a target wrote).
+// temporary folder. libFuzzer ends its processes without running exit
+// handlers, so each target removes the folders of earlier processes that no
+// longer run when it makes its own; STAGORIN_FUZZ_KEEP keeps them (to pick
+// seeds from what a target wrote).
 inline const std::filesystem::path& PrivateFolder()
 {
     static const std::filesystem::path folder = [] {
+        namespace fs = std::filesystem;
         std::error_code error;
-        std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, error))
-            base = std::filesystem::temp_directory_path();
-        std::filesystem::path made = base / ("stagorin-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(made, error);
-        std::filesystem::create_directories(made, error);
+        fs::path base = "/dev/shm";
+        if (!fs::is_directory(base, error))
+            base = fs::temp_directory_path();
+        const std::string prefix = "stagorin-fuzz-";
+        if (!std::getenv("STAGORIN_FUZZ_KEEP")) {
+            for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+                const std::string name = it->path().filename().string();
+                if (name.rfind(prefix, 0) != 0)
+                    continue;
+                const std::string pid = name.substr(prefix.size());
+                if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                std::error_code ignored;
+                if (!fs::exists("/proc/" + pid, ignored))
+                    fs::remove_all(it->path(), ignored);
+            }
+        }
+        fs::path made = base / (prefix + std::to_string(::getpid()));
+        fs::remove_all(made, error);
+        fs::create_directories(made, error);
         if (error)
             Fail("cannot make " + made.string());
-        if (std::getenv("STAGORIN_FUZZ_KEEP"))
-            return made;
-        std::atexit(+[] {
-            std::error_code ignored;
-            std::filesystem::remove_all(PrivateFolder(), ignored);
-        });
         return made;
     }();
     return folder;
