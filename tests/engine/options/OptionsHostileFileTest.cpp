@@ -63,7 +63,7 @@ TEST_F(OptionsHostileFileTest, DeepNestingAndAHugeAttributeAreLoggedAndSkipped)
         "<quorvix><options><menu tab1=\"" + std::string(100u * 1024u * 1024u, 'x') + "\"/></options></quorvix>";
     for (const std::string* text : {static_cast<const std::string*>(&deep), &huge}) {
         EXPECT_EQ(LoadAndSave(*text), before) << text->size();
-        EXPECT_TRUE(Logged("Failed to open file")) << text->size();
+        EXPECT_TRUE(LoggedContaining("Could not read ")) << text->size();
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(OptionsHostileFileTest, AFileCutAtAnyByteLeavesTheOptionsAsTheyWere)
         const std::string after = LoadAndSave(file.substr(0, cut));
         if (cut < complete) {
             ASSERT_EQ(after, before) << "cut at " << cut;
-            ASSERT_TRUE(Logged("Failed to open file")) << "cut at " << cut;
+            ASSERT_TRUE(LoggedContaining("Could not read ")) << "cut at " << cut;
         } else {
             ASSERT_EQ(after, file) << "cut at " << cut;
         }
