@@ -10,6 +10,7 @@
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
+#include "engine/personality/PersManagerSlot.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
@@ -64,7 +65,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // DashboardPlaybackFaderGrid
     MakeColourManagerSlot,
     MakeGoboManagerSlot,
-    nullptr, // PersManager
+    MakePersManagerSlot,
     nullptr, // VessaManager
     nullptr, // FirmwareLibrary
     nullptr, // BackupManager
@@ -175,6 +176,8 @@ constexpr TickStep kTickOrder[] = {
     {Slot::ArtNetManager, false},
     {Slot::sAcnManager, false},
     {Slot::FileManager, false},
+    // Background loads of the personality library hand over their models.
+    {Slot::PersManager, false},
 };
 
 // ---------------------------------------------------------------------------

@@ -282,9 +282,16 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
                                 return std::regex_match(text, std::regex("PrxGoboManager\\|[0-9]+ libraries loaded"));
                             }),
               1);
+    // The personality library loads after the gobo libraries.
+    const auto personalities = std::find_if(rest.begin(), rest.end(), [&](const std::string& text) {
+        return std::regex_match(text, std::regex("PersonalityManager\\|[0-9]+ Manufacturer\\(s\\) found"));
+    });
+    ASSERT_NE(personalities, rest.end());
+    EXPECT_LT(gobos, personalities);
     rest.erase(std::remove_if(rest.begin(), rest.end(),
                               [&](const std::string& text) {
-                                  return startsWith(text, "ColourManager|") || startsWith(text, "GoboManager|") ||
+                                  return startsWith(text, "PersonalityManager|") ||
+                                         startsWith(text, "ColourManager|") || startsWith(text, "GoboManager|") ||
                                          startsWith(text, "GoboLibrary|") || startsWith(text, "PrxGoboManager|");
                               }),
                rest.end());

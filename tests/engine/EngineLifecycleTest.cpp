@@ -55,7 +55,7 @@ const Names kTickOrder = {
     "TimecodeManager", "OscManager", "UdpManager", "DashboardFixture", "DashboardGroup", "DashboardPalette",
     "DashboardProgrammer", "DashboardTempo", "DashboardSelection", "DashboardDisplay", "DashboardFaderBank",
     "DashboardButtonBank", "DashboardPlaybackButtonGrid", "DashboardPlaybackFaderGrid", "UniverseManager",
-    "VessaManager", "ArtNetManager", "sAcnManager", "FileManager",
+    "VessaManager", "ArtNetManager", "sAcnManager", "FileManager", "PersManager",
 };
 
 const Names kClearOrder = {

@@ -183,7 +183,7 @@ TEST_F(EngineThread, TheThreadLoadsFirstAndShutsDownAfterItsLastTick)
 {
     std::atomic<bool> ticked{false};
     recorder.during = [&](EPartSlot, const std::string& call) {
-        if (call == "tick:FileManager")
+        if (call == "tick:PersManager")
             ticked = true;
     };
     auto engine = std::make_unique<TestEngine>(recorder.Factory(), true, CSchedulerTiming::System());
@@ -211,7 +211,7 @@ TEST_F(EngineThread, TheThreadLoadsFirstAndShutsDownAfterItsLastTick)
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].rfind("tick:", 0) == 0)
             lastTick = static_cast<long>(i);
-    EXPECT_EQ(entries[static_cast<size_t>(lastTick)], "tick:FileManager");
+    EXPECT_EQ(entries[static_cast<size_t>(lastTick)], "tick:PersManager");
     EXPECT_LT(lastTick, at(finish.front()));
 }
 
@@ -243,7 +243,7 @@ TEST_F(EngineThread, DeletingMidTickLetsTheTickFinishFirst)
     EXPECT_EQ(after.front(), "tick:AudioInManager");
     const auto finishing = std::find(after.begin(), after.end(), "react:ActionManager RaiseShutdownTrigger - 0");
     ASSERT_NE(finishing, after.end());
-    EXPECT_EQ(*(finishing - 1), "tick:FileManager");
+    EXPECT_EQ(*(finishing - 1), "tick:PersManager");
     const auto clearing = std::find(after.begin(), after.end(), "clear:Matrix");
     EXPECT_LT(finishing, clearing);
 }

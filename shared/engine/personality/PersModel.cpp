@@ -153,9 +153,21 @@ void CPersModel::SetAngleTilt(float degrees)
     SetModified(true);
 }
 
+// Every change below the model marks its digest stale, and only a new
+// digest computation makes it fresh again; so a class derived while the
+// model was fresh holds as long as the model is fresh and its digest has
+// not been computed again.
 uint32_t CPersModel::GetClass() const
 {
-    return m_class == kNoClass ? DetectClass() : m_class;
+    if (m_class != kNoClass)
+        return m_class;
+    if (m_derivedClassValid && !IsStale() && m_derivedGeneration == m_digestGeneration)
+        return m_derivedClass;
+    const uint32_t derived = DetectClass();
+    m_derivedClassValid = !IsStale();
+    m_derivedClass = derived;
+    m_derivedGeneration = m_digestGeneration;
+    return derived;
 }
 
 bool CPersModel::AnyModeHas(uint32_t feature) const
@@ -554,6 +566,7 @@ void CPersModel::OnCommand(const CMacro&) {}
 
 CDigest CPersModel::ComputeDigest()
 {
+    ++m_digestGeneration;
     CDigestBuilder builder;
     builder.AddString(m_label);
     builder.AddString(m_alias);

@@ -112,4 +112,9 @@ private:
     uint32_t m_class = kNoClass;
     float m_anglePan = kDefaultPan;
     float m_angleTilt = kDefaultTilt;
+    // The derived class, kept while nothing below the model changed.
+    uint64_t m_digestGeneration = 0;
+    mutable uint64_t m_derivedGeneration = 0;
+    mutable uint32_t m_derivedClass = kNoClass;
+    mutable bool m_derivedClassValid = false;
 };

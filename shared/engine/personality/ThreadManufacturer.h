@@ -1,0 +1,73 @@
+#pragma once
+#include <atomic>
+#include <string>
+#include <vector>
+
+class CColourManager;
+class CGoboManager;
+class CPersModel;
+class CPersModelOwner;
+struct SDL_Thread;
+
+// Reads the models of one manufacturer from its personality file on a
+// thread of its own, "TThreadManufacturer".
+//
+// The thread touches nothing outside this object: the models it builds have
+// the manufacturer as their parent, but their readers send nothing and mark
+// nothing; the progress and the models stay in this object's fields, and the
+// done flag is set last (release order). The engine thread hands progress
+// and models to the manufacturer after it saw the flag (acquire order).
+class TThreadManufacturer
+{
+public:
+    // Starts the thread. When it cannot be started, the file is read on the
+    // calling thread and the loader is done when the constructor returns.
+    TThreadManufacturer(CColourManager* colourManager, CGoboManager* goboManager, std::string path,
+                        std::string label, CPersModelOwner* manufacturer);
+    // Asks the thread to keep its models, waits for it, deletes what it holds.
+    ~TThreadManufacturer();
+    TThreadManufacturer(const TThreadManufacturer&) = delete;
+    TThreadManufacturer& operator=(const TThreadManufacturer&) = delete;
+
+    bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+    // Waits for the thread to end; after it the loader is done.
+    void Join();
+    // Fraction 0..1 of the model elements read so far.
+    float GetProgress() const { return m_progress.load(std::memory_order_acquire); }
+
+    // After IsDone: the models read, sorted by label; the caller owns them.
+    std::vector<CPersModel*> TakeModels();
+    // After IsDone: the file existed but could not be parsed, and why.
+    bool HasFailed() const { return m_failed; }
+    // After IsDone: the file was missing or could not be parsed.
+    bool WasUnreadable() const { return m_unreadable; }
+    const std::string& GetError() const { return m_error; }
+    const std::string& GetPath() const { return m_path; }
+
+    // Tests: the next loaders fail to start their threads.
+    static std::atomic<bool> s_failThreadStart;
+
+    // Most sub-fixtures of its own a model may have to be kept.
+    static constexpr int kMaxSubs = 192;
+
+private:
+    static int RunThread(void* data);
+    void ReadFile();
+
+    CColourManager* m_colourManager;
+    CGoboManager* m_goboManager;
+    CPersModelOwner* m_manufacturer;
+    std::string m_path;
+    std::string m_label;
+    std::vector<CPersModel*> m_models;
+    // Models dropped while reading; deleted on the engine thread, since a
+    // deletion tells the engine to forget them.
+    std::vector<CPersModel*> m_dropped;
+    bool m_failed = false;
+    bool m_unreadable = false;
+    std::string m_error;
+    std::atomic<float> m_progress{0.0f};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    SDL_Thread* m_thread = nullptr;
+};
