@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersMode.h"
 #include "engine/personality/PersModel.h"
@@ -150,8 +151,7 @@ void CPersSub::RemoveWheel(CPersWheel* wheel, bool silent)
     if (!wheel || IndexOfWheel(wheel) < 0)
         return;
     ForgetPersonality(wheel);
-    m_wheels.erase(std::remove(m_wheels.begin(), m_wheels.end(), wheel), m_wheels.end());
-    delete wheel;
+    PersChildren::EraseAndDelete(m_wheels, wheel);
     Invalidate();
     InvalidateCountChannel();
     if (!silent)

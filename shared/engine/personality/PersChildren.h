@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/personality/PersSub.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+// What the holders of the personality tree (sub, mode, model) do alike
+// around their lists of children.
+namespace PersChildren
+{
+// Takes a listed child out of the list and deletes it.
+template <typename T>
+void EraseAndDelete(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    delete item;
+}
+
+// After a child came or went: the holder's digest and channel count are
+// stale and, unless silent, the list change is announced and the holder
+// marked modified.
+inline void ReportListChange(CPersSub& holder, uint32_t notification, bool silent)
+{
+    holder.Invalidate();
+    holder.InvalidateCountChannel();
+    if (!silent)
+    {
+        holder.SendNotify(notification);
+        holder.SetModified(true);
+    }
+}
+
+// One element of the name per child, in list order, each written by the
+// child itself.
+template <typename T>
+void WriteEach(TiXmlElement* element, const char* name, const std::vector<T*>& list)
+{
+    for (const T* item : list)
+    {
+        auto* child = new TiXmlElement(name);
+        item->WriteXml(child);
+        element->LinkEndChild(child);
+    }
+}
+} // namespace PersChildren
