@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/Macro.h"
 #include "engine/personality/PersSub.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
 
 #include <tinyxml.h>
 
@@ -31,6 +34,16 @@ inline void ReportListChange(CPersSub& holder, uint32_t notification, bool silen
         holder.SendNotify(notification);
         holder.SetModified(true);
     }
+}
+
+// Whether the report is a range child (of the given object type) telling of
+// a new minimum or maximum, which moves the channels its holder takes.
+inline bool MovesRangeLimits(const CMacro& macro, int32_t rangeType)
+{
+    if (macro.GetObjectType() != rangeType || macro.GetCommand() != ECommand::Notify)
+        return false;
+    const uint32_t number = macro.GetValue().GetUnsigned();
+    return number == ENotification::NOTIFY_MIN || number == ENotification::NOTIFY_MAX;
 }
 
 // One element of the name per child, in list order, each written by the

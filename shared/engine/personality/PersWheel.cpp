@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersRange.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersSlot.h"
 #include "engine/personality/PersSub.h"
@@ -713,12 +714,8 @@ void CPersWheel::OnRangeChannelChanged(const CPersRange&)
 
 void CPersWheel::Notify(const CMacro& macro)
 {
-    if (macro.GetObjectType() == GetRangeObjectType() && macro.GetCommand() == ECommand::Notify)
-    {
-        const uint32_t number = macro.GetValue().GetUnsigned();
-        if (number == ENotification::NOTIFY_MIN || number == ENotification::NOTIFY_MAX)
-            MarkChannelsChanged();
-    }
+    if (PersChildren::MovesRangeLimits(macro, GetRangeObjectType()))
+        MarkChannelsChanged();
     CEnginePart::Notify(macro);
 }
 
