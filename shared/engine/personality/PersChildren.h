@@ -36,6 +36,27 @@ inline void ReportListChange(CPersSub& holder, uint32_t notification, bool silen
     }
 }
 
+// A holder's modified mark set or cleared. Clearing it clears the children's
+// marks too (clearChildren); a mark newly set is handed up (reportUp) once,
+// until it is cleared again.
+template <typename ClearChildren, typename ReportUp>
+void SetModifiedMark(bool& mark, bool& reported, bool modified, ClearChildren clearChildren, ReportUp reportUp)
+{
+    if (modified != mark)
+    {
+        mark = modified;
+        reported = false;
+    }
+    if (!modified)
+        clearChildren();
+    if (!reported)
+    {
+        reported = true;
+        if (mark)
+            reportUp();
+    }
+}
+
 // Whether the report is a range child (of the given object type) telling of
 // a new minimum or maximum, which moves the channels its holder takes.
 inline bool MovesRangeLimits(const CMacro& macro, int32_t rangeType)

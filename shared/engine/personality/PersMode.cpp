@@ -203,24 +203,18 @@ bool CPersMode::IsModified() const
 
 void CPersMode::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersSub* sub : m_subs)
-            sub->SetModified(false);
-        for (CPersWheel* wheel : m_wheels)
-            wheel->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (m_modified && m_parent)
-            m_parent->SetModified(true);
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersSub* sub : m_subs)
+                sub->SetModified(false);
+            for (CPersWheel* wheel : m_wheels)
+                wheel->SetModified(false);
+        },
+        [this] {
+            if (m_parent)
+                m_parent->SetModified(true);
+        });
 }
 
 void CPersMode::OnMacro(const CMacro& macro)

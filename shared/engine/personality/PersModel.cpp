@@ -465,28 +465,22 @@ bool CPersModel::IsModified() const
 
 void CPersModel::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersMode* mode : m_modes)
-            mode->SetModified(false);
-        for (CPersSub* sub : m_subs)
-            sub->SetModified(false);
-        for (CPersWheel* wheel : m_wheels)
-            wheel->SetModified(false);
-        for (CPersChange* entry : m_changes)
-            entry->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (m_modified && GetManufacturer())
-            GetManufacturer()->SetModelModified();
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersMode* mode : m_modes)
+                mode->SetModified(false);
+            for (CPersSub* sub : m_subs)
+                sub->SetModified(false);
+            for (CPersWheel* wheel : m_wheels)
+                wheel->SetModified(false);
+            for (CPersChange* entry : m_changes)
+                entry->SetModified(false);
+        },
+        [this] {
+            if (GetManufacturer())
+                GetManufacturer()->SetModelModified();
+        });
 }
 
 void CPersModel::OnMacro(const CMacro& macro)

@@ -247,22 +247,16 @@ bool CPersSub::IsModified() const
 
 void CPersSub::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersWheel* wheel : m_wheels)
-            wheel->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (m_modified && m_ownerMode)
-            m_ownerMode->SetModified(true);
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersWheel* wheel : m_wheels)
+                wheel->SetModified(false);
+        },
+        [this] {
+            if (m_ownerMode)
+                m_ownerMode->SetModified(true);
+        });
 }
 
 int CPersSub::GetIndex() const

@@ -593,24 +593,18 @@ bool CPersWheel::IsModified() const
 
 void CPersWheel::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersSlot* slot : m_slots)
-            slot->SetModified(false);
-        for (CPersRange* range : m_ranges)
-            range->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (modified && m_parent)
-            m_parent->SetModified(true);
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersSlot* slot : m_slots)
+                slot->SetModified(false);
+            for (CPersRange* range : m_ranges)
+                range->SetModified(false);
+        },
+        [this] {
+            if (m_parent)
+                m_parent->SetModified(true);
+        });
 }
 
 void CPersWheel::AddSharedWheel(CPersWheel* wheel)
