@@ -164,6 +164,26 @@ std::uint8_t Over(std::uint8_t source, std::uint8_t alpha, std::uint8_t ground)
     return std::uint8_t(ground + (int(source) - int(ground)) * alpha / 255);
 }
 
+// The pixels where the root drawn in memory is opaque and the screenshot is
+// not near it. Pixels a widget left translucent (the LED button copies its
+// skin image, transparent corners included) show whatever the window system
+// puts behind them.
+int OpaqueDifferences(CArea2* root, const CQuorvixImage& shot)
+{
+    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
+    CTextureAdapter view(memory);
+    root->Render(view, CPoint(), true);
+    int differing = 0;
+    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
+            const CColourRgba a = shot.GetPixelXY(x, y);
+            const CColourRgba b = memory.GetPixelXY(x, y);
+            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
+                ++differing;
+        }
+    return differing;
+}
+
 TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
 {
     ASSERT_GE(m_root->GetWidth(), gallery::kWidth) << "the window is smaller than the gallery";
@@ -208,21 +228,7 @@ TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
     EXPECT_TRUE(Near(at("bezel", 100, 60), 0, 0, 0));
 
     // The same frame drawn in memory matches the screen wherever it is opaque.
-    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
-    CTextureAdapter view(memory);
-    m_root->Render(view, CPoint(), true);
-    int differing = 0;
-    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
-        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
-            const CColourRgba a = shot.GetPixelXY(x, y);
-            const CColourRgba b = memory.GetPixelXY(x, y);
-            // Pixels a widget left translucent (the LED button copies its
-            // skin image, transparent corners included) show whatever the
-            // window system puts behind them.
-            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(OpaqueDifferences(m_root, shot), 0);
 
     // One picture per widget state and an index page, for a person to look at.
     std::ofstream index(m_output / "index.html");
@@ -363,18 +369,7 @@ TEST_F(GalleryTest, TheSecondPageShowsTheEntryAndIndicatorWidgets)
     EXPECT_TRUE(Near(at("field selected", 8 + 10 + 1, 7 + 13 - h / 2), dim, dim, dim));
 
     // The same frame drawn in memory matches the screen wherever it is opaque.
-    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
-    CTextureAdapter view(memory);
-    m_root->Render(view, CPoint(), true);
-    int differing = 0;
-    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
-        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
-            const CColourRgba a = shot.GetPixelXY(x, y);
-            const CColourRgba b = memory.GetPixelXY(x, y);
-            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(OpaqueDifferences(m_root, shot), 0);
 
     // A picture per state beside the first page's.
     for (const gallery::Cell& c : cells) {
