@@ -14,7 +14,8 @@
 // Single-item operations notify NOTIFY_UNKNOWN unless quiet; list operations
 // notify NOTIFY_LIST. The selection watches its items only for their
 // release: an item whose proxy goes away leaves the selection at once, so no
-// observer ever reads a dead pointer from it. User-interface thread only.
+// observer ever reads a dead pointer from it (nor from the change list).
+// User-interface thread only.
 template <class T>
 class CSelection : public CSubject
 {
@@ -26,6 +27,7 @@ public:
     {
         Notify(NOTIFY_RELEASE);
         m_watcher.UnobserveAll();
+        m_watched.clear();
         m_items.clear();
         m_changed.clear();
     }
@@ -71,7 +73,7 @@ public:
             return;
         m_changed.clear();
         m_items.erase(std::find(m_items.begin(), m_items.end(), item));
-        m_watcher.Unobserve(item);
+        Rewatch();
         Announce(NOTIFY_UNKNOWN, quiet);
     }
 
@@ -158,13 +160,27 @@ protected:
             else
                 m_changed.push_back(item);
         }
-        // Watch exactly the items held now.
+        Rewatch();
+    }
+
+    // Watches exactly the items held and those in the change list, so that a
+    // released proxy is taken out of both.
+    void Rewatch()
+    {
+        std::vector<T*> wanted = m_items;
         for (T* item : m_changed) {
-            if (Contains(item))
-                m_watcher.Observe(item);
-            else
+            if (std::find(wanted.begin(), wanted.end(), item) == wanted.end())
+                wanted.push_back(item);
+        }
+        for (T* item : m_watched) {
+            if (std::find(wanted.begin(), wanted.end(), item) == wanted.end())
                 m_watcher.Unobserve(item);
         }
+        for (T* item : wanted) {
+            if (std::find(m_watched.begin(), m_watched.end(), item) == m_watched.end())
+                m_watcher.Observe(item);
+        }
+        m_watched = std::move(wanted);
     }
 
 private:
@@ -177,17 +193,26 @@ private:
         {
             if (notification != NOTIFY_RELEASE)
                 return;
-            for (T* item : m_selection.m_items) {
-                if (static_cast<CSubject*>(item) == subject) {
-                    m_selection.Remove(item);
-                    return;
-                }
-            }
+            m_selection.Released(subject);
         }
 
     private:
         CSelection& m_selection;
     };
+
+    // A watched proxy announced its release: it leaves the change list
+    // silently, and the items with a notification, as by Remove.
+    void Released(CSubject* subject)
+    {
+        auto same = [subject](T* item) { return static_cast<CSubject*>(item) == subject; };
+        std::erase_if(m_changed, same);
+        auto it = std::find_if(m_items.begin(), m_items.end(), same);
+        if (it != m_items.end()) {
+            Remove(*it);
+            return;
+        }
+        Rewatch();
+    }
 
     void Announce(uint32_t notification, bool quiet)
     {
@@ -198,5 +223,6 @@ private:
     uint32_t m_maximum;
     std::vector<T*> m_items;
     std::vector<T*> m_changed;
+    std::vector<T*> m_watched;
     CWatcher m_watcher;
 };

@@ -223,6 +223,26 @@ TEST_F(SelectionTest, ReleasedItemLeavesTheSelection)
     EXPECT_TRUE(recorder.heard.empty());
 }
 
+TEST_F(SelectionTest, ReleasedItemLeavesTheChangeListSilently)
+{
+    auto doomed = std::make_unique<Item>("D");
+    selection.SetList({doomed.get(), &a});
+    selection.Set(&b);
+    ASSERT_EQ(Changed(), "DAB");
+    recorder.heard.clear();
+    doomed.reset();
+    EXPECT_EQ(Items(), "B");
+    EXPECT_EQ(Changed(), "AB");
+    EXPECT_TRUE(recorder.heard.empty());
+    // Once the change list moves on, the items that are neither selected
+    // nor changed are no longer watched.
+    selection.Add(&c);
+    EXPECT_EQ(Changed(), "C");
+    EXPECT_EQ(a.GetObserverCount(), 0u);
+    EXPECT_EQ(b.GetObserverCount(), 1u);
+    EXPECT_EQ(c.GetObserverCount(), 1u);
+}
+
 TEST_F(SelectionTest, OtherNotificationsOfItemsAreIgnored)
 {
     selection.Set(&a);
