@@ -26,7 +26,7 @@ test_packages=(
   # the private network namespace the tests run in
   iproute2 util-linux coreutils python3 mawk
   # the network tests read captured packets back with Wireshark's dissectors
-  tshark
+  tshark wireshark-common
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
 )

@@ -10,6 +10,7 @@
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/glyphs/SkinManager.h"
 #include "gui/Texture.h"
+#include "gui/MouseCursor.h"
 #include "gui/TextureAdapter.h"
 #include "linux/Platform.h"
 #include "proxy/ProxyStagorin.h"
@@ -362,6 +363,7 @@ CApp2::~CApp2()
     // place, not whenever static objects happen to be destroyed.
     ReleaseSkinsAndGlyphs();
 
+    m_mouseCursor.reset();
     // The filter points at this object, which is about to go.
     SDL_SetEventFilter(nullptr, nullptr);
     m_texture.reset();
@@ -564,7 +566,10 @@ void CApp2::PumpEvents()
                 break;
             root->PointerMove(0, m_lastMouse);
             if (s_drag.payload && FollowDrag(s_drag, m_lastMouse))
+            {
                 s_dragCursor = root->DragOver(m_lastMouse, s_drag.payload, handled);
+                ShowCursorKind(s_dragCursor);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (root)
@@ -589,6 +594,7 @@ void CApp2::PumpEvents()
                 {
                     handled = false;
                     root->Drop(0, point, s_drag.payload, handled);
+                    ShowCursorKind(0);
                 }
                 SetDragPayload(nullptr);
             }
@@ -621,6 +627,13 @@ void CApp2::PumpEvents()
 int CApp2::KeyOf(const SDL_Keysym& key)
 {
     return TranslateKey(key.sym, (key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_CAPS) != 0);
+}
+
+void CApp2::ShowCursorKind(int kind)
+{
+    if (!m_mouseCursor)
+        m_mouseCursor = std::make_unique<CMouseCursor>();
+    m_mouseCursor->SetCursor(kind);
 }
 
 void CApp2::SetDragPayload(void* payload)

@@ -18,6 +18,7 @@ class CEngine;
 struct CEngineHost;
 class CFrameTimer;
 class CGlyphManager;
+class CMouseCursor;
 class CProxyStagorin;
 class CQuorvixImage;
 class CSkinManager;
@@ -212,6 +213,8 @@ public:
     static bool IsDisplayModeChangeRequested();
 
 private:
+    // Shows the cursor of a drag-over answer (kind 0 after a drop).
+    void ShowCursorKind(int kind);
     // What the engine's parts need of the application.
     static CEngineHost MakeEngineHost();
     void DetectDisplay();
@@ -239,6 +242,8 @@ private:
     std::unique_ptr<CFrameTimer> m_frameTimer;
     std::unique_ptr<CTexture> m_texture;
     std::unique_ptr<CArea2> m_mainArea;
+    // Shows the drag-over answer; goes before SDL stops.
+    std::unique_ptr<CMouseCursor> m_mouseCursor;
     CPoint m_lastMouse;
     SClickHistory m_clicks;
     int m_windowWidth = 0;

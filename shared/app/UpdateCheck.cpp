@@ -83,6 +83,10 @@ std::string MakeVersionListUrl(const std::string& serverAddress)
     std::string url = serverAddress;
     while (!url.empty() && url.back() == '/')
         url.pop_back();
+    // An address must name its host: "http:///" and "http://?x" name none.
+    const std::size_t hostStart = 7;
+    if (url.size() <= hostStart || url.find_first_of("/?#", hostStart) == hostStart)
+        return std::string();
     return url + kVersionListPath;
 }
 

@@ -2,6 +2,7 @@
 // the queue of a running application, then a real X server (Xvfb) driven by
 // xdotool, both through the event pump and the routing of the area tree.
 #include "DummyApp.h"
+#include "XvfbChild.h"
 
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCheckbox.h"
@@ -165,18 +166,7 @@ TEST(EntryWidgetInputXvfb, XdotoolTypesClicksDragsAndHolds)
     if (!std::getenv(kChildFlag)) {
         if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        const fs::path home = MakeTemporaryFolder("widget-xvfb-");
-        const std::string self = fs::read_symlink("/proc/self/exe").string();
-        const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + kChildFlag +
-                                    "=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                    "STAGORIN_UPDATE_URL= xvfb-run -a -s '-screen 0 1280x1024x24' '" +
-                                    self + "' --gtest_filter=EntryWidgetInputXvfb.* > child.txt 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string output = ReadWholeFile(home / "child.txt");
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        fs::remove_all(home);
+        RunSelfUnderXvfb(kChildFlag, "widget-xvfb-", "1280x1024x24", "EntryWidgetInputXvfb.*", false);
         return;
     }
 

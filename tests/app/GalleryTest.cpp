@@ -11,6 +11,8 @@
 #include "support/TestDialog.h"
 #include "support/WidgetGallery.h"
 #include "support/EntryWidgetGallery.h"
+#include "support/ListGallery.h"
+#include "gui/MouseCursor.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -162,6 +164,26 @@ std::uint8_t Over(std::uint8_t source, std::uint8_t alpha, std::uint8_t ground)
     return std::uint8_t(ground + (int(source) - int(ground)) * alpha / 255);
 }
 
+// The pixels where the root drawn in memory is opaque and the screenshot is
+// not near it. Pixels a widget left translucent (the LED button copies its
+// skin image, transparent corners included) show whatever the window system
+// puts behind them.
+int OpaqueDifferences(CArea2* root, const CQuorvixImage& shot)
+{
+    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
+    CTextureAdapter view(memory);
+    root->Render(view, CPoint(), true);
+    int differing = 0;
+    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
+            const CColourRgba a = shot.GetPixelXY(x, y);
+            const CColourRgba b = memory.GetPixelXY(x, y);
+            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
+                ++differing;
+        }
+    return differing;
+}
+
 TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
 {
     ASSERT_GE(m_root->GetWidth(), gallery::kWidth) << "the window is smaller than the gallery";
@@ -206,21 +228,7 @@ TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
     EXPECT_TRUE(Near(at("bezel", 100, 60), 0, 0, 0));
 
     // The same frame drawn in memory matches the screen wherever it is opaque.
-    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
-    CTextureAdapter view(memory);
-    m_root->Render(view, CPoint(), true);
-    int differing = 0;
-    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
-        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
-            const CColourRgba a = shot.GetPixelXY(x, y);
-            const CColourRgba b = memory.GetPixelXY(x, y);
-            // Pixels a widget left translucent (the LED button copies its
-            // skin image, transparent corners included) show whatever the
-            // window system puts behind them.
-            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(OpaqueDifferences(m_root, shot), 0);
 
     // One picture per widget state and an index page, for a person to look at.
     std::ofstream index(m_output / "index.html");
@@ -361,18 +369,7 @@ TEST_F(GalleryTest, TheSecondPageShowsTheEntryAndIndicatorWidgets)
     EXPECT_TRUE(Near(at("field selected", 8 + 10 + 1, 7 + 13 - h / 2), dim, dim, dim));
 
     // The same frame drawn in memory matches the screen wherever it is opaque.
-    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
-    CTextureAdapter view(memory);
-    m_root->Render(view, CPoint(), true);
-    int differing = 0;
-    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
-        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
-            const CColourRgba a = shot.GetPixelXY(x, y);
-            const CColourRgba b = memory.GetPixelXY(x, y);
-            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(OpaqueDifferences(m_root, shot), 0);
 
     // A picture per state beside the first page's.
     for (const gallery::Cell& c : cells) {
@@ -387,6 +384,297 @@ TEST_F(GalleryTest, TheSecondPageShowsTheEntryAndIndicatorWidgets)
                         (m_output / (file + ".png")).string()),
                   0);
     }
+}
+
+
+// Pixels where the frame drawn in memory is opaque and the screen shows
+// something else.
+int DifferingFromMemory(CArea2* root, const CQuorvixImage& shot)
+{
+    CQuorvixImage memory(shot.GetWidth(), shot.GetHeight());
+    CTextureAdapter view(memory);
+    root->Render(view, CPoint(), true);
+    int differing = 0;
+    for (std::uint32_t y = 0; y < shot.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < shot.GetWidth(); ++x) {
+            const CColourRgba a = shot.GetPixelXY(x, y);
+            const CColourRgba b = memory.GetPixelXY(x, y);
+            if (b.GetAlpha() == 255 && !Near(a, b.GetRed(), b.GetGreen(), b.GetBlue()))
+                ++differing;
+        }
+    return differing;
+}
+
+CColourRgba CellPixel(const CQuorvixImage& shot, const std::vector<gallery::Cell>& cells, const std::string& name,
+                      int x, int y)
+{
+    for (const gallery::Cell& cell : cells)
+        if (cell.name == name)
+            return shot.GetPixelXY(std::uint32_t(cell.area->GetX() + x), std::uint32_t(cell.area->GetY() + y));
+    ADD_FAILURE() << "no cell " << name;
+    return CColourRgba();
+}
+
+// The third page: grids and faders.
+TEST_F(GalleryTest, TheListPageShowsGridsAndFaders)
+{
+    const std::vector<gallery::Cell> cells = gallery::BuildListPage(m_root);
+    Frames(0.5);
+    const CQuorvixImage shot = Screenshot(m_output / "list-page.png");
+    ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+    for (const gallery::Cell& c : cells) {
+        EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+        EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+    }
+    const std::uint8_t ground = 48;
+    // Row 2 is highlighted: a grey lighter than the ground (rows start at 38).
+    const CColourRgba highlighted = CellPixel(shot, cells, "grid", 20, 38 + 2 * 45 + 4);
+    EXPECT_GT(highlighted.GetRed(), ground);
+    EXPECT_TRUE(Near(highlighted, highlighted.GetRed(), highlighted.GetRed(), highlighted.GetRed()));
+    EXPECT_TRUE(Near(CellPixel(shot, cells, "grid", 20, 38 + 1 * 45 + 4), ground, ground, ground));
+    // The typed grid's progress bar: row 2 at 0.5 of 179 pixels, 5 high at the cell's foot.
+    const CColourRgba bar = CellPixel(shot, cells, "typed grid", 6 + 40, 38 + 2 * 45 + 41);
+    EXPECT_GT(bar.GetGreen(), 150);
+    EXPECT_LT(bar.GetRed(), 80);
+    const CColourRgba past = CellPixel(shot, cells, "typed grid", 6 + 120, 38 + 2 * 45 + 41);
+    EXPECT_LT(past.GetGreen(), 150) << "past half the cell";
+    // The disabled grid's stipple: neighbours differ where the frame is.
+    EXPECT_EQ(DifferingFromMemory(m_root, shot), 0);
+    for (const gallery::Cell& c : cells) {
+        std::string file = "list-" + c.name;
+        for (char& ch : file)
+            if (ch == ' ')
+                ch = '-';
+        const CRect rect = c.area->GetRect();
+        const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) + "+" +
+                                 std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+        EXPECT_EQ(Shell("convert " + (m_output / "list-page.png").string() + " -crop " + crop + " +repage -strip " +
+                        (m_output / (file + ".png")).string()),
+                  0);
+    }
+}
+
+// The fourth and fifth pages: every dialog as it opens.
+TEST_F(GalleryTest, TheDialogPagesShowEveryDialog)
+{
+    for (int half = 0; half < 2; ++half) {
+        m_root->DeleteChildren();
+        const std::vector<gallery::Cell> cells = gallery::BuildDialogPage(m_root, half);
+        Frames(0.5);
+        const std::string page = "dialogs-" + std::to_string(half + 1);
+        const CQuorvixImage shot = Screenshot(m_output / (page + ".png"));
+        ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+        for (const gallery::Cell& c : cells) {
+            EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+            EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+        }
+        if (half == 0) {
+            // The yellow caption bar of the message dialog: yellow at alpha 153 over black.
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "message", 45, 100), 153, 153, 0));
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "message", 300, 20), 48, 48, 48));
+        } else {
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "number", 45, 100), Over(208, 153, 0), Over(208, 153, 0),
+                             Over(208, 153, 0)));
+            EXPECT_TRUE(Near(CellPixel(shot, cells, "number", 300, 20), 48, 48, 48));
+        }
+        EXPECT_EQ(DifferingFromMemory(m_root, shot), 0) << page;
+        for (const gallery::Cell& c : cells) {
+            std::string file = page + "-" + c.name;
+            for (char& ch : file)
+                if (ch == ' ')
+                    ch = '-';
+            const CRect rect = c.area->GetRect();
+            const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) +
+                                     "+" + std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+            EXPECT_EQ(Shell("convert " + (m_output / (page + ".png")).string() + " -crop " + crop +
+                            " +repage -strip " + (m_output / (file + ".png")).string()),
+                      0);
+        }
+    }
+}
+
+
+// Holds the dialogs the input tests open and keeps the result of the last one.
+class DialogHolder : public CArea2
+{
+public:
+    explicit DialogHolder(CArea2* parent) : CArea2(parent, false, 1280, 800) {}
+    void OnDialogClosed(CArea2*, std::int32_t result) override { lastResult = result; }
+    std::int32_t lastResult = 0;
+};
+
+struct GridPresses
+{
+    std::vector<std::pair<int, int>> presses;
+    std::vector<std::pair<int, int>> doubleClicks;
+};
+
+TEST_F(GalleryTest, XdotoolScrollsClicksAndDragsAGridAndAFader)
+{
+    auto* grid = new CAreaGrid(m_root, true);
+    grid->SetRect(CRect(100, 100, 600, 330));
+    grid->SetColumnCount(4);
+    grid->SetCellCallback(nullptr, &gallery::FillGridCell);
+    GridPresses owner;
+    grid->SetOnCellPress(&owner, [](void* o, CAreaGrid*, std::int32_t c, std::int32_t r) {
+        static_cast<GridPresses*>(o)->presses.emplace_back(c, r);
+    });
+    grid->SetOnCellDoubleClick(&owner, [](void* o, CAreaGrid*, std::int32_t c, std::int32_t r) {
+        static_cast<GridPresses*>(o)->doubleClicks.emplace_back(c, r);
+    });
+    m_root->AddChild(grid);
+    grid->SetRowCount(40);
+    auto* fader = new CAreaFaderSoft(m_root, true, false);
+    fader->SetRect(CRect(800, 100, 70, 180));
+    m_root->AddChild(fader);
+    Frames(0.3);
+    const CPoint o = WindowOrigin();
+    const auto at = [&](int x, int y) { return std::to_string(o.GetX() + x) + " " + std::to_string(o.GetY() + y); };
+    // Three wheel steps down over the grid: three rows.
+    XdoWhileRunning("mousemove --sync " + at(300, 250) + " click 5 sleep 0.1 click 5 sleep 0.1 click 5", 3.0);
+    Frames(0.5);
+    EXPECT_EQ(grid->GetScrollOffset(), 3 * 45);
+    // A click on the second visible row, column 0: row 3 + 1.
+    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 20, 100 + 37 + 45 + 20) + " click 1", 3.0);
+    ASSERT_FALSE(owner.presses.empty());
+    EXPECT_EQ(owner.presses.back(), std::make_pair(0, 4));
+    EXPECT_EQ(grid->GetSelection(), CRect(0, 4, 1, 1));
+    // Shift and a click two rows further down spans the rows.
+    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 20, 100 + 37 + 3 * 45 + 20) +
+                        " keydown shift click 1 keyup shift",
+                    3.0);
+    EXPECT_EQ(grid->GetSelection(), CRect(0, 4, 1, 3));
+    // A drag from column 0 to column 2 over two rows.
+    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 20, 100 + 37 + 20) + " mousedown 1 mousemove --sync " +
+                        at(100 + 3 + 300, 100 + 37 + 45 + 20) + " mouseup 1",
+                    3.0);
+    EXPECT_EQ(grid->GetSelection(), CRect(0, 3, 3, 2));
+    // A double click on a row reaches the owner; on the header it selects the column.
+    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 200, 100 + 37 + 20) + " click --repeat 2 --delay 80 1", 3.0);
+    ASSERT_FALSE(owner.doubleClicks.empty());
+    EXPECT_EQ(owner.doubleClicks.back(), std::make_pair(1, 3));
+    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 200, 100 + 15) + " click --repeat 2 --delay 80 1", 3.0);
+    EXPECT_EQ(grid->GetSelection(), CRect(1, 0, 1, 40));
+    // The fader dragged from its middle to above its top: full.
+    XdoWhileRunning("mousemove --sync " + at(835, 190) + " mousedown 1 mousemove --sync " + at(835, 60) +
+                        " mouseup 1",
+                    3.0);
+    EXPECT_FLOAT_EQ(fader->GetMaxLevel(), 1.0f);
+}
+
+TEST_F(GalleryTest, XdotoolTypesIntoTheTextNumberAndAddressDialogs)
+{
+    auto* holder = new DialogHolder(m_root);
+    m_root->AddChild(holder);
+    // The text dialog: typed text, confirmed with Return.
+    auto* text = new CDialogString(holder);
+    holder->OpenDialog(text, false);
+    Frames(0.3);
+    XdoWhileRunning("type --delay 60 Spot", 4.0);
+    EXPECT_EQ(text->GetText(), "Spot");
+    XdoWhileRunning("key Return", 3.0);
+    Frames(0.3, [&] { return holder->GetModalChild() == nullptr; });
+    EXPECT_EQ(holder->lastResult, 1);
+
+    // The number dialog: Backspace held clears, digits, Return.
+    auto* number = new CDialogNumber(holder);
+    number->SetRange(1, 65535);
+    number->SetValue(8000);
+    holder->OpenDialog(number, false);
+    Frames(0.3);
+    XdoWhileRunning("keydown BackSpace sleep 1.4 keyup BackSpace", 4.0);
+    EXPECT_EQ(number->GetField()->GetText(), "");
+    XdoWhileRunning("type --delay 60 9000", 4.0);
+    EXPECT_EQ(number->GetValue(), 9000u);
+    XdoWhileRunning("key Return", 3.0);
+    Frames(0.3, [&] { return holder->GetModalChild() == nullptr; });
+    EXPECT_EQ(holder->lastResult, 1);
+
+    // The address dialog: typed, octet 4 stepped with Up and Down.
+    auto* ip = new CDialogIp(holder, false);
+    holder->OpenDialog(ip, false);
+    Frames(0.3);
+    XdoWhileRunning("type --delay 60 10.0.0.1", 4.0);
+    XdoWhileRunning("key --delay 150 Up Up Up Down", 4.0);
+    EXPECT_EQ(ip->GetField()->GetText(), "10.0.0.3");
+    EXPECT_TRUE(ip->GetOkButton()->IsEnabled());
+    XdoWhileRunning("key Return", 3.0);
+    Frames(0.3, [&] { return holder->GetModalChild() == nullptr; });
+    EXPECT_EQ(holder->lastResult, 1);
+
+    // The address and mask dialog: Tab moves between the fields.
+    auto* subnet = new CDialogIpAndSubnet(holder, false, false);
+    holder->OpenDialog(subnet, false);
+    Frames(0.3);
+    XdoWhileRunning("type --delay 60 10.1.2.3", 4.0);
+    XdoWhileRunning("key Tab", 3.0);
+    XdoWhileRunning("type --delay 60 255.255.0.0", 5.0);
+    EXPECT_EQ(subnet->GetAddressField()->GetText(), "10.1.2.3");
+    EXPECT_EQ(subnet->GetSubnetField()->GetText(), "255.255.0.0");
+    EXPECT_TRUE(subnet->GetOkButton()->IsEnabled());
+    XdoWhileRunning("key Escape", 3.0);
+    Frames(0.3, [&] { return holder->GetModalChild() == nullptr; });
+    EXPECT_EQ(holder->lastResult, 2);
+}
+
+// Events pushed into SDL's queue reach the grid through the event pump and the routing.
+TEST_F(GalleryTest, PushedSdlEventsReachTheGrid)
+{
+    auto* grid = new CAreaGrid(m_root, true);
+    grid->SetRect(CRect(100, 100, 600, 330));
+    m_root->AddChild(grid);
+    grid->SetRowCount(40);
+    Frames(0.2);
+    const auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 300;
+    motion.motion.y = 250;
+    push(motion);
+    push(wheel);
+    Frames(0.5);
+    EXPECT_EQ(grid->GetScrollOffset(), 45);
+    // Each step goes one row on from where the rows stand.
+    push(wheel);
+    Frames(0.5);
+    EXPECT_EQ(grid->GetScrollOffset(), 90);
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 100 + 3 + 20;
+    down.button.y = 100 + 37 + 20;
+    down.button.clicks = 1;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    push(down);
+    push(up);
+    Frames(0.3);
+    EXPECT_EQ(grid->GetSelection(), CRect(0, 2, 1, 1));
+}
+
+
+// On an X server every cursor kind makes a real cursor: the system ones, the
+// skin pictures and the arrow for kinds it does not know.
+TEST_F(GalleryTest, EveryCursorKindShowsOnTheXServer)
+{
+    CMouseCursor cursor;
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1000, 1001, 1002, 1003, 15, 999}) {
+        cursor.SetCursor(kind);
+        EXPECT_NE(cursor.GetCurrent(), nullptr) << kind;
+        EXPECT_EQ(SDL_GetCursor(), cursor.GetCurrent()) << kind;
+        m_app->RunFrame();
+    }
+    ASSERT_NE(cursor.GetBitmap(12), nullptr);
+    EXPECT_EQ(cursor.GetBitmap(12)->GetWidth(), 32u);
+    // A picture the skin lacks shows no cursor of its own.
+    CAreaServices::SetSkinManager(nullptr);
+    CMouseCursor bare;
+    bare.SetCursor(1002);
+    EXPECT_EQ(bare.GetCurrent(), nullptr);
+    CAreaServices::SetSkinManager(&m_skins);
 }
 
 } // namespace

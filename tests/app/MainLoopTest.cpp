@@ -3,6 +3,7 @@
 #include "app/App2.h"
 #include "DummyApp.h"
 #include "ProbeArea.h"
+#include "XvfbChild.h"
 #include "support/ScopedEnv.h"
 
 #include "engine/Engine.h"
@@ -382,21 +383,7 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
     {
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run is not installed";
-        const fs::path home = MakeTemporaryFolder("main-loop-xvfb-");
-        const std::string self = fs::read_symlink("/proc/self/exe").string();
-        // In a sanitised build the leak check stays off in the child: the X
-        // and D-Bus client libraries SDL loads leave blocks behind at exit.
-        const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' XDG_CACHE_HOME='" + (home / "cache").string() + "' " + kChildFlag +
-                                    "=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                    "STAGORIN_UPDATE_URL= "
-                                    "xvfb-run -a -s '-screen 0 1920x1080x24' '" +
-                                    self + "' --gtest_filter=MainLoopXvfb.* > child.txt 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string output = ReadWholeFile(home / "child.txt");
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        fs::remove_all(home);
+        RunSelfUnderXvfb(kChildFlag, "main-loop-xvfb-", "1920x1080x24", "MainLoopXvfb.*", true);
         return;
     }
 

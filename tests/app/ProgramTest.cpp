@@ -221,7 +221,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
                                          std::regex(source + "\\|Page \"([^\"]+)\" loaded ([0-9]+) images from (.*)")))
                 << texts[at];
             names.insert(page[1].str());
-            EXPECT_GT(std::stoi(page[2].str()), 0) << texts[at];
+            // The gobo libraries lie one folder deeper, so "gobo" holds no images of its own.
+            if (page[1].str() != "gobo")
+            {
+                EXPECT_GT(std::stoi(page[2].str()), 0) << texts[at];
+            }
             const fs::path expected = page[1].str() == "skin" ? folder : folder / page[1].str();
             EXPECT_EQ(page[3].str(), expected.string());
         }

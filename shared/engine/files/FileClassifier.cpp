@@ -14,7 +14,7 @@ SFileClass ClassifyShowFile(const std::string& path, const EditionNameTest& isEd
     limits.maxBytes = kXmlShowMaxBytes;
     if (!LoadXmlFile(document, path, limits, source))
         return result;
-    const TiXmlNode* node = document.FirstChild("show");
+    const TiXmlNode* node = document.FirstChildElement("show");
     const TiXmlElement* show = node ? node->ToElement() : nullptr;
     if (!show)
         return result;

@@ -57,7 +57,7 @@ CShowLoad::EStep CShowLoad::Step()
             return EStep::Failed;
         }
         m_document = std::move(document);
-        const TiXmlNode* show = m_document->FirstChild("show");
+        const TiXmlNode* show = m_document->FirstChildElement("show");
         if (!show || !show->ToElement())
         {
             // Nothing is read; the file is not a show the desk could write back unseen.

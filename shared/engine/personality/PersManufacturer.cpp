@@ -254,9 +254,10 @@ void CPersManufacturer::StartLoader()
 void CPersManufacturer::TakeFromLoader()
 {
     m_loader->Join();
-    if (m_loader->HasFailed())
+    // A file that exists but cannot be parsed is never saved over.
+    m_loadFailed = m_loadFailed || m_loader->HasFailed();
+    if (m_loader->WasUnreadable())
     {
-        m_loadFailed = true;
         Log("Error loading file \"" + m_loader->GetPath() + "\", error = \"" + m_loader->GetError() + "\"");
     }
     else if (m_loader->GetPath().empty())

@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersWheel.h"
@@ -65,13 +66,7 @@ CPersSub* CPersMode::AddSub(int32_t objectType, int position, bool silent)
 {
     auto* sub = new CPersSub(this, GetColourManager(), GetGoboManager(), GetManufacturer(), objectType);
     PersLists::InsertAt(m_subs, sub, position);
-    Invalidate();
-    InvalidateCountChannel();
-    if (!silent)
-    {
-        SendNotify(ENotification::NOTIFY_LIST_SUB);
-        SetModified(true);
-    }
+    PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_SUB, silent);
     return sub;
 }
 
@@ -80,15 +75,8 @@ void CPersMode::RemoveSub(CPersSub* sub, bool silent)
     if (!sub || IndexOfSub(sub) < 0)
         return;
     ForgetPersonality(sub);
-    m_subs.erase(std::remove(m_subs.begin(), m_subs.end(), sub), m_subs.end());
-    delete sub;
-    Invalidate();
-    InvalidateCountChannel();
-    if (!silent)
-    {
-        SendNotify(ENotification::NOTIFY_LIST_SUB);
-        SetModified(true);
-    }
+    PersChildren::EraseAndDelete(m_subs, sub);
+    PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_SUB, silent);
 }
 
 void CPersMode::DeleteSubs()
@@ -215,24 +203,18 @@ bool CPersMode::IsModified() const
 
 void CPersMode::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersSub* sub : m_subs)
-            sub->SetModified(false);
-        for (CPersWheel* wheel : m_wheels)
-            wheel->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (m_modified && m_parent)
-            m_parent->SetModified(true);
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersSub* sub : m_subs)
+                sub->SetModified(false);
+            for (CPersWheel* wheel : m_wheels)
+                wheel->SetModified(false);
+        },
+        [this] {
+            if (m_parent)
+                m_parent->SetModified(true);
+        });
 }
 
 void CPersMode::OnMacro(const CMacro& macro)
@@ -425,10 +407,5 @@ void CPersMode::WriteXml(TiXmlElement* element) const
     element->SetAttribute(PersXml::kLabel, m_label);
     WriteMatrix(element);
     WriteParts(element);
-    for (const CPersSub* sub : m_subs)
-    {
-        auto* child = new TiXmlElement(PersXml::kSub);
-        sub->WriteXml(child);
-        element->LinkEndChild(child);
-    }
+    PersChildren::WriteEach(element, PersXml::kSub, m_subs);
 }

@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersChange.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersModelOwner.h"
 #include "engine/personality/PersWheel.h"
@@ -293,13 +294,7 @@ CPersMode* CPersModel::AddMode(const std::string& label, int position, bool sile
     auto* mode = new CPersMode(this, GetColourManager(), GetGoboManager(), GetManufacturer(),
                                UniqueModeLabel(label), EObjectType::PersMode);
     PersLists::InsertAt(m_modes, mode, position);
-    Invalidate();
-    InvalidateCountChannel();
-    if (!silent)
-    {
-        SendNotify(ENotification::NOTIFY_LIST_MODE);
-        SetModified(true);
-    }
+    PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_MODE, silent);
     return mode;
 }
 
@@ -308,15 +303,8 @@ void CPersModel::RemoveMode(CPersMode* mode, bool silent)
     if (!mode || GetModeIndex(mode) < 0)
         return;
     ForgetPersonality(mode);
-    m_modes.erase(std::remove(m_modes.begin(), m_modes.end(), mode), m_modes.end());
-    delete mode;
-    Invalidate();
-    InvalidateCountChannel();
-    if (!silent)
-    {
-        SendNotify(ENotification::NOTIFY_LIST_MODE);
-        SetModified(true);
-    }
+    PersChildren::EraseAndDelete(m_modes, mode);
+    PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_MODE, silent);
 }
 
 void CPersModel::MoveMode(CPersMode* mode, int places)
@@ -366,8 +354,7 @@ void CPersModel::RemoveChange(CPersChange* entry, bool silent)
 {
     if (!entry || GetChangeIndex(entry) < 0)
         return;
-    m_changes.erase(std::remove(m_changes.begin(), m_changes.end(), entry), m_changes.end());
-    delete entry;
+    PersChildren::EraseAndDelete(m_changes, entry);
     Invalidate();
     if (!silent)
     {
@@ -492,28 +479,22 @@ bool CPersModel::IsModified() const
 
 void CPersModel::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersMode* mode : m_modes)
-            mode->SetModified(false);
-        for (CPersSub* sub : m_subs)
-            sub->SetModified(false);
-        for (CPersWheel* wheel : m_wheels)
-            wheel->SetModified(false);
-        for (CPersChange* entry : m_changes)
-            entry->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (m_modified && GetManufacturer())
-            GetManufacturer()->SetModelModified();
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersMode* mode : m_modes)
+                mode->SetModified(false);
+            for (CPersSub* sub : m_subs)
+                sub->SetModified(false);
+            for (CPersWheel* wheel : m_wheels)
+                wheel->SetModified(false);
+            for (CPersChange* entry : m_changes)
+                entry->SetModified(false);
+        },
+        [this] {
+            if (GetManufacturer())
+                GetManufacturer()->SetModelModified();
+        });
 }
 
 void CPersModel::OnMacro(const CMacro& macro)
@@ -840,16 +821,6 @@ void CPersModel::WriteXml(TiXmlElement* element) const
         entry->WriteXml(changelogs);
     element->LinkEndChild(changelogs);
     WriteParts(element);
-    for (const CPersSub* sub : m_subs)
-    {
-        auto* child = new TiXmlElement(PersXml::kSub);
-        sub->WriteXml(child);
-        element->LinkEndChild(child);
-    }
-    for (const CPersMode* mode : m_modes)
-    {
-        auto* child = new TiXmlElement(PersXml::kMode);
-        mode->WriteXml(child);
-        element->LinkEndChild(child);
-    }
+    PersChildren::WriteEach(element, PersXml::kSub, m_subs);
+    PersChildren::WriteEach(element, PersXml::kMode, m_modes);
 }

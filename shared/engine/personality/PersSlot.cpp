@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersRange.h"
@@ -373,12 +374,8 @@ void CPersSlot::OnRangeChannelChanged(const CPersRange&)
 
 void CPersSlot::Notify(const CMacro& macro)
 {
-    if (macro.GetObjectType() == GetRangeObjectType() && macro.GetCommand() == ECommand::Notify)
-    {
-        const uint32_t number = macro.GetValue().GetUnsigned();
-        if (number == ENotification::NOTIFY_MIN || number == ENotification::NOTIFY_MAX)
-            MarkChannelsChanged();
-    }
+    if (PersChildren::MovesRangeLimits(macro, GetRangeObjectType()))
+        MarkChannelsChanged();
     CEnginePart::Notify(macro);
 }
 

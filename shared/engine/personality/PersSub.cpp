@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersMode.h"
 #include "engine/personality/PersModel.h"
@@ -150,8 +151,7 @@ void CPersSub::RemoveWheel(CPersWheel* wheel, bool silent)
     if (!wheel || IndexOfWheel(wheel) < 0)
         return;
     ForgetPersonality(wheel);
-    m_wheels.erase(std::remove(m_wheels.begin(), m_wheels.end(), wheel), m_wheels.end());
-    delete wheel;
+    PersChildren::EraseAndDelete(m_wheels, wheel);
     Invalidate();
     InvalidateCountChannel();
     if (!silent)
@@ -247,22 +247,16 @@ bool CPersSub::IsModified() const
 
 void CPersSub::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersWheel* wheel : m_wheels)
-            wheel->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (m_modified && m_ownerMode)
-            m_ownerMode->SetModified(true);
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersWheel* wheel : m_wheels)
+                wheel->SetModified(false);
+        },
+        [this] {
+            if (m_ownerMode)
+                m_ownerMode->SetModified(true);
+        });
 }
 
 int CPersSub::GetIndex() const

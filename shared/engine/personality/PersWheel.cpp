@@ -4,6 +4,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersRange.h"
+#include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersSlot.h"
 #include "engine/personality/PersSub.h"
@@ -594,24 +595,18 @@ bool CPersWheel::IsModified() const
 
 void CPersWheel::SetModified(bool modified)
 {
-    if (modified != m_modified)
-    {
-        m_modified = modified;
-        m_modifiedReported = false;
-    }
-    if (!modified)
-    {
-        for (CPersSlot* slot : m_slots)
-            slot->SetModified(false);
-        for (CPersRange* range : m_ranges)
-            range->SetModified(false);
-    }
-    if (!m_modifiedReported)
-    {
-        m_modifiedReported = true;
-        if (modified && m_parent)
-            m_parent->SetModified(true);
-    }
+    PersChildren::SetModifiedMark(
+        m_modified, m_modifiedReported, modified,
+        [this] {
+            for (CPersSlot* slot : m_slots)
+                slot->SetModified(false);
+            for (CPersRange* range : m_ranges)
+                range->SetModified(false);
+        },
+        [this] {
+            if (m_parent)
+                m_parent->SetModified(true);
+        });
 }
 
 void CPersWheel::AddSharedWheel(CPersWheel* wheel)
@@ -918,12 +913,8 @@ void CPersWheel::OnRangeChannelChanged(const CPersRange&)
 
 void CPersWheel::Notify(const CMacro& macro)
 {
-    if (macro.GetObjectType() == GetRangeObjectType() && macro.GetCommand() == ECommand::Notify)
-    {
-        const uint32_t number = macro.GetValue().GetUnsigned();
-        if (number == ENotification::NOTIFY_MIN || number == ENotification::NOTIFY_MAX)
-            MarkChannelsChanged();
-    }
+    if (PersChildren::MovesRangeLimits(macro, GetRangeObjectType()))
+        MarkChannelsChanged();
     CEnginePart::Notify(macro);
 }
 

@@ -74,6 +74,7 @@ void TThreadManufacturer::ReadFile()
     {
         std::error_code ec;
         m_failed = std::filesystem::exists(m_path, ec);
+        m_unreadable = true;
         m_error = reason;
         return;
     }

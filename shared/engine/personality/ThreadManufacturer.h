@@ -39,6 +39,8 @@ public:
     std::vector<CPersModel*> TakeModels();
     // After IsDone: the file existed but could not be parsed, and why.
     bool HasFailed() const { return m_failed; }
+    // After IsDone: the file was missing or could not be parsed.
+    bool WasUnreadable() const { return m_unreadable; }
     const std::string& GetError() const { return m_error; }
     const std::string& GetPath() const { return m_path; }
 
@@ -62,6 +64,7 @@ private:
     // deletion tells the engine to forget them.
     std::vector<CPersModel*> m_dropped;
     bool m_failed = false;
+    bool m_unreadable = false;
     std::string m_error;
     std::atomic<float> m_progress{0.0f};
     std::atomic<bool> m_stop{false};

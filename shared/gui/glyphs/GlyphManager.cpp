@@ -1,9 +1,9 @@
 #include "gui/glyphs/GlyphManager.h"
 
+#include "gui/glyphs/GlyphPageList.h"
 #include "gui/glyphs/PageSummary.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
-#include "utils/text/FolderListing.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,12 +12,6 @@ namespace {
 
 constexpr const char* kLogSource = "GlyphManager";
 constexpr const char* kDisplayPage = "display";
-
-bool IsFolder(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
 
 std::string UpperCased(const std::string& text)
 {
@@ -87,29 +81,13 @@ void CGlyphManager::LoadFrom(const std::string& folder)
 {
     m_folderPath = folder;
     LogMessage(kLogSource, "Loading from \"" + folder + "\"", 1);
-    std::vector<std::string> entries;
-    ListFolderEntries(folder, "*.*", entries, false);
-    for (const std::string& entry : entries) {
-        if (!IsFolder(entry))
-            continue;
-        const std::string name = std::filesystem::path(entry).filename().string();
-        if (CGlyphPage* existing = FindPage(name)) {
-            existing->LoadFolder(entry);
-            continue;
-        }
-        auto page = std::make_unique<CGlyphPage>(entry);
-        page->Load();
-        m_pages.push_back(std::move(page));
-    }
+    LoadPageFolders(folder, m_pages);
     LogPageSummary(kLogSource, m_pages);
 }
 
 CGlyphPage* CGlyphManager::FindPage(const std::string& name) const
 {
-    for (const auto& page : m_pages)
-        if (CGlyphPage::SameName(page->GetName(), name))
-            return page.get();
-    return nullptr;
+    return FindPageIn(m_pages, name);
 }
 
 void CGlyphManager::ReportMissingPage(const std::string& pageName)

@@ -1,20 +1,14 @@
 #include "gui/glyphs/SkinManager.h"
 
+#include "gui/glyphs/GlyphPageList.h"
 #include "gui/glyphs/PageSummary.h"
 #include "utils/log/LogMessage.h"
-#include "utils/text/FolderListing.h"
 
 #include <filesystem>
 
 namespace {
 
 constexpr const char* kLogSource = "SkinManager";
-
-bool IsFolder(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
 
 } // namespace
 
@@ -34,29 +28,13 @@ void CSkinManager::LoadFrom(const std::string& folder)
     shared->Load();
     m_pages.push_back(std::move(shared));
 
-    std::vector<std::string> entries;
-    ListFolderEntries(folder, "*.*", entries, false);
-    for (const std::string& entry : entries) {
-        if (!IsFolder(entry))
-            continue;
-        const std::string name = std::filesystem::path(entry).filename().string();
-        if (CGlyphPage* existing = FindPage(name)) {
-            existing->LoadFolder(entry);
-            continue;
-        }
-        auto page = std::make_unique<CGlyphPage>(entry);
-        page->Load();
-        m_pages.push_back(std::move(page));
-    }
+    LoadPageFolders(folder, m_pages);
     LogPageSummary(kLogSource, m_pages);
 }
 
 CGlyphPage* CSkinManager::FindPage(const std::string& name) const
 {
-    for (const auto& page : m_pages)
-        if (CGlyphPage::SameName(page->GetName(), name))
-            return page.get();
-    return nullptr;
+    return FindPageIn(m_pages, name);
 }
 
 void CSkinManager::GetImageInto(CQuorvixImage& image, const std::string& name, std::int32_t width) const

@@ -30,6 +30,93 @@ std::size_t SkipPast(const std::string& text, std::size_t pos, const char* end)
     return found == std::string::npos ? std::string::npos : found + std::strlen(end);
 }
 
+// The length of the well-formed UTF-8 sequence at `pos`; 0 when there is none.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (pos + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(pos + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// Well-formed UTF-8 without a carriage return: NormaliseXmlText would not change it.
+bool IsNormalXmlText(const std::string& text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            if (c == '\r')
+                return false;
+            ++pos;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+}
+
+std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t stray = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\r') {
+            result += '\n';
+            pos += pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            result += static_cast<char>(0xC0 | (byte >> 6));
+            result += static_cast<char>(0x80 | (byte & 0x3F));
+            ++stray;
+            ++pos;
+        } else {
+            result.append(text, pos, length);
+            pos += length;
+        }
+    }
+    if (strayBytes)
+        *strayBytes = stray;
+    return result;
 }
 
 std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit)
@@ -95,9 +182,20 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLi
             return Fail(name, source, "larger than " + std::to_string(limits.maxBytes) + " bytes", reason);
         if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
             return Fail(name, source, "nested deeper than " + std::to_string(limits.maxDepth) + " levels", reason);
+        // Most files need no change: those are parsed without a copy.
+        std::string normalised;
+        const std::string* parsed = &text;
+        if (!IsNormalXmlText(text)) {
+            std::size_t stray = 0;
+            normalised = NormaliseXmlText(text, &stray);
+            parsed = &normalised;
+            if (stray > 0 && !source.empty())
+                LogMessage(source, name + ": " + std::to_string(stray) + " bytes that are not UTF-8 read as Latin-1",
+                           1);
+        }
         document.Clear();
         document.ClearError();
-        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        document.Parse(parsed->c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
         if (document.Error()) {
             std::string why = document.ErrorDesc() ? document.ErrorDesc() : "parse error";
             if (document.ErrorRow() > 0)

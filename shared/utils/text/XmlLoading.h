@@ -32,6 +32,15 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path, const SXmlLim
 bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLimits& limits,
                   const std::string& name, const std::string& source, std::string* reason = nullptr);
 
+// The text as the parser is handed it: every line end made "\n", as XML asks
+// and as TinyXML's own file reader does, and every byte that is not part of
+// a well-formed UTF-8 sequence taken as the Latin-1 character of its number
+// and written in UTF-8. The parser reads a stray lead byte as the start of a
+// character and swallows the markup after it (an "&", a quote, a "<"), so a
+// value would change on every save. Well-formed UTF-8 stays as it is. The
+// number of stray bytes goes to `strayBytes` when given.
+std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes = nullptr);
+
 // The deepest element nesting of the text, stopping once `limit` is passed.
 // Comments, CDATA sections, processing instructions and declarations do not count.
 std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit);

@@ -382,6 +382,9 @@ TEST_F(ColourManagerTest, LookupsOnASecondThreadWhileCommandsRun)
             manager->FindLibrary("standard");
         }
     });
+    // The lookups must have begun before the commands start, however busy the machine.
+    for (int wait = 0; wait < 2000 && found.load() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int round = 0; round < 300; ++round) {
         manager->OnMacro(Request(EObjectType::ColourLibrary, ECommand::Add, 0));
         CMacro label = Request(EObjectType::Colour, ECommand::SetLabel, 0, 2);
@@ -428,6 +431,9 @@ TEST_F(ColourManagerTest, LookupsWhileTheEngineThreadRunsColourCommands)
             colours->FindLibrary("standard");
         }
     });
+    // The lookups must have begun before the commands start, however busy the machine.
+    for (int wait = 0; wait < 2000 && blue.load() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     constexpr uint32_t kBatches = 200;
     for (uint32_t round = 0; round < kBatches; ++round) {
         CMacroBatch batch;

@@ -3,6 +3,7 @@
 #include "engine/personality/PersModel.h"
 
 #include "../libraries/LibraryTestSupport.h"
+#include "PersLibraries.h"
 #include "PersTestSupport.h"
 #include "engine/libraries/ColourManager.h"
 #include "engine/libraries/GoboManager.h"
@@ -71,25 +72,10 @@ const std::set<std::string> kPartNames = {
     "Colour",   "Ctc",    "Gobo",    "Prism", "Lamp",   "Reset", "Fog",         "Fan",
     "LAD",      "Stand alone", "Display", "Barrel", "Macro", "Frame", "Custom", "Parked"};
 
-class PersFileTest : public ::testing::Test
+class PersFileTest : public ::testing::Test, protected perstest::TestLibraries
 {
 protected:
-    PersFileTest()
-    {
-        librarytest::MakeGoboLibrary(resources.Path() / "glyphs" / "gobo" / "Standard", "GB_", "Standard",
-                                     {"Open.gif", "Star.gif"});
-        gobos = std::make_unique<CGoboManager>(resources.Path().string());
-        gobos->Load();
-        librarytest::WriteFile(common.Path() / "Colours" / "User" / "user.xml",
-                               "<?xml version=\"1.0\" ?>\n<show><libraries><library label=\"Basic\" palette=\"false\">"
-                               "<colour label=\"Red\">#FF0000</colour><colour label=\"Sea\">0x006080</colour>"
-                               "</library></libraries></show>\n");
-        CLibraryHost host;
-        host.commonDirectory = common.Path().string();
-        host.resourceDirectory = resources.Path().string();
-        colours = std::make_unique<CColourManager>(&colourParent, host);
-        colours->Load();
-    }
+    PersFileTest() : TestLibraries("persfile") {}
 
     // Reads every model of the first "manufacturer" of the text.
     std::vector<CPersModel*> ReadText(TestManufacturer& owner, const std::string& text)
@@ -180,12 +166,7 @@ protected:
         return output;
     }
 
-    TemporaryFolder resources{"stagorin-persfile-res-"};
-    TemporaryFolder common{"stagorin-persfile-common-"};
     TemporaryFolder files{"stagorin-persfile-"};
-    std::unique_ptr<CGoboManager> gobos;
-    enginetest::RecordingParent colourParent;
-    std::unique_ptr<CColourManager> colours;
 };
 } // namespace
 

@@ -207,6 +207,10 @@ TEST_F(PersLoadTest, FilesThatDoNotLoad)
     EXPECT_EQ(gone->GetState(), 1u);
     EXPECT_EQ(gone->GetCountModel(), 0);
     EXPECT_FALSE(gone->HasLoadFailed());
+    bool goneLogged = false;
+    for (const std::string& text : log.Texts("PersonalityManufacturer"))
+        goneLogged |= text.rfind("Error loading file \"" + (User() / "Gone.xml").string() + "\", error = \"", 0) == 0;
+    EXPECT_TRUE(goneLogged);
 
     // Broken after start: loaded and empty, never saved over.
     const std::string broken = "<personalities><manufacturer label=\"Broken\"><model";

@@ -1,6 +1,7 @@
 #include "engine/personality/PersSlot.h"
 
 #include "../libraries/LibraryTestSupport.h"
+#include "PersLibraries.h"
 #include "PersTestSupport.h"
 #include "engine/libraries/ColourManager.h"
 #include "engine/libraries/Gobo.h"
@@ -39,25 +40,11 @@ CArgument C(const CColourRgba& colour)
     return CArgument::CArgumentOfColourRgba(colour);
 }
 
-class PersSlotTest : public ::testing::Test
+class PersSlotTest : public ::testing::Test, protected perstest::TestLibraries
 {
 protected:
-    PersSlotTest()
+    PersSlotTest() : TestLibraries("slot")
     {
-        librarytest::MakeGoboLibrary(resources.Path() / "glyphs" / "gobo" / "Standard", "GB_", "Standard",
-                                     {"Open.gif", "Star.gif"});
-        gobos = std::make_unique<CGoboManager>(resources.Path().string());
-        gobos->Load();
-        librarytest::WriteFile(common.Path() / "Colours" / "User" / "user.xml",
-                               "<?xml version=\"1.0\" ?>\n<show><libraries><library label=\"Basic\" palette=\"false\">"
-                               "<colour label=\"Red\">#FF0000</colour><colour label=\"Sea\">0x006080</colour>"
-                               "</library></libraries></show>\n");
-        CLibraryHost host;
-        host.commonDirectory = common.Path().string();
-        host.resourceDirectory = resources.Path().string();
-        colours = std::make_unique<CColourManager>(&colourParent, host);
-        colours->Load();
-
         model = manufacturer.AddModel(colours.get(), gobos.get());
         model->AddWheel(WheelPart::Dimmer, -1, true);
         wheel = model->AddWheel(WheelPart::ColourFix, -1, true);
@@ -87,11 +74,6 @@ protected:
         return read;
     }
 
-    TemporaryFolder resources{"stagorin-slot-res-"};
-    TemporaryFolder common{"stagorin-slot-common-"};
-    std::unique_ptr<CGoboManager> gobos;
-    enginetest::RecordingParent colourParent;
-    std::unique_ptr<CColourManager> colours;
     TestManufacturer manufacturer;
     CPersModel* model = nullptr;
     CPersWheel* wheel = nullptr;

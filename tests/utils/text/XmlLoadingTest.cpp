@@ -96,4 +96,49 @@ TEST(XmlLoadingTest, AllowsNestingUpToTheLimit)
     EXPECT_FALSE(ParseXmlText(document, Nested(51), limits, "text", ""));
 }
 
+TEST(XmlLoadingTest, NormalisesLineEndsAndStrayBytes)
+{
+    struct Case { std::string text; std::string normalised; std::size_t stray; };
+    const Case cases[] = {
+        {"plain <a/>", "plain <a/>", 0},
+        {"a\r\nb\rc\n", "a\nb\nc\n", 0},
+        // Well-formed UTF-8 of every length stays, the byte order mark too.
+        {"\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5", "\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5", 0},
+        // Latin-1 bytes, a lead byte before markup, a cut sequence, overlong
+        // forms, a surrogate and bytes that never start a sequence.
+        {"Caf\xE9", "Caf\xC3\xA9", 1},
+        {"\xC4&amp;", "\xC3\x84&amp;", 1},
+        {"\xE2\x82", "\xC3\xA2\xC2\x82", 2},
+        {"\xC0\xAF\xE0\x80\xAF", "\xC3\x80\xC2\xAF\xC3\xA0\xC2\x80\xC2\xAF", 5},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", 3},
+        {"\xF5\xFF", "\xC3\xB5\xC3\xBF", 2},
+    };
+    for (const Case& c : cases) {
+        std::size_t stray = 99;
+        EXPECT_EQ(NormaliseXmlText(c.text, &stray), c.normalised) << c.text;
+        EXPECT_EQ(stray, c.stray) << c.text;
+    }
+}
+
+// A stray lead byte must not swallow the markup after it: the value reads
+// as written, and written again it reads the same.
+TEST(XmlLoadingTest, StrayBytesDoNotSwallowMarkup)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(ParseXmlText(document, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a map=\"x\xC4&amp;y\" b=\"\xE0\">t\xC4&gt;</a>",
+                             SXmlLimits{}, "text", ""));
+    const TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Attribute("map"), "x\xC3\x84&y");
+    EXPECT_STREQ(root->Attribute("b"), "\xC3\xA0");
+    EXPECT_STREQ(root->GetText(), "t\xC3\x84>");
+
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    TiXmlDocument again;
+    ASSERT_TRUE(ParseXmlText(again, printer.Str(), SXmlLimits{}, "text", ""));
+    EXPECT_STREQ(again.RootElement()->Attribute("map"), "x\xC3\x84&y");
+    EXPECT_STREQ(again.RootElement()->GetText(), "t\xC3\x84>");
+}
+
 }

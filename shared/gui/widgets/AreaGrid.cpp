@@ -1,0 +1,538 @@
+#include "gui/widgets/AreaGrid.h"
+
+#include "gui/AreaServices.h"
+#include "gui/glyphs/GlyphManager.h"
+#include "gui/widgets/AreaScrollbar.h"
+#include "utils/image/BaseImage.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+std::uint32_t Side(std::int32_t value)
+{
+    return value > 0 ? static_cast<std::uint32_t>(value) : 0u;
+}
+
+} // namespace
+
+CAreaGrid::CAreaGrid(CArea2* parent, bool showSelection) : CArea2(parent, false, 400, 250), m_showSelection(showSelection)
+{
+    m_scrollbar = new CAreaScrollbar(this, true);
+    m_scrollbar->SetSeparatorOffset(m_headerHeight);
+    m_scrollbar->SetOnChange(this, &CAreaGrid::OnScrollbar);
+    m_scrollbar->SetEdgeShading(true);
+    AddChild(m_scrollbar);
+}
+
+CAreaGrid::~CAreaGrid() = default;
+
+void CAreaGrid::SetRowCount(std::uint32_t count)
+{
+    count = std::min(count, kMaximumRows);
+    if (count != m_rowCount) {
+        m_rowCount = count;
+        Invalidate();
+    }
+    SyncScrollbar();
+}
+
+void CAreaGrid::SetColumnCount(std::uint32_t count)
+{
+    count = std::clamp(count, 1u, kMaximumColumns);
+    if (count == m_columnCount)
+        return;
+    m_columnCount = count;
+    Invalidate();
+}
+
+void CAreaGrid::SetFixedColumns(bool on)
+{
+    if (on == m_equalColumns)
+        return;
+    m_equalColumns = on;
+    Invalidate();
+}
+
+void CAreaGrid::SetColumnWidth(std::uint32_t column, std::int32_t width)
+{
+    if (column >= kMaximumColumns)
+        return;
+    while (m_columnWidths.size() <= column)
+        m_columnWidths.push_back(kDefaultColumnWidth);
+    m_columnWidths[column] = width;
+    Invalidate();
+}
+
+std::int32_t CAreaGrid::GetColumnWidth(std::uint32_t column) const
+{
+    return column < m_columnWidths.size() ? m_columnWidths[column] : kDefaultColumnWidth;
+}
+
+std::int32_t CAreaGrid::GetSpreadColumnWidth(std::uint32_t first, std::uint32_t last) const
+{
+    if (last < first)
+        return 0;
+    std::int64_t rest = std::int64_t(GetWidth()) - m_scrollbarWidth;
+    for (std::uint32_t c = 0; c < m_columnWidths.size(); ++c)
+        if (c < first || c > last)
+            rest -= m_columnWidths[c];
+    const std::int64_t each = rest / (std::int64_t(last) - first + 1);
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, each));
+}
+
+CRect CAreaGrid::GetColumnRect(std::uint32_t column) const
+{
+    const std::uint32_t last = m_columnCount - 1;
+    column = std::min(column, last);
+    const std::int32_t w = GetWidth();
+    const std::int32_t height = m_rowHeight - 1;
+    if (m_equalColumns) {
+        const std::int64_t inner = std::int64_t(w) - 6 - m_scrollbarWidth;
+        const std::int32_t each = inner > 0 ? static_cast<std::int32_t>(inner / m_columnCount) : 0;
+        std::int32_t width = each;
+        if (column == last) {
+            const std::int64_t spare = std::int64_t(w) - 5 - m_scrollbarWidth;
+            if (spare > 0)
+                width += static_cast<std::int32_t>(spare % m_columnCount);
+        }
+        return CRect(static_cast<std::int32_t>(column) * each, 0, std::min(width, w), height);
+    }
+    std::int32_t x = 0;
+    for (std::uint32_t c = 0; c < column; ++c)
+        x += GetColumnWidth(c);
+    const std::int32_t width = column == last ? w - 2 - m_scrollbarWidth - x : GetColumnWidth(column);
+    return CRect(x, 0, width, height);
+}
+
+void CAreaGrid::CellAtPoint(const CPoint& point, std::int32_t& column, std::int32_t& row) const
+{
+    std::int64_t x = std::int64_t(point.GetX()) - 3;
+    const std::int64_t y = std::int64_t(point.GetY()) - (m_scrollbarWidth + 2);
+    column = 0;
+    for (;;) {
+        const std::int32_t width = GetColumnRect(static_cast<std::uint32_t>(column)).GetWidth();
+        if (x <= width || width <= 0)
+            break;
+        if (static_cast<std::uint32_t>(column) + 1 >= m_columnCount) {
+            // Past the last column: it repeats at its own width.
+            column += static_cast<std::int32_t>((x - 1) / width);
+            break;
+        }
+        x -= width;
+        ++column;
+    }
+    if (y < 0) {
+        row = -1;
+        return;
+    }
+    const std::int64_t down = y + m_offset;
+    row = down > 0 && m_rowHeight > 0 ? static_cast<std::int32_t>((down - 1) / m_rowHeight) : 0;
+}
+
+CRect CAreaGrid::SpanCells(std::int32_t column1, std::int32_t row1, std::int32_t column2, std::int32_t row2)
+{
+    const std::int32_t left = std::min(column1, column2);
+    const std::int32_t top = std::min(row1, row2);
+    return CRect(left, top, std::max(column1, column2) - left + 1, std::max(row1, row2) - top + 1);
+}
+
+void CAreaGrid::SetSelection(const CRect& rect)
+{
+    if (rect == m_selection)
+        return;
+    m_selection = rect;
+    if (m_selection.GetY() > static_cast<std::int64_t>(m_rowCount))
+        m_selection = CRect(m_selection.GetX(), m_selection.GetY(), 0, 0);
+    Invalidate();
+    if (m_selectionChange)
+        m_selectionChange(m_selectionOwner, this);
+}
+
+void CAreaGrid::SetScrollTarget(std::int32_t wanted)
+{
+    std::int64_t v = wanted;
+    std::int64_t target = 0;
+    if (ContentHeight() > CanvasHeight() && m_rowHeight > 0) {
+        const double half = m_rowHeight / 2.0;
+        if (v > half) {
+            // Whole rows moved over while more than half a row is left.
+            const std::int64_t rows = static_cast<std::int64_t>((double(v) - half) / m_rowHeight);
+            target = rows * m_rowHeight;
+            v -= target;
+            while (v > half) {
+                v -= m_rowHeight;
+                target += m_rowHeight;
+            }
+        }
+    }
+    const std::int64_t highest = std::max<std::int64_t>(0, std::int64_t(ContentHeight()) - CanvasHeight());
+    m_target = static_cast<std::int32_t>(std::clamp<std::int64_t>(target, 0, highest));
+}
+
+void CAreaGrid::SetOffset(std::int32_t offset)
+{
+    offset = std::max(offset, kLowestOffset);
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    Invalidate();
+    SyncScrollbar();
+}
+
+void CAreaGrid::SyncScrollbar()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    std::int64_t position = 0;
+    if (m_rowHeight > 0)
+        position = static_cast<std::int64_t>(double(m_offset) / m_rowHeight + 0.5);
+    if (m_offset == ContentHeight() - CanvasHeight())
+        position = std::int64_t(m_rowCount) - m_visibleRows;
+    position = std::max<std::int64_t>(0, position);
+    m_scrollbar->SetRange(m_rowCount, m_visibleRows, static_cast<std::uint32_t>(position));
+    m_syncing = false;
+}
+
+void CAreaGrid::OnScrollbar(void* owner, CAreaScrollbar*)
+{
+    static_cast<CAreaGrid*>(owner)->ScrollbarMoved();
+}
+
+void CAreaGrid::ScrollbarMoved()
+{
+    if (!IsEnabled())
+        return;
+    SetScrollTarget(static_cast<std::int32_t>(std::int64_t(m_scrollbar->GetPosition()) * m_rowHeight));
+    SetOffset(m_target);
+}
+
+void CAreaGrid::OnWheel(const CPoint&, int amount, bool& handled)
+{
+    handled = true;
+    if (!IsEnabled())
+        return;
+    if (amount > 0) {
+        if (!m_scrollbar->CanScrollBack())
+            return;
+        SetScrollTarget(m_offset - m_rowHeight);
+    } else {
+        if (!m_scrollbar->CanScrollForward())
+            return;
+        SetScrollTarget(m_offset + m_rowHeight);
+    }
+    SyncScrollbar();
+}
+
+void CAreaGrid::OnTick(double)
+{
+    if (m_pressed)
+        return;
+    const std::int64_t d = std::int64_t(m_target) - m_offset;
+    if (d == 0)
+        return;
+    if (d == 1 || d == -1)
+        SetOffset(m_target);
+    else
+        SetOffset(static_cast<std::int32_t>(m_offset + static_cast<std::int64_t>(0.75 * double(d))));
+}
+
+void CAreaGrid::ScrollToRow(std::int32_t row, bool immediate)
+{
+    const std::int64_t v = m_visibleRows;
+    const std::int64_t first = std::min<std::int64_t>(std::int64_t(m_rowCount) - v, std::int64_t(row) - v / 2);
+    SetScrollTarget(first < 0 ? 0 : static_cast<std::int32_t>(first * m_rowHeight));
+    if (immediate)
+        SetOffset(m_target);
+}
+
+bool CAreaGrid::IsRowVisible(std::int32_t row) const
+{
+    const std::int32_t first = m_rowHeight > 0 ? m_offset / m_rowHeight : 0;
+    return static_cast<std::uint32_t>(row - first) < m_visibleRows;
+}
+
+void CAreaGrid::InvalidateRow(std::int32_t)
+{
+    Invalidate();
+}
+
+void CAreaGrid::SetCellCallback(void* owner, CellCallback function)
+{
+    m_cellOwner = owner;
+    m_cell = function;
+}
+
+void CAreaGrid::SetOnCellPress(void* owner, CellEventCallback function)
+{
+    m_pressOwner = owner;
+    m_press = function;
+}
+
+void CAreaGrid::SetOnCellDoubleClick(void* owner, CellEventCallback function)
+{
+    m_doubleClickOwner = owner;
+    m_doubleClick = function;
+}
+
+void CAreaGrid::SetDetailCallback(void* owner, DetailCallback function)
+{
+    m_detailOwner = owner;
+    m_detail = function;
+}
+
+void CAreaGrid::SetOnSelectionChange(void* owner, SelectionCallback function)
+{
+    m_selectionOwner = owner;
+    m_selectionChange = function;
+}
+
+void CAreaGrid::SetHeaderCallback(void* owner, HeaderCallback function)
+{
+    m_headerOwner = owner;
+    m_header = function;
+}
+
+void CAreaGrid::GetCellContent(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour,
+                               bool& highlighted, std::vector<CQuorvixImage>& icons)
+{
+    if (m_cell)
+        m_cell(m_cellOwner, this, column, row, text, colour, highlighted, icons);
+}
+
+CColourRgba CAreaGrid::GetHighlightColour() const
+{
+    const CColourRgba& c = GetTextColour();
+    return CColourRgba(static_cast<std::uint8_t>(c.GetRed() * 0.6f), static_cast<std::uint8_t>(c.GetGreen() * 0.6f),
+                       static_cast<std::uint8_t>(c.GetBlue() * 0.6f), static_cast<std::uint8_t>(c.GetAlpha() * 0.6f));
+}
+
+std::size_t CAreaGrid::GetRowImagePixelCount() const
+{
+    std::size_t pixels = m_canvas.GetPixelCount();
+    for (const CQuorvixImage& image : m_rowImages)
+        pixels += image.GetPixelCount();
+    return pixels;
+}
+
+void CAreaGrid::Invalidate()
+{
+    CArea2::Invalidate();
+}
+
+void CAreaGrid::SetTextColour(const CColourRgba& colour)
+{
+    CArea2::SetTextColour(colour);
+    Refresh(false);
+    Layout();
+    Invalidate();
+}
+
+void CAreaGrid::MarkPressed(std::int32_t column, std::int32_t row, const CPoint& point)
+{
+    m_pressed = true;
+    m_pressRow = row;
+    m_pressColumn = column;
+    m_lastPoint = point;
+}
+
+void CAreaGrid::OnPointerDown(const CPoint& point, int, bool& handled)
+{
+    if (!IsEnabled())
+        return;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    CellAtPoint(point, column, row);
+    if (m_press && row >= 0)
+        m_press(m_pressOwner, this, column, row);
+    MarkPressed(column, row, point);
+    const std::int32_t cellRow = std::max(row, 0);
+    if (CAreaServices::IsShiftDown())
+        SetSelection(SpanCells(m_selection.GetX(), m_selection.GetY(), column, cellRow));
+    else
+        SetSelection(CRect(column, cellRow, 1, 1));
+    handled = true;
+}
+
+void CAreaGrid::ExtendSelection(const CPoint& point)
+{
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    CellAtPoint(point, column, row);
+    CRect span = SpanCells(m_pressColumn, std::max(m_pressRow, 0), column, std::max(row, 0));
+    if (m_pressRow == -1 && row == -1)
+        span = CRect(span.GetX(), 0, span.GetWidth(), 0);
+    SetSelection(span);
+}
+
+void CAreaGrid::OnPointerMove(const CPoint& point)
+{
+    if (!IsEnabled() || !m_pressed)
+        return;
+    m_lastPoint = point;
+    ExtendSelection(point);
+}
+
+void CAreaGrid::OnPointerUp(const CPoint&, bool& handled)
+{
+    if (!IsEnabled())
+        return;
+    m_pressed = false;
+    handled = true;
+}
+
+void CAreaGrid::OnDoubleClick(const CPoint& point, int, bool& handled)
+{
+    if (!IsEnabled())
+        return;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    CellAtPoint(point, column, row);
+    if (row == -1) {
+        SetSelection(CRect(column, 0, 1, static_cast<std::int32_t>(m_rowCount)));
+        Invalidate();
+    } else if (m_doubleClick) {
+        m_doubleClick(m_doubleClickOwner, this, column, row);
+    }
+    handled = true;
+}
+
+void CAreaGrid::Layout()
+{
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    m_scrollbar->SetRect(CRect(w - m_scrollbarWidth, 0, m_scrollbarWidth, h));
+    m_canvas.Resize(Side(w - m_scrollbarWidth - 2), Side(h - m_headerHeight - 9), true);
+    if (w > 60 && w < 2560) {
+        if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
+            glyphs->GetGridFrameImages(m_frameTop, m_frameLeft, m_frameBottom, w - m_scrollbarWidth, h,
+                                       m_headerHeight);
+            m_frameTop.Fill(GetTextColour(), true);
+            m_frameLeft.Fill(GetTextColour(), true);
+            m_frameBottom.Fill(GetTextColour(), true);
+        }
+    }
+    const std::uint32_t visible =
+        m_rowHeight > 0 ? static_cast<std::uint32_t>(float(m_canvas.GetHeight()) / float(m_rowHeight)) : 0;
+    // One row image for each row that can show at once, part rows included.
+    m_rowImages.resize(visible + 2);
+    for (CQuorvixImage& image : m_rowImages)
+        image.Resize(m_canvas.GetWidth(), Side(m_rowHeight), true);
+    if (visible != m_visibleRows) {
+        m_visibleRows = visible;
+        SyncScrollbar();
+    }
+    Invalidate();
+}
+
+void CAreaGrid::DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const
+{
+    const std::int32_t side = image.GetHeight();
+    std::int32_t x = 5;
+    for (const CQuorvixImage& icon : icons) {
+        if (icon.GetPixelCount() != 0 && side > 0) {
+            CQuorvixImage scaled(Side(side), Side(side));
+            scaled.ScaleImageFrom(icon, true);
+            image.BlendImageAt(CPoint(x, 0), scaled);
+        }
+        x += side + 1;
+    }
+}
+
+void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& image)
+{
+    if (!HasCellSource() || image.GetPixelCount() == 0)
+        return;
+    std::string text;
+    CColourRgba colour = GetDimColour();
+    bool highlighted = false;
+    std::vector<CQuorvixImage> icons;
+    GetCellContent(column, row, text, colour, highlighted, icons);
+    std::string detail;
+    CColourRgba detailColour = GetDimColour();
+    if (m_detail)
+        m_detail(m_detailOwner, this, column, row, detail, detailColour);
+    std::int32_t size = GetFontSize();
+    const std::int32_t width = image.GetWidth();
+    const std::int32_t height = image.GetHeight();
+    if (highlighted) {
+        image.Fill(GetHighlightColour(), false);
+        if (colour == GetDimColour())
+            colour = GetBackgroundColour();
+        if (detailColour == GetDimColour())
+            detailColour = GetBackgroundColour();
+    }
+    const std::int32_t x = icons.empty() ? 5 : 7 + static_cast<std::int32_t>(icons.size()) * (height + 1);
+    FitText(width - 8 - x, size, text);
+    const std::int32_t textY = detail.empty() ? static_cast<std::int32_t>(0.5 * height)
+                                              : static_cast<std::int32_t>(0.3 * height);
+    DrawTextAtSize(image, text, colour, size, CPoint(x, textY), 0, 2);
+    if (!detail.empty()) {
+        FitText(width - 8 - x, size, detail);
+        DrawTextAtSize(image, detail, detailColour, size, CPoint(x, static_cast<std::int32_t>(0.7 * height)), 0, 2);
+    }
+    if (m_showSelection && m_selection.Contains(CPoint(column, row)))
+        image.DrawRectOutline(GetTextColour(), CRect(1, 1, width - 2, height - 2));
+    DrawIcons(image, icons);
+}
+
+void CAreaGrid::DrawHeader(CBaseImage& image)
+{
+    std::int32_t size = GetFontSize();
+    const std::int32_t each =
+        static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t(GetWidth()) - 6 - m_scrollbarWidth) /
+                                  m_columnCount);
+    std::int32_t x = 0;
+    for (std::uint32_t c = 0; c < m_columnCount; ++c) {
+        const std::int32_t columnWidth = m_equalColumns ? each : GetColumnWidth(c);
+        const std::int32_t left = m_equalColumns ? static_cast<std::int32_t>(c) * each : x;
+        std::string title;
+        if (m_header)
+            m_header(m_headerOwner, this, static_cast<std::int32_t>(c), title);
+        if (!title.empty()) {
+            FitText(columnWidth, size, title);
+            DrawTextAtSize(image, title, GetDimColour(), size, CPoint(left + 9, m_headerHeight / 2 + 2), 0, 2);
+        }
+        x += GetColumnWidth(c);
+    }
+}
+
+void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
+{
+    image.Fill(GetBackgroundColour(), false);
+    for (std::uint32_t c = 0; c < m_columnCount; ++c) {
+        const CRect rect = GetColumnRect(c);
+        if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
+            continue;
+        CQuorvixImage cell(Side(rect.GetWidth()), Side(rect.GetHeight()));
+        cell.Fill(GetBackgroundColour(), false);
+        DrawCell(static_cast<std::int32_t>(c), row, cell);
+        image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
+    }
+}
+
+void CAreaGrid::Draw(CBaseImage& view)
+{
+    view.BlendImageAt(CPoint(0, 0), m_frameTop);
+    view.BlendImageAt(CPoint(0, m_frameTop.GetHeight()), m_frameLeft);
+    view.BlendImageAt(CPoint(0, GetHeight() - m_frameBottom.GetHeight()), m_frameBottom);
+    DrawHeader(view);
+    m_canvas.Fill(GetBackgroundColour(), false);
+    std::int32_t y = -m_offset;
+    std::size_t slot = 0;
+    const std::int32_t bottom = m_canvas.GetHeight();
+    for (std::uint32_t r = 0; r < m_rowCount && y < bottom; ++r, y += m_rowHeight) {
+        if (y + m_rowHeight < 0)
+            continue;
+        if (slot >= m_rowImages.size())
+            break;
+        CQuorvixImage& image = m_rowImages[slot++];
+        DrawRow(static_cast<std::int32_t>(r), image);
+        m_canvas.BlendImageAt(CPoint(3, y), image);
+    }
+    view.CopyImageAt(CPoint(3, m_headerHeight + 3), m_canvas, false);
+    if (!IsEnabled())
+        StippleBackground(view);
+}

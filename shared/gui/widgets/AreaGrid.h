@@ -1,0 +1,167 @@
+#pragma once
+#include "gui/Area2.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/geometry/Point.h"
+#include "utils/geometry/Rect.h"
+#include "utils/image/QuorvixImage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAreaScrollbar;
+
+// The list and table widget: rows of equal height split into columns, a
+// header line of column titles, a vertical scrollbar along the right edge
+// and a rectangular cell selection. It holds no data: the owner supplies
+// every cell through callbacks and hears of presses, double clicks and
+// selection changes through callbacks.
+//
+// Rows are drawn through a small pool of row images, one per row that can
+// be on screen at once, so a long list costs no more memory than a short one.
+class CAreaGrid : public CArea2
+{
+public:
+    using CellCallback = void (*)(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row,
+                                  std::string& text, CColourRgba& colour, bool& highlighted,
+                                  std::vector<CQuorvixImage>& icons);
+    using CellEventCallback = void (*)(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row);
+    using DetailCallback = void (*)(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row,
+                                    std::string& text, CColourRgba& colour);
+    using SelectionCallback = void (*)(void* owner, CAreaGrid* grid);
+    using HeaderCallback = void (*)(void* owner, CAreaGrid* grid, std::int32_t column, std::string& text);
+
+    static constexpr std::uint32_t kMaximumRows = 2048;
+    static constexpr std::uint32_t kMaximumColumns = 32;
+    static constexpr std::int32_t kDefaultColumnWidth = 50;
+    static constexpr std::int32_t kLowestOffset = -500;
+
+    CAreaGrid(CArea2* parent, bool showSelection);
+    static CAreaGrid* CreateInto(CArea2* parent, bool showSelection) { return new CAreaGrid(parent, showSelection); }
+    ~CAreaGrid() override;
+
+    // ---- Rows and columns -------------------------------------------------
+
+    // Cut to 2048.
+    void SetRowCount(std::uint32_t count);
+    std::uint32_t GetRowCount() const { return m_rowCount; }
+    // Clamped to 1..32.
+    virtual void SetColumnCount(std::uint32_t count);
+    std::uint32_t GetColumnCount() const { return m_columnCount; }
+    void SetFixedColumns(bool on);
+    bool HasFixedColumns() const { return m_equalColumns; }
+    void SetColumnWidth(std::uint32_t column, std::int32_t width);
+    std::int32_t GetColumnWidth(std::uint32_t column) const;
+    std::int32_t GetSpreadColumnWidth(std::uint32_t first, std::uint32_t last) const;
+    CRect GetColumnRect(std::uint32_t column) const;
+    void CellAtPoint(const CPoint& point, std::int32_t& column, std::int32_t& row) const;
+
+    std::int32_t GetRowHeight() const { return m_rowHeight; }
+    std::int32_t GetHeaderHeight() const { return m_headerHeight; }
+    std::int32_t GetScrollbarWidth() const { return m_scrollbarWidth; }
+    std::uint32_t GetVisibleRowCount() const { return m_visibleRows; }
+    CAreaScrollbar* GetScrollbar() const { return m_scrollbar; }
+
+    // ---- Selection and scrolling -----------------------------------------
+
+    void SetSelection(const CRect& rect);
+    CRect GetSelection() const { return m_selection; }
+    void ScrollToRow(std::int32_t row, bool immediate);
+    void ScrollToTop() { ScrollToRow(0, true); }
+    void ScrollToEnd() { ScrollToRow(static_cast<std::int32_t>(m_rowCount), true); }
+    bool IsRowVisible(std::int32_t row) const;
+    void InvalidateRow(std::int32_t row);
+    std::int32_t GetScrollOffset() const { return m_offset; }
+    std::int32_t GetScrollTarget() const { return m_target; }
+    bool IsPressed() const { return m_pressed; }
+
+    // ---- Callbacks ----------------------------------------------------------
+
+    void SetCellCallback(void* owner, CellCallback function);
+    void SetOnCellPress(void* owner, CellEventCallback function);
+    void SetOnCellDoubleClick(void* owner, CellEventCallback function);
+    void SetDetailCallback(void* owner, DetailCallback function);
+    void SetOnSelectionChange(void* owner, SelectionCallback function);
+    void SetHeaderCallback(void* owner, HeaderCallback function);
+
+    // ---- Drawing hooks ------------------------------------------------------
+
+    virtual void DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& image);
+    virtual void DrawHeader(CBaseImage& image);
+    virtual bool HasCellSource() const { return m_cell != nullptr; }
+    virtual void GetCellContent(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour,
+                                bool& highlighted, std::vector<CQuorvixImage>& icons);
+    CColourRgba GetHighlightColour() const;
+    // The pixels held by the row images and the rows canvas together.
+    std::size_t GetRowImagePixelCount() const;
+
+    // ---- CArea2 -------------------------------------------------------------
+
+    void Invalidate() override;
+    void SetTextColour(const CColourRgba& colour) override;
+    void OnPointerDown(const CPoint& point, int button, bool& handled) override;
+    void OnPointerMove(const CPoint& point) override;
+    void OnPointerUp(const CPoint& point, bool& handled) override;
+    void OnDoubleClick(const CPoint& point, int button, bool& handled) override;
+    void OnWheel(const CPoint& point, int amount, bool& handled) override;
+    void OnTick(double seconds) override;
+    void Layout() override;
+    void Draw(CBaseImage& view) override;
+
+protected:
+    void SetScrollTarget(std::int32_t wanted);
+    void SyncScrollbar();
+    // The selection spanned by the press cell and the cell at the point.
+    void ExtendSelection(const CPoint& point);
+    void MarkPressed(std::int32_t column, std::int32_t row, const CPoint& point);
+    std::int32_t GetPressRow() const { return m_pressRow; }
+    std::int32_t GetPressColumn() const { return m_pressColumn; }
+    void EndPress() { m_pressed = false; }
+    // A rectangle spanning two cells, both included, in either order.
+    static CRect SpanCells(std::int32_t column1, std::int32_t row1, std::int32_t column2, std::int32_t row2);
+
+private:
+    static void OnScrollbar(void* owner, CAreaScrollbar* bar);
+    void ScrollbarMoved();
+    void SetOffset(std::int32_t offset);
+    void DrawRow(std::int32_t row, CQuorvixImage& image);
+    void DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const;
+    std::int32_t ContentHeight() const { return static_cast<std::int32_t>(m_rowCount) * m_rowHeight; }
+    std::int32_t CanvasHeight() const { return m_canvas.GetHeight(); }
+
+    std::vector<std::int32_t> m_columnWidths;
+    std::uint32_t m_columnCount = 1;
+    std::uint32_t m_visibleRows = 0;
+    std::int32_t m_rowHeight = 45;
+    std::int32_t m_pressRow = 0;
+    std::int32_t m_pressColumn = 0;
+    std::int32_t m_headerHeight = 35;
+    bool m_equalColumns = true;
+    bool m_pressed = false;
+    CRect m_selection;
+    bool m_showSelection;
+    std::uint32_t m_rowCount = 0;
+    std::vector<CQuorvixImage> m_rowImages;
+    void* m_cellOwner = nullptr;
+    CellCallback m_cell = nullptr;
+    void* m_pressOwner = nullptr;
+    CellEventCallback m_press = nullptr;
+    void* m_doubleClickOwner = nullptr;
+    CellEventCallback m_doubleClick = nullptr;
+    void* m_detailOwner = nullptr;
+    DetailCallback m_detail = nullptr;
+    void* m_selectionOwner = nullptr;
+    SelectionCallback m_selectionChange = nullptr;
+    void* m_headerOwner = nullptr;
+    HeaderCallback m_header = nullptr;
+    CAreaScrollbar* m_scrollbar = nullptr;
+    CQuorvixImage m_frameTop;
+    CQuorvixImage m_frameLeft;
+    CQuorvixImage m_frameBottom;
+    CQuorvixImage m_canvas;
+    CPoint m_lastPoint;
+    std::int32_t m_scrollbarWidth = 35;
+    std::int32_t m_offset = 0;
+    std::int32_t m_target = 0;
+    bool m_syncing = false;
+};

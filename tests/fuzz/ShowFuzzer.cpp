@@ -1,0 +1,198 @@
+// libFuzzer entry for a whole show file: every input is written as a show file
+// and loaded step by step through the show loader and the table of sections,
+// as the file manager does over its engine ticks; the file browser's look at
+// the file (edition and "readonly") reads it too.
+//
+// No section has its owner in the program yet, so each section gets a
+// stand-in here that keeps the last element it was handed. Checks:
+// - the load ends within a number of steps bounded by the file's size;
+// - a file that does not read as a show changes no section (nothing is
+//   emptied or read);
+// - every section is handed only elements of its own name;
+// - the show written from what was read loads back to the same sections.
+
+#include "FuzzSupport.h"
+
+#include "engine/files/File.h"
+#include "engine/files/ShowLoad.h"
+#include "engine/files/ShowSections.h"
+#include "utils/text/XmlLoading.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Print(const TiXmlElement& element)
+{
+    TiXmlPrinter printer;
+    element.Accept(&printer);
+    return printer.Str();
+}
+
+// What an owner keeps of an element: its attributes, its child elements and
+// the text of an element whose only content is that text. Text beside other
+// nodes is dropped: no owner reads it, and the printer's indentation would
+// join it on every save. So are comments, declarations and unknown nodes
+// inside a section, which no owner reads either (the printer writes a
+// declaration's attributes unescaped).
+void KeepWhatOwnersRead(TiXmlElement& element)
+{
+    for (TiXmlNode* child = element.FirstChild(); child;) {
+        TiXmlNode* next = child->NextSibling();
+        if (!child->ToElement() && !child->ToText())
+            element.RemoveChild(child);
+        child = next;
+    }
+    const bool textOnly = element.FirstChild() && !element.FirstChild()->NextSibling();
+    for (TiXmlNode* child = element.FirstChild(); child;) {
+        TiXmlNode* next = child->NextSibling();
+        if (child->ToElement())
+            KeepWhatOwnersRead(*child->ToElement());
+        else if (!textOnly)
+            element.RemoveChild(child);
+        child = next;
+    }
+}
+
+// Stand-ins for the owners of every section: each keeps a copy of what it
+// would read of the last element it was handed, and writes that back.
+struct SOwners
+{
+    std::map<std::string, std::unique_ptr<TiXmlElement>> content;
+    std::vector<std::string> emptied;
+    std::vector<std::string> misrouted;
+    int reads = 0;
+
+    void Attach(CShowSections& sections)
+    {
+        for (const CShowSection& section : sections.GetAll()) {
+            if (section.GetLetter() == 0)
+                continue;
+            const std::string name = section.GetName();
+            CShowSection calls;
+            calls.empty = [this, name] {
+                emptied.push_back(name);
+                content.erase(name);
+            };
+            calls.read = [this, name](const TiXmlElement& element) {
+                ++reads;
+                if (element.ValueStr() != name)
+                    misrouted.push_back(name + " got " + element.ValueStr());
+                content[name].reset(static_cast<TiXmlElement*>(element.Clone()));
+                KeepWhatOwnersRead(*content[name]);
+            };
+            calls.write = [this, name](TiXmlElement& element) {
+                const auto found = content.find(name);
+                if (found == content.end())
+                    return;
+                for (const TiXmlAttribute* attribute = found->second->FirstAttribute(); attribute;
+                     attribute = attribute->Next())
+                    element.SetAttribute(attribute->NameTStr(), attribute->ValueStr());
+                for (const TiXmlNode* child = found->second->FirstChild(); child; child = child->NextSibling())
+                    element.InsertEndChild(*child);
+            };
+            calls.isChanged = [] { return true; };
+            calls.markChanged = [] {};
+            calls.reset = [this, name] { content.erase(name); };
+            sections.Attach(name, calls);
+        }
+    }
+
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> printed;
+        for (const auto& [name, element] : content)
+            printed[name] = Print(*element);
+        return printed;
+    }
+
+    void Clear()
+    {
+        content.clear();
+        emptied.clear();
+        misrouted.clear();
+        reads = 0;
+    }
+};
+
+CShowSections* g_sections = nullptr;
+SOwners* g_owners = nullptr;
+std::string g_path;
+
+// Loads the file at g_path as the file manager does: one step per tick.
+CShowLoad::EStep LoadShow(std::size_t fileSize)
+{
+    CShowLoad load(*g_sections);
+    fuzz::Check(load.Start(g_path, CShowSections::kAllLetters), "the load did not start");
+    // Three steps per child of "show" at most, and no more children than bytes.
+    const std::size_t bound = 3 * (fileSize + 2) + 64;
+    for (std::size_t step = 0; step < bound; ++step) {
+        const CShowLoad::EStep result = load.Step();
+        if (result != CShowLoad::EStep::Running)
+            return result;
+    }
+    fuzz::Fail("the load did not end within " + std::to_string(bound) + " steps");
+}
+
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::SilenceLog();
+    // As the file manager sets it for every file read.
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    g_sections = new CShowSections;
+    g_owners = new SOwners;
+    g_owners->Attach(*g_sections);
+    g_path = (fuzz::PrivateFolder() / "show.xml").string();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    fuzz::WriteWholeFile(g_path, data, size);
+
+    // The file browser's look at the file.
+    CFile file(nullptr, [](const std::string& name) { return name == "Stagorin"; });
+    file.SetPath(g_path);
+
+    g_owners->Clear();
+    const CShowLoad::EStep result = LoadShow(size);
+    fuzz::Check(result == CShowLoad::EStep::Finished || result == CShowLoad::EStep::Failed,
+                "the load ended neither finished nor failed");
+    if (result == CShowLoad::EStep::Failed)
+        fuzz::Check(g_owners->emptied.empty() && g_owners->reads == 0, "a file that does not read changed the show");
+    TiXmlDocument document;
+    SXmlLimits limits;
+    limits.maxBytes = kXmlShowMaxBytes;
+    if (!ParseXmlText(document, text, limits, "show.xml", "") &&
+        MeasureXmlDepth(text, limits.maxDepth) <= limits.maxDepth)
+        fuzz::Check(g_owners->emptied.empty() && g_owners->reads == 0, "a file that does not parse changed the show");
+    if (!g_owners->misrouted.empty())
+        fuzz::Fail("a section was handed another's element: " + g_owners->misrouted.front());
+    if (g_owners->reads == 0)
+        return 0;
+
+    // Written and loaded again, the show holds the same sections.
+    const auto before = g_owners->Snapshot();
+    const std::string written = g_sections->BuildText("Stagorin", "1.4.39");
+    fuzz::WriteWholeFile(g_path, written.data(), written.size());
+    g_owners->Clear();
+    fuzz::Check(LoadShow(written.size()) == CShowLoad::EStep::Finished, "the written show did not load");
+    const auto after = g_owners->Snapshot();
+    for (const auto& [name, printed] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            fuzz::Fail("section " + name + " was lost by writing and reading:\n" + printed);
+        if (found->second != printed)
+            fuzz::Fail("section " + name + " changed by writing and reading:\n" + printed + "\n----\n" + found->second);
+    }
+    return 0;
+}

@@ -1,0 +1,498 @@
+#include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/AreaGridSmart.h"
+#include "gui/widgets/AreaScrollbar.h"
+
+#include "gui/widgets/GuardedScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+using widget_test::GuardedScreen;
+using widget_test::WidgetServices;
+
+namespace {
+
+struct Modifiers
+{
+    Modifiers()
+    {
+        CAreaServices::SetModifierQuery([this] { return shift; }, [this] { return control; });
+    }
+    ~Modifiers() { CAreaServices::SetModifierQuery(nullptr, nullptr); }
+    bool shift = false;
+    bool control = false;
+};
+
+struct Owner
+{
+    std::vector<std::pair<int, int>> presses;
+    std::vector<std::pair<int, int>> doubleClicks;
+    int selectionChanges = 0;
+    static void Press(void* o, CAreaGrid*, std::int32_t c, std::int32_t r)
+    {
+        static_cast<Owner*>(o)->presses.emplace_back(c, r);
+    }
+    static void Double(void* o, CAreaGrid*, std::int32_t c, std::int32_t r)
+    {
+        static_cast<Owner*>(o)->doubleClicks.emplace_back(c, r);
+    }
+    static void Changed(void* o, CAreaGrid*) { ++static_cast<Owner*>(o)->selectionChanges; }
+};
+
+// A point in the middle of a cell, for a grid scrolled to the top.
+CPoint CellPoint(const CAreaGrid& grid, int column, int row)
+{
+    const CRect rect = grid.GetColumnRect(static_cast<std::uint32_t>(column));
+    return CPoint(3 + rect.GetX() + rect.GetWidth() / 2, grid.GetScrollbarWidth() + 2 + row * 45 + 20);
+}
+
+class Grid : public ::testing::Test
+{
+protected:
+    Grid()
+    {
+        grid.SetVisible(true);
+        grid.SetSize(400, 250);
+        grid.SetOnCellPress(&owner, &Owner::Press);
+        grid.SetOnCellDoubleClick(&owner, &Owner::Double);
+        grid.SetOnSelectionChange(&owner, &Owner::Changed);
+    }
+    void Press(const CPoint& p)
+    {
+        bool handled = false;
+        grid.OnPointerDown(p, 1, handled);
+        EXPECT_TRUE(handled);
+    }
+    void Release()
+    {
+        bool handled = false;
+        grid.OnPointerUp(CPoint(0, 0), handled);
+        EXPECT_TRUE(handled);
+    }
+    void Glide()
+    {
+        for (int i = 0; i < 100; ++i)
+            grid.OnTick(0.04);
+    }
+
+    WidgetServices services;
+    Modifiers modifiers;
+    Owner owner;
+    CAreaGrid grid{nullptr, true};
+};
+
+TEST_F(Grid, EqualColumnsShareTheWidthAndTheLastTakesTheRest)
+{
+    struct Case
+    {
+        std::uint32_t columns;
+        std::int32_t width;
+        std::int32_t lastWidth;
+    };
+    for (const Case& c : {Case{7, 51, 54}, Case{3, 119, 119}, Case{1, 359, 359}}) {
+        grid.SetColumnCount(c.columns);
+        for (std::uint32_t i = 0; i + 1 < c.columns; ++i)
+            EXPECT_EQ(grid.GetColumnRect(i), CRect(std::int32_t(i) * c.width, 0, c.width, 44)) << c.columns;
+        EXPECT_EQ(grid.GetColumnRect(c.columns - 1).GetWidth(), c.lastWidth) << c.columns;
+        EXPECT_EQ(grid.GetColumnRect(99), grid.GetColumnRect(c.columns - 1)) << "past the last column";
+    }
+    grid.SetColumnCount(0);
+    EXPECT_EQ(grid.GetColumnCount(), 1u);
+    grid.SetColumnCount(40);
+    EXPECT_EQ(grid.GetColumnCount(), 32u);
+}
+
+TEST_F(Grid, StoredWidthsPlaceColumnsAndTheLastFillsTheGrid)
+{
+    grid.SetFixedColumns(false);
+    grid.SetColumnCount(3);
+    grid.SetColumnWidth(0, 100);
+    grid.SetColumnWidth(1, 80);
+    EXPECT_EQ(grid.GetColumnRect(1), CRect(100, 0, 80, 44));
+    EXPECT_EQ(grid.GetColumnRect(2), CRect(180, 0, 183, 44));
+    EXPECT_EQ(grid.GetColumnWidth(5), 50);
+    EXPECT_EQ(grid.GetSpreadColumnWidth(1, 2), 132) << "400 - 35 - 100 over two";
+    grid.SetColumnWidth(3, 10);
+    EXPECT_EQ(grid.GetSpreadColumnWidth(0, 1), (400 - 35 - 10 - 50) / 2) << "the filler entry of column 2 counts";
+}
+
+TEST_F(Grid, HitTestsOnEdgesHeaderAndPastTheEnd)
+{
+    grid.SetColumnCount(7); // 51 wide, last 54
+    grid.SetRowCount(3);
+    struct Case
+    {
+        int x, y, column, row;
+    };
+    // x is shifted by -3, y by -(35 + 2).
+    const Case cases[] = {
+        {3 + 51, 37 + 1, 0, 0},       // right edge of column 0 belongs to it
+        {3 + 52, 37 + 1, 1, 0},       // one further: column 1
+        {3 + 1, 37 + 45, 0, 0},       // bottom edge of row 0
+        {3 + 1, 37 + 46, 0, 1},
+        {3 + 1, 36, 0, -1},           // header
+        {3 + 1, 37 + 45 * 10, 0, 9},  // far past the last row
+        {3 + 306 + 54, 40, 6, 0},     // right edge of the last column
+        {3 + 306 + 55, 40, 7, 0},     // past it: the last width repeats
+        {3 + 306 + 54 * 3, 40, 8, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t column = -5, row = -5;
+        grid.CellAtPoint(CPoint(c.x, c.y), column, row);
+        EXPECT_EQ(column, c.column) << c.x << "," << c.y;
+        EXPECT_EQ(row, c.row) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(Grid, PressesSelectCellsAndCallTheOwnerOnlyForRows)
+{
+    grid.SetColumnCount(3);
+    grid.SetRowCount(4);
+    Press(CPoint(CellPoint(grid, 1, 0).GetX(), 20)); // header
+    EXPECT_TRUE(owner.presses.empty());
+    EXPECT_EQ(grid.GetSelection(), CRect(1, 0, 1, 1));
+    Release();
+    Press(CellPoint(grid, 2, 4)); // the row count itself
+    EXPECT_EQ(owner.presses.back(), std::make_pair(2, 4));
+    EXPECT_EQ(grid.GetSelection(), CRect(2, 4, 1, 1));
+    Release();
+    Press(CellPoint(grid, 0, 5)); // beyond
+    EXPECT_EQ(owner.presses.back(), std::make_pair(0, 5));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 5, 0, 0));
+    Release();
+}
+
+TEST_F(Grid, ShiftPressesSpanFromTheSelectionsCorner)
+{
+    grid.SetRowCount(20);
+    grid.SetSize(400, 600);
+    grid.SetSelection(CRect(0, 2, 1, 2));
+    modifiers.shift = true;
+    Press(CellPoint(grid, 0, 7));
+    Release();
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 2, 1, 6));
+    Press(CellPoint(grid, 0, 0));
+    Release();
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 0, 1, 3));
+}
+
+TEST_F(Grid, DraggingSpansPressAndPointerCellsWithoutScrolling)
+{
+    grid.SetColumnCount(3);
+    grid.SetRowCount(10);
+    Press(CellPoint(grid, 2, 3));
+    grid.OnPointerMove(CellPoint(grid, 0, 1));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 1, 3, 3));
+    grid.OnPointerMove(CPoint(CellPoint(grid, 1, 0).GetX(), 10)); // over the header: row 0
+    EXPECT_EQ(grid.GetSelection(), CRect(1, 0, 2, 4));
+    EXPECT_EQ(grid.GetScrollOffset(), 0);
+    Release();
+    grid.OnPointerMove(CellPoint(grid, 0, 0));
+    EXPECT_EQ(grid.GetSelection(), CRect(1, 0, 2, 4)) << "no drag after the release";
+    Press(CPoint(10, 10));
+    grid.OnPointerMove(CPoint(200, 10));
+    EXPECT_EQ(grid.GetSelection().GetHeight(), 0) << "header to header";
+}
+
+TEST_F(Grid, DoubleClicksSelectAColumnOrReachTheOwner)
+{
+    grid.SetColumnCount(3);
+    grid.SetRowCount(12);
+    bool handled = false;
+    grid.OnDoubleClick(CPoint(CellPoint(grid, 1, 0).GetX(), 10), 1, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(grid.GetSelection(), CRect(1, 0, 1, 12));
+    EXPECT_TRUE(owner.doubleClicks.empty());
+    grid.OnDoubleClick(CellPoint(grid, 2, 2), 1, handled);
+    ASSERT_EQ(owner.doubleClicks.size(), 1u);
+    EXPECT_EQ(owner.doubleClicks[0], std::make_pair(2, 2));
+}
+
+TEST_F(Grid, SelectionChangesAreToldOnceAndEqualSelectionsNotAtAll)
+{
+    grid.SetRowCount(5);
+    grid.SetSelection(CRect(0, 1, 1, 1));
+    grid.SetSelection(CRect(0, 1, 1, 1));
+    EXPECT_EQ(owner.selectionChanges, 1);
+    grid.SetSelection(CRect(0, 5, 1, 1));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 5, 1, 1)) << "the row count itself stays";
+}
+
+TEST_F(Grid, RowCountsAreCutAndTheVisibleRowsFollowTheHeight)
+{
+    grid.SetRowCount(3000);
+    EXPECT_EQ(grid.GetRowCount(), 2048u);
+    // Canvas 250 - 35 - 9 = 206: four whole rows.
+    EXPECT_EQ(grid.GetVisibleRowCount(), 4u);
+    EXPECT_EQ(grid.GetScrollbar()->GetTotal(), 2048u);
+    EXPECT_EQ(grid.GetScrollbar()->GetPage(), 4u);
+    grid.SetRowCount(0);
+    EXPECT_EQ(grid.GetRowCount(), 0u);
+}
+
+TEST_F(Grid, TheWheelStepsOneRowAndStopsAtBothEnds)
+{
+    grid.SetRowCount(10);
+    bool handled = false;
+    grid.OnWheel(CPoint(50, 50), 1, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(grid.GetScrollTarget(), 0) << "at the top";
+    grid.OnWheel(CPoint(50, 50), -1, handled);
+    EXPECT_EQ(grid.GetScrollTarget(), 45);
+    Glide();
+    EXPECT_EQ(grid.GetScrollOffset(), 45);
+    grid.ScrollToEnd();
+    const std::int32_t end = grid.GetScrollOffset();
+    EXPECT_EQ(end, 10 * 45 - 206);
+    EXPECT_EQ(grid.GetScrollbar()->GetPosition(), 6u) << "scrolled to the end";
+    grid.OnWheel(CPoint(50, 50), -1, handled);
+    Glide();
+    EXPECT_EQ(grid.GetScrollOffset(), end) << "at the end";
+    grid.OnWheel(CPoint(50, 50), 1, handled);
+    Glide();
+    EXPECT_LT(grid.GetScrollOffset(), end);
+}
+
+TEST_F(Grid, GlidingCoversThreeQuartersPerTickAndSnapsAtOne)
+{
+    grid.SetRowCount(100);
+    grid.ScrollToRow(20, false); // first = 20 - 2 = 18: 810
+    EXPECT_EQ(grid.GetScrollTarget(), 18 * 45);
+    std::vector<std::int32_t> offsets;
+    for (int i = 0; i < 12; ++i) {
+        grid.OnTick(0.04);
+        offsets.push_back(grid.GetScrollOffset());
+    }
+    // 810 * 0.75 = 607; then 607 + 152 (202.5 -> 151.5 truncated 151)...
+    std::int32_t expected = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const std::int32_t d = 810 - expected;
+        expected = (d == 1 || d == -1) ? 810 : expected + static_cast<std::int32_t>(0.75 * d);
+        EXPECT_EQ(offsets[i], expected) << "tick " << i;
+    }
+    EXPECT_EQ(offsets[0], 607);
+    EXPECT_EQ(offsets.back(), 810);
+}
+
+TEST_F(Grid, ScrollingShortListsStaysAtTheTop)
+{
+    grid.SetRowCount(2);
+    grid.ScrollToRow(1, true);
+    EXPECT_EQ(grid.GetScrollOffset(), 0);
+    grid.ScrollToEnd();
+    EXPECT_EQ(grid.GetScrollOffset(), 0);
+    EXPECT_EQ(grid.GetScrollbar()->GetPosition(), 0u);
+}
+
+TEST_F(Grid, RowsShownAfterScrollingTenRows)
+{
+    grid.SetRowCount(100);
+    grid.ScrollToRow(12, true); // first 12 - 4 / 2 = 10
+    EXPECT_EQ(grid.GetScrollOffset(), 450);
+    EXPECT_FALSE(grid.IsRowVisible(9));
+    for (int r = 10; r < 14; ++r)
+        EXPECT_TRUE(grid.IsRowVisible(r)) << r;
+    EXPECT_FALSE(grid.IsRowVisible(14));
+    EXPECT_EQ(grid.GetScrollbar()->GetPosition(), 10u);
+}
+
+TEST_F(Grid, TheScrollbarMovesTheRowsAtOnce)
+{
+    grid.SetRowCount(100);
+    grid.GetScrollbar()->Step(-1);
+    EXPECT_EQ(grid.GetScrollOffset(), 45);
+    EXPECT_EQ(grid.GetScrollTarget(), 45);
+}
+
+TEST_F(Grid, ALongListHoldsImagesOnlyForTheRowsItShows)
+{
+    grid.SetSize(1900, 1000);
+    grid.SetRowCount(8);
+    const std::size_t few = grid.GetRowImagePixelCount();
+    grid.SetRowCount(2048);
+    const std::size_t many = grid.GetRowImagePixelCount();
+    EXPECT_EQ(many, few);
+    // Canvas and 21 + 2 row images, about 15 MB; one image per row would be 2048 x 1863 x 45 pixels (687 MB).
+    EXPECT_LT(many * 4, std::size_t(20) << 20);
+    RecordProperty("row_image_bytes", std::to_string(many * 4));
+}
+
+struct Item
+{
+    int id;
+};
+
+struct SmartOwner
+{
+    std::vector<Item> items{{0}, {1}, {2}, {3}, {4}, {5}};
+    std::vector<int> emptyRows;
+    std::vector<std::pair<int, std::vector<int>>> calls;
+    int asked = 0;
+    float progress = 0;
+    static std::int32_t Count(void* o, CAreaGridSmart<Item>*)
+    {
+        return std::int32_t(static_cast<SmartOwner*>(o)->items.size());
+    }
+    static Item* ItemAt(void* o, CAreaGridSmart<Item>*, std::int32_t row)
+    {
+        auto* self = static_cast<SmartOwner*>(o);
+        ++self->asked;
+        EXPECT_GE(row, 0);
+        EXPECT_LT(row, std::int32_t(self->items.size()));
+        for (int e : self->emptyRows)
+            if (e == row)
+                return nullptr;
+        return &self->items[std::size_t(row)];
+    }
+    static void Chosen(void* o, CAreaGridSmart<Item>* grid, std::int32_t reason)
+    {
+        std::vector<int> ids;
+        for (Item* item : grid->m_chosenItems)
+            ids.push_back(item->id);
+        static_cast<SmartOwner*>(o)->calls.emplace_back(reason, ids);
+    }
+    static void Cell(void* o, CAreaGridSmart<Item>*, std::int32_t, std::int32_t, std::string& text,
+                     CColourRgba& colour, bool&, std::vector<CQuorvixImage>&, float& progress)
+    {
+        text = "x";
+        colour = CColourRgba(0, 200, 0, 255);
+        progress = static_cast<SmartOwner*>(o)->progress;
+    }
+};
+
+class SmartGrid : public ::testing::Test
+{
+protected:
+    SmartGrid()
+    {
+        grid.SetVisible(true);
+        grid.SetSize(400, 600);
+        grid.SetRowCount(10);
+        grid.m_countOwner = grid.m_itemOwner = grid.m_chosenOwner = grid.m_typedCellOwner = &owner;
+        grid.m_count = &SmartOwner::Count;
+        grid.m_item = &SmartOwner::ItemAt;
+        grid.m_chosen = &SmartOwner::Chosen;
+    }
+    void Press(int row)
+    {
+        bool handled = false;
+        grid.OnPointerDown(CellPoint(grid, 0, row), 1, handled);
+        EXPECT_TRUE(handled);
+        grid.OnPointerUp(CPoint(0, 0), handled);
+        EXPECT_FALSE(handled);
+    }
+
+    WidgetServices services;
+    Modifiers modifiers;
+    SmartOwner owner;
+    CAreaGridSmart<Item> grid{nullptr, true};
+};
+
+TEST_F(SmartGrid, PressesChooseAnItemOrClear)
+{
+    Press(2);
+    ASSERT_EQ(owner.calls.size(), 1u);
+    EXPECT_EQ(owner.calls[0], std::make_pair(2, std::vector<int>{2}));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 2, 1, 1));
+    EXPECT_EQ(grid.GetAnchorRow(), 2);
+    Press(8); // no item there
+    EXPECT_EQ(owner.calls.back(), std::make_pair(0, std::vector<int>{}));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 8, 1, 1));
+}
+
+TEST_F(SmartGrid, ShiftRangesRunFromTheAnchorAndCtrlToggles)
+{
+    Press(2);
+    modifiers.shift = true;
+    Press(5);
+    EXPECT_EQ(owner.calls.back(), std::make_pair(2, std::vector<int>{2, 3, 4, 5}));
+    Press(0);
+    EXPECT_EQ(owner.calls.back(), std::make_pair(2, std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 2, 1, 1)) << "Shift presses leave the cells alone";
+    modifiers.shift = false;
+    modifiers.control = true;
+    Press(4);
+    EXPECT_EQ(owner.calls.back(), std::make_pair(3, std::vector<int>{4}));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 2, 1, 1));
+    EXPECT_FALSE(grid.IsPressed());
+    for (const auto& call : owner.calls)
+        EXPECT_NE(call.first, 1) << "never sent";
+}
+
+TEST_F(SmartGrid, AShiftPressPastTheItemsOrBeforeAnyPress)
+{
+    modifiers.shift = true;
+    Press(2);
+    EXPECT_EQ(owner.calls.back(), std::make_pair(2, std::vector<int>{0, 1, 2})) << "no anchor: from row 0";
+    modifiers.shift = false;
+    Press(8);
+    modifiers.shift = true;
+    Press(3);
+    EXPECT_EQ(owner.calls.back(), std::make_pair(2, std::vector<int>{3, 4, 5})) << "from the last item";
+}
+
+TEST_F(SmartGrid, AnUpwardDragChoosesRowsInAscendingOrder)
+{
+    bool handled = false;
+    grid.OnPointerDown(CellPoint(grid, 0, 3), 1, handled);
+    grid.OnPointerMove(CellPoint(grid, 0, 1));
+    EXPECT_EQ(owner.calls.back(), std::make_pair(2, std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(grid.GetSelection(), CRect(0, 1, 1, 3));
+    owner.emptyRows = {2};
+    grid.OnPointerMove(CellPoint(grid, 0, 9));
+    EXPECT_EQ(owner.calls.back(), std::make_pair(2, std::vector<int>{3, 4, 5})) << "only rows with items";
+}
+
+TEST_F(SmartGrid, TheProgressBarRunsAlongTheBottomOfTheCell)
+{
+    grid.m_typedCell = &SmartOwner::Cell;
+    owner.progress = 0.5f;
+    CQuorvixImage cell(200, 44);
+    cell.Fill(CColourRgba(0, 0, 0, 255), false);
+    grid.DrawCell(0, 0, cell);
+    const CColourRgba bar(0, 200, 0, 255);
+    EXPECT_EQ(cell.GetPixelXY(0, 39), bar);
+    EXPECT_EQ(cell.GetPixelXY(99, 43), bar);
+    EXPECT_NE(cell.GetPixelXY(100, 43), bar);
+    EXPECT_NE(cell.GetPixelXY(50, 38), bar);
+    owner.progress = 0;
+    cell.Fill(CColourRgba(0, 0, 0, 255), false);
+    grid.DrawCell(0, 0, cell);
+    EXPECT_NE(cell.GetPixelXY(0, 43), bar);
+}
+
+TEST(GridDrawing, StaysInsideItsRectangleAndShowsItsRows)
+{
+    WidgetServices services;
+    GuardedScreen screen(400, 250);
+    auto* grid = new CAreaGrid(nullptr, true);
+    grid->SetColumnCount(3);
+    grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t c, std::int32_t r, std::string& text,
+                                      CColourRgba&, bool& highlighted, std::vector<CQuorvixImage>&) {
+        text = "Cell " + std::to_string(c) + "/" + std::to_string(r);
+        highlighted = r == 1;
+    });
+    grid->SetHeaderCallback(nullptr, [](void*, CAreaGrid*, std::int32_t c, std::string& text) {
+        text = "Column " + std::to_string(c);
+    });
+    screen.Place(grid);
+    grid->SetRowCount(30);
+    grid->SetBackgroundColour(CColourRgba(10, 10, 10, 255));
+    grid->SetTextColour(CColourRgba(200, 100, 0, 255));
+    screen.Render();
+    EXPECT_EQ(screen.TouchedGuardPixels(*grid), 0);
+    // Row 1 is highlighted: filled with the text colour at 0.6, blended over the background.
+    const CColourRgba plain = screen.screen.GetPixelXY(7 + 3 + 3 + 2, 7 + 35 + 3 + 2);
+    const CColourRgba fill = screen.screen.GetPixelXY(7 + 3 + 3 + 2, 7 + 35 + 3 + 45 + 2);
+    EXPECT_EQ(plain, CColourRgba(10, 10, 10, 255));
+    EXPECT_GT(fill.GetRed(), fill.GetGreen());
+    EXPECT_GT(fill.GetGreen(), fill.GetBlue());
+    EXPECT_GT(fill.GetRed(), 40);
+    grid->ScrollToRow(25, true);
+    screen.Render();
+    EXPECT_EQ(screen.TouchedGuardPixels(*grid), 0);
+}
+
+} // namespace
