@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -61,19 +63,36 @@ CColourItem* CColourLibrary::FindColour(const std::string& label) const
 
 std::string CColourLibrary::MakeColourLabel() const
 {
-    for (int number = 1;; ++number) {
-        char label[32];
-        std::snprintf(label, sizeof label, "%s %02i", "Colour", number);
-        bool taken = false;
-        for (const auto& colour : m_colours) {
-            if (CompareNoCase(colour->GetLabel(), label) == 0) {
-                taken = true;
-                break;
-            }
-        }
-        if (!taken)
-            return label;
+    // One pass marks the numbers the labels take: a file of many unlabelled
+    // colours asks for a label per colour, and comparing every number with
+    // every label made reading it take longer than the rest of the desk's
+    // start. With n colours the first free number is at most n + 1; a label
+    // takes number k when it reads as "Colour %02i" of k, ignoring case.
+    const std::string_view kWord = "Colour ";
+    std::vector<bool> taken(m_colours.size() + 2, false);
+    for (const auto& colour : m_colours) {
+        const std::string_view label = colour->GetLabel();
+        if (label.size() < kWord.size() + 2 || label.size() > kWord.size() + 9 ||
+            CompareNoCase(label.substr(0, kWord.size()), kWord) != 0)
+            continue;
+        const std::string_view digits = label.substr(kWord.size());
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        // Two digits at least, and a leading zero only before a single one.
+        if (digits[0] == '0' && (digits.size() != 2 || digits[1] == '0'))
+            continue;
+        std::size_t number = 0;
+        for (const char digit : digits)
+            number = number * 10 + std::size_t(digit - '0');
+        if (number < taken.size())
+            taken[number] = true;
     }
+    std::size_t number = 1;
+    while (taken[number])
+        ++number;
+    char label[32];
+    std::snprintf(label, sizeof label, "%s %02i", "Colour", int(number));
+    return label;
 }
 
 CColourItem* CColourLibrary::AddColour(const std::string& label, const CColourRgba& colour, bool quiet)
