@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string_view>
-#include <vector>
+#include <unordered_set>
 
 namespace {
 
@@ -61,38 +61,54 @@ CColourItem* CColourLibrary::FindColour(const std::string& label) const
     return nullptr;
 }
 
+namespace {
+
+// The number a label takes from the free labels: k when it reads as
+// "Colour %02i" of k, ignoring letter case; else 0.
+std::size_t LabelNumber(std::string_view label)
+{
+    const std::string_view kWord = "Colour ";
+    if (label.size() < kWord.size() + 2 || label.size() > kWord.size() + 9 ||
+        CompareNoCase(label.substr(0, kWord.size()), kWord) != 0)
+        return 0;
+    const std::string_view digits = label.substr(kWord.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    // Two digits at least, and a leading zero only before a single one.
+    if (digits[0] == '0' && (digits.size() != 2 || digits[1] == '0'))
+        return 0;
+    std::size_t number = 0;
+    for (const char digit : digits)
+        number = number * 10 + std::size_t(digit - '0');
+    return number;
+}
+
+} // namespace
+
 std::string CColourLibrary::MakeColourLabel() const
 {
-    // One pass marks the numbers the labels take: a file of many unlabelled
-    // colours asks for a label per colour, and comparing every number with
-    // every label made reading it take longer than the rest of the desk's
-    // start. With n colours the first free number is at most n + 1; a label
-    // takes number k when it reads as "Colour %02i" of k, ignoring case.
-    const std::string_view kWord = "Colour ";
-    std::vector<bool> taken(m_colours.size() + 2, false);
-    for (const auto& colour : m_colours) {
-        const std::string_view label = colour->GetLabel();
-        if (label.size() < kWord.size() + 2 || label.size() > kWord.size() + 9 ||
-            CompareNoCase(label.substr(0, kWord.size()), kWord) != 0)
-            continue;
-        const std::string_view digits = label.substr(kWord.size());
-        if (digits.find_first_not_of("0123456789") != std::string_view::npos)
-            continue;
-        // Two digits at least, and a leading zero only before a single one.
-        if (digits[0] == '0' && (digits.size() != 2 || digits[1] == '0'))
-            continue;
-        std::size_t number = 0;
-        for (const char digit : digits)
-            number = number * 10 + std::size_t(digit - '0');
-        if (number < taken.size())
-            taken[number] = true;
-    }
-    std::size_t number = 1;
-    while (taken[number])
-        ++number;
+    // The numbers taken are gathered as colours are appended, so that a file
+    // of many unlabelled colours, which asks for a label per colour, is not
+    // compared number by number with every label each time (that made such
+    // a file take seconds to read). While colours are only appended the
+    // first free number only grows.
+    if (m_labelsSeen > m_colours.size())
+        ForgetLabels();
+    for (; m_labelsSeen < m_colours.size(); ++m_labelsSeen)
+        if (const std::size_t number = LabelNumber(m_colours[m_labelsSeen]->GetLabel()))
+            m_numbersTaken.insert(number);
+    while (m_numbersTaken.count(m_firstFree))
+        ++m_firstFree;
     char label[32];
-    std::snprintf(label, sizeof label, "%s %02i", "Colour", int(number));
+    std::snprintf(label, sizeof label, "%s %02i", "Colour", int(m_firstFree));
     return label;
+}
+
+void CColourLibrary::ForgetLabels() const
+{
+    m_numbersTaken.clear();
+    m_labelsSeen = 0;
+    m_firstFree = 1;
 }
 
 CColourItem* CColourLibrary::AddColour(const std::string& label, const CColourRgba& colour, bool quiet)
@@ -115,6 +131,7 @@ void CColourLibrary::RemoveColour(CColourItem* colour)
     const int index = GetColourIndex(colour);
     if (index < 0)
         return;
+    ForgetLabels();
     std::unique_ptr<CColourItem> removed;
     {
         auto lock = LockAlone(m_manager);

@@ -228,6 +228,27 @@ TEST_F(ColourManagerTest, UnlabelledColoursSkipOnlyLabelsThatSpellTheirNumber)
               (std::vector<std::string>{"Colour 02", "Colour 04", "Colour 05"}));
 }
 
+TEST_F(ColourManagerTest, FreeLabelsFollowRenamesAndRemovals)
+{
+    CColourManager manager(&parent, CLibraryHost());
+    CColourLibrary* library = manager.AddLibrary();
+    const CColourRgba black(0, 0, 0, 255);
+    CColourItem* first = library->AddColour("", black, true);
+    CColourItem* second = library->AddColour("", black, true);
+    EXPECT_EQ(second->GetLabel(), "Colour 02");
+    first->SetLabel("Mine", true);
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 01");
+    second->SetLabel("colour 04", true);
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 02");
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 03");
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 05");
+    library->RemoveColour(second);
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 04");
+    library->RemoveColour(library->FindColour("Colour 02"));
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 02");
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 06");
+}
+
 TEST_F(ColourManagerTest, OneFileReadAloneIsFoundByLabel)
 {
     // Thousands of unlabelled colours: each takes the next free label.
