@@ -41,6 +41,8 @@ void CColourItem::SetLabel(const std::string& label, bool quiet)
         if (manager)
             lock = std::unique_lock<std::shared_mutex>(manager->GetMutex());
         m_label = label;
+        if (m_library)
+            m_library->ForgetLabels();
         if (manager)
             manager->Reindex();
     }

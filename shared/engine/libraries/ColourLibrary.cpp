@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -59,21 +61,54 @@ CColourItem* CColourLibrary::FindColour(const std::string& label) const
     return nullptr;
 }
 
+namespace {
+
+// The number a label takes from the free labels: k when it reads as
+// "Colour %02i" of k, ignoring letter case; else 0.
+std::size_t LabelNumber(std::string_view label)
+{
+    const std::string_view kWord = "Colour ";
+    if (label.size() < kWord.size() + 2 || label.size() > kWord.size() + 9 ||
+        CompareNoCase(label.substr(0, kWord.size()), kWord) != 0)
+        return 0;
+    const std::string_view digits = label.substr(kWord.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    // Two digits at least, and a leading zero only before a single one.
+    if (digits[0] == '0' && (digits.size() != 2 || digits[1] == '0'))
+        return 0;
+    std::size_t number = 0;
+    for (const char digit : digits)
+        number = number * 10 + std::size_t(digit - '0');
+    return number;
+}
+
+} // namespace
+
 std::string CColourLibrary::MakeColourLabel() const
 {
-    for (int number = 1;; ++number) {
-        char label[32];
-        std::snprintf(label, sizeof label, "%s %02i", "Colour", number);
-        bool taken = false;
-        for (const auto& colour : m_colours) {
-            if (CompareNoCase(colour->GetLabel(), label) == 0) {
-                taken = true;
-                break;
-            }
-        }
-        if (!taken)
-            return label;
-    }
+    // The numbers taken are gathered as colours are appended, so that a file
+    // of many unlabelled colours, which asks for a label per colour, is not
+    // compared number by number with every label each time (that made such
+    // a file take seconds to read). While colours are only appended the
+    // first free number only grows.
+    if (m_labelsSeen > m_colours.size())
+        ForgetLabels();
+    for (; m_labelsSeen < m_colours.size(); ++m_labelsSeen)
+        if (const std::size_t number = LabelNumber(m_colours[m_labelsSeen]->GetLabel()))
+            m_numbersTaken.insert(number);
+    while (m_numbersTaken.count(m_firstFree))
+        ++m_firstFree;
+    char label[32];
+    std::snprintf(label, sizeof label, "%s %02i", "Colour", int(m_firstFree));
+    return label;
+}
+
+void CColourLibrary::ForgetLabels() const
+{
+    m_numbersTaken.clear();
+    m_labelsSeen = 0;
+    m_firstFree = 1;
 }
 
 CColourItem* CColourLibrary::AddColour(const std::string& label, const CColourRgba& colour, bool quiet)
@@ -96,6 +131,7 @@ void CColourLibrary::RemoveColour(CColourItem* colour)
     const int index = GetColourIndex(colour);
     if (index < 0)
         return;
+    ForgetLabels();
     std::unique_ptr<CColourItem> removed;
     {
         auto lock = LockAlone(m_manager);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CColourManager;
@@ -44,6 +45,9 @@ public:
     void RemoveColour(CColourItem* colour);
     // The first of "Colour 01", "Colour 02" ... that no colour has as label.
     std::string MakeColourLabel() const;
+    // Drops what MakeColourLabel gathered of the labels; any change other
+    // than appending a colour calls it.
+    void ForgetLabels() const;
 
     // A notification of this library: index 0 its position, value 1 the number.
     void SendNotification(uint32_t number);
@@ -54,4 +58,9 @@ private:
     std::string m_label;
     bool m_palette;
     std::vector<std::unique_ptr<CColourItem>> m_colours;
+    // The numbers the labels of the first m_labelsSeen colours take from
+    // "Colour %02i", and the lowest number none of them takes.
+    mutable std::unordered_set<size_t> m_numbersTaken;
+    mutable size_t m_labelsSeen = 0;
+    mutable size_t m_firstFree = 1;
 };

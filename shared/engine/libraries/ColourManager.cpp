@@ -141,6 +141,21 @@ void CColourManager::Load()
 
 void CColourManager::LoadFile(const std::string& path)
 {
+    // The label index is built once, after the file: building it after every
+    // colour made a file of many colours take seconds to read.
+    if (m_loading) {
+        ReadFile(path);
+        return;
+    }
+    m_loading = true;
+    ReadFile(path);
+    m_loading = false;
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    Reindex();
+}
+
+void CColourManager::ReadFile(const std::string& path)
+{
     TiXmlDocument document;
     SXmlLimits limits;
     limits.maxBytes = kXmlLibraryMaxBytes;

@@ -77,6 +77,8 @@ public:
 
 private:
     void RefreshFactory(const CVersionNumber& version);
+    // Reads the libraries of one file without building the label index.
+    void ReadFile(const std::string& path);
     CColourLibrary* FindLibraryUnlocked(const std::string& label) const;
     void SendNotification(uint32_t number);
 

@@ -213,6 +213,60 @@ TEST_F(ColourManagerTest, MissingAttributesAndUnreadableColours)
     EXPECT_EQ(manager->GetLibrary(1)->GetColour(0)->GetColour(), CColourRgba(0, 0, 255, 255));
 }
 
+TEST_F(ColourManagerTest, UnlabelledColoursSkipOnlyLabelsThatSpellTheirNumber)
+{
+    // Only "Colour %02i" of a number, in any letter case, takes that number.
+    std::string colours;
+    for (const char* label : {"Colour 1", "Colour 001", "Colour 00", "colour 01", "COLOUR 03", "Colour 02x",
+                              "Colour  02", "Colour -2", "Colour 4294967298"})
+        colours += ColourElement(label, "#010203");
+    colours += "<colour/><colour/><colour/>";
+    auto manager = LoadedManager(Show(Library("L", colours)));
+    const std::vector<std::string> labels = Labels(*manager->GetLibrary(0));
+    ASSERT_EQ(labels.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin() + 9, labels.end()),
+              (std::vector<std::string>{"Colour 02", "Colour 04", "Colour 05"}));
+}
+
+TEST_F(ColourManagerTest, FreeLabelsFollowRenamesAndRemovals)
+{
+    CColourManager manager(&parent, CLibraryHost());
+    CColourLibrary* library = manager.AddLibrary();
+    const CColourRgba black(0, 0, 0, 255);
+    CColourItem* first = library->AddColour("", black, true);
+    CColourItem* second = library->AddColour("", black, true);
+    EXPECT_EQ(second->GetLabel(), "Colour 02");
+    first->SetLabel("Mine", true);
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 01");
+    second->SetLabel("colour 04", true);
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 02");
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 03");
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 05");
+    library->RemoveColour(second);
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 04");
+    library->RemoveColour(library->FindColour("Colour 02"));
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 02");
+    EXPECT_EQ(library->AddColour("", black, true)->GetLabel(), "Colour 06");
+}
+
+TEST_F(ColourManagerTest, OneFileReadAloneIsFoundByLabel)
+{
+    // Thousands of unlabelled colours: each takes the next free label.
+    std::string colours = ColourElement("Named", "#FF0000");
+    for (int i = 0; i < 3000; ++i)
+        colours += "<colour/>";
+    const fs::path file = resources.Path() / "alone.xml";
+    WriteFile(file, Show(Library("Alone", colours)));
+    CColourManager manager(&parent, CLibraryHost());
+    manager.LoadFile(file.string());
+    ASSERT_EQ(manager.GetLibraryCount(), 1u);
+    EXPECT_EQ(manager.CountColours(), 3001u);
+    EXPECT_EQ(manager.GetLibrary(0)->GetColour(3000)->GetLabel(), "Colour 3000");
+    EXPECT_EQ(manager.FindColour("named"), manager.GetLibrary(0)->GetColour(0));
+    EXPECT_EQ(manager.FindColour("colour 2999"), manager.GetLibrary(0)->GetColour(2999));
+    EXPECT_EQ(manager.GetColourByLabel("Colour 100"), CColourRgba(255, 0, 0, 255));
+}
+
 TEST_F(ColourManagerTest, FilesWithoutLibrariesOrThatDoNotParse)
 {
     WriteFile(User() / "a.xml", "<?xml version=\"1.0\" ?>\n<shows><libraries>" + Library("X", "") + "</libraries></shows>");
