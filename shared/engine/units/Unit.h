@@ -36,6 +36,9 @@ public:
     // Every engine tick with the tick period, for the units that run effects.
     virtual void Tick(float seconds) {}
     virtual void FillValue(int32_t attribute, CArgument& value) {}
+    // The value as it plays right now, effects included; units without
+    // effects play their stored value.
+    virtual void FillLiveValue(int32_t attribute, CArgument& value) { FillValue(attribute, value); }
     virtual void SetValue(int32_t attribute, const CArgument& value) {}
     // Whether the unit, with the channel functions it holds, plays the attribute.
     virtual bool Supports(int32_t attribute) const = 0;
