@@ -31,8 +31,8 @@ side() {
   local last=$(($3 - 1))
   draw "$display/side_$1.png" -size 1x8 "xc:#FFFFFF$2" -fill white -draw "rectangle 0,0 0,$last"
 }
-for spec in "off_up 00 2" "off_down 00 3" "on_up A5 2" "on_down FF 3" "fill_up 99 1" "fill_down FF 1"; do
-  set -- $spec
+for look in "off_up 00 2" "off_down 00 3" "on_up A5 2" "on_down FF 3" "fill_up 99 1" "fill_down FF 1"; do
+  set -- $look
   corner "$1" "$2" "$3"
   side "$1" "$2" "$3"
 done
