@@ -171,6 +171,48 @@ TEST_F(UnitShutterTest, AnOpenShutterLetsASelectedMacroTakeTheChannel)
     EXPECT_EQ(owner.Level(2), 71) << "a strobe wins";
 }
 
+// Shutter Closed 0..9 and Linear 10..99 on channel 0, the rest of it idle;
+// a gobo or colour wheel with slots at 200..209 and 210..219 on it too.
+TEST_F(UnitShutterTest, AnOpenShutterShowsTheGoboOrColourWheelOnItsChannel)
+{
+    ASSERT_NE(rig.Wheel("Strobe Gobo", WheelPart::Gobo), nullptr);
+    ASSERT_NE(rig.Wheel("Strobe Colour", WheelPart::ColourFix), nullptr);
+    struct Row
+    {
+        const char* what;
+        const char* model;
+        uint32_t slot;
+        bool closed;
+        float linear;
+        int channel;
+    };
+    const Row rows[] = {
+        {"open gobo: idle", "Strobe Gobo", 0, false, 0, 100},
+        {"a gobo keeps the channel from the idle value", "Strobe Gobo", 1, false, 0, 210},
+        {"closed beats the gobo", "Strobe Gobo", 1, true, 0, 0},
+        {"strobe beats the gobo", "Strobe Gobo", 1, false, 1.0f, 99},
+        {"the colour wheel's first slot", "Strobe Colour", 0, false, 0, 200},
+        {"the colour wheel's red slot", "Strobe Colour", 1, false, 0, 210},
+        {"closed beats the colour wheel", "Strobe Colour", 1, true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        owner.ClearLevels();
+        auto shutter = Make(row.model, nullptr);
+        CUnitGobo gobo(&owner, rig.gobos.get());
+        gobo.AddWheel(rig.Wheel(row.model, WheelPart::Gobo));
+        CUnitColour colour(&owner, nullptr);
+        colour.AddWheel(rig.Wheel(row.model, WheelPart::ColourFix));
+        shutter->SetGoboLink(&gobo);
+        shutter->SetColourLink(&colour);
+        gobo.SetValue(27, U(row.slot));
+        colour.SetValue(17, U(row.slot));
+        shutter->SetValue(5, B(row.closed));
+        shutter->SetValue(11, F(row.linear));
+        shutter->Output();
+        EXPECT_EQ(owner.Level(0), row.channel) << row.what;
+    }
+}
+
 TEST_F(UnitShutterTest, EachAttributeNotifiesOnceWhenChanged)
 {
     struct Row
