@@ -222,6 +222,12 @@ TEST_F(UnitPositionTest, SubFixturePassesWiggleAndFlipToItsPositionUnit)
     EXPECT_EQ(flipped.GetKind(), ArgumentKind::Coordinate);
     EXPECT_NEAR(flipped.GetCoordinate().GetX(), 0.6667f, 1e-4);
     EXPECT_FLOAT_EQ(flipped.GetCoordinate().GetY(), -0.25f);
+
+    // The units ask their sub-fixture for the beat clock: its own, else its owner's.
+    DmxOwner clock;
+    EXPECT_EQ(sub.GetEffectClock(), nullptr);
+    sub.SetEffectClock(&clock);
+    EXPECT_EQ(sub.GetEffectClock(), &clock);
 }
 
 } // namespace
