@@ -236,6 +236,43 @@ TEST_F(UnitIntensityTest, SinusEffectSwingsTheLevelAndHoldsOnBreak)
     EXPECT_TRUE(owner.notified.empty());
 }
 
+TEST_F(UnitIntensityTest, DimmerAndShutterAreReportedTheEffectIsNotified)
+{
+    struct Row
+    {
+        int32_t attribute;
+        CArgument value;
+        uint32_t notification; // 0: none
+        int32_t reported;      // -1: none
+    };
+    const Row rows[] = {{3, F(0.6f), 0, 3}, {4, Fx(8, 0.5f, 0.5f), 504, -1}, {5, B(true), 0, 5}};
+    for (const Row& row : rows) {
+        auto unit = Make("CMY Spot");
+        owner.ClearRecords();
+        unit->SetValue(row.attribute, row.value);
+        EXPECT_EQ(owner.notified, row.notification ? std::vector<uint32_t>{row.notification} : std::vector<uint32_t>{})
+            << row.attribute;
+        ASSERT_EQ(owner.reported.size(), row.reported < 0 ? 0u : 1u) << row.attribute;
+        if (row.reported >= 0) {
+            EXPECT_EQ(owner.reported[0].first, row.reported);
+        }
+        owner.ClearRecords();
+        unit->SetValue(row.attribute, row.value);
+        EXPECT_TRUE(owner.notified.empty()) << row.attribute << ": unchanged";
+        EXPECT_TRUE(owner.reported.empty()) << row.attribute << ": unchanged";
+        EXPECT_TRUE(owner.writes.empty()) << row.attribute << ": unchanged";
+    }
+    // A new effect shows from the next tick, which notifies 503.
+    auto unit = Make("CMY Spot");
+    unit->SetValue(3, F(0.5f));
+    owner.ClearRecords();
+    unit->SetValue(4, Fx(8, 0.5f, 0.5f));
+    EXPECT_TRUE(owner.writes.empty());
+    unit->Tick(0.025f);
+    EXPECT_EQ(owner.notified, (std::vector<uint32_t>{504, 503}));
+    EXPECT_FALSE(owner.writes.empty());
+}
+
 TEST_F(UnitIntensityTest, EffectValuesFromOutsideAreHeldToRange)
 {
     auto unit = Make("CMY Spot");
