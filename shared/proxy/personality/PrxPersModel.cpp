@@ -7,8 +7,14 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/personality/PrxPersChange.h"
 #include "proxy/personality/PrxPersManufacturer.h"
+#include "proxy/personality/PrxPersWheel.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/text/CompareNoCase.h"
+
+#include <algorithm>
 
 float CPrxPersModel::s_poll = 0.0f;
 
@@ -28,16 +34,35 @@ void AddRequest(CMacroBatch& batch, const CMacro& base, int32_t command)
     request.SetCommand(command);
     batch.Add(request);
 }
+
+// The count of a channel set: its highest offset plus one, 0 when empty.
+uint32_t CountOf(const std::set<uint32_t>& channels)
+{
+    return channels.empty() ? 0u : *channels.rbegin() + 1;
+}
+
+namespace Cls = FixtureClass;
 } // namespace
 
 CPrxPersModel::CPrxPersModel(CProxyPersonality* hub, CPrxPersManufacturer* manufacturer)
-    : m_manufacturer(manufacturer), m_hub(hub), m_changeOwner(*this)
+    : CPrxPersMode(hub, nullptr, EObjectType::PersModel), m_manufacturer(manufacturer), m_changeOwner(*this)
 {
 }
 
 CPrxPersModel::~CPrxPersModel()
 {
+    DeleteModes();
     DeleteChanges();
+}
+
+void CPrxPersModel::DeleteModes()
+{
+    while (!m_modes.empty())
+    {
+        CPrxPersMode* last = m_modes.back();
+        m_modes.pop_back();
+        delete last;
+    }
 }
 
 void CPrxPersModel::DeleteChanges()
@@ -55,11 +80,183 @@ int CPrxPersModel::GetIndex() const
     return m_manufacturer ? m_manufacturer->GetModelIndex(this) : -1;
 }
 
+CPrxPersMode* CPrxPersModel::GetMode(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_modes.size())
+        return nullptr;
+    return m_modes[static_cast<size_t>(index)];
+}
+
+int CPrxPersModel::GetModeIndex(const CPrxPersMode* mode) const
+{
+    const auto found = std::find(m_modes.begin(), m_modes.end(), mode);
+    return found == m_modes.end() ? -1 : static_cast<int>(found - m_modes.begin());
+}
+
+CPrxPersMode* CPrxPersModel::FindMode(const std::string& label) const
+{
+    for (CPrxPersMode* mode : m_modes)
+        if (CompareNoCase(mode->GetLabel(), label) == 0)
+            return mode;
+    return nullptr;
+}
+
+uint32_t CPrxPersModel::GetCountSub(const CPrxPersMode* mode) const
+{
+    uint32_t count = static_cast<uint32_t>(m_subs.size());
+    if (mode && GetModeIndex(mode) >= 0)
+        count += static_cast<uint32_t>(mode->GetCountSub());
+    return count;
+}
+
+uint32_t CPrxPersModel::GetMatrixWidth() const
+{
+    const uint32_t width = m_matrixWidth != 0 ? m_matrixWidth : static_cast<uint32_t>(m_subs.size());
+    return std::max(width, 1u);
+}
+
+uint32_t CPrxPersModel::GetMatrixHeight(const CPrxPersMode* mode) const
+{
+    const uint32_t count = GetCountSub(mode);
+    const uint32_t width = GetMatrixWidth();
+    return count < width ? 1u : count / width;
+}
+
 CPrxPersChange* CPrxPersModel::GetChange(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_changes.size())
         return nullptr;
     return m_changes[static_cast<size_t>(index)];
+}
+
+uint32_t CPrxPersModel::GetClass()
+{
+    if (m_class != kNoClass)
+        return m_class;
+    // A change below a model whose digest is stale may not have reached
+    // it: the cache holds only while the digest is current.
+    if (m_derivedClassStale || IsStale())
+    {
+        m_derivedClass = DetectClass();
+        m_derivedClassStale = IsStale();
+    }
+    return m_derivedClass;
+}
+
+bool CPrxPersModel::AnyModeHas(uint32_t feature) const
+{
+    return std::any_of(m_modes.begin(), m_modes.end(),
+                       [&](const CPrxPersMode* mode) { return mode->FindWheel(feature) != nullptr; });
+}
+
+uint32_t CPrxPersModel::DetectClass() const
+{
+    bool decided = false;
+    if (!m_subs.empty())
+    {
+        const CPrxPersSub* first = m_subs.front();
+        if (first->HasColourMix())
+            return Cls::Panel;
+        if (first->FindWheel(Feature::Dimmer))
+            return Cls::Dimmer;
+        if (first->FindWheel(Feature::Shutter))
+            return Cls::Switchpack;
+        decided = true;
+    }
+    if (!decided)
+    {
+        if (FindWheel(Feature::Barrel))
+            return Cls::Barrel;
+        if (FindWheel(Feature::Position) || AnyModeHas(Feature::Position))
+        {
+            if (!(m_anglePan > 300.0f) || !(m_angleTilt > 150.0f))
+                return Cls::Scanner;
+            const bool gobo = GetCountWheelOfPart(WheelPart::Gobo) > 0 ||
+                              std::any_of(m_modes.begin(), m_modes.end(), [](const CPrxPersMode* mode) {
+                                  return mode->GetCountWheelOfPart(WheelPart::Gobo) > 0;
+                              });
+            return gobo ? Cls::YokeSpot : Cls::YokeWash;
+        }
+    }
+    if (FindWheel(Feature::Fog))
+        return Cls::Fog;
+    if (HasRgbMix() ||
+        std::any_of(m_modes.begin(), m_modes.end(), [](const CPrxPersMode* mode) { return mode->HasRgbMix(); }))
+        return Cls::Led;
+    if (HasCmyMix() || GetCountWheelOfPart(WheelPart::ColourFix) > 0)
+        return Cls::ColourChanger;
+    if (AnyModeHas(Feature::ColourCmy) ||
+        std::any_of(m_modes.begin(), m_modes.end(),
+                    [](const CPrxPersMode* mode) { return mode->GetCountColourSlot() > 0; }))
+        return Cls::ColourChanger;
+    if (FindWheel(Feature::StrobeLinear))
+        return Cls::Strobe;
+    if (FindWheel(Feature::Dimmer))
+        return Cls::Dimmer;
+    if (FindWheel(Feature::Shutter))
+        return Cls::Switchpack;
+    return Cls::Unknown;
+}
+
+std::set<uint32_t> CPrxPersModel::OwnChannels()
+{
+    std::set<uint32_t> channels;
+    for (CPrxPersWheel* wheel : m_wheels)
+        for (int32_t offset : wheel->GetChannelOffsets())
+            channels.insert(static_cast<uint32_t>(offset));
+    for (CPrxPersSub* sub : m_subs)
+    {
+        const std::set<uint32_t> subChannels = sub->GetChannelSet();
+        channels.insert(subChannels.begin(), subChannels.end());
+    }
+    return channels;
+}
+
+uint32_t CPrxPersModel::GetCountChannel(CPrxPersMode* mode)
+{
+    std::set<uint32_t> channels = OwnChannels();
+    if (mode)
+    {
+        const std::set<uint32_t> modeChannels = mode->GetChannelSet();
+        channels.insert(modeChannels.begin(), modeChannels.end());
+    }
+    return CountOf(channels);
+}
+
+void CPrxPersModel::CalculateCountChannel()
+{
+    const std::set<uint32_t> own = OwnChannels();
+    std::set<uint32_t> all = own;
+    std::vector<uint32_t> perMode;
+    for (CPrxPersMode* mode : m_modes)
+    {
+        std::set<uint32_t> withMode = own;
+        const std::set<uint32_t> modeChannels = mode->GetChannelSet();
+        withMode.insert(modeChannels.begin(), modeChannels.end());
+        all.insert(modeChannels.begin(), modeChannels.end());
+        perMode.push_back(CountOf(withMode));
+    }
+    m_maxCountChannel = CountOf(all);
+    m_minCountChannel = m_maxCountChannel;
+    for (uint32_t count : perMode)
+        m_minCountChannel = std::min(m_minCountChannel, count);
+    m_channelFigure = all.empty() ? 0u : *all.rbegin();
+    m_channels = std::move(all);
+    m_channelsStale = false;
+}
+
+uint32_t CPrxPersModel::GetMinCountChannel()
+{
+    if (m_channelsStale)
+        CalculateCountChannel();
+    return m_minCountChannel;
+}
+
+uint32_t CPrxPersModel::GetMaxCountChannel()
+{
+    if (m_channelsStale)
+        CalculateCountChannel();
+    return m_maxCountChannel;
 }
 
 int CPrxPersModel::FillAddress(CMacro& macro) const
@@ -79,13 +276,46 @@ void CPrxPersModel::Send(const CMacroBatch& batch)
 
 void CPrxPersModel::OnMacro(const CMacro& macro)
 {
+    const int32_t index = macro.GetIndex2();
     switch (macro.GetObjectType())
     {
     case EObjectType::PersModel:
         OnReply(macro);
         break;
+    case EObjectType::PersMode:
+    case EObjectType::PersModeWheel:
+    case EObjectType::PersModeSlot:
+    case EObjectType::PersModeSub:
+    case EObjectType::PersModeSubWheel:
+    case EObjectType::PersModeSubSlot:
+    case EObjectType::PersModeRange:
+    case EObjectType::PersModeSubRange:
+    case EObjectType::PersModeSlotRange:
+    case EObjectType::PersModeSubSlotRange:
+    case EObjectType::PersModeSlotColour:
+    case EObjectType::PersModeSubSlotColour:
+        if (CPrxPersMode* mode = GetMode(index))
+            mode->OnMacro(macro);
+        break;
+    case EObjectType::PersModelWheel:
+    case EObjectType::PersModelSlot:
+    case EObjectType::PersModelRange:
+    case EObjectType::PersModelSlotRange:
+    case EObjectType::PersModelSlotColour:
+        if (CPrxPersWheel* wheel = GetWheel(index))
+            wheel->OnMacro(macro);
+        break;
+    case EObjectType::PersModelSub:
+    case EObjectType::PersModelSubWheel:
+    case EObjectType::PersModelSubSlot:
+    case EObjectType::PersModelSubRange:
+    case EObjectType::PersModelSubSlotRange:
+    case EObjectType::PersModelSubSlotColour:
+        if (CPrxPersSub* sub = GetSub(index))
+            sub->OnMacro(macro);
+        break;
     case EObjectType::PersChange:
-        if (CPrxPersChange* entry = GetChange(macro.GetIndex2()))
+        if (CPrxPersChange* entry = GetChange(index))
             entry->Receive(macro);
         break;
     default:
@@ -93,7 +323,32 @@ void CPrxPersModel::OnMacro(const CMacro& macro)
     }
 }
 
-bool CPrxPersModel::ResizeChanges(size_t count)
+bool CPrxPersModel::BringModesToCount(uint32_t count, CMacroBatch& batch)
+{
+    bool changed = false;
+    while (m_modes.size() > count)
+    {
+        CPrxPersMode* last = m_modes.back();
+        m_modes.pop_back();
+        delete last;
+        changed = true;
+    }
+    while (m_modes.size() < count)
+    {
+        m_modes.push_back(new CPrxPersMode(m_hub, this));
+        changed = true;
+    }
+    CMacro request(EObjectType::PersMode, ECommand::ccDigest);
+    const int level = FillAddress(request);
+    for (size_t i = 0; i < m_modes.size(); ++i)
+    {
+        request.SetIndex(level, static_cast<int32_t>(i));
+        batch.Add(request);
+    }
+    return changed;
+}
+
+bool CPrxPersModel::BringChangesToCount(uint32_t count, CMacroBatch& batch)
 {
     bool changed = false;
     while (m_changes.size() > count)
@@ -108,6 +363,13 @@ bool CPrxPersModel::ResizeChanges(size_t count)
         m_changes.push_back(new CPrxPersChange(&m_changeOwner));
         changed = true;
     }
+    CMacro request(EObjectType::PersChange, ECommand::ccDigest);
+    const int level = FillAddress(request);
+    for (size_t i = 0; i < m_changes.size(); ++i)
+    {
+        request.SetIndex(level, static_cast<int32_t>(i));
+        batch.Add(request);
+    }
     return changed;
 }
 
@@ -119,16 +381,6 @@ void CPrxPersModel::OnReply(const CMacro& macro)
     const CArgument value = macro.GetValue();
     bool changedMirror = false;
 
-    auto askChildren = [&](int32_t childType, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-        {
-            CMacro request = base;
-            request.SetObjectType(childType);
-            request.SetCommand(ECommand::ccDigest);
-            request.SetIndex2(static_cast<int32_t>(i));
-            requests.Add(request);
-        }
-    };
     auto onNotify = [&](uint32_t number) {
         switch (number)
         {
@@ -177,20 +429,6 @@ void CPrxPersModel::OnReply(const CMacro& macro)
             break;
         }
     };
-    auto takeMapping = [&](uint32_t mapping) {
-        if (mapping != m_matrixMapping)
-        {
-            m_matrixMapping = mapping;
-            Notify(kNotifyMatrixMapping);
-        }
-    };
-    auto takeWidth = [&](uint32_t width) {
-        if (width != m_matrixWidth)
-        {
-            m_matrixWidth = width;
-            Notify(kNotifyMatrixWidth);
-        }
-    };
 
     switch (macro.GetCommand())
     {
@@ -198,19 +436,41 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         onNotify(value.GetUnsigned());
         break;
     case ECommand::ccGetCountChange:
-        if (ResizeChanges(value.GetUnsigned()))
+        if (BringChangesToCount(value.GetUnsigned(), requests))
         {
             changedMirror = true;
             Notify(kNotifyChangeLog);
         }
-        askChildren(EObjectType::PersChange, m_changes.size());
+        break;
+    case ECommand::GetCountWheel:
+        if (BringWheelsToCount(value.GetUnsigned(), requests))
+        {
+            changedMirror = true;
+            Notify(ENotification::NOTIFY_LIST_WHEEL);
+            InvalidateCountChannel();
+        }
+        break;
+    case ECommand::GetCountMode:
+        if (BringModesToCount(value.GetUnsigned(), requests))
+        {
+            changedMirror = true;
+            Notify(ENotification::NOTIFY_LIST_MODE);
+            InvalidateCountChannel();
+        }
+        break;
+    case ECommand::GetCountSub:
+        if (BringSubsToCount(value.GetUnsigned(), requests))
+        {
+            changedMirror = true;
+            Notify(ENotification::NOTIFY_LIST_SUB);
+            InvalidateCountChannel();
+        }
         break;
     case ECommand::GetLabel:
         if (value.GetString() != m_label)
         {
-            m_label = value.GetString();
             changedMirror = true;
-            Notify(ENotification::NOTIFY_LABEL);
+            TakeLabel(value.GetString());
         }
         break;
     case ECommand::GetClass:
@@ -250,19 +510,20 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         }
         break;
     case ECommand::ccDigest:
-        if (m_fresh || !value.GetDigest().Equals(GetDigest()))
+        // The first reply after creation refreshes whatever it holds: the
+        // joined texts of different models can be equal.
+        if (NeedsRefresh(macro))
             onNotify(ENotification::NOTIFY_UNKNOWN);
-        m_fresh = false;
         break;
     case ECommand::ccGetMatrix:
-        takeMapping(value.GetUnsigned());
-        takeWidth(macro.GetValue2().GetUnsigned());
+        TakeMatrixMapping(value.GetUnsigned());
+        TakeMatrixWidth(macro.GetValue2().GetUnsigned());
         break;
     case ECommand::ccGetMatrixMapping:
-        takeMapping(value.GetUnsigned());
+        TakeMatrixMapping(value.GetUnsigned());
         break;
     case ECommand::ccGetMatrixWidth:
-        takeWidth(value.GetUnsigned());
+        TakeMatrixWidth(value.GetUnsigned());
         break;
     case ECommand::ccGetLoop:
         if (value.GetDigest().Equals(GetDigest()))
@@ -277,7 +538,7 @@ void CPrxPersModel::OnReply(const CMacro& macro)
     }
     if (changedMirror)
         m_confirmationPending = true;
-    Send(requests);
+    SendIfAny(requests);
 }
 
 void CPrxPersModel::Tick(float seconds)
@@ -298,6 +559,7 @@ void CPrxPersModel::Tick(float seconds)
 
 void CPrxPersModel::Invalidate()
 {
+    m_derivedClassStale = true;
     if (m_stale)
         return;
     CSubject::Invalidate();
@@ -313,6 +575,12 @@ CDigest CPrxPersModel::ComputeDigest()
     builder.AddUnsigned(m_class);
     builder.AddFloat(m_anglePan);
     builder.AddFloat(m_angleTilt);
+    for (CPrxPersMode* mode : m_modes)
+        builder.AddDigest(mode->GetDigest());
+    for (CPrxPersSub* sub : m_subs)
+        builder.AddDigest(sub->GetDigest());
+    for (CPrxPersWheel* wheel : m_wheels)
+        builder.AddDigest(wheel->GetDigest());
     for (CPrxPersChange* entry : m_changes)
         builder.AddDigest(entry->GetDigest());
     return builder.GetDigest();
