@@ -3,15 +3,18 @@
 // and mode mirrors, and a pump that plays requests to an engine model and its
 // answers back until nothing moves.
 #include "../../engine/personality/PersTestSupport.h"
+#include "../ProxyTestSupport.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersModel.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/libraries/PrxGoboManager.h"
 #include "proxy/personality/PrxPersMode.h"
 #include "proxy/personality/PrxPersWheel.h"
 #include "utils/argument/Argument.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,5 +162,58 @@ inline CArgument F(float value)
 {
     return CArgument::CArgumentOfFloat(value);
 }
+
+// "<type>/<command>@<indexes joined by ,>" and "=<value>" for each value that
+// holds an unsigned number, a float or a text.
+inline std::string Describe(const CMacro& macro)
+{
+    std::string line = std::to_string(macro.GetObjectType()) + "/" + std::to_string(macro.GetCommand()) + "@";
+    const int32_t indexes[] = {macro.GetIndex0(), macro.GetIndex1(), macro.GetIndex2(), macro.GetIndex3(),
+                               macro.GetIndex4(), macro.GetIndex5(), macro.GetIndex6()};
+    for (int level = 0; level < CMacro::kIndexCount && indexes[level] >= 0; ++level)
+        line += (level ? "," : "") + std::to_string(indexes[level]);
+    for (const CArgument& value : {macro.GetValue(), macro.GetValue2()})
+    {
+        switch (value.GetKind())
+        {
+        case ArgumentKind::Unsigned:
+            line += "=" + std::to_string(value.GetUnsigned());
+            break;
+        case ArgumentKind::Float: {
+            char text[32];
+            std::snprintf(text, sizeof text, "=%g", static_cast<double>(value.GetFloat()));
+            line += text;
+            break;
+        }
+        case ArgumentKind::String:
+            line += "=" + value.GetString();
+            break;
+        default:
+            break;
+        }
+    }
+    return line;
+}
+
+inline std::vector<std::string> Describe(const std::vector<CMacro>& macros)
+{
+    std::vector<std::string> lines;
+    for (const CMacro& macro : macros)
+        lines.push_back(Describe(macro));
+    return lines;
+}
+
+// A hub that holds only the user interface's gobo libraries, read from the
+// shipped resources.
+struct GoboHub
+{
+    proxytest::TestHub hub{nullptr, [](EProxySlot slot, CProxy& owner) {
+                               if (slot == EProxySlot::GoboManager)
+                                   return MakeProxySlot(new CPrxGoboManager(
+                                       &owner, std::string(STAGORIN_SOURCE_DIR) + "/resources"));
+                               return CProxySlot{};
+                           }};
+    CPrxGoboManager* Gobos() const { return hub.GetGoboManager(); }
+};
 
 } // namespace prxleaf
