@@ -234,7 +234,10 @@ void CPrxPersManufacturer::OnMacro(const CMacro& macro)
             m_state = state;
             Notify(ENotification::NOTIFY_STATE);
         }
-        if (m_state == 1)
+        // Mirrored models of a manufacturer that is not loaded (after a
+        // front trim the mirror may stand for another one) follow the
+        // engine's count too, or they would keep the digests apart for good.
+        if (m_state == 1 || !m_models.empty())
             AddRequest(requests, base, ECommand::GetCount);
         break;
     }

@@ -121,8 +121,12 @@ struct Mirrored
 class EndToEnd
 {
 public:
-    EndToEnd()
+    // The preparation may put files into the common folder before the engine
+    // starts.
+    explicit EndToEnd(const std::function<void(const fs::path& common)>& prepare = {})
     {
+        if (prepare)
+            prepare(common.Path());
         CEngineHost host;
         host.libraries.commonDirectory = common.Path().string();
         host.libraries.dataDirectory = data.Path().string();
@@ -156,7 +160,7 @@ public:
         uint64_t seen = hub->GetReceivedCount();
         int quiet = 0;
         auto since = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < 40000; ++frame)
+        for (int frame = 0; frame < 15000; ++frame)
         {
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

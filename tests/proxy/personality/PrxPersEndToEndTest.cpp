@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace prxperse2e;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -246,4 +247,53 @@ TEST_F(PrxPersEndToEnd, ARemovedManufacturerDropsTheFirstMirrorAndTheRestResync)
         EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{}) << c.removed;
         selection.Clear();
     }
+}
+
+namespace
+{
+// Two user libraries read from the user folder at start (not loaded yet),
+// beside the factory ones.
+class PrxPersEndToEndUser : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndUser()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              for (const char* name : {"Generic.xml", "Quorvix.xml"})
+                  fs::copy_file(fs::path(STAGORIN_SOURCE_DIR) / "resources" / "personalities" / name, user / name);
+          })
+    {
+    }
+};
+} // namespace
+
+TEST_F(PrxPersEndToEndUser, AMirrorWithModelsThatNowStandsForAnUnloadedManufacturerLetsThemGo)
+{
+    ASSERT_TRUE(Settle());
+    CMacro add(EObjectType::PersManager, ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfString("Zeta"));
+    Post(add);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Labels(Manager()),
+              (std::vector<std::string>{"Generic", "Quorvix", "Zeta", "Generic", "Quillon Lumen", "Quorvix"}));
+    CPrxPersManufacturer* quorvix = Manager().GetManufacturer(1);
+    ASSERT_TRUE(quorvix->GetUser());
+    quorvix->Load();
+    ASSERT_TRUE(Settle());
+    ASSERT_GT(quorvix->GetCountModel(), 0u);
+    EXPECT_EQ(Manager().GetManufacturer(0)->GetState(), 0);
+
+    // Removing the third user library trims the first mirror: the loaded
+    // one now stands for the unloaded user library before it.
+    CMacro remove(EObjectType::PersManager, ECommand::Remove);
+    remove.SetValue(CArgument::CArgumentOfString("Zeta"));
+    Post(remove);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Manager().GetIndex(quorvix), 0);
+    EXPECT_EQ(quorvix->GetLabel(), "Generic");
+    EXPECT_EQ(quorvix->GetState(), 0);
+    EXPECT_EQ(quorvix->GetCountModel(), 0u);
+    EXPECT_FALSE(quorvix->IsResyncPending());
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
 }

@@ -295,3 +295,14 @@ TEST_F(Manufacturer, TheDigestFollowsTheEngineRecipe)
     env.Receive(Reply(EObjectType::PersModel, ECommand::ccGetAlias, 1, 0, S("alias")));
     EXPECT_FALSE(Mirror()->GetDigest().Equals(before));
 }
+
+TEST_F(Manufacturer, AMirrorHoldingModelsOfAManufacturerNotLoadedAsksForTheCount)
+{
+    env.MakeModels(1, {"A", "B"});
+    Receive(ECommand::GetState, U(0));
+    EXPECT_EQ(env.Posted(), Asked({ECommand::GetCount}));
+    Receive(ECommand::GetCount, U(0));
+    EXPECT_EQ(Mirror()->GetCountModel(), 0u);
+    Receive(ECommand::GetState, U(0));
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{});
+}
