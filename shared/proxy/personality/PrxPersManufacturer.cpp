@@ -12,6 +12,8 @@
 #include "utils/digest/DigestBuilder.h"
 #include "utils/text/CompareNoCase.h"
 
+#include <utility>
+
 float CPrxPersManufacturer::s_poll = 0.0f;
 
 namespace
@@ -256,7 +258,9 @@ void CPrxPersManufacturer::OnMacro(const CMacro& macro)
         }
         break;
     case ECommand::ccDigest:
-        if (!value.GetDigest().Equals(GetDigest()))
+        // The first reply after creation refreshes whatever it holds: the
+        // joined texts of different manufacturers can be equal.
+        if (std::exchange(m_refreshOnDigest, false) || !value.GetDigest().Equals(GetDigest()))
         {
             m_resyncPending = true;
             onNotify(ENotification::NOTIFY_UNKNOWN);

@@ -89,6 +89,8 @@ private:
     bool m_user = false;
     bool m_modified = true;
     bool m_resyncPending = false;
+    // No digest reply seen yet: the first one always starts a full refresh.
+    bool m_refreshOnDigest = true;
 
     static float s_poll;
 };

@@ -132,6 +132,11 @@ TEST_F(Manufacturer, CountRepliesTrimModelsFromTheEndAndAskEveryDigest)
 
 TEST_F(Manufacturer, ADifferingDigestOpensAResyncThatAnAgreeingPollCloses)
 {
+    // The first reply after creation refreshes even when it agrees.
+    Receive(ECommand::ccDigest, D(Mirror()->GetDigest()));
+    EXPECT_EQ(env.Posted(), Asked({ECommand::ccGetModified, ECommand::GetLabel, ECommand::GetState, ECommand::GetUser}));
+    Receive(ECommand::ccGetLoop, D(Mirror()->GetDigest()));
+    EXPECT_EQ(env.Posted(), Asked({469}));
     const CDigest own = Mirror()->GetDigest();
     Receive(ECommand::ccDigest, D(own));
     EXPECT_EQ(env.Posted(), std::vector<std::string>{});
