@@ -14,7 +14,6 @@
 #include "utils/fixtures/AttributeFeatures.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
