@@ -267,3 +267,33 @@ TEST_F(PrxPersLeafMirror, EditsAtEveryLevelReachTheMirror)
     EXPECT_EQ(mirror.modes[0]->GetWheel(goboWheel)->GetSlot(1)->GetGobo()->GetKey(), "PA_DOTS");
     EXPECT_EQ(mirror.modes[0]->GetWheel(colourWheel)->GetSlot(0)->GetColourEntry(0)->GetName(), "Night");
 }
+
+// The engine slot loses its last range; the slot mirror drops its first, so
+// the one left, which mirrored (1, 0..255), now stands for (10, 2..55): both
+// feed "102554", and only the forced refresh after the trim brings it right.
+TEST_F(PrxPersLeafMirror, ARangeLeftAfterAFrontTrimTakesItsNewEngineRangeEvenWhenTheTextsCollide)
+{
+    TiXmlDocument document;
+    document.Parse("<model label=\"Trim\"><part attribute=\"Gobo\"><slot><gobo>GB_OPEN</gobo>"
+                   "<range function=\"Control\" offset=\"10\">2,55</range>"
+                   "<range function=\"Control\" offset=\"1\">0,255</range></slot></part></model>");
+    CPersModel* engine = ReadModel(document);
+    ASSERT_EQ(engine->CountWheels(), 1);
+    CPersSlot* slot = engine->GetWheel(0)->GetSlot(0);
+    ASSERT_EQ(slot->GetCountRange(), 2);
+    ASSERT_TRUE(slot->GetRange(0)->GetDigest().Equals(slot->GetRange(1)->GetDigest()));
+    TestModelProxy mirror(&hub.hub);
+    MirrorAll(*engine, mirror);
+    CPrxPersSlot* slotMirror = mirror.GetWheel(0)->GetSlot(0);
+    ASSERT_EQ(slotMirror->GetCountRange(), 2);
+    EXPECT_EQ(slotMirror->GetRange(1)->GetOffset(), 1);
+    CPrxPersRange* survivor = slotMirror->GetRange(1);
+
+    Edit(*engine, mirror, Request(EObjectType::PersModelSlot, ECommand::ccRemoveRange, {3, 0, 0, 0}, U(1)));
+    ASSERT_EQ(slotMirror->GetCountRange(), 1);
+    EXPECT_EQ(slotMirror->GetRange(0), survivor);
+    EXPECT_EQ(survivor->GetOffset(), 10);
+    EXPECT_EQ(survivor->GetMin(), 2);
+    EXPECT_EQ(survivor->GetMax(), 55);
+    ExpectSame(*engine, mirror);
+}
