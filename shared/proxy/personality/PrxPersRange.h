@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CMacro;
+class CMacroBatch;
 class CPrxPersSlot;
 class CPrxPersWheel;
 
@@ -46,7 +47,7 @@ public:
     CDigest ComputeDigest() override;
 
 private:
-    void AskAll(CMacro& request, class CMacroBatch& batch) const;
+    void AskAll(CMacro& request, CMacroBatch& batch) const;
     void TakeOffset(int32_t offset);
     void TakeFunction(int32_t function);
     void TakeMin(uint32_t value);

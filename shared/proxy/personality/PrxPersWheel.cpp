@@ -14,7 +14,6 @@
 #include "utils/fixtures/AttributeFeatures.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -313,7 +312,8 @@ void CPrxPersWheel::SetCountRange(uint32_t count, CMacroBatch& batch)
 {
     CMacro request(RangeObjectType(), ECommand::ccDigest);
     const int level = FillAddress(request);
-    bool changed = TrimBack(m_ranges, count);
+    const bool shrank = TrimBack(m_ranges, count);
+    bool changed = shrank;
     while (m_ranges.size() < count)
     {
         m_ranges.push_back(new CPrxPersRange(this, RangeObjectType()));
@@ -321,6 +321,12 @@ void CPrxPersWheel::SetCountRange(uint32_t count, CMacroBatch& batch)
     }
     for (size_t j = 0; j < m_ranges.size(); ++j)
     {
+        // The engine may have removed a range before the last, so each
+        // mirror left may now stand for another range; range texts collide
+        // easily, and the refresh asks with the values held, which the
+        // engine answers only when they differ.
+        if (shrank)
+            m_ranges[j]->ExpectRefresh();
         request.SetIndex(level, static_cast<int32_t>(j));
         batch.Add(request);
     }

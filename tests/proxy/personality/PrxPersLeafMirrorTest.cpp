@@ -3,6 +3,7 @@
 // every digest equal the engine's, also after edits sent in the engine's
 // protocol.
 #include "PrxPersLeafSupport.h"
+#include "PrxPersTestSupport.h"
 #include "../../engine/libraries/LibraryTestSupport.h"
 #include "engine/libraries/ColourManager.h"
 #include "engine/libraries/GoboManager.h"
@@ -13,6 +14,7 @@
 #include "engine/personality/PersSub.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/personality/PersonalityXml.h"
+#include "engine/vocabulary/Notification.h"
 #include "proxy/libraries/PrxGobo.h"
 #include "proxy/personality/PrxPersRange.h"
 #include "proxy/personality/PrxPersSlot.h"
@@ -33,6 +35,7 @@ using prxleaf::Request;
 using prxleaf::S;
 using prxleaf::TestModelProxy;
 using prxleaf::U;
+using prxperstest::RecordingObserver;
 
 namespace
 {
@@ -266,4 +269,65 @@ TEST_F(PrxPersLeafMirror, EditsAtEveryLevelReachTheMirror)
     EXPECT_EQ(mirror.modes[0]->GetWheel(goboWheel)->GetRange(0)->GetOffset(), 40);
     EXPECT_EQ(mirror.modes[0]->GetWheel(goboWheel)->GetSlot(1)->GetGobo()->GetKey(), "PA_DOTS");
     EXPECT_EQ(mirror.modes[0]->GetWheel(colourWheel)->GetSlot(0)->GetColourEntry(0)->GetName(), "Night");
+}
+
+// The engine slot loses its last range; the slot mirror drops its first, so
+// the one left, which mirrored (1, 0..255), now stands for (10, 2..55): both
+// feed "102554", and only the forced refresh after the trim brings it right.
+TEST_F(PrxPersLeafMirror, ARangeLeftAfterAFrontTrimTakesItsNewEngineRangeEvenWhenTheTextsCollide)
+{
+    TiXmlDocument document;
+    document.Parse("<model label=\"Trim\"><part attribute=\"Gobo\"><slot><gobo>GB_OPEN</gobo>"
+                   "<range function=\"Control\" offset=\"10\">2,55</range>"
+                   "<range function=\"Control\" offset=\"1\">0,255</range></slot></part></model>");
+    CPersModel* engine = ReadModel(document);
+    ASSERT_EQ(engine->CountWheels(), 1);
+    CPersSlot* slot = engine->GetWheel(0)->GetSlot(0);
+    ASSERT_EQ(slot->GetCountRange(), 2);
+    ASSERT_TRUE(slot->GetRange(0)->GetDigest().Equals(slot->GetRange(1)->GetDigest()));
+    TestModelProxy mirror(&hub.hub);
+    MirrorAll(*engine, mirror);
+    CPrxPersSlot* slotMirror = mirror.GetWheel(0)->GetSlot(0);
+    ASSERT_EQ(slotMirror->GetCountRange(), 2);
+    EXPECT_EQ(slotMirror->GetRange(1)->GetOffset(), 1);
+    CPrxPersRange* survivor = slotMirror->GetRange(1);
+
+    Edit(*engine, mirror, Request(EObjectType::PersModelSlot, ECommand::ccRemoveRange, {3, 0, 0, 0}, U(1)));
+    ASSERT_EQ(slotMirror->GetCountRange(), 1);
+    EXPECT_EQ(slotMirror->GetRange(0), survivor);
+    EXPECT_EQ(survivor->GetOffset(), 10);
+    EXPECT_EQ(survivor->GetMin(), 2);
+    EXPECT_EQ(survivor->GetMax(), 55);
+    ExpectSame(*engine, mirror);
+}
+
+// The engine wheel loses its first range; the wheel mirror drops its last, so
+// the one left, which mirrored (1, 0..255, "Closed"), now stands for
+// (10, 2..55, "Closed"), whose text collides with it.
+TEST_F(PrxPersLeafMirror, ARangeLeftAfterAnEndTrimTakesItsNewEngineRangeEvenWhenTheTextsCollide)
+{
+    TiXmlDocument document;
+    document.Parse("<model label=\"Trim\"><part attribute=\"Shutter\">"
+                   "<range function=\"Closed\" offset=\"1\">0,255</range>"
+                   "<range function=\"Closed\" offset=\"10\">2,55</range></part></model>");
+    CPersModel* engine = ReadModel(document);
+    ASSERT_EQ(engine->CountWheels(), 1);
+    ASSERT_EQ(engine->GetWheel(0)->GetCountRange(), 2);
+    ASSERT_TRUE(engine->GetWheel(0)->GetRange(0)->GetDigest().Equals(engine->GetWheel(0)->GetRange(1)->GetDigest()));
+    TestModelProxy mirror(&hub.hub);
+    MirrorAll(*engine, mirror);
+    CPrxPersWheel* wheel = mirror.GetWheel(0);
+    ASSERT_EQ(wheel->GetCountRange(), 2);
+    CPrxPersRange* survivor = wheel->GetRange(0);
+    RecordingObserver onLast;
+    onLast.Observe(wheel->GetRange(1));
+
+    Edit(*engine, mirror, Request(EObjectType::PersModelWheel, ECommand::ccRemoveRange, {3, 0, 0}, U(0)));
+    ASSERT_EQ(wheel->GetCountRange(), 1);
+    EXPECT_EQ(wheel->GetRange(0), survivor);
+    EXPECT_EQ(onLast.heard, (std::vector<uint32_t>{ENotification::NOTIFY_RELEASE}));
+    EXPECT_EQ(survivor->GetOffset(), 10);
+    EXPECT_EQ(survivor->GetMin(), 2);
+    EXPECT_EQ(survivor->GetMax(), 55);
+    ExpectSame(*engine, mirror);
 }

@@ -3,6 +3,7 @@
 #include "PrxPersLeafSupport.h"
 #include "PrxPersTestSupport.h"
 #include "engine/vocabulary/Notification.h"
+#include "proxy/Selection.h"
 #include "proxy/libraries/PrxGobo.h"
 #include "proxy/personality/PrxPersRange.h"
 #include "proxy/personality/PrxPersSlotColour.h"
@@ -168,6 +169,8 @@ TEST(PrxPersSlot, CountsTrimFromTheFrontAndTheRestResync)
     RecordingObserver onFirstColour;
     RecordingObserver onFirstRange;
     RecordingObserver onSlot;
+    CSelection<CPrxPersRange> selection;
+    selection.SetList({ranges[0], ranges[2]});
     onFirstColour.Observe(colours[0]);
     onFirstRange.Observe(ranges[0]);
     onSlot.Observe(slot);
@@ -184,6 +187,7 @@ TEST(PrxPersSlot, CountsTrimFromTheFrontAndTheRestResync)
     EXPECT_EQ(onFirstRange.heard, (std::vector<uint32_t>{ENotification::NOTIFY_RELEASE}));
     ASSERT_EQ(slot->GetCountRange(), 1);
     EXPECT_EQ(slot->GetRange(0), ranges[2]);
+    EXPECT_EQ(selection.GetItems(), (std::vector<CPrxPersRange*>{ranges[2]}));
     EXPECT_EQ(Describe(fixture.model.TakeRequests()), (Lines{"26/352@3,0,0,0,0"}));
     EXPECT_EQ(onSlot.heard, (std::vector<uint32_t>{ENotification::NOTIFY_LIST, ENotification::NOTIFY_LIST_RANGE}));
 

@@ -3,6 +3,7 @@
 #include "PrxPersLeafSupport.h"
 #include "PrxPersTestSupport.h"
 #include "engine/vocabulary/Notification.h"
+#include "proxy/Selection.h"
 #include "proxy/personality/PrxPersRange.h"
 #include "proxy/personality/PrxPersSlot.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -160,6 +161,8 @@ TEST(PrxPersWheel, NewSlotsTakeTheWheelsPartAndSurplusLeavesFromTheEnd)
     CPrxPersSlot* first = wheel->GetSlot(0);
     CPrxPersRange* firstRange = wheel->GetRange(0);
     RecordingObserver onLast;
+    CSelection<CPrxPersSlot> selection;
+    selection.SetList({wheel->GetSlot(2), first});
     onLast.Observe(wheel->GetSlot(2));
     onLast.Observe(wheel->GetRange(2));
 
@@ -168,6 +171,7 @@ TEST(PrxPersWheel, NewSlotsTakeTheWheelsPartAndSurplusLeavesFromTheEnd)
     EXPECT_EQ(wheel->GetSlot(0), first);
     EXPECT_EQ(wheel->GetRange(0), firstRange);
     EXPECT_EQ(wheel->GetCountSlot(), 2);
+    EXPECT_EQ(selection.GetItems(), (std::vector<CPrxPersSlot*>{first}));
     EXPECT_EQ(onLast.heard, (std::vector<uint32_t>{ENotification::NOTIFY_RELEASE, ENotification::NOTIFY_RELEASE}));
     EXPECT_EQ(wheel->GetSlot(-1), nullptr);
     EXPECT_EQ(wheel->GetSlot(2), nullptr);
