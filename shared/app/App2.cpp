@@ -238,6 +238,7 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     delete s_proxyHub;
     s_proxyHub = new CProxyStagorin(s_engine.get());
     s_proxyHub->SetSoundPlayer(&CApp2::PlaySound);
+    s_proxyHub->SetEdition(GetEdition());
     s_engine->SetProxy(s_proxyHub);
 
     CAreaServices::SetSoundPlayer(&CApp2::PlaySound);

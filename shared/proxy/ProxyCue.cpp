@@ -1,6 +1,7 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/files/PrxFileSlots.h"
+#include "proxy/personality/PersonalityProxySlots.h"
 
 #include <iterator>
 
@@ -42,8 +43,8 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // SelectionCuelist
     nullptr, // SelectionCue
     nullptr, // SelectionCueTarget
-    nullptr, // SelectionPersManufacturer
-    nullptr, // SelectionPersModel
+    MakeSelectionPersManufacturerProxySlot,
+    MakeSelectionPersModelProxySlot,
     nullptr, // SelectionPersMode
     nullptr, // SelectionPlayback
     nullptr, // SelectionActionlist

@@ -2,6 +2,7 @@
 
 #include "proxy/libraries/LibraryProxySlots.h"
 #include "proxy/options/PrxOptionsSlot.h"
+#include "proxy/personality/PersonalityProxySlots.h"
 
 #include <iterator>
 #include <utility>
@@ -13,7 +14,7 @@ using Slot = EProxySlot;
 // How each proxy of this level is made, in build order. A subsystem that is
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
-    nullptr, // PersManager
+    MakePersManagerProxySlot,
     MakeColourManagerProxySlot,
     MakeGoboManagerProxySlot,
     MakeOptionsProxySlot,

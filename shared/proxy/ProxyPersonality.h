@@ -29,6 +29,13 @@ public:
 
     const CProxySlot& GetSlot(EProxySlot slot) const { return m_slots[static_cast<size_t>(slot)]; }
 
+    // The number of the running edition, which some steps of the user
+    // interface depend on; 0 until the application sets it.
+    int GetEdition() const { return m_edition; }
+    void SetEdition(int edition) { m_edition = edition; }
+    // Editions 6, 7 and 8 build fixture libraries rather than run shows.
+    static bool IsBuilderEdition(int edition) { return edition >= 6 && edition <= 8; }
+
 protected:
     // With a factory, the factory builds every proxy of the hub in place of
     // the program's (an empty factory builds the program's).
@@ -54,4 +61,5 @@ protected:
 private:
     ProxyFactory m_makeProxy;
     std::array<CProxySlot, kProxySlotCount> m_slots;
+    int m_edition = 0;
 };

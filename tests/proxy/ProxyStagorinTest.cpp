@@ -361,7 +361,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     // the program so far, every other slot empty.
     CProxyStagorin hub(nullptr);
     const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
-                                        EProxySlot::ColourManager, EProxySlot::GoboManager};
+                                        EProxySlot::ColourManager, EProxySlot::GoboManager,
+                                        EProxySlot::PersManager, EProxySlot::SelectionPersManufacturer,
+                                        EProxySlot::SelectionPersModel};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
@@ -372,7 +374,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     EXPECT_NE(hub.GetColourManager(), nullptr);
     EXPECT_NE(hub.GetGoboManager(), nullptr);
     EXPECT_EQ(hub.GetUniverseManager(), nullptr);
-    EXPECT_EQ(hub.GetPersManager(), nullptr);
+    EXPECT_NE(hub.GetPersManager(), nullptr);
+    EXPECT_NE(hub.GetSelectionPersManufacturer(), nullptr);
+    EXPECT_NE(hub.GetSelectionPersModel(), nullptr);
     CMacroBatch batch;
     for (int32_t type = -1; type <= 170; ++type)
         batch.Add(MakeMacro(type, ECommand::GetLabel, 0));

@@ -1,0 +1,65 @@
+#pragma once
+#include "proxy/Subject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMacro;
+class CMacroBatch;
+class CProxyPersonality;
+class CPrxPersManufacturer;
+
+// The user interface's mirror of the personality library: one manufacturer
+// mirror per engine manufacturer, at the engine's positions (the user
+// manufacturers first, then the factory ones, each group by label). It
+// learns the list only from the engine: a list notification makes it ask the
+// count, the count reply grows or shrinks the list and has every
+// manufacturer mirror compare its digest with the engine's. It hands every
+// personality macro to the manufacturer mirror it addresses and ticks them
+// every frame. User-interface thread only.
+class CPrxPersManager : public CSubject
+{
+public:
+    // The hub may be null: then nothing is sent. Sends nothing itself.
+    explicit CPrxPersManager(CProxyPersonality* hub);
+    // Tells the observers NOTIFY_RELEASE, then deletes the manufacturer
+    // mirrors, last first.
+    ~CPrxPersManager() override;
+
+    // Null when out of range (negative positions included).
+    CPrxPersManufacturer* GetManufacturer(int position) const;
+    uint32_t GetCountManufacturer() const { return static_cast<uint32_t>(m_manufacturers.size()); }
+    // -1 when not in the list.
+    int GetIndex(const CPrxPersManufacturer* manufacturer) const;
+    // The manufacturer mirrors that are not user libraries; they stand at
+    // the end of the list.
+    uint32_t GetCountFactory() const;
+    // The first mirror of the group whose label equals the text under
+    // CompareNoCase.
+    CPrxPersManufacturer* FindUserManufacturer(const std::string& label) const;
+    CPrxPersManufacturer* FindFactoryManufacturer(const std::string& label) const;
+    // The type-ahead search: an equal factory label, an equal user label,
+    // the first factory label at or after the text, the first user label at
+    // or after it, else null.
+    CPrxPersManufacturer* FindNearestManufacturer(const std::string& text) const;
+
+    // A macro of a personality object type from the hub.
+    void Receive(const CMacro& macro);
+    // Ticks every manufacturer mirror in list order.
+    void Tick(float seconds);
+
+    CProxyPersonality* GetHub() const { return m_hub; }
+    // Hands a batch of requests to the hub; nothing without one.
+    void Send(const CMacroBatch& batch);
+
+private:
+    void OnManagerMacro(const CMacro& macro);
+    // Positions [first, end) under CompareNoCase: the first equal label, or
+    // with atOrAfter the first label not less than the text.
+    CPrxPersManufacturer* FindIn(uint32_t first, uint32_t end, const std::string& text, bool atOrAfter) const;
+    void DeleteFirst();
+
+    CProxyPersonality* m_hub;
+    std::vector<CPrxPersManufacturer*> m_manufacturers;
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/personality/BasePersonalityMode.h"
+#include "proxy/personality/PrxPersSub.h"
+
+#include <cstdint>
+#include <vector>
+
+// The user interface's mirror of one mode of a model: label, matrix mapping
+// and width, the mode's own wheels and its sub-fixtures. The model mirror
+// derives from it and keeps its own sub-fixtures in the same list.
+// User-interface thread only.
+class CPrxPersMode : public CPrxPersSub, public CBasePersonalityMode
+{
+public:
+    // The model may be null: the mode then sends nothing.
+    CPrxPersMode(CProxyPersonality* hub, CPrxPersMode* model);
+    ~CPrxPersMode() override;
+
+    CPrxPersSub* GetSub(int index) const;
+    int GetCountSub() const { return static_cast<int>(m_subs.size()); }
+    int IndexOfSub(const CPrxPersSub* sub) const;
+    // The position of a mode mirror in this model mirror; -1 here, the model
+    // mirror lists its modes.
+    virtual int GetModeIndex(const CPrxPersMode* mode) const;
+
+    int GetIndex() const override;
+    int FillAddress(CMacro& macro) const override;
+    void OnMacro(const CMacro& macro) override;
+    void InvalidateCountChannel() override;
+
+    void Invalidate() override;
+    // Mapping ("%i"), width ("%u"), label, the sub-fixtures' digests, the
+    // wheels' digests.
+    CDigest ComputeDigest() override;
+
+protected:
+    // For the model mirror: its own object type (6).
+    CPrxPersMode(CProxyPersonality* hub, CPrxPersMode* model, int32_t objectType);
+
+    void OnReply(const CMacro& macro) override;
+    void CalculateCountChannel() override;
+
+    // Brings the sub-fixture mirrors to an engine count, last first, and asks
+    // every one for its digest: sub-fixtures of a mode (16) below a mode,
+    // the model's own (12) below a model. True when the list changed.
+    bool BringSubsToCount(uint32_t count, CMacroBatch& batch);
+    void TakeLabel(const std::string& label);
+    void TakeMatrixMapping(uint32_t mapping);
+    void TakeMatrixWidth(uint32_t width);
+
+    std::vector<CPrxPersSub*> m_subs;
+};

@@ -1,0 +1,155 @@
+#pragma once
+#include "proxy/personality/PrxPersMode.h"
+#include "proxy/personality/PrxPersParent.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class CMacro;
+class CMacroBatch;
+class CProxyPersonality;
+class CPrxPersChange;
+class CPrxPersManufacturer;
+class CPrxPersWheel;
+
+// The user interface's mirror of one personality model: label, alias,
+// class, pan and tilt ranges, matrix mapping and width, modified flag, and
+// mirrors of its modes, own sub-fixtures, own wheels and change log. It
+// keeps itself current by asking the engine's model whatever a notification
+// names, or everything when the engine's digest differs from its own; after
+// a reply changed it, it polls the engine's digest about once a second until
+// the two agree (the accumulator is shared by all model mirrors). It also
+// answers the derived questions of the windows: class, matrix shape and
+// channel counts. User-interface thread only.
+class CPrxPersModel : public CPrxPersMode
+{
+public:
+    // The fixture class of a model without a stored one.
+    static constexpr uint32_t kNoClass = 18;
+    // The notification of a confirmed mirror: the engine's digest agreed.
+    static constexpr uint32_t kNotifyConfirmed = 69;
+
+    // Either may be null: without a manufacturer nothing is sent.
+    CPrxPersModel(CProxyPersonality* hub, CPrxPersManufacturer* manufacturer);
+    // Deletes the mode and change-log mirrors, then (through the bases) the
+    // own sub-fixture and wheel mirrors; the observers then hear
+    // NOTIFY_RELEASE.
+    ~CPrxPersModel() override;
+
+    const std::string& GetAlias() const { return m_alias; }
+    CPrxPersManufacturer* GetManufacturer() const { return m_manufacturer; }
+    // The position in the manufacturer mirror, -1 without one.
+    int GetIndex() const override;
+    // The stored class as mirrored (18 when none is set).
+    uint32_t GetStoredClass() const { return m_class; }
+    // The stored class; without one (18), the class derived from the mirror.
+    uint32_t GetClass();
+    // The class the engine's model derives from its wheels, sub-fixtures,
+    // modes and ranges, worked out on the mirror.
+    uint32_t DetectClass() const;
+    float GetAnglePan() const { return m_anglePan; }
+    float GetAngleTilt() const { return m_angleTilt; }
+    bool GetModified() const { return m_modified; }
+    bool IsConfirmationPending() const { return m_confirmationPending; }
+
+    CPrxPersMode* GetMode(int index) const;
+    uint32_t GetCountMode() const { return static_cast<uint32_t>(m_modes.size()); }
+    int GetModeIndex(const CPrxPersMode* mode) const override;
+    // The first mode whose label equals the text under CompareNoCase.
+    CPrxPersMode* FindMode(const std::string& label) const;
+
+    using CPrxPersMode::GetCountSub;
+    // The own sub-fixtures, plus the mode's when the mode is one of this
+    // model's.
+    uint32_t GetCountSub(const CPrxPersMode* mode) const;
+
+    // FindWheelByPart and FindWheel search the model's own wheels only;
+    // GetMatrixMapping gives the mapping as mirrored.
+
+    // The width when not 0, else the number of own sub-fixtures; at least 1.
+    uint32_t GetMatrixWidth() const;
+    // 1 when there are fewer sub-fixtures (with the mode's) than the width,
+    // else their number divided by the width.
+    uint32_t GetMatrixHeight(const CPrxPersMode* mode) const;
+
+    // The channels of the model with that mode: the highest offset used by
+    // the model's wheels, its own sub-fixtures and the mode, plus one.
+    uint32_t GetCountChannel(CPrxPersMode* mode);
+    using CPrxPersSub::GetCountChannel;
+    // The least and the greatest of the counts over the modes.
+    uint32_t GetMinCountChannel();
+    uint32_t GetMaxCountChannel();
+
+    uint32_t GetCountChange() const { return static_cast<uint32_t>(m_changes.size()); }
+    // Null for an index outside the list, negative ones included.
+    CPrxPersChange* GetChange(int index) const;
+
+    // Index 0 through the manufacturer, index 1 = own position; returns 2
+    // (1 without manufacturer, index 1 then unset).
+    int FillAddress(CMacro& macro) const override;
+    // Through the manufacturer to the hub, without undo.
+    void Send(const CMacroBatch& batch) override;
+
+    // A macro the manufacturer mirror routed here, by object type.
+    void OnMacro(const CMacro& macro) override;
+    // The confirmation poll.
+    void Tick(float seconds);
+
+    // Marks the derived class stale, and the digest once, passing that on
+    // to the manufacturer.
+    void Invalidate() override;
+    // Label, alias, class ("%u"), pan and tilt ranges ("%f"), then the
+    // digests of the modes, the own sub-fixtures, the wheels and the
+    // change-log entries.
+    CDigest ComputeDigest() override;
+
+    static float GetPollAccumulator() { return s_poll; }
+    static void ResetPollAccumulator() { s_poll = 0.0f; }
+
+protected:
+    // A reply or notification of the model itself (object type 6).
+    void OnReply(const CMacro& macro) override;
+    void CalculateCountChannel() override;
+
+private:
+    // What the change-log mirrors need of their model.
+    class CChangeOwner : public CPrxPersParent
+    {
+    public:
+        explicit CChangeOwner(CPrxPersModel& model) : m_model(model) {}
+        void Send(const CMacroBatch& batch) override { m_model.Send(batch); }
+        void Invalidate() override { m_model.Invalidate(); }
+
+    private:
+        CPrxPersModel& m_model;
+    };
+
+    // Each brings its list to the count, from the end, and asks every entry
+    // for its digest; true when the list changed.
+    bool BringModesToCount(uint32_t count, CMacroBatch& batch);
+    bool BringChangesToCount(uint32_t count, CMacroBatch& batch);
+    void DeleteModes();
+    void DeleteChanges();
+    bool AnyModeHas(uint32_t feature) const;
+    // The channel offsets of the model's wheels and own sub-fixtures.
+    std::set<uint32_t> OwnChannels();
+
+    CPrxPersManufacturer* m_manufacturer;
+    CChangeOwner m_changeOwner;
+    std::vector<CPrxPersMode*> m_modes;
+    std::vector<CPrxPersChange*> m_changes;
+    std::string m_alias;
+    uint32_t m_class = kNoClass;
+    uint32_t m_derivedClass = kNoClass;
+    bool m_derivedClassStale = true;
+    float m_anglePan = 180.0f;
+    float m_angleTilt = 90.0f;
+    bool m_modified = true;
+    bool m_confirmationPending = false;
+    uint32_t m_minCountChannel = 0;
+    uint32_t m_maxCountChannel = 0;
+
+    static float s_poll;
+};

@@ -1,0 +1,299 @@
+// The personality mirrors follow the engine's library over the real engine
+// thread and the program's hub.
+#include "PrxPersEndToEnd.h"
+
+#include "../../engine/libraries/LibraryTestSupport.h"
+#include "engine/vocabulary/Notification.h"
+#include "proxy/personality/PrxPersChange.h"
+#include "proxy/personality/PrxPersRange.h"
+#include "proxy/personality/PrxPersSlotColour.h"
+#include "proxy/personality/PrxSelectionPersManufacturer.h"
+#include "proxy/Observer.h"
+#include "proxy/libraries/PrxGobo.h"
+
+#include <gtest/gtest.h>
+
+using namespace prxperse2e;
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::vector<std::string> kShipped = {"Generic", "Quillon Lumen", "Quorvix"};
+
+std::vector<std::string> Labels(CPrxPersManager& manager)
+{
+    std::vector<std::string> labels;
+    for (uint32_t i = 0; i < manager.GetCountManufacturer(); ++i)
+        labels.push_back(manager.GetManufacturer(int(i))->GetLabel());
+    return labels;
+}
+
+class Releases : public CObserver
+{
+public:
+    void OnNotify(CSubject*, uint32_t notification) override
+    {
+        if (notification == NOTIFY_RELEASE)
+            ++released;
+    }
+    int released = 0;
+};
+
+class PrxPersEndToEnd : public ::testing::Test, public EndToEnd
+{
+protected:
+    // Loads every shipped manufacturer through its mirror.
+    void LoadAll()
+    {
+        for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+            Manager().GetManufacturer(int(i))->Load();
+        ASSERT_TRUE(Settle());
+    }
+};
+} // namespace
+
+TEST_F(PrxPersEndToEnd, TheManagerMirrorListsTheManufacturersInTheEnginesOrder)
+{
+    librarytest::LogCapture log;
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Labels(Manager()), kShipped);
+    EXPECT_EQ(Manager().GetCountFactory(), 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Manager().GetManufacturer(int(i))->GetState(), 0) << i;
+        EXPECT_EQ(Manager().GetManufacturer(int(i))->GetCountModel(), 0u) << i;
+    }
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
+
+TEST_F(PrxPersEndToEnd, LoadingMirrorsEverythingBelowEachManufacturerWithEqualDigests)
+{
+    ASSERT_TRUE(Settle());
+    LoadAll();
+    size_t models = 0;
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        CPrxPersManufacturer* manufacturer = Manager().GetManufacturer(int(i));
+        EXPECT_EQ(manufacturer->GetState(), 1) << i;
+        EXPECT_GT(manufacturer->GetCountModel(), 0u) << i;
+        models += manufacturer->GetCountModel();
+        for (uint32_t m = 0; m < manufacturer->GetCountModel(); ++m)
+        {
+            EXPECT_FALSE(manufacturer->GetModel(int(m))->GetLabel().empty());
+            EXPECT_FALSE(manufacturer->GetModel(int(m))->IsConfirmationPending());
+        }
+        EXPECT_FALSE(manufacturer->IsResyncPending());
+    }
+    EXPECT_EQ(models, 9u);
+    const std::vector<Mirrored> tree = Tree();
+    EXPECT_GT(tree.size(), 60u);
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+    // Every manufacturer's resync ended in the request that refreshes its
+    // fixtures.
+    std::vector<std::string> refreshed = engine->TakeRefreshed();
+    std::sort(refreshed.begin(), refreshed.end());
+    EXPECT_EQ(refreshed, kShipped);
+}
+
+TEST_F(PrxPersEndToEnd, EditsAtEveryLevelReachTheMirror)
+{
+    ASSERT_TRUE(Settle());
+    LoadAll();
+    engine->TakeRefreshed();
+    CPrxPersManufacturer* lumen = Manager().FindFactoryManufacturer("Quillon Lumen");
+    ASSERT_NE(lumen, nullptr);
+    CPrxPersModel* spot = lumen->FindModel("Spot 300");
+    ASSERT_NE(spot, nullptr);
+    CPrxPersMode* standard = spot->FindMode("Standard");
+    ASSERT_NE(standard, nullptr);
+    // The mode's colour and gobo wheels.
+    CPrxPersWheel* colours = nullptr;
+    CPrxPersWheel* gobos = nullptr;
+    for (int w = 0; w < standard->GetCountWheel(); ++w)
+    {
+        CPrxPersWheel* wheel = standard->GetWheel(w);
+        if (!colours && wheel->GetCountSlot() > 0 && wheel->GetSlot(0)->GetCountColour() > 0)
+            colours = wheel;
+        if (!gobos && wheel->GetCountSlot() > 1 && wheel->GetSlot(1)->GetGobo())
+            gobos = wheel;
+    }
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(gobos, nullptr);
+    ASSERT_GT(colours->GetCountRange() + colours->GetSlot(0)->GetCountRange(), 0);
+
+    struct Edit
+    {
+        const char* what;
+        std::function<CMacro()> command;
+        std::function<bool()> arrived;
+    };
+    CPrxGobo* otherGobo = gobos->GetSlot(1)->GetGobo();
+    const int slotsBefore = gobos->GetCountSlot();
+    auto rangeOwner = [&]() -> std::pair<CMacro, CPrxPersRange*> {
+        if (colours->GetCountRange() > 0)
+        {
+            CMacro macro(EObjectType::PersModeRange, ECommand::ccSetOffset);
+            const int level = colours->FillAddress(macro);
+            macro.SetIndex(level, 0);
+            return {macro, colours->GetRange(0)};
+        }
+        CMacro macro(EObjectType::PersModeSlotRange, ECommand::ccSetOffset);
+        const int level = colours->GetSlot(0)->FillAddress(macro);
+        macro.SetIndex(level, 0);
+        return {macro, colours->GetSlot(0)->GetRange(0)};
+    };
+    const std::vector<Edit> edits = {
+        {"model label", [&] { return At(spot, EObjectType::PersModel, ECommand::SetLabel, CArgument::CArgumentOfString("Spot 300 II")); },
+         [&] { return spot->GetLabel() == "Spot 300 II"; }},
+        {"mode width", [&] { return At(standard, EObjectType::PersMode, ECommand::ccSetMatrixWidth, CArgument::CArgumentOfUnsigned(4)); },
+         [&] { return standard->GetMatrixWidth() == 4u; }},
+        {"wheel time", [&] { return At(colours, EObjectType::PersModeWheel, ECommand::ccSetTime, CArgument::CArgumentOfFloat(2.5f)); },
+         [&] { return colours->GetTime() == 2.5f; }},
+        {"range offset",
+         [&] {
+             CMacro macro = rangeOwner().first;
+             macro.SetValue(CArgument::CArgumentOfUnsigned(7));
+             return macro;
+         },
+         [&] { return rangeOwner().second->GetOffset() == 7; }},
+        {"slot gobo", [&] { return At(gobos->GetSlot(2), EObjectType::PersModeSlot, ECommand::ccSetGobo, CArgument::CArgumentOfString(otherGobo->GetKey())); },
+         [&] { return gobos->GetSlot(2)->GetGobo() == otherGobo; }},
+        {"slot colour",
+         [&] {
+             CMacro macro(EObjectType::PersModeSlotColour, ECommand::Set);
+             const int level = colours->GetSlot(1)->FillAddress(macro);
+             macro.SetIndex(level, 0);
+             macro.SetValue(CArgument::CArgumentOfColourRgba(CColourRgba(1, 2, 3, 255)));
+             macro.SetValue2(CArgument::CArgumentOfString("Ink"));
+             return macro;
+         },
+         [&] {
+             const CPrxPersSlotColour* entry = colours->GetSlot(1)->GetColourEntry(0);
+             return entry && entry->GetName() == "Ink" && entry->GetColour() == CColourRgba(1, 2, 3, 255);
+         }},
+        {"change notes",
+         [&] {
+             CMacro macro(EObjectType::PersChange, 164);
+             const int level = spot->FillAddress(macro);
+             macro.SetIndex(level, 0);
+             macro.SetValue(CArgument::CArgumentOfString("Lamp data corrected"));
+             return macro;
+         },
+         [&] { return spot->GetChange(0) && spot->GetChange(0)->GetNotes() == "Lamp data corrected"; }},
+        {"removed slot", [&] { return At(gobos, EObjectType::PersModeWheel, ECommand::ccRemoveSlot, CArgument::CArgumentOfUnsigned(0)); },
+         [&] { return gobos->GetCountSlot() == slotsBefore - 1; }},
+    };
+    for (const Edit& edit : edits)
+    {
+        Post(edit.command());
+        ASSERT_TRUE(Settle()) << edit.what;
+        EXPECT_TRUE(edit.arrived()) << edit.what;
+        EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{}) << edit.what;
+        EXPECT_FALSE(spot->IsConfirmationPending()) << edit.what;
+    }
+
+    // The manufacturer's poll ends in the request that has its fixtures
+    // announce their personality again.
+    CMacro poll(EObjectType::PersManufacturer, ECommand::ccDigest);
+    lumen->FillAddress(poll);
+    poll.SetValue(CArgument::CArgumentOfDigest(CDigest()));
+    lumen->Receive(poll);
+    EXPECT_TRUE(lumen->IsResyncPending());
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(lumen->IsResyncPending());
+    EXPECT_EQ(engine->TakeRefreshed(), std::vector<std::string>{"Quillon Lumen"});
+}
+
+TEST_F(PrxPersEndToEnd, ARemovedManufacturerDropsTheFirstMirrorAndTheRestResync)
+{
+    ASSERT_TRUE(Settle());
+    for (const char* label : {"Alpha", "Beta", "Gamma"})
+    {
+        CMacro add(EObjectType::PersManager, ECommand::Add);
+        add.SetValue(CArgument::CArgumentOfString(label));
+        Post(add);
+    }
+    ASSERT_TRUE(Settle());
+    const std::vector<std::string> all = {"Alpha", "Beta", "Gamma", "Generic", "Quillon Lumen", "Quorvix"};
+    ASSERT_EQ(Labels(Manager()), all);
+    EXPECT_EQ(Manager().GetCountFactory(), 3u);
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+
+    struct Case
+    {
+        const char* removed;
+        std::vector<std::string> left;
+    };
+    for (const Case& c : {Case{"Beta", {"Alpha", "Gamma", "Generic", "Quillon Lumen", "Quorvix"}},
+                          Case{"Gamma", {"Alpha", "Generic", "Quillon Lumen", "Quorvix"}},
+                          Case{"Alpha", {"Generic", "Quillon Lumen", "Quorvix"}}})
+    {
+        CPrxPersManufacturer* first = Manager().GetManufacturer(0);
+        CPrxPersManufacturer* second = Manager().GetManufacturer(1);
+        Releases observer;
+        observer.Observe(first);
+        CPrxSelectionPersManufacturer& selection = *hub->GetSelectionPersManufacturer();
+        selection.SetList({first, second});
+
+        CMacro remove(EObjectType::PersManager, ECommand::Remove);
+        remove.SetValue(CArgument::CArgumentOfString(c.removed));
+        Post(remove);
+        ASSERT_TRUE(Settle()) << c.removed;
+        EXPECT_EQ(Labels(Manager()), c.left) << c.removed;
+        EXPECT_EQ(observer.released, 1) << c.removed;
+        EXPECT_FALSE(observer.IsObserving(first));
+        EXPECT_EQ(selection.GetItems(), std::vector<CPrxPersManufacturer*>{second}) << c.removed;
+        EXPECT_EQ(Manager().GetIndex(second), 0);
+        EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{}) << c.removed;
+        selection.Clear();
+    }
+}
+
+namespace
+{
+// Two user libraries read from the user folder at start (not loaded yet),
+// beside the factory ones.
+class PrxPersEndToEndUser : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndUser()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              for (const char* name : {"Generic.xml", "Quorvix.xml"})
+                  fs::copy_file(fs::path(STAGORIN_SOURCE_DIR) / "resources" / "personalities" / name, user / name);
+          })
+    {
+    }
+};
+} // namespace
+
+TEST_F(PrxPersEndToEndUser, AMirrorWithModelsThatNowStandsForAnUnloadedManufacturerLetsThemGo)
+{
+    ASSERT_TRUE(Settle());
+    CMacro add(EObjectType::PersManager, ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfString("Zeta"));
+    Post(add);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Labels(Manager()),
+              (std::vector<std::string>{"Generic", "Quorvix", "Zeta", "Generic", "Quillon Lumen", "Quorvix"}));
+    CPrxPersManufacturer* quorvix = Manager().GetManufacturer(1);
+    ASSERT_TRUE(quorvix->GetUser());
+    quorvix->Load();
+    ASSERT_TRUE(Settle());
+    ASSERT_GT(quorvix->GetCountModel(), 0u);
+    EXPECT_EQ(Manager().GetManufacturer(0)->GetState(), 0);
+
+    // Removing the third user library trims the first mirror: the loaded
+    // one now stands for the unloaded user library before it.
+    CMacro remove(EObjectType::PersManager, ECommand::Remove);
+    remove.SetValue(CArgument::CArgumentOfString("Zeta"));
+    Post(remove);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Manager().GetIndex(quorvix), 0);
+    EXPECT_EQ(quorvix->GetLabel(), "Generic");
+    EXPECT_EQ(quorvix->GetState(), 0);
+    EXPECT_EQ(quorvix->GetCountModel(), 0u);
+    EXPECT_FALSE(quorvix->IsResyncPending());
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}

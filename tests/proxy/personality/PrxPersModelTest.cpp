@@ -1,0 +1,401 @@
+#include "PrxPersHubSupport.h"
+#include "PrxPersTestSupport.h"
+
+#include "proxy/personality/PrxPersChange.h"
+#include "proxy/personality/PrxPersWheel.h"
+#include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/PersonalityVocabulary.h"
+
+#include <gtest/gtest.h>
+
+using namespace prxperstest;
+
+namespace
+{
+constexpr int32_t kType = EObjectType::PersModel;
+
+// The second model of the second manufacturer.
+class Model : public ::testing::Test
+{
+protected:
+    Model()
+    {
+        env.MakeManufacturers({{"A", false}, {"B", false}});
+        env.MakeModels(1, {"First", "Second"});
+        Receive(ECommand::ccDigest, D(CDigest())); // the first digest reply
+        Confirm();
+        env.Posted();
+        observer.Observe(Mirror());
+    }
+    CPrxPersModel* Mirror() { return env.Manager().GetManufacturer(1)->GetModel(1); }
+    void Receive(int32_t command, const CArgument& value, const CArgument& value2 = CArgument())
+    {
+        env.Receive(Reply(kType, command, 1, 1, value, value2));
+    }
+    void Confirm() { Receive(ECommand::ccGetLoop, D(Mirror()->GetDigest())); }
+    std::vector<std::string> Asked(std::initializer_list<int32_t> commands)
+    {
+        std::vector<std::string> list;
+        for (int32_t command : commands)
+            list.push_back(Request(kType, command, 1, 1));
+        return list;
+    }
+    std::vector<std::string> Children(int32_t type, int count)
+    {
+        std::vector<std::string> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back(Request(type, ECommand::ccDigest, 1, 1, i));
+        return list;
+    }
+
+    PersHub env;
+    RecordingObserver observer;
+};
+
+const std::initializer_list<int32_t> kAll = {ECommand::ccGetModified, ECommand::GetLabel, ECommand::GetCountMode,
+                                             ECommand::GetCountSub, ECommand::GetCountWheel, ECommand::ccGetCountChange,
+                                             ECommand::GetClass, ECommand::ccGetAlias, ECommand::ccGetAngle,
+                                             ECommand::ccGetMatrix};
+} // namespace
+
+TEST_F(Model, NotificationsAskForWhatTheyName)
+{
+    struct Case
+    {
+        uint32_t number;
+        std::initializer_list<int32_t> commands;
+        std::vector<uint32_t> heard;
+    };
+    for (const Case& c : {
+             Case{NOTIFY_MODIFIED, {ECommand::ccGetModified}, {}},
+             Case{NOTIFY_RELEASE, {}, {NOTIFY_RELEASE}},
+             Case{NOTIFY_LIST_MODE, {ECommand::GetCountMode}, {}},
+             Case{NOTIFY_CLASS, {ECommand::GetClass}, {}},
+             Case{NOTIFY_LIST_SUB, {ECommand::GetCountSub}, {}},
+             Case{NOTIFY_LIST_WHEEL, {ECommand::GetCountWheel}, {}},
+             Case{NOTIFY_ALIAS, {ECommand::ccGetAlias}, {}},
+             Case{NOTIFY_ANGLE, {ECommand::ccGetAngle}, {}},
+             Case{181, {ECommand::ccGetMatrixMapping}, {}},
+             Case{182, {ECommand::ccGetMatrixWidth}, {}},
+             Case{204, {ECommand::ccGetCountChange}, {}},
+             Case{NOTIFY_LABEL, {ECommand::GetLabel}, {}},
+             Case{NOTIFY_UNKNOWN, kAll, {}},
+             Case{NOTIFY_STATE, kAll, {}},
+         })
+    {
+        observer.heard.clear();
+        Receive(ECommand::Notify, U(c.number));
+        EXPECT_EQ(env.Posted(), Asked(c.commands)) << c.number;
+        EXPECT_EQ(observer.heard, c.heard) << c.number;
+        EXPECT_FALSE(Mirror()->IsConfirmationPending()) << c.number;
+    }
+}
+
+TEST_F(Model, ValueRepliesChangeTheMirrorNotifyAndAwaitConfirmation)
+{
+    struct Case
+    {
+        int32_t command;
+        CArgument value;
+        CArgument value2;
+        std::vector<uint32_t> heard;
+        bool pending;
+    };
+    for (const Case& c : {
+             Case{ECommand::GetLabel, S("Second"), {}, {}, false},
+             Case{ECommand::GetLabel, S("second"), {}, {NOTIFY_LABEL}, true},
+             Case{ECommand::GetClass, U(18), {}, {}, false},
+             Case{ECommand::GetClass, U(FixtureClass::Strobe), {}, {NOTIFY_CLASS}, true},
+             Case{ECommand::ccGetAngle, CArgument::CArgumentOfFloat(180.0f), CArgument::CArgumentOfFloat(90.0f), {}, false},
+             // Only the tilt differs: both are taken, one notification.
+             Case{ECommand::ccGetAngle, CArgument::CArgumentOfFloat(180.0f), CArgument::CArgumentOfFloat(270.0f), {NOTIFY_ANGLE}, true},
+             Case{ECommand::ccGetAlias, S(""), {}, {}, false},
+             Case{ECommand::ccGetAlias, S("bar"), {}, {NOTIFY_ALIAS}, true},
+             Case{ECommand::ccGetModified, B(true), {}, {}, false},
+             Case{ECommand::ccGetModified, B(false), {}, {NOTIFY_MODIFIED}, false},
+             Case{ECommand::ccGetMatrix, U(9), U(0), {}, false},
+             Case{ECommand::ccGetMatrix, U(9), U(8), {182}, false},
+             Case{ECommand::ccGetMatrix, U(0), U(4), {181, 182}, false},
+             Case{ECommand::ccGetMatrixMapping, U(3), {}, {181}, false},
+             Case{ECommand::ccGetMatrixWidth, U(4), {}, {}, false},
+             Case{ECommand::ccGetMatrixWidth, U(16), {}, {182}, false},
+             Case{ECommand::Copy, U(1), {}, {}, false},
+         })
+    {
+        observer.heard.clear();
+        Receive(c.command, c.value, c.value2);
+        EXPECT_EQ(observer.heard, c.heard) << c.command;
+        EXPECT_EQ(Mirror()->IsConfirmationPending(), c.pending) << c.command;
+        EXPECT_EQ(env.Posted(), std::vector<std::string>{}) << c.command;
+        Confirm();
+        env.Posted();
+    }
+    EXPECT_EQ(Mirror()->GetLabel(), "second");
+    EXPECT_EQ(Mirror()->GetStoredClass(), FixtureClass::Strobe);
+    EXPECT_EQ(Mirror()->GetClass(), FixtureClass::Strobe);
+    EXPECT_EQ(Mirror()->GetAnglePan(), 180.0f);
+    EXPECT_EQ(Mirror()->GetAngleTilt(), 270.0f);
+    EXPECT_EQ(Mirror()->GetAlias(), "bar");
+    EXPECT_FALSE(Mirror()->GetModified());
+    EXPECT_EQ(Mirror()->GetMatrixMapping(), 3u);
+    EXPECT_EQ(Mirror()->GetMatrixWidth(), 16u);
+}
+
+TEST_F(Model, CountRepliesTrimFromTheEndAndAskEveryChildsDigest)
+{
+    struct Case
+    {
+        int32_t command;
+        uint32_t count;
+        int32_t childType;
+        std::vector<uint32_t> heard;
+        std::function<uint32_t(CPrxPersModel*)> size;
+    };
+    auto modes = [](CPrxPersModel* m) { return m->GetCountMode(); };
+    auto subs = [](CPrxPersModel* m) { return uint32_t(m->GetCountSub()); };
+    auto wheels = [](CPrxPersModel* m) { return uint32_t(m->GetCountWheel()); };
+    auto changes = [](CPrxPersModel* m) { return m->GetCountChange(); };
+    for (const Case& c : {
+             Case{ECommand::GetCountMode, 3, EObjectType::PersMode, {NOTIFY_LIST_MODE, 1200}, modes},
+             Case{ECommand::GetCountMode, 3, EObjectType::PersMode, {}, modes},
+             Case{ECommand::GetCountMode, 0, EObjectType::PersMode, {NOTIFY_LIST_MODE, 1200}, modes},
+             Case{ECommand::GetCountSub, 2, EObjectType::PersModelSub, {NOTIFY_LIST_SUB, 1200}, subs},
+             Case{ECommand::GetCountSub, 1, EObjectType::PersModelSub, {NOTIFY_LIST_SUB, 1200}, subs},
+             Case{ECommand::GetCountWheel, 2, EObjectType::PersModelWheel, {NOTIFY_LIST_WHEEL, 1200}, wheels},
+             Case{ECommand::GetCountWheel, 2, EObjectType::PersModelWheel, {}, wheels},
+             Case{ECommand::ccGetCountChange, 2, EObjectType::PersChange, {204}, changes},
+             Case{ECommand::ccGetCountChange, 1, EObjectType::PersChange, {204}, changes},
+         })
+    {
+        // The channel count is read, so that a list change marks it stale
+        // (1200) after telling the list change.
+        Mirror()->GetMaxCountChannel();
+        observer.heard.clear();
+        Receive(c.command, U(c.count));
+        EXPECT_EQ(c.size(Mirror()), c.count) << c.command << " " << c.count;
+        EXPECT_EQ(observer.heard, c.heard) << c.command << " " << c.count;
+        EXPECT_EQ(env.Posted(), Children(c.childType, int(c.count))) << c.command << " " << c.count;
+        EXPECT_EQ(Mirror()->IsConfirmationPending(), !c.heard.empty()) << c.command << " " << c.count;
+        Confirm();
+        env.Posted();
+    }
+}
+
+TEST_F(Model, AShrinkingListDeletesFromTheEnd)
+{
+    Receive(ECommand::GetCountMode, U(3));
+    std::vector<std::unique_ptr<RecordingObserver>> watchers;
+    std::vector<std::string> order;
+    struct Journal : CObserver
+    {
+        std::vector<std::string>* order;
+        std::string name;
+        void OnNotify(CSubject*, uint32_t n) override
+        {
+            if (n == NOTIFY_RELEASE)
+                order->push_back(name);
+        }
+    };
+    Journal journals[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        journals[i].order = &order;
+        journals[i].name = std::to_string(i);
+        journals[i].Observe(Mirror()->GetMode(i));
+    }
+    CPrxPersMode* first = Mirror()->GetMode(0);
+    Receive(ECommand::GetCountMode, U(1));
+    EXPECT_EQ(order, (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(Mirror()->GetMode(0), first);
+    Receive(ECommand::GetCountMode, U(0));
+    EXPECT_EQ(order, (std::vector<std::string>{"2", "1", "0"}));
+}
+
+TEST_F(Model, DigestRepliesRefreshOnlyWhenTheyDiffer)
+{
+    Receive(ECommand::ccDigest, D(Mirror()->GetDigest()));
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{});
+    Receive(ECommand::ccDigest, D(CDigest()));
+    EXPECT_EQ(env.Posted(), Asked(kAll));
+
+    // A fresh mirror refreshes on its first digest reply even when it
+    // agrees: different models can feed equal texts.
+    env.Receive(Reply(EObjectType::PersManufacturer, ECommand::GetCount, 1, -1, U(3)));
+    env.Posted();
+    CPrxPersModel* fresh = env.Manager().GetManufacturer(1)->GetModel(2);
+    env.Receive(Reply(kType, ECommand::ccDigest, 1, 2, D(fresh->GetDigest())));
+    const std::vector<std::string> posted = env.Posted();
+    ASSERT_EQ(posted.size(), 10u);
+    EXPECT_EQ(posted.front(), Request(kType, ECommand::ccGetModified, 1, 2));
+    env.Receive(Reply(kType, ECommand::ccDigest, 1, 2, D(fresh->GetDigest())));
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{});
+}
+
+TEST_F(Model, PendingConfirmationsPollThroughOneSharedAccumulator)
+{
+    CPrxPersModel* first = env.Manager().GetManufacturer(1)->GetModel(0);
+    env.Receive(Reply(kType, ECommand::ccGetLoop, 1, 0, D(first->GetDigest())));
+    struct Case
+    {
+        int pending;
+        int least;
+        int most;
+    };
+    for (const Case& c : {Case{1, 9, 10}, Case{2, 19, 20}})
+    {
+        CPrxPersModel::ResetPollAccumulator();
+        Receive(ECommand::GetLabel, S("changed " + std::to_string(c.pending)));
+        if (c.pending == 2)
+            env.Receive(Reply(kType, ECommand::GetLabel, 1, 0, S("changed too")));
+        env.Posted();
+        int polls = 0;
+        for (int frame = 0; frame < 250; ++frame)
+        {
+            env.Manager().Tick(0.04f);
+            for (const std::string& request : env.Posted())
+            {
+                EXPECT_EQ(request.substr(0, 6), "6 192 ");
+                ++polls;
+            }
+        }
+        EXPECT_GE(polls, c.least) << c.pending;
+        EXPECT_LE(polls, c.most) << c.pending;
+        Confirm();
+        env.Receive(Reply(kType, ECommand::ccGetLoop, 1, 0, D(first->GetDigest())));
+        env.Posted();
+    }
+}
+
+TEST_F(Model, AnAgreeingPollConfirmsTheMirror)
+{
+    Receive(ECommand::ccGetAlias, S("x"));
+    ASSERT_TRUE(Mirror()->IsConfirmationPending());
+    observer.heard.clear();
+    Receive(ECommand::ccGetLoop, D(CDigest()));
+    EXPECT_TRUE(Mirror()->IsConfirmationPending());
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{});
+    Confirm();
+    EXPECT_FALSE(Mirror()->IsConfirmationPending());
+    EXPECT_EQ(observer.heard, std::vector<uint32_t>{CPrxPersModel::kNotifyConfirmed});
+    EXPECT_EQ(env.Posted(), Asked({469}));
+}
+
+TEST_F(Model, RoutesChildMacrosByTypeAndIndexTwo)
+{
+    Receive(ECommand::GetCountMode, U(1));
+    Receive(ECommand::GetCountSub, U(1));
+    Receive(ECommand::GetCountWheel, U(1));
+    Receive(ECommand::ccGetCountChange, U(1));
+    env.Posted();
+    auto child = [&](int32_t type, int32_t command, int32_t index2, const CArgument& value) {
+        CMacro macro = Reply(type, command, 1, 1, value);
+        macro.SetIndex2(index2);
+        env.Receive(macro);
+    };
+    child(EObjectType::PersMode, ECommand::GetLabel, 0, S("Mode A"));
+    child(EObjectType::PersMode, ECommand::GetLabel, 1, S("dropped"));
+    child(EObjectType::PersChange, ECommand::ccGetNotes, 0, S("notes"));
+    child(EObjectType::PersChange, ECommand::ccGetNotes, -1, S("dropped"));
+    child(EObjectType::PersModelWheel, ECommand::GetLabel, 0, S("Wheel"));
+    child(19, ECommand::GetLabel, 0, S("dropped"));
+    EXPECT_EQ(Mirror()->GetMode(0)->GetLabel(), "Mode A");
+    EXPECT_EQ(Mirror()->GetChange(0)->GetNotes(), "notes");
+    EXPECT_EQ(Mirror()->GetWheel(0)->GetLabel(), "Wheel");
+    EXPECT_EQ(Mirror()->FindMode("mode a"), Mirror()->GetMode(0));
+    EXPECT_EQ(Mirror()->FindMode("Mode"), nullptr);
+    EXPECT_EQ(Mirror()->GetModeIndex(Mirror()->GetMode(0)), 0);
+    EXPECT_EQ(Mirror()->GetMode(0)->GetIndex(), 0);
+    EXPECT_EQ(Mirror()->GetSub(0)->GetIndex(), 0);
+    EXPECT_EQ(Mirror()->GetMode(-1), nullptr);
+    EXPECT_EQ(Mirror()->GetChange(-1), nullptr);
+    EXPECT_EQ(Mirror()->GetSub(-1), nullptr);
+    // The mode's requests carry the model's address.
+    child(EObjectType::PersMode, ECommand::Notify, 0, U(NOTIFY_LABEL));
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{Request(EObjectType::PersMode, ECommand::GetLabel, 1, 1, 0)});
+}
+
+TEST_F(Model, MatrixShapeAndSubCounts)
+{
+    struct Case
+    {
+        uint32_t subs;
+        uint32_t width;
+        uint32_t modeSubs;
+        uint32_t matrixWidth;
+        uint32_t height;
+        uint32_t heightWithMode;
+    };
+    for (const Case& c : {Case{10, 4, 0, 4, 2, 2}, Case{3, 4, 0, 4, 1, 1}, Case{0, 0, 0, 1, 1, 1},
+                          Case{6, 0, 0, 6, 1, 1}, Case{4, 0, 4, 4, 1, 2}, Case{0, 2, 5, 2, 1, 2}})
+    {
+        Receive(ECommand::GetCountSub, U(c.subs));
+        Receive(ECommand::ccGetMatrixWidth, U(c.width));
+        Receive(ECommand::GetCountMode, U(1));
+        CMacro modeSubs = Reply(EObjectType::PersMode, ECommand::GetCountSub, 1, 1, U(c.modeSubs));
+        modeSubs.SetIndex2(0);
+        env.Receive(modeSubs);
+        CPrxPersMode* mode = Mirror()->GetMode(0);
+        EXPECT_EQ(Mirror()->GetMatrixWidth(), c.matrixWidth) << c.subs << " " << c.width;
+        EXPECT_EQ(Mirror()->GetMatrixHeight(nullptr), c.height) << c.subs << " " << c.width;
+        EXPECT_EQ(Mirror()->GetMatrixHeight(mode), c.heightWithMode) << c.subs << " " << c.width;
+        EXPECT_EQ(Mirror()->GetCountSub(nullptr), c.subs);
+        EXPECT_EQ(Mirror()->GetCountSub(mode), c.subs + c.modeSubs);
+        // A mode of another model adds nothing.
+        EXPECT_EQ(Mirror()->GetCountSub(env.Manager().GetManufacturer(1)->GetModel(0)), c.subs);
+    }
+}
+
+TEST_F(Model, ADerivedClassFollowsTheMirroredWheels)
+{
+    EXPECT_EQ(Mirror()->GetStoredClass(), 18u);
+    EXPECT_EQ(Mirror()->GetClass(), FixtureClass::Unknown);
+    // One wheel: first a dimmer, then a position wheel on a yoke.
+    Receive(ECommand::GetCountWheel, U(1));
+    CMacro part = Reply(EObjectType::PersModelWheel, ECommand::ccGetPart, 1, 1, U(WheelPart::Dimmer));
+    part.SetIndex2(0);
+    env.Receive(part);
+    Mirror()->GetDigest();
+    EXPECT_EQ(Mirror()->GetClass(), FixtureClass::Dimmer);
+    part.SetValue(U(WheelPart::Position));
+    env.Receive(part);
+    EXPECT_EQ(Mirror()->GetClass(), FixtureClass::Scanner);
+    Mirror()->GetDigest();
+    Receive(ECommand::ccGetAngle, CArgument::CArgumentOfFloat(540.0f), CArgument::CArgumentOfFloat(270.0f));
+    EXPECT_EQ(Mirror()->GetClass(), FixtureClass::YokeWash);
+    // A stored class wins.
+    Receive(ECommand::GetClass, U(FixtureClass::Fog));
+    EXPECT_EQ(Mirror()->GetClass(), FixtureClass::Fog);
+}
+
+TEST_F(Model, DigestFollowsTheEngineRecipe)
+{
+    Receive(ECommand::ccGetAlias, S("Alias"));
+    Receive(ECommand::GetClass, U(3));
+    Receive(ECommand::ccGetAngle, CArgument::CArgumentOfFloat(540.0f), CArgument::CArgumentOfFloat(270.5f));
+    Receive(ECommand::GetCountMode, U(1));
+    Receive(ECommand::GetCountSub, U(1));
+    Receive(ECommand::GetCountWheel, U(1));
+    Receive(ECommand::ccGetCountChange, U(1));
+    Receive(ECommand::ccGetMatrix, U(2), U(7)); // not in the model's digest
+    CDigestBuilder builder;
+    builder.AddString("Second");
+    builder.AddString("Alias");
+    builder.AddUnsigned(3);
+    builder.AddFloat(540.0f);
+    builder.AddFloat(270.5f);
+    builder.AddDigest(Mirror()->GetMode(0)->GetDigest());
+    builder.AddDigest(Mirror()->GetSub(0)->GetDigest());
+    builder.AddDigest(Mirror()->GetWheel(0)->GetDigest());
+    builder.AddDigest(Mirror()->GetChange(0)->GetDigest());
+    EXPECT_TRUE(Mirror()->GetDigest().Equals(builder.GetDigest()));
+    CMacro address;
+    EXPECT_EQ(Mirror()->FillAddress(address), 2);
+    EXPECT_EQ(address.GetIndex0(), 1);
+    EXPECT_EQ(address.GetIndex1(), 1);
+    CPrxPersModel alone(nullptr, nullptr);
+    CMacro unset;
+    EXPECT_EQ(alone.FillAddress(unset), 1);
+    EXPECT_EQ(unset.GetIndex1(), -1);
+    EXPECT_EQ(alone.GetIndex(), -1);
+}
