@@ -1,6 +1,7 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/files/PrxFileSlots.h"
+#include "proxy/selection/PrxSelectionSlots.h"
 
 #include <iterator>
 
@@ -39,13 +40,13 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PaletteManager
     nullptr, // SelectionGroup
     nullptr, // SelectionGroupMember
-    nullptr, // SelectionCuelist
+    MakeSelectionCuelistProxySlot,
     nullptr, // SelectionCue
     nullptr, // SelectionCueTarget
     nullptr, // SelectionPersManufacturer
     nullptr, // SelectionPersModel
     nullptr, // SelectionPersMode
-    nullptr, // SelectionPlayback
+    MakeSelectionPlaybackProxySlot,
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask

@@ -361,7 +361,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     // the program so far, every other slot empty.
     CProxyStagorin hub(nullptr);
     const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
-                                        EProxySlot::ColourManager, EProxySlot::GoboManager};
+                                        EProxySlot::ColourManager, EProxySlot::GoboManager,
+                                        EProxySlot::SelectionCuelist, EProxySlot::SelectionPlayback};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
