@@ -2,6 +2,7 @@
 
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/selection/PrxSelectionSlots.h"
+#include "proxy/universes/PrxUniverseSlot.h"
 
 #include <iterator>
 
@@ -18,7 +19,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // FixtureManager
     nullptr, // GroupManager
     nullptr, // CueManager
-    nullptr, // UniverseManager
+    MakeUniverseManagerProxySlot,
     nullptr, // MidiManager
     nullptr, // UdpManager
     nullptr, // OscManager

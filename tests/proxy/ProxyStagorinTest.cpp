@@ -362,7 +362,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     CProxyStagorin hub(nullptr);
     const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
                                         EProxySlot::ColourManager, EProxySlot::GoboManager,
-                                        EProxySlot::SelectionCuelist, EProxySlot::SelectionPlayback};
+                                        EProxySlot::SelectionCuelist, EProxySlot::SelectionPlayback,
+                                        EProxySlot::UniverseManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
@@ -372,7 +373,7 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     EXPECT_NE(hub.GetFileBrowser(), nullptr);
     EXPECT_NE(hub.GetColourManager(), nullptr);
     EXPECT_NE(hub.GetGoboManager(), nullptr);
-    EXPECT_EQ(hub.GetUniverseManager(), nullptr);
+    EXPECT_NE(hub.GetUniverseManager(), nullptr);
     EXPECT_EQ(hub.GetPersManager(), nullptr);
     CMacroBatch batch;
     for (int32_t type = -1; type <= 170; ++type)
