@@ -1,6 +1,7 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/files/PrxFileSlots.h"
+#include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
 
@@ -16,7 +17,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // Clipboard
     MakeFileManagerProxySlot,
     MakeFileBrowserProxySlot,
-    nullptr, // FixtureManager
+    MakeFixtureManagerProxySlot,
     nullptr, // GroupManager
     nullptr, // CueManager
     MakeUniverseManagerProxySlot,

@@ -363,7 +363,7 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
                                         EProxySlot::ColourManager, EProxySlot::GoboManager,
                                         EProxySlot::SelectionCuelist, EProxySlot::SelectionPlayback,
-                                        EProxySlot::UniverseManager};
+                                        EProxySlot::UniverseManager, EProxySlot::FixtureManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
