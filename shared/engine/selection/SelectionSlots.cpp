@@ -33,6 +33,11 @@ CPartSlot MakeSelectionCuelistSlot(CEngine& engine)
     slot.object = selection;
     slot.part = selection;
     slot.shutdown = [selection] { selection->Detach(); };
+    // A deleted cuelist leaves the selection; the count follows.
+    slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
+        if (event == EEngineEvent::ForgetCuelist && selection->GetManager())
+            selection->Remove(selection->GetManager()->FromPart(subject));
+    };
     slot.destroy = [selection] { delete selection; };
     return slot;
 }

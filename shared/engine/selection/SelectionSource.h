@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CEnginePart;
+
 // What the part that owns a kind of show object (the cue manager for
 // cuelists, the palette manager for palettes) offers the selection of those
 // objects: its list in order. The owner implements it and attaches itself
@@ -23,4 +25,7 @@ public:
     // The position the item gives itself (a cuelist counts the special
     // cuelists in a list of their own), -1 without owner.
     virtual int32_t GetItemIndex(const T* item) const = 0;
+    // The item an engine part is, as the engine names a deleted object; null
+    // when it is none of the owner's.
+    virtual T* FromPart(CEnginePart* part) const = 0;
 };

@@ -4,15 +4,18 @@
 // the selections only compare and pass back, never look into.
 
 #include "../RecordingParent.h"
+#include "../TestEngineParts.h"
 
 #include "engine/selection/SelectionCuelist.h"
 #include "engine/selection/SelectionPalette.h"
 #include "engine/selection/SelectionPlayback.h"
+#include "engine/selection/SelectionSlots.h"
 #include "engine/vocabulary/Notification.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,11 @@ template <class T>
 class CLetterSource : public CSelectionSource<T>
 {
 public:
-    explicit CLetterSource(int32_t count) : m_count(count) {}
+    explicit CLetterSource(int32_t count) : m_count(count)
+    {
+        for (auto& part : parts)
+            part = std::make_unique<RecordingParent>();
+    }
 
     int32_t GetCount() const override { return m_count; }
     T* GetItem(int32_t position) const override
@@ -47,6 +54,16 @@ public:
         const int32_t position = IndexOf(item);
         return position < 0 ? -1 : position + 100;
     }
+
+    // The engine parts standing for the items, one per position.
+    T* FromPart(CEnginePart* part) const override
+    {
+        for (int32_t position = 0; position < m_count; ++position)
+            if (parts[static_cast<size_t>(position)].get() == part)
+                return At(position);
+        return nullptr;
+    }
+    std::array<std::unique_ptr<RecordingParent>, 32> parts;
 
     T* At(int32_t position) const { return reinterpret_cast<T*>(const_cast<char*>(&m_tokens[static_cast<size_t>(position)])); }
     T* Letter(char letter) const { return At(letter - 'A'); }
@@ -301,6 +318,30 @@ TEST(CuelistSelectionTest, DirectCallsFollowTheirFlags)
     ASSERT_FALSE(parent.notified.empty());
     EXPECT_EQ(parent.notified.front().GetObjectType(), EObjectType::SelectionCuelist);
     EXPECT_EQ(parent.notified.front().GetIndex0(), -1);
+}
+
+TEST(CuelistSelectionTest, ADeletedCuelistLeavesTheSelectionThroughTheEngine)
+{
+    CLetterSource<CCuelist> manager(3);
+    RecordingParent parent;
+    enginetest::TestEngine engine(
+        [&](EPartSlot slot, CEngine& owner) {
+            if (slot != EPartSlot::SelectionCuelist)
+                return CPartSlot{};
+            CPartSlot made = MakeSelectionCuelistSlot(owner);
+            static_cast<CSelectionCuelist*>(made.object)->Attach(&manager);
+            return made;
+        },
+        false);
+    CSelectionCuelist& selection = *engine.GetSelectionCuelist();
+    selection.Add(manager.Letter('A'), true);
+    selection.Add(manager.Letter('C'), true);
+    engine.ForgetCuelist(manager.parts[0].get());
+    ASSERT_EQ(selection.GetCount(), 1u);
+    EXPECT_EQ(selection.GetItem(0), manager.Letter('C'));
+    // A part that is no cuelist of the manager changes nothing.
+    engine.ForgetCuelist(&parent);
+    EXPECT_EQ(selection.GetCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,6 +38,7 @@ public:
         return -1;
     }
     int32_t GetItemIndex(const CCuelist* cuelist) const override { return IndexOf(cuelist); }
+    CCuelist* FromPart(CEnginePart*) const override { return nullptr; }
 
 private:
     std::array<char, 5> m_tokens{};
