@@ -12,6 +12,7 @@
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
 #include "engine/personality/PersManagerSlot.h"
+#include "engine/selection/SelectionSlots.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
@@ -76,9 +77,9 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // GroupManager
     nullptr, // SelectionFixture
     nullptr, // SelectionGroup
-    nullptr, // SelectionPalette
-    nullptr, // SelectionPlayback
-    nullptr, // SelectionCuelist
+    MakeSelectionPaletteSlot,
+    MakeSelectionPlaybackSlot,
+    MakeSelectionCuelistSlot,
     nullptr, // SelectionCue
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction

@@ -1,7 +1,10 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/files/PrxFileSlots.h"
+#include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
+#include "proxy/selection/PrxSelectionSlots.h"
+#include "proxy/universes/PrxUniverseSlot.h"
 
 #include <iterator>
 
@@ -15,10 +18,10 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // Clipboard
     MakeFileManagerProxySlot,
     MakeFileBrowserProxySlot,
-    nullptr, // FixtureManager
+    MakeFixtureManagerProxySlot,
     nullptr, // GroupManager
     nullptr, // CueManager
-    nullptr, // UniverseManager
+    MakeUniverseManagerProxySlot,
     nullptr, // MidiManager
     nullptr, // UdpManager
     nullptr, // OscManager
@@ -40,13 +43,13 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PaletteManager
     nullptr, // SelectionGroup
     nullptr, // SelectionGroupMember
-    nullptr, // SelectionCuelist
+    MakeSelectionCuelistProxySlot,
     nullptr, // SelectionCue
     nullptr, // SelectionCueTarget
     MakeSelectionPersManufacturerProxySlot,
     MakeSelectionPersModelProxySlot,
     nullptr, // SelectionPersMode
-    nullptr, // SelectionPlayback
+    MakeSelectionPlaybackProxySlot,
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask

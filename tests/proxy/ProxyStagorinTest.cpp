@@ -363,7 +363,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
                                         EProxySlot::ColourManager, EProxySlot::GoboManager,
                                         EProxySlot::PersManager, EProxySlot::SelectionPersManufacturer,
-                                        EProxySlot::SelectionPersModel};
+                                        EProxySlot::SelectionPersModel, EProxySlot::SelectionCuelist,
+                                        EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
+                                        EProxySlot::FixtureManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
@@ -373,7 +375,7 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     EXPECT_NE(hub.GetFileBrowser(), nullptr);
     EXPECT_NE(hub.GetColourManager(), nullptr);
     EXPECT_NE(hub.GetGoboManager(), nullptr);
-    EXPECT_EQ(hub.GetUniverseManager(), nullptr);
+    EXPECT_NE(hub.GetUniverseManager(), nullptr);
     EXPECT_NE(hub.GetPersManager(), nullptr);
     EXPECT_NE(hub.GetSelectionPersManufacturer(), nullptr);
     EXPECT_NE(hub.GetSelectionPersModel(), nullptr);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class CMacroBatch;
+
 // The settings of one DMX universe that the engine universe and its mirror
 // on the user-interface side share. It has no setters: the engine universe
 // and the proxy write the fields themselves.
@@ -20,6 +22,11 @@ public:
     CBaseUniverse& CopyForClipboard(const CBaseUniverse& other);
     // A whole copy.
     CBaseUniverse& operator=(const CBaseUniverse&) = default;
+
+    // Appends to the batch's forward list the macros that give the universe
+    // at the position the record's label, connection, Art-Net destination,
+    // sub-universe and Art-Net switch.
+    static void AddPasteMacros(const CBaseUniverse& record, CMacroBatch& batch, std::int32_t position);
 
     std::string GetLabel() const { return m_label; }
     CUniverseAddress GetConnection() const { return m_connection; }

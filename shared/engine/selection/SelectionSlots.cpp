@@ -1,0 +1,43 @@
+#include "engine/selection/SelectionSlots.h"
+
+#include "engine/Engine.h"
+#include "engine/selection/SelectionCuelist.h"
+#include "engine/selection/SelectionPalette.h"
+#include "engine/selection/SelectionPlayback.h"
+
+CPartSlot MakeSelectionPaletteSlot(CEngine& engine)
+{
+    auto* selection = new CSelectionPalette(&engine);
+    CPartSlot slot;
+    slot.object = selection;
+    slot.part = selection;
+    slot.shutdown = [selection] { selection->Detach(); };
+    slot.destroy = [selection] { delete selection; };
+    return slot;
+}
+
+CPartSlot MakeSelectionPlaybackSlot(CEngine& engine)
+{
+    auto* selection = new CSelectionPlayback(&engine);
+    CPartSlot slot;
+    slot.object = selection;
+    slot.part = selection;
+    slot.destroy = [selection] { delete selection; };
+    return slot;
+}
+
+CPartSlot MakeSelectionCuelistSlot(CEngine& engine)
+{
+    auto* selection = new CSelectionCuelist(&engine);
+    CPartSlot slot;
+    slot.object = selection;
+    slot.part = selection;
+    slot.shutdown = [selection] { selection->Detach(); };
+    // A deleted cuelist leaves the selection; the count follows.
+    slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
+        if (event == EEngineEvent::ForgetCuelist && selection->GetManager())
+            selection->Remove(selection->GetManager()->FromPart(subject));
+    };
+    slot.destroy = [selection] { delete selection; };
+    return slot;
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/PartSlot.h"
+
+class CEngine;
+
+// The selections of palettes, playbacks and cuelists as the engine holds
+// them: built empty, their managers attach themselves when they initialise,
+// and the palette and cuelist selections forget theirs when the engine
+// shuts down.
+CPartSlot MakeSelectionPaletteSlot(CEngine& engine);
+CPartSlot MakeSelectionPlaybackSlot(CEngine& engine);
+CPartSlot MakeSelectionCuelistSlot(CEngine& engine);

@@ -1,0 +1,90 @@
+#pragma once
+#include "engine/universes/BaseUniverse.h"
+#include "engine/universes/UniverseSnapshot.h"
+#include "proxy/Subject.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CArgument;
+class CMacro;
+class CMacroBatch;
+class CPrxUniverseManager;
+
+// The user interface's mirror of one engine universe: its settings, its
+// 512 levels and the occupancy counts of the patch. The mirror follows the
+// engine's reports only; its setters send the change with the macro that
+// reverses it, as one undo step, and leave the mirrored value as it is
+// until the engine reports the new one.
+//
+// Observers hear NOTIFY_LABEL for the label, 67 for the connection, 207 for
+// the Art-Net destination, 208 for the sub-universe, NOTIFY_ENABLED for
+// either switch, 301 for the sACN universe, 177 for master, 112 for the
+// subnet-valid flag and 1200 + channel for every level the engine reports,
+// changed or not.
+//
+// User-interface thread only.
+class CPrxUniverse : public CSubject, public CBaseUniverse
+{
+public:
+    static constexpr uint32_t kNotifyConnection = 67;
+    static constexpr uint32_t kNotifyArtNetDestination = 207;
+    static constexpr uint32_t kNotifyArtNetSubnet = 208;
+    static constexpr uint32_t kNotifySacnUniverse = 301;
+    static constexpr uint32_t kNotifyMaster = 177;
+    static constexpr uint32_t kNotifySubnetValid = 112;
+    static constexpr uint32_t kNotifyOccupancy = 72;
+    static constexpr uint32_t kNotifyLevel = 1200;
+    static constexpr int32_t kCommandGetSacnUniverse = 645;
+    static constexpr int32_t kCommandSetSacnUniverse = 646;
+    static constexpr int32_t kCommandSetSacnEnabled = 503;
+    static constexpr int32_t kImageWidth = 128;
+
+    explicit CPrxUniverse(CPrxUniverseManager* owner);
+    ~CPrxUniverse() override;
+
+    void OnMacro(const CMacro& macro);
+
+    // The position in the owner's list, -1 without owner.
+    int32_t GetIndex() const;
+    // 0 above channel index 511.
+    uint8_t GetLevel(uint32_t channel) const;
+    uint8_t GetOccupancy(uint32_t channel) const;
+    // Whether count channels from the start channel (1-based) lie within the
+    // universe and none of them is patched more than once.
+    bool IsRangeFree(uint32_t startChannel, uint32_t count) const;
+
+    void SetLabel(const std::string& label);
+    void SetConnection(const CUniverseAddress& connection);
+    void SetArtNetDestination(const CIpAddress& destination);
+    void SetArtNetSubnet(uint8_t subnet);
+    void SetArtNetEnabled(bool enabled);
+    void SetSacnUniverse(uint32_t universe);
+    void SetSacnEnabled(bool enabled);
+    void SetMaster(bool master);
+
+    // Appends to the batch's undo list the macros that give a universe
+    // re-added at this one's position its settings back: label, connection,
+    // Art-Net destination, sub-universe and switch, sACN universe and switch,
+    // and master.
+    void AddRestoreMacros(CMacroBatch& batch) const;
+
+    // The owner lets go of the universe before it deletes it.
+    void ForgetOwner() { m_owner = nullptr; }
+
+private:
+    void OnNotification(const CMacro& macro);
+    void OnReport(const CMacro& macro);
+    // Mirrors the levels of the range the engine reports and tells the
+    // observers of each.
+    void StoreLevels(const CMacro& macro);
+    void StoreOccupancy(const CArgument& value);
+    // The change of one setting and its reverse, as one undo step.
+    void SendChange(int32_t command, const CArgument& value, const CArgument& old);
+    CMacro Addressed(int32_t command, const CArgument& value) const;
+
+    CPrxUniverseManager* m_owner;
+    std::array<uint8_t, kDmxChannelCount> m_levels{};
+    std::array<uint8_t, kDmxChannelCount> m_occupancy{};
+};
