@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
+#include "engine/groups/GroupManagerSlot.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
@@ -49,6 +50,12 @@ CPartSlot MakeFileManagerPart(CEngine& engine)
     return MakeFileManagerSlot(engine, engine.GetFileBrowser(), engine.GetHost().files);
 }
 
+// The patch is not part of the program yet: the groups resolve no fixture.
+CPartSlot MakeGroupManagerPart(CEngine& engine)
+{
+    return MakeGroupManagerSlot(engine, nullptr);
+}
+
 constexpr PartMaker kPartMakers[] = {
     nullptr, // DashboardMaster
     nullptr, // DashboardTempo
@@ -72,7 +79,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeUniverseManagerSlot,
     MakeOptionsSlot,
     nullptr, // FixtureManager
-    nullptr, // GroupManager
+    MakeGroupManagerPart,
     nullptr, // SelectionFixture
     nullptr, // SelectionGroup
     nullptr, // SelectionPalette
