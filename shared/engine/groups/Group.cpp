@@ -3,7 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/FixtureSub.h"
-#include "engine/groups/GroupCells.h"
+#include "engine/groups/GridCells.h"
 #include "engine/groups/GroupManager.h"
 #include "engine/groups/GroupMember.h"
 #include "engine/selection/FixtureLookup.h"
@@ -36,7 +36,7 @@ std::string Numbered(const std::string& base, int number)
 
 } // namespace
 
-CGroup::CGroup(CGroupManager* manager, CFixtureLookup* fixtures, CGroupCells* cells)
+CGroup::CGroup(CGroupManager* manager, CFixtureLookup* fixtures, CGridCells* cells)
     : CEnginePart(manager, EObjectType::Group), CBaseGroup(kDefaultLabel), m_manager(manager),
       m_fixtures(fixtures), m_cells(cells)
 {

@@ -9,7 +9,7 @@
 
 class CFixtureLookup;
 class CFixtureSub;
-class CGroupCells;
+class CGridCells;
 class CGroupManager;
 class CGroupMember;
 class TiXmlElement;
@@ -25,7 +25,7 @@ class CGroup : public CEnginePart, public CBaseGroup
 public:
     static constexpr const char* kDefaultLabel = "Group";
 
-    CGroup(CGroupManager* manager, CFixtureLookup* fixtures, CGroupCells* cells);
+    CGroup(CGroupManager* manager, CFixtureLookup* fixtures, CGridCells* cells);
     // Reports its release, then deletes the members.
     ~CGroup() override;
 
@@ -88,7 +88,7 @@ private:
     bool m_changed = true;
     CGroupManager* m_manager;
     CFixtureLookup* m_fixtures;
-    CGroupCells* m_cells;
+    CGridCells* m_cells;
     std::vector<std::unique_ptr<CGroupMember>> m_members;
     bool m_selected = false;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/groups/Group.h"
-#include "engine/groups/GroupCells.h"
+#include "engine/groups/GridCells.h"
 #include "engine/groups/GroupMember.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
@@ -54,7 +54,7 @@ CGroupManager::~CGroupManager()
     }
 }
 
-void CGroupManager::Init(CGroupCells* cells)
+void CGroupManager::Init(CGridCells* cells)
 {
     m_cells = cells;
     if (!m_groups.empty())

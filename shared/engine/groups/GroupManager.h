@@ -10,7 +10,7 @@
 class CFixtureLookup;
 class CFixtureSub;
 class CGroup;
-class CGroupCells;
+class CGridCells;
 class TiXmlElement;
 
 // The fixed table of 256 groups and the show-file section "groups". Object
@@ -28,7 +28,7 @@ public:
     ~CGroupManager() override;
 
     // Creates the 256 groups; the cells refresh the group dashboard (may be null).
-    void Init(CGroupCells* cells);
+    void Init(CGridCells* cells);
     // Resets every group and drops the dashboard.
     void Close();
     void SetFixtureLookup(CFixtureLookup* fixtures);
@@ -57,6 +57,6 @@ public:
 
 private:
     CFixtureLookup* m_fixtures;
-    CGroupCells* m_cells = nullptr;
+    CGridCells* m_cells = nullptr;
     std::vector<std::unique_ptr<CGroup>> m_groups;
 };
