@@ -7,7 +7,10 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
+#include "engine/commandline/CommandLineSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
+#include "engine/programmer/ProgrammerSlot.h"
+#include "engine/selection/SelectionFixtureSlot.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
@@ -50,10 +53,26 @@ CPartSlot MakeFileManagerPart(CEngine& engine)
     return MakeFileManagerSlot(engine, engine.GetFileBrowser(), engine.GetHost().files);
 }
 
-// The patch is not part of the program yet: the groups resolve no fixture.
+// The patch is not part of the program yet: the groups, the selection, the
+// programmer and the command line find no fixture.
 CPartSlot MakeGroupManagerPart(CEngine& engine)
 {
     return MakeGroupManagerSlot(engine, nullptr);
+}
+
+CPartSlot MakeSelectionFixturePart(CEngine& engine)
+{
+    return MakeSelectionFixtureSlot(engine, nullptr);
+}
+
+CPartSlot MakeProgrammerPart(CEngine& engine)
+{
+    return MakeProgrammerSlot(engine, nullptr);
+}
+
+CPartSlot MakeCommandLinePart(CEngine& engine)
+{
+    return MakeCommandLineSlot(engine, nullptr);
 }
 
 constexpr PartMaker kPartMakers[] = {
@@ -80,7 +99,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeOptionsSlot,
     nullptr, // FixtureManager
     MakeGroupManagerPart,
-    nullptr, // SelectionFixture
+    MakeSelectionFixturePart,
     nullptr, // SelectionGroup
     nullptr, // SelectionPalette
     nullptr, // SelectionPlayback
@@ -90,7 +109,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask
     nullptr, // SelectionLayer
-    nullptr, // Programmer
+    MakeProgrammerPart,
     nullptr, // CueManager
     nullptr, // PlaybackManager
     MakeFileBrowserPart,
@@ -110,7 +129,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // OscManager
     nullptr, // TouchManager
     nullptr, // AstronomicClock
-    nullptr, // CommandLine
+    MakeCommandLinePart,
     nullptr, // OscMapping
     nullptr, // Dumper
     nullptr, // AudioInManager
@@ -641,6 +660,13 @@ void CEngine::Relay(const CMacro& macro)
     case EObjectType::FixtureSub:
         if (n == NOTIFY_RELEASE) {
             ForgetFixture(Find(Slot::FixtureManager, macro));
+        } else if (n == NOTIFY_LABEL) {
+            // Members follow the new label or link to the fixture that now
+            // bears theirs; the selected item shows the new label.
+            if (CEnginePart* fixture = Find(Slot::FixtureManager, macro)) {
+                React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);
+                React(Slot::SelectionFixture, EEngineEvent::RefreshFixture, fixture);
+            }
         } else if (n == NOTIFY_CLASS) {
             CEnginePart* fixture = Find(Slot::FixtureManager, macro);
             React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);

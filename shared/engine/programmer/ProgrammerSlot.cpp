@@ -1,0 +1,38 @@
+#include "engine/programmer/ProgrammerSlot.h"
+
+#include "engine/Engine.h"
+#include "engine/files/FileManager.h"
+#include "engine/fixtures/FixtureSub.h"
+#include "engine/programmer/Programmer.h"
+#include "engine/selection/SelectionFixture.h"
+
+#include <memory>
+
+CPartSlot MakeProgrammerSlot(CEngine& engine, CFixtureLookup* fixtures)
+{
+    auto* programmer = new CProgrammer(&engine, fixtures, engine.GetSelectionFixture());
+    auto files = std::make_shared<CFileManager*>(nullptr);
+
+    CPartSlot slot;
+    slot.object = programmer;
+    slot.part = programmer;
+    slot.init = [programmer, files, &engine] {
+        *files = engine.GetFileManager();
+        if (*files)
+            (*files)->SetBeforeNew([programmer] { programmer->ClearAll(); });
+    };
+    slot.tick = [programmer](double) { programmer->Tick(); };
+    slot.react = [programmer](EEngineEvent event, CEnginePart* subject, uint32_t) {
+        // A null fixture would take every stream: only a fixture that goes is removed.
+        if (event == EEngineEvent::ForgetFixture)
+            if (auto* fixture = dynamic_cast<CFixtureSub*>(subject))
+                programmer->RemoveFixture(fixture);
+    };
+    slot.shutdown = [programmer, files] {
+        if (*files)
+            (*files)->SetBeforeNew(nullptr);
+        programmer->Close();
+    };
+    slot.destroy = [programmer] { delete programmer; };
+    return slot;
+}
