@@ -8,8 +8,10 @@
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
+#include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
+#include "engine/selection/FixtureManagerLookup.h"
 #include "engine/selection/SelectionFixtureSlot.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
@@ -24,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -53,26 +56,32 @@ CPartSlot MakeFileManagerPart(CEngine& engine)
     return MakeFileManagerSlot(engine, engine.GetFileBrowser(), engine.GetHost().files);
 }
 
-// The patch is not part of the program yet: the groups, the selection, the
-// programmer and the command line find no fixture.
+// The groups, the selection, the programmer and the command line read the
+// patch through the fixture manager, which is built before them.
+std::shared_ptr<CFixtureLookup> PatchOf(CEngine& engine)
+{
+    CFixtureManager* manager = engine.GetFixtureManager();
+    return manager ? std::make_shared<CFixtureManagerLookup>(manager) : nullptr;
+}
+
 CPartSlot MakeGroupManagerPart(CEngine& engine)
 {
-    return MakeGroupManagerSlot(engine, nullptr);
+    return MakeGroupManagerSlot(engine, PatchOf(engine));
 }
 
 CPartSlot MakeSelectionFixturePart(CEngine& engine)
 {
-    return MakeSelectionFixtureSlot(engine, nullptr);
+    return MakeSelectionFixtureSlot(engine, PatchOf(engine));
 }
 
 CPartSlot MakeProgrammerPart(CEngine& engine)
 {
-    return MakeProgrammerSlot(engine, nullptr);
+    return MakeProgrammerSlot(engine, PatchOf(engine));
 }
 
 CPartSlot MakeCommandLinePart(CEngine& engine)
 {
-    return MakeCommandLineSlot(engine, nullptr);
+    return MakeCommandLineSlot(engine, PatchOf(engine));
 }
 
 constexpr PartMaker kPartMakers[] = {
@@ -97,7 +106,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // BackupManager
     MakeUniverseManagerSlot,
     MakeOptionsSlot,
-    nullptr, // FixtureManager
+    MakeFixtureManagerSlot,
     MakeGroupManagerPart,
     MakeSelectionFixturePart,
     nullptr, // SelectionGroup
@@ -641,6 +650,11 @@ void CEngine::Relay(const CMacro& macro)
     // Only notifications carry a notification number. A change report holds
     // the new value of a property, which must not be read as one: a fixture
     // count of 117 or a value that reads as 6 is no reason to act.
+    if (macro.GetObjectType() == EObjectType::FixtureManager && macro.GetCommand() == ECommand::GetCount) {
+        // A changed fixture list links the members whose label a fixture now bears.
+        React(Slot::GroupManager, EEngineEvent::RefreshFixture);
+        return;
+    }
     if (macro.GetCommand() != ECommand::Notify)
         return;
     const uint32_t n = macro.GetValue().GetUnsigned();

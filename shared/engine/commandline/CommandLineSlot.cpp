@@ -17,7 +17,7 @@ constexpr int32_t kCommandLineTrigger = 99;
 
 } // namespace
 
-CPartSlot MakeCommandLineSlot(CEngine& engine, CFixtureLookup* fixtures)
+CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures)
 {
     CCommandLineHost host;
     host.editionName = engine.GetHost().files.editionName;
@@ -36,7 +36,7 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, CFixtureLookup* fixtures)
     slot.object = commandLine;
     slot.part = commandLine;
     slot.init = [commandLine, fixtures, files, &engine] {
-        commandLine->Init(engine.GetSelectionFixture(), engine.GetProgrammer(), fixtures, engine.GetGroupManager(),
+        commandLine->Init(engine.GetSelectionFixture(), engine.GetProgrammer(), fixtures.get(), engine.GetGroupManager(),
                           nullptr);
         *files = engine.GetFileManager();
         if (*files)
@@ -47,6 +47,6 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, CFixtureLookup* fixtures)
             (*files)->SetPrinter(nullptr);
         commandLine->Detach();
     };
-    slot.destroy = [commandLine] { delete commandLine; };
+    slot.destroy = [commandLine, fixtures] { delete commandLine; };
     return slot;
 }

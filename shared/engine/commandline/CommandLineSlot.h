@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/PartSlot.h"
 
+#include <memory>
+
 class CEngine;
 class CFixtureLookup;
 
@@ -8,4 +10,4 @@ class CFixtureLookup;
 // the selection, the programmer, the patch and the groups when the engine
 // initialises, the show-file manager's printer while both exist, its trigger
 // raised through the action manager and "quit" ending the program.
-CPartSlot MakeCommandLineSlot(CEngine& engine, CFixtureLookup* fixtures);
+CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures);

@@ -21,9 +21,9 @@ CShowSection MakeGroupSection(CGroupManager* manager)
     return section;
 }
 
-CPartSlot MakeGroupManagerSlot(CEngine& engine, CFixtureLookup* fixtures)
+CPartSlot MakeGroupManagerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures)
 {
-    auto* manager = new CGroupManager(&engine, fixtures);
+    auto* manager = new CGroupManager(&engine, fixtures.get());
     auto files = std::make_shared<CFileManager*>(nullptr);
 
     CPartSlot slot;
@@ -55,7 +55,7 @@ CPartSlot MakeGroupManagerSlot(CEngine& engine, CFixtureLookup* fixtures)
             break;
         }
     };
-    slot.destroy = [manager, files] {
+    slot.destroy = [manager, files, fixtures] {
         if (*files)
             (*files)->GetShowSections().Attach("groups", CShowSection{});
         delete manager;

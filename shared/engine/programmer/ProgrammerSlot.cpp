@@ -8,9 +8,9 @@
 
 #include <memory>
 
-CPartSlot MakeProgrammerSlot(CEngine& engine, CFixtureLookup* fixtures)
+CPartSlot MakeProgrammerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures)
 {
-    auto* programmer = new CProgrammer(&engine, fixtures, engine.GetSelectionFixture());
+    auto* programmer = new CProgrammer(&engine, fixtures.get(), engine.GetSelectionFixture());
     auto files = std::make_shared<CFileManager*>(nullptr);
 
     CPartSlot slot;
@@ -33,6 +33,6 @@ CPartSlot MakeProgrammerSlot(CEngine& engine, CFixtureLookup* fixtures)
             (*files)->SetBeforeNew(nullptr);
         programmer->Close();
     };
-    slot.destroy = [programmer] { delete programmer; };
+    slot.destroy = [programmer, fixtures] { delete programmer; };
     return slot;
 }

@@ -4,14 +4,14 @@
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/selection/SelectionFixture.h"
 
-CPartSlot MakeSelectionFixtureSlot(CEngine& engine, CFixtureLookup* fixtures)
+CPartSlot MakeSelectionFixtureSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures)
 {
     auto* selection = new CSelectionFixture(&engine);
 
     CPartSlot slot;
     slot.object = selection;
     slot.part = selection;
-    slot.init = [selection, fixtures, &engine] { selection->Init(fixtures, engine.GetGroupManager(), nullptr, nullptr); };
+    slot.init = [selection, fixtures, &engine] { selection->Init(fixtures.get(), engine.GetGroupManager(), nullptr, nullptr); };
     slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
         auto* fixture = dynamic_cast<CFixtureSub*>(subject);
         switch (event) {
@@ -32,6 +32,6 @@ CPartSlot MakeSelectionFixtureSlot(CEngine& engine, CFixtureLookup* fixtures)
         }
     };
     slot.shutdown = [selection] { selection->Detach(); };
-    slot.destroy = [selection] { delete selection; };
+    slot.destroy = [selection, fixtures] { delete selection; };
     return slot;
 }

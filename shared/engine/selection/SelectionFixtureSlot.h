@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/PartSlot.h"
 
+#include <memory>
+
 class CEngine;
 class CFixtureLookup;
 
@@ -8,5 +10,5 @@ class CFixtureLookup;
 // linked to the patch and the groups when the engine initialises, told of
 // fixtures that go or are relabelled, of a cleared patch and of the groups'
 // marks, and detached at teardown. The lookup answers for the patch (may be
-// null).
-CPartSlot MakeSelectionFixtureSlot(CEngine& engine, CFixtureLookup* fixtures);
+// null); the slot keeps it while the part lives.
+CPartSlot MakeSelectionFixtureSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures);
