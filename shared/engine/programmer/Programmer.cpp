@@ -11,8 +11,17 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "engine/BaseChange.h"
+#include "engine/personality/PersSlot.h"
+#include "engine/personality/PersWheel.h"
+#include "engine/programmer/PaletteChangeLink.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/colour/ColourValue.h"
+#include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/time/Frame.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -411,4 +420,376 @@ void CProgrammer::Tick()
         else
             stream->Reapply();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Programmer wheels
+
+namespace {
+
+enum EPage : int32_t
+{
+    Beam,
+    Position,
+    ColourMix,
+    ColourFix,
+    Gobo,
+    Custom,
+    Misc,
+    Frame,
+};
+
+float Fraction(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+// The float rule: raised to the lower bound, then lowered to 1.
+float Stepped(float current, float d, float lower)
+{
+    float next = current + d;
+    if (next < lower)
+        next = lower;
+    if (next > 1.0f)
+        next = 1.0f;
+    return next;
+}
+
+bool IsOneOf(int32_t attribute, std::initializer_list<int32_t> set)
+{
+    return std::find(set.begin(), set.end(), attribute) != set.end();
+}
+
+float ColourComponent(const CColourValue& colour, int32_t encoder)
+{
+    switch (encoder) {
+    case 0: return colour.GetRed();
+    case 1: return colour.GetGreen();
+    case 2: return colour.GetBlue();
+    case 3: return colour.GetColdWhite();
+    case 4: return colour.GetWarmWhite();
+    case 5: return colour.GetAmber();
+    default: return colour.GetUv();
+    }
+}
+
+void SetColourComponent(CColourValue& colour, int32_t encoder, float value)
+{
+    switch (encoder) {
+    case 0: colour.SetRed(value); break;
+    case 1: colour.SetGreen(value); break;
+    case 2: colour.SetBlue(value); break;
+    case 3: colour.SetColdWhite(value); break;
+    case 4: colour.SetWarmWhite(value); break;
+    case 5: colour.SetAmber(value); break;
+    default: colour.SetUv(value); break;
+    }
+}
+
+float FrameField(const CFrame& frame, int32_t encoder)
+{
+    switch (encoder) {
+    case 0: return frame.GetBlade1A();
+    case 1: return frame.GetBlade1B();
+    case 2: return frame.GetBlade2A();
+    case 3: return frame.GetBlade2B();
+    case 4: return frame.GetBlade3A();
+    case 5: return frame.GetBlade3B();
+    case 6: return frame.GetBlade4A();
+    case 7: return frame.GetBlade4B();
+    default: return frame.GetRotation();
+    }
+}
+
+void SetFrameField(CFrame& frame, int32_t encoder, float value)
+{
+    switch (encoder) {
+    case 0: frame.SetBlade1A(value); break;
+    case 1: frame.SetBlade1B(value); break;
+    case 2: frame.SetBlade2A(value); break;
+    case 3: frame.SetBlade2B(value); break;
+    case 4: frame.SetBlade3A(value); break;
+    case 5: frame.SetBlade3B(value); break;
+    case 6: frame.SetBlade4A(value); break;
+    case 7: frame.SetBlade4B(value); break;
+    default: frame.SetRotation(value); break;
+    }
+}
+
+CArgument FloatValue(float value)
+{
+    return CArgument::CArgumentOfFloat(value);
+}
+
+// The next slot of the attribute's wheel in the direction; null when the
+// wheel, the current slot or the next slot is missing. `unmatched` tells a
+// wheel none of whose slots holds the current value.
+const CPersSlot* NextSlot(const CFixtureSub* item, int32_t attribute, const CArgument& current, int direction,
+                          bool* unmatched)
+{
+    const CPersWheel* wheel = item->GetPersonality().FindWheel(static_cast<uint32_t>(attribute));
+    const CPersSlot* slot = wheel ? wheel->FindSlotByValue(current) : nullptr;
+    if (unmatched)
+        *unmatched = wheel && !slot;
+    return slot ? wheel->GetSlot(slot->GetIndex() + direction) : nullptr;
+}
+
+} // namespace
+
+CProgrammerChange* CProgrammer::WheelChange(CFixtureSub* item, int32_t attribute)
+{
+    CProgrammerStream* stream = FindOrAddStream(item);
+    if (CProgrammerChange* change = stream->FindChange(attribute))
+        return change;
+    CArgument home;
+    DefaultFeatureValue(item->GetPersonality().GetClass(), static_cast<uint32_t>(attribute), home);
+    return stream->SetAttribute(attribute, home);
+}
+
+void CProgrammer::Dial(int32_t encoder, int32_t attribute, int32_t delta, bool fine)
+{
+    if (!m_selection || !IsAttribute(attribute))
+        return;
+    float d = static_cast<float>(delta) * 0.01f;
+    if (fine)
+        d /= 10.0f;
+    const int direction = d > 0.0f ? 1 : -1;
+    for (uint32_t i = 0; i < m_selection->GetCount(); ++i) {
+        CFixtureSub* item = m_selection->GetFixture(i);
+        if (!item || !item->HasAttribute(attribute))
+            continue;
+        CProgrammerChange* change = WheelChange(item, attribute);
+        if (!change)
+            continue;
+        const int32_t page = m_panel ? m_panel->GetAttributeGroup() : CProgrammerPanel::kNoGroup;
+        const CArgument current = change->GetValue();
+        CArgument next;
+        switch (page) {
+        case Position: {
+            CCoordinate position = current.GetCoordinate();
+            if (encoder == 0)
+                next = CArgument::CArgumentOfCoordinate(CCoordinate(position.GetX() + d, position.GetY()));
+            else if (encoder == 1)
+                next = CArgument::CArgumentOfCoordinate(CCoordinate(position.GetX(), position.GetY() + d));
+            else
+                next = FloatValue(Stepped(current.GetFloat(), d, 0.0f));
+            break;
+        }
+        case ColourMix: {
+            CColourValue colour = current.GetColourAt(0);
+            if (encoder >= 0 && encoder <= 6)
+                SetColourComponent(colour, encoder, Fraction(ColourComponent(colour, encoder) + d));
+            next = CArgument::CArgumentOfColour(colour);
+            break;
+        }
+        case ColourFix:
+            if (IsOneOf(attribute, {17, 18, 19})) {
+                const CPersSlot* slot = NextSlot(item, attribute, current, direction, nullptr);
+                next = slot ? slot->GetValue() : current;
+            } else {
+                next = FloatValue(Stepped(current.GetFloat(), d, 0.0f));
+            }
+            break;
+        case Gobo:
+            if (IsOneOf(attribute, {27, 29, 31})) {
+                const CPersWheel* wheel = item->GetPersonality().FindWheel(static_cast<uint32_t>(attribute));
+                const int64_t slot = static_cast<int64_t>(current.GetUnsigned()) + direction;
+                next = wheel && slot >= 0 && slot <= std::numeric_limits<int>::max() &&
+                               wheel->GetSlot(static_cast<int>(slot))
+                           ? CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(slot))
+                           : current;
+            } else {
+                next = FloatValue(Stepped(current.GetFloat(), d, IsOneOf(attribute, {28, 30, 32}) ? -1.0f : 0.0f));
+            }
+            break;
+        case Misc:
+            if (IsOneOf(attribute, {36, 50})) {
+                bool unmatched = false;
+                const CPersSlot* slot = NextSlot(item, attribute, current, direction, &unmatched);
+                next = slot ? slot->GetValue() : unmatched ? CArgument::CArgumentOfUnsigned(1) : current;
+            } else {
+                next = FloatValue(Stepped(current.GetFloat(), d, IsOneOf(attribute, {39, 49}) ? -1.0f : 0.0f));
+            }
+            break;
+        case Frame: {
+            CFrame frame = current.GetFrame();
+            if (encoder >= 0 && encoder <= 8)
+                SetFrameField(frame, encoder, Fraction(FrameField(frame, encoder) + d));
+            next = CArgument::CArgumentOfFrame(frame);
+            break;
+        }
+        case Beam:
+        case Custom:
+            next = FloatValue(Stepped(current.GetFloat(), d, 0.0f));
+            break;
+        default:
+            continue;
+        }
+        change->SetValue(next);
+    }
+}
+
+void CProgrammer::ResetEncoder(int32_t encoder, int32_t attribute)
+{
+    if (!m_selection || !IsAttribute(attribute))
+        return;
+    for (uint32_t i = 0; i < m_selection->GetCount(); ++i) {
+        CFixtureSub* item = m_selection->GetFixture(i);
+        if (!item || !item->HasAttribute(attribute))
+            continue;
+        CProgrammerChange* change = WheelChange(item, attribute);
+        if (!change)
+            continue;
+        const int32_t page = m_panel ? m_panel->GetAttributeGroup() : CProgrammerPanel::kNoGroup;
+        const CArgument current = change->GetValue();
+        CArgument next;
+        switch (page) {
+        case Position: {
+            const CCoordinate position = current.GetCoordinate();
+            next = CArgument::CArgumentOfCoordinate(encoder == 0   ? CCoordinate(0.0f, position.GetY())
+                                                    : encoder == 1 ? CCoordinate(position.GetX(), 0.0f)
+                                                                   : position);
+            break;
+        }
+        case ColourMix: {
+            CColourRgba rgba = current.GetColourAt(0).ToRgba();
+            if (encoder == 0)
+                rgba.SetRed(0);
+            else if (encoder == 1)
+                rgba.SetGreen(0);
+            else if (encoder == 2)
+                rgba.SetBlue(0);
+            next = CArgument::CArgumentOfColourRgba(rgba);
+            break;
+        }
+        case ColourFix:
+            if (IsOneOf(attribute, {17, 18, 19})) {
+                const CPersWheel* wheel = item->GetPersonality().FindWheel(static_cast<uint32_t>(attribute));
+                const CPersSlot* first = wheel ? wheel->GetSlot(0) : nullptr;
+                next = first ? first->GetValue() : current;
+            } else {
+                next = FloatValue(0.0f);
+            }
+            break;
+        case Gobo:
+            next = IsOneOf(attribute, {27, 29, 31}) ? CArgument::CArgumentOfUnsigned(0) : FloatValue(0.0f);
+            break;
+        case Misc:
+            next = IsOneOf(attribute, {36, 50}) ? CArgument::CArgumentOfUnsigned(0) : FloatValue(0.0f);
+            break;
+        case Frame: {
+            CFrame frame = current.GetFrame();
+            if (encoder >= 0 && encoder <= 8)
+                SetFrameField(frame, encoder, 0.0f);
+            next = CArgument::CArgumentOfFrame(frame);
+            break;
+        }
+        case Beam:
+        case Custom:
+            next = FloatValue(0.0f);
+            break;
+        default:
+            continue;
+        }
+        change->SetValue(next);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loading cues and palettes
+
+void CProgrammer::LoadCue(const CCueLink* cue)
+{
+    if (!cue || cue->GetCount() == 0)
+        return;
+    for (uint32_t i = 0; i < cue->GetCount(); ++i) {
+        CFixtureSub* fixture = cue->GetTargetFixture(i);
+        if (!fixture)
+            continue;
+        CProgrammerStream* stream = FindOrAddStream(fixture);
+        for (uint32_t j = 0; j < cue->GetChangeCount(i); ++j) {
+            const CBaseChange* change = cue->GetChange(i, j);
+            if (!change)
+                continue;
+            const auto attribute = static_cast<int32_t>(change->GetAttribute());
+            if (change->GetPalette() == -1) {
+                stream->SetAttribute(attribute, change->GetValue());
+                continue;
+            }
+            const CPaletteLink* palette = m_links.getPalette ? m_links.getPalette(change->GetPalette()) : nullptr;
+            const CPaletteStreamLink* paletteStream = palette ? palette->FindStream(fixture) : nullptr;
+            CPaletteChangeLink* paletteChange =
+                paletteStream ? paletteStream->FindChange(change->GetAttribute()) : nullptr;
+            if (paletteChange)
+                stream->ReferencePaletteChange(paletteChange);
+        }
+    }
+}
+
+void CProgrammer::LoadCueAt(const CCuelistLink* cuelist, uint32_t position)
+{
+    if (cuelist)
+        LoadCue(cuelist->GetCue(position));
+}
+
+void CProgrammer::LoadPalette(const CPaletteLink* palette)
+{
+    if (!palette || !m_selection)
+        return;
+    for (uint32_t i = 0; i < m_selection->GetCount(); ++i) {
+        CFixtureSub* item = m_selection->GetFixture(i);
+        const CPaletteStreamLink* paletteStream = item ? palette->FindStream(item) : nullptr;
+        if (!paletteStream)
+            continue;
+        CProgrammerStream* stream = FindOrAddStream(item);
+        for (uint32_t j = 0; j < paletteStream->GetCount(); ++j)
+            stream->ReferencePaletteChange(paletteStream->GetChange(j));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Playback shortcuts
+
+bool CProgrammer::KnockoutPlayback(CPlaybackLink* playback)
+{
+    if (!playback || !m_panel || !m_panel->GetButton(CProgrammerPanel::kKnockout))
+        return false;
+    CCuelistLink* cuelist = m_links.findCuelist ? m_links.findCuelist(playback->GetCuelistName()) : nullptr;
+    if (cuelist) {
+        if (cuelist->GetCount() > 0)
+            cuelist->RemoveCue(cuelist->GetCue(cuelist->GetCount() - 1));
+        if (cuelist->GetCount() == 0) {
+            if (m_links.removeCuelist)
+                m_links.removeCuelist(cuelist);
+            playback->ClearCuelist();
+        }
+    } else {
+        playback->SetCuelistName(std::string(), false);
+    }
+    m_panel->ReleaseButton(CProgrammerPanel::kKnockout);
+    if (m_links.beepNegative)
+        m_links.beepNegative();
+    return true;
+}
+
+bool CProgrammer::RecordPlayback(CPlaybackLink* playback)
+{
+    if (!playback || !m_panel || !m_panel->GetButton(CProgrammerPanel::kRecord))
+        return false;
+    bool result = false;
+    if (!IsEmpty()) {
+        const bool exists = m_links.findCuelist && m_links.findCuelist(playback->GetCuelistName()) != nullptr;
+        if (!exists && m_links.newCuelistName && m_links.addRecordedCuelist) {
+            const std::string name = m_links.newCuelistName();
+            m_links.addRecordedCuelist(name);
+            playback->SetCuelistName(name, false);
+            m_panel->ReleaseButton(CProgrammerPanel::kRecord);
+            if (m_links.beepSuccess)
+                m_links.beepSuccess();
+        }
+        result = true;
+    }
+    playback->ResolveCuelist(false);
+    playback->Refresh();
+    return result;
 }

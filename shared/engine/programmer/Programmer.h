@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/programmer/ProgrammerLinks.h"
 #include "utils/argument/Argument.h"
 
 #include <array>
@@ -7,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+class CCueLink;
+class CCuelistLink;
 class CFixtureLookup;
+class CPaletteLink;
+class CPlaybackLink;
 class CFixtureSub;
 class CPaletteChangeLink;
 class CProgrammerChange;
@@ -40,6 +45,8 @@ public:
 
     // The dashboard programmer, once it exists.
     void SetPanel(CProgrammerPanel* panel) { m_panel = panel; }
+    // The cue and palette parts and the sounds, once they exist.
+    void SetLinks(CProgrammerLinks links) { m_links = std::move(links); }
     CProgrammerPanel* GetPanel() const { return m_panel; }
     // Deletes every stream quietly and forgets the other parts.
     void Close();
@@ -76,6 +83,20 @@ public:
     void RemoveFixture(const CFixtureSub* fixture);
     void ForgetPaletteChange(const CPaletteChangeLink* paletteChange);
 
+    // The programmer wheels: turn (hundredths) or reset one component of the
+    // attribute for every selected item, by the panel's attribute group.
+    void Dial(int32_t encoder, int32_t attribute, int32_t delta, bool fine);
+    void ResetEncoder(int32_t encoder, int32_t attribute);
+    // Cue stream i goes to the fixture of the cuelist's target i.
+    void LoadCue(const CCueLink* cue);
+    void LoadCueAt(const CCuelistLink* cuelist, uint32_t position);
+    // The selected items follow the palette's changes for their fixtures.
+    void LoadPalette(const CPaletteLink* palette);
+    // While the Knockout button is on: the playback's last cue goes.
+    bool KnockoutPlayback(CPlaybackLink* playback);
+    // While the Record button is on: an empty playback gets a cuelist recorded from the programmer.
+    bool RecordPlayback(CPlaybackLink* playback);
+
     void SetBlind(bool blind);
     bool IsBlind() const { return m_blind; }
 
@@ -87,10 +108,12 @@ private:
     void AddForFixtureAt(int32_t attribute, int32_t fixture, int32_t sub, const CArgument& value);
     CFixtureSub* FixtureAt(int32_t fixture, int32_t sub) const;
     void DeleteAllQuietly();
+    CProgrammerChange* WheelChange(CFixtureSub* item, int32_t attribute);
 
     CFixtureLookup* m_fixtures;
     CSelectedItems* m_selection;
     std::vector<std::unique_ptr<CProgrammerStream>> m_streams;
     bool m_blind = false;
     CProgrammerPanel* m_panel = nullptr;
+    CProgrammerLinks m_links;
 };
