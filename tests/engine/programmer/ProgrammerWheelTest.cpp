@@ -9,6 +9,9 @@
 #include "engine/programmer/ProgrammerLinks.h"
 #include "engine/programmer/ProgrammerPanel.h"
 #include "engine/programmer/ProgrammerStream.h"
+#include "engine/personality/PersSlot.h"
+#include "engine/personality/PersWheel.h"
+#include "support/TestPersonalities.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
 #include "utils/time/Frame.h"
@@ -214,6 +217,56 @@ TEST_F(ProgrammerWheelTest, DialingAPaletteReferenceStartsFromThePalettesValue)
     EXPECT_EQ(change->GetPaletteChange(), nullptr);
     EXPECT_EQ(change->GetPalette(), -1);
     EXPECT_NEAR(change->GetValue().GetFloat(), 0.5f, 1e-5f);
+}
+
+// The wheels of a real personality: stepping slot by slot.
+TEST_F(ProgrammerWheelTest, StepsAlongThePersonalitysWheels)
+{
+    testpersonalities::TestPersonalityLibrary library;
+    RigFixture* spot = patch.AddFixture("Spot", {17, 27, 36});
+    spot->SetPersonalityReference(library.Resolve(testpersonalities::kSpot16));
+    const CPersWheel* colours = spot->GetPersonality().FindWheel(17);
+    const CPersWheel* gobos = spot->GetPersonality().FindWheel(27);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(gobos, nullptr);
+    ASSERT_NE(spot->GetPersonality().FindWheel(36), nullptr);
+    const int last = 3;
+    ASSERT_NE(colours->GetSlot(last), nullptr);
+    ASSERT_EQ(colours->GetSlot(last + 1), nullptr);
+    selection.items = {spot};
+    auto value = [&](int32_t attribute) { return programmer.FindStream(spot)->FindChange(attribute)->GetValue(); };
+    auto slotValue = [&](int index) { return colours->GetSlot(index)->GetValue(); };
+
+    panel.page = 3;
+    programmer.SetValueForSelection(17, slotValue(0));
+    programmer.Dial(0, 17, 1, false);
+    EXPECT_TRUE(CArgument::Equals(value(17), slotValue(1)));
+    programmer.Dial(0, 17, -1, false);
+    programmer.Dial(0, 17, -1, false);
+    EXPECT_TRUE(CArgument::Equals(value(17), slotValue(0))) << "no slot before the first";
+    programmer.SetValueForSelection(17, slotValue(last));
+    programmer.Dial(0, 17, 1, true);
+    EXPECT_TRUE(CArgument::Equals(value(17), slotValue(last))) << "no slot after the last";
+    programmer.ResetEncoder(0, 17);
+    EXPECT_TRUE(CArgument::Equals(value(17), slotValue(0)));
+
+    panel.page = 4;
+    programmer.SetValueForSelection(27, CArgument::CArgumentOfUnsigned(0));
+    programmer.Dial(0, 27, 3, false);
+    EXPECT_EQ(value(27).GetUnsigned(), 1u);
+    programmer.Dial(0, 27, 3, false);
+    EXPECT_EQ(value(27).GetUnsigned(), 1u) << "the gobo wheel has two slots";
+    programmer.Dial(0, 27, -3, false);
+    programmer.Dial(0, 27, -3, false);
+    EXPECT_EQ(value(27).GetUnsigned(), 0u);
+
+    panel.page = 6;
+    programmer.SetValueForSelection(36, CArgument::CArgumentOfFloat(0.77f));
+    programmer.Dial(0, 36, 1, false);
+    EXPECT_EQ(value(36).GetKind(), ArgumentKind::Unsigned);
+    EXPECT_EQ(value(36).GetUnsigned(), 1u) << "no slot matches: the first prism";
+    programmer.ClearAll();
+    spot->SetPersonalityReference(CPersReference());
 }
 
 // ---------------------------------------------------------------------------
