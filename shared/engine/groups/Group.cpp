@@ -12,7 +12,6 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/text/CompareNoCase.h"
 
-#include <cstdio>
 #include <set>
 #include <tinyxml.h>
 
@@ -27,10 +26,12 @@ bool SameNoCase(const std::string& a, const std::string& b)
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
+// "%s%02i" of the base and a positive number.
 std::string Numbered(const std::string& base, int number)
 {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02i", number);
+    std::string digits = std::to_string(number);
+    if (digits.size() < 2)
+        digits.insert(0, "0");
     return base + digits;
 }
 
