@@ -138,6 +138,24 @@ TEST_F(SelectionTest, RemovingAGroupsFixtureSplitsTheFirstMarkedGroupThatHoldsIt
     EXPECT_EQ(std::count(reports.begin(), reports.end(), CSelectionFixture::kNotifyAppended), 2);
 }
 
+TEST_F(SelectionTest, AFixtureOnlyAMarkedGroupBringsIsDeleted)
+{
+    CGroup* a = Group(0, {1, 2});
+    CGroup* b = Group(1, {3});
+    a->SetSelected(true);
+    b->SetSelected(true);
+    selection.Add(F(4));
+    a->SetSelected(true);
+    b->SetSelected(true);
+    ASSERT_EQ(Selected(), (Labels{"F4", "F1", "F2", "F3"}));
+    // The groups let the fixture go first, then the selection.
+    groups.ForgetFixture(F(2));
+    selection.Remove(F(2));
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(Selected(), (Labels{"F4"}));
+}
+
 TEST_F(SelectionTest, RemovingADirectItemLeavesTheMarksAlone)
 {
     CGroup* g = Group(0, {1});
