@@ -10,12 +10,16 @@ class CChannelFunction;
 class CUnitOwner
 {
 public:
+    // Added to an attribute id, the notification that the attribute changed.
+    static constexpr uint32_t kAttributeChanged = 500;
+
     virtual ~CUnitOwner() = default;
 
     // Writes one DMX value at the channel offset of the personality; the
     // patched fixture places it at its address.
     virtual void SetChannel(int32_t offset, uint8_t value) = 0;
-    // Notification 500 + attribute id: the attribute changed.
+    // Sends a notification number, 500 + attribute id (kAttributeChanged +
+    // attribute): the attribute changed.
     virtual void NotifyAttribute(uint32_t id) = 0;
     // The attribute's new value for the user-interface side.
     virtual void ReportAttribute(int32_t attribute, const CArgument& value) = 0;
