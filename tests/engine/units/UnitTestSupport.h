@@ -2,9 +2,6 @@
 // The "Test Units B" personalities loaded through the personality library,
 // an owner that logs what units write, and a sibling unit that logs what
 // the command units ask of it.
-#include "../RecordingParent.h"
-#include "engine/libraries/ColourManager.h"
-#include "engine/libraries/GoboManager.h"
 #include "engine/personality/PersManager.h"
 #include "engine/personality/PersManufacturer.h"
 #include "engine/personality/PersMode.h"
@@ -12,12 +9,11 @@
 #include "engine/personality/PersWheel.h"
 #include "engine/units/SharedCommandChannel.h"
 #include "engine/units/UnitOwner.h"
-#include "support/TestFiles.h"
+#include "support/TestPersonalities.h"
 #include "utils/argument/Argument.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +21,6 @@
 namespace unittest {
 
 using Lines = std::vector<std::string>;
-
-inline const std::filesystem::path kResources = std::filesystem::path(STAGORIN_SOURCE_DIR) / "resources";
-inline const std::filesystem::path kTestData = std::filesystem::path(STAGORIN_SOURCE_DIR) / "tests" / "data";
 
 // Every byte written ("offset=value") and every notification ("N<number>"),
 // in order, in one log.
@@ -89,19 +82,7 @@ class TestPersonalities
 public:
     TestPersonalities()
     {
-        CLibraryHost host;
-        host.commonDirectory = common.Path().string();
-        host.resourceDirectory = kResources.string();
-        host.version = CVersionNumber(9, 9, 9);
-        colours = std::make_unique<CColourManager>(&colourParent, host);
-        colours->Load();
-        gobos = std::make_unique<CGoboManager>(kResources.string());
-        gobos->Load();
-        host.resourceDirectory = kTestData.string();
-        manager = std::make_unique<CPersManager>(&parent, host);
-        manager->Initialise(colours.get(), gobos.get());
-        manager->Load();
-        maker = manager->FindFactoryManufacturer("Test Units B");
+        maker = library.Get()->FindFactoryManufacturer("Test Units B");
         if (maker)
             maker->LoadNow();
     }
@@ -120,12 +101,7 @@ public:
         return holder ? holder->FindWheelByPart(part, n) : nullptr;
     }
 
-    TemporaryFolder common{"stagorin-unitpers-"};
-    enginetest::RecordingParent colourParent;
-    enginetest::RecordingParent parent;
-    std::unique_ptr<CColourManager> colours;
-    std::unique_ptr<CGoboManager> gobos;
-    std::unique_ptr<CPersManager> manager;
+    testpersonalities::TestPersonalityLibrary library;
     CPersManufacturer* maker = nullptr;
 };
 
