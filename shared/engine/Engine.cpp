@@ -796,6 +796,11 @@ CEnginePart* CEngine::Find(EPartSlot slot, const CMacro& macro) const
     return part.find ? part.find(macro) : nullptr;
 }
 
+bool CEngine::IsOnBreak() const
+{
+    return !IsClosing() && Ask(EPartSlot::TempoClock, EEngineQuery::BeatBreak, 0.0) != 0.0;
+}
+
 double CEngine::Ask(EPartSlot slot, EEngineQuery query, double otherwise) const
 {
     const CPartSlot& part = GetSlot(slot);

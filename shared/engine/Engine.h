@@ -3,6 +3,7 @@
 #include "engine/EnginePart.h"
 #include "engine/PartSlot.h"
 #include "engine/Pacer.h"
+#include "engine/effects/EffectClock.h"
 #include "engine/files/FileManagerHost.h"
 #include "engine/libraries/LibraryHost.h"
 #include "engine/network/NetworkHost.h"
@@ -116,7 +117,7 @@ public:
 // user-interface thread; everything the parts do runs on the engine thread.
 // The two threads share only the queues (under the engine mutex) and the
 // closing flag.
-class CEngine : public CEnginePart
+class CEngine : public CEnginePart, public CEffectClock
 {
 public:
     // Builds and initialises the parts and starts the thread "EngineThread".
@@ -187,6 +188,10 @@ public:
     void BeepNegative();
     // The user interface empties its undo and redo histories.
     void SendClearHistory();
+
+    // Whether the beat clock in the tempo-clock slot is in break; false
+    // while the slot is empty or the engine closes. Effects hold meanwhile.
+    bool IsOnBreak() const override;
 
     // The options' screen-size number, or 8 without an options part.
     int32_t GetScreenSize() const;

@@ -141,6 +141,7 @@ enum class EEngineQuery : uint8_t
     ScreenSize,       // the options' screen-size number
     AutoSave,         // 1 when the show is to be saved automatically, else 0
     RecordingPeriod,  // seconds per recorded frame while recording, else 0
+    BeatBreak,        // 1 while the beat clock is in break, else 0
 };
 
 // One top-level part as the engine holds it: the object and the calls the

@@ -1,5 +1,7 @@
 #include "TestEngineParts.h"
 
+#include "engine/effects/EffectPhase.h"
+
 #include "utils/log/LogMessage.h"
 
 #include <SDL.h>
@@ -314,6 +316,34 @@ TEST_F(EngineLifecycle, ScreenSizeComesFromTheOptions)
     };
     TestEngine engine(withOptions.Factory(), false);
     EXPECT_EQ(engine.GetScreenSize(), 3);
+}
+
+TEST_F(EngineLifecycle, EffectsHoldWhileTheTempoClockIsInBreak)
+{
+    {
+        // No tempo clock: effects always advance.
+        recorder.fill = [](EPartSlot slot) { return slot != EPartSlot::TempoClock; };
+        TestEngine engine(recorder.Factory(), false);
+        EXPECT_FALSE(engine.IsOnBreak());
+        CEffectPhase phase(ArgumentKind::Float);
+        phase.Advance(0.5, &engine);
+        EXPECT_EQ(phase.GetPhase(), 0.5);
+    }
+    bool onBreak = false;
+    PartRecorder withClock(journal);
+    withClock.answer = [&onBreak](EPartSlot slot, EEngineQuery query) {
+        return slot == EPartSlot::TempoClock && query == EEngineQuery::BeatBreak && onBreak ? 1.0 : 0.0;
+    };
+    TestEngine engine(withClock.Factory(), false);
+    CEffectPhase phase(ArgumentKind::Float);
+    phase.Advance(0.5, &engine);
+    onBreak = true;
+    EXPECT_TRUE(engine.IsOnBreak());
+    phase.Advance(0.5, &engine);
+    EXPECT_EQ(phase.GetPhase(), 0.5);
+    onBreak = false;
+    phase.Advance(0.5, &engine);
+    EXPECT_EQ(phase.GetPhase(), 1.0);
 }
 
 TEST_F(EngineLifecycle, OneGridDashboardAtMostIsActive)

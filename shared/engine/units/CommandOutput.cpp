@@ -13,7 +13,9 @@ void HandBack(CSharedCommandChannel* sibling, COutputPass& pass)
 {
     if (!sibling || !sibling->IsBusy())
         return;
-    for (int32_t offset : sibling->GetChannelOffsets())
+    std::set<int32_t> offsets;
+    sibling->GetChannelOffsets(offsets);
+    for (int32_t offset : offsets)
         pass.MarkWritten(offset);
     sibling->Output();
 }

@@ -16,8 +16,8 @@ public:
     // The unit shows something of its own on its channels: the dimmer below
     // full, the shutter closed or strobing, a colour or gobo selected.
     virtual bool IsBusy() const = 0;
-    // The channel offsets of every range the unit writes.
-    virtual std::set<int32_t> GetChannelOffsets() const = 0;
+    // Adds the channel offsets of the ranges the unit writes.
+    virtual void GetChannelOffsets(std::set<int32_t>& offsets) const = 0;
     // Writes all the unit's channels again.
     virtual void Output() = 0;
 };

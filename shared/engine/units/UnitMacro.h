@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/units/SharedMacroChannel.h"
+#include "engine/units/SharedShutterMacro.h"
 #include "engine/units/Unit.h"
 
 #include <set>
@@ -14,7 +15,7 @@ class CSharedCommandChannel;
 // those siblings.
 //
 // Engine thread only; the personality wheel must outlive the unit.
-class CUnitMacro : public CUnit, public CSharedMacroChannel
+class CUnitMacro : public CUnit, public CSharedMacroChannel, public CSharedShutterMacro
 {
 public:
     explicit CUnitMacro(CUnitOwner* owner) : CUnit(owner) {}
@@ -35,6 +36,10 @@ public:
     bool SharesChannels(const std::set<int32_t>& offsets) const;
     bool UsesFirstChannel(int32_t offset) const override;
     void ReleaseChannel(int32_t offset) override;
+    // What the shutter unit asks.
+    bool UsesAnyChannelOffset(const std::set<int32_t>& offsets) const override { return SharesChannels(offsets); }
+    bool HasMacro() const override { return IsActive(); }
+    void OutputMacro() override { Output(); }
 
     bool Supports(int32_t attribute) const override;
     void FillValue(int32_t attribute, CArgument& value) override;

@@ -3,6 +3,7 @@
 
 class CArgument;
 class CChannelFunction;
+class CEffectClock;
 
 // What a unit asks of the sub-fixture that owns it: the only way it writes
 // DMX, and the way it tells the user-interface side of a changed attribute.
@@ -18,11 +19,20 @@ public:
     // Writes one DMX value at the channel offset of the personality; the
     // patched fixture places it at its address.
     virtual void SetChannel(int32_t offset, uint8_t value) = 0;
-    // Sends a notification number, 500 + attribute id (kAttributeChanged +
-    // attribute): the attribute changed.
+    // The notification that an attribute changed, its number given whole
+    // (500 + attribute id).
     virtual void NotifyAttribute(uint32_t id) = 0;
     // The attribute's new value for the user-interface side.
     virtual void ReportAttribute(int32_t attribute, const CArgument& value) = 0;
+
+    // The beat clock the effects of the units consult; none lets them always
+    // advance.
+    virtual const CEffectClock* GetEffectClock() const { return nullptr; }
+    // The patched fixture's invert pan, invert tilt and swap pan/tilt flags;
+    // all off where there is no patched fixture.
+    virtual bool InvertsPan() const { return false; }
+    virtual bool InvertsTilt() const { return false; }
+    virtual bool SwapsPanTilt() const { return false; }
 
     // The coarse byte of the fraction into a defined range; an undefined
     // range writes nothing. A fraction of 0 selects the range's minimum.

@@ -5,6 +5,7 @@
 #include "engine/personality/PersRange.h"
 #include "engine/personality/PersSlot.h"
 #include "engine/personality/PersWheel.h"
+#include "engine/units/SharedLevelChannel.h"
 #include "engine/units/UnitOwner.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -78,6 +79,27 @@ bool CWheelGobo::UsesAnyChannel(const std::set<int32_t>& offsets) const
             return true;
     }
     return false;
+}
+
+int32_t CWheelGobo::FirstSlotOffset() const
+{
+    const CPersSlot* slot = m_wheel ? m_wheel->GetSlot(0) : nullptr;
+    if (!slot)
+        return -1;
+    const CChannelFunction range = slot->GetChannelFunctionOfFunction(kOn, 0);
+    return range.IsDefined() ? range.GetOffset() : -1;
+}
+
+bool CWheelGobo::FrostUsesFirstSlotChannel() const
+{
+    const int32_t offset = FirstSlotOffset();
+    return m_frost && offset >= 0 && m_frost->UsesChannel(offset);
+}
+
+bool CWheelGobo::FocusUsesFirstSlotChannel() const
+{
+    const int32_t offset = FirstSlotOffset();
+    return m_focus && offset >= 0 && m_focus->UsesChannel(offset);
 }
 
 int CWheelGobo::IndexOfGobo(const CGobo* gobo) const

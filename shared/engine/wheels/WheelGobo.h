@@ -9,6 +9,10 @@ class CArgument;
 class CGobo;
 class CGoboManager;
 class CPersWheel;
+class CSharedLevelChannel;
+class CUnit;
+class CUnitColour;
+class CUnitIntensity;
 class CUnitOwner;
 
 // The run-time gobo wheel of a patched sub-fixture. It reads the slots and
@@ -72,6 +76,24 @@ public:
     int32_t GetMode() const { return m_mode; }
     int32_t GetEffectState() const { return m_state; }
     int32_t GetInstance() const { return m_instance; }
+    CPersWheel* GetWheel() const { return m_wheel; }
+
+    // The neighbouring units of the sub-fixture, handed on by the gobo unit;
+    // none clears a link.
+    void SetFrostLink(CSharedLevelChannel* frost) { m_frost = frost; }
+    void SetPrismLink(CUnit* prism) { m_prism = prism; }
+    void SetColourLink(CUnitColour* colour) { m_colour = colour; }
+    void SetFocusLink(CSharedLevelChannel* focus) { m_focus = focus; }
+    void SetIntensityLink(CUnitIntensity* intensity) { m_intensity = intensity; }
+    CSharedLevelChannel* GetFrostLink() const { return m_frost; }
+    CUnit* GetPrismLink() const { return m_prism; }
+    CUnitColour* GetColourLink() const { return m_colour; }
+    CSharedLevelChannel* GetFocusLink() const { return m_focus; }
+    CUnitIntensity* GetIntensityLink() const { return m_intensity; }
+    // Whether the channel of the first slot's first range belongs to the
+    // frost or the focus unit; false without the link or without slots.
+    bool FrostUsesFirstSlotChannel() const;
+    bool FocusUsesFirstSlotChannel() const;
 
 private:
     void UpdateMode();
@@ -99,6 +121,13 @@ private:
     int32_t m_mode = kFunctionManual;
     float m_scroll = 0.0f;
     int32_t m_instance;
+    int32_t FirstSlotOffset() const;
+
+    CSharedLevelChannel* m_frost = nullptr;
+    CUnit* m_prism = nullptr;
+    CUnitColour* m_colour = nullptr;
+    CSharedLevelChannel* m_focus = nullptr;
+    CUnitIntensity* m_intensity = nullptr;
     // The channel offsets written in the current pass; kept between passes
     // so that no pass allocates.
     std::bitset<512> m_written;

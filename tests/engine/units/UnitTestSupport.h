@@ -65,7 +65,7 @@ public:
         return false;
     }
     bool IsBusy() const override { return busy; }
-    std::set<int32_t> GetChannelOffsets() const override { return m_offsets; }
+    void GetChannelOffsets(std::set<int32_t>& offsets) const override { offsets.insert(m_offsets.begin(), m_offsets.end()); }
     void Output() override { m_log.push_back(m_name + " out"); }
 
     bool busy = false;

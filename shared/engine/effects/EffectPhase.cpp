@@ -1,0 +1,170 @@
+#include "engine/effects/EffectPhase.h"
+
+#include "engine/effects/EffectClock.h"
+#include "utils/fixtures/FxValue.h"
+#include "utils/geometry/Coordinate.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
+
+// The value brought into [0, period); a value that is no finite number
+// becomes 0.
+double Wrap(double value, double period)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    double wrapped = std::fmod(value, period);
+    if (wrapped < 0.0)
+        wrapped += period;
+    // Adding the period to a tiny negative remainder can round up to it.
+    return wrapped >= period ? 0.0 : wrapped;
+}
+
+double RandomComponent()
+{
+    return 2.0 * static_cast<double>(std::rand()) / 2147483648.0 - 1.0;
+}
+
+bool InSquare(const CVector3& point)
+{
+    return point.GetX() >= -1.0f && point.GetX() <= 1.0f && point.GetY() >= -1.0f && point.GetY() <= 1.0f;
+}
+
+} // namespace
+
+CEffectPhase::CEffectPhase(int32_t kind) : m_contribution(CArgument::CArgumentOfKind(kind)) {}
+
+void CEffectPhase::SetOffset(double cycles)
+{
+    m_offset = std::isfinite(cycles) ? cycles : 0.0;
+}
+
+void CEffectPhase::Advance(double radians, const CEffectClock* clock)
+{
+    if ((clock && clock->IsOnBreak()) || !std::isfinite(radians))
+        return;
+    m_phase = Wrap(m_phase + radians, kTwoPi);
+    const double half = m_halfPhase + radians;
+    if (half >= kPi || half < 0.0)
+        m_newSegment = true;
+    m_halfPhase = Wrap(half, kPi);
+}
+
+double CEffectPhase::GetAngle() const
+{
+    return Wrap(m_offset * kTwoPi + m_phase, kTwoPi);
+}
+
+void CEffectPhase::StartRandomSegment()
+{
+    m_newSegment = false;
+    m_startColour = m_targetColour;
+    m_targetColour.SetRandom();
+    m_start = m_target;
+    for (int attempt = 0; attempt < kRandomTries; ++attempt) {
+        CVector3 step(static_cast<float>(RandomComponent()), static_cast<float>(RandomComponent()), 0.0f);
+        if (!(step.GetLength() > 0.0f))
+            continue;
+        step.Normalise();
+        const CVector3 next = CVector3::Sum(m_start, step);
+        if (InSquare(next)) {
+            m_target = next;
+            return;
+        }
+    }
+    // No step landed inside: the walk stays on its point for this segment.
+    m_target = m_start;
+}
+
+void CEffectPhase::Evaluate(const CFxValue& effect)
+{
+    const double angle = GetAngle();
+    double x = 0.0;
+    double y = 0.0;
+    CColourRgba colour;
+    switch (effect.GetShape()) {
+    case 1: // Circle
+        x = std::sin(angle);
+        y = std::cos(angle);
+        break;
+    case 2: // Eight
+        x = std::sin(2.0 * angle);
+        y = std::cos(angle);
+        break;
+    case 3: // Infinity
+        x = std::sin(angle);
+        y = std::cos(2.0 * angle);
+        break;
+    case 4: { // Square, a quarter of the cycle per side from (-1, 1)
+        const double quarter = kPi / 2.0;
+        if (angle < quarter) {
+            x = 2.0 * angle / quarter - 1.0;
+            y = 1.0;
+        } else if (angle < kPi) {
+            x = 1.0;
+            y = 1.0 - 2.0 * (angle - quarter) / quarter;
+        } else if (angle < 3.0 * quarter) {
+            x = 1.0 - 2.0 * (angle - kPi) / quarter;
+            y = -1.0;
+        } else {
+            x = -1.0;
+            y = 2.0 * (angle - 3.0 * quarter) / quarter - 1.0;
+        }
+        break;
+    }
+    case 5: // Pan
+    case 8: // Sinus
+        x = std::sin(angle);
+        break;
+    case 6: // Tilt
+        y = std::cos(angle);
+        break;
+    case 7: { // Random
+        if (m_newSegment)
+            StartRandomSegment();
+        double t = m_halfPhase / kPi;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        x = m_start.GetX() + (m_target.GetX() - m_start.GetX()) * t;
+        y = m_start.GetY() + (m_target.GetY() - m_start.GetY()) * t;
+        colour = CColourRgba::Mix(m_startColour, m_targetColour, static_cast<float>(t));
+        break;
+    }
+    case 9: // Step
+        x = angle < kPi ? 1.0 : -1.0;
+        break;
+    case 10: // Ramp
+        x = angle / kPi - 1.0;
+        break;
+    case 11: // Inverse Ramp
+        x = 1.0 - angle / kPi;
+        break;
+    case 12: // Rainbow
+        colour.SetHsl(angle / kTwoPi, 1.0, 0.5);
+        break;
+    default:
+        break;
+    }
+
+    const float size = effect.GetSize();
+    if (!(size > 0.0f)) {
+        m_contribution.Reset(m_contribution.GetKind());
+        return;
+    }
+    switch (m_contribution.GetKind()) {
+    case ArgumentKind::Float:
+        m_contribution.SetFloat(size * static_cast<float>(x));
+        break;
+    case ArgumentKind::Coordinate:
+        m_contribution.SetCoordinate(CCoordinate(size * static_cast<float>(x), size * static_cast<float>(y)));
+        break;
+    default:
+        m_contribution.SetColourRgba(colour.Scaled(size));
+        break;
+    }
+}

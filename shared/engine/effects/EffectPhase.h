@@ -1,0 +1,73 @@
+#pragma once
+#include "utils/argument/Argument.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/colour/ColourValue.h"
+#include "utils/geometry/Vector3.h"
+
+#include <cstdint>
+
+class CEffectClock;
+class CFxValue;
+
+// The running state of one effect inside an attribute unit: where in its
+// cycle it stands, the half-cycle segment the "Random" shape walks along,
+// and the contribution the effect gives right now, of the kind the unit
+// fixed at construction (a float, a coordinate or a colour).
+//
+// Every tick a unit runs its effect in this order: SetOffset with the
+// effect's offset, Advance by the effect's phase increment, Evaluate, then
+// it reads the contribution.
+//
+// Engine thread only.
+class CEffectPhase
+{
+public:
+    // The "Random" shape's search for its next point gives up after this
+    // many tries and stays where it is.
+    static constexpr int kRandomTries = 100;
+
+    explicit CEffectPhase(int32_t kind);
+
+    // The running phase goes back to 0; the half phase and the random
+    // segment stay.
+    void Restart() { m_phase = 0.0; }
+    // The offset in whole cycles; a value that is no finite number counts as 0.
+    void SetOffset(double cycles);
+    // Adds the radians to the running and the half phase and wraps both;
+    // each wrap of the half phase, either way, starts a new random segment.
+    // Nothing while the clock is in break or for an increment that is no
+    // finite number.
+    void Advance(double radians, const CEffectClock* clock = nullptr);
+    // offset * 2 pi + running phase, within [0, 2 pi).
+    double GetAngle() const;
+    double GetPhase() const { return m_phase; }
+    double GetHalfPhase() const { return m_halfPhase; }
+    bool IsNewSegment() const { return m_newSegment; }
+
+    // Computes the effect's contribution at the current angle.
+    void Evaluate(const CFxValue& effect);
+
+    CArgument GetContribution() const { return m_contribution; }
+    float GetContributionFloat() const { return m_contribution.GetFloat(); }
+    CCoordinate GetContributionCoordinate() const { return m_contribution.GetCoordinate(); }
+    CColourValue GetContributionColour() const { return m_contribution.GetColour(); }
+
+    // The random segment: its start and target point and colour.
+    CVector3 GetStartPoint() const { return m_start; }
+    CVector3 GetTargetPoint() const { return m_target; }
+    CColourRgba GetStartColour() const { return m_startColour; }
+    CColourRgba GetTargetColour() const { return m_targetColour; }
+
+private:
+    void StartRandomSegment();
+
+    CVector3 m_start;
+    CVector3 m_target;
+    CColourRgba m_startColour;
+    CColourRgba m_targetColour;
+    bool m_newSegment = true;
+    CArgument m_contribution;
+    double m_phase = 0.0;
+    double m_halfPhase = 0.0;
+    double m_offset = 0.0;
+};

@@ -1,0 +1,376 @@
+#include "engine/units/UnitColour.h"
+
+#include "engine/personality/PersSlot.h"
+#include "engine/personality/PersWheel.h"
+#include "engine/units/MasterControl.h"
+#include "engine/units/UnitFunctions.h"
+#include "engine/units/UnitOwner.h"
+#include "engine/wheels/WheelColour.h"
+
+#include <cmath>
+
+namespace {
+
+// The mixing functions, from "Red" on.
+enum : int32_t
+{
+    kRed = 16,
+    kRedLsb,
+    kGreen,
+    kGreenLsb,
+    kBlue,
+    kBlueLsb,
+    kColdWhite,
+    kColdWhiteLsb,
+    kWarmWhite,
+    kWarmWhiteLsb,
+    kAmber,
+    kAmberLsb,
+    kUv,
+    kUvLsb,
+    kCyan,
+    kCyanLsb,
+    kMagenta,
+    kMagentaLsb,
+    kYellow,
+    kYellowLsb,
+    kHue,
+    kSaturation,
+};
+
+CColourValue Saturated(const CColourValue& colour, const CColourValue& effect)
+{
+    CColourValue sum = colour;
+    sum.AddInPlace(effect);
+    return sum;
+}
+
+CColourValue White()
+{
+    CColourValue white;
+    white.SetComponent(CColourValue::Red, 65535);
+    white.SetComponent(CColourValue::Green, 65535);
+    white.SetComponent(CColourValue::Blue, 65535);
+    return white;
+}
+
+float Fraction(const CColourValue& colour, CColourValue::Component component)
+{
+    return static_cast<float>(colour.GetComponent(component)) / 65535.0f;
+}
+
+} // namespace
+
+CUnitColour::CUnitColour(CUnitOwner* owner, CMasterControl* master)
+    : CUnit(owner), m_master(master), m_colourPhase(ArgumentKind::Colour), m_dimmerPhase(ArgumentKind::Float)
+{
+    m_colourContribution.SetComponent(CColourValue::Alpha, 0);
+}
+
+CUnitColour::~CUnitColour() = default;
+
+const CChannelFunction& CUnitColour::Mix(int32_t function) const
+{
+    return m_mix[static_cast<size_t>(function - kFirstMixFunction)];
+}
+
+void CUnitColour::AddWheel(CPersWheel* wheel)
+{
+    if (!wheel || GetWheelCount() >= kMaxWheels)
+        return;
+    auto colour = std::make_unique<CWheelColour>(GetWheelCount(), m_owner);
+    colour->SetGoboUnit(m_gobo);
+    colour->SetMacroUnit(m_macro);
+    for (int index = 0; index < wheel->GetCountSlot(); ++index)
+        colour->AddSlot(*wheel->GetSlot(index));
+    for (int index = 0; index < wheel->GetCountRange(); ++index)
+        colour->AddRange(wheel->GetRangeChannelFunction(index));
+    m_wheels.push_back(std::move(colour));
+}
+
+void CUnitColour::SetChannelFunction(const CChannelFunction& range)
+{
+    if (!range.IsDefined())
+        return;
+    const int32_t function = range.GetFunction();
+    if (function >= kFirstMixFunction && function < kFirstMixFunction + kMixFunctionCount)
+        m_mix[static_cast<size_t>(function - kFirstMixFunction)] = range;
+    Output();
+}
+
+void CUnitColour::SetGoboLink(CSharedGoboChannel* gobo)
+{
+    m_gobo = gobo;
+    for (auto& wheel : m_wheels)
+        wheel->SetGoboUnit(gobo);
+}
+
+void CUnitColour::SetMacroLink(CSharedMacroChannel* macro)
+{
+    m_macro = macro;
+    for (auto& wheel : m_wheels)
+        wheel->SetMacroUnit(macro);
+}
+
+void CUnitColour::ClearLinks()
+{
+    m_shutter = nullptr;
+    m_intensity = nullptr;
+    m_gobo = nullptr;
+    m_macro = nullptr;
+    for (auto& wheel : m_wheels)
+        wheel->ClearLinks();
+}
+
+CWheelColour* CUnitColour::GetWheel(int32_t index) const
+{
+    return index >= 0 && index < GetWheelCount() ? m_wheels[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool CUnitColour::UsesChannelOffset(int32_t offset) const
+{
+    for (const auto& wheel : m_wheels)
+        if (wheel->UsesChannel(offset))
+            return true;
+    return false;
+}
+
+void CUnitColour::GetChannelOffsets(std::set<int32_t>& offsets) const
+{
+    for (int32_t offset = 0; offset <= CChannelFunction::kMaxOffset; ++offset)
+        if (UsesChannelOffset(offset))
+            offsets.insert(offset);
+}
+
+bool CUnitColour::UsesAnyChannel(const std::set<int32_t>& offsets) const
+{
+    for (const auto& wheel : m_wheels)
+        if (wheel->UsesAnyChannel(offsets))
+            return true;
+    return false;
+}
+
+bool CUnitColour::IsActive() const
+{
+    for (const auto& wheel : m_wheels)
+        if (wheel->HasSelection())
+            return true;
+    if (Has(kCyan))
+        return !(m_colour == White());
+    if (Has(kRed) || Has(kHue))
+        return !(m_colour == CColourValue());
+    return false;
+}
+
+bool CUnitColour::Supports(int32_t attribute) const
+{
+    switch (attribute) {
+    case 3:
+    case 4:
+    case 14:
+    case 15:
+        return Has(kRed) || Has(kGreen) || Has(kBlue) || Has(kColdWhite) || Has(kWarmWhite) || Has(kAmber) ||
+               Has(kUv);
+    case 16:
+        return Has(kCyan);
+    case 17:
+    case 18:
+    case 19:
+        return GetWheelCount() > attribute - 17;
+    case 20:
+    case 21:
+    case 22: {
+        const CWheelColour* wheel = GetWheel(attribute - 20);
+        return wheel && wheel->HasFunction(UnitFunction::Scroll);
+    }
+    case 23:
+    case 24: {
+        const CWheelColour* wheel = GetWheel(attribute - 23);
+        return wheel && wheel->HasFunction(UnitFunction::Random);
+    }
+    default:
+        return false;
+    }
+}
+
+CWheelColour* CUnitColour::WheelOf(int32_t attribute) const
+{
+    if (attribute >= 17 && attribute <= 19)
+        return GetWheel(attribute - 17);
+    if (attribute >= 20 && attribute <= 22)
+        return GetWheel(attribute - 20);
+    if (attribute == 23 || attribute == 24)
+        return GetWheel(attribute - 23);
+    return nullptr;
+}
+
+void CUnitColour::FillValue(int32_t attribute, CArgument& value)
+{
+    switch (attribute) {
+    case 3: value.SetFloat(m_virtualDimmer); return;
+    case 4: value = CArgument::CArgumentOfShape(m_dimmerEffect); return;
+    case 14:
+    case 16: value.SetColour(m_colour); return;
+    case 15: value = CArgument::CArgumentOfShape(m_colourEffect); return;
+    default: break;
+    }
+    const CWheelColour* wheel = WheelOf(attribute);
+    if (!wheel)
+        return;
+    if (attribute <= 19)
+        wheel->GetValue(static_cast<uint32_t>(attribute), value);
+    else if (attribute <= 22)
+        value.SetFloat(wheel->GetScroll());
+    else
+        value.SetFloat(wheel->GetRandom());
+}
+
+void CUnitColour::FillLiveValue(int32_t attribute, CArgument& value)
+{
+    if (attribute == 3) {
+        const float level = m_virtualDimmer + m_dimmerContribution;
+        value.SetFloat(level < -1.0f ? -1.0f : (level > 1.0f ? 1.0f : level));
+    } else if (attribute == 14 || attribute == 16) {
+        value.SetColour(Saturated(m_colour, m_colourContribution));
+    } else {
+        FillValue(attribute, value);
+    }
+}
+
+void CUnitColour::SetValue(int32_t attribute, const CArgument& value)
+{
+    switch (attribute) {
+    case 3: {
+        const float level = value.GetFloat();
+        // A level that is no finite number would never compare equal again.
+        if (!std::isfinite(level) || level == m_virtualDimmer)
+            return;
+        m_virtualDimmer = level;
+        Output();
+        m_owner->ReportAttribute(3, value);
+        return;
+    }
+    case 4:
+    case 15: {
+        CFxValue effect = value.GetShape();
+        effect.ClampFields();
+        CFxValue& stored = attribute == 4 ? m_dimmerEffect : m_colourEffect;
+        if (!effect.Differs(stored))
+            return;
+        if (effect.GetShape() != stored.GetShape())
+            (attribute == 4 ? m_dimmerPhase : m_colourPhase).Restart();
+        stored = effect;
+        m_owner->NotifyAttribute(attribute == 4 ? UnitNotify::IntensityFx : UnitNotify::ColourMixFx);
+        return;
+    }
+    case 14:
+    case 16: {
+        CColourValue colour = value.GetColour();
+        if (!Supports(16)) {
+            if (!Has(kRed))
+                colour.SetComponent(CColourValue::Red, 0);
+            if (!Has(kGreen))
+                colour.SetComponent(CColourValue::Green, 0);
+            if (!Has(kBlue))
+                colour.SetComponent(CColourValue::Blue, 0);
+        }
+        if (!Has(kColdWhite))
+            colour.SetComponent(CColourValue::ColdWhite, 0);
+        if (!Has(kWarmWhite))
+            colour.SetComponent(CColourValue::WarmWhite, 0);
+        if (!Has(kAmber))
+            colour.SetComponent(CColourValue::Amber, 0);
+        if (!Has(kUv))
+            colour.SetComponent(CColourValue::Uv, 0);
+        if (colour == m_colour)
+            return;
+        m_colour = colour;
+        Output();
+        m_owner->ReportAttribute(attribute, value);
+        return;
+    }
+    default:
+        break;
+    }
+    CWheelColour* wheel = WheelOf(attribute);
+    if (!wheel)
+        return;
+    if (attribute <= 19)
+        wheel->SetValue(static_cast<uint32_t>(attribute), value);
+    else if (attribute <= 22)
+        wheel->SetValue(20, value);
+    else
+        wheel->SetValue(23, value);
+}
+
+void CUnitColour::SetHighlight(bool highlight)
+{
+    CUnit::SetHighlight(highlight);
+    for (auto& wheel : m_wheels)
+        wheel->SetHighlight(highlight);
+}
+
+void CUnitColour::Tick(float seconds)
+{
+    const CEffectClock* clock = m_owner->GetEffectClock();
+    m_colourPhase.SetOffset(m_colourEffect.GetOffset());
+    m_colourPhase.Advance(m_colourEffect.GetPhaseIncrement(seconds), clock);
+    m_colourPhase.Evaluate(m_colourEffect);
+    const CColourValue colour = m_colourPhase.GetContributionColour();
+    if (!(colour == m_colourContribution)) {
+        m_colourContribution = colour;
+        Output();
+        m_owner->NotifyAttribute(UnitNotify::ColourRgb);
+    }
+    m_dimmerPhase.SetOffset(m_dimmerEffect.GetOffset());
+    m_dimmerPhase.Advance(m_dimmerEffect.GetPhaseIncrement(seconds), clock);
+    m_dimmerPhase.Evaluate(m_dimmerEffect);
+    const float level = m_dimmerPhase.GetContributionFloat();
+    if (level != m_dimmerContribution) {
+        m_dimmerContribution = level;
+        Output();
+        m_owner->NotifyAttribute(UnitNotify::Intensity);
+    }
+}
+
+void CUnitColour::Output()
+{
+    for (auto& wheel : m_wheels)
+        wheel->Update();
+
+    CColourValue colour = m_highlight ? White() : Saturated(m_colour, m_colourContribution);
+
+    if (Has(kCyan)) {
+        m_owner->WriteRangePair(Mix(kCyan), Mix(kCyanLsb), 1.0f - Fraction(colour, CColourValue::Red));
+        m_owner->WriteRangePair(Mix(kMagenta), Mix(kMagentaLsb), 1.0f - Fraction(colour, CColourValue::Green));
+        m_owner->WriteRangePair(Mix(kYellow), Mix(kYellowLsb), 1.0f - Fraction(colour, CColourValue::Blue));
+    }
+
+    if (Has(kRed) || Has(kColdWhite) || Has(kWarmWhite) || Has(kUv)) {
+        if (!m_intensity) {
+            float level = m_virtualDimmer + m_dimmerContribution;
+            if (m_master)
+                m_master->ApplyMaster(level);
+            if (!m_highlight)
+                colour = colour.Scaled(level);
+        }
+        static constexpr struct
+        {
+            int32_t coarse;
+            CColourValue::Component component;
+        } kPairs[] = {
+            {kRed, CColourValue::Red},        {kGreen, CColourValue::Green},
+            {kBlue, CColourValue::Blue},      {kColdWhite, CColourValue::ColdWhite},
+            {kWarmWhite, CColourValue::WarmWhite}, {kAmber, CColourValue::Amber},
+            {kUv, CColourValue::Uv},
+        };
+        for (const auto& pair : kPairs)
+            m_owner->WriteRangePair(Mix(pair.coarse), Mix(pair.coarse + 1), Fraction(colour, pair.component));
+    }
+
+    if (Has(kHue)) {
+        m_owner->SetChannel(Mix(kHue).GetOffset(), Mix(kHue).GetMin());
+        if (Has(kSaturation))
+            m_owner->SetChannel(Mix(kSaturation).GetOffset(), Mix(kSaturation).GetMin());
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include "engine/effects/EffectPhase.h"
+#include "engine/units/SharedCommandChannel.h"
+#include "engine/units/Unit.h"
+#include "utils/colour/ColourValue.h"
+#include "utils/fixtures/ChannelFunction.h"
+#include "utils/fixtures/FxValue.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CMasterControl;
+class CPersWheel;
+class CSharedGoboChannel;
+class CSharedMacroChannel;
+class CUnitIntensity;
+class CUnitShutter;
+class CWheelColour;
+
+// Plays the colour of a sub-fixture both ways a fixture makes colour: by
+// mixing emitters (red, green, blue, cold white, warm white, amber, UV, or
+// cyan, magenta and yellow filters) and by up to three colour wheels. It
+// holds the colour (attributes 14 and 16), the colour effect (15), the
+// wheels (17..24) and a virtual dimmer (3 and 4) that dims the mixed colour
+// of a fixture without a dimmer channel.
+class CUnitColour : public CUnit, public CSharedCommandChannel
+{
+public:
+    static constexpr int kMaxWheels = 3;
+    static constexpr int32_t kFirstMixFunction = 16;
+    static constexpr int32_t kMixFunctionCount = 22;
+
+    CUnitColour(CUnitOwner* owner, CMasterControl* master);
+    ~CUnitColour() override;
+
+    // A new run-time wheel with every slot and range of the personality
+    // wheel; ignored for none or past three wheels.
+    void AddWheel(CPersWheel* wheel);
+    // A mixing range (functions 16..37) is kept; outputs for every defined range.
+    void SetChannelFunction(const CChannelFunction& range);
+    void SetIntensityLink(CUnitIntensity* intensity) { m_intensity = intensity; }
+    void SetShutterLink(CUnitShutter* shutter) { m_shutter = shutter; }
+    // Stored and passed to every wheel.
+    void SetGoboLink(CSharedGoboChannel* gobo);
+    void SetMacroLink(CSharedMacroChannel* macro);
+    void ClearLinks();
+
+    int32_t GetWheelCount() const { return static_cast<int32_t>(m_wheels.size()); }
+    CWheelColour* GetWheel(int32_t index) const;
+    // A wheel uses the offset; the mixing ranges do not count.
+    bool UsesChannelOffset(int32_t offset) const;
+    bool UsesAnyChannel(const std::set<int32_t>& offsets) const override;
+    // Adds every channel offset a colour wheel uses.
+    void GetChannelOffsets(std::set<int32_t>& offsets) const override;
+    // Away from the first slot, a colour shows on a channel it shares with a macro.
+    bool IsBusy() const override { return IsActive(); }
+    // The unit shows something: a CMY colour other than white, a mixed
+    // colour other than black, or a wheel away from its first slot.
+    bool IsActive() const;
+
+    void Tick(float seconds) override;
+    void FillValue(int32_t attribute, CArgument& value) override;
+    // 3: virtual dimmer plus its effect within -1..1; 14 and 16: the colour
+    // with the colour effect added.
+    void FillLiveValue(int32_t attribute, CArgument& value) override;
+    void SetValue(int32_t attribute, const CArgument& value) override;
+    bool Supports(int32_t attribute) const override;
+    void SetHighlight(bool highlight) override;
+    void Output() override;
+
+    CColourValue GetColour() const { return m_colour; }
+    float GetVirtualDimmer() const { return m_virtualDimmer; }
+
+private:
+    const CChannelFunction& Mix(int32_t function) const;
+    bool Has(int32_t function) const { return Mix(function).IsDefined(); }
+    CWheelColour* WheelOf(int32_t attribute) const;
+
+    std::vector<std::unique_ptr<CWheelColour>> m_wheels;
+    CUnitShutter* m_shutter = nullptr;
+    CUnitIntensity* m_intensity = nullptr;
+    CMasterControl* m_master;
+    std::array<CChannelFunction, kMixFunctionCount> m_mix;
+    CFxValue m_dimmerEffect;
+    CFxValue m_colourEffect;
+    CEffectPhase m_colourPhase;
+    CEffectPhase m_dimmerPhase;
+    CColourValue m_colour;
+    CColourValue m_colourContribution;
+    float m_virtualDimmer = 1.0f;
+    float m_dimmerContribution = 0.0f;
+    CSharedGoboChannel* m_gobo = nullptr;
+    CSharedMacroChannel* m_macro = nullptr;
+};
