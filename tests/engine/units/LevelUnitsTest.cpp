@@ -1,8 +1,10 @@
 #include "UnitTestSupport.h"
+#include "engine/units/DmxConversion.h"
 #include "engine/units/UnitBarrel.h"
 #include "engine/units/UnitCustom.h"
 #include "engine/units/UnitFrame.h"
 #include "engine/units/UnitFrost.h"
+#include "engine/units/UnitIris.h"
 #include "engine/units/UnitLinear.h"
 #include "engine/units/UnitPrism.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using unittest::Lines;
@@ -271,4 +275,85 @@ TEST(LevelUnitsTest, ACustomAttributeWithoutWheelReadsZero)
     EXPECT_TRUE(owner.Take().empty());
     EXPECT_EQ(custom.GetValue(Feature::Custom2).GetKind(), ArgumentKind::Float);
     EXPECT_FLOAT_EQ(custom.GetValue(Feature::Custom2).GetFloat(), 0.0f);
+}
+
+namespace {
+
+// The bytes a level writes on 16-bit full-range channels 6 and 7.
+Lines IrisBytes(float level)
+{
+    uint8_t coarse = 0;
+    uint8_t fine = 0;
+    SplitCoarseFine(level, coarse, fine);
+    return {"6=" + std::to_string(coarse), "7=" + std::to_string(fine)};
+}
+
+CArgument Shape(const char* name, float speed, float size)
+{
+    CFxValue effect;
+    effect.SetShape(CFxValue::ShapeOfName(name));
+    effect.SetSpeed(speed);
+    effect.SetSize(size);
+    return CArgument::CArgumentOfShape(effect);
+}
+
+} // namespace
+
+// "Level Spot": the iris on 16-bit channels 6 and 7.
+TEST(LevelUnitsTest, IrisLevelHighlightAndEffect)
+{
+    LogOwner owner;
+    CUnitIris iris(&owner);
+    iris.SetWheel(WheelOf("Level Spot", WheelPart::Iris));
+    EXPECT_TRUE(owner.Take().empty());
+    EXPECT_TRUE(iris.Supports(Feature::Iris));
+    EXPECT_TRUE(iris.Supports(Feature::IrisFx));
+    EXPECT_FALSE(iris.Supports(Feature::Focus));
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        Lines written;
+    };
+    const std::vector<Step> steps = {
+        {"level 0.5", [&] { iris.SetValue(Feature::Iris, Level(0.5f)); }, {"6=127", "7=255", "N506"}},
+        {"highlight closes the iris", [&] { iris.SetHighlight(true); }, {"6=0", "7=0"}},
+        {"a level while highlighted is stored", [&] { iris.SetValue(Feature::Iris, Level(0.25f)); },
+         {"6=0", "7=0", "N506"}},
+        {"leaving the highlight writes the level", [&] { iris.SetHighlight(false); }, {"6=63", "7=255"}},
+        {"an effect writes nothing at once", [&] { iris.SetValue(Feature::IrisFx, Shape("Sinus", 60.0f, 0.5f)); },
+         {"N507"}},
+        {"the same effect again", [&] { iris.SetValue(Feature::IrisFx, Shape("Sinus", 60.0f, 0.5f)); }, {}},
+        {"another attribute", [&] { iris.SetValue(Feature::Focus, Level(0.9f)); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(owner.Take(), step.written);
+    }
+
+    // The next tick plays level plus effect offset and announces the iris.
+    iris.Tick(0.1f);
+    const float offset = iris.GetEffectOffset();
+    EXPECT_NE(offset, 0.0f);
+    Lines expected = IrisBytes(std::clamp(0.25f + offset, 0.0f, 1.0f));
+    expected.push_back("N506");
+    EXPECT_EQ(owner.Take(), expected);
+    EXPECT_EQ(iris.GetValue(Feature::IrisFx).GetShape().GetShape(), CFxValue::ShapeOfName("Sinus"));
+    EXPECT_FLOAT_EQ(iris.GetValue(Feature::Iris).GetFloat(), 0.25f) << "the stored level, without the effect";
+
+    iris.SetHighlight(true);
+    EXPECT_EQ(owner.Take(), (Lines{"6=0", "7=0"})) << "0 whatever the effect";
+    iris.SetHighlight(false);
+    owner.Take();
+
+    // No effect: the offset goes back to 0 on the next tick.
+    iris.SetValue(Feature::IrisFx, CArgument::CArgumentOfShape(CFxValue()));
+    EXPECT_EQ(owner.Take(), Lines{"N507"});
+    iris.Tick(0.1f);
+    expected = IrisBytes(0.25f);
+    expected.push_back("N506");
+    EXPECT_EQ(owner.Take(), expected);
+    EXPECT_EQ(iris.GetEffectOffset(), 0.0f);
 }
