@@ -206,18 +206,29 @@ void CUnitShutter::Output()
     }
 
     if (!strobing && idle) {
-        if (m_intensity && m_intensity->IsBelowFull()) {
-            std::set<int32_t> offsets;
-            m_intensity->GetChannelOffsets(offsets);
+        // The linked unit that takes the channel keeps it: the idle spans
+        // below rest only the channels it does not use.
+        const std::set<int32_t> offsets = m_wheel->GetChannelOffsets();
+        auto keep = [&pass, &offsets](auto uses) {
             for (int32_t offset : offsets)
+                if (uses(offset))
+                    pass.MarkWritten(offset);
+        };
+        if (m_intensity && m_intensity->IsBelowFull()) {
+            std::set<int32_t> own;
+            m_intensity->GetChannelOffsets(own);
+            for (int32_t offset : own)
                 pass.MarkWritten(offset);
             m_intensity->Output();
         } else if (m_macro && m_macro->HasMacro()) {
             m_macro->OutputMacro();
+            keep([this](int32_t offset) { return m_macro->UsesAnyChannelOffset({offset}); });
         } else if (m_colourWheel) {
             m_colourWheel->Update();
+            keep([this](int32_t offset) { return m_colourWheel->UsesChannel(offset); });
         } else if (m_gobo && m_gobo->IsActive()) {
             m_gobo->Output();
+            keep([this](int32_t offset) { return m_gobo->UsesChannelOffset(offset); });
         }
     }
 

@@ -1,0 +1,288 @@
+#include "engine/units/UnitColour.h"
+
+#include "UnitRig.h"
+#include "engine/units/UnitIntensity.h"
+#include "engine/units/UnitShutter.h"
+#include "engine/wheels/WheelColour.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace unittest;
+
+namespace {
+
+using Bytes = std::vector<std::pair<int32_t, int>>;
+
+CColourValue Colour(std::array<uint16_t, 7> levels)
+{
+    CColourValue colour;
+    for (int component = 0; component < CColourValue::kEmitterCount; ++component)
+        colour.SetComponent(static_cast<CColourValue::Component>(component), levels[static_cast<size_t>(component)]);
+    return colour;
+}
+
+CArgument C(std::array<uint16_t, 7> levels)
+{
+    return CArgument::CArgumentOfColour(Colour(levels));
+}
+
+class UnitColourTest : public ::testing::Test
+{
+protected:
+    // A colour unit set up as the sub-fixture sets it up: the colour wheels,
+    // then the first range of each mixing function.
+    std::unique_ptr<CUnitColour> Make(const std::string& model, CMasterControl* withMaster)
+    {
+        auto unit = std::make_unique<CUnitColour>(&owner, withMaster);
+        for (uint32_t instance = 0; instance < 3; ++instance)
+            unit->AddWheel(rig.Wheel(model, WheelPart::ColourFix, instance));
+        CPersWheel* mix = rig.Wheel(model, WheelPart::ColourMix);
+        for (int function = 16; function <= 35; ++function) {
+            const CChannelFunction range = mix ? mix->GetChannelFunction(function, 0) : CChannelFunction();
+            unit->SetChannelFunction(range);
+        }
+        return unit;
+    }
+
+    PersonalityRig rig;
+    DmxOwner owner;
+    TestMaster master;
+};
+
+// The LED: red 0, green 1, blue 2, cold white 3, amber 4, UV 5, red fine 6.
+// The spot: cyan 3, magenta 4, yellow 5.
+TEST_F(UnitColourTest, MixedColourBytesUnderVirtualDimmerHighlightMasterAndBlackout)
+{
+    ASSERT_NE(rig.Wheel("LED RGBWAU", WheelPart::ColourMix), nullptr);
+    ASSERT_NE(rig.Wheel("CMY Spot", WheelPart::ColourMix), nullptr);
+    constexpr uint16_t kFull = 65535;
+    struct Row
+    {
+        const char* what;
+        const char* model;
+        std::array<uint16_t, 7> colour;
+        float virtualDimmer;
+        bool intensityLink;
+        bool highlight;
+        float masterLevel;
+        bool blackout;
+        Bytes bytes;
+    };
+    const Row rows[] = {
+        {"red at virtual dimmer 0.5 writes 32767 of 65535", "LED RGBWAU", {kFull, 0, 0, 0, 0, 0, 0}, 0.5f, false,
+         false, 1, false, {{0, 127}, {6, 255}, {1, 0}, {2, 0}}},
+        {"red at full", "LED RGBWAU", {kFull, 0, 0, 0, 0, 0, 0}, 1.0f, false, false, 1, false,
+         {{0, 255}, {6, 255}, {1, 0}}},
+        {"with an intensity unit red stays full", "LED RGBWAU", {kFull, 0, 0, 0, 0, 0, 0}, 0.5f, true, false, 1,
+         false, {{0, 255}, {6, 255}}},
+        {"every emitter", "LED RGBWAU", {0, kFull, kFull, kFull, 0, kFull, kFull}, 1.0f, false, false, 1, false,
+         {{0, 0}, {1, 255}, {2, 255}, {3, 255}, {4, 255}, {5, 255}}},
+        {"grand master", "LED RGBWAU", {0, kFull, 0, 0, 0, 0, 0}, 1.0f, false, false, 0.5f, false, {{1, 127}}},
+        {"blackout turns every emitter off", "LED RGBWAU", {kFull, kFull, kFull, kFull, 0, kFull, kFull}, 1.0f,
+         false, false, 1, true, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+        {"highlight: full red, green and blue, nothing else", "LED RGBWAU", {0, 0, 0, kFull, 0, kFull, kFull}, 0.3f,
+         false, true, 0.2f, true, {{0, 255}, {6, 255}, {1, 255}, {2, 255}, {3, 0}, {4, 0}, {5, 0}}},
+        {"CMY white opens the filters", "CMY Spot", {kFull, kFull, kFull, 0, 0, 0, 0}, 1.0f, false, false, 1, false,
+         {{3, 0}, {4, 0}, {5, 0}}},
+        {"CMY black closes them", "CMY Spot", {0, 0, 0, 0, 0, 0, 0}, 1.0f, false, false, 1, false,
+         {{3, 255}, {4, 255}, {5, 255}}},
+        {"CMY red", "CMY Spot", {kFull, 0, 0, 0, 0, 0, 0}, 1.0f, false, false, 1, false, {{3, 0}, {4, 255}, {5, 255}}},
+        {"the virtual dimmer and blackout leave the filters", "CMY Spot", {kFull, kFull, kFull, 0, 0, 0, 0}, 0.0f,
+         false, false, 1, true, {{3, 0}, {4, 0}, {5, 0}}},
+        {"highlight opens the filters", "CMY Spot", {0, 0, 0, 0, 0, 0, 0}, 1.0f, false, true, 1, false,
+         {{3, 0}, {4, 0}, {5, 0}}},
+    };
+    for (const Row& row : rows) {
+        owner.ClearLevels();
+        auto unit = Make(row.model, &master);
+        CUnitIntensity intensity(&owner, nullptr);
+        if (row.intensityLink)
+            unit->SetIntensityLink(&intensity);
+        master.level = row.masterLevel;
+        master.blackout = row.blackout;
+        const int32_t attribute = unit->Supports(16) ? 16 : 14;
+        unit->SetValue(attribute, C(row.colour));
+        unit->SetValue(3, F(row.virtualDimmer));
+        unit->SetHighlight(row.highlight);
+        unit->Output();
+        for (const auto& [offset, level] : row.bytes)
+            EXPECT_EQ(owner.Level(offset), level) << row.what << " at channel offset " << offset;
+    }
+}
+
+TEST_F(UnitColourTest, SupportAndTheEmittersTheFixtureHas)
+{
+    auto led = Make("LED RGBWAU", nullptr);
+    auto spot = Make("CMY Spot", nullptr);
+    const std::tuple<int32_t, bool, bool> rows[] = {
+        {3, true, false},  {4, true, false},  {14, true, false}, {15, true, false}, {16, false, true},
+        {17, false, true}, {18, false, true}, {19, false, false}, {20, false, true}, {21, false, false},
+        {23, false, false}, {25, false, false}, {5, false, false},
+    };
+    for (const auto& [attribute, onLed, onSpot] : rows) {
+        EXPECT_EQ(led->Supports(attribute), onLed) << attribute;
+        EXPECT_EQ(spot->Supports(attribute), onSpot) << attribute;
+    }
+
+    // Warm white is missing on the LED: it is stored as 0, so the same colour
+    // again is no change.
+    constexpr uint16_t kFull = 65535;
+    owner.ClearRecords();
+    led->SetValue(14, C({kFull, 0, 0, 0, kFull, 0, 0}));
+    EXPECT_EQ(led->GetColour(), Colour({kFull, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(owner.reported.size(), 1u);
+    owner.ClearRecords();
+    led->SetValue(14, C({kFull, 0, 0, 0, kFull, 0, 0}));
+    EXPECT_TRUE(owner.reported.empty());
+    EXPECT_TRUE(owner.writes.empty());
+}
+
+TEST_F(UnitColourTest, WheelsPlayTheirAttributesAndShowTheFirstSlotWhileHighlighted)
+{
+    auto spot = Make("CMY Spot", nullptr);
+    ASSERT_EQ(spot->GetWheelCount(), 2);
+    EXPECT_TRUE(spot->IsActive()) << "black filters";
+    spot->SetValue(16, C({65535, 65535, 65535, 0, 0, 0, 0}));
+    EXPECT_FALSE(spot->IsActive()) << "white, both wheels on their first slot";
+    spot->SetValue(17, U(1));
+    EXPECT_EQ(owner.Level(6), 10);
+    EXPECT_EQ(spot->GetWheel(0)->GetCurrentSlot(), 1u);
+    EXPECT_EQ(spot->GetValue(17).GetColour().ToRgba().GetRed(), 255) << "the slot's colour";
+    EXPECT_TRUE(spot->IsActive());
+    spot->SetValue(18, U(1));
+    EXPECT_EQ(owner.Level(7), 10);
+    spot->SetHighlight(true);
+    EXPECT_EQ(owner.Level(6), 0);
+    EXPECT_EQ(owner.Level(7), 0);
+    spot->SetHighlight(false);
+    EXPECT_EQ(owner.Level(6), 10);
+    spot->SetValue(20, F(0.5f));
+    EXPECT_FLOAT_EQ(spot->GetValue(20).GetFloat(), 0.5f);
+    EXPECT_EQ(owner.Level(6), 177);
+    EXPECT_TRUE(spot->UsesChannelOffset(7));
+    EXPECT_FALSE(spot->UsesChannelOffset(3)) << "mixing ranges do not count";
+    EXPECT_TRUE(spot->UsesAnyChannel({2, 6}));
+    // A missing third wheel ignores its values.
+    owner.ClearRecords();
+    spot->SetValue(19, U(1));
+    spot->SetValue(22, F(0.5f));
+    EXPECT_TRUE(owner.writes.empty());
+    EXPECT_TRUE(owner.notified.empty());
+}
+
+TEST_F(UnitColourTest, ActiveWhenTheMixedColourShowsSomething)
+{
+    auto led = Make("LED RGBWAU", nullptr);
+    EXPECT_FALSE(led->IsActive()) << "black";
+    led->SetValue(14, C({0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(led->IsActive());
+    auto spot = Make("CMY Spot", nullptr);
+    spot->SetValue(16, C({65535, 65535, 65535, 0, 0, 0, 0}));
+    EXPECT_FALSE(spot->IsActive()) << "white";
+    spot->SetValue(16, C({65535, 0, 65535, 0, 0, 0, 0}));
+    EXPECT_TRUE(spot->IsActive());
+}
+
+TEST_F(UnitColourTest, RainbowRunsOnBlackAndSaturatesOnWhite)
+{
+    auto led = Make("LED RGBWAU", nullptr);
+    led->SetValue(15, Fx(12, 1.0f, 1.0f));
+    int reds = 0;
+    int greens = 0;
+    int blues = 0;
+    for (int tick = 0; tick < 34; ++tick) {
+        led->Tick(0.025f);
+        reds += owner.Level(0) == 255;
+        greens += owner.Level(1) == 255;
+        blues += owner.Level(2) == 255;
+    }
+    EXPECT_GT(reds, 0);
+    EXPECT_GT(greens, 0);
+    EXPECT_GT(blues, 0);
+    EXPECT_EQ(led->GetColour(), CColourValue()) << "the stored colour has no effect in it";
+
+    led->SetValue(14, C({65535, 65535, 65535, 0, 0, 0, 0}));
+    for (int tick = 0; tick < 34; ++tick) {
+        led->Tick(0.025f);
+        EXPECT_EQ(owner.Level(0), 255);
+        EXPECT_EQ(owner.Level(1), 255);
+        EXPECT_EQ(owner.Level(2), 255);
+    }
+}
+
+TEST_F(UnitColourTest, DimmerEffectLiveValueGoesBelowZeroWhileTheColourIsBlack)
+{
+    auto led = Make("LED RGBWAU", nullptr);
+    led->SetValue(14, C({65535, 0, 0, 0, 0, 0, 0}));
+    led->SetValue(3, F(0.2f));
+    led->SetValue(4, Fx(8, 1.0f, 1.0f));
+    float lowest = 1.0f;
+    for (int tick = 0; tick < 34; ++tick) {
+        led->Tick(0.025f);
+        CArgument live;
+        led->FillLiveValue(3, live);
+        lowest = std::min(lowest, live.GetFloat());
+        if (live.GetFloat() <= 0.0f) {
+            EXPECT_EQ(owner.Level(0), 0) << "written black at and below 0";
+        }
+    }
+    EXPECT_LT(lowest, -0.5f);
+    EXPECT_GE(lowest, -1.0f);
+}
+
+TEST_F(UnitColourTest, NotificationsAndReportsPerAttribute)
+{
+    struct Row
+    {
+        const char* model;
+        int32_t attribute;
+        CArgument value;
+        uint32_t notification; // 0: none
+        int32_t reported;      // -1: none
+    };
+    const Row rows[] = {
+        {"LED RGBWAU", 3, F(0.5f), 0, 3},
+        {"LED RGBWAU", 4, Fx(8, 0.5f, 0.5f), 504, -1},
+        {"LED RGBWAU", 14, C({65535, 0, 0, 0, 0, 0, 0}), 0, 14},
+        {"LED RGBWAU", 15, Fx(12, 0.5f, 0.5f), 515, -1},
+        {"CMY Spot", 16, C({65535, 0, 0, 0, 0, 0, 0}), 0, 16},
+        {"CMY Spot", 17, U(2), 517, -1},
+        {"CMY Spot", 18, U(1), 518, -1},
+    };
+    for (const Row& row : rows) {
+        auto unit = Make(row.model, nullptr);
+        owner.ClearRecords();
+        unit->SetValue(row.attribute, row.value);
+        EXPECT_EQ(owner.notified,
+                  row.notification ? std::vector<uint32_t>{row.notification} : std::vector<uint32_t>{})
+            << row.attribute;
+        ASSERT_EQ(owner.reported.size(), row.reported < 0 ? 0u : 1u) << row.attribute;
+        if (row.reported >= 0) {
+            EXPECT_EQ(owner.reported[0].first, row.reported);
+        }
+        owner.ClearRecords();
+        unit->SetValue(row.attribute, row.value);
+        EXPECT_TRUE(owner.notified.empty()) << row.attribute << ": unchanged";
+        EXPECT_TRUE(owner.reported.empty()) << row.attribute << ": unchanged";
+    }
+    // Effect steps: 514 for the colour effect, 503 for the dimmer effect.
+    auto led = Make("LED RGBWAU", nullptr);
+    led->SetValue(15, Fx(12, 0.5f, 0.5f));
+    led->SetValue(4, Fx(8, 0.5f, 0.5f));
+    owner.ClearRecords();
+    led->Tick(0.025f);
+    EXPECT_EQ(owner.notified, (std::vector<uint32_t>{514, 503}));
+}
+
+TEST_F(UnitColourTest, TheShutterLinksTheFirstColourWheelOnItsChannel)
+{
+    auto spot = Make("CMY Spot", nullptr);
+    CUnitShutter shutter(&owner, nullptr);
+    shutter.SetWheel(rig.Wheel("CMY Spot", WheelPart::Shutter));
+    shutter.SetColourLink(spot.get());
+    EXPECT_EQ(shutter.GetColourWheelLink(), nullptr) << "the spot's colour wheels have channels of their own";
+}
+
+} // namespace
