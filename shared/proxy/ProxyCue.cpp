@@ -2,6 +2,7 @@
 
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
+#include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/selection/PrxSelectionSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
@@ -19,7 +20,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeFileManagerProxySlot,
     MakeFileBrowserProxySlot,
     MakeFixtureManagerProxySlot,
-    nullptr, // GroupManager
+    MakeGroupManagerProxySlot,
     nullptr, // CueManager
     MakeUniverseManagerProxySlot,
     nullptr, // MidiManager
@@ -41,7 +42,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PlaybackManager
     nullptr, // ActionManager
     nullptr, // PaletteManager
-    nullptr, // SelectionGroup
+    MakeSelectionGroupProxySlot,
     nullptr, // SelectionGroupMember
     MakeSelectionCuelistProxySlot,
     nullptr, // SelectionCue
