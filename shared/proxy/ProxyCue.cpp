@@ -5,6 +5,7 @@
 #include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/selection/PrxSelectionSlots.h"
+#include "proxy/selection/PrxSelectionUiSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
 
 #include <iterator>
@@ -43,13 +44,13 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // ActionManager
     nullptr, // PaletteManager
     MakeSelectionGroupProxySlot,
-    nullptr, // SelectionGroupMember
+    MakeSelectionGroupMemberProxySlot,
     MakeSelectionCuelistProxySlot,
     nullptr, // SelectionCue
-    nullptr, // SelectionCueTarget
+    MakeSelectionCueTargetProxySlot,
     MakeSelectionPersManufacturerProxySlot,
     MakeSelectionPersModelProxySlot,
-    nullptr, // SelectionPersMode
+    MakeSelectionPersModeProxySlot,
     MakeSelectionPlaybackProxySlot,
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction
