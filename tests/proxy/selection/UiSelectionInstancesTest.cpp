@@ -180,6 +180,19 @@ TEST(UiSelectionInstances, AMemberTakenFromTheFrontLeavesTheSelection)
     EXPECT_TRUE(selection.GetChanged().empty());
 }
 
+TEST(UiSelectionInstances, AMemberTheEngineReleasesLeavesTheSelection)
+{
+    GroupMembers members;
+    CPrxSelectionGroupMember selection;
+    selection.SetList({members.At(0), members.At(1)});
+    CMacro release = MakeMacro(EObjectType::GroupMember, ECommand::Notify, 0);
+    release.SetIndex1(1);
+    release.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_RELEASE));
+    members.groups.OnMacro(release);
+    ASSERT_EQ(selection.GetCount(), 1u);
+    EXPECT_EQ(selection.GetItem(0), members.At(0));
+}
+
 TEST(UiSelectionInstances, AModeMirrorThatGoesLeavesTheSelection)
 {
     auto mode = std::make_unique<CPrxPersMode>(nullptr, nullptr);
