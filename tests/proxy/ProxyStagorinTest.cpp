@@ -365,7 +365,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::PersManager, EProxySlot::SelectionPersManufacturer,
                                         EProxySlot::SelectionPersModel, EProxySlot::SelectionCuelist,
                                         EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
-                                        EProxySlot::FixtureManager};
+                                        EProxySlot::FixtureManager, EProxySlot::GroupManager,
+                                        EProxySlot::SelectionGroup, EProxySlot::SelectionGroupMember,
+                                        EProxySlot::SelectionCueTarget, EProxySlot::SelectionPersMode};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
