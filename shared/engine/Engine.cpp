@@ -7,7 +7,12 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
+#include "engine/commandline/CommandLineSlot.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/groups/GroupManagerSlot.h"
+#include "engine/programmer/ProgrammerSlot.h"
+#include "engine/selection/FixtureManagerLookup.h"
+#include "engine/selection/SelectionFixtureSlot.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
@@ -22,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -51,6 +57,34 @@ CPartSlot MakeFileManagerPart(CEngine& engine)
     return MakeFileManagerSlot(engine, engine.GetFileBrowser(), engine.GetHost().files);
 }
 
+// The groups, the selection, the programmer and the command line read the
+// patch through the fixture manager, which is built before them.
+std::shared_ptr<CFixtureLookup> PatchOf(CEngine& engine)
+{
+    CFixtureManager* manager = engine.GetFixtureManager();
+    return manager ? std::make_shared<CFixtureManagerLookup>(manager) : nullptr;
+}
+
+CPartSlot MakeGroupManagerPart(CEngine& engine)
+{
+    return MakeGroupManagerSlot(engine, PatchOf(engine));
+}
+
+CPartSlot MakeSelectionFixturePart(CEngine& engine)
+{
+    return MakeSelectionFixtureSlot(engine, PatchOf(engine));
+}
+
+CPartSlot MakeProgrammerPart(CEngine& engine)
+{
+    return MakeProgrammerSlot(engine, PatchOf(engine));
+}
+
+CPartSlot MakeCommandLinePart(CEngine& engine)
+{
+    return MakeCommandLineSlot(engine, PatchOf(engine));
+}
+
 constexpr PartMaker kPartMakers[] = {
     nullptr, // DashboardMaster
     nullptr, // DashboardTempo
@@ -74,8 +108,8 @@ constexpr PartMaker kPartMakers[] = {
     MakeUniverseManagerSlot,
     MakeOptionsSlot,
     MakeFixtureManagerSlot,
-    nullptr, // GroupManager
-    nullptr, // SelectionFixture
+    MakeGroupManagerPart,
+    MakeSelectionFixturePart,
     nullptr, // SelectionGroup
     MakeSelectionPaletteSlot,
     MakeSelectionPlaybackSlot,
@@ -85,7 +119,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask
     nullptr, // SelectionLayer
-    nullptr, // Programmer
+    MakeProgrammerPart,
     nullptr, // CueManager
     nullptr, // PlaybackManager
     MakeFileBrowserPart,
@@ -105,7 +139,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // OscManager
     nullptr, // TouchManager
     nullptr, // AstronomicClock
-    nullptr, // CommandLine
+    MakeCommandLinePart,
     nullptr, // OscMapping
     nullptr, // Dumper
     nullptr, // AudioInManager
@@ -617,6 +651,11 @@ void CEngine::Relay(const CMacro& macro)
     // Only notifications carry a notification number. A change report holds
     // the new value of a property, which must not be read as one: a fixture
     // count of 117 or a value that reads as 6 is no reason to act.
+    if (macro.GetObjectType() == EObjectType::FixtureManager && macro.GetCommand() == ECommand::GetCount) {
+        // A changed fixture list links the members whose label a fixture now bears.
+        React(Slot::GroupManager, EEngineEvent::RefreshFixture);
+        return;
+    }
     if (macro.GetCommand() != ECommand::Notify)
         return;
     const uint32_t n = macro.GetValue().GetUnsigned();
@@ -636,6 +675,13 @@ void CEngine::Relay(const CMacro& macro)
     case EObjectType::FixtureSub:
         if (n == NOTIFY_RELEASE) {
             ForgetFixture(Find(Slot::FixtureManager, macro));
+        } else if (n == NOTIFY_LABEL) {
+            // Members follow the new label or link to the fixture that now
+            // bears theirs; the selected item shows the new label.
+            if (CEnginePart* fixture = Find(Slot::FixtureManager, macro)) {
+                React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);
+                React(Slot::SelectionFixture, EEngineEvent::RefreshFixture, fixture);
+            }
         } else if (n == NOTIFY_CLASS) {
             CEnginePart* fixture = Find(Slot::FixtureManager, macro);
             React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);

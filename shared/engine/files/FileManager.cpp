@@ -125,6 +125,8 @@ void CFileManager::Open(const std::string& path, bool quiet)
     if (m_options)
         m_options->SetShowFile(path);
     StartLoad(path, CShowSections::kAllLetters, quiet);
+    if (m_print)
+        m_print("Loading \"" + std::filesystem::path(path).filename().string() + "\"");
 }
 
 bool CFileManager::IsReadingShow() const
@@ -240,6 +242,8 @@ void CFileManager::New()
         return;
     m_options->SetShowFile(m_browser->NextFreeShowName());
     SendNotify(ENotification::NOTIFY_UNKNOWN);
+    if (m_beforeNew)
+        m_beforeNew();
     m_showSections.ResetForNew();
     SendToInterface(ECommand::Clear);
     Write();

@@ -6,6 +6,7 @@
 #include "engine/files/ShowSections.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CFileBrowser;
@@ -41,6 +42,12 @@ public:
     void OpenLastShow();
     void Import(const std::string& path);
     void New();
+    // The command line's print, which shows the show being opened; empty
+    // while there is no command line.
+    void SetPrinter(std::function<void(const std::string&)> print) { m_print = std::move(print); }
+    // Runs before a new show empties the sections: the programmer lets go
+    // of everything that is about to disappear.
+    void SetBeforeNew(std::function<void()> beforeNew) { m_beforeNew = std::move(beforeNew); }
     void SetSections(const std::string& letters);
     // Writes the show when a section changed.
     void Save();
@@ -80,6 +87,8 @@ private:
     float m_historyTimer = 0.0f;
     bool m_historyPending = false;
     bool m_quietLoad = true;
+    std::function<void(const std::string&)> m_print;
+    std::function<void()> m_beforeNew;
     bool m_firstLoad = true;
     // "show_file" before the running load changed it, for a load that fails.
     std::string m_showBeforeLoad;

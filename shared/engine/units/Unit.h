@@ -44,6 +44,10 @@ public:
     virtual bool Supports(int32_t attribute) const = 0;
     // Stores a changed flag and outputs.
     virtual void SetHighlight(bool highlight);
+    // The position unit's mirrored pan and tilt; every other unit keeps the value.
+    virtual CCoordinate Flip(const CCoordinate& position) { return position; }
+    // The position unit's wiggle; nothing for every other unit.
+    virtual void SetWiggle(bool) {}
     virtual void Output() {}
 
     bool GetHighlight() const { return m_highlight; }

@@ -1,0 +1,52 @@
+#include "engine/commandline/CommandLineSlot.h"
+
+#include "engine/Engine.h"
+#include "engine/commandline/CommandLine.h"
+#include "engine/files/FileManager.h"
+#include "utils/actions/ActionNames.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/argument/Argument.h"
+
+#include <memory>
+
+namespace {
+
+// The source kind "Dashboard Command Line" and the trigger type "CommandLine".
+constexpr int32_t kCommandLineSource = 15;
+constexpr int32_t kCommandLineTrigger = 99;
+
+} // namespace
+
+CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures)
+{
+    CCommandLineHost host;
+    host.editionName = engine.GetHost().files.editionName;
+    host.version = engine.GetHost().files.version;
+    host.raiseTrigger = [&engine](const std::string& newest) {
+        if (!engine.CanRaiseTriggers())
+            return;
+        const CActionTrigger trigger(kCommandLineTrigger, TriggerFlank::Change);
+        engine.RaiseTrigger(kCommandLineSource, trigger, CArgument::CArgumentOfString(newest), 0);
+    };
+    host.quit = [&engine] { engine.Quit(); };
+    auto* commandLine = new CCommandLine(&engine, std::move(host));
+    auto files = std::make_shared<CFileManager*>(nullptr);
+
+    CPartSlot slot;
+    slot.object = commandLine;
+    slot.part = commandLine;
+    slot.init = [commandLine, fixtures, files, &engine] {
+        commandLine->Init(engine.GetSelectionFixture(), engine.GetProgrammer(), fixtures.get(), engine.GetGroupManager(),
+                          nullptr);
+        *files = engine.GetFileManager();
+        if (*files)
+            (*files)->SetPrinter([commandLine](const std::string& text) { commandLine->Print(text); });
+    };
+    slot.shutdown = [commandLine, files] {
+        if (*files)
+            (*files)->SetPrinter(nullptr);
+        commandLine->Detach();
+    };
+    slot.destroy = [commandLine, fixtures] { delete commandLine; };
+    return slot;
+}

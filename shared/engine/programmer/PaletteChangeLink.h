@@ -1,0 +1,20 @@
+#pragma once
+#include "utils/argument/Argument.h"
+
+#include <cstdint>
+
+// A change of a palette as a programmer change follows it: the attribute,
+// the palette's current value and the position of its palette. A palette's
+// change record implements it; while it is deleted it asks the programmer
+// to let it go (CProgrammer::ForgetPaletteChange).
+class CPaletteChangeLink
+{
+public:
+    virtual uint32_t GetAttribute() const = 0;
+    virtual CArgument GetValue() const = 0;
+    // The position of the palette that holds it, -1 when none.
+    virtual int32_t GetPaletteIndex() const = 0;
+
+protected:
+    ~CPaletteChangeLink() = default;
+};

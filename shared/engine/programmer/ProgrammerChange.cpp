@@ -1,0 +1,107 @@
+#include "engine/programmer/ProgrammerChange.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/fixtures/FixtureSub.h"
+#include "engine/programmer/PaletteChangeLink.h"
+#include "engine/programmer/Programmer.h"
+#include "engine/programmer/ProgrammerPanel.h"
+#include "engine/programmer/ProgrammerStream.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+
+CProgrammerChange::CProgrammerChange(CProgrammerStream* stream, uint32_t attribute, bool blind)
+    : CEnginePart(stream, EObjectType::ProgrammerChange), CBaseChange(attribute), m_stream(stream), m_blind(blind)
+{
+    Apply();
+}
+
+CProgrammerChange::~CProgrammerChange()
+{
+    if (CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr)
+        fixture->RemoveSource(this, CFixtureSub::kAllAttributes);
+}
+
+void CProgrammerChange::OnMacro(const CMacro& macro)
+{
+    CMacro reply = macro;
+    switch (macro.GetCommand()) {
+    case ECommand::GetAttribute:
+        reply.SetValue(CArgument::CArgumentOfUnsigned(GetAttribute()));
+        break;
+    case ECommand::GetValue:
+        reply.SetValue(GetValue());
+        break;
+    default:
+        return;
+    }
+    CMacroBatch batch;
+    batch.Add(reply);
+    SendBatch(batch);
+}
+
+void CProgrammerChange::EmitIndexed2(int32_t index0, int32_t index1, int32_t command, const CArgument& value)
+{
+    CEnginePart::EmitIndexed2(index0, index1, command, value);
+    if (m_stream && m_stream->GetProgrammer())
+        if (CProgrammerPanel* panel = m_stream->GetProgrammer()->GetPanel())
+            panel->MarkForRefresh();
+}
+
+CArgument CProgrammerChange::GetValue() const
+{
+    return m_paletteChange ? m_paletteChange->GetValue() : m_value;
+}
+
+void CProgrammerChange::ReportValue()
+{
+    const int32_t streamIndex =
+        m_stream && m_stream->GetProgrammer() ? m_stream->GetProgrammer()->IndexOfStream(m_stream) : -1;
+    const int32_t position = m_stream ? m_stream->IndexOfChange(this) : -1;
+    EmitIndexed2(streamIndex, position, ECommand::GetValue, GetValue());
+}
+
+void CProgrammerChange::SetValue(const CArgument& value)
+{
+    DetachPalette();
+    if (!CArgument::Differs(value, m_value))
+        return;
+    m_value.Assign(value);
+    ReportValue();
+}
+
+void CProgrammerChange::SetPaletteChange(CPaletteChangeLink* paletteChange)
+{
+    if (paletteChange == m_paletteChange)
+        return;
+    m_paletteChange = paletteChange;
+    m_palette = paletteChange ? paletteChange->GetPaletteIndex() : -1;
+    ReportValue();
+}
+
+void CProgrammerChange::DetachPalette()
+{
+    if (!m_paletteChange)
+        return;
+    m_value.Assign(m_paletteChange->GetValue());
+    m_paletteChange = nullptr;
+    m_palette = -1;
+}
+
+void CProgrammerChange::Apply()
+{
+    CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr;
+    if (!fixture || m_blind)
+        return;
+    fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), GetValue());
+}
+
+void CProgrammerChange::SetBlind(bool blind)
+{
+    if (blind == m_blind)
+        return;
+    m_blind = blind;
+    if (blind)
+        if (CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr)
+            fixture->RemoveSource(this, CFixtureSub::kAllAttributes);
+}

@@ -1,0 +1,47 @@
+#include "engine/programmer/ProgrammerSlot.h"
+
+#include "engine/Engine.h"
+#include "engine/files/FileManager.h"
+#include "engine/fixtures/FixtureSub.h"
+#include "engine/programmer/Programmer.h"
+#include "engine/selection/SelectionFixture.h"
+
+#include <memory>
+
+CPartSlot MakeProgrammerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fixtures)
+{
+    auto* programmer = new CProgrammer(&engine, fixtures.get(), engine.GetSelectionFixture());
+    auto files = std::make_shared<CFileManager*>(nullptr);
+
+    CPartSlot slot;
+    slot.object = programmer;
+    slot.part = programmer;
+    slot.init = [programmer, files, &engine] {
+        // The cue and palette managers are not part of the program yet.
+        CProgrammerLinks links;
+        links.beepSuccess = [&engine] { engine.BeepSuccess(); };
+        links.beepNegative = [&engine] { engine.BeepNegative(); };
+        programmer->SetLinks(std::move(links));
+        *files = engine.GetFileManager();
+        if (*files)
+            (*files)->SetBeforeNew([programmer] { programmer->ClearAll(); });
+    };
+    slot.tick = [programmer](double) { programmer->Tick(); };
+    slot.react = [programmer](EEngineEvent event, CEnginePart* subject, uint32_t) {
+        // A null fixture would take every stream: only a fixture that goes is removed.
+        if (event == EEngineEvent::ForgetFixture) {
+            if (auto* fixture = dynamic_cast<CFixtureSub*>(subject))
+                programmer->RemoveFixture(fixture);
+        } else if (event == EEngineEvent::CallCue) {
+            programmer->LoadCue(dynamic_cast<const CCueLink*>(subject));
+        }
+    };
+    slot.shutdown = [programmer, files] {
+        programmer->SetLinks(CProgrammerLinks{});
+        if (*files)
+            (*files)->SetBeforeNew(nullptr);
+        programmer->Close();
+    };
+    slot.destroy = [programmer, fixtures] { delete programmer; };
+    return slot;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/EnginePart.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFixtureSub;
+class CPaletteChangeLink;
+class CProgrammer;
+class CProgrammerChange;
+
+// The programmer content of one fixture or sub-fixture: one change per
+// attribute, in the order of first programming. Attributes outside 0..59
+// name nothing: they are neither set nor found.
+//
+// Engine thread only.
+class CProgrammerStream : public CEnginePart
+{
+public:
+    CProgrammerStream(CProgrammer* programmer, CFixtureSub* fixture, bool blind);
+    // Deletes the changes, the last first.
+    ~CProgrammerStream() override;
+
+    void OnMacro(const CMacro& macro) override;
+    // Reports, then marks the dashboard programmer for refresh.
+    void EmitIndexed(int32_t index0, int32_t command, const CArgument& value) override;
+
+    CProgrammer* GetProgrammer() const { return m_programmer; }
+    CFixtureSub* GetFixture() const { return m_fixture; }
+    // Empty without fixture.
+    std::string GetFixtureLabel() const;
+
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_changes.size()); }
+    CProgrammerChange* GetChange(uint32_t position) const;
+    CProgrammerChange* FindChange(int32_t attribute) const;
+    int32_t FindChangeIndex(int32_t attribute) const;
+    int32_t IndexOfChange(const CProgrammerChange* change) const;
+    bool HasAttribute(int32_t attribute) const { return FindChangeIndex(attribute) >= 0; }
+
+    // The change of the attribute, appended when missing, with the value
+    // set; null for an attribute outside 0..59.
+    CProgrammerChange* SetAttribute(int32_t attribute, const CArgument& value);
+    // The change of the palette change's attribute, following it.
+    CProgrammerChange* ReferencePaletteChange(CPaletteChangeLink* paletteChange);
+    // Deletes the attribute's change; the emptied flag tells whether none is left.
+    void RemoveAttribute(int32_t attribute);
+    bool IsEmptied() const { return m_emptied; }
+
+    void Reapply();
+    void SetBlind(bool blind);
+    bool IsBlind() const { return m_blind; }
+    void ForgetPaletteChange(const CPaletteChangeLink* paletteChange);
+
+private:
+    CProgrammerChange* FindOrAppend(int32_t attribute);
+    void ReportCount();
+
+    CProgrammer* m_programmer;
+    std::vector<std::unique_ptr<CProgrammerChange>> m_changes;
+    CFixtureSub* m_fixture;
+    bool m_emptied = false;
+    bool m_blind;
+};
