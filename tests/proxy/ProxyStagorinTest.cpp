@@ -365,7 +365,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::PersManager, EProxySlot::SelectionPersManufacturer,
                                         EProxySlot::SelectionPersModel, EProxySlot::SelectionCuelist,
                                         EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
-                                        EProxySlot::FixtureManager};
+                                        EProxySlot::FixtureManager,
+                                        EProxySlot::CommandLine};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
