@@ -3,6 +3,7 @@
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
+#include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
 
@@ -26,7 +27,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // UdpManager
     nullptr, // OscManager
     nullptr, // ArtNetManager
-    nullptr, // SelectionFixture
+    MakeSelectionFixtureProxySlot,
     nullptr, // Programmer
     nullptr, // DashboardMaster
     nullptr, // DashboardTempo

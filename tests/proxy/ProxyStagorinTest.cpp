@@ -366,7 +366,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionPersModel, EProxySlot::SelectionCuelist,
                                         EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
                                         EProxySlot::FixtureManager,
-                                        EProxySlot::CommandLine};
+                                        EProxySlot::CommandLine,
+                                        EProxySlot::SelectionFixture};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
