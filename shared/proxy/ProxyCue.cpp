@@ -3,6 +3,7 @@
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
+#include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
@@ -28,7 +29,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // OscManager
     nullptr, // ArtNetManager
     MakeSelectionFixtureProxySlot,
-    nullptr, // Programmer
+    MakeProgrammerProxySlot,
     nullptr, // DashboardMaster
     nullptr, // DashboardTempo
     nullptr, // DashboardSelection

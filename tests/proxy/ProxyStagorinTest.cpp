@@ -367,7 +367,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
                                         EProxySlot::FixtureManager,
                                         EProxySlot::CommandLine,
-                                        EProxySlot::SelectionFixture};
+                                        EProxySlot::SelectionFixture,
+                                        EProxySlot::Programmer};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
