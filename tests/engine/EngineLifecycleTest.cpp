@@ -1,4 +1,5 @@
 #include "TestEngineParts.h"
+#include "support/TestFiles.h"
 
 #include "engine/effects/EffectPhase.h"
 
@@ -177,8 +178,14 @@ TEST_F(EngineLifecycle, MissingPartsAreSkippedInEveryOrder)
 
 TEST_F(EngineLifecycle, TheProgramsEngineRunsItsThreadAndStopsIt)
 {
+    // The show the engine saves as it closes goes to a folder of the test's
+    // own, which holds no options file either.
+    TemporaryFolder shows("stagorin-engine-shows-");
+    CEngineHost host;
+    host.files.dataDirectory = shows.Path().string();
+    host.options.dataDirectory = shows.Path().string();
     {
-        CEngine engine(CEngineHost{});
+        CEngine engine(host);
         engine.Post(CMacroBatch());
         // The thread takes the batch at its next tick.
         for (int i = 0; i < 1000 && engine.GetReceivedBatchCount() == 0; ++i)
@@ -188,7 +195,7 @@ TEST_F(EngineLifecycle, TheProgramsEngineRunsItsThreadAndStopsIt)
     const Names log = Log();
     ASSERT_GE(log.size(), 5u);
     // The options are loaded while the parts are initialised, before the
-    // thread opens; without a data folder there is no file to read.
+    // thread opens; the folder holds no file to read.
     const auto options = std::find(log.begin(), log.end(), "Options|No options file found");
     const auto open = std::find(log.begin(), log.end(), "EngineThread|Open");
     ASSERT_NE(options, log.end());
@@ -198,8 +205,12 @@ TEST_F(EngineLifecycle, TheProgramsEngineRunsItsThreadAndStopsIt)
     const auto close = std::find(log.begin(), log.end(), "EngineThread|Close");
     ASSERT_NE(close, log.end());
     EXPECT_EQ(*(close + 1), "EngineThread|Engine received 1 macros");
-    // The scheduler's last line comes from the thread as it ends.
-    EXPECT_EQ(log.back().rfind("Schedular|Schedular average was ", 0), 0u) << log.back();
+    // The scheduler's last line comes from the thread as it ends, after the
+    // engine began closing (the options are saved after it).
+    const auto average = std::find_if(close, log.end(), [](const std::string& line) {
+        return line.rfind("Schedular|Schedular average was ", 0) == 0;
+    });
+    EXPECT_NE(average, log.end());
 }
 
 TEST_F(EngineLifecycle, AccessorsGiveNullOnceClosingExceptThree)

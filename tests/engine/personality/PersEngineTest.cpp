@@ -26,6 +26,9 @@ TEST(PersEngine, TheEngineLoadsColoursGobosAndPersonalitiesInOrderBeforeItsFirst
     host.libraries.dataDirectory = data.Path().string();
     host.libraries.resourceDirectory = (fs::path(STAGORIN_SOURCE_DIR) / "resources").string();
     host.libraries.version = CVersionNumber(9, 9, 9);
+    // The show the engine saves as it closes goes to the test's folder.
+    host.files.dataDirectory = data.Path().string();
+    host.options.dataDirectory = data.Path().string();
     {
         CEngine engine(host);
         engine.Post(CMacroBatch());

@@ -453,6 +453,16 @@ TEST_F(ProgrammerWheelTest, PlaybackShortcutsWhileTheirButtonsAreOn)
     EXPECT_EQ(playback.calls, (std::vector<std::string>{"name CueList01", "resolve", "refresh"}));
     EXPECT_FALSE(panel.GetButton(CProgrammerPanel::kRecord));
     EXPECT_FALSE(programmer.RecordPlayback(&playback)) << "Record is off again";
+
+    // A playback whose cuelist exists records nothing, and still answers true.
+    TestCue kept;
+    cuelist.cues = {&kept};
+    playback.name = "Chase";
+    events.clear();
+    panel.SetButton(CProgrammerPanel::kRecord, true);
+    EXPECT_TRUE(programmer.RecordPlayback(&playback));
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(panel.GetButton(CProgrammerPanel::kRecord));
 }
 
 } // namespace

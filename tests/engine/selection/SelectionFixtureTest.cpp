@@ -12,6 +12,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "support/RunCommand.h"
+#include "support/TestPersonalities.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,24 @@ TEST_F(SelectionTest, RemovingAGroupsFixtureSplitsTheFirstMarkedGroupThatHoldsIt
     selection.Remove(F(2));
     const std::vector<uint32_t> reports = Reports();
     EXPECT_EQ(std::count(reports.begin(), reports.end(), CSelectionFixture::kNotifyAppended), 2);
+}
+
+TEST_F(SelectionTest, AFixtureOnlyAMarkedGroupBringsIsDeleted)
+{
+    CGroup* a = Group(0, {1, 2});
+    CGroup* b = Group(1, {3});
+    a->SetSelected(true);
+    b->SetSelected(true);
+    selection.Add(F(4));
+    a->SetSelected(true);
+    b->SetSelected(true);
+    ASSERT_EQ(Selected(), (Labels{"F4", "F1", "F2", "F3"}));
+    // The groups let the fixture go first, then the selection.
+    groups.ForgetFixture(F(2));
+    selection.Remove(F(2));
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(Selected(), (Labels{"F4"}));
 }
 
 TEST_F(SelectionTest, RemovingADirectItemLeavesTheMarksAlone)
@@ -351,6 +370,25 @@ TEST_F(SelectionTest, CommandsNameFixturesByLabelAndAnItemsDigestIsItsLabelsSha1
     std::transform(expected.begin(), expected.end(), expected.begin(), ::toupper);
     EXPECT_EQ(replies[0].GetValue().GetDigest().ToText(), expected);
     EXPECT_EQ(replies[1].GetValue().GetString(), "F3");
+}
+
+TEST_F(SelectionTest, AttributesOnOfferAndCustomLabelsFollowTheSelectedPersonalities)
+{
+    testpersonalities::TestPersonalityLibrary library;
+    patch.Fixture(2)->SetPersonalityReference(library.Resolve(testpersonalities::kSpot16));
+    EXPECT_FALSE(selection.HasAttribute(3, 0)) << "nothing selected";
+    selection.Add(F(1));
+    EXPECT_FALSE(selection.HasAttribute(3, 0)) << "no personality";
+    selection.Add(F(3));
+    EXPECT_TRUE(selection.HasAttribute(3, 0));
+    EXPECT_TRUE(selection.HasAttribute(17, 0));
+    EXPECT_FALSE(selection.HasAttribute(16, 0));
+    EXPECT_FALSE(selection.HasAttribute(-4, 0));
+    EXPECT_EQ(selection.GetCustomLabel(53), "CUS2");
+    EXPECT_EQ(selection.GetCustomLabel(59), "CUS8");
+    EXPECT_EQ(selection.GetCustomLabel(3), "");
+    selection.Clear();
+    patch.Fixture(2)->SetPersonalityReference(CPersReference());
 }
 
 TEST_F(SelectionTest, LabelChangedIsReportedByTheDirectItemHoldingTheFixture)
