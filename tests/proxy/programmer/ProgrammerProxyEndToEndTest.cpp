@@ -190,6 +190,15 @@ TEST_F(ProgrammerProxyEndToEndTest, ATypedLineFillsTheMirrorsAndAStreamRemovedFr
     EXPECT_EQ(commandLine.GetLine(1), "> 1 thru 4 @ 50");
     EXPECT_EQ(hub.GetUndoCount(), 1u) << "only the patch is an undo step";
 
+    // An item that lost its fixture finds it again through the engine's digest
+    // alone: its own digest (of the empty text) differs, so it asks for its label.
+    hub.Receive(BatchOf({MakeLabelMacro(EObjectType::SelectionFixtureItem, ECommand::GetLabel, 2, "nowhere")}));
+    ASSERT_EQ(selection.GetFixture(2), nullptr);
+    CMacro list = MakeMacro(EObjectType::SelectionFixture, ECommand::Notify);
+    list.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
+    hub.Receive(BatchOf({list}));
+    ASSERT_TRUE(FramesUntil([&] { return selection.GetFixtures() == all; }));
+
     // The engine drops its second stream: the proxies follow by position.
     CPrxProgrammerStream* keptFirst = programmer.GetStream(1);
     CMacro remove(EObjectType::Programmer, ECommand::Remove);
