@@ -45,7 +45,7 @@ public:
     // Stores a changed flag and outputs.
     virtual void SetHighlight(bool highlight);
     // The position unit's mirrored pan and tilt; every other unit keeps the value.
-    virtual CCoordinate Flip(const CCoordinate& position) { return position; }
+    virtual CCoordinate Flip(const CCoordinate& position) const { return position; }
     // The position unit's wiggle; nothing for every other unit.
     virtual void SetWiggle(bool) {}
     virtual void Output() {}

@@ -135,6 +135,13 @@ bool CUnitColour::UsesChannelOffset(int32_t offset) const
     return false;
 }
 
+void CUnitColour::GetChannelOffsets(std::set<int32_t>& offsets) const
+{
+    for (int32_t offset = 0; offset <= CChannelFunction::kMaxOffset; ++offset)
+        if (UsesChannelOffset(offset))
+            offsets.insert(offset);
+}
+
 bool CUnitColour::UsesAnyChannel(const std::set<int32_t>& offsets) const
 {
     for (const auto& wheel : m_wheels)

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/effects/EffectPhase.h"
+#include "engine/units/SharedCommandChannel.h"
 #include "engine/units/Unit.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/fixtures/ChannelFunction.h"
@@ -25,7 +26,7 @@ class CWheelColour;
 // holds the colour (attributes 14 and 16), the colour effect (15), the
 // wheels (17..24) and a virtual dimmer (3 and 4) that dims the mixed colour
 // of a fixture without a dimmer channel.
-class CUnitColour : public CUnit
+class CUnitColour : public CUnit, public CSharedCommandChannel
 {
 public:
     static constexpr int kMaxWheels = 3;
@@ -51,7 +52,11 @@ public:
     CWheelColour* GetWheel(int32_t index) const;
     // A wheel uses the offset; the mixing ranges do not count.
     bool UsesChannelOffset(int32_t offset) const;
-    bool UsesAnyChannel(const std::set<int32_t>& offsets) const;
+    bool UsesAnyChannel(const std::set<int32_t>& offsets) const override;
+    // Adds every channel offset a colour wheel uses.
+    void GetChannelOffsets(std::set<int32_t>& offsets) const override;
+    // Away from the first slot, a colour shows on a channel it shares with a macro.
+    bool IsBusy() const override { return IsActive(); }
     // The unit shows something: a CMY colour other than white, a mixed
     // colour other than black, or a wheel away from its first slot.
     bool IsActive() const;

@@ -3,6 +3,7 @@
 #include "engine/libraries/GoboManager.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/wheels/WheelGobo.h"
+#include "utils/fixtures/ChannelFunction.h"
 
 CUnitGobo::CUnitGobo(CUnitOwner* owner, CGoboManager* gobos)
     : CUnit(owner), m_gobos(gobos), m_open(gobos ? gobos->GetOpenGobo() : nullptr)
@@ -78,6 +79,13 @@ bool CUnitGobo::UsesChannelOffset(int32_t offset) const
         if (wheel->UsesChannel(offset))
             return true;
     return false;
+}
+
+void CUnitGobo::GetChannelOffsets(std::set<int32_t>& offsets) const
+{
+    for (int32_t offset = 0; offset <= CChannelFunction::kMaxOffset; ++offset)
+        if (UsesChannelOffset(offset))
+            offsets.insert(offset);
 }
 
 bool CUnitGobo::UsesAnyChannel(const std::set<int32_t>& offsets) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/units/SharedGoboChannel.h"
+#include "engine/units/SharedCommandChannel.h"
 #include "engine/units/Unit.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class CWheelGobo;
 // and 32 to the third), outputs the wheels, passes highlight and the links of
 // neighbouring units on to them, and answers other units' questions about
 // the gobo channels.
-class CUnitGobo : public CUnit, public CSharedGoboChannel
+class CUnitGobo : public CUnit, public CSharedGoboChannel, public CSharedCommandChannel
 {
 public:
     static constexpr int kMaxWheels = 3;
@@ -44,7 +45,11 @@ public:
     CWheelGobo* GetWheel(int index) const;
 
     bool UsesChannelOffset(int32_t offset) const override;
-    bool UsesAnyChannel(const std::set<int32_t>& offsets) const;
+    bool UsesAnyChannel(const std::set<int32_t>& offsets) const override;
+    // Adds every channel offset a gobo wheel uses.
+    void GetChannelOffsets(std::set<int32_t>& offsets) const override;
+    // A gobo other than the open one shows on a channel it shares with a macro.
+    bool IsBusy() const override { return IsActive(); }
     // A wheel shows something other than the open gobo; a slot without a
     // gobo counts as showing something.
     bool IsActive() const;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/effects/EffectPhase.h"
+#include "engine/units/SharedCommandChannel.h"
 #include "engine/units/Unit.h"
 #include "utils/fixtures/ChannelFunction.h"
 #include "utils/fixtures/FxValue.h"
@@ -17,7 +18,7 @@ class CUnitShutter;
 // ranges, scaled by the grand master and blackout, full while highlighted.
 // On a channel it shares with a shutter or gobo wheel it lets an active
 // shutter, or at full level a showing gobo, take the channel.
-class CUnitIntensity : public CUnit
+class CUnitIntensity : public CUnit, public CSharedCommandChannel
 {
 public:
     CUnitIntensity(CUnitOwner* owner, CMasterControl* master);
@@ -35,9 +36,11 @@ public:
     // The stored dimmer is below 1 (without effect or master).
     bool IsBelowFull() const { return m_dimmer < 1.0f; }
     bool UsesChannel(int32_t offset) const;
-    bool UsesAnyChannel(const std::set<int32_t>& offsets) const;
+    bool UsesAnyChannel(const std::set<int32_t>& offsets) const override;
+    // Below full, the dimmer shows on a channel it shares with a command.
+    bool IsBusy() const override { return IsBelowFull(); }
     // The coarse range's offset, else the fine range's; at most one.
-    void GetChannelOffsets(std::set<int32_t>& offsets) const;
+    void GetChannelOffsets(std::set<int32_t>& offsets) const override;
     bool SharesWithShutter() const { return m_sharesShutter; }
     bool SharesWithGobo() const { return m_sharesGobo; }
 

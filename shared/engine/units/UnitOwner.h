@@ -11,6 +11,9 @@ class CEffectClock;
 class CUnitOwner
 {
 public:
+    // Added to an attribute id, the notification that the attribute changed.
+    static constexpr uint32_t kAttributeChanged = 500;
+
     virtual ~CUnitOwner() = default;
 
     // Writes one DMX value at the channel offset of the personality; the

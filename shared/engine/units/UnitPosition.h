@@ -28,12 +28,12 @@ public:
     void SetTiltAngle(float degrees) { m_tiltAngle = degrees; }
     // Outputs when the wheel changes. The wheel must outlive the unit.
     void SetWheel(CPersWheel* wheel);
-    void SetWiggle(bool wiggle);
+    void SetWiggle(bool wiggle) override;
     bool GetWiggle() const { return m_wiggle; }
     // The position that points the same way from the other side of the pan
     // travel. Without a pan angle x stays; without a tilt angle y becomes -y;
     // a result that is no finite number gives the position back unchanged.
-    CCoordinate Flip(const CCoordinate& position) const;
+    CCoordinate Flip(const CCoordinate& position) const override;
 
     void Tick(float seconds) override;
     void FillValue(int32_t attribute, CArgument& value) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/units/SharedCommandChannel.h"
 #include "engine/units/Unit.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class CWheelColour;
 // output decides what the shared channel shows: a closed shutter or a
 // running strobe first, else the linked unit that needs the channel, else
 // the channel's idle value. Blackout closes the shutter.
-class CUnitShutter : public CUnit
+class CUnitShutter : public CUnit, public CSharedCommandChannel
 {
 public:
     CUnitShutter(CUnitOwner* owner, CMasterControl* master);
@@ -36,8 +37,11 @@ public:
     bool IsActive() const;
     bool UsesChannelOffset(int32_t offset) const;
     bool SharesChannels(const std::set<int32_t>& offsets) const;
+    bool UsesAnyChannel(const std::set<int32_t>& offsets) const override { return SharesChannels(offsets); }
+    // Closed or strobing, the shutter shows on a channel it shares with a command.
+    bool IsBusy() const override { return IsActive(); }
     // The channel offsets of the wheel's ranges; empty without a wheel.
-    void GetChannelOffsets(std::set<int32_t>& offsets) const;
+    void GetChannelOffsets(std::set<int32_t>& offsets) const override;
     // True during this unit's own output: a linked unit called from it must
     // not hand the channel back.
     bool IsOutputting() const { return m_outputting; }

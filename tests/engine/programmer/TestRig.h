@@ -23,7 +23,7 @@ class RigUnit : public CUnit
 public:
     RigUnit(CUnitOwner* owner, std::set<int32_t> plays) : CUnit(owner), m_plays(std::move(plays)) {}
     bool Supports(int32_t attribute) const override { return m_plays.count(attribute) != 0; }
-    CCoordinate Flip(const CCoordinate& position) override
+    CCoordinate Flip(const CCoordinate& position) const override
     {
         return CCoordinate(-position.GetX(), -position.GetY());
     }

@@ -206,7 +206,7 @@ TEST_F(UnitPositionTest, EachAttributeNotifiesOnceWhenChanged)
 TEST_F(UnitPositionTest, SubFixturePassesWiggleAndFlipToItsPositionUnit)
 {
     CFixtureSub sub(nullptr, nullptr, CPersReference(), nullptr, nullptr);
-    EXPECT_EQ(sub.FlipPosition(XY(0.5f, 0.5f)).GetCoordinate(), CCoordinate(0.5f, 0.5f)) << "no position unit";
+    EXPECT_EQ(sub.FlipPosition(CCoordinate(0.5f, 0.5f)), CCoordinate(0.5f, 0.5f)) << "no position unit";
     sub.SetPositionFlag(true); // nothing to pass it to
 
     auto unit = std::make_unique<CUnitPosition>(&sub);
@@ -218,10 +218,9 @@ TEST_F(UnitPositionTest, SubFixturePassesWiggleAndFlipToItsPositionUnit)
     EXPECT_TRUE(position->GetWiggle());
     sub.SetPositionFlag(false);
     EXPECT_FALSE(position->GetWiggle());
-    const CArgument flipped = sub.FlipPosition(XY(0, 0.25f));
-    EXPECT_EQ(flipped.GetKind(), ArgumentKind::Coordinate);
-    EXPECT_NEAR(flipped.GetCoordinate().GetX(), 0.6667f, 1e-4);
-    EXPECT_FLOAT_EQ(flipped.GetCoordinate().GetY(), -0.25f);
+    const CCoordinate flipped = sub.FlipPosition(CCoordinate(0, 0.25f));
+    EXPECT_NEAR(flipped.GetX(), 0.6667f, 1e-4);
+    EXPECT_FLOAT_EQ(flipped.GetY(), -0.25f);
 
     // The units ask their sub-fixture for the beat clock: its own, else its owner's.
     DmxOwner clock;

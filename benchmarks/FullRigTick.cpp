@@ -1,0 +1,213 @@
+// One engine tick of a full rig: 512 patched fixtures over 64 universes, on
+// each universe 4 moving heads of 24 channels and 4 pixel bars of 6 RGBW
+// cells. Every tick the programmer re-applies dimmer, position and colour
+// (and the effects) held in its slot of every stack, the fixtures resolve
+// and play them (a circle on every head, a dimmer sinus and a rainbow on
+// every cell), and the universe manager hands the changed levels on as
+// notifications. A copy of the 64 x 512 levels is measured beside it.
+#include "engine/EnginePart.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/fixtures/Fixture.h"
+#include "engine/fixtures/FixtureManager.h"
+#include "engine/libraries/ColourManager.h"
+#include "engine/libraries/GoboManager.h"
+#include "engine/libraries/LibraryHost.h"
+#include "engine/personality/PersManager.h"
+#include "engine/universes/Universe.h"
+#include "engine/universes/UniverseManager.h"
+#include "utils/colour/ColourValue.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/FixtureAddress.h"
+#include "utils/fixtures/FxValue.h"
+#include "utils/fixtures/PersReference.h"
+#include "utils/geometry/Coordinate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kUniverses = 64;
+constexpr int32_t kHeadsPerUniverse = 4;
+constexpr int32_t kBarsPerUniverse = 4;
+constexpr int32_t kHeadChannels = 24;
+constexpr int32_t kBarChannels = 24;
+constexpr double kPeriod = 0.025;
+
+const char* const kHead = "\"Test Units B\" \"Rig Head\" \"-\" \"-1\"";
+const char* const kBar = "\"Test Units B\" \"Rig Bar\" \"6 Cells\" \"-1\"";
+
+// Stands where the engine would and drops what it is sent.
+class SinkParent : public CEnginePart
+{
+public:
+    SinkParent() : CEnginePart(nullptr, 72) {}
+    void OnMacro(const CMacro&) override {}
+    void SendBatch(const CMacroBatch& batch) override { macros += batch.GetCount(); }
+    void Notify(const CMacro&) override { ++macros; }
+    long macros = 0;
+};
+
+CArgument Effect(const char* shape, float speed, float size)
+{
+    CFxValue effect;
+    effect.SetShape(CFxValue::ShapeOfName(shape));
+    effect.SetSpeed(speed);
+    effect.SetSize(size);
+    return CArgument::CArgumentOfShape(effect);
+}
+
+// What the programmer holds for one fixture or cell, by attribute.
+struct Held
+{
+    CFixtureSub* item;
+    std::vector<std::pair<int32_t, CArgument>> values;
+};
+
+class Rig
+{
+public:
+    Rig()
+    {
+        const fs::path source = fs::path(STAGORIN_SOURCE_DIR);
+        m_common = fs::temp_directory_path() / ("stagorin-rig-" + std::to_string(::getpid()));
+        const fs::path factory = m_common / "Personalities" / "Factory";
+        fs::create_directories(factory);
+        fs::create_directories(m_common / "Personalities" / "User");
+        fs::copy_file(source / "tests" / "data" / "personalities" / "Test Units B.xml", factory / "Test Units B.xml",
+                      fs::copy_options::overwrite_existing);
+
+        CLibraryHost host;
+        host.commonDirectory = m_common.string();
+        host.resourceDirectory = (source / "resources").string();
+        host.version = CVersionNumber(9, 9, 9);
+        colours = std::make_unique<CColourManager>(&parent, host);
+        colours->Load();
+        gobos = std::make_unique<CGoboManager>(host.resourceDirectory);
+        gobos->Load();
+        CLibraryHost library;
+        library.commonDirectory = m_common.string();
+        library.version = host.version;
+        personalities = std::make_unique<CPersManager>(&parent, library);
+        personalities->Initialise(colours.get(), gobos.get());
+        personalities->Load();
+
+        universes = std::make_unique<CUniverseManager>(&parent);
+        for (int32_t i = 0; i < kUniverses; ++i)
+            universes->Add(false);
+        fixtures = std::make_unique<CFixtureManager>(&parent);
+        CFixtureManagerParts parts;
+        parts.personalities = personalities.get();
+        parts.gobos = gobos.get();
+        parts.universes = universes.get();
+        fixtures->Init(parts);
+
+        CPersReference head;
+        head.SetText(kHead, personalities.get(), false);
+        CPersReference bar;
+        bar.SetText(kBar, personalities.get(), false);
+        CColourValue amber;
+        amber.SetRed(1.0f);
+        amber.SetGreen(0.5f);
+        for (int32_t universe = 0; universe < kUniverses; ++universe) {
+            int32_t start = 1;
+            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += kHeadChannels) {
+                CFixture* fixture = fixtures->AddFixture(head, "", -1, true);
+                if (!fixture)
+                    continue;
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                held.push_back({fixture,
+                                {{Feature::Dimmer, CArgument::CArgumentOfFloat(0.8f)},
+                                 {Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))},
+                                 {Feature::Shape, Effect("Circle", 60.0f, 0.5f)},
+                                 {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)}}});
+            }
+            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += kBarChannels) {
+                // "D": the cells dim through their colour.
+                CFixture* fixture = fixtures->AddFixture(bar, "D", -1, true);
+                if (!fixture)
+                    continue;
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
+                    held.push_back({fixture->GetSub(cell),
+                                    {{Feature::Dimmer, CArgument::CArgumentOfFloat(0.6f)},
+                                     {Feature::IntensityFx, Effect("Sinus", 30.0f, 0.4f)},
+                                     {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
+                                     {Feature::ColourMixFx, Effect("Rainbow", 20.0f, 1.0f)}}});
+            }
+        }
+        Tick();
+    }
+    ~Rig()
+    {
+        fixtures.reset();
+        universes.reset();
+        personalities.reset();
+        gobos.reset();
+        colours.reset();
+        std::error_code ignored;
+        fs::remove_all(m_common, ignored);
+    }
+
+    // The programmer's re-application, the fixtures' tick and the universes'.
+    void Tick()
+    {
+        for (const Held& item : held)
+            for (const auto& [attribute, value] : item.values)
+                item.item->SetProgrammerValue(&source, attribute, value);
+        fixtures->Tick(kPeriod);
+        universes->Tick();
+    }
+
+    SinkParent parent;
+    SinkParent source;
+    std::unique_ptr<CColourManager> colours;
+    std::unique_ptr<CGoboManager> gobos;
+    std::unique_ptr<CPersManager> personalities;
+    std::unique_ptr<CUniverseManager> universes;
+    std::unique_ptr<CFixtureManager> fixtures;
+    std::vector<Held> held;
+
+private:
+    fs::path m_common;
+};
+
+void FullRigTick(benchmark::State& state)
+{
+    Rig rig;
+    const long before = rig.parent.macros;
+    for (auto _ : state)
+        rig.Tick();
+    state.counters["fixtures"] = static_cast<double>(rig.fixtures->GetPatchedCount());
+    state.counters["items"] = static_cast<double>(rig.fixtures->GetAllCount());
+    state.counters["stacks held"] = static_cast<double>(rig.held.size());
+    state.counters["macros/tick"] = static_cast<double>(rig.parent.macros - before) /
+                                    static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(FullRigTick)->Unit(benchmark::kMicrosecond);
+
+// The baseline: a copy of the levels of 64 universes.
+void LevelsCopy(benchmark::State& state)
+{
+    std::vector<uint8_t> from(kUniverses * 512, 7);
+    std::vector<uint8_t> to(kUniverses * 512);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(LevelsCopy)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

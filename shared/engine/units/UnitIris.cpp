@@ -1,0 +1,59 @@
+#include "engine/units/UnitIris.h"
+
+#include "engine/units/UnitOwner.h"
+#include "utils/fixtures/AttributeFeatures.h"
+
+CUnitIris::CUnitIris(CUnitOwner* owner) : CUnitLinear(owner, Feature::Iris), m_phase(ArgumentKind::Float)
+{
+}
+
+bool CUnitIris::Supports(int32_t attribute) const
+{
+    return attribute == Feature::Iris || attribute == Feature::IrisFx;
+}
+
+void CUnitIris::FillValue(int32_t attribute, CArgument& value)
+{
+    if (attribute == Feature::Iris)
+        value.SetFloat(m_level);
+    else if (attribute == Feature::IrisFx)
+        value = CArgument::CArgumentOfShape(m_effect);
+}
+
+void CUnitIris::SetValue(int32_t attribute, const CArgument& value)
+{
+    if (attribute == Feature::Iris) {
+        SetLevel(value.GetFloat());
+        return;
+    }
+    if (attribute != Feature::IrisFx)
+        return;
+    CFxValue effect = value.GetShape();
+    effect.ClampFields();
+    if (!effect.Differs(m_effect))
+        return;
+    if (effect.GetShape() != m_effect.GetShape())
+        m_phase.Restart();
+    m_effect = effect;
+    if (m_owner)
+        m_owner->NotifyAttribute(CUnitOwner::kAttributeChanged + Feature::IrisFx);
+}
+
+void CUnitIris::Tick(float seconds)
+{
+    m_phase.SetOffset(m_effect.GetOffset());
+    m_phase.Advance(m_effect.GetPhaseIncrement(seconds), m_owner ? m_owner->GetEffectClock() : nullptr);
+    m_phase.Evaluate(m_effect);
+    const float offset = m_phase.GetContributionFloat();
+    if (offset == m_effectOffset)
+        return;
+    m_effectOffset = offset;
+    Output();
+    if (m_owner)
+        m_owner->NotifyAttribute(m_notification);
+}
+
+void CUnitIris::Output()
+{
+    WriteLevel(m_highlight ? 0.0f : Clamp(m_level + m_effectOffset));
+}
