@@ -110,7 +110,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeFixtureManagerSlot,
     MakeGroupManagerPart,
     MakeSelectionFixturePart,
-    nullptr, // SelectionGroup
+    MakeSelectionGroupSlot,
     MakeSelectionPaletteSlot,
     MakeSelectionPlaybackSlot,
     MakeSelectionCuelistSlot,

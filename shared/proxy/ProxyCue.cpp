@@ -2,10 +2,12 @@
 
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
+#include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
+#include "proxy/selection/PrxSelectionUiSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
 
 #include <iterator>
@@ -21,7 +23,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeFileManagerProxySlot,
     MakeFileBrowserProxySlot,
     MakeFixtureManagerProxySlot,
-    nullptr, // GroupManager
+    MakeGroupManagerProxySlot,
     nullptr, // CueManager
     MakeUniverseManagerProxySlot,
     nullptr, // MidiManager
@@ -43,14 +45,14 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PlaybackManager
     nullptr, // ActionManager
     nullptr, // PaletteManager
-    nullptr, // SelectionGroup
-    nullptr, // SelectionGroupMember
+    MakeSelectionGroupProxySlot,
+    MakeSelectionGroupMemberProxySlot,
     MakeSelectionCuelistProxySlot,
     nullptr, // SelectionCue
-    nullptr, // SelectionCueTarget
+    MakeSelectionCueTargetProxySlot,
     MakeSelectionPersManufacturerProxySlot,
     MakeSelectionPersModelProxySlot,
-    nullptr, // SelectionPersMode
+    MakeSelectionPersModeProxySlot,
     MakeSelectionPlaybackProxySlot,
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction

@@ -66,12 +66,13 @@ public:
         Announce(NOTIFY_UNKNOWN, quiet);
     }
 
-    // The change list is left empty.
+    // The change list then holds the removed item, as after the other
+    // single-item operations.
     virtual void Remove(T* item, bool quiet = false)
     {
         if (!item || !Contains(item))
             return;
-        m_changed.clear();
+        m_changed.assign(1, item);
         m_items.erase(std::find(m_items.begin(), m_items.end(), item));
         Rewatch();
         Announce(NOTIFY_UNKNOWN, quiet);
@@ -201,17 +202,21 @@ private:
     };
 
     // A watched proxy announced its release: it leaves the change list
-    // silently, and the items with a notification, as by Remove.
+    // silently, and the items with a notification. The change list never
+    // names it, so that no observer reads the dying proxy from there.
     void Released(CSubject* subject)
     {
         auto same = [subject](T* item) { return static_cast<CSubject*>(item) == subject; };
         std::erase_if(m_changed, same);
         auto it = std::find_if(m_items.begin(), m_items.end(), same);
-        if (it != m_items.end()) {
-            Remove(*it);
+        if (it == m_items.end()) {
+            Rewatch();
             return;
         }
+        m_changed.clear();
+        m_items.erase(it);
         Rewatch();
+        Notify(NOTIFY_UNKNOWN);
     }
 
     void Announce(uint32_t notification, bool quiet)

@@ -365,9 +365,10 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::PersManager, EProxySlot::SelectionPersManufacturer,
                                         EProxySlot::SelectionPersModel, EProxySlot::SelectionCuelist,
                                         EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
-                                        EProxySlot::FixtureManager,
-                                        EProxySlot::CommandLine,
-                                        EProxySlot::SelectionFixture,
+                                        EProxySlot::FixtureManager, EProxySlot::GroupManager,
+                                        EProxySlot::SelectionGroup, EProxySlot::SelectionGroupMember,
+                                        EProxySlot::SelectionCueTarget, EProxySlot::SelectionPersMode,
+                                        EProxySlot::CommandLine, EProxySlot::SelectionFixture,
                                         EProxySlot::Programmer};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);

@@ -85,7 +85,7 @@ TEST_F(SelectionTest, SingleItemOperations)
         {"add appends", "A", 'A', 'B', "AB", "B", {0}},
         {"add present does nothing", "AB", 'A', 'A', "AB", "", {}},
         {"add null notifies with empty change list", "A", 'A', 0, "A", "", {0}},
-        {"remove keeps order and empties change list", "ABC", 'R', 'B', "AC", "", {0}},
+        {"remove keeps order and names the removed item", "ABC", 'R', 'B', "AC", "B", {0}},
         {"remove absent does nothing", "A", 'R', 'B', "A", "", {}},
         {"remove null does nothing", "A", 'R', 0, "A", "", {}},
         {"toggle present leaves", "AB", 'T', 'A', "B", "A", {0}},
@@ -217,6 +217,9 @@ TEST_F(SelectionTest, ReleasedItemLeavesTheSelection)
     EXPECT_EQ(a.GetObserverCount(), 0u);
     EXPECT_EQ(b.GetObserverCount(), 1u);
     selection.Remove(&b);
+    // Still named by the change list, until the next operation.
+    EXPECT_EQ(b.GetObserverCount(), 1u);
+    selection.Add(&a, true);
     EXPECT_EQ(b.GetObserverCount(), 0u);
     recorder.heard.clear();
     c.Notify(6);
@@ -241,6 +244,34 @@ TEST_F(SelectionTest, ReleasedItemLeavesTheChangeListSilently)
     EXPECT_EQ(a.GetObserverCount(), 0u);
     EXPECT_EQ(b.GetObserverCount(), 1u);
     EXPECT_EQ(c.GetObserverCount(), 1u);
+}
+
+TEST_F(SelectionTest, RemovedItemStaysInTheChangeListUntilItGoes)
+{
+    auto doomed = std::make_unique<Item>("D");
+    Start({&a, doomed.get(), &b});
+    selection.Remove(doomed.get(), true);
+    EXPECT_EQ(Items(), "AB");
+    EXPECT_EQ(Changed(), "D");
+    EXPECT_TRUE(recorder.heard.empty());
+    // Still watched through the change list: its release empties that
+    // silently instead of leaving a dead pointer there.
+    EXPECT_EQ(doomed->GetObserverCount(), 1u);
+    doomed.reset();
+    EXPECT_EQ(Changed(), "");
+    EXPECT_EQ(Items(), "AB");
+    EXPECT_TRUE(recorder.heard.empty());
+}
+
+TEST_F(SelectionTest, ASelectedItemThatGoesIsNeverInTheChangeList)
+{
+    auto doomed = std::make_unique<Item>("D");
+    Start({&a, doomed.get()});
+    std::vector<std::string> changedWhenHeard;
+    recorder.onNotify = [&](CSubject*, uint32_t) { changedWhenHeard.push_back(Changed()); };
+    doomed.reset();
+    EXPECT_EQ(Items(), "A");
+    EXPECT_EQ(changedWhenHeard, std::vector<std::string>{""});
 }
 
 TEST_F(SelectionTest, OtherNotificationsOfItemsAreIgnored)

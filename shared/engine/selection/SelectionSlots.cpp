@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/selection/SelectionCuelist.h"
+#include "engine/selection/SelectionGroup.h"
 #include "engine/selection/SelectionPalette.h"
 #include "engine/selection/SelectionPlayback.h"
 
@@ -12,6 +13,18 @@ CPartSlot MakeSelectionPaletteSlot(CEngine& engine)
     slot.object = selection;
     slot.part = selection;
     slot.shutdown = [selection] { selection->Detach(); };
+    slot.destroy = [selection] { delete selection; };
+    return slot;
+}
+
+CPartSlot MakeSelectionGroupSlot(CEngine& engine)
+{
+    auto* selection = new CSelectionGroup(&engine);
+    CPartSlot slot;
+    slot.object = selection;
+    slot.part = selection;
+    slot.init = [selection, &engine] { selection->Init(engine.GetGroupManager()); };
+    slot.shutdown = [selection] { selection->Close(); };
     slot.destroy = [selection] { delete selection; };
     return slot;
 }

@@ -8,5 +8,8 @@ class CEngine;
 // and the palette and cuelist selections forget theirs when the engine
 // shuts down.
 CPartSlot MakeSelectionPaletteSlot(CEngine& engine);
+// The group selection links to the groups when the engine initialises its
+// parts and lets go of them when it shuts down.
+CPartSlot MakeSelectionGroupSlot(CEngine& engine);
 CPartSlot MakeSelectionPlaybackSlot(CEngine& engine);
 CPartSlot MakeSelectionCuelistSlot(CEngine& engine);
