@@ -4,6 +4,8 @@
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
+#include "proxy/programmer/PrxProgrammerSlot.h"
+#include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
 #include "proxy/selection/PrxSelectionUiSlots.h"
 #include "proxy/universes/PrxUniverseSlot.h"
@@ -28,8 +30,8 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // UdpManager
     nullptr, // OscManager
     nullptr, // ArtNetManager
-    nullptr, // SelectionFixture
-    nullptr, // Programmer
+    MakeSelectionFixtureProxySlot,
+    MakeProgrammerProxySlot,
     nullptr, // DashboardMaster
     nullptr, // DashboardTempo
     nullptr, // DashboardSelection

@@ -3,6 +3,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/commandline/PrxCommandLineSlot.h"
 
 #include <array>
 #include <iterator>
@@ -22,7 +23,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // PatternManager
     nullptr, // AstronomicClock
     nullptr, // DashboardCommand
-    nullptr, // CommandLine
+    MakeCommandLineProxySlot,
     nullptr, // Dumper
     nullptr, // SelectionMatrixMember
     nullptr, // SelectionLayer

@@ -367,7 +367,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionPlayback, EProxySlot::UniverseManager,
                                         EProxySlot::FixtureManager, EProxySlot::GroupManager,
                                         EProxySlot::SelectionGroup, EProxySlot::SelectionGroupMember,
-                                        EProxySlot::SelectionCueTarget, EProxySlot::SelectionPersMode};
+                                        EProxySlot::SelectionCueTarget, EProxySlot::SelectionPersMode,
+                                        EProxySlot::CommandLine, EProxySlot::SelectionFixture,
+                                        EProxySlot::Programmer};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

@@ -1,0 +1,168 @@
+#include "proxy/programmer/PrxProgrammer.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/Proxy.h"
+#include "proxy/fixtures/PrxFixtureSub.h"
+#include "proxy/programmer/PrxProgrammerStream.h"
+#include "utils/argument/Argument.h"
+
+#include <set>
+
+CPrxProgrammer::CPrxProgrammer(CProxy* hub, CPrxFixtureManager* fixtures)
+    : m_hub(hub), m_fixtures(fixtures), m_watcher(*this)
+{
+}
+
+// The observers hear the release from the subject's own destructor.
+CPrxProgrammer::~CPrxProgrammer()
+{
+    m_watcher.UnobserveAll();
+    m_watched.clear();
+    while (!m_streams.empty())
+        m_streams.pop_back();
+}
+
+void CPrxProgrammer::SendBatch(const CMacroBatch& batch)
+{
+    if (m_hub && batch.GetCount() > 0)
+        m_hub->Send(batch);
+}
+
+// ---------------------------------------------------------------------------
+// Mirroring
+
+void CPrxProgrammer::OnMacro(const CMacro& macro)
+{
+    CMacroBatch requests;
+    const int32_t type = macro.GetObjectType();
+    if (type == EObjectType::ProgrammerStream || type == EObjectType::ProgrammerChange) {
+        if (macro.GetIndex0() >= 0)
+            if (CPrxProgrammerStream* stream = GetStream(static_cast<uint32_t>(macro.GetIndex0())))
+                stream->HandleMacro(macro, requests);
+    } else if (type == EObjectType::Programmer) {
+        switch (macro.GetCommand()) {
+        case ECommand::Notify:
+            if (macro.GetValue().GetUnsigned() == NOTIFY_RELEASE) {
+                Notify(NOTIFY_RELEASE);
+            } else {
+                CMacro request = macro;
+                request.ClearValues();
+                request.SetCommand(ECommand::GetCount);
+                requests.Add(request);
+            }
+            break;
+        case ECommand::GetCount:
+            Resize(macro.GetValue().GetUnsigned(), requests);
+            break;
+        default:
+            break;
+        }
+    }
+    SendBatch(requests);
+}
+
+// Surplus streams are taken from the front; every stream is asked again.
+void CPrxProgrammer::Resize(uint32_t count, CMacroBatch& requests)
+{
+    const size_t before = m_streams.size();
+    while (m_streams.size() > count)
+        m_streams.erase(m_streams.begin());
+    while (m_streams.size() < count)
+        m_streams.push_back(std::make_unique<CPrxProgrammerStream>(this, m_fixtures));
+    if (m_streams.size() < before)
+        Rewatch();
+    for (size_t j = 0; j < m_streams.size(); ++j) {
+        CMacro refresh(EObjectType::ProgrammerStream, ECommand::Notify);
+        refresh.SetIndex0(static_cast<int32_t>(j));
+        refresh.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
+        m_streams[j]->HandleMacro(refresh, requests);
+    }
+    if (m_streams.size() != before)
+        Notify(NOTIFY_LIST);
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+CPrxProgrammerStream* CPrxProgrammer::GetStream(uint32_t position) const
+{
+    return position < m_streams.size() ? m_streams[position].get() : nullptr;
+}
+
+int32_t CPrxProgrammer::IndexOf(const CPrxProgrammerStream* stream) const
+{
+    for (size_t j = 0; j < m_streams.size(); ++j)
+        if (m_streams[j].get() == stream)
+            return static_cast<int32_t>(j);
+    return -1;
+}
+
+CPrxProgrammerStream* CPrxProgrammer::FindStream(const CPrxFixtureSub* fixture) const
+{
+    if (!fixture)
+        return nullptr;
+    for (const auto& stream : m_streams)
+        if (stream->GetFixture() == fixture)
+            return stream.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void CPrxProgrammer::KnockoutAttribute(uint32_t attribute)
+{
+    CMacro macro(EObjectType::Programmer, ECommand::Clear);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(attribute));
+    CMacroBatch batch;
+    batch.Add(macro);
+    SendBatch(batch);
+}
+
+void CPrxProgrammer::Flip()
+{
+    CMacroBatch batch;
+    batch.Add(CMacro(EObjectType::Programmer, ECommand::ccFlip));
+    SendBatch(batch);
+}
+
+// ---------------------------------------------------------------------------
+// Fixture proxies
+
+void CPrxProgrammer::ForgetFixture(const CSubject* fixture)
+{
+    if (!fixture)
+        return;
+    bool dropped = false;
+    // A stream's observers may read the list: walk by position.
+    for (size_t j = m_streams.size(); j-- > 0;)
+        if (j < m_streams.size() && m_streams[j]->DropFixture(fixture))
+            dropped = true;
+    if (dropped)
+        Rewatch();
+}
+
+void CPrxProgrammer::Rewatch()
+{
+    std::set<CSubject*> shown;
+    for (const auto& stream : m_streams)
+        if (CPrxFixtureSub* fixture = stream->GetFixture())
+            shown.insert(fixture);
+    for (CSubject* subject : m_watched)
+        if (!shown.count(subject))
+            m_watcher.Unobserve(subject);
+    for (CSubject* subject : shown)
+        if (!m_watcher.IsObserving(subject))
+            m_watcher.Observe(subject);
+    m_watched.assign(shown.begin(), shown.end());
+}
+
+void CPrxProgrammer::CFixtureWatcher::OnNotify(CSubject* subject, uint32_t notification)
+{
+    if (notification == NOTIFY_RELEASE)
+        m_owner.ForgetFixture(subject);
+}

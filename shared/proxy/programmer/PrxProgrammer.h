@@ -1,0 +1,75 @@
+#pragma once
+#include "proxy/Observer.h"
+#include "proxy/Subject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CMacro;
+class CMacroBatch;
+class CPrxFixtureManager;
+class CPrxFixtureSub;
+class CPrxProgrammerStream;
+class CProxy;
+
+// The user interface's mirror of the engine's programmer: one stream proxy
+// per engine stream, position for position, refreshed as a whole on every
+// count. A count takes surplus stream proxies from the front, so the ones
+// kept take over the data of the engine's streams at their new positions.
+// Nothing is compared by digest.
+//
+// A fixture proxy that a stream shows and that reports its release is let
+// go at once (the stream notifies NOTIFY_FIXTURE), so no stream ever points
+// at a proxy that is gone.
+//
+// Observers hear NOTIFY_LIST when the number of streams changed.
+//
+// User-interface thread only.
+class CPrxProgrammer : public CSubject
+{
+public:
+    CPrxProgrammer(CProxy* hub, CPrxFixtureManager* fixtures);
+    // Deletes the stream proxies, the last first.
+    ~CPrxProgrammer() override;
+
+    // Macros of object types Programmer, ProgrammerStream and ProgrammerChange.
+    void OnMacro(const CMacro& macro);
+
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_streams.size()); }
+    CPrxProgrammerStream* GetStream(uint32_t position) const;
+    int32_t IndexOf(const CPrxProgrammerStream* stream) const;
+    // The first stream showing the fixture or sub-fixture proxy.
+    CPrxProgrammerStream* FindStream(const CPrxFixtureSub* fixture) const;
+
+    // Commands to the engine, never undo steps.
+    void KnockoutAttribute(uint32_t attribute);
+    void Flip();
+
+    // Every stream showing the proxy lets go of it, the last first.
+    void ForgetFixture(const CSubject* fixture);
+
+    // Through the hub; an empty batch is not sent.
+    void SendBatch(const CMacroBatch& batch);
+    // A stream found another fixture proxy: watch exactly the ones shown.
+    void Rewatch();
+
+private:
+    class CFixtureWatcher : public CObserver
+    {
+    public:
+        explicit CFixtureWatcher(CPrxProgrammer& owner) : m_owner(owner) {}
+        void OnNotify(CSubject* subject, uint32_t notification) override;
+
+    private:
+        CPrxProgrammer& m_owner;
+    };
+
+    void Resize(uint32_t count, CMacroBatch& requests);
+
+    std::vector<std::unique_ptr<CPrxProgrammerStream>> m_streams;
+    CProxy* m_hub;
+    CPrxFixtureManager* m_fixtures;
+    CFixtureWatcher m_watcher;
+    std::vector<CSubject*> m_watched;
+};
