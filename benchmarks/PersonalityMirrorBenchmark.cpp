@@ -1,15 +1,19 @@
 // The user interface mirroring the largest manufacturer of a generated
 // library (scripts/make-personality-library.py, fixed seed, a few hundred
 // models), frame by frame: each frame runs one engine tick and then the
-// user interface's delivery (the hub's Receive of everything the engine
-// sent) and tick, on this thread, so that both sides are timed apart.
+// user interface's delivery (the hub's Receive of the engine's batches, as
+// many as the frame's delivery budget allows, the rest waiting in order for
+// the next frames) and tick, on this thread, so that both sides are timed
+// apart.
 //
 // Goal: the user interface spends under 10 ms per frame in Receive
-// (ui_receive_max_ms). Reported beside it: the engine ticks' time answering
-// the same requests (engine_tick_ms, engine_tick_max_ms), the frames from
-// the load request until the mirror's digest equals the engine
-// manufacturer's (frames), and those after the models were handed over
-// (frames_after_models).
+// (ui_receive_max_ms, wall clock). Beside it: ui_receive_max_cpu_ms, the
+// most processor time one frame's Receive used, which a busy machine does
+// not stretch; ui_batch_max_ms, the longest single batch, which no budget
+// can split; the engine ticks' time answering the same requests
+// (engine_tick_ms, engine_tick_max_ms); the frames from the load request
+// until the mirror's digest equals the engine manufacturer's (frames), and
+// those after the models were handed over (frames_after_models).
 #include "engine/Engine.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/personality/PersManager.h"
@@ -28,6 +32,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 namespace fs = std::filesystem;
 
@@ -85,6 +91,44 @@ double Milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The processor time this thread has used: unlike the wall clock it does not
+// count the time the thread waited for a processor on a busy machine.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Passes each batch on to the hub and keeps the longest single Receive, with
+// the first macro of that batch: a delivery budget cannot split one batch.
+class TimedReceiver : public CBatchReceiver
+{
+public:
+    explicit TimedReceiver(CBatchReceiver& hub)
+        : m_hub(hub)
+    {
+    }
+    void Receive(const CMacroBatch& batch) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_hub.Receive(batch);
+        const double time = Milliseconds(std::chrono::steady_clock::now() - start);
+        if (time > longest)
+        {
+            longest = time;
+            longestType = batch.Get(0).GetObjectType();
+            longestCommand = batch.Get(0).GetCommand();
+        }
+    }
+    double longest = 0;
+    uint32_t longestType = 0;
+    uint32_t longestCommand = 0;
+
+private:
+    CBatchReceiver& m_hub;
+};
+
 void BM_MirrorLargestManufacturer(benchmark::State& state)
 {
     CEngineHost host;
@@ -93,11 +137,14 @@ void BM_MirrorLargestManufacturer(benchmark::State& state)
     host.libraries.version = CVersionNumber(9, 9, 9);
     double receiveMax = 0, receiveTotal = 0, engineTotal = 0, engineMax = 0;
     double frames = 0, framesAfterModels = 0, models = 0, receiveFrames = 0;
+    double receiveCpuMax = 0;
+    double batchMax = 0, batchMaxType = 0, batchMaxCommand = 0;
     for (auto _ : state)
     {
         SteppedEngine engine(host);
         CProxyStagorin hub(&engine);
-        engine.SetProxy(&hub);
+        TimedReceiver timed(hub);
+        engine.SetProxy(&timed);
         // The list of manufacturers first, untimed.
         for (int frame = 0; frame < 20; ++frame)
         {
@@ -132,8 +179,10 @@ void BM_MirrorLargestManufacturer(benchmark::State& state)
             engineMax = std::max(engineMax, engineTime);
 
             start = std::chrono::steady_clock::now();
-            engine.DeliverToProxy();
+            const double cpuStart = ThreadMilliseconds();
+            engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
             const double receiveTime = Milliseconds(std::chrono::steady_clock::now() - start);
+            receiveCpuMax = std::max(receiveCpuMax, ThreadMilliseconds() - cpuStart);
             hub.Tick(kPeriod);
             receiveMax = std::max(receiveMax, receiveTime);
             iterationReceive += receiveTime;
@@ -153,16 +202,26 @@ void BM_MirrorLargestManufacturer(benchmark::State& state)
         frames += frame + 1;
         framesAfterModels += firstWithModels < 0 ? 0 : frame + 1 - firstWithModels;
         models = source->GetCountModel();
+        if (timed.longest > batchMax)
+        {
+            batchMax = timed.longest;
+            batchMaxType = timed.longestType;
+            batchMaxCommand = timed.longestCommand;
+        }
         engine.SetProxy(nullptr);
     }
     const double n = double(state.iterations());
     state.counters["ui_receive_max_ms"] = receiveMax;
+    state.counters["ui_receive_max_cpu_ms"] = receiveCpuMax;
     state.counters["ui_receive_mean_ms"] = receiveFrames > 0 ? receiveTotal / receiveFrames : 0;
     state.counters["engine_tick_ms"] = engineTotal / n;
     state.counters["engine_tick_max_ms"] = engineMax;
     state.counters["frames"] = frames / n;
     state.counters["frames_after_models"] = framesAfterModels / n;
     state.counters["models"] = models;
+    state.counters["ui_batch_max_ms"] = batchMax;
+    state.counters["ui_batch_max_type"] = batchMaxType;
+    state.counters["ui_batch_max_command"] = batchMaxCommand;
 }
 BENCHMARK(BM_MirrorLargestManufacturer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -451,7 +451,8 @@ void CApp2::RunFrame()
     if (s_displayModeChangeRequest.exchange(false))
         RebuildWindow();
 
-    s_engine->DeliverToProxy();
+    // A flood of replies is spread over frames rather than freezing one.
+    s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget);
     s_proxyHub->Tick(m_frameTimer->GetPeriod());
 
     if (CLogger* logger = GetLogger())

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 class CMutex;
@@ -24,12 +25,15 @@ public:
     void Append(const CMacroBatch& batch);
 
     // Consumer side: takes every batch appended since the last call, hands
-    // each to the function in the order appended, then empties the vector.
-    // Batches appended meanwhile wait for the next call. Returns how many
-    // batches were handed over.
+    // each to the function in the order appended (after any still waiting
+    // from a partial drain), then empties the vector. Batches appended
+    // meanwhile wait for the next call. Returns how many batches were
+    // handed over.
     template <typename Handler>
     size_t Drain(Handler&& handle)
     {
+        if (!m_waiting.empty())
+            return DrainWhile(handle, [] { return true; });
         std::vector<CMacroBatch>& taken = Flip();
         const size_t count = taken.size();
         for (const CMacroBatch& batch : taken)
@@ -37,6 +41,32 @@ public:
         taken.clear();
         return count;
     }
+
+    // Consumer side, a portion at a time: takes every batch appended since
+    // the last call behind those still waiting, then hands them to the
+    // function in order, the first always and each further one only while
+    // `more()` says so. The rest wait, in order, for the next call (of
+    // either kind). Returns how many batches were handed over.
+    template <typename Handler, typename More>
+    size_t DrainWhile(Handler&& handle, More&& more)
+    {
+        std::vector<CMacroBatch>& taken = Flip();
+        for (CMacroBatch& batch : taken)
+            m_waiting.push_back(std::move(batch));
+        taken.clear();
+        size_t count = 0;
+        while (!m_waiting.empty() && (count == 0 || more()))
+        {
+            const CMacroBatch batch = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            handle(batch);
+            ++count;
+        }
+        return count;
+    }
+
+    // Consumer side: the batches a partial drain left waiting.
+    size_t GetWaitingCount() const { return m_waiting.size(); }
 
 private:
     // Inverts the flag under the lock; returns the vector it no longer selects.
@@ -48,4 +78,6 @@ private:
     std::atomic<bool> m_flag{false};
     std::vector<CMacroBatch> m_a;
     std::vector<CMacroBatch> m_b;
+    // Taken from the producer but not yet handed over; the consumer's own.
+    std::deque<CMacroBatch> m_waiting;
 };

@@ -589,6 +589,18 @@ void CEngine::DeliverToProxy()
     m_outgoing.Drain([hub](const CMacroBatch& batch) { hub->Receive(batch); });
 }
 
+size_t CEngine::DeliverToProxyWithin(std::chrono::microseconds budget,
+                                     const std::function<std::chrono::microseconds()>& now)
+{
+    CBatchReceiver* hub = m_proxy.load();
+    if (!hub)
+        return 0;
+    const auto& clock = now ? now : m_timing.now;
+    const std::chrono::microseconds start = clock();
+    return m_outgoing.DrainWhile([hub](const CMacroBatch& batch) { hub->Receive(batch); },
+                                 [&] { return clock() - start < budget; });
+}
+
 void CEngine::DrainInbox()
 {
     m_incoming.Drain([this](const CMacroBatch& batch) {

@@ -142,6 +142,20 @@ public:
     // sent since the last call to the receiver, in order. Nothing happens
     // before a receiver is set; the batches wait.
     void DeliverToProxy();
+    // User-interface thread, once per frame: the same in portions. Hands
+    // over the waiting batches in order, the first always and each further
+    // one while less than the budget has passed since the call began by the
+    // given monotonic clock (the engine's own when none is given); the rest
+    // wait, in order, for the next frame. Returns how many were handed over.
+    size_t DeliverToProxyWithin(std::chrono::microseconds budget,
+                                const std::function<std::chrono::microseconds()>& now = {});
+    // User-interface thread: batches taken from the engine but still waiting
+    // for a later frame's delivery.
+    size_t GetWaitingForProxy() const { return m_outgoing.GetWaitingCount(); }
+    // The time the user interface gives a frame's delivery: enough for
+    // thousands of small batches, little enough to keep the frame smooth
+    // when the engine answers a whole library at once.
+    static constexpr std::chrono::microseconds kDeliveryBudget{4000};
     void SetProxy(CBatchReceiver* hub);
 
     // Engine thread, once per tick: dispatches every batch posted since the

@@ -89,4 +89,97 @@ TEST(BatchQueue, AProducerAndAConsumerThreadLoseNothing)
         ASSERT_EQ(received[static_cast<size_t>(i)], i);
 }
 
+// Hands over one batch and then as many more as `extra` allows per call.
+std::vector<int32_t> DrainSome(CBatchQueue& queue, int extra)
+{
+    std::vector<int32_t> numbers;
+    int allowed = extra;
+    queue.DrainWhile([&](const CMacroBatch& batch) { numbers.push_back(batch.Get(0).GetIndex0()); },
+                     [&] { return allowed-- > 0; });
+    return numbers;
+}
+
+TEST(BatchQueue, APartialDrainHandsOverInPortionsAndKeepsTheRestInOrder)
+{
+    struct Case
+    {
+        int extra;      // further batches allowed after the first, per call
+        int appendedAt; // the call before which batches 100 and 101 come
+        std::vector<std::vector<int32_t>> portions;
+    };
+    const Case cases[] = {
+        {0, 2, {{0}, {1}, {2}, {3}, {4}, {100}, {101}, {}}},
+        {1, 1, {{0, 1}, {2, 3}, {4, 100}, {101}, {}}},
+        {2, 1, {{0, 1, 2}, {3, 4, 100}, {101}, {}}},
+        {9, 1, {{0, 1, 2, 3, 4}, {100, 101}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        CMutex mutex;
+        CBatchQueue queue(mutex);
+        for (int32_t i = 0; i < 5; ++i)
+            queue.Append(Numbered(i));
+        size_t handed = 0;
+        for (size_t call = 0; call < c.portions.size(); ++call) {
+            if (static_cast<int>(call) == c.appendedAt) {
+                queue.Append(Numbered(100));
+                queue.Append(Numbered(101));
+            }
+            const std::vector<int32_t> portion = DrainSome(queue, c.extra);
+            EXPECT_EQ(portion, c.portions[call]) << "call " << call;
+            handed += portion.size();
+            const size_t appended = static_cast<int>(call) >= c.appendedAt ? 7u : 5u;
+            EXPECT_EQ(queue.GetWaitingCount() + handed, appended) << "call " << call;
+        }
+        EXPECT_EQ(queue.GetWaitingCount(), 0u);
+    }
+}
+
+TEST(BatchQueue, AFullDrainAfterAPartialOneHandsOverTheWaitingBatchesFirst)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    for (int32_t i = 0; i < 4; ++i)
+        queue.Append(Numbered(i));
+    EXPECT_EQ(DrainSome(queue, 0), std::vector<int32_t>{0});
+    queue.Append(Numbered(4));
+    EXPECT_EQ(DrainNumbers(queue), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(queue.GetWaitingCount(), 0u);
+    EXPECT_TRUE(DrainNumbers(queue).empty());
+}
+
+TEST(BatchQueue, APartialDrainFromAnEmptyQueueHandsOverNothing)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    bool asked = false;
+    const size_t count = queue.DrainWhile([](const CMacroBatch&) { ADD_FAILURE(); },
+                                          [&] { return asked = true; });
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(asked);
+}
+
+TEST(BatchQueue, AProducerThreadAndAConsumerTakingOneAtATimeLoseNothing)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    constexpr int32_t kCount = 20000;
+    std::thread producer([&] {
+        for (int32_t i = 0; i < kCount; ++i)
+            queue.Append(Numbered(i));
+    });
+    std::vector<int32_t> received;
+    received.reserve(kCount);
+    for (int spins = 0; received.size() < static_cast<size_t>(kCount) && spins < 10'000'000; ++spins) {
+        const std::vector<int32_t> some = DrainSome(queue, spins % 3);
+        received.insert(received.end(), some.begin(), some.end());
+    }
+    producer.join();
+    const std::vector<int32_t> rest = DrainNumbers(queue);
+    received.insert(received.end(), rest.begin(), rest.end());
+    ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
+    for (int32_t i = 0; i < kCount; ++i)
+        ASSERT_EQ(received[static_cast<size_t>(i)], i);
+}
+
 } // namespace

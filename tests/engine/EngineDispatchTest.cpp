@@ -348,4 +348,98 @@ TEST_F(EngineDispatch, APartsBatchReachesTheUserInterfaceUnchanged)
     EXPECT_EQ(reply.GetValue().GetString(), "Stream 4");
 }
 
+// A clock that moves on by a step each time it is read.
+struct SteppingClock
+{
+    std::chrono::microseconds step;
+    std::chrono::microseconds time{0};
+    std::chrono::microseconds operator()() { return time += step; }
+};
+
+// The number of the one beep in each delivered batch: 259 success, 262 negative.
+std::vector<uint32_t> BeepsOf(const std::vector<CMacroBatch>& batches)
+{
+    std::vector<uint32_t> beeps;
+    for (const CMacroBatch& batch : batches)
+        beeps.push_back(batch.Get(0).GetCommand());
+    return beeps;
+}
+
+TEST_F(EngineDispatch, ABudgetedDeliverySpreadsTheBatchesOverFramesInOrder)
+{
+    using std::chrono::microseconds;
+    struct Case
+    {
+        microseconds budget;
+        microseconds step; // how far the clock moves per reading
+        std::vector<size_t> perFrame;
+    };
+    const Case cases[] = {
+        {microseconds(0), microseconds(0), {1, 1, 1, 1, 1, 1, 1, 0}},
+        {microseconds(0), microseconds(1000), {1, 1, 1, 1, 1, 1, 1, 0}},
+        {microseconds(2500), microseconds(1000), {3, 3, 1, 0}},
+        {microseconds(3000), microseconds(1000), {3, 3, 1, 0}},
+        {microseconds(3001), microseconds(1000), {4, 3, 0}},
+        {microseconds(1000000), microseconds(1), {7, 0}},
+    };
+    const std::vector<uint32_t> sent = {259, 262, 262, 259, 12, 259, 262};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.budget.count());
+        collector.Clear();
+        for (uint32_t beep : sent) {
+            if (beep == 259)
+                engine->BeepSuccess();
+            else if (beep == 262)
+                engine->BeepNegative();
+            else
+                engine->SendClearHistory();
+        }
+        SteppingClock clock{c.step};
+        size_t total = 0;
+        for (size_t frame = 0; frame < c.perFrame.size(); ++frame) {
+            const size_t handed = engine->DeliverToProxyWithin(c.budget, std::ref(clock));
+            EXPECT_EQ(handed, c.perFrame[frame]) << "frame " << frame;
+            total += handed;
+            EXPECT_EQ(collector.Batches().size(), total);
+            EXPECT_EQ(engine->GetWaitingForProxy(), sent.size() - total);
+        }
+        EXPECT_EQ(BeepsOf(collector.Batches()), sent);
+    }
+}
+
+TEST_F(EngineDispatch, BatchesSentBetweenFramesQueueBehindTheWaitingOnes)
+{
+    SteppingClock clock{std::chrono::microseconds(0)};
+    engine->BeepSuccess();
+    engine->BeepSuccess();
+    EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0), std::ref(clock)), 1u);
+    engine->SendClearHistory();
+    EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0), std::ref(clock)), 1u);
+    engine->BeepNegative();
+    // The full delivery takes the waiting batch before the newer ones.
+    engine->DeliverToProxy();
+    EXPECT_EQ(BeepsOf(collector.Batches()), (std::vector<uint32_t>{259, 259, 12, 262}));
+    EXPECT_EQ(engine->GetWaitingForProxy(), 0u);
+}
+
+TEST_F(EngineDispatch, WaitingBatchesStayWithoutAReceiverAndGoWithTheEngine)
+{
+    SteppingClock clock{std::chrono::microseconds(0)};
+    for (int i = 0; i < 3; ++i)
+        engine->BeepSuccess();
+    EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0), std::ref(clock)), 1u);
+    engine->SetProxy(nullptr);
+    EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0), std::ref(clock)), 0u);
+    engine->DeliverToProxy();
+    EXPECT_EQ(engine->GetWaitingForProxy(), 2u);
+    engine->SetProxy(&collector);
+    EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0), std::ref(clock)), 1u);
+    EXPECT_EQ(collector.Batches().size(), 2u);
+    // The last one is still waiting when the engine goes: it is freed with
+    // the queue (the sanitizer build reports any leak).
+    EXPECT_EQ(engine->GetWaitingForProxy(), 1u);
+    engine.reset();
+    EXPECT_EQ(collector.Batches().size(), 2u);
+}
+
 } // namespace

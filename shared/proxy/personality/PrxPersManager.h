@@ -1,5 +1,6 @@
 #pragma once
 #include "proxy/Subject.h"
+#include "proxy/personality/PrxPersFixtureResolver.h"
 
 #include <cstdint>
 #include <string>
@@ -53,6 +54,10 @@ public:
     // Hands a batch of requests to the hub; nothing without one.
     void Send(const CMacroBatch& batch);
 
+    // Reads the fixture proxies' personality texts over these mirrors; it
+    // lives as long as the manager mirror.
+    const CPrxPersonalityResolver& GetFixtureResolver() const { return m_fixtureResolver; }
+
 private:
     void OnManagerMacro(const CMacro& macro);
     // Positions [first, end) under CompareNoCase: the first equal label, or
@@ -62,4 +67,5 @@ private:
 
     CProxyPersonality* m_hub;
     std::vector<CPrxPersManufacturer*> m_manufacturers;
+    CPrxPersFixtureResolver m_fixtureResolver{this};
 };

@@ -303,3 +303,32 @@ bool CPrxPersReference::ResolveMode(CPrxPersMode* mode)
     }
     return true;
 }
+
+void CPrxPersReference::Forget(const CSubject* mirror)
+{
+    if (!mirror)
+        return;
+    if (m_manufacturer && mirror == static_cast<const CSubject*>(m_manufacturer))
+    {
+        m_manufacturer = nullptr;
+        m_model = nullptr;
+        m_mode = nullptr;
+        m_sub = nullptr;
+    }
+    else if (m_model && mirror == static_cast<const CSubject*>(m_model))
+    {
+        m_model = nullptr;
+        m_mode = nullptr;
+        m_sub = nullptr;
+    }
+    else if (m_mode && mirror == static_cast<const CSubject*>(m_mode))
+    {
+        if (m_sub && m_sub->GetMode() == m_mode)
+            m_sub = nullptr;
+        m_mode = nullptr;
+    }
+    else if (m_sub && mirror == static_cast<const CSubject*>(m_sub))
+    {
+        m_sub = nullptr;
+    }
+}

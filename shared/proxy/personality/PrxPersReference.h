@@ -10,6 +10,7 @@ class CPrxPersMode;
 class CPrxPersModel;
 class CPrxPersSub;
 class CPrxPersWheel;
+class CSubject;
 
 // Names a personality by the mirrors of the user interface's personality
 // library: manufacturer, model, mode and sub-fixture mirrors, none owned. It
@@ -86,6 +87,12 @@ public:
     // A mode mirror of the reference's model whose label equals the kept
     // mode name exactly, while no mode is set; the sub-fixture follows.
     bool ResolveMode(CPrxPersMode* mode);
+
+    // A mirror the reference points at is going: it lets go of it and of
+    // the mirrors below it (a model's mode and sub-fixture, a mode's own
+    // sub-fixture), keeping every name, so that ResolveModel and ResolveMode
+    // bind the mirrors that take their places. Anything else is ignored.
+    void Forget(const CSubject* mirror);
 
 private:
     CPrxPersManufacturer* m_manufacturer = nullptr;
