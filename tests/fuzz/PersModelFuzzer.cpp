@@ -7,12 +7,14 @@
 // (channel count, class, sub-fixture counts per mode); the model written back
 // parses and reads back to the same element (the written element is a fixed
 // point of reading and writing); a copy of the model has its digest and
-// writes the same element.
+// writes the same element, unless a file gave a sub-fixture more wheels of
+// a part than may be added to one (a copy keeps within those limits).
 
 #include "FuzzSupport.h"
 #include "PersonalityLibraries.h"
 
 #include "engine/personality/PersModel.h"
+#include "engine/personality/PersWheel.h"
 #include "engine/personality/PersonalityXml.h"
 #include "utils/text/XmlLoading.h"
 
@@ -47,6 +49,35 @@ std::string WriteModel(const CPersModel& model)
     TiXmlPrinter printer;
     element.Accept(&printer);
     return printer.Str();
+}
+
+bool WithinWheelLimits(const CPersSub& sub)
+{
+    for (int i = 0; i < sub.CountWheels(); ++i) {
+        const auto part = static_cast<uint32_t>(sub.GetWheel(i)->GetPart());
+        const int limit = CPersSub::WheelLimit(part);
+        if (limit >= 0 && sub.GetCountWheel(part) > limit)
+            return false;
+    }
+    return true;
+}
+
+bool WithinWheelLimits(const CPersModel& model)
+{
+    const auto modeWithin = [](const CPersMode& mode) {
+        if (!WithinWheelLimits(static_cast<const CPersSub&>(mode)))
+            return false;
+        for (int s = 0; s < mode.GetCountSub(); ++s)
+            if (!WithinWheelLimits(*mode.GetSub(s)))
+                return false;
+        return true;
+    };
+    if (!modeWithin(model))
+        return false;
+    for (int i = 0; i < model.GetCountMode(); ++i)
+        if (!modeWithin(*model.GetMode(i)))
+            return false;
+    return true;
 }
 
 void Ask(CPersModel& model)
@@ -102,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rewritten != written)
         fuzz::Fail("a model does not read back as written:\n" + written + "\n----\n" + rewritten);
 
+    if (!WithinWheelLimits(*reread))
+        return 0;
     auto copy = NewModel();
     copy->SetLabel(reread->GetLabel(), true);
     copy->Assign(*reread);
