@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
+#include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
@@ -71,7 +72,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // BackupManager
     MakeUniverseManagerSlot,
     MakeOptionsSlot,
-    nullptr, // FixtureManager
+    MakeFixtureManagerSlot,
     nullptr, // GroupManager
     nullptr, // SelectionFixture
     nullptr, // SelectionGroup
