@@ -3,8 +3,10 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// No section has its owner in the program yet, so each section gets a
-// stand-in here that keeps the last element it was handed. Checks:
+// The universes and the fixtures are read by their real owners: a universe
+// manager and a fixture manager over a personality library of the shipped
+// files and our test manufacturer. Every other section gets a stand-in here
+// that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
 //   emptied or read);
@@ -13,14 +15,24 @@
 
 #include "FuzzSupport.h"
 
+#include "PersonalityLibraries.h"
+
 #include "engine/files/File.h"
 #include "engine/files/ShowLoad.h"
 #include "engine/files/ShowSections.h"
+#include "engine/fixtures/Fixture.h"
+#include "engine/fixtures/FixtureManager.h"
+#include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/personality/PersManager.h"
+#include "engine/universes/UniverseManager.h"
+#include "engine/universes/UniverseManagerSlot.h"
+#include "utils/fixtures/PersReference.h"
 #include "utils/text/XmlLoading.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,7 +72,12 @@ void KeepWhatOwnersRead(TiXmlElement& element)
     }
 }
 
-// Stand-ins for the owners of every section: each keeps a copy of what it
+bool IsRealSection(const std::string& name)
+{
+    return name == "universes" || name == "fixtures";
+}
+
+// Stand-ins for the owners of every other section: each keeps a copy of what it
 // would read of the last element it was handed, and writes that back.
 struct SOwners
 {
@@ -75,6 +92,8 @@ struct SOwners
             if (section.GetLetter() == 0)
                 continue;
             const std::string name = section.GetName();
+            if (IsRealSection(name))
+                continue;
             CShowSection calls;
             calls.empty = [this, name] {
                 emptied.push_back(name);
@@ -112,6 +131,47 @@ struct SOwners
         return printed;
     }
 
+    // The real owners' sections, wrapped so that what they are handed and
+    // emptied is counted with the stand-ins'.
+    void AttachReal(CShowSections& sections, const std::string& name, CShowSection calls)
+    {
+        real[name] = calls;
+        CShowSection wrapped = calls;
+        if (calls.empty)
+            wrapped.empty = [this, name, calls] {
+                emptied.push_back(name);
+                calls.empty();
+            };
+        wrapped.read = [this, name, calls](const TiXmlElement& element) {
+            ++reads;
+            if (element.ValueStr() != name)
+                misrouted.push_back(name + " got " + element.ValueStr());
+            calls.read(element);
+        };
+        sections.Attach(name, wrapped);
+    }
+
+    // What the real owners write now, by section.
+    std::map<std::string, std::string> RealSnapshot() const
+    {
+        std::map<std::string, std::string> printed;
+        for (const auto& [name, calls] : real) {
+            TiXmlElement element(name);
+            calls.write(element);
+            printed[name] = Print(element);
+        }
+        return printed;
+    }
+
+    // Back to a new show, so that no input depends on the one before.
+    void ResetReal()
+    {
+        for (const auto& [name, calls] : real)
+            calls.reset();
+    }
+
+    std::map<std::string, CShowSection> real;
+
     void Clear()
     {
         content.clear();
@@ -121,9 +181,54 @@ struct SOwners
     }
 };
 
+// The personality library the fixtures name: the shipped manufacturer
+// files and our test manufacturer, in the factory part of a library folder
+// of the target's own.
+CPersManager* MakePersonalities()
+{
+    namespace fs = std::filesystem;
+    fuzz::SPersonalityLibraries& libraries = fuzz::PersonalityLibraries();
+    const fs::path common = fuzz::PrivateFolder() / "show-library";
+    const fs::path factory = common / "Personalities" / "Factory";
+    std::error_code error;
+    fs::create_directories(factory, error);
+    fs::create_directories(common / "Personalities" / "User", error);
+    for (const fs::path& folder : {fs::path(STAGORIN_FUZZ_RESOURCES) / "personalities",
+                                  fs::path(STAGORIN_FUZZ_TEST_DATA) / "personalities"})
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            if (it->path().extension() == ".xml")
+                fs::copy_file(it->path(), factory / it->path().filename(), fs::copy_options::overwrite_existing,
+                              error);
+    if (error)
+        fuzz::Fail("cannot copy the personality files: " + error.message());
+    CLibraryHost host;
+    host.commonDirectory = common.string();
+    host.version = CVersionNumber(1, 0, 0);
+    auto* manager = new CPersManager(nullptr, host);
+    manager->Initialise(libraries.colours.get(), libraries.gobos.get());
+    manager->Load();
+    fuzz::Check(manager->FindFactoryManufacturer("Test Fixtures") != nullptr, "the test manufacturer was not read");
+    return manager;
+}
+
 CShowSections* g_sections = nullptr;
 SOwners* g_owners = nullptr;
+CUniverseManager* g_universes = nullptr;
+CFixtureManager* g_fixtures = nullptr;
+CPersManager* g_personalities = nullptr;
 std::string g_path;
+
+// The show in memory before each input: a new show with one fixture patched,
+// the same every time so that no input depends on the one before.
+void PrepareShow()
+{
+    g_owners->ResetReal();
+    CPersReference spot;
+    spot.SetText("\"Test Fixtures\" \"Spot 16\" \"-\" \"-1\"", g_personalities, false);
+    CFixture* fixture = g_fixtures->AddFixture(spot, std::string(), -1, true);
+    fuzz::Check(fixture != nullptr, "the show's fixture could not be patched");
+    fixture->SetLabel("Front", true);
+}
 
 // Loads the file at g_path as the file manager does: one step per tick.
 CShowLoad::EStep LoadShow(std::size_t fileSize)
@@ -150,6 +255,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_sections = new CShowSections;
     g_owners = new SOwners;
     g_owners->Attach(*g_sections);
+    g_universes = new CUniverseManager(nullptr);
+    g_universes->EnsureMinimum();
+    g_fixtures = new CFixtureManager(nullptr);
+    CFixtureManagerParts parts;
+    g_personalities = MakePersonalities();
+    parts.personalities = g_personalities;
+    parts.gobos = fuzz::PersonalityLibraries().gobos.get();
+    parts.universes = g_universes;
+    g_fixtures->Init(parts);
+    g_owners->AttachReal(*g_sections, "universes", MakeUniverseSection(g_universes));
+    g_owners->AttachReal(*g_sections, "fixtures", MakeFixtureSection(g_fixtures));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }
@@ -164,11 +280,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.SetPath(g_path);
 
     g_owners->Clear();
+    PrepareShow();
+    const auto realBefore = g_owners->RealSnapshot();
     const CShowLoad::EStep result = LoadShow(size);
     fuzz::Check(result == CShowLoad::EStep::Finished || result == CShowLoad::EStep::Failed,
                 "the load ended neither finished nor failed");
-    if (result == CShowLoad::EStep::Failed)
+    if (result == CShowLoad::EStep::Failed) {
         fuzz::Check(g_owners->emptied.empty() && g_owners->reads == 0, "a file that does not read changed the show");
+        fuzz::Check(g_owners->RealSnapshot() == realBefore, "a file that does not read changed the patch");
+    }
     TiXmlDocument document;
     SXmlLimits limits;
     limits.maxBytes = kXmlShowMaxBytes;
@@ -181,12 +301,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     // Written and loaded again, the show holds the same sections.
-    const auto before = g_owners->Snapshot();
+    auto before = g_owners->Snapshot();
+    for (const auto& [name, printed] : g_owners->RealSnapshot())
+        before[name] = printed;
     const std::string written = g_sections->BuildText("Stagorin", "1.4.39");
     fuzz::WriteWholeFile(g_path, written.data(), written.size());
     g_owners->Clear();
+    g_owners->ResetReal();
     fuzz::Check(LoadShow(written.size()) == CShowLoad::EStep::Finished, "the written show did not load");
-    const auto after = g_owners->Snapshot();
+    auto after = g_owners->Snapshot();
+    for (const auto& [name, printed] : g_owners->RealSnapshot())
+        after[name] = printed;
     for (const auto& [name, printed] : before) {
         const auto found = after.find(name);
         if (found == after.end())

@@ -22,7 +22,7 @@ constexpr int kSkip = -1;
 namespace Fn
 {
 constexpr int On = 0, Off = 1, Control = 4, ControlLsb = 5, IndexMsb = 11, IndexLsb = 12, RotateCw = 13,
-              RotateCcw = 14, Red = 16, WarmWhite = 24, Uv = 28, Cyan = 30, Yellow = 34, Pan = 38, PanLsb = 39,
+              RotateCcw = 14, Red = 16, WarmWhite = 24, Uv = 28, Yellow = 34, Pan = 38, PanLsb = 39,
               Tilt = 40, TiltLsb = 41, Scroll = 42, Rotation = 59, Speed = 60;
 }
 

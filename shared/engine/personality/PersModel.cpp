@@ -101,8 +101,15 @@ void CPersModel::Assign(const CPersModel& other)
     m_angleTilt = other.m_angleTilt;
     Invalidate();
     DeleteModes();
+    // Each mode keeps its label as it is: a file may give a mode the empty
+    // label, and a renamed mode may share its label, which a new mode's
+    // label would not.
     for (const CPersMode* mode : other.m_modes)
-        AddMode(mode->GetLabel(), -1, true)->Assign(*mode);
+    {
+        CPersMode* copy = AddMode(mode->GetLabel(), -1, true);
+        copy->Assign(*mode);
+        copy->SetLabel(mode->GetLabel(), true);
+    }
     DeleteChanges();
     for (const CPersChange* entry : other.m_changes)
     {

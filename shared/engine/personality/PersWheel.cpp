@@ -267,8 +267,9 @@ CPersRange* CPersWheel::AddRange(const CChannelFunction& function, bool silent)
         working.SetOffset(m_ranges.front()->GetOffset());
     }
 
-    // The limit counts the function as requested, before the part's changes.
-    if (CountFunction(function.GetFunction()) >= FunctionLimit(function.GetFunction()))
+    // The limit counts the function as stored: a Shutter "Control" counted as
+    // itself would let a second "Linear" in, which the next read drops.
+    if (CountFunction(working.GetFunction()) >= FunctionLimit(working.GetFunction()))
         return nullptr;
 
     if (!silent && TakesLastOffset(working.GetFunction()) && !m_ranges.empty())

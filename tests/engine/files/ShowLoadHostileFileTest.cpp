@@ -65,8 +65,8 @@ TEST_F(HostileShow, AHundredMegabyteAttributeIsReadWhole)
     EXPECT_EQ(owners.Only("read "), std::vector<std::string>{"fixtures"});
 }
 
-// No part reads fixtures yet; the loader hands the whole section to its owner
-// in one step, whatever the fixtures hold.
+// The loader hands the whole section to its owner in one step, whatever the
+// fixtures hold; how the fixture manager reads them is tested beside it.
 TEST_F(HostileShow, TenThousandFixturesOfTheWrongTypesReachTheirOwnerOnce)
 {
     std::string fixtures;

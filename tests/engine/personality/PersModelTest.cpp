@@ -278,6 +278,34 @@ TEST_F(PersModelTest, CopyingAModel)
     EXPECT_TRUE(model->GetDigest().Equals(source->GetDigest()));
 }
 
+TEST_F(PersModelTest, ACopyKeepsEveryModeLabelAsItIs)
+{
+    const struct
+    {
+        const char* modes;
+        const char* renameSecondTo;
+        Lines labels;
+    } cases[] = {
+        {R"(<mode label=""/>)", nullptr, {""}},
+        {R"(<mode label="a"/><mode label=""/>)", nullptr, {"a", ""}},
+        {R"(<mode/>)", nullptr, {"01"}},
+        {R"(<mode label="a"/><mode label="b"/>)", "a", {"a", "a"}},
+        {R"(<mode label="a"/><mode label="b"/>)", "", {"a", ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.modes);
+        CPersModel* source = Read(std::string("<model label=\"S\">") + c.modes + "</model>");
+        if (c.renameSecondTo)
+            source->GetMode(1)->SetLabel(c.renameSecondTo, true);
+        CPersModel* copy = manufacturer.AddModel();
+        copy->SetLabel("S", true);
+        copy->Assign(*source);
+        EXPECT_EQ(ModeLabels(copy), c.labels);
+        EXPECT_TRUE(copy->GetDigest().Equals(source->GetDigest()));
+    }
+}
+
 TEST_F(PersModelTest, DoubleQuotesInTheModelLabelBecomeApostrophes)
 {
     perstest::LogCapture log;

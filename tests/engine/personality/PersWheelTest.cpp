@@ -151,13 +151,13 @@ TEST_F(PersWheelTest, AWheelWithoutRangesSpansNoChannel)
 TEST_F(PersWheelTest, AddingRangesAppliesThePartsRulesAndLimits)
 {
     CPersWheel* shutter = Wheel(WheelPart::Shutter);
-    // "Control" is stored as "Linear", but the limit counts "Control".
+    // "Control" is stored as "Linear", and the limit counts it as stored.
     ASSERT_NE(shutter->AddRange(Range(kControl, 0, 1, 255), true), nullptr);
-    ASSERT_NE(shutter->AddRange(Range(kControl, 0, 1, 255), true), nullptr);
-    EXPECT_EQ(shutter->CountFunction(kLinear), 2);
+    EXPECT_EQ(shutter->AddRange(Range(kControl, 0, 1, 255), true), nullptr);
+    EXPECT_EQ(shutter->CountFunction(kLinear), 1);
     // "On" becomes "Closed".
     ASSERT_NE(shutter->AddRange(Range(kOn, 0, 0, 0), true), nullptr);
-    EXPECT_EQ(shutter->GetRange(2)->GetFunction(), kClosed);
+    EXPECT_EQ(shutter->GetRange(1)->GetFunction(), kClosed);
     // A second "Linear" asked for as itself is over its limit.
     EXPECT_EQ(shutter->AddRange(Range(kLinear, 0, 0, 0), true), nullptr);
     // "Unknown" is never taken.
@@ -324,19 +324,37 @@ TEST_F(PersWheelTest, ARangeWithoutOffsetKeepsTheOneBefore)
     EXPECT_FALSE(wheel->IsModified());
 }
 
-TEST_F(PersWheelTest, ASecondShutterLinearIsDroppedOnReRead)
+TEST_F(PersWheelTest, AShutterWheelReadsBackAsWritten)
 {
-    TiXmlDocument document;
-    document.Parse(R"(<part attribute="Shutter"><range function="Control" offset="0">1,100</range>
-        <range function="Control" offset="0">101,200</range></part>)");
-    CPersWheel* wheel = Wheel(WheelPart::Shutter);
-    wheel->ReadXml(document.RootElement());
-    ASSERT_EQ(wheel->CountFunction(kLinear), 2);
-    TiXmlElement written("part");
-    wheel->WriteXml(&written);
-    CPersWheel* again = model->AddSub(EObjectType::PersModelSub, -1, true)->AddWheel(WheelPart::Shutter, -1, true);
-    again->ReadXml(&written);
-    EXPECT_EQ(again->CountFunction(kLinear), 1);
+    // "Control" and "On" are stored as "Linear" and "Closed" and limited as
+    // such: whatever is read is written so that it reads back the same.
+    const struct
+    {
+        const char* ranges;
+        int linear;
+        int closed;
+    } cases[] = {
+        {R"(<range function="Control" offset="0">1,100</range><range function="Control" offset="0">101,200</range>)", 1, 0},
+        {R"(<range function="Linear" offset="1">10,255</range><range function="Control" offset="0">0,5</range>)", 1, 0},
+        {R"(<range function="Control" offset="0">1,100</range><range function="Linear" offset="0">101,200</range>)", 1, 0},
+        {R"(<range function="On" offset="0">0,9</range><range function="Closed" offset="0">10,19</range>)", 0, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ranges);
+        TiXmlDocument document;
+        document.Parse((std::string("<part attribute=\"Shutter\">") + c.ranges + "</part>").c_str());
+        CPersWheel* wheel = model->AddSub(EObjectType::PersModelSub, -1, true)->AddWheel(WheelPart::Shutter, -1, true);
+        wheel->ReadXml(document.RootElement());
+        EXPECT_EQ(wheel->CountFunction(kLinear), c.linear);
+        EXPECT_EQ(wheel->CountFunction(kClosed), c.closed);
+        TiXmlElement written("part");
+        wheel->WriteXml(&written);
+        CPersWheel* again = model->AddSub(EObjectType::PersModelSub, -1, true)->AddWheel(WheelPart::Shutter, -1, true);
+        again->ReadXml(&written);
+        EXPECT_EQ(again->GetCountRange(), wheel->GetCountRange());
+        EXPECT_TRUE(again->GetDigest().Equals(wheel->GetDigest()));
+    }
 }
 
 TEST_F(PersWheelTest, RangeOffsetsOutsideTheChannelsAreHeldAndLoggedWithTheModel)
