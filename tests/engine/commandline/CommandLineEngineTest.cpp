@@ -1,7 +1,8 @@
 // The command line over the real engine thread: a line typed and entered
 // through the engine's inbox selects patched fixtures, the programmer puts
-// the level into their stacks and the fixtures write it into their universe
-// within one tick; "clear" takes them back to their personality default.
+// the level into their stacks and the intensity units built from their
+// personality write it into their universe within one tick; "clear" takes
+// them back to their personality default.
 #include "../TestEngineParts.h"
 #include "../fixtures/FixtureManagerTestSupport.h"
 #include "engine/Macro.h"
@@ -35,30 +36,9 @@ using enginetest::TestEngine;
 
 namespace {
 
-constexpr int32_t kDimmer = 3;
-
-// Stands in for the intensity unit: plays the dimmer as a 16-bit level,
-// coarse at its offset and fine after it.
-class DimmerUnit : public CUnit
-{
-public:
-    DimmerUnit(CUnitOwner* owner, int32_t offset) : CUnit(owner), m_offset(offset) {}
-    bool Supports(int32_t attribute) const override { return attribute == kDimmer; }
-    void SetValue(int32_t, const CArgument& value) override
-    {
-        m_level = static_cast<uint16_t>(std::clamp(value.GetFloat(), 0.0f, 1.0f) * 65535.0f);
-        Output();
-    }
-    void Output() override
-    {
-        GetOwner()->SetChannel(m_offset, static_cast<uint8_t>(m_level >> 8));
-        GetOwner()->SetChannel(m_offset + 1, static_cast<uint8_t>(m_level & 0xFF));
-    }
-
-private:
-    int32_t m_offset;
-    uint16_t m_level = 0;
-};
+// A spot whose dimmer is 16 bits wide, coarse at offset 0 and fine at 1,
+// played by the intensity unit built from its personality.
+constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
 
 // Levels seen on the engine thread, handed to the test thread.
 struct Seen
@@ -93,11 +73,9 @@ TEST(CommandLineEngineTest, ALineEnteredReachesTheDimmerChannelsWithinOneTick)
     };
     onTick = [&] {
         if (stage == 0 && fixtures->GetCount() >= 4) {
-            for (int32_t i = 0; i < 4; ++i) {
-                CFixture* fixture = fixtures->GetFixture(i);
-                fixture->AddAttribute(kDimmer);
-                fixture->SetUnit(EUnitSlot::Intensity, std::make_unique<DimmerUnit>(fixture, 0));
-            }
+            for (int32_t i = 0; i < 4; ++i)
+                if (!fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
+                    return;
             stage = 1;
             return;
         }
@@ -170,7 +148,7 @@ TEST(CommandLineEngineTest, ALineEnteredReachesTheDimmerChannelsWithinOneTick)
         true);
     for (int i = 0; i < 4; ++i) {
         CMacro add(EObjectType::FixtureManager, ECommand::Add);
-        add.SetValue(CArgument::CArgumentOfString(kSpot16));
+        add.SetValue(CArgument::CArgumentOfString(kCmySpot));
         CMacroBatch batch;
         batch.Add(add);
         engine->Post(batch);
