@@ -139,19 +139,14 @@ void CCommandLine::OnMacro(const CMacro& macro)
     switch (macro.GetCommand()) {
     case ECommand::GetCount:
     case ECommand::GetLabel: {
-        CMacro reply = macro;
-        reply.ClearValues();
         if (macro.GetCommand() == ECommand::GetCount) {
-            reply.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_lines.size())));
-        } else {
-            const int32_t line = macro.GetIndex0();
-            if (line < 0 || static_cast<size_t>(line) >= m_lines.size())
-                return;
-            reply.SetValue(CArgument::CArgumentOfString(m_lines[static_cast<size_t>(line)]));
+            Reply(macro, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_lines.size())));
+            break;
         }
-        CMacroBatch batch;
-        batch.Add(reply);
-        SendBatch(batch);
+        const int32_t line = macro.GetIndex0();
+        if (line < 0 || static_cast<size_t>(line) >= m_lines.size())
+            return;
+        Reply(macro, CArgument::CArgumentOfString(m_lines[static_cast<size_t>(line)]));
         break;
     }
     case ECommand::Clear:

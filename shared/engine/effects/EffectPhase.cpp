@@ -82,6 +82,18 @@ void CEffectPhase::StartRandomSegment()
     m_target = m_start;
 }
 
+bool CEffectPhase::TakeEffect(const CFxValue& effect, CFxValue& held)
+{
+    CFxValue clamped = effect;
+    clamped.ClampFields();
+    if (!clamped.Differs(held))
+        return false;
+    if (clamped.GetShape() != held.GetShape())
+        Restart();
+    held = clamped;
+    return true;
+}
+
 void CEffectPhase::Evaluate(const CFxValue& effect)
 {
     const double angle = GetAngle();

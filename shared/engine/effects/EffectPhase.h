@@ -31,6 +31,10 @@ public:
     // The running phase goes back to 0; the half phase and the random
     // segment stay.
     void Restart() { m_phase = 0.0; }
+    // Takes the effect, its fields clamped, into `held`, where the unit
+    // keeps the effect this phase runs: false (nothing changed) when it does
+    // not differ from it; a new shape restarts the running phase.
+    bool TakeEffect(const CFxValue& effect, CFxValue& held);
     // The offset in whole cycles; a value that is no finite number counts as 0.
     void SetOffset(double cycles);
     // Adds the radians to the running and the half phase and wraps both;

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/selection/BaseSelection.h"
-#include "engine/selection/SelectionSource.h"
+#include "engine/selection/SourcedSelection.h"
 
 class CCuelist;
 
@@ -9,27 +8,8 @@ class CCuelist;
 // cue manager's list and selects all of it.
 //
 // Engine thread only.
-class CSelectionCuelist : public CBaseSelection<CCuelist>
+class CSelectionCuelist : public CSourcedSelection<CCuelist, CSelectionCuelist>
 {
 public:
     explicit CSelectionCuelist(CEnginePart* parent);
-
-    void OnMacro(const CMacro& macro) override;
-
-    // The cue manager attaches itself when the engine initialises its parts
-    // and the selection forgets it when the engine shuts down.
-    void Attach(const CSelectionSource<CCuelist>* manager) { m_manager = manager; }
-    void Detach() { m_manager = nullptr; }
-    const CSelectionSource<CCuelist>* GetManager() const { return m_manager; }
-
-    // Every cuelist of the manager, quietly, then NOTIFY_LIST.
-    void SelectAll();
-    void Next();
-    void Previous();
-
-private:
-    CCuelist* Find(int32_t position) const;
-    void ReplyIndex(const CMacro& request);
-
-    const CSelectionSource<CCuelist>* m_manager = nullptr;
 };

@@ -107,15 +107,9 @@ void CSelectionFixture::OnMacro(const CMacro& macro)
         return m_fixtures && macro.GetIndex0() >= 0 ? m_fixtures->GetFixture(macro.GetIndex0()) : nullptr;
     };
     switch (macro.GetCommand()) {
-    case ECommand::GetCount: {
-        CMacro reply = macro;
-        reply.ClearValues();
-        reply.SetValue(CArgument::CArgumentOfUnsigned(GetCount()));
-        CMacroBatch batch;
-        batch.Add(reply);
-        SendBatch(batch);
+    case ECommand::GetCount:
+        Reply(macro, CArgument::CArgumentOfUnsigned(GetCount()));
         break;
-    }
     case ECommand::Clear:
         Clear();
         break;

@@ -1,9 +1,7 @@
 #pragma once
-#include "engine/EnginePart.h"
-#include "engine/selection/SelectionSource.h"
+#include "engine/selection/SourcedSelection.h"
 
 #include <cstdint>
-#include <vector>
 
 class CPalette;
 
@@ -13,17 +11,10 @@ class CPalette;
 // palette that is deleted removes itself from the selection.
 //
 // Engine thread only.
-class CSelectionPalette : public CEnginePart
+class CSelectionPalette : public CSourcedSelection<CPalette, CSelectionPalette>
 {
 public:
     explicit CSelectionPalette(CEnginePart* parent);
-
-    void OnMacro(const CMacro& macro) override;
-
-    // The palette manager attaches itself when the engine initialises its
-    // parts and the selection forgets it when the engine shuts down.
-    void Attach(const CSelectionSource<CPalette>* manager) { m_manager = manager; }
-    void Detach() { m_manager = nullptr; }
 
     // An absent palette is appended and NOTIFY_LIST sent unless quiet; a
     // present or null one changes nothing.
@@ -35,20 +26,5 @@ public:
     // palette is added; null only empties.
     void Set(CPalette* palette);
     // A non-empty list is emptied with NOTIFY_LIST.
-    void Clear();
-    void SelectAll();
-    void Next();
-    void Previous();
-
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size()); }
-    CPalette* GetItem(int32_t position) const;
-    bool Contains(const CPalette* palette) const;
-
-private:
-    CPalette* Find(int32_t position) const;
-    void NotifyList();
-    void ReplyIndex(const CMacro& request);
-
-    const CSelectionSource<CPalette>* m_manager = nullptr;
-    std::vector<CPalette*> m_items;
+    void Clear() { CSourcedSelection::Clear(); }
 };

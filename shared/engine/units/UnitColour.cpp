@@ -252,14 +252,9 @@ void CUnitColour::SetValue(int32_t attribute, const CArgument& value)
     }
     case 4:
     case 15: {
-        CFxValue effect = value.GetShape();
-        effect.ClampFields();
-        CFxValue& stored = attribute == 4 ? m_dimmerEffect : m_colourEffect;
-        if (!effect.Differs(stored))
+        CEffectPhase& phase = attribute == 4 ? m_dimmerPhase : m_colourPhase;
+        if (!phase.TakeEffect(value.GetShape(), attribute == 4 ? m_dimmerEffect : m_colourEffect))
             return;
-        if (effect.GetShape() != stored.GetShape())
-            (attribute == 4 ? m_dimmerPhase : m_colourPhase).Restart();
-        stored = effect;
         m_owner->NotifyAttribute(attribute == 4 ? UnitNotify::IntensityFx : UnitNotify::ColourMixFx);
         return;
     }

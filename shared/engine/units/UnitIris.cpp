@@ -28,13 +28,8 @@ void CUnitIris::SetValue(int32_t attribute, const CArgument& value)
     }
     if (attribute != Feature::IrisFx)
         return;
-    CFxValue effect = value.GetShape();
-    effect.ClampFields();
-    if (!effect.Differs(m_effect))
+    if (!m_phase.TakeEffect(value.GetShape(), m_effect))
         return;
-    if (effect.GetShape() != m_effect.GetShape())
-        m_phase.Restart();
-    m_effect = effect;
     if (m_owner)
         m_owner->NotifyAttribute(CUnitOwner::kAttributeChanged + Feature::IrisFx);
 }

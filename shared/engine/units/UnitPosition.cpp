@@ -115,13 +115,8 @@ void CUnitPosition::SetValue(int32_t attribute, const CArgument& value)
         return;
     }
     case 1: {
-        CFxValue effect = value.GetShape();
-        effect.ClampFields();
-        if (!effect.Differs(m_effect))
+        if (!m_phase.TakeEffect(value.GetShape(), m_effect))
             return;
-        if (effect.GetShape() != m_effect.GetShape())
-            m_phase.Restart();
-        m_effect = effect;
         m_owner->NotifyAttribute(UnitNotify::PositionFx);
         return;
     }

@@ -3,19 +3,17 @@
 // the level into their stacks and the intensity units built from their
 // personality write it into their universe within one tick; "clear" takes
 // them back to their personality default.
-#include "../TestEngineParts.h"
+#include "../PatchedEngineRig.h"
 #include "../fixtures/FixtureManagerTestSupport.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
-#include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/selection/SelectionFixture.h"
 #include "engine/units/Unit.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
-#include "engine/universes/UniverseManagerSlot.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 
@@ -23,12 +21,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace testpersonalities;
@@ -53,28 +49,26 @@ TEST(CommandLineEngineTest, ALineEnteredReachesTheDimmerChannelsWithinOneTick)
     std::atomic<int> stage{0};
     bool armed = false;  // engine thread only
     Seen seen;
-    CFixtureManager* fixtures = nullptr;
-    CUniverseManager* universes = nullptr;
+    enginetest::PatchedParts patched;
     CSelectionFixture* selection = nullptr;
     CProgrammer* programmer = nullptr;
-    std::unique_ptr<TestPersonalityLibrary> library;
     std::function<void()> onTick;
     std::unique_ptr<TestEngine> engine;
 
 
     auto levelsOf = [&]() {
         std::vector<std::pair<int, int>> levels;
-        const auto& dmx = universes->GetUniverse(0)->GetLevels();
+        const auto& dmx = patched.universes->GetUniverse(0)->GetLevels();
         for (int32_t i = 0; i < 4; ++i) {
-            const uint32_t start = fixtures->GetFixture(i)->GetAddress().GetStartChannel();
+            const uint32_t start = patched.fixtures->GetFixture(i)->GetAddress().GetStartChannel();
             levels.emplace_back(dmx[start - 1], dmx[start]);
         }
         return levels;
     };
     onTick = [&] {
-        if (stage == 0 && fixtures->GetCount() >= 4) {
+        if (stage == 0 && patched.fixtures->GetCount() >= 4) {
             for (int32_t i = 0; i < 4; ++i)
-                if (!fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
+                if (!patched.fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
                     return;
             stage = 1;
             return;
@@ -94,33 +88,15 @@ TEST(CommandLineEngineTest, ALineEnteredReachesTheDimmerChannelsWithinOneTick)
         }
     };
 
-    auto waitFor = [&](int wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (stage < wanted && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return stage >= wanted;
-    };
+    auto waitFor = [&](int wanted) { return enginetest::WaitForStep(stage, wanted); };
 
     // Everything the engine thread reads is in place before it starts.
     engine = std::make_unique<TestEngine>(
         [&](EPartSlot slot, CEngine& owner) {
             CPartSlot part;
+            if (patched.BuildPatchPart(slot, owner, part))
+                return part;
             switch (slot) {
-            case EPartSlot::PersManager:
-                library = std::make_unique<TestPersonalityLibrary>(&owner);
-                part.object = library->Get();
-                part.part = library->Get();
-                part.destroy = [&library] { library.reset(); };
-                break;
-            case EPartSlot::UniverseManager:
-                part = MakeUniverseManagerSlot(owner);
-                universes = static_cast<CUniverseManager*>(part.object);
-                universes->EnsureMinimum();
-                break;
-            case EPartSlot::FixtureManager:
-                part = MakeFixtureManagerSlot(owner);
-                fixtures = static_cast<CFixtureManager*>(part.object);
-                break;
             case EPartSlot::GroupManager:
             case EPartSlot::CommandLine:
                 part = TestEngine::MakeProgramPart(slot, owner);
@@ -146,13 +122,8 @@ TEST(CommandLineEngineTest, ALineEnteredReachesTheDimmerChannelsWithinOneTick)
             return part;
         },
         true);
-    for (int i = 0; i < 4; ++i) {
-        CMacro add(EObjectType::FixtureManager, ECommand::Add);
-        add.SetValue(CArgument::CArgumentOfString(kCmySpot));
-        CMacroBatch batch;
-        batch.Add(add);
-        engine->Post(batch);
-    }
+    for (int i = 0; i < 4; ++i)
+        enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
     ASSERT_TRUE(waitFor(1));
 
     // The line and Enter arrive in one batch, so they run in one tick; the

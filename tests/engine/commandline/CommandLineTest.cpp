@@ -5,6 +5,7 @@
 #include "engine/commandline/CommandLine.h"
 
 #include "../programmer/TestRig.h"
+#include "../selection/RelayingParent.h"
 #include "engine/Macro.h"
 #include "engine/groups/Group.h"
 #include "engine/groups/GroupManager.h"
@@ -28,19 +29,6 @@ using namespace enginetest;
 namespace {
 
 constexpr int32_t kDimmer = 3;
-
-class RelayingParent : public RecordingParent
-{
-public:
-    void Notify(const CMacro& macro) override
-    {
-        RecordingParent::Notify(macro);
-        if (selection && macro.GetObjectType() == EObjectType::Group && macro.GetCommand() == ECommand::Notify &&
-            macro.GetValue().GetUnsigned() == NOTIFY_SELECTION)
-            selection->RebuildGroupItems();
-    }
-    CSelectionFixture* selection = nullptr;
-};
 
 class TestPanel : public CProgrammerPanel
 {

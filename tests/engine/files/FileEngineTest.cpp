@@ -14,11 +14,6 @@ using enginetest::TestEngine;
 
 namespace {
 
-bool IsEdition(const std::string& name)
-{
-    return name == "Stagorin Pro";
-}
-
 // The parts the show needs, built in the engine's slots as the program
 // builds them; every other slot stays empty.
 struct FileParts
@@ -65,10 +60,7 @@ protected:
     FileEngine()
     {
         fs::create_directories(data);
-        parts.host.dataDirectory = data.string();
-        parts.host.editionName = "Stagorin Pro";
-        parts.host.version = CVersionNumber(1, 4, 39);
-        parts.host.isEditionName = &IsEdition;
+        SetProHost(parts.host, data);
         engine = std::make_unique<TestEngine>(parts.Factory(), false);
         owners = std::make_unique<FakeOwners>(parts.manager->GetShowSections(), kOwned);
     }

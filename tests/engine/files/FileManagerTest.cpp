@@ -18,11 +18,6 @@ using enginetest::RecordingParent;
 
 namespace {
 
-bool IsEdition(const std::string& name)
-{
-    return name == "Stagorin Pro";
-}
-
 class FileManager : public ::testing::Test
 {
 protected:
@@ -31,13 +26,10 @@ protected:
         COptionsHost optionsHost;
         optionsHost.dataDirectory = data.string();
         options = std::make_unique<COptions>(&parent, optionsHost);
-        browser = std::make_unique<CFileBrowser>(&parent, data.string(), &IsEdition);
+        browser = std::make_unique<CFileBrowser>(&parent, data.string(), &IsProEdition);
 
         CFileManagerHost host;
-        host.dataDirectory = data.string();
-        host.editionName = "Stagorin Pro";
-        host.version = CVersionNumber(1, 4, 39);
-        host.isEditionName = &IsEdition;
+        SetProHost(host, data);
         host.now = [this] { return now; };
         manager = std::make_unique<CFileManager>(&parent, options.get(), browser.get(), host);
         owners = std::make_unique<FakeOwners>(manager->GetShowSections(), kOwned);

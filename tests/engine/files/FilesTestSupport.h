@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/files/FileManagerHost.h"
 #include "utils/time/DateAndTime.h"
 #include "utils/log/LogMessage.h"
 
@@ -14,6 +15,21 @@
 namespace filestest {
 
 namespace fs = std::filesystem;
+
+// The test shows' edition: the only name a show file's "application" may give.
+inline bool IsProEdition(const std::string& name)
+{
+    return name == "Stagorin Pro";
+}
+
+// A file manager host of that edition, version 1.4.39, with its data folder.
+inline void SetProHost(CFileManagerHost& host, const fs::path& data)
+{
+    host.dataDirectory = data.string();
+    host.editionName = "Stagorin Pro";
+    host.version = CVersionNumber(1, 4, 39);
+    host.isEditionName = &IsProEdition;
+}
 
 // A local date and time, to the second.
 inline CDateAndTime At(int year, unsigned month, unsigned day, int h, int m, int s)

@@ -2,19 +2,17 @@
 // fixture stay unlinked with their labels, link again when a fixture of that
 // label is patched, sub-fixtures included, and follow a relabelled fixture;
 // the fixture selection takes a marked group's members.
-#include "../TestEngineParts.h"
+#include "../PatchedEngineRig.h"
 #include "../fixtures/FixtureManagerTestSupport.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
-#include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/Group.h"
 #include "engine/groups/GroupManager.h"
 #include "engine/groups/GroupMember.h"
 #include "engine/selection/SelectionFixture.h"
 #include "engine/universes/UniverseManager.h"
-#include "engine/universes/UniverseManagerSlot.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 
@@ -29,7 +27,7 @@ using enginetest::TestEngine;
 
 namespace {
 
-class GroupEngine : public ::testing::Test
+class GroupEngine : public ::testing::Test, protected enginetest::PatchedParts
 {
 protected:
     GroupEngine()
@@ -37,21 +35,9 @@ protected:
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
+                if (BuildPatchPart(slot, owner, part))
+                    return part;
                 switch (slot) {
-                case EPartSlot::PersManager:
-                    library = std::make_unique<TestPersonalityLibrary>(&owner);
-                    part.object = library->Get();
-                    part.part = library->Get();
-                    part.destroy = [this] { library.reset(); };
-                    break;
-                case EPartSlot::UniverseManager:
-                    part = MakeUniverseManagerSlot(owner);
-                    static_cast<CUniverseManager*>(part.object)->EnsureMinimum();
-                    break;
-                case EPartSlot::FixtureManager:
-                    part = MakeFixtureManagerSlot(owner);
-                    fixtures = static_cast<CFixtureManager*>(part.object);
-                    break;
                 case EPartSlot::GroupManager:
                 case EPartSlot::SelectionFixture:
                 case EPartSlot::Programmer:
@@ -67,16 +53,12 @@ protected:
 
     void Post(const CMacro& macro)
     {
-        CMacroBatch batch;
-        batch.Add(macro);
-        engine->Post(batch);
+        enginetest::PostMacro(*engine, macro);
         engine->RunTick();
     }
     void Add(const char* personality, const std::string& label)
     {
-        CMacro add(EObjectType::FixtureManager, ECommand::Add);
-        add.SetValue(CArgument::CArgumentOfString(personality));
-        Post(add);
+        Post(enginetest::AddFixtureMacro(personality));
         Relabel(fixtures->GetCount() - 1, label);
     }
     void Relabel(int32_t index, const std::string& label)
@@ -88,8 +70,6 @@ protected:
     }
     std::vector<std::string> Labels(const CGroup* group) const { return group->GetMemberLabels(); }
 
-    std::unique_ptr<TestPersonalityLibrary> library;
-    CFixtureManager* fixtures = nullptr;
     std::unique_ptr<TestEngine> engine;
 };
 

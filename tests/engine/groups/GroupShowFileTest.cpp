@@ -23,21 +23,13 @@ using enginetest::TestEngine;
 
 namespace {
 
-bool IsEdition(const std::string& name)
-{
-    return name == "Stagorin Pro";
-}
-
 class GroupShowFile : public ::testing::Test
 {
 protected:
     GroupShowFile()
     {
         fs::create_directories(data);
-        host.dataDirectory = data.string();
-        host.editionName = "Stagorin Pro";
-        host.version = CVersionNumber(1, 4, 39);
-        host.isEditionName = &IsEdition;
+        SetProHost(host, data);
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;

@@ -4,6 +4,7 @@
 #include "engine/selection/SelectionFixture.h"
 
 #include "../programmer/TestRig.h"
+#include "RelayingParent.h"
 #include "engine/Macro.h"
 #include "engine/groups/Group.h"
 #include "engine/groups/GroupManager.h"
@@ -23,21 +24,6 @@
 using namespace enginetest;
 
 namespace {
-
-// Stands where the engine would, with its relay: a group's changed mark
-// makes the selection rebuild the items the groups bring.
-class RelayingParent : public RecordingParent
-{
-public:
-    void Notify(const CMacro& macro) override
-    {
-        RecordingParent::Notify(macro);
-        if (selection && macro.GetObjectType() == EObjectType::Group && macro.GetCommand() == ECommand::Notify &&
-            macro.GetValue().GetUnsigned() == NOTIFY_SELECTION)
-            selection->RebuildGroupItems();
-    }
-    CSelectionFixture* selection = nullptr;
-};
 
 class SelectionTest : public ::testing::Test
 {

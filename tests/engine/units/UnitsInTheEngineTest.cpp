@@ -1,16 +1,14 @@
 // A position unit on a fixture the fixture manager patched, ticked by the
 // engine: its effect moves the head in the universe's levels and holds while
 // the tempo clock in its slot is in break.
-#include "../TestEngineParts.h"
+#include "../PatchedEngineRig.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
-#include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/units/UnitPosition.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
-#include "engine/universes/UniverseManagerSlot.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "support/TestPersonalities.h"
@@ -22,13 +20,12 @@
 #include <memory>
 
 using enginetest::TestEngine;
-using testpersonalities::TestPersonalityLibrary;
 
 namespace {
 
 constexpr const char* kMovingHead = "\"Test Units A\" \"Moving Head\" \"-\" \"-1\"";
 
-class UnitsInTheEngine : public ::testing::Test
+class UnitsInTheEngine : public ::testing::Test, protected enginetest::PatchedParts
 {
 protected:
     UnitsInTheEngine()
@@ -36,35 +33,15 @@ protected:
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
-                switch (slot) {
-                case EPartSlot::PersManager:
-                    library = std::make_unique<TestPersonalityLibrary>(&owner);
-                    part.object = library->Get();
-                    part.part = library->Get();
-                    part.destroy = [this] { library.reset(); };
-                    break;
-                case EPartSlot::UniverseManager:
-                    part = MakeUniverseManagerSlot(owner);
-                    universes = static_cast<CUniverseManager*>(part.object);
-                    universes->EnsureMinimum();
-                    break;
-                case EPartSlot::FixtureManager:
-                    part = MakeFixtureManagerSlot(owner);
-                    fixtures = static_cast<CFixtureManager*>(part.object);
-                    break;
-                case EPartSlot::TempoClock: {
-                    auto* clock = new enginetest::CTestPart(&owner, EObjectType::Engine, "clock", journal);
-                    part.object = clock;
-                    part.part = clock;
-                    part.destroy = [clock] { delete clock; };
-                    part.ask = [this](EEngineQuery query) {
-                        return query == EEngineQuery::BeatBreak && onBreak ? 1.0 : 0.0;
-                    };
-                    break;
-                }
-                default:
-                    break;
-                }
+                if (BuildPatchPart(slot, owner, part) || slot != EPartSlot::TempoClock)
+                    return part;
+                auto* clock = new enginetest::CTestPart(&owner, EObjectType::Engine, "clock", journal);
+                part.object = clock;
+                part.part = clock;
+                part.destroy = [clock] { delete clock; };
+                part.ask = [this](EEngineQuery query) {
+                    return query == EEngineQuery::BeatBreak && onBreak ? 1.0 : 0.0;
+                };
                 return part;
             },
             false);
@@ -74,11 +51,7 @@ protected:
     // personality and running a circle.
     CUnitPosition* PatchHead()
     {
-        CMacro add(EObjectType::FixtureManager, ECommand::Add);
-        add.SetValue(CArgument::CArgumentOfString(kMovingHead));
-        CMacroBatch batch;
-        batch.Add(add);
-        engine->Post(batch);
+        enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kMovingHead));
         engine->RunTick();
         CFixture* head = fixtures->GetFixture(0);
         if (!head)
@@ -106,9 +79,6 @@ protected:
 
     bool onBreak = false;
     enginetest::Journal journal;
-    std::unique_ptr<TestPersonalityLibrary> library;
-    CUniverseManager* universes = nullptr;
-    CFixtureManager* fixtures = nullptr;
     std::unique_ptr<TestEngine> engine;
 };
 
