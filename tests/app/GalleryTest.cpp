@@ -550,9 +550,15 @@ TEST_F(GalleryTest, XdotoolScrollsClicksAndDragsAGridAndAFader)
     Frames(0.3);
     const CPoint o = WindowOrigin();
     const auto at = [&](int x, int y) { return std::to_string(o.GetX() + x) + " " + std::to_string(o.GetY() + y); };
-    // Three wheel steps down over the grid: three rows.
-    XdoWhileRunning("mousemove --sync " + at(300, 250) + " click 5 sleep 0.1 click 5 sleep 0.1 click 5", 3.0);
-    Frames(10.0, [&] { return grid->GetScrollOffset() == 3 * 45; });
+    // Three wheel steps down over the grid: three rows. A step goes one row
+    // on from where the rows stand, so each waits until the rows settled
+    // from the step before, which a loaded machine's frames take long to do.
+    XdoWhileRunning("mousemove --sync " + at(300, 250), 3.0);
+    for (int step = 1; step <= 3; ++step) {
+        XdoWhileRunning("click 5", 3.0);
+        Frames(60.0, [&] { return grid->GetScrollOffset() == step * 45; });
+        EXPECT_EQ(grid->GetScrollOffset(), step * 45) << "step " << step;
+    }
     Frames(0.5);
     EXPECT_EQ(grid->GetScrollOffset(), 3 * 45);
     // A click on the second visible row, column 0: row 3 + 1.
