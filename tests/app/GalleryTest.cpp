@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -110,7 +111,10 @@ protected:
     {
         Frames(seconds, [] { return false; });
     }
-    // An xdotool command run beside the loop, which keeps running frames.
+    // An xdotool command run beside the loop, which keeps running frames
+    // until the tool is done: for the seconds given, or much longer when a
+    // loaded machine starts the tool slowly, so that a key held by the tool
+    // is never released unseen between two frames.
     void XdoWhileRunning(const std::string& arguments, double seconds)
     {
         std::atomic<bool> finished{false};
@@ -118,9 +122,19 @@ protected:
             Shell("DISPLAY=" + m_display + " xdotool " + arguments);
             finished = true;
         });
-        Frames(seconds, [&] { return finished.load(); });
+        Frames(std::max(seconds, 60.0), [&] { return finished.load(); });
         tool.join();
         Frames(0.2);
+    }
+    // An xdotool command run while the loop waits, then frames until the
+    // condition holds. The events wait in the queue and the next frame takes
+    // them together: a double click stays within the desk's double-click
+    // time however long a frame takes on a loaded machine.
+    template <typename Done>
+    bool XdoThenFrames(const std::string& arguments, Done done)
+    {
+        EXPECT_EQ(Shell("DISPLAY=" + m_display + " xdotool " + arguments), 0) << arguments;
+        return Frames(60.0, done);
     }
     CPoint WindowOrigin() const
     {
@@ -277,16 +291,22 @@ TEST_F(GalleryTest, XdotoolReturnAndEscapeCloseADialogFromTheKeyRelease)
         m_root->OpenDialog(dialog, false);
         Frames(0.3);
         XdoWhileRunning(std::string("key ") + key, 3.0);
-        Frames(0.3, [&] { return m_root->GetModalChild() == nullptr; });
+        Frames(60.0, [&] { return m_root->GetModalChild() == nullptr; });
         EXPECT_EQ(CTestDialog::LastResult(), result) << key;
         EXPECT_EQ(m_root->GetModalChild(), nullptr) << key;
         CTestDialog::LastResult() = 0;
     }
     // Return held for over half a second: a long press, which never clicks.
+    // The button counts the time held in frames, which a loaded machine runs
+    // slowly; the key goes up once the button has counted its long press.
     auto* dialog = new CTestDialog(m_root);
     m_root->OpenDialog(dialog, false);
+    bool longPress = false;
+    dialog->ok->SetOnLongPress(&longPress, [](void* owner, CAreaButton*) { *static_cast<bool*>(owner) = true; });
     Frames(0.3);
-    XdoWhileRunning("keydown Return sleep 0.6 keyup Return", 4.0);
+    XdoWhileRunning("keydown Return sleep 0.6", 4.0);
+    EXPECT_TRUE(Frames(60.0, [&] { return longPress; })) << "the long press was not counted";
+    XdoWhileRunning("keyup Return", 3.0);
     Frames(0.3);
     EXPECT_EQ(CTestDialog::LastResult(), 0);
     EXPECT_EQ(m_root->GetModalChild(), dialog);
@@ -530,8 +550,15 @@ TEST_F(GalleryTest, XdotoolScrollsClicksAndDragsAGridAndAFader)
     Frames(0.3);
     const CPoint o = WindowOrigin();
     const auto at = [&](int x, int y) { return std::to_string(o.GetX() + x) + " " + std::to_string(o.GetY() + y); };
-    // Three wheel steps down over the grid: three rows.
-    XdoWhileRunning("mousemove --sync " + at(300, 250) + " click 5 sleep 0.1 click 5 sleep 0.1 click 5", 3.0);
+    // Three wheel steps down over the grid: three rows. A step goes one row
+    // on from where the rows stand, so each waits until the rows settled
+    // from the step before, which a loaded machine's frames take long to do.
+    XdoWhileRunning("mousemove --sync " + at(300, 250), 3.0);
+    for (int step = 1; step <= 3; ++step) {
+        XdoWhileRunning("click 5", 3.0);
+        Frames(60.0, [&] { return grid->GetScrollOffset() == step * 45; });
+        EXPECT_EQ(grid->GetScrollOffset(), step * 45) << "step " << step;
+    }
     Frames(0.5);
     EXPECT_EQ(grid->GetScrollOffset(), 3 * 45);
     // A click on the second visible row, column 0: row 3 + 1.
@@ -550,10 +577,14 @@ TEST_F(GalleryTest, XdotoolScrollsClicksAndDragsAGridAndAFader)
                     3.0);
     EXPECT_EQ(grid->GetSelection(), CRect(0, 3, 3, 2));
     // A double click on a row reaches the owner; on the header it selects the column.
-    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 200, 100 + 37 + 20) + " click --repeat 2 --delay 80 1", 3.0);
+    XdoThenFrames("mousemove --sync " + at(100 + 3 + 200, 100 + 37 + 20) + " click --repeat 2 --delay 80 1",
+                  [&] { return !owner.doubleClicks.empty(); });
+    Frames(0.2);
     ASSERT_FALSE(owner.doubleClicks.empty());
     EXPECT_EQ(owner.doubleClicks.back(), std::make_pair(1, 3));
-    XdoWhileRunning("mousemove --sync " + at(100 + 3 + 200, 100 + 15) + " click --repeat 2 --delay 80 1", 3.0);
+    XdoThenFrames("mousemove --sync " + at(100 + 3 + 200, 100 + 15) + " click --repeat 2 --delay 80 1",
+                  [&] { return grid->GetSelection() == CRect(1, 0, 1, 40); });
+    Frames(0.2);
     EXPECT_EQ(grid->GetSelection(), CRect(1, 0, 1, 40));
     // The fader dragged from its middle to above its top: full.
     XdoWhileRunning("mousemove --sync " + at(835, 190) + " mousedown 1 mousemove --sync " + at(835, 60) +

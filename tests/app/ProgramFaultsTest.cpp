@@ -81,6 +81,7 @@ public:
     CDesk& operator=(const CDesk&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    bool Running() { return m_pid > 0 && !Poll(); }
 
     // Waits until the desk can be asked to quit; false when it ended first.
     bool WaitUntilReady()
@@ -201,6 +202,25 @@ protected:
         return desk.Stop(SIGTERM);
     }
 
+    // Starts the desk and asks it to quit once it logged a line beginning
+    // with each of the prefixes: the engine thread reads the show after the
+    // desk can be asked to quit, which on a loaded machine may be a while.
+    SEnd RunUntilLogged(const std::vector<std::string>& prefixes, const std::string& name = "run")
+    {
+        CDesk desk(Program(), Environment(), Output(name));
+        EXPECT_TRUE(desk.Started());
+        desk.WaitUntilReady();
+        const auto deadline = Clock::now() + kGiveUpAfter;
+        const auto allLogged = [&] {
+            const std::vector<std::string> texts = LogTexts();
+            return std::all_of(prefixes.begin(), prefixes.end(),
+                               [&](const std::string& prefix) { return HasPrefix(texts, prefix); });
+        };
+        while (desk.Running() && !allLogged() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return desk.Stop(SIGTERM);
+    }
+
     // The "source|text" of every entry of every log file, file by file in
     // the order of their names.
     std::vector<std::string> LogTexts() const
@@ -254,9 +274,11 @@ TEST_F(ProgramFaults, FilesNestedTooDeepAreLoggedAndTheDeskRuns)
     fs::create_directories(Common() / "Languages" / "User");
     std::ofstream(Common() / "Languages" / "User" / "Klingon.xml") << nested;
 
-    ExpectCleanEnd(RunOnce());
-    const std::vector<std::string> texts = LogTexts();
     const std::string why = ": nested deeper than 256 levels";
+    ExpectCleanEnd(RunUntilLogged(
+        {"FileManager|Could not load showfile " + (Data() / "show01.xml").string() + why,
+         "FileBrowser|Could not read " + (Data() / "other.xml").string() + why}));
+    const std::vector<std::string> texts = LogTexts();
     EXPECT_TRUE(HasPrefix(texts, "Options|Could not read " + (Data() / "options.xml").string() + why));
     EXPECT_TRUE(HasPrefix(texts, "FileManager|Could not load showfile " + (Data() / "show01.xml").string() + why));
     EXPECT_TRUE(HasPrefix(texts, "FileBrowser|Could not read " + (Data() / "other.xml").string() + why));
@@ -286,11 +308,13 @@ TEST_F(ProgramFaults, OptionsAndShowThatAreFoldersAreLoggedAndTheDeskRuns)
 {
     fs::create_directories(Data() / "options.xml");
     fs::create_directories(Data() / "show01.xml");
-    ExpectCleanEnd(RunOnce());
+    const std::string optionsLine = "Options|Could not read " + (Data() / "options.xml").string() + ": is a folder";
+    const std::string showLine =
+        "FileManager|Could not load showfile " + (Data() / "show01.xml").string() + ": is a folder";
+    ExpectCleanEnd(RunUntilLogged({optionsLine, showLine}));
     const std::vector<std::string> texts = LogTexts();
-    EXPECT_TRUE(HasPrefix(texts, "Options|Could not read " + (Data() / "options.xml").string() + ": is a folder"));
-    EXPECT_TRUE(HasPrefix(texts, "FileManager|Could not load showfile " + (Data() / "show01.xml").string() +
-                                     ": is a folder"));
+    EXPECT_TRUE(HasPrefix(texts, optionsLine));
+    EXPECT_TRUE(HasPrefix(texts, showLine));
     EXPECT_TRUE(HasPrefix(texts, "Options|Failed to save (" + (Data() / "options.xml").string() + "): "));
     EXPECT_TRUE(fs::is_directory(Data() / "options.xml"));
     EXPECT_TRUE(fs::is_directory(Data() / "show01.xml"));

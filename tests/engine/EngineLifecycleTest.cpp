@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -187,8 +188,10 @@ TEST_F(EngineLifecycle, TheProgramsEngineRunsItsThreadAndStopsIt)
     {
         CEngine engine(host);
         engine.Post(CMacroBatch());
-        // The thread takes the batch at its next tick.
-        for (int i = 0; i < 1000 && engine.GetReceivedBatchCount() == 0; ++i)
+        // The thread takes the batch at its next tick, after it loaded the
+        // libraries; a loaded machine may take a while to get there.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (engine.GetReceivedBatchCount() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(engine.GetReceivedBatchCount(), 1u);
     }
@@ -204,7 +207,14 @@ TEST_F(EngineLifecycle, TheProgramsEngineRunsItsThreadAndStopsIt)
     EXPECT_NE(std::find(log.begin(), log.end(), "Schedular|Schedular set to 40 Hz"), log.end());
     const auto close = std::find(log.begin(), log.end(), "EngineThread|Close");
     ASSERT_NE(close, log.end());
-    EXPECT_EQ(*(close + 1), "EngineThread|Engine received 1 macros");
+    // The engine thread still runs while the engine closes, so its own lines
+    // (a late tick's scheduler warning) may come between; the engine's next
+    // line is the count.
+    const auto received = std::find_if(close + 1, log.end(), [](const std::string& line) {
+        return line.rfind("EngineThread|", 0) == 0;
+    });
+    ASSERT_NE(received, log.end());
+    EXPECT_EQ(*received, "EngineThread|Engine received 1 macros");
     // The scheduler's last line comes from the thread as it ends, after the
     // engine began closing (the options are saved after it).
     const auto average = std::find_if(close, log.end(), [](const std::string& line) {

@@ -50,6 +50,11 @@ TEST(UniverseSnapshotThreadTest, SendersCopyWhileTheEngineChangesTheUniverses)
     });
 
     std::thread engine([&] {
+        // The ticks begin once the sender copies, so that the two overlap
+        // however slowly a loaded machine starts the threads.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (copies.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         CUniverseManager& manager = bench->manager;
         for (int tick = 0; tick < kTicks; ++tick) {
             if (tick % 3 == 0 && manager.GetCount() < 70)
