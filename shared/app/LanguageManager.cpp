@@ -146,7 +146,11 @@ void CLanguageManager::CheckPhrases() const
             continue;
         for (const auto& language : m_languages)
             if (!language->Contains(key))
-                LogMessage(kSource, "\"" + language->GetName() + "\" does not contain phrase \"" + key + "\"", 1);
+            {
+                std::string text(1, '"');
+                text.append(language->GetName()).append("\" does not contain phrase \"").append(key).append(1, '"');
+                LogMessage(kSource, text, 1);
+            }
     }
 }
 

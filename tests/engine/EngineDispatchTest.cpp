@@ -83,8 +83,10 @@ protected:
             std::string entry;
             for (uint32_t i = 0; i < batch.GetCount(); ++i) {
                 const CMacro macro = batch.Get(i);
-                entry += (i ? "," : "") + std::to_string(macro.GetObjectType()) + "/" +
-                         std::to_string(macro.GetCommand());
+                if (i)
+                    entry += ',';
+                entry.append(std::to_string(macro.GetObjectType())).append(1, '/').append(
+                    std::to_string(macro.GetCommand()));
             }
             delivered.push_back(entry);
         }

@@ -39,9 +39,9 @@ public:
         for (const CMacro& macro : notified)
         {
             if (macro.GetCommand() == ECommand::Notify)
-                lines.push_back("N" + std::to_string(macro.GetValue().GetUnsigned()));
+                lines.push_back(std::string(1, 'N').append(std::to_string(macro.GetValue().GetUnsigned())));
             else
-                lines.push_back("C" + std::to_string(macro.GetCommand()));
+                lines.push_back(std::string(1, 'C').append(std::to_string(macro.GetCommand())));
         }
         return lines;
     }

@@ -42,10 +42,10 @@ TEST(Platform, OnlyLoopbackOrNothingGivesAnEmptyList)
     std::vector<CIpAddress> list(2);
     CPlatform::CollectLocalAddresses(reported.data(), 1, list);
     EXPECT_TRUE(list.empty());
-    list.resize(2);
+    list = std::vector<CIpAddress>(2);
     CPlatform::CollectLocalAddresses(reported.data(), 0, list);
     EXPECT_TRUE(list.empty());
-    list.resize(2);
+    list = std::vector<CIpAddress>(2);
     CPlatform::CollectLocalAddresses(reported.data(), -1, list); // SDL_net's failure
     EXPECT_TRUE(list.empty());
 }

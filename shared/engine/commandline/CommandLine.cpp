@@ -465,7 +465,7 @@ void CCommandLine::ExecuteKeyword(int32_t keyword, const std::vector<CCommandTok
             m_selection->SelectEven();
         break;
     case KeywordVersion:
-        PushLine("v" + FormatVersionText(m_host.version));
+        PushLine(std::string(1, 'v').append(FormatVersionText(m_host.version)));
         break;
     case KeywordQuit:
         PushLine("bye");

@@ -29,10 +29,12 @@ bool SameNoCase(const std::string& a, const std::string& b)
 // "%s%02i" of the base and a positive number.
 std::string Numbered(const std::string& base, int number)
 {
-    std::string digits = std::to_string(number);
+    const std::string digits = std::to_string(number);
+    std::string text = base;
     if (digits.size() < 2)
-        digits.insert(0, "0");
-    return base + digits;
+        text += '0';
+    text += digits;
+    return text;
 }
 
 } // namespace

@@ -73,7 +73,9 @@ std::string ResolveInFolder(const std::string& folder, const std::string& label,
 bool WriteFileSafely(const std::string& path, const std::string& text)
 {
     const fs::path target(path);
-    const std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string hidden(1, '.');
+    hidden.append(target.filename().string()).append(".XXXXXX");
+    const std::string temporary = (target.parent_path() / hidden).string();
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());

@@ -87,11 +87,11 @@ std::string ClockText(const CTime& time, bool showHours, bool showSeconds, bool 
 {
     std::string text;
     if (showHours)
-        text += Field(time.GetHours(), CTime::kAnyHour) + ":";
+        text.append(Field(time.GetHours(), CTime::kAnyHour)).append(1, ':');
     text += Field(time.GetMinutes(), CTime::kAnyMinute);
     if (showSeconds)
     {
-        text += ":" + Field(time.GetSeconds(), CTime::kAnySecond);
+        text.append(1, ':').append(Field(time.GetSeconds(), CTime::kAnySecond));
         if (showHundredths)
             text += Format(".%02u", static_cast<unsigned>(time.GetHundredths()));
     }
@@ -307,7 +307,9 @@ std::string CTime::ToStorageText() const
 
 std::string CTime::ToText(bool showHours, bool showSeconds, bool showHundredths) const
 {
-    return (m_positive ? "" : "-") + ClockText(*this, showHours, showSeconds, showHundredths);
+    std::string text = m_positive ? "" : "-";
+    text += ClockText(*this, showHours, showSeconds, showHundredths);
+    return text;
 }
 
 std::string CTime::ToDurationText() const

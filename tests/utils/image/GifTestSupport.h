@@ -223,7 +223,7 @@ inline Bytes RandomIndices(std::size_t count, int colours, unsigned seed)
 
 inline std::string Quote(const std::filesystem::path& path)
 {
-    return "'" + path.string() + "'";
+    return std::string(1, '\'').append(path.string()).append(1, '\'');
 }
 
 // ImageMagick's convert. Debian installs it as /usr/bin/convert; an empty

@@ -46,8 +46,11 @@ inline std::string Describe(const CBaseImage& image)
     std::string text = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight());
     for (std::uint32_t y = 0; y < image.GetHeight(); ++y) {
         text += "\n";
-        for (std::uint32_t x = 0; x < image.GetWidth(); ++x)
-            text += (x ? " " : "") + Describe(image.GetPixelXY(x, y));
+        for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
+            if (x)
+                text += ' ';
+            text += Describe(image.GetPixelXY(x, y));
+        }
     }
     return text;
 }
