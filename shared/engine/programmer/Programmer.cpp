@@ -460,32 +460,6 @@ bool IsOneOf(int32_t attribute, std::initializer_list<int32_t> set)
     return std::find(set.begin(), set.end(), attribute) != set.end();
 }
 
-float ColourComponent(const CColourValue& colour, int32_t encoder)
-{
-    switch (encoder) {
-    case 0: return colour.GetRed();
-    case 1: return colour.GetGreen();
-    case 2: return colour.GetBlue();
-    case 3: return colour.GetColdWhite();
-    case 4: return colour.GetWarmWhite();
-    case 5: return colour.GetAmber();
-    default: return colour.GetUv();
-    }
-}
-
-void SetColourComponent(CColourValue& colour, int32_t encoder, float value)
-{
-    switch (encoder) {
-    case 0: colour.SetRed(value); break;
-    case 1: colour.SetGreen(value); break;
-    case 2: colour.SetBlue(value); break;
-    case 3: colour.SetColdWhite(value); break;
-    case 4: colour.SetWarmWhite(value); break;
-    case 5: colour.SetAmber(value); break;
-    default: colour.SetUv(value); break;
-    }
-}
-
 float FrameField(const CFrame& frame, int32_t encoder)
 {
     switch (encoder) {
@@ -578,7 +552,10 @@ void CProgrammer::Dial(int32_t encoder, int32_t attribute, int32_t delta, bool f
         case ColourMix: {
             CColourValue colour = current.GetColourAt(0);
             if (encoder >= 0 && encoder <= 6)
-                SetColourComponent(colour, encoder, Fraction(ColourComponent(colour, encoder) + d));
+            {
+                const auto component = static_cast<CColourValue::Component>(encoder);
+                colour.SetFraction(component, Fraction(colour.Fraction(component) + d));
+            }
             next = CArgument::CArgumentOfColour(colour);
             break;
         }

@@ -54,11 +54,6 @@ CColourValue White()
     return white;
 }
 
-float Fraction(const CColourValue& colour, CColourValue::Component component)
-{
-    return static_cast<float>(colour.GetComponent(component)) / 65535.0f;
-}
-
 } // namespace
 
 CUnitColour::CUnitColour(CUnitOwner* owner, CMasterControl* master)
@@ -336,9 +331,9 @@ void CUnitColour::Output()
     CColourValue colour = m_highlight ? White() : Saturated(m_colour, m_colourContribution);
 
     if (Has(kCyan)) {
-        m_owner->WriteRangePair(Mix(kCyan), Mix(kCyanLsb), 1.0f - Fraction(colour, CColourValue::Red));
-        m_owner->WriteRangePair(Mix(kMagenta), Mix(kMagentaLsb), 1.0f - Fraction(colour, CColourValue::Green));
-        m_owner->WriteRangePair(Mix(kYellow), Mix(kYellowLsb), 1.0f - Fraction(colour, CColourValue::Blue));
+        m_owner->WriteRangePair(Mix(kCyan), Mix(kCyanLsb), 1.0f - colour.Fraction(CColourValue::Red));
+        m_owner->WriteRangePair(Mix(kMagenta), Mix(kMagentaLsb), 1.0f - colour.Fraction(CColourValue::Green));
+        m_owner->WriteRangePair(Mix(kYellow), Mix(kYellowLsb), 1.0f - colour.Fraction(CColourValue::Blue));
     }
 
     if (Has(kRed) || Has(kColdWhite) || Has(kWarmWhite) || Has(kUv)) {
@@ -360,7 +355,7 @@ void CUnitColour::Output()
             {kUv, CColourValue::Uv},
         };
         for (const auto& pair : kPairs)
-            m_owner->WriteRangePair(Mix(pair.coarse), Mix(pair.coarse + 1), Fraction(colour, pair.component));
+            m_owner->WriteRangePair(Mix(pair.coarse), Mix(pair.coarse + 1), colour.Fraction(pair.component));
     }
 
     if (Has(kHue)) {

@@ -124,9 +124,11 @@ public:
     // to three quarters, with the whites, amber and UV added as light colours.
     CColourRgba ToDisplayRgba() const;
 
-private:
+    // One component as a fraction 0..1, and set from one (held to 0..1).
     float Fraction(Component component) const { return static_cast<float>(m_components[component]) / 65535.0f; }
     void SetFraction(Component component, float fraction);
+
+private:
     void SetComplement(Component component, float fraction);
 
     std::array<std::uint16_t, kComponentCount> m_components;
