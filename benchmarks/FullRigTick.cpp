@@ -159,7 +159,8 @@ public:
     }
 
     // The programmer's re-application, the fixtures' tick and the universes'.
-    void Tick()
+    // Kept out of line so a profiler can count one tick by its name.
+    [[gnu::noinline]] void Tick()
     {
         for (const Held& item : held)
             for (const auto& [attribute, value] : item.values)

@@ -17,6 +17,9 @@ constexpr double kPi = std::numbers::pi;
 // becomes 0.
 double Wrap(double value, double period)
 {
+    // Most steps stay inside the period, where the remainder is the value itself.
+    if (value >= 0.0 && value < period)
+        return value;
     if (!std::isfinite(value))
         return 0.0;
     double wrapped = std::fmod(value, period);
@@ -56,6 +59,19 @@ void CEffectPhase::Advance(double radians, const CEffectClock* clock)
     m_halfPhase = Wrap(half, kPi);
 }
 
+double CEffectPhase::IncrementOf(const CFxValue& effect, double seconds)
+{
+    const double speed = effect.GetSpeed();
+    // A speed of 0 gives 0 without the power; a number that is no finite one
+    // never compares equal, so it is never taken from the memory.
+    if (speed != m_incrementSpeed || seconds != m_incrementSeconds) {
+        m_incrementSpeed = speed;
+        m_incrementSeconds = seconds;
+        m_increment = effect.GetPhaseIncrement(seconds);
+    }
+    return m_increment;
+}
+
 double CEffectPhase::GetAngle() const
 {
     return Wrap(m_offset * kTwoPi + m_phase, kTwoPi);
@@ -84,6 +100,9 @@ void CEffectPhase::StartRandomSegment()
 
 bool CEffectPhase::TakeEffect(const CFxValue& effect, CFxValue& held)
 {
+    // The held effect is clamped already: the same fields again change nothing.
+    if (!effect.Differs(held))
+        return false;
     CFxValue clamped = effect;
     clamped.ClampFields();
     if (!clamped.Differs(held))

@@ -42,6 +42,10 @@ public:
     // Nothing while the clock is in break or for an increment that is no
     // finite number.
     void Advance(double radians, const CEffectClock* clock = nullptr);
+    // The effect's phase increment for a tick of that many seconds
+    // (`CFxValue::GetPhaseIncrement`), remembered for the speed and tick
+    // length it was last worked out for: both rarely change between ticks.
+    double IncrementOf(const CFxValue& effect, double seconds);
     // offset * 2 pi + running phase, within [0, 2 pi).
     double GetAngle() const;
     double GetPhase() const { return m_phase; }
@@ -74,4 +78,8 @@ private:
     double m_phase = 0.0;
     double m_halfPhase = 0.0;
     double m_offset = 0.0;
+    // The last increment worked out, and the speed and tick length it is for.
+    double m_incrementSpeed = 0.0;
+    double m_incrementSeconds = 0.0;
+    double m_increment = 0.0;
 };

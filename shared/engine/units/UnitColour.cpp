@@ -304,23 +304,26 @@ void CUnitColour::Tick(float seconds)
 {
     const CEffectClock* clock = m_owner->GetEffectClock();
     m_colourPhase.SetOffset(m_colourEffect.GetOffset());
-    m_colourPhase.Advance(m_colourEffect.GetPhaseIncrement(seconds), clock);
+    m_colourPhase.Advance(m_colourPhase.IncrementOf(m_colourEffect, seconds), clock);
     m_colourPhase.Evaluate(m_colourEffect);
     const CColourValue colour = m_colourPhase.GetContributionColour();
-    if (!(colour == m_colourContribution)) {
-        m_colourContribution = colour;
-        Output();
-        m_owner->NotifyAttribute(UnitNotify::ColourRgb);
-    }
+    const bool colourMoved = !(colour == m_colourContribution);
+    m_colourContribution = colour;
+
     m_dimmerPhase.SetOffset(m_dimmerEffect.GetOffset());
-    m_dimmerPhase.Advance(m_dimmerEffect.GetPhaseIncrement(seconds), clock);
+    m_dimmerPhase.Advance(m_dimmerPhase.IncrementOf(m_dimmerEffect, seconds), clock);
     m_dimmerPhase.Evaluate(m_dimmerEffect);
     const float level = m_dimmerPhase.GetContributionFloat();
-    if (level != m_dimmerContribution) {
-        m_dimmerContribution = level;
+    const bool dimmerMoved = level != m_dimmerContribution;
+    m_dimmerContribution = level;
+
+    // Both effects usually move together: the channels are written once.
+    if (colourMoved || dimmerMoved)
         Output();
+    if (colourMoved)
+        m_owner->NotifyAttribute(UnitNotify::ColourRgb);
+    if (dimmerMoved)
         m_owner->NotifyAttribute(UnitNotify::Intensity);
-    }
 }
 
 void CUnitColour::Output()

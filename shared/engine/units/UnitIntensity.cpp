@@ -149,7 +149,7 @@ void CUnitIntensity::SetValue(int32_t attribute, const CArgument& value)
 void CUnitIntensity::Tick(float seconds)
 {
     m_phase.SetOffset(m_effect.GetOffset());
-    m_phase.Advance(m_effect.GetPhaseIncrement(seconds), m_owner->GetEffectClock());
+    m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner->GetEffectClock());
     m_phase.Evaluate(m_effect);
     const float contribution = m_phase.GetContributionFloat();
     if (contribution == m_contribution)

@@ -37,7 +37,7 @@ void CUnitIris::SetValue(int32_t attribute, const CArgument& value)
 void CUnitIris::Tick(float seconds)
 {
     m_phase.SetOffset(m_effect.GetOffset());
-    m_phase.Advance(m_effect.GetPhaseIncrement(seconds), m_owner ? m_owner->GetEffectClock() : nullptr);
+    m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner ? m_owner->GetEffectClock() : nullptr);
     m_phase.Evaluate(m_effect);
     const float offset = m_phase.GetContributionFloat();
     if (offset == m_effectOffset)

@@ -137,7 +137,7 @@ void CUnitPosition::SetValue(int32_t attribute, const CArgument& value)
 void CUnitPosition::Tick(float seconds)
 {
     m_phase.SetOffset(m_effect.GetOffset());
-    m_phase.Advance(m_effect.GetPhaseIncrement(seconds), m_owner->GetEffectClock());
+    m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner->GetEffectClock());
     m_phase.Evaluate(m_effect);
     const CCoordinate contribution = m_phase.GetContributionCoordinate();
     if (!contribution.Differs(m_contribution))

@@ -738,6 +738,41 @@ bool CArgument::Equals(const CArgument& a, const CArgument& b)
     }
 }
 
+bool CArgument::HoldsSame(const CArgument& other) const
+{
+    if (m_kind != other.m_kind)
+        return false;
+    switch (m_kind) {
+    case ArgumentKind::String:
+        return m_string == other.m_string;
+    case ArgumentKind::Action:
+    case ArgumentKind::Actionlist:
+        return m_string == other.m_string && m_actionlist == other.m_actionlist && m_action == other.m_action;
+    case ArgumentKind::Path:
+        return m_path == other.m_path;
+    case ArgumentKind::Image:
+        return false;
+    default: {
+        // The numbers by their bits: -0 and 0 differ, a NaN is the same NaN.
+        const float mine[] = {m_value, m_minimum, m_maximum, m_third};
+        const float theirs[] = {other.m_value, other.m_minimum, other.m_maximum, other.m_third};
+        if (std::memcmp(mine, theirs, sizeof(mine)) != 0)
+            return false;
+        static_assert(kValueAreaSize % sizeof(std::uint64_t) == 0);
+        // Word by word: this runs for every value the programmer hands on each tick.
+        for (std::size_t at = 0; at < kValueAreaSize; at += sizeof(std::uint64_t)) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, m_area.data() + at, sizeof(a));
+            std::memcpy(&b, other.m_area.data() + at, sizeof(b));
+            if (a != b)
+                return false;
+        }
+        return true;
+    }
+    }
+}
+
 bool CArgument::EqualsFloat(float number) const
 {
     return m_kind == ArgumentKind::Float && m_value == number;

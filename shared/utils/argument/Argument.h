@@ -251,6 +251,9 @@ public:
     bool operator==(const CArgument& other) const { return Equals(*this, other); }
     // A Float whose value equals the number.
     bool EqualsFloat(float number) const;
+    // Whether a copy of the other value would leave this one as it is, bit for
+    // bit in what the copy takes (an image is never taken as the same).
+    bool HoldsSame(const CArgument& other) const;
 
     // The text stored in files and read by FromText.
     std::string ToText() const;

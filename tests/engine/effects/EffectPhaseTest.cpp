@@ -327,6 +327,28 @@ TEST(EffectPhaseTest, RainbowRunsThroughTheHuesOfFullSaturation)
     EXPECT_EQ(phase.GetContributionColour().ToRgba().GetRed(), 127);
 }
 
+// The phase keeps the increment of the last speed and tick length; whatever
+// changes between calls, the answer is the effect's own.
+TEST(EffectPhaseTest, IncrementOfMatchesTheEffectWhateverChangesBetweenTicks)
+{
+    struct Step
+    {
+        float speed;
+        double seconds;
+    };
+    const Step steps[] = {
+        {0.0f, 0.025},  {0.0f, 0.0},   {0.5f, 0.0},  {0.5f, 0.025}, {0.5f, 0.025}, {0.5f, 0.04},
+        {-0.5f, 0.04},  {-0.5f, 0.04}, {1.0f, 0.04}, {std::nanf(""), 0.04},         {1.0f, 0.04},
+        {1.0f, INFINITY}, {0.25f, 0.025},
+    };
+    CEffectPhase phase(ArgumentKind::Float);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.speed << " " << step.seconds);
+        const CFxValue effect = Effect(1, step.speed, 1.0f);
+        EXPECT_EQ(phase.IncrementOf(effect, step.seconds), effect.GetPhaseIncrement(step.seconds));
+    }
+}
+
 TEST(EffectPhaseTest, AdvanceWrapsBothPhasesEitherWay)
 {
     const CFxValue random = Effect(7, 0.0f, 1.0f);

@@ -485,3 +485,61 @@ TEST(ArgumentRecord, BoolComparesTheFlag)
     set.SetBool(false);
     EXPECT_TRUE(CArgument::Equals(set, CArgument::CArgumentOfBool(false)));
 }
+
+// Whether a copy would change nothing: every kind held by a copy of itself,
+// never across kinds, and never an image (images are not compared).
+TEST(ArgumentRecord, HoldsSameAfterACopyOfEveryKindButImages)
+{
+    const std::vector<KindSample> samples = AllKindSamples();
+    for (std::int32_t kind = 0; kind < ArgumentKind::Count; ++kind) {
+        SCOPED_TRACE(ArgumentKindName(kind));
+        const KindSample& sample = samples[kind];
+        CArgument target = samples[(kind + 1) % ArgumentKind::Count].make();
+        EXPECT_FALSE(target.HoldsSame(sample.make()));
+        target = sample.make();
+        EXPECT_EQ(target.HoldsSame(sample.make()), kind != ArgumentKind::Image);
+        if (sample.makeOther) {
+            EXPECT_FALSE(target.HoldsSame(sample.makeOther()));
+        }
+    }
+}
+
+// Where it is stricter than equality, and the one place it is not: it looks
+// at what a copy takes, bit for bit.
+TEST(ArgumentRecord, HoldsSameLooksAtWhatACopyTakes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CArgument bounded = CArgument::CArgumentOfFloat(0.5f);
+    bounded.SetMinimum(-1.0f);
+    // A Float that once held a colour still carries it in the area a copy takes.
+    CArgument wasColour = CArgument::CArgumentOfColour(RedAmber());
+    wasColour.SetFloat(0.5f);
+    CArgument leftText = CArgument::CArgumentOfString("left over");
+    leftText.SetFloat(0.5f);
+    struct Case
+    {
+        const char* name;
+        CArgument held;
+        CArgument offered;
+        bool equal;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"equal floats", CArgument::CArgumentOfFloat(0.5f), CArgument::CArgumentOfFloat(0.5f), true, true},
+        {"other bounds", bounded, CArgument::CArgumentOfFloat(0.5f), true, false},
+        {"zero and minus zero", CArgument::CArgumentOfFloat(0.0f), CArgument::CArgumentOfFloat(-0.0f), true, false},
+        {"the same NaN", CArgument::CArgumentOfFloat(nan), CArgument::CArgumentOfFloat(nan), false, true},
+        {"area left by a colour", wasColour, CArgument::CArgumentOfFloat(0.5f), true, false},
+        {"text a Float copy leaves", leftText, CArgument::CArgumentOfFloat(0.5f), true, true},
+        {"other action reference", ActionNamed("Main - Go", ActionAt(0)), ActionNamed("Main - Go", ActionAt(1)), true,
+         false},
+        {"path spelt otherwise", CArgument::CArgumentOfPath("/shows//a.xml"), CArgument::CArgumentOfPath("/shows/a.xml"),
+         true, false},
+        {"colours", CArgument::CArgumentOfColour(RedAmber()), CArgument::CArgumentOfColour(RedAmber()), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CArgument::Equals(c.held, c.offered), c.equal);
+        EXPECT_EQ(c.held.HoldsSame(c.offered), c.same);
+    }
+}
