@@ -5,6 +5,11 @@ set(STAGORIN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(STAGORIN_WERROR)
   list(APPEND STAGORIN_WARNINGS -Werror)
 endif()
+# GCC 12 at -O3 reports overlapping copies inside std::string's own
+# concatenation ("text" + name) that cannot happen.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND STAGORIN_WARNINGS -Wno-restrict)
+endif()
 
 add_library(stagorin_options INTERFACE)
 target_compile_options(stagorin_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:${STAGORIN_WARNINGS}>)

@@ -387,12 +387,14 @@ private:
     float m_minimum = 0.0f;
     float m_maximum = 1.0f;
     float m_third = 0.5f;
+    // Beside the numbers: a number or an area payload then lies within the
+    // first two cache lines of the value.
+    alignas(8) std::array<unsigned char, kValueAreaSize> m_area{};
     std::string m_string;
     std::string m_path;
     CQuorvixImage m_image;
     CActionlist* m_actionlist = nullptr;
     CAction* m_action = nullptr;
-    alignas(8) std::array<unsigned char, kValueAreaSize> m_area{};
 };
 
 // Feeds the display text of the value to the digest builder, as its other
