@@ -18,6 +18,7 @@
 #include "utils/log/LogMessage.h"
 #include "engine/libraries/Gobo.h"
 #include "engine/libraries/GoboManager.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <tinyxml.h>
 
@@ -228,12 +229,7 @@ void CPersWheel::RemoveSlot(CPersSlot* slot, bool silent)
 
 void CPersWheel::ClearSlots(bool silent)
 {
-    while (!m_slots.empty())
-    {
-        CPersSlot* slot = m_slots.back();
-        m_slots.pop_back();
-        delete slot;
-    }
+    DeleteLastFirst(m_slots);
     Invalidate();
     MarkChannelsChanged();
     if (!silent)
@@ -370,12 +366,7 @@ void CPersWheel::SetSlotRangeOffsets(int offset)
 
 void CPersWheel::Assign(const CPersWheel& other)
 {
-    while (!m_slots.empty())
-    {
-        CPersSlot* slot = m_slots.back();
-        m_slots.pop_back();
-        delete slot;
-    }
+    DeleteLastFirst(m_slots);
     for (const CPersSlot* slot : other.m_slots)
         AddSlot(true, -1, false)->CopyFrom(*slot);
     m_shared.clear();

@@ -9,6 +9,7 @@
 #include "proxy/personality/PrxPersManufacturer.h"
 #include "utils/argument/Argument.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/system/DeleteLastFirst.h"
 
 namespace
 {
@@ -32,12 +33,7 @@ CPrxPersManager::CPrxPersManager(CProxyPersonality* hub) : m_hub(hub) {}
 CPrxPersManager::~CPrxPersManager()
 {
     Notify(ENotification::NOTIFY_RELEASE);
-    while (!m_manufacturers.empty())
-    {
-        CPrxPersManufacturer* last = m_manufacturers.back();
-        m_manufacturers.pop_back();
-        delete last;
-    }
+    DeleteLastFirst(m_manufacturers);
 }
 
 CPrxPersManufacturer* CPrxPersManager::GetManufacturer(int position) const

@@ -11,6 +11,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <utility>
 
@@ -47,12 +48,7 @@ CPrxPersManufacturer::~CPrxPersManufacturer()
 
 void CPrxPersManufacturer::DeleteModels()
 {
-    while (!m_models.empty())
-    {
-        CPrxPersModel* last = m_models.back();
-        m_models.pop_back();
-        delete last;
-    }
+    DeleteLastFirst(m_models);
 }
 
 int CPrxPersManufacturer::GetIndex() const

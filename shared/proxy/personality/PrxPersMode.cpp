@@ -8,6 +8,7 @@
 #include "proxy/personality/PrxPersWheel.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <algorithm>
 
@@ -38,12 +39,7 @@ CPrxPersMode::CPrxPersMode(CProxyPersonality* hub, CPrxPersMode* model, int32_t 
 
 CPrxPersMode::~CPrxPersMode()
 {
-    while (!m_subs.empty())
-    {
-        CPrxPersSub* sub = m_subs.back();
-        m_subs.pop_back();
-        delete sub;
-    }
+    DeleteLastFirst(m_subs);
 }
 
 CPrxPersSub* CPrxPersMode::GetSub(int index) const

@@ -13,6 +13,7 @@
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <algorithm>
 
@@ -57,22 +58,12 @@ CPrxPersModel::~CPrxPersModel()
 
 void CPrxPersModel::DeleteModes()
 {
-    while (!m_modes.empty())
-    {
-        CPrxPersMode* last = m_modes.back();
-        m_modes.pop_back();
-        delete last;
-    }
+    DeleteLastFirst(m_modes);
 }
 
 void CPrxPersModel::DeleteChanges()
 {
-    while (!m_changes.empty())
-    {
-        CPrxPersChange* last = m_changes.back();
-        m_changes.pop_back();
-        delete last;
-    }
+    DeleteLastFirst(m_changes);
 }
 
 int CPrxPersModel::GetIndex() const

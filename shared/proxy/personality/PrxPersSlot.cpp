@@ -13,6 +13,7 @@
 #include "utils/colour/ColourValue.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <algorithm>
 
@@ -123,18 +124,8 @@ CPrxPersSlot::CPrxPersSlot(CPrxGoboManager* gobos, CPrxPersWheel* wheel, int32_t
 
 CPrxPersSlot::~CPrxPersSlot()
 {
-    while (!m_ranges.empty())
-    {
-        CPrxPersRange* range = m_ranges.back();
-        m_ranges.pop_back();
-        delete range;
-    }
-    while (!m_colours.empty())
-    {
-        CPrxPersSlotColour* entry = m_colours.back();
-        m_colours.pop_back();
-        delete entry;
-    }
+    DeleteLastFirst(m_ranges);
+    DeleteLastFirst(m_colours);
 }
 
 void CPrxPersSlot::Dispatch(const CMacro& macro)

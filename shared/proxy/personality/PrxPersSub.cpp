@@ -11,6 +11,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <algorithm>
 
@@ -56,12 +57,7 @@ CPrxPersSub::CPrxPersSub(CProxyPersonality* hub, CPrxPersMode* model, CPrxPersMo
 
 CPrxPersSub::~CPrxPersSub()
 {
-    while (!m_wheels.empty())
-    {
-        CPrxPersWheel* wheel = m_wheels.back();
-        m_wheels.pop_back();
-        delete wheel;
-    }
+    DeleteLastFirst(m_wheels);
 }
 
 CPrxPersWheel* CPrxPersSub::GetWheel(int index) const

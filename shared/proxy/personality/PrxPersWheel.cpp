@@ -12,6 +12,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "utils/system/DeleteLastFirst.h"
 
 #include <algorithm>
 
@@ -92,18 +93,8 @@ CPrxPersWheel::CPrxPersWheel(CPrxGoboManager* gobos, int32_t objectType, CPrxPer
 
 CPrxPersWheel::~CPrxPersWheel()
 {
-    while (!m_slots.empty())
-    {
-        CPrxPersSlot* slot = m_slots.back();
-        m_slots.pop_back();
-        delete slot;
-    }
-    while (!m_ranges.empty())
-    {
-        CPrxPersRange* range = m_ranges.back();
-        m_ranges.pop_back();
-        delete range;
-    }
+    DeleteLastFirst(m_slots);
+    DeleteLastFirst(m_ranges);
 }
 
 CPrxPersSub* CPrxPersWheel::NearestParent() const
