@@ -25,6 +25,8 @@ test_packages=(
   xvfb xdotool x11-utils imagemagick sox libxml2-utils giflib-tools
   # the private network namespace the tests run in
   iproute2 util-linux coreutils python3 mawk
+  # the pattern tests compare against numpy models and OpenCV's Python binding
+  python3-numpy python3-opencv
   # the network tests read captured packets back with Wireshark's dissectors
   tshark wireshark-common
   # the fuzz targets: clang with libFuzzer

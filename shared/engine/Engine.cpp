@@ -16,6 +16,7 @@
 #include "engine/libraries/LibrarySlots.h"
 #include "engine/network/NetworkSlots.h"
 #include "engine/options/OptionsSlot.h"
+#include "engine/patterns/PatternManagerSlot.h"
 #include "engine/personality/PersManagerSlot.h"
 #include "engine/selection/SelectionSlots.h"
 #include "engine/universes/UniverseManagerSlot.h"
@@ -128,7 +129,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // Matrix
     nullptr, // MidiManager
     nullptr, // ActionManager
-    nullptr, // PatternManager
+    MakePatternManagerSlot,
     nullptr, // PaletteManager
     nullptr, // TimecodeManager
     MakeArtNetSlot,

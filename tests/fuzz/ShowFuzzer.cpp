@@ -3,9 +3,9 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// The universes and the fixtures are read by their real owners: a universe
-// manager and a fixture manager over a personality library of the shipped
-// files and our test manufacturer. Every other section gets a stand-in here
+// The universes, the fixtures and the patterns are read by their real owners:
+// a universe manager and a fixture manager over a personality library of the
+// shipped files and our test manufacturer, and a pattern library. Every other section gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -23,6 +23,8 @@
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/patterns/PatternManager.h"
+#include "engine/patterns/PatternSection.h"
 #include "engine/personality/PersManager.h"
 #include "engine/universes/UniverseManager.h"
 #include "engine/universes/UniverseManagerSlot.h"
@@ -74,7 +76,7 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 
 bool IsRealSection(const std::string& name)
 {
-    return name == "universes" || name == "fixtures";
+    return name == "universes" || name == "fixtures" || name == "patterns";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -215,6 +217,7 @@ CShowSections* g_sections = nullptr;
 SOwners* g_owners = nullptr;
 CUniverseManager* g_universes = nullptr;
 CFixtureManager* g_fixtures = nullptr;
+CPatternManager* g_patterns = nullptr;
 CPersManager* g_personalities = nullptr;
 std::string g_path;
 
@@ -266,6 +269,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fixtures->Init(parts);
     g_owners->AttachReal(*g_sections, "universes", MakeUniverseSection(g_universes));
     g_owners->AttachReal(*g_sections, "fixtures", MakeFixtureSection(g_fixtures));
+    g_patterns = new CPatternManager(nullptr);
+    g_owners->AttachReal(*g_sections, "patterns", MakePatternSection(g_patterns));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }

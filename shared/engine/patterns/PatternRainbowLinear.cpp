@@ -1,0 +1,32 @@
+#include "engine/patterns/PatternRainbowLinear.h"
+
+#include "engine/patterns/PatternGeometry.h"
+#include "utils/image/QuorvixImage.h"
+#include "utils/patterns/PatternRenderState.h"
+
+CPatternRainbowLinear::CPatternRainbowLinear(CPatternPage* page)
+    : CPatternRainbow(page, 11)
+{
+}
+
+void CPatternRainbowLinear::Draw(CPatternRenderState& state, CQuorvixImage& image)
+{
+    const std::int64_t width = image.GetWidth();
+    const std::int64_t height = image.GetHeight();
+    const CPoint centre = GetCentre(image, state.Position);
+    [[maybe_unused]] const float p = static_cast<float>(state.Time / state.Period);
+    [[maybe_unused]] const float n = UnitOrZero(state.Custom3) * 9.0f + 1.0f;
+    [[maybe_unused]] const auto whole = static_cast<std::int32_t>(std::trunc(n));
+    [[maybe_unused]] const double diagonal = std::sqrt(static_cast<double>(width * width + height * height));
+    const float length = static_cast<float>(2 * std::max(width, height)) / n;
+    const double cx = centre.GetX() + 0.5;
+    for (std::int64_t x = 0; x < width; ++x) {
+        for (std::int64_t y = 0; y < height; ++y) {
+            const SVector2 v = PixelVector(x, y, centre);
+            const SVector2 turned = TurnVector(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5, state.Turn);
+            const double t = WrapUnit((turned.x - cx) / length - p);
+            (void)v;
+            SetHuePixel(image, x, y, t, state.Colour, state.Intensity);
+        }
+    }
+}

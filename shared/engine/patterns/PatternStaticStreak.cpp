@@ -1,0 +1,35 @@
+#include "engine/patterns/PatternStaticStreak.h"
+
+#include "engine/patterns/PatternGeometry.h"
+#include "utils/image/QuorvixImage.h"
+#include "utils/patterns/PatternRenderState.h"
+
+#include <cmath>
+
+CPatternStaticStreak::CPatternStaticStreak(CPatternPage* page)
+    : CPattern(page, 1)
+{
+}
+
+void CPatternStaticStreak::Draw(CPatternRenderState& state, CQuorvixImage& image)
+{
+    image.Fill(CColourRgba(), false);
+    const float p = static_cast<float>(state.Time / state.Period);
+    if (!std::isfinite(p))
+        return;
+    const float phase = std::clamp(p, 0.0f, 1.0f);
+    const float w = image.GetWidth();
+    const float h = image.GetHeight();
+    const auto head = static_cast<std::int64_t>(std::trunc(h * (w * phase)));
+    const auto length =
+        static_cast<std::int64_t>(std::trunc(h * (w * ((1.0f - UnitOrZero(state.Custom2)) * 0.5f))));
+    const CColourRgba colour = state.Colour.Scaled(state.Intensity);
+    WalkStreak(image.GetWidth(), image.GetHeight(), head, length, [&](std::int64_t index, std::int64_t) {
+        if (index >= 0 && index < static_cast<std::int64_t>(image.GetPixelCount()))
+            image.SetPixelAt(static_cast<std::uint32_t>(index), colour);
+    });
+}
+
+void CPatternStaticStreak::ApplyTurn(CPatternRenderState&, CQuorvixImage&)
+{
+}
