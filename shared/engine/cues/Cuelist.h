@@ -31,6 +31,14 @@ protected:
     ~CCueSelectionLink() = default;
 };
 
+// The neighbours as they are named here: a fixture's ApplySource sets a
+// target's contribution to an attribute stack, RemoveSource takes it off,
+// RaiseSource brings it to the front, GetSourceValue reads the target's own
+// and GetTopValue the latest LTP value; the options keep the times of new
+// cues and cuelists in GetDelayTime, GetFadeInTime, GetFadeOutTime,
+// GetWaitTime and GetReleaseTime (set through the matching setters); a
+// value fades through its own Subtract, Scale and Add.
+//
 // One cuelist: numbered cues kept sorted, the targets their streams feed,
 // the settings shared with its mirror and the state of its run. The cue
 // manager owns it; playbacks drive it with Go, Go back, jumps, release and

@@ -304,9 +304,11 @@ TEST(CueStream, DigestsMatchSha1OfTheFedBytes)
     const std::string fed = Hex("00-00-00-00" "00-00-00-00" "00-00-01-00" "00-00-02-00" "00-00-03-00" "0" "Intro") +
                             DigestWordsHex(stream->GetDigest());
     EXPECT_EQ(cue->GetDigest().ToText(), RunModel("sha1 " + fed)[0]);
-    // A value differing only in a way the display text hides changes it.
+    // Values the display text shows alike (both 50 %) still differ.
+    dimmer->SetValue(Float(0.5f));
     const CDigest before = dimmer->GetDigest();
-    dimmer->SetValue(Float(0.123457f));
+    dimmer->SetValue(Float(0.504f));
+    EXPECT_EQ(Float(0.5f).ToDisplayText(), Float(0.504f).ToDisplayText());
     EXPECT_TRUE(dimmer->GetDigest().Differs(before));
 }
 

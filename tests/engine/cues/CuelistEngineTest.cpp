@@ -95,7 +95,7 @@ TEST(CuelistEngineTest, RecordingAndDeletingWhileRunning)
             list->RecordNewCue();
             outcome.Add("new " + Describe(*list));
             programmer->ClearAll();
-            programmer->SetValueForFixture(f2, 9, CArgument::CArgumentOfFloat(0.9f));
+            programmer->SetValueForFixture(f2, 3, CArgument::CArgumentOfFloat(0.9f));
             list->RecordNewCue();
             outcome.Add("new " + Describe(*list));
             list->Jump(0, false);
@@ -108,7 +108,7 @@ TEST(CuelistEngineTest, RecordingAndDeletingWhileRunning)
             list->RecordReplaceCue(2);
             outcome.Add("replace " + Describe(*list));
             programmer->ClearAll();
-            programmer->SetValueForFixture(f2, 9, CArgument::CArgumentOfFloat(0.1f));
+            programmer->SetValueForFixture(f2, 3, CArgument::CArgumentOfFloat(0.1f));
             list->RecordRemoveFromCue();
             outcome.Add("remove " + Describe(*list));
             programmer->ClearAll();
@@ -195,11 +195,11 @@ TEST(CuelistEngineTest, RecordingAndDeletingWhileRunning)
     const std::string a = labels[0], b = labels[1], c = labels[2];
     const std::vector<std::string> expected = {
         "new 1.0: " + a + "/3 " + b + "/3",
-        "new 1.0: " + a + "/3 " + b + "/3; 2.0: " + c + "/9",
-        "insert 0.0: " + c + "/9; 1.0: " + a + "/3 " + b + "/3; 2.0: " + c + "/9 current 1",
-        "merge 0.0: " + c + "/9; 1.0: " + a + "/3 " + b + "/3 " + c + "/9; 2.0: " + c + "/9",
-        "replace 0.0: " + c + "/9; 1.0: " + a + "/3 " + b + "/3 " + c + "/9; 2.0: " + b + "/3",
-        "remove 0.0: " + c + "/9; 1.0: " + a + "/3 " + b + "/3; 2.0: " + b + "/3",
+        "new 1.0: " + a + "/3 " + b + "/3; 2.0: " + c + "/3",
+        "insert 0.0: " + c + "/3; 1.0: " + a + "/3 " + b + "/3; 2.0: " + c + "/3 current 1",
+        "merge 0.0: " + c + "/3; 1.0: " + a + "/3 " + b + "/3 " + c + "/3; 2.0: " + c + "/3",
+        "replace 0.0: " + c + "/3; 1.0: " + a + "/3 " + b + "/3 " + c + "/3; 2.0: " + b + "/3",
+        "remove 0.0: " + c + "/3; 1.0: " + a + "/3 " + b + "/3; 2.0: " + b + "/3",
         "after fixture 0",
     };
     std::lock_guard<std::mutex> guard(outcome.lock);

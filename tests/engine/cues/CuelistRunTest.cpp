@@ -2,6 +2,7 @@
 // them, the tempo divider and speed scaling against the python model, random
 // order against glibc, chases under break and the beat.
 #include "CueRig.h"
+#include "engine/fixtures/AttributeSources.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/vocabulary/Notification.h"
 #include "utils/cues/SpeedScaling.h"
@@ -256,12 +257,15 @@ TEST(CuelistRunTime, ChaseFreezesUnderBreakWhileTargetsFollowTheLevel)
     rig.cuelist->Go();
     rig.Tick(8); // 0.2 s into the first step
     const double position = first->GetPosition().GetTotalSeconds();
-    CArgument value;
     for (float level : {1.0f, 0.5f, 0.25f}) {
         rig.Tick(10, true, 0.5f, level);
         EXPECT_DOUBLE_EQ(first->GetPosition().GetTotalSeconds(), position) << "frozen under break";
-        fixture.GetSourceValue(target, 3, value);
-        EXPECT_FLOAT_EQ(value.GetFloat(), target->FindValue(3)->GetFloat() * level);
+        const CSourceContribution* own = nullptr;
+        for (const CSourceContribution& contribution : fixture.GetStacks().Find(3)->GetQueue())
+            if (contribution.source == target)
+                own = &contribution;
+        ASSERT_NE(own, nullptr);
+        EXPECT_FLOAT_EQ(own->value.GetFloat(), target->FindValue(3)->GetFloat() * level);
     }
     rig.Tick(40, false);
     EXPECT_EQ(rig.cuelist->GetCurrentIndex(), 1) << "the chase goes on once the break ends";

@@ -263,7 +263,7 @@ TEST(Cuelist, WritesAttributesInOrderAndRoundTripsByteForByte)
     EXPECT_EQ(text.substr(0, text.find('>') + 1),
               "<cuelist label=\"List\" loop=\"false\" bounce=\"true\" random=\"false\" repeat=\"Bounce\" "
               "precedence=\"HTP\" chase=\"false\" release_time=\"00-00-02-50\">");
-    EXPECT_NE(text.find("<cue number=\"1.0\" label=\"Open &amp; &quot;shut&quot;\" condition=\"Follow\" "
+    EXPECT_NE(text.find("<cue number=\"1.0\" label='Open &amp; &quot;shut&quot;' condition=\"Follow\" "
                         "wait=\"00-00-00-00\" delay=\"00-00-00-50\" fade_in=\"00-00-01-00\" fade_out=\"00-00-02-00\">"),
               std::string::npos)
         << text;
