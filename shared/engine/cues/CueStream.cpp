@@ -204,7 +204,11 @@ uint32_t CCueStream::GetAttribute(uint32_t position) const
 uint32_t CCueStream::Tick(CCueTarget* target, double position)
 {
     uint32_t answer = Running;
-    if (target && m_activeChanges.empty()) {
+    // The changes start once per run: a stream whose own changes finished
+    // while its default changes still fade does not start them again.
+    if (target && !m_runStarted) {
+        m_runStarted = true;
+        m_activeChanges.clear();
         m_activeChanges.reserve(m_changes.size());
         for (const auto& change : m_changes)
             m_activeChanges.push_back(change.get());
@@ -252,6 +256,7 @@ void CCueStream::Rearm()
 {
     // A new run ticks every change again, also after a run cut short.
     m_activeChanges.clear();
+    m_runStarted = false;
     for (const auto& change : m_changes)
         change->Rearm();
 }

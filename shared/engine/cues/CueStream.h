@@ -89,4 +89,5 @@ private:
     std::vector<CCueChange*> m_activeChanges;
     std::vector<std::unique_ptr<CCueChange>> m_defaultChanges;
     std::vector<uint32_t> m_attributes;
+    bool m_runStarted = false;
 };
