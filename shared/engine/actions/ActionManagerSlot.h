@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/PartSlot.h"
+
+class CEngine;
+
+// The action manager as the engine holds it: the single entry of
+// show-control events, built after the MIDI manager, linked to the
+// programmer, the fixture selection, the patch, the groups and the universes
+// at initialisation, ticked after the MIDI manager, owner of the show's
+// "actions" section, raiser of the clock events every half second, of
+// "Startup" after the first show load and of "Shutdown" as the engine thread
+// ends, and emptied at shut-down.
+CPartSlot MakeActionManagerSlot(CEngine& engine);
