@@ -19,6 +19,8 @@ namespace {
 constexpr std::int32_t kSchedulerSource = 4;
 constexpr std::int32_t kSystemSource = 5;
 
+} // namespace
+
 CShowSection MakeActionSection(CActionManager* manager)
 {
     CShowSection section;
@@ -30,6 +32,8 @@ CShowSection MakeActionSection(CActionManager* manager)
     section.reset = [manager] { manager->Clear(); };
     return section;
 }
+
+namespace {
 
 // "DateAndTime", then "WeekdayAndTime", each with the clock's present value
 // as trigger value and event value.

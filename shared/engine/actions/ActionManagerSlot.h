@@ -1,7 +1,13 @@
 #pragma once
 #include "engine/PartSlot.h"
 
+#include "engine/files/ShowSection.h"
+
+class CActionManager;
 class CEngine;
+
+// The calls of the show's "actions" section into the manager.
+CShowSection MakeActionSection(CActionManager* manager);
 
 // The action manager as the engine holds it: the single entry of
 // show-control events, built after the MIDI manager, linked to the

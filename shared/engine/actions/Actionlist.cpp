@@ -108,7 +108,7 @@ void CActionlist::Changed()
 
 void CActionlist::OnEvent(const CActionTrigger& event, const CArgument& value, std::int32_t depth)
 {
-    if (!CArgument::Equals(event.GetSpecifier(), m_identifier))
+    if (!CArgument::Equals(event.Specifier(), m_identifier))
         return;
     if (m_enabled) {
         // A task may add, remove or move actions of this list while it runs:
