@@ -25,6 +25,10 @@ namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 }
 
+// Every allocation of the program is counted; the replacements pair malloc
+// with free themselves, which gcc cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -42,6 +46,7 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -107,8 +112,8 @@ void ArtNetTickOf256ChangingUniverses(benchmark::State& state)
     }
     part.Init(links, "127.0.0.1");
 
-    UDPpacket* packet = SDLNet_AllocPacket(kDmxPacketSize);
-    packet->len = kDmxPacketSize;
+    UDPpacket* packet = SDLNet_AllocPacket(ArtNet::kDmxPacketSize);
+    packet->len = ArtNet::kDmxPacketSize;
     packet->address.host = 0x0100007F;
     WriteOpDmxHeader(packet->data);
     std::uint8_t levels[512];
