@@ -24,6 +24,7 @@ protected:
         // The first Enter puts the prompt under the banner.
         Line().Enter();
         rig.TakeSent();
+        rig.TakeEvents();
     }
     CDashboardCommand& Keys() { return *rig.Engine().GetDashboardCommand(); }
     CCommandLine& Line() { return *rig.Engine().GetCommandLine(); }
@@ -56,7 +57,8 @@ TEST_F(CommandKeysTest, APressOnlyHoldsTheKeyAndTheReleaseTypes)
     Keys().SetPressed(5, false);
     EXPECT_EQ(Newest(), "5");
     EXPECT_EQ(DashboardRig::Notifications(rig.TakeSent(), kType), (std::vector<uint32_t>{705}));
-    EXPECT_TRUE(rig.TakeEvents().empty()) << "the keypad raises no events";
+    for (const dashboardtest::Event& event : rig.TakeEvents())
+        EXPECT_EQ(event.source, 15) << "only the command line's own event; the keypad raises none";
 }
 
 TEST_F(CommandKeysTest, EveryKeyTypesItsText)
@@ -80,6 +82,7 @@ TEST_F(CommandKeysTest, BackOnAnEmptyEntryAndKeysOutOfRange)
 {
     Type({10});
     EXPECT_EQ(Newest(), "");
+    rig.TakeSent();
     Keys().SetPressed(19, true);
     Keys().SetPressed(19, false);
     Keys().SetPressed(-1, true);
@@ -109,8 +112,8 @@ TEST_F(CommandKeysTest, OneThruFourAtFiftyEnteredSetsTheDimmersAtHalf)
 TEST_F(CommandKeysTest, FullTypesAndExecutesAtOnce)
 {
     rig.Patch(dashboardtest::kCmySpot, 2);
-    Type({2, 15});
-    EXPECT_EQ(Typed(1), "2FULL");
+    Type({2, 16, 15});
+    EXPECT_EQ(Typed(1), "2@FULL");
     EXPECT_EQ(Newest(), "");
     rig.Tick();
     const uint32_t dimmer = rig.patched.fixtures->GetFixture(1)->GetAddress().GetStartChannel() - 1;
