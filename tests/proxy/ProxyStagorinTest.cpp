@@ -369,7 +369,10 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionGroup, EProxySlot::SelectionGroupMember,
                                         EProxySlot::SelectionCueTarget, EProxySlot::SelectionPersMode,
                                         EProxySlot::CommandLine, EProxySlot::SelectionFixture,
-                                        EProxySlot::Programmer};
+                                        EProxySlot::Programmer, EProxySlot::DashboardMaster,
+                                        EProxySlot::DashboardTempo, EProxySlot::DashboardSelection,
+                                        EProxySlot::DashboardProgrammer, EProxySlot::DashboardDisplay,
+                                        EProxySlot::DashboardCommand};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
