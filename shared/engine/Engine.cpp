@@ -8,6 +8,7 @@
 #include "engine/Scheduler.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
+#include "engine/dashboards/DashboardSlots.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
@@ -86,17 +87,17 @@ CPartSlot MakeCommandLinePart(CEngine& engine)
 }
 
 constexpr PartMaker kPartMakers[] = {
-    nullptr, // DashboardMaster
-    nullptr, // DashboardTempo
-    nullptr, // DashboardSelection
+    MakeDashboardMasterSlot,
+    MakeDashboardTempoSlot,
+    MakeDashboardSelectionSlot,
     nullptr, // DashboardFixture
     nullptr, // DashboardGroup
     nullptr, // DashboardPalette
-    nullptr, // DashboardProgrammer
-    nullptr, // DashboardDisplay
+    MakeDashboardProgrammerSlot,
+    MakeDashboardDisplaySlot,
     nullptr, // DashboardFaderBank
     nullptr, // DashboardButtonBank
-    nullptr, // DashboardCommand
+    MakeDashboardCommandSlot,
     nullptr, // DashboardPlaybackButtonGrid
     nullptr, // DashboardPlaybackFaderGrid
     MakeColourManagerSlot,

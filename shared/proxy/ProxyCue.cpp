@@ -1,5 +1,6 @@
 #include "proxy/ProxyCue.h"
 
+#include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/groups/PrxGroupSlot.h"
@@ -32,11 +33,11 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // ArtNetManager
     MakeSelectionFixtureProxySlot,
     MakeProgrammerProxySlot,
-    nullptr, // DashboardMaster
-    nullptr, // DashboardTempo
-    nullptr, // DashboardSelection
-    nullptr, // DashboardProgrammer
-    nullptr, // DashboardDisplay
+    MakeDashboardMasterProxySlot,
+    MakeDashboardTempoProxySlot,
+    MakeDashboardSelectionProxySlot,
+    MakeDashboardProgrammerProxySlot,
+    MakeDashboardDisplayProxySlot,
     nullptr, // DashboardFixture
     nullptr, // DashboardGroup
     nullptr, // DashboardPalette

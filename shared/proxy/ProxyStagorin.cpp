@@ -4,6 +4,7 @@
 #include "engine/Macro.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/commandline/PrxCommandLineSlot.h"
+#include "proxy/dashboards/PrxDashboardSlots.h"
 
 #include <array>
 #include <iterator>
@@ -22,7 +23,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // AudioInManager
     nullptr, // PatternManager
     nullptr, // AstronomicClock
-    nullptr, // DashboardCommand
+    MakeDashboardCommandProxySlot,
     MakeCommandLineProxySlot,
     nullptr, // Dumper
     nullptr, // SelectionMatrixMember

@@ -1,6 +1,7 @@
 #include "engine/commandline/CommandLineSlot.h"
 
 #include "engine/Engine.h"
+#include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/commandline/CommandLine.h"
 #include "engine/files/FileManager.h"
 #include "utils/actions/ActionNames.h"
@@ -37,7 +38,7 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> f
     slot.part = commandLine;
     slot.init = [commandLine, fixtures, files, &engine] {
         commandLine->Init(engine.GetSelectionFixture(), engine.GetProgrammer(), fixtures.get(), engine.GetGroupManager(),
-                          nullptr);
+                          engine.GetDashboardProgrammer());
         *files = engine.GetFileManager();
         if (*files)
             (*files)->SetPrinter([commandLine](const std::string& text) { commandLine->Print(text); });

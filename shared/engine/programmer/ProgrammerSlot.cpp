@@ -1,6 +1,7 @@
 #include "engine/programmer/ProgrammerSlot.h"
 
 #include "engine/Engine.h"
+#include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/files/FileManager.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/programmer/Programmer.h"
@@ -22,6 +23,7 @@ CPartSlot MakeProgrammerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fi
         links.beepSuccess = [&engine] { engine.BeepSuccess(); };
         links.beepNegative = [&engine] { engine.BeepNegative(); };
         programmer->SetLinks(std::move(links));
+        programmer->SetPanel(engine.GetDashboardProgrammer());
         *files = engine.GetFileManager();
         if (*files)
             (*files)->SetBeforeNew([programmer] { programmer->ClearAll(); });

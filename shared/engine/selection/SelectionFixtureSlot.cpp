@@ -1,6 +1,7 @@
 #include "engine/selection/SelectionFixtureSlot.h"
 
 #include "engine/Engine.h"
+#include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/selection/SelectionFixture.h"
 
@@ -11,7 +12,9 @@ CPartSlot MakeSelectionFixtureSlot(CEngine& engine, std::shared_ptr<CFixtureLook
     CPartSlot slot;
     slot.object = selection;
     slot.part = selection;
-    slot.init = [selection, fixtures, &engine] { selection->Init(fixtures.get(), engine.GetGroupManager(), nullptr, nullptr); };
+    slot.init = [selection, fixtures, &engine] { 
+        selection->Init(fixtures.get(), engine.GetGroupManager(), nullptr, engine.GetDashboardProgrammer());
+    };
     slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
         auto* fixture = dynamic_cast<CFixtureSub*>(subject);
         switch (event) {

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/PartSlot.h"
+
+class CEngine;
+
+// The dashboards as the engine holds them: built before every other part,
+// connected to the parts they work with once every part exists, ticked
+// between the network inputs and the universes, disconnected when the
+// engine closes.
+CPartSlot MakeDashboardMasterSlot(CEngine& engine);
+CPartSlot MakeDashboardTempoSlot(CEngine& engine);
+CPartSlot MakeDashboardSelectionSlot(CEngine& engine);
+CPartSlot MakeDashboardProgrammerSlot(CEngine& engine);
+CPartSlot MakeDashboardDisplaySlot(CEngine& engine);
+CPartSlot MakeDashboardCommandSlot(CEngine& engine);

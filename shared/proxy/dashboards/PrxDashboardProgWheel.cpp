@@ -1,0 +1,114 @@
+#include "proxy/dashboards/PrxDashboardProgWheel.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
+
+namespace {
+
+constexpr int32_t kCommandVisible = 143;
+
+} // namespace
+
+CPrxDashboardProgWheel::CPrxDashboardProgWheel(CPrxDashboardProgrammer* owner, const CPrxPersManager* personalities)
+    : m_owner(owner)
+    , m_personalities(personalities)
+{
+}
+
+int32_t CPrxDashboardProgWheel::GetPosition() const
+{
+    return m_owner ? m_owner->GetWheelPosition(this) : -1;
+}
+
+void CPrxDashboardProgWheel::OnMacro(const CMacro& macro, CMacroBatch& requests)
+{
+    const CArgument first = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::Notify:
+        for (int32_t command : {static_cast<int32_t>(ECommand::GetLabel), static_cast<int32_t>(ECommand::GetAttribute),
+                                static_cast<int32_t>(ECommand::GetActive), static_cast<int32_t>(ECommand::ccGetEnabled),
+                                kCommandVisible, static_cast<int32_t>(ECommand::ccGetPersonality)}) {
+            CMacro request = macro;
+            request.SetCommand(command);
+            requests.Add(request);
+        }
+        break;
+    case ECommand::GetCount:
+        Resize(first.GetUnsigned(), macro, requests);
+        break;
+    case ECommand::GetValue: {
+        const int32_t index = macro.GetIndex1();
+        if (index < 0 || static_cast<size_t>(index) >= m_values.size())
+            break;
+        CArgument& stored = m_values[static_cast<size_t>(index)];
+        if (!CArgument::Differs(stored, first))
+            break;
+        stored = first;
+        Notify(kNotifyValue);
+        break;
+    }
+    case ECommand::GetLabel:
+        if (first.GetString() != m_label) {
+            m_label = first.GetString();
+            Notify(NOTIFY_LABEL);
+        }
+        break;
+    case ECommand::GetAttribute: {
+        const auto attribute = static_cast<int32_t>(first.GetUnsigned());
+        if (attribute != m_attribute) {
+            m_attribute = attribute;
+            Notify(kNotifyAttribute);
+        }
+        break;
+    }
+    case kCommandVisible:
+        if (first.GetBool() != m_visible) {
+            m_visible = first.GetBool();
+            Notify(kNotifyVisible);
+        }
+        break;
+    case ECommand::GetActive:
+        if (first.GetBool() != m_active) {
+            m_active = first.GetBool();
+            Notify(kNotifyActive);
+        }
+        break;
+    case ECommand::ccGetEnabled:
+        if (first.GetBool() != m_enabled) {
+            m_enabled = first.GetBool();
+            Notify(NOTIFY_ENABLED);
+        }
+        break;
+    case ECommand::ccGetPersonality: {
+        CPrxPersReference personality;
+        personality.SetText(first.GetString(), m_personalities, macro.GetValue2().GetBool());
+        if (personality.Differs(m_personality)) {
+            m_personality = personality;
+            Notify(NOTIFY_PERSONALITY);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPrxDashboardProgWheel::Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests)
+{
+    const size_t before = m_values.size();
+    m_values.resize(count);
+    const int32_t position = GetPosition();
+    for (uint32_t index = 0; index < count; ++index) {
+        CMacro request = macro;
+        request.ClearValues();
+        request.SetCommand(ECommand::GetValue);
+        request.SetIndex0(position);
+        request.SetIndex1(static_cast<int32_t>(index));
+        requests.Add(request);
+    }
+    if (m_values.size() != before && m_values.empty())
+        Notify(kNotifyValue);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "proxy/ProxySlot.h"
+
+class CProxy;
+
+// The dashboard mirrors as the hub holds them; the hub deletes them.
+CProxySlot MakeDashboardMasterProxySlot(CProxy& hub);
+CProxySlot MakeDashboardTempoProxySlot(CProxy& hub);
+CProxySlot MakeDashboardSelectionProxySlot(CProxy& hub);
+CProxySlot MakeDashboardProgrammerProxySlot(CProxy& hub);
+CProxySlot MakeDashboardDisplayProxySlot(CProxy& hub);
+CProxySlot MakeDashboardCommandProxySlot(CProxy& hub);
