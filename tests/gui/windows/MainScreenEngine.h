@@ -78,6 +78,10 @@ public:
                   case EPartSlot::SelectionFixture:
                   case EPartSlot::SelectionGroup:
                   case EPartSlot::Programmer:
+                  case EPartSlot::DashboardDisplay:
+                  case EPartSlot::DashboardMaster:
+                  case EPartSlot::DashboardProgrammer:
+                  case EPartSlot::DashboardCommand:
                       part = CProgramPartsEngine::MakeProgramPart(slot, owner);
                       break;
                   default:
