@@ -184,3 +184,11 @@ cursor cursor_left_diagonal -draw "polygon 2,2 12,2 9,5 27,23 30,20 30,30 20,30 
 cursor cursor_right_diagonal -draw "polygon 30,2 30,12 27,9 9,27 12,30 2,30 2,20 5,23 23,5 20,2"
 cursor cursor_left_right -draw "polygon 1,16 9,8 9,13 23,13 23,8 31,16 23,24 23,19 9,19 9,24"
 cursor cursor_top_bottom -draw "polygon 16,1 24,9 19,9 19,23 24,23 16,31 8,23 13,23 13,9 8,9"
+
+# logo 160 x 40, shown at the right end of the display area's tab row: a bank
+# of seven fader caps at rising levels in the text grey over a thin red rule
+draw "$skin/logo.png" -size 160x40 xc:none -fill "#d0d0d0" \
+  -draw "roundrectangle 24,22 38,27 2,2" -draw "roundrectangle 40,18 54,23 2,2" \
+  -draw "roundrectangle 56,14 70,19 2,2" -draw "roundrectangle 72,10 86,15 2,2" \
+  -draw "roundrectangle 88,6 102,11 2,2" -draw "roundrectangle 104,3 118,8 2,2" \
+  -draw "roundrectangle 120,1 134,6 2,2" -fill "#c02020" -draw "rectangle 24,33 135,34"

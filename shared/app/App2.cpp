@@ -1,4 +1,5 @@
 #include "app/App2.h"
+#include "gui/windows/main/AreaMain.h"
 
 #include "app/AudioOutManager.h"
 #include "app/FrameTimer.h"
@@ -509,9 +510,10 @@ void CApp2::MakeMainArea()
     SetDragPayload(nullptr);
     // The old tree goes first: it watches proxies the new one watches too.
     m_mainArea.reset();
-    m_mainArea = std::make_unique<CArea2>(nullptr, false, m_windowWidth, m_windowHeight);
-    m_mainArea->SetVisible(true);
-    m_mainArea->Refresh(false);
+    auto main = std::make_unique<CAreaMain>(nullptr, m_windowWidth, m_windowHeight, s_proxyHub);
+    main->Refresh(false);
+    main->ShowCurrentPage();
+    m_mainArea = std::move(main);
 }
 
 void CApp2::PumpEvents()

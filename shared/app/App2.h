@@ -227,7 +227,8 @@ private:
     bool CreateWindowAndRenderer(int width, int height, Uint32 flags);
     void DestroyWindowAndRenderer();
     void RebuildWindow();
-    // A new root area of the window's size, shown and laid out.
+    // The main screen at the window's size over the hub, laid out and
+    // showing the display dashboard's page.
     void MakeMainArea();
     void ResizeScreen(int width, int height);
     static void UpdateModifiers(SDL_Keycode key, bool down);

@@ -97,7 +97,7 @@ TEST_F(EventPumpTest, KeysReachTheTreeAsTheCharactersTheyType)
         {SDLK_AC_BACK, KMOD_NONE, 27},
         {SDLK_ESCAPE, KMOD_NONE, 27},
         {SDLK_TAB, KMOD_LSHIFT, SDLK_TAB},
-        {SDLK_F1, KMOD_NONE, SDLK_F1},
+        {SDLK_F13, KMOD_NONE, SDLK_F13},
         {SDLK_PAGEUP, KMOD_LSHIFT, SDLK_PAGEUP},
     };
     for (const SCase& c : cases)

@@ -242,7 +242,10 @@ TEST_F(MainLoopTest, ANewDisplayModeBuildsANewTreeOfTheNewSize)
     EXPECT_TRUE(destroyed);
     CArea2* root = app.GetMainArea();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->GetChildCount(), 0);
+    // A new main screen: the hidden cleaner, the display area, the
+    // programmer, the mid section and the two strips.
+    EXPECT_EQ(root->GetName(), "CAreaMain");
+    EXPECT_EQ(root->GetChildCount(), 6);
     EXPECT_TRUE(root->IsVisible());
     EXPECT_EQ(root->GetWidth(), 1280);
     EXPECT_EQ(root->GetHeight(), 800);

@@ -85,6 +85,16 @@ public:
     virtual void Toggle(T* item) { SendOne(item, ECommand::Toggle); }
     virtual void ToggleList(const std::vector<T*>& items) { SendEach(items, ECommand::Toggle, false); }
     virtual void Remove(T* item) { SendOne(item, ECommand::Remove); }
+    // Asks the engine to clear the selection and empties the mirror at once
+    // (observers hear NOTIFY_LIST when it held entries), so that nothing
+    // reads an entry the engine is about to drop.
+    void ClearAll()
+    {
+        CMacroBatch batch;
+        batch.Add(CMacro(m_objectType, ECommand::Clear));
+        SendBatch(batch);
+        Resize(0);
+    }
 
     size_t GetCount() const { return m_items.size(); }
     // Null when out of range or not answered yet.

@@ -1,0 +1,318 @@
+#include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
+
+#include "engine/Macro.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "gui/WatchSetFill.h"
+#include "proxy/ProxyStagorin.h"
+#include "proxy/fixtures/PrxFixture.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/groups/PrxGroup.h"
+#include "proxy/groups/PrxGroupManager.h"
+#include "proxy/groups/PrxGroupMember.h"
+#include "proxy/groups/PrxSelectionGroup.h"
+#include "proxy/groups/PrxSelectionGroupMember.h"
+#include "proxy/personality/PrxPersFixturePersonality.h"
+#include "proxy/personality/PrxPersManager.h"
+#include "proxy/personality/PrxPersManufacturer.h"
+#include "proxy/personality/PrxPersMode.h"
+#include "proxy/personality/PrxPersModel.h"
+#include "proxy/personality/PrxSelectionPersManufacturer.h"
+#include "proxy/personality/PrxSelectionPersMode.h"
+#include "proxy/personality/PrxSelectionPersModel.h"
+#include "proxy/programmer/PrxProgrammer.h"
+#include "proxy/selection/PrxSelectionFixture.h"
+#include "utils/argument/Argument.h"
+
+namespace {
+
+// A model sends this when its content changed; it has no name among the
+// notifications.
+constexpr std::uint32_t kNotifyModelContent = 69;
+
+bool IsReset(std::uint32_t notification)
+{
+    return notification == NOTIFY_UNKNOWN || notification == NOTIFY_LIST;
+}
+
+// The personality reference of a fixture or sub-fixture proxy; null while it
+// has none over the personality-library mirrors.
+const CPrxPersReference* ReferenceOf(const CPrxFixtureSub* fixture)
+{
+    if (!fixture)
+        return nullptr;
+    const auto* personality = dynamic_cast<const CPrxPersFixturePersonality*>(fixture->PeekPersonality());
+    return personality ? &personality->GetReference() : nullptr;
+}
+
+} // namespace
+
+CAreaCleanerStagorinPro::CAreaCleanerStagorinPro(CArea2* parent, CProxyStagorin* hub)
+    : CAreaCleaner(parent)
+    , m_hub(hub)
+    , m_persManager(hub ? hub->GetPersManager() : nullptr)
+    , m_selManufacturer(hub ? hub->GetSelectionPersManufacturer() : nullptr)
+    , m_selModel(hub ? hub->GetSelectionPersModel() : nullptr)
+    , m_selMode(hub ? hub->GetSelectionPersMode() : nullptr)
+    , m_fixtureManager(hub ? hub->GetFixtureManager() : nullptr)
+    , m_selFixture(hub ? hub->GetSelectionFixture() : nullptr)
+    , m_groupManager(hub ? hub->GetGroupManager() : nullptr)
+    , m_selGroup(hub ? hub->GetSelectionGroup() : nullptr)
+    , m_selMember(hub ? hub->GetSelectionGroupMember() : nullptr)
+    , m_matrix(hub ? hub->GetMatrix() : nullptr)
+    , m_actionManager(hub ? hub->GetActionManager() : nullptr)
+    , m_patternManager(hub ? hub->GetPatternManager() : nullptr)
+    , m_programmer(hub ? hub->GetProgrammer() : nullptr)
+{
+    SetName("CAreaCleanerStagorinPro");
+    // Observe ignores null subjects only by the checks here.
+    for (CSubject* subject : {static_cast<CSubject*>(m_persManager), static_cast<CSubject*>(m_selManufacturer),
+                              static_cast<CSubject*>(m_selModel), static_cast<CSubject*>(m_fixtureManager),
+                              static_cast<CSubject*>(m_groupManager), static_cast<CSubject*>(m_selGroup)})
+        if (subject)
+            Observe(subject);
+    ResetPersonalities();
+    ResetFixtures();
+    ResetGroups();
+}
+
+CAreaCleanerStagorinPro::~CAreaCleanerStagorinPro()
+{
+    for (CSubject* subject : {static_cast<CSubject*>(m_persManager), static_cast<CSubject*>(m_selManufacturer),
+                              static_cast<CSubject*>(m_selModel), static_cast<CSubject*>(m_fixtureManager),
+                              static_cast<CSubject*>(m_groupManager), static_cast<CSubject*>(m_selGroup)})
+        if (subject)
+            Unobserve(subject);
+}
+
+void CAreaCleanerStagorinPro::OnNotify(CSubject* subject, std::uint32_t notification)
+{
+    if (!subject)
+        return;
+    if (OnFixtureSide(subject, notification))
+        return;
+    if (OnGroupSide(subject, notification))
+        return;
+    OnPersonalitySide(subject, notification);
+}
+
+bool CAreaCleanerStagorinPro::OnFixtureSide(CSubject* subject, std::uint32_t notification)
+{
+    if (m_fixtureManager && subject == m_fixtureManager) {
+        if (IsReset(notification))
+            ResetFixtures();
+        return true;
+    }
+    if (m_fixtures.Contains(subject)) {
+        if (notification == NOTIFY_LIST || notification == NOTIFY_LABEL) {
+            if (m_selFixture)
+                m_selFixture->ResolveAll();
+        } else if (notification == NOTIFY_RELEASE) {
+            if (m_selFixture)
+                m_selFixture->ForgetFixture(subject);
+            m_fixtures.Remove(this, subject);
+            if (m_programmer)
+                m_programmer->ForgetFixture(subject);
+        }
+        return true;
+    }
+    if (m_subs.Contains(subject)) {
+        // A released sub-fixture stays in its set until the next refill.
+        if (notification == NOTIFY_RELEASE) {
+            if (m_selFixture)
+                m_selFixture->ForgetFixture(subject);
+            if (m_programmer)
+                m_programmer->ForgetFixture(subject);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CAreaCleanerStagorinPro::OnGroupSide(CSubject* subject, std::uint32_t notification)
+{
+    if (m_groupManager && subject == m_groupManager) {
+        if (IsReset(notification))
+            ResetGroups();
+        return true;
+    }
+    if (m_selGroup && subject == m_selGroup) {
+        if (IsReset(notification) && m_selMember)
+            m_selMember->Clear();
+        return true;
+    }
+    if (m_groups.Contains(subject)) {
+        if (IsReset(notification))
+            WatchSetFill::ObserveGroupMembers(this, &m_members, m_groupManager);
+        else if (notification == NOTIFY_RELEASE && m_selGroup)
+            m_selGroup->Remove(static_cast<CPrxGroup*>(subject));
+        return true;
+    }
+    if (m_members.Contains(subject)) {
+        if (notification == NOTIFY_RELEASE && m_selMember)
+            m_selMember->Remove(static_cast<CPrxGroupMember*>(subject));
+        return true;
+    }
+    return false;
+}
+
+bool CAreaCleanerStagorinPro::OnPersonalitySide(CSubject* subject, std::uint32_t notification)
+{
+    if (m_persManager && subject == m_persManager) {
+        if (IsReset(notification))
+            ResetPersonalities();
+        return true;
+    }
+    if (m_selManufacturer && subject == m_selManufacturer) {
+        if (IsReset(notification) && m_selModel)
+            m_selModel->Clear();
+        return true;
+    }
+    if (m_selModel && subject == m_selModel) {
+        if (IsReset(notification) && m_selMode)
+            m_selMode->Clear();
+        return true;
+    }
+    if (m_manufacturers.Contains(subject)) {
+        auto* manufacturer = static_cast<CPrxPersManufacturer*>(subject);
+        if (IsReset(notification)) {
+            if (m_selModel)
+                m_selModel->Clear();
+            if (m_selMode)
+                m_selMode->Clear();
+            RefillModels();
+            RefillModes();
+        } else if (notification == NOTIFY_LABEL) {
+            RelinkManufacturer(manufacturer);
+        }
+        return true;
+    }
+    if (m_models.Contains(subject)) {
+        auto* model = static_cast<CPrxPersModel*>(subject);
+        if (notification == NOTIFY_LIST_MODE) {
+            if (m_selMode)
+                m_selMode->Clear();
+            RefillModes();
+        } else if (notification == kNotifyModelContent) {
+            RefreshFixturesOfModel(model);
+        } else if (notification == NOTIFY_LABEL) {
+            RelinkModel(model);
+        }
+        return true;
+    }
+    if (m_modes.Contains(subject)) {
+        if (notification == NOTIFY_LABEL)
+            RelinkMode(static_cast<CPrxPersMode*>(subject));
+        return true;
+    }
+    return false;
+}
+
+void CAreaCleanerStagorinPro::ResetFixtures()
+{
+    if (m_selFixture)
+        m_selFixture->Clear();
+    WatchSetFill::ObserveFixtures(this, &m_fixtures, m_fixtureManager);
+    WatchSetFill::ObserveSubs(this, &m_subs, m_fixtureManager);
+}
+
+void CAreaCleanerStagorinPro::ResetGroups()
+{
+    if (m_selGroup)
+        m_selGroup->ClearAll();
+    WatchSetFill::ObserveGroups(this, &m_groups, m_groupManager);
+    WatchSetFill::ObserveGroupMembers(this, &m_members, m_groupManager);
+}
+
+void CAreaCleanerStagorinPro::ResetPersonalities()
+{
+    if (m_selManufacturer)
+        m_selManufacturer->Clear();
+    if (m_selModel)
+        m_selModel->Clear();
+    if (m_selMode)
+        m_selMode->Clear();
+    WatchSetFill::ObserveManufacturers(this, &m_manufacturers, m_persManager);
+    RefillModels();
+    RefillModes();
+}
+
+void CAreaCleanerStagorinPro::RefillModels()
+{
+    WatchSetFill::ObserveAllModels(this, &m_models, m_persManager);
+}
+
+void CAreaCleanerStagorinPro::RefillModes()
+{
+    WatchSetFill::ObserveAllModes(this, &m_modes, m_persManager);
+}
+
+void CAreaCleanerStagorinPro::RefreshPersonality(CPrxFixture* fixture, std::uint32_t notification)
+{
+    if (!fixture)
+        return;
+    // Built as the engine would send it; the fixture proxy answers by asking
+    // the engine for its personality.
+    CMacro macro = CMacro::InitTypeCommand(EObjectType::Fixture, ECommand::Notify);
+    macro.SetIndex0(fixture->GetIndex());
+    macro.SetValue(CArgument::CArgumentOfUnsigned(notification));
+    fixture->OnMacro(macro);
+}
+
+void CAreaCleanerStagorinPro::RelinkManufacturer(const CPrxPersManufacturer* manufacturer)
+{
+    if (!m_fixtureManager || !manufacturer)
+        return;
+    const std::string label = manufacturer->GetLabel();
+    const std::int32_t count = m_fixtureManager->GetCount(true);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CPrxFixture* fixture = m_fixtureManager->GetFixture(i, true);
+        const CPrxPersReference* reference = ReferenceOf(fixture);
+        if (reference && reference->GetManufacturerName() == label)
+            RefreshPersonality(fixture, NOTIFY_MANUFACTURER);
+    }
+}
+
+void CAreaCleanerStagorinPro::RelinkModel(CPrxPersModel* model)
+{
+    if (!m_fixtureManager || !model)
+        return;
+    const std::int32_t count = m_fixtureManager->GetCount(true);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CPrxFixture* fixture = m_fixtureManager->GetFixture(i, true);
+        const CPrxPersReference* reference = ReferenceOf(fixture);
+        if (!reference || reference->GetModel())
+            continue;
+        fixture->BindModel(model);
+        // The reference held by the fixture may have been replaced.
+        reference = ReferenceOf(fixture);
+        if (reference && reference->GetModel() == model)
+            RefreshPersonality(fixture, NOTIFY_PERSONALITY);
+    }
+}
+
+void CAreaCleanerStagorinPro::RelinkMode(CPrxPersMode* mode)
+{
+    if (!m_fixtureManager || !mode)
+        return;
+    const std::int32_t count = m_fixtureManager->GetEntryCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        // Notifies NOTIFY_PERSONALITY when it linked.
+        if (CPrxFixtureSub* entry = m_fixtureManager->GetEntryByIndex(i))
+            entry->BindMode(mode);
+    }
+}
+
+void CAreaCleanerStagorinPro::RefreshFixturesOfModel(const CPrxPersModel* model)
+{
+    if (!m_fixtureManager || !model)
+        return;
+    const std::int32_t count = m_fixtureManager->GetCount(true);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CPrxFixture* fixture = m_fixtureManager->GetFixture(i, true);
+        const CPrxPersReference* reference = ReferenceOf(fixture);
+        if (reference && reference->GetModel() == model)
+            RefreshPersonality(fixture, NOTIFY_PERSONALITY);
+    }
+}

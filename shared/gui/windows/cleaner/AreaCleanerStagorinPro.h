@@ -1,0 +1,103 @@
+#pragma once
+#include "gui/AreaCleaner.h"
+#include "gui/WatchSet.h"
+
+#include <cstdint>
+
+class CProxyStagorin;
+class CPrxActionManager;
+class CPrxFixtureManager;
+class CPrxGroupManager;
+class CPrxMatrix;
+class CPrxPatternManager;
+class CPrxPersManager;
+class CPrxPersManufacturer;
+class CPrxPersMode;
+class CPrxPersModel;
+class CPrxProgrammer;
+class CPrxSelectionFixture;
+class CPrxSelectionGroup;
+class CPrxSelectionGroupMember;
+class CPrxSelectionPersManufacturer;
+class CPrxSelectionPersMode;
+class CPrxSelectionPersModel;
+class CPrxFixture;
+
+// The one place that keeps the user interface's pointers to proxies sound
+// whatever window is open: a hidden area that watches the proxy managers,
+// the selections and every item of their lists, and when a list is replaced,
+// an item goes or a personality name changes, prunes the selections, the
+// programmer's streams and the watch sets, or links personality references
+// again. The main area builds it as its first child; building it clears the
+// fixture, group and personality selections.
+//
+// The proxies of subsystems the program does not hold yet (actions,
+// patterns, the matrix) are empty slots of the hub and are skipped.
+//
+// User-interface thread only.
+class CAreaCleanerStagorinPro : public CAreaCleaner
+{
+public:
+    CAreaCleanerStagorinPro(CArea2* parent, CProxyStagorin* hub);
+    ~CAreaCleanerStagorinPro() override;
+
+    void OnNotify(CSubject* subject, std::uint32_t notification) override;
+
+    // What the cleaner watches, for tests.
+    const CWatchSet& GetFixtureSet() const { return m_fixtures; }
+    const CWatchSet& GetSubSet() const { return m_subs; }
+    const CWatchSet& GetGroupSet() const { return m_groups; }
+    const CWatchSet& GetMemberSet() const { return m_members; }
+    const CWatchSet& GetManufacturerSet() const { return m_manufacturers; }
+    const CWatchSet& GetModelSet() const { return m_models; }
+    const CWatchSet& GetModeSet() const { return m_modes; }
+
+    // The fixture proxy is asked for its personality again, as if the
+    // engine had told it that it changed.
+    static void RefreshPersonality(CPrxFixture* fixture, std::uint32_t notification);
+
+private:
+    // Each answers whether the subject was its own (and then reacted).
+    bool OnFixtureSide(CSubject* subject, std::uint32_t notification);
+    bool OnGroupSide(CSubject* subject, std::uint32_t notification);
+    bool OnPersonalitySide(CSubject* subject, std::uint32_t notification);
+
+    void ResetFixtures();
+    void ResetGroups();
+    void ResetPersonalities();
+    void RefillModels();
+    void RefillModes();
+
+    void RelinkManufacturer(const CPrxPersManufacturer* manufacturer);
+    void RelinkModel(CPrxPersModel* model);
+    void RelinkMode(CPrxPersMode* mode);
+    void RefreshFixturesOfModel(const CPrxPersModel* model);
+
+    CProxyStagorin* m_hub;
+
+    CPrxPersManager* m_persManager;
+    CWatchSet m_manufacturers;
+    CWatchSet m_models;
+    CWatchSet m_modes;
+    CPrxSelectionPersManufacturer* m_selManufacturer;
+    CPrxSelectionPersModel* m_selModel;
+    CPrxSelectionPersMode* m_selMode;
+
+    CPrxFixtureManager* m_fixtureManager;
+    CPrxSelectionFixture* m_selFixture;
+    CWatchSet m_fixtures;
+    CWatchSet m_subs;
+
+    CPrxGroupManager* m_groupManager;
+    CPrxSelectionGroup* m_selGroup;
+    CPrxSelectionGroupMember* m_selMember;
+    CWatchSet m_groups;
+    CWatchSet m_members;
+
+    // Empty slots while their subsystems are not part of the program.
+    CPrxMatrix* m_matrix;
+    CPrxActionManager* m_actionManager;
+    CPrxPatternManager* m_patternManager;
+
+    CPrxProgrammer* m_programmer;
+};

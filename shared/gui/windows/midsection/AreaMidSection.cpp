@@ -1,0 +1,60 @@
+#include "gui/windows/midsection/AreaMidSection.h"
+
+#include "gui/windows/midsection/AreaCommandLine.h"
+#include "gui/windows/midsection/AreaProgrammerButtons.h"
+#include "gui/windows/midsection/AreaProgrammerKeypad.h"
+
+namespace {
+
+constexpr std::int32_t kBlockWidth = 162;
+constexpr std::int32_t kBlockHeight = 204;
+
+} // namespace
+
+CAreaMidSection::CAreaMidSection(CArea2* parent, CProxyStagorin* hub) : CArea2(parent, false, 400, 400), m_hub(hub)
+{
+    SetName("CAreaMidSection");
+    m_commandLine = new CAreaCommandLine(this, hub);
+    AddChild(m_commandLine);
+    m_programmerButtons = new CAreaProgrammerButtons(this, hub);
+    AddChild(m_programmerButtons);
+    if (m_bankButtons)
+        AddChild(m_bankButtons);
+}
+
+void CAreaMidSection::Layout()
+{
+    const std::int32_t width = GetWidth();
+    const std::int32_t height = GetHeight();
+    const std::int32_t bankHeight = m_bankButtons ? m_bankButtons->GetHeight() : 0;
+    if (width <= 450 && height <= 306) {
+        if (m_bankButtons) {
+            m_bankButtons->SetVisible(false);
+            m_bankButtons->SetRect(CRect(0, 0, width, bankHeight));
+        }
+        const std::int32_t third = width / 3;
+        m_programmerButtons->SetRect(CRect(width - third + 2, 2, third, height));
+        m_commandLine->SetRect(CRect(0, 2, width - m_programmerButtons->GetWidth(), height));
+        return;
+    }
+    if (m_bankButtons) {
+        m_bankButtons->SetVisible(IsVisible());
+        m_bankButtons->SetRect(CRect(0, 0, width, bankHeight));
+    }
+    const std::int32_t top = height - kBlockHeight;
+    m_programmerButtons->SetRect(CRect(width - 158, top, kBlockWidth, kBlockHeight));
+    if (width < 452 || height <= 300) {
+        if (m_keypad) {
+            CAreaProgrammerKeypad* keypad = m_keypad;
+            m_keypad = nullptr;
+            DeleteChild(keypad);
+        }
+        m_commandLine->SetRect(CRect(0, top, width - kBlockWidth - 4, kBlockHeight));
+        return;
+    }
+    if (!m_keypad)
+        m_keypad = CAreaProgrammerKeypad::CreateInto(this, m_hub);
+    const std::int32_t lineWidth = width - kBlockWidth - m_keypad->GetWidth() - 4;
+    m_commandLine->SetRect(CRect(0, top, lineWidth, kBlockHeight));
+    m_keypad->SetRect(CRect(lineWidth + 4, top, m_keypad->GetWidth(), m_keypad->GetHeight()));
+}

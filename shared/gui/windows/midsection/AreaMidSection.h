@@ -1,0 +1,36 @@
+#pragma once
+#include "gui/Area2.h"
+
+class CAreaCommandLine;
+class CAreaProgrammerButtons;
+class CAreaProgrammerKeypad;
+class CProxyStagorin;
+
+// The middle of the main screen's bottom band: the command line, the
+// programmer buttons, the bank buttons above them and, on wide layouts, the
+// command keypad. The bank buttons are another window's; until it is part of
+// the program their place is empty.
+class CAreaMidSection : public CArea2
+{
+public:
+    CAreaMidSection(CArea2* parent, CProxyStagorin* hub);
+
+    // Compact (at most 450 x 306): the programmer buttons in a third at the
+    // right, the command line beside them. Narrow (under 452 wide or at most
+    // 300 high): both 204 high at the bottom, no keypad. Wide: the keypad
+    // between them.
+    void Layout() override;
+
+    CAreaCommandLine* GetCommandLine() const { return m_commandLine; }
+    CAreaProgrammerButtons* GetProgrammerButtons() const { return m_programmerButtons; }
+    CAreaProgrammerKeypad* GetKeypad() const { return m_keypad; }
+    CArea2* GetBankButtons() const { return m_bankButtons; }
+
+private:
+    CProxyStagorin* m_hub;
+    CAreaProgrammerKeypad* m_keypad = nullptr;
+    CAreaProgrammerButtons* m_programmerButtons = nullptr;
+    // The place of the bank buttons.
+    CArea2* m_bankButtons = nullptr;
+    CAreaCommandLine* m_commandLine = nullptr;
+};

@@ -1,0 +1,178 @@
+#pragma once
+// The program's fixture manager, selections, groups, programmer and command
+// line on the real engine thread, with the hub of the program and the test
+// personality library: what the main screen's areas are tested over.
+#include "../../proxy/ProxyTestSupport.h"
+#include "../../engine/fixtures/FixtureManagerTestSupport.h"
+#include "engine/fixtures/Fixture.h"
+#include "engine/fixtures/FixtureManager.h"
+#include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/universes/UniverseManager.h"
+#include "engine/universes/UniverseManagerSlot.h"
+#include "engine/vocabulary/Notification.h"
+#include "proxy/fixtures/PrxFixture.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/fixtures/PrxPersonalityName.h"
+#include "support/TestPersonalities.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace mainscreen_test {
+
+using proxytest::TestEngine;
+using proxytest::TestHub;
+
+class CProgramPartsEngine : public TestEngine
+{
+public:
+    using TestEngine::TestEngine;
+    using CEngine::MakeProgramPart;
+};
+
+// Extra parts a test wants in slots of its own.
+using ExtraParts = std::function<CPartSlot(EPartSlot slot, CEngine& owner)>;
+
+class MainScreenEngine
+{
+public:
+    static constexpr int32_t kDimmer = 3;
+
+    explicit MainScreenEngine(ExtraParts extra = nullptr)
+        : m_extra(std::move(extra))
+        , engine(
+              [this](EPartSlot slot, CEngine& owner) {
+                  CPartSlot part;
+                  if (m_extra) {
+                      part = m_extra(slot, owner);
+                      if (part.object)
+                          return part;
+                  }
+                  switch (slot) {
+                  case EPartSlot::PersManager:
+                      library = std::make_unique<testpersonalities::TestPersonalityLibrary>(&owner);
+                      part.object = library->Get();
+                      part.part = library->Get();
+                      part.destroy = [this] { library.reset(); };
+                      break;
+                  case EPartSlot::UniverseManager:
+                      part = MakeUniverseManagerSlot(owner);
+                      static_cast<CUniverseManager*>(part.object)->EnsureMinimum();
+                      break;
+                  case EPartSlot::FixtureManager:
+                      part = MakeFixtureManagerSlot(owner);
+                      patch = static_cast<CFixtureManager*>(part.object);
+                      break;
+                  case EPartSlot::CueManager:
+                      // Ticks before the programmer: gives every newly
+                      // patched fixture a unit that plays the dimmer.
+                      part.object = &m_equipper;
+                      part.tick = [this](double) { Equip(); };
+                      break;
+                  case EPartSlot::GroupManager:
+                  case EPartSlot::CommandLine:
+                  case EPartSlot::SelectionFixture:
+                  case EPartSlot::SelectionGroup:
+                  case EPartSlot::Programmer:
+                  case EPartSlot::DashboardDisplay:
+                  case EPartSlot::DashboardMaster:
+                  case EPartSlot::DashboardProgrammer:
+                  case EPartSlot::DashboardCommand:
+                      part = CProgramPartsEngine::MakeProgramPart(slot, owner);
+                      break;
+                  default:
+                      break;
+                  }
+                  return part;
+              },
+              true)
+        , hub(&engine, ProxyFactory())
+    {
+        engine.SetProxy(&hub);
+        // The parts reported their first counts before the hub listened.
+        for (int32_t type : {EObjectType::PersManager, EObjectType::UniverseManager, EObjectType::FixtureManager,
+                             EObjectType::SelectionFixture, EObjectType::SelectionGroup, EObjectType::Programmer,
+                             EObjectType::CommandLine}) {
+            CMacro notify = proxytest::MakeMacro(type, ECommand::Notify);
+            notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
+            hub.Receive(proxytest::BatchOf({notify}));
+        }
+    }
+    ~MainScreenEngine() { engine.SetProxy(nullptr); }
+
+    // Plays the user-interface side (deliveries, the hub's tick and the
+    // given per-frame work) until the condition holds; false when it never does.
+    bool FramesUntil(const std::function<bool()>& done, const std::function<void()>& frame = nullptr)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            engine.DeliverToProxy();
+            hub.Tick(0.04f);
+            if (frame)
+                frame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // A number of frames, whatever happens in them.
+    void RunFrames(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            engine.DeliverToProxy();
+            hub.Tick(0.04f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Patches count spots and waits until their proxies carry labels.
+    bool Patch(int32_t count)
+    {
+        CPrxFixtureManager& fixtures = *hub.GetFixtureManager();
+        const int32_t before = fixtures.GetCount(false);
+        fixtures.AddFixtures(CPrxPersonalityName(testpersonalities::kSpot16, false), count, -1);
+        return FramesUntil([&] {
+            if (fixtures.GetCount(false) != before + count)
+                return false;
+            for (int32_t i = 0; i < before + count; ++i)
+                if (fixtures.GetFixture(i, false)->GetLabel().empty())
+                    return false;
+            return true;
+        });
+    }
+
+    CPrxFixtureSub* Patched(int32_t index) const { return hub.GetFixtureManager()->GetFixture(index, false); }
+
+    std::unique_ptr<testpersonalities::TestPersonalityLibrary> library;
+    CFixtureManager* patch = nullptr;
+
+private:
+    // Engine thread.
+    void Equip()
+    {
+        for (int32_t i = 0; patch && i < patch->GetCount(); ++i) {
+            CFixture* fixture = patch->GetFixture(i);
+            if (!fixture || m_equipped.count(fixture))
+                continue;
+            fixture->AddAttribute(kDimmer);
+            fixturetest::PutLevelUnit(*fixture, 0, 0);
+            m_equipped.insert(fixture);
+        }
+    }
+
+    ExtraParts m_extra;
+    int m_equipper = 0;
+    std::set<CFixture*> m_equipped;
+
+public:
+    CProgramPartsEngine engine;
+    TestHub hub;
+};
+
+} // namespace mainscreen_test
