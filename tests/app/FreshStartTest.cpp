@@ -92,11 +92,14 @@ TEST_F(FreshStartTest, TheOperatorsWorkOutlivesTheFirstAutomaticSave)
     }
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
     ASSERT_TRUE(RunUntil([&] { return fixtures->GetCount(false) == 2; }));
+    // The first Enter puts the prompt under the banner.
+    hub->GetCommandLine()->Enter();
     hub->GetCommandLine()->AddText("1 thru 2 @ 50");
     hub->GetCommandLine()->Enter();
     CPrxProgrammer* programmer = hub->GetProgrammer();
     CPrxSelectionFixture* selection = hub->GetSelectionFixture();
-    ASSERT_TRUE(RunUntil([&] { return programmer->GetCount() == 2 && selection->GetCount() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return programmer->GetCount() == 2 && selection->GetCount() == 2; }))
+        << programmer->GetCount() << " streams, " << selection->GetCount() << " selected";
 
     // Past the first automatic save (every 10 s) and a little more.
     RunFor(12.0);
