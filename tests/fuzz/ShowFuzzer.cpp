@@ -3,9 +3,10 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// The universes and the fixtures are read by their real owners: a universe
-// manager and a fixture manager over a personality library of the shipped
-// files and our test manufacturer. Every other section gets a stand-in here
+// The universes, the fixtures and the groups are read by their real owners:
+// a universe manager, a fixture manager over a personality library of the
+// shipped files and our test manufacturer, and a group manager over that
+// patch. Every other section gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -23,7 +24,10 @@
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/groups/GroupManager.h"
+#include "engine/groups/GroupManagerSlot.h"
 #include "engine/personality/PersManager.h"
+#include "engine/selection/FixtureManagerLookup.h"
 #include "engine/universes/UniverseManager.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/fixtures/PersReference.h"
@@ -74,7 +78,7 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 
 bool IsRealSection(const std::string& name)
 {
-    return name == "universes" || name == "fixtures";
+    return name == "universes" || name == "fixtures" || name == "groups";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -215,6 +219,8 @@ CShowSections* g_sections = nullptr;
 SOwners* g_owners = nullptr;
 CUniverseManager* g_universes = nullptr;
 CFixtureManager* g_fixtures = nullptr;
+CFixtureManagerLookup* g_patch = nullptr;
+CGroupManager* g_groups = nullptr;
 CPersManager* g_personalities = nullptr;
 std::string g_path;
 
@@ -266,6 +272,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fixtures->Init(parts);
     g_owners->AttachReal(*g_sections, "universes", MakeUniverseSection(g_universes));
     g_owners->AttachReal(*g_sections, "fixtures", MakeFixtureSection(g_fixtures));
+    g_patch = new CFixtureManagerLookup(g_fixtures);
+    g_groups = new CGroupManager(nullptr, g_patch);
+    g_groups->Init(nullptr);
+    g_owners->AttachReal(*g_sections, "groups", MakeGroupSection(g_groups));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }
