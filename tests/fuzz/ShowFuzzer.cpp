@@ -3,10 +3,11 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// The universes, the fixtures and the groups are read by their real owners:
-// a universe manager, a fixture manager over a personality library of the
-// shipped files and our test manufacturer, and a group manager over that
-// patch. Every other section gets a stand-in here
+// The universes, the fixtures, the groups and the actions are read by their
+// real owners: a universe manager, a fixture manager over a personality
+// library of the shipped files and our test manufacturer, a group manager
+// over that patch and an action manager without links. Every other section
+// gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -18,6 +19,8 @@
 
 #include "PersonalityLibraries.h"
 
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionManagerSlot.h"
 #include "engine/files/File.h"
 #include "engine/files/ShowLoad.h"
 #include "engine/files/ShowSections.h"
@@ -78,7 +81,7 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 
 bool IsRealSection(const std::string& name)
 {
-    return name == "universes" || name == "fixtures" || name == "groups";
+    return name == "universes" || name == "fixtures" || name == "groups" || name == "actions";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -222,6 +225,7 @@ CFixtureManager* g_fixtures = nullptr;
 CFixtureManagerLookup* g_patch = nullptr;
 CGroupManager* g_groups = nullptr;
 CPersManager* g_personalities = nullptr;
+CActionManager* g_actions = nullptr;
 std::string g_path;
 
 // The show in memory before each input: a new show with one fixture patched,
@@ -276,6 +280,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_groups = new CGroupManager(nullptr, g_patch);
     g_groups->Init(nullptr);
     g_owners->AttachReal(*g_sections, "groups", MakeGroupSection(g_groups));
+    g_actions = new CActionManager(nullptr);
+    g_owners->AttachReal(*g_sections, "actions", MakeActionSection(g_actions));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }

@@ -187,12 +187,14 @@ void CArtNetManager::Tick()
 
     const std::uint64_t now = Now();
     const bool raise = m_links.trigger != nullptr;
+    // Thousands of channel events a tick cost nothing only when nobody listens.
+    const bool raiseChannels = raise && (!m_links.listens || m_links.listens(kSourceKind));
     for (unsigned u = 0; u < kUniverseCount; ++u) {
         if (m_takenChanged[u]) {
             m_lastHeard[u] = m_taken[u].heard;
             const bool newlyReceiving = !m_receiving[u];
             m_receiving.set(u);
-            Publish(u, m_taken[u].slot, raise, newlyReceiving);
+            Publish(u, m_taken[u].slot, raiseChannels, newlyReceiving && raise);
         } else if (m_receiving[u] && now - m_lastHeard[u] >= kSilenceMilliseconds) {
             m_receiving.reset(u);
             if (raise)
@@ -204,7 +206,7 @@ void CArtNetManager::Tick()
         m_links.timecode(kTimecodeSource, timecode);
 }
 
-void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, bool raise, bool newlyReceiving)
+void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, bool raise, bool raiseReceiving)
 {
     CArtNetSlot& published = SlotAt(universe);
     published.time = incoming.time;
@@ -225,7 +227,7 @@ void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, boo
     Notify(message);
 
     // The levels reach the user interface before the events they raise.
-    if (newlyReceiving && raise)
+    if (raiseReceiving)
         RaiseReceiving(universe, true);
 
     CActionTrigger channel(TriggerType::Channel, TriggerFlank::Down);
