@@ -1,8 +1,8 @@
 // Clearing and refilling a watch set of 8192 subjects, the largest list an
 // area follows, beside inserting the same pointers into a plain ordered set.
 // Goal: a refill under 5 ms.
-#include "gui/WatchSet.h"
-#include "gui/WatchSetFill.h"
+#include "proxy/WatchSet.h"
+#include "proxy/WatchSetFill.h"
 
 #include "proxy/Observer.h"
 #include "proxy/Subject.h"

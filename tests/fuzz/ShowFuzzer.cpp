@@ -3,10 +3,11 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// The universes, the fixtures, the actions and the patterns are read by their
-// real owners: a universe manager, a fixture manager over a personality
-// library of the shipped files and our test manufacturer, an action manager
-// without links and a pattern library. Every other section gets a stand-in here
+// The universes, the fixtures, the groups, the actions and the patterns are
+// read by their real owners: a universe manager, a fixture manager over a
+// personality library of the shipped files and our test manufacturer, a group
+// manager over that patch, an action manager without links and a pattern
+// library. Every other section gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -26,9 +27,12 @@
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/groups/GroupManager.h"
+#include "engine/groups/GroupManagerSlot.h"
 #include "engine/patterns/PatternManager.h"
 #include "engine/patterns/PatternSection.h"
 #include "engine/personality/PersManager.h"
+#include "engine/selection/FixtureManagerLookup.h"
 #include "engine/universes/UniverseManager.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/fixtures/PersReference.h"
@@ -79,7 +83,8 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 
 bool IsRealSection(const std::string& name)
 {
-    return name == "universes" || name == "fixtures" || name == "actions" || name == "patterns";
+    return name == "universes" || name == "fixtures" || name == "groups" || name == "actions" ||
+           name == "patterns";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -220,6 +225,8 @@ CShowSections* g_sections = nullptr;
 SOwners* g_owners = nullptr;
 CUniverseManager* g_universes = nullptr;
 CFixtureManager* g_fixtures = nullptr;
+CFixtureManagerLookup* g_patch = nullptr;
+CGroupManager* g_groups = nullptr;
 CPatternManager* g_patterns = nullptr;
 CPersManager* g_personalities = nullptr;
 CActionManager* g_actions = nullptr;
@@ -273,6 +280,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fixtures->Init(parts);
     g_owners->AttachReal(*g_sections, "universes", MakeUniverseSection(g_universes));
     g_owners->AttachReal(*g_sections, "fixtures", MakeFixtureSection(g_fixtures));
+    g_patch = new CFixtureManagerLookup(g_fixtures);
+    g_groups = new CGroupManager(nullptr, g_patch);
+    g_groups->Init(nullptr);
+    g_owners->AttachReal(*g_sections, "groups", MakeGroupSection(g_groups));
     g_actions = new CActionManager(nullptr);
     g_owners->AttachReal(*g_sections, "actions", MakeActionSection(g_actions));
     g_patterns = new CPatternManager(nullptr);

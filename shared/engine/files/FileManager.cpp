@@ -119,7 +119,12 @@ void CFileManager::OnMacro(const CMacro& macro)
 void CFileManager::Open(const std::string& path, bool quiet)
 {
     if (m_load.IsRunning())
+    {
+        // One load at a time; the operator hears that this one did not start.
+        LogMessage(kSource, "A show is loading; not opened: " + path, 1);
+        SendToInterface(ECommand::ccBeepFailure);
         return;
+    }
     m_showBeforeLoad = GetShowPath();
     m_loadChangedShow = true;
     if (m_options)
@@ -139,14 +144,28 @@ bool CFileManager::IsReadingShow() const
 
 void CFileManager::OpenLastShow()
 {
-    if (m_options)
-        Open(m_options->GetShowFile(), true);
+    if (!m_options)
+        return;
+    const std::string path = m_options->GetShowFile();
+    std::error_code error;
+    if (m_browser && !path.empty() && !std::filesystem::exists(path, error) && !error)
+    {
+        // No show yet: the desk starts on a new show under that name, as
+        // "New" makes one, and writes it at once. Nothing is read back later.
+        StartNewShow(path);
+        return;
+    }
+    Open(path, true);
 }
 
 void CFileManager::Import(const std::string& path)
 {
     if (m_load.IsRunning())
+    {
+        LogMessage(kSource, "A show is loading; not imported: " + path, 1);
+        SendToInterface(ECommand::ccBeepFailure);
         return;
+    }
     m_loadChangedShow = false;
     StartLoad(path, m_sections, false);
     // The merged show is written into the current show file by the next save.
@@ -251,6 +270,18 @@ void CFileManager::New()
     SendToInterface(ECommand::Clear);
     Write();
     m_browser->Refresh();
+}
+
+void CFileManager::StartNewShow(const std::string& path)
+{
+    m_options->SetShowFile(path);
+    if (m_beforeNew)
+        m_beforeNew();
+    m_showSections.ResetForNew();
+    Write();
+    m_browser->Refresh();
+    SendNotify(ENotification::NOTIFY_UNKNOWN);
+    m_firstLoad = false;
 }
 
 bool CFileManager::IsReadOnlyShow(const std::string& path) const

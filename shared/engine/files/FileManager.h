@@ -37,8 +37,11 @@ public:
     // The owners of the show's sections attach themselves here.
     CShowSections& GetShowSections() { return m_showSections; }
 
+    // While a load runs, another is refused with a log line and a failure
+    // sound in the user interface.
     void Open(const std::string& path, bool quiet);
-    // At the start of the engine thread: the show the options name, quietly.
+    // At the start of the engine thread: the show the options name, quietly;
+    // when that file does not exist, a new show under its name.
     void OpenLastShow();
     void Import(const std::string& path);
     void New();
@@ -69,6 +72,8 @@ public:
 
 private:
     void StartLoad(const std::string& path, const std::string& letters, bool quiet);
+    // A new show under the path given, written at once (options and browser present).
+    void StartNewShow(const std::string& path);
     void FinishLoad();
     void FailLoad();
     void NoteUnreadShow();

@@ -43,6 +43,27 @@ void CArtNetManager::OnMacro(const CMacro&)
 {
 }
 
+void CArtNetManager::SetPort(std::uint16_t port)
+{
+    if (port != 0)
+        m_wantedPort = port;
+    CBaseUdpServer::SetPort(port);
+}
+
+void CArtNetManager::RetryWantedPort()
+{
+    const std::uint64_t now = Now();
+    if (now < m_nextPortRetry)
+        return;
+    m_nextPortRetry = now + kPortRetryMilliseconds;
+    // A probe tells whether the port is free; the reopen then takes it.
+    UDPsocket probe = SDLNet_UDP_Open(m_wantedPort.load());
+    if (!probe)
+        return;
+    SDLNet_UDP_Close(probe);
+    CBaseUdpServer::SetPort(m_wantedPort.load());
+}
+
 std::uint64_t CArtNetManager::Now() const
 {
     return m_milliseconds ? m_milliseconds() : SDL_GetTicks64();
@@ -173,9 +194,7 @@ void CArtNetManager::Tick()
             m_lastHeard[u] = m_taken[u].heard;
             const bool newlyReceiving = !m_receiving[u];
             m_receiving.set(u);
-            if (newlyReceiving && raise)
-                RaiseReceiving(u, true);
-            Publish(u, m_taken[u].slot, raiseChannels);
+            Publish(u, m_taken[u].slot, raiseChannels, newlyReceiving && raise);
         } else if (m_receiving[u] && now - m_lastHeard[u] >= kSilenceMilliseconds) {
             m_receiving.reset(u);
             if (raise)
@@ -187,7 +206,7 @@ void CArtNetManager::Tick()
         m_links.timecode(kTimecodeSource, timecode);
 }
 
-void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, bool raise)
+void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, bool raise, bool raiseReceiving)
 {
     CArtNetSlot& published = SlotAt(universe);
     published.time = incoming.time;
@@ -206,6 +225,10 @@ void CArtNetManager::Publish(unsigned universe, const CArtNetSlot& incoming, boo
     message.SetValue(CArgument::CArgumentOfImage(image));
     message.SetValue2(CArgument::CArgumentOfTime(incoming.time));
     Notify(message);
+
+    // The levels reach the user interface before the events they raise.
+    if (raiseReceiving)
+        RaiseReceiving(universe, true);
 
     CActionTrigger channel(TriggerType::Channel, TriggerFlank::Down);
     channel.SetSpecifier(CArgument::CArgumentOfUnsigned(universe));
@@ -242,6 +265,20 @@ void CArtNetManager::OnOpen()
 {
     if (GetState() != kRunning)
         return;
+    const std::uint16_t wanted = m_wantedPort.load();
+    if (GetPort() != wanted) {
+        if (!m_onOtherPort)
+            LogMessage(kLogSource,
+                       "Art-Net port " + std::to_string(wanted) + " is taken by another program: no Art-Net is heard, port " +
+                           std::to_string(wanted) + " is tried again every " +
+                           std::to_string(kPortRetryMilliseconds / 1000) + " s",
+                       2);
+        m_onOtherPort = true;
+        m_nextPortRetry = Now() + kPortRetryMilliseconds;
+    } else if (m_onOtherPort) {
+        m_onOtherPort = false;
+        LogMessage(kLogSource, "Art-Net port " + std::to_string(wanted) + " is free again: Art-Net is heard", 1);
+    }
     m_output = SDLNet_AllocPacket(static_cast<int>(ArtNet::kDmxPacketSize));
     if (!m_output)
         return;
@@ -260,6 +297,8 @@ void CArtNetManager::OnClose()
 
 void CArtNetManager::OnPeriod()
 {
+    if (m_onOtherPort && GetPort() != m_wantedPort.load())
+        RetryWantedPort();
     const std::uint8_t sequence = m_sequence.load();
     if (m_output && m_links.universes) {
         m_links.universes->Copy(*m_snapshot);

@@ -64,6 +64,10 @@ public:
     static constexpr std::int32_t kTimecodeSource = 3;
     static constexpr unsigned kOutputUniverses = 70;
     static constexpr const char* kLogSource = "CArtNetManager";
+    // While another program holds the Art-Net port, the part runs on a port
+    // of the system's choice (hearing no Art-Net) and tries its own port
+    // again this often.
+    static constexpr std::uint64_t kPortRetryMilliseconds = 10000;
 
     // milliseconds: a monotonic clock; empty: SDL's tick counter.
     CArtNetManager(CEnginePart* parent, const std::string& editionName,
@@ -81,6 +85,11 @@ public:
 
     // Answers no command.
     void OnMacro(const CMacro& macro) override;
+
+    // The port the part wants; it keeps trying to get it back while it runs
+    // on another.
+    void SetPort(std::uint16_t port) override;
+    std::uint16_t GetWantedPort() const { return m_wantedPort.load(); }
 
     bool IsReceiving(unsigned universe) const { return universe < kUniverseCount && m_receiving[universe]; }
     std::uint8_t GetOutputSequence() const { return m_sequence.load(); }
@@ -105,8 +114,13 @@ private:
     void ReplyToPoll(UDPpacket* packet);
     void StoreDmx(const CArtNetDatagram& datagram, const UDPpacket& packet);
     void StoreTimecode(const CArtNetDatagram& datagram);
-    void Publish(unsigned universe, const CArtNetSlot& incoming, bool raise);
+    // Sends message 47, then raises "Receiving" (raiseReceiving) and the
+    // channel events (raise).
+    void Publish(unsigned universe, const CArtNetSlot& incoming, bool raise, bool raiseReceiving);
     void RaiseReceiving(unsigned universe, bool receiving);
+    // Server thread: when the wanted port is free again, the socket moves
+    // back to it.
+    void RetryWantedPort();
 
     std::string m_editionName;
     std::function<std::uint64_t()> m_milliseconds;
@@ -129,6 +143,10 @@ private:
     UDPpacket* m_output = nullptr;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     CPollReplyLimiter m_pollLimiter;
+    bool m_onOtherPort = false;
+    std::uint64_t m_nextPortRetry = 0;
+
+    std::atomic<std::uint16_t> m_wantedPort{0};
 
     std::atomic<std::uint8_t> m_sequence{0};
     std::atomic<std::uint64_t> m_sent{0};

@@ -30,6 +30,14 @@ bool CPollReplyLimiter::Allow(std::uint32_t address, std::uint64_t now)
     }
     if (entry->count >= kRepliesPerSecond)
         return false;
+    if (!m_totalStarted || now - m_totalWindowStart >= kWindow) {
+        m_totalStarted = true;
+        m_totalWindowStart = now;
+        m_totalCount = 0;
+    }
+    if (m_totalCount >= kTotalRepliesPerSecond)
+        return false;
+    ++m_totalCount;
     ++entry->count;
     return true;
 }

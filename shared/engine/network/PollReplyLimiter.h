@@ -2,13 +2,16 @@
 #include <array>
 #include <cstdint>
 
-// Limits the poll replies sent to one address to a few per second: a reply
-// is larger than the poll, so unanswered limits would let a forged source
-// turn the desk into an amplifier. Server thread only.
+// Limits the poll replies the desk sends: a few per second to one address,
+// and a total per second over all addresses. A reply is larger than the
+// poll, so unanswered limits would let a forged source turn the desk into an
+// amplifier; the total holds even when polls rotate over more addresses than
+// the limiter keeps. Server thread only.
 class CPollReplyLimiter
 {
 public:
     static constexpr unsigned kRepliesPerSecond = 4;
+    static constexpr unsigned kTotalRepliesPerSecond = 64;
     static constexpr unsigned kAddressCount = 32;
 
     // True when a reply to the address (first octet most significant) may be
@@ -24,4 +27,7 @@ private:
         bool used = false;
     };
     std::array<Entry, kAddressCount> m_entries{};
+    std::uint64_t m_totalWindowStart = 0;
+    unsigned m_totalCount = 0;
+    bool m_totalStarted = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/personality/ExportProfile.h"
 #include "engine/personality/PersFileName.h"
 #include "engine/personality/PersManager.h"
+#include "engine/personality/PersMode.h"
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersonalityXml.h"
 #include "engine/personality/ThreadManufacturer.h"
@@ -171,8 +172,10 @@ CPersModel* CPersManufacturer::FindModel(const std::string& label) const
     return nullptr;
 }
 
-std::string CPersManufacturer::UniqueModelLabel(const std::string& wanted) const
+std::string CPersManufacturer::UniqueModelLabel(const std::string& asked) const
 {
+    // The label is compared as the model will keep it, quotes replaced.
+    const std::string wanted = CPersMode::SafeLabel(asked);
     char text[512];
     if (wanted.empty())
     {

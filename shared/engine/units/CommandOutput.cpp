@@ -9,12 +9,17 @@ namespace {
 
 constexpr int kIdle = 2;
 
-void HandBack(CSharedCommandChannel* sibling, COutputPass& pass)
+// Hands the channels back to a busy sibling, unless one of them is among
+// those a command sibling took first.
+void HandBack(CSharedCommandChannel* sibling, COutputPass& pass, std::set<int32_t>& taken)
 {
     if (!sibling || !sibling->IsBusy())
         return;
     std::set<int32_t> offsets;
     sibling->GetChannelOffsets(offsets);
+    for (int32_t offset : offsets)
+        if (taken.count(offset) != 0)
+            return;
     for (int32_t offset : offsets)
         pass.MarkWritten(offset);
     sibling->Output();
@@ -23,12 +28,17 @@ void HandBack(CSharedCommandChannel* sibling, COutputPass& pass)
 } // namespace
 
 void OutputCommandChannels(CUnitOwner& owner, CPersWheel& wheel, const CChannelFunction& command,
-                           CSharedCommandChannel* intensity, CSharedCommandChannel* shutter)
+                           CSharedCommandChannel* intensity, CSharedCommandChannel* shutter,
+                           CSharedCommandChannel* sibling)
 {
     COutputPass pass(owner);
     if (!pass.WriteRange(command, 0.0f)) {
-        HandBack(intensity, pass);
-        HandBack(shutter, pass);
+        std::set<int32_t> taken;
+        HandBack(sibling, pass, taken);
+        if (sibling && sibling->IsBusy())
+            sibling->GetChannelOffsets(taken);
+        HandBack(intensity, pass, taken);
+        HandBack(shutter, pass, taken);
     }
     const int idle = wheel.CountFunction(kIdle);
     for (int n = 0; n < idle; ++n)

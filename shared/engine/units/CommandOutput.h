@@ -7,8 +7,10 @@ class CUnitOwner;
 
 // The output of a command unit whose control channel may carry the dimmer
 // or the shutter as well (lamp, reset): the command range while a command
-// runs; otherwise the dimmer (when below full) and the shutter (when closed
-// or strobing) get their channels back and write them. Every channel of the
+// runs; otherwise a sibling command (the lamp beside a reset) showing its
+// own, the dimmer (when below full) and the shutter (when closed or
+// strobing) get their channels back and write them. Every channel of the
 // wheel left over then rests at its first idle span.
 void OutputCommandChannels(CUnitOwner& owner, CPersWheel& wheel, const CChannelFunction& command,
-                           CSharedCommandChannel* intensity, CSharedCommandChannel* shutter);
+                           CSharedCommandChannel* intensity, CSharedCommandChannel* shutter,
+                           CSharedCommandChannel* sibling = nullptr);

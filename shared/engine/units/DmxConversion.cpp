@@ -23,11 +23,3 @@ void SplitCoarseFine(float fraction, uint8_t& coarse, uint8_t& fine)
     fine = static_cast<uint8_t>(v & 0xFFu);
 }
 
-uint8_t ScaleCoarseFine(bool coarse, uint8_t minimum, uint8_t maximum, float fraction)
-{
-    const uint32_t v = SixteenBit(std::fabs(fraction));
-    const uint32_t byte = coarse ? (v >> 8) & 0xFFu : v & 0xFFu;
-    const float span = static_cast<float>(static_cast<int>(maximum) - static_cast<int>(minimum));
-    const float level = static_cast<float>(minimum) + span * static_cast<float>(byte) / 255.0f;
-    return static_cast<uint8_t>(static_cast<int32_t>(level));
-}

@@ -4,6 +4,7 @@
 #include "engine/units/CommandOutput.h"
 #include "engine/units/SharedCommandChannel.h"
 #include "engine/units/UnitOwner.h"
+#include "engine/units/UnitReset.h"
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/ChannelFunction.h"
 
@@ -36,6 +37,24 @@ void CUnitLamp::LinkIntensity(CSharedCommandChannel* intensity)
 {
     if (intensity && m_wheel && intensity->UsesAnyChannel(m_wheel->GetChannelOffsets()))
         m_intensity = intensity;
+}
+
+void CUnitLamp::LinkReset(CUnitReset* reset)
+{
+    if (reset && m_wheel && reset->UsesAnyChannel(m_wheel->GetChannelOffsets()))
+        m_reset = reset;
+}
+
+bool CUnitLamp::UsesAnyChannel(const std::set<int32_t>& offsets) const
+{
+    return m_wheel && m_wheel->SharesChannelOffsets(offsets);
+}
+
+void CUnitLamp::GetChannelOffsets(std::set<int32_t>& offsets) const
+{
+    offsets.clear();
+    if (m_wheel)
+        offsets = m_wheel->GetChannelOffsets();
 }
 
 bool CUnitLamp::Supports(int32_t attribute) const
@@ -95,7 +114,8 @@ void CUnitLamp::SetState(int32_t state)
 
 void CUnitLamp::Tick(float seconds)
 {
-    if (m_countdown <= 0.0f)
+    // A pulse waits while a reset holds the shared channel.
+    if (m_countdown <= 0.0f || (m_reset && m_reset->IsRunning()))
         return;
     m_countdown -= seconds;
     // Ends on reaching 0 as well: a countdown landing on 0 exactly would
@@ -106,7 +126,8 @@ void CUnitLamp::Tick(float seconds)
 
 void CUnitLamp::Output()
 {
-    if (!m_owner || !m_wheel)
+    // A running reset hands the channel over when it ends.
+    if (!m_owner || !m_wheel || (m_reset && m_reset->IsRunning()))
         return;
     CChannelFunction command;
     if (m_state == kOnPulse || m_state == kOnHeld)

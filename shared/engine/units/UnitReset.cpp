@@ -34,6 +34,17 @@ void CUnitReset::LinkIntensity(CSharedCommandChannel* intensity)
         m_intensity = intensity;
 }
 
+void CUnitReset::LinkLamp(CSharedCommandChannel* lamp)
+{
+    if (lamp && m_wheel && lamp->UsesAnyChannel(m_wheel->GetChannelOffsets()))
+        m_lamp = lamp;
+}
+
+bool CUnitReset::UsesAnyChannel(const std::set<int32_t>& offsets) const
+{
+    return m_wheel && m_wheel->SharesChannelOffsets(offsets);
+}
+
 bool CUnitReset::Supports(int32_t attribute) const
 {
     return attribute == Feature::Reset;
@@ -75,5 +86,5 @@ void CUnitReset::Output()
     if (!m_owner || !m_wheel)
         return;
     const CChannelFunction command = m_running ? m_wheel->GetChannelFunction(kOn, 0) : CChannelFunction();
-    OutputCommandChannels(*m_owner, *m_wheel, command, m_intensity, m_shutter);
+    OutputCommandChannels(*m_owner, *m_wheel, command, m_intensity, m_shutter, m_lamp);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/units/Unit.h"
 
+#include <set>
+
 class CPersWheel;
 class CSharedCommandChannel;
 
@@ -21,6 +23,12 @@ public:
     // leaves the link as it is.
     void LinkShutter(CSharedCommandChannel* shutter);
     void LinkIntensity(CSharedCommandChannel* intensity);
+    // A lamp unit on the same control channel: when the reset ends, a lamp
+    // command that waited gets the channel before the dimmer and shutter.
+    // Kept only when it drives a channel of the wheel.
+    void LinkLamp(CSharedCommandChannel* lamp);
+    // The wheel uses one of the channel offsets.
+    bool UsesAnyChannel(const std::set<int32_t>& offsets) const;
 
     void Tick(float seconds) override;
     bool Supports(int32_t attribute) const override;
@@ -38,4 +46,5 @@ private:
     float m_countdown = 0.0f;
     CSharedCommandChannel* m_shutter = nullptr;
     CSharedCommandChannel* m_intensity = nullptr;
+    CSharedCommandChannel* m_lamp = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "gui/dialogs/DialogRename.h"
 
 #include "gui/AreaServices.h"
-#include "gui/LabelContext.h"
-#include "gui/LabelledObject.h"
+#include "proxy/LabelContext.h"
+#include "proxy/LabelledObject.h"
 #include "gui/TextClipboard.h"
 #include "gui/dialogs/DialogShared.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -255,7 +255,7 @@ std::vector<std::string> CDialogRename::PlanLabels() const
         for (;; ++n) {
             // A number that does not fit shortens the base at a whole character.
             candidate = Numbered(format, CutAtCharacter(typed, kMaximumBytes - DigitsOf(format, n)), n);
-            if (!where || !where->FindByLabel(candidate))
+            if (!where || !where->FindLabelled(candidate))
                 break;
         }
         labels.push_back(candidate);

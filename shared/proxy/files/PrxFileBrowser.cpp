@@ -5,7 +5,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "gui/WatchSetFill.h"
+#include "proxy/WatchSetFill.h"
 #include "proxy/Proxy.h"
 #include "proxy/Requests.h"
 #include "proxy/files/PrxFile.h"

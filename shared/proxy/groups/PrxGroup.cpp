@@ -1,5 +1,7 @@
 #include "proxy/groups/PrxGroup.h"
 
+#include "proxy/WatchSetFill.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -257,4 +259,9 @@ void CPrxGroup::SetSelected(bool selected)
     macro.SetValue(CArgument::CArgumentOfBool(selected));
     batch.Add(macro);
     Send(batch);
+}
+
+void CPrxGroup::ObserveMembers(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveMembers(area, set, this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/groups/BaseGroup.h"
+#include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CPrxFixtureSub;
+class CWatchSet;
 class CPrxGroupManager;
 class CPrxGroupMember;
 
@@ -22,7 +25,7 @@ class CPrxGroupMember;
 // mark and the class add, which are no undo steps.
 //
 // User-interface thread only.
-class CPrxGroup : public CSubject, public CBaseGroup
+class CPrxGroup : public CSubject, public CBaseGroup, public CLabelledObject
 {
 public:
     explicit CPrxGroup(CPrxGroupManager* manager);
@@ -38,6 +41,8 @@ public:
     uint32_t GetCount() const { return static_cast<uint32_t>(m_members.size()); }
     // Null out of range.
     CPrxGroupMember* GetMember(int32_t position) const;
+    // Watch set: every member of the group.
+    void ObserveMembers(CObserver* area, CWatchSet* set);
     int32_t IndexOfMember(const CPrxGroupMember* member) const;
     bool IsSelected() const { return m_selected; }
 
@@ -45,7 +50,8 @@ public:
     void Send(const CMacroBatch& batch);
 
     // Always sent, also with the current label.
-    void SetLabel(const std::string& label);
+    std::string GetLabel() const override { return CBaseGroup::GetLabel(); }
+    void SetLabel(const std::string& label) override;
     // Adds the fixtures' labels in list order (null entries skipped). The
     // undo removes only the labels this batch really adds: none that is a
     // member already, none twice.

@@ -1,10 +1,13 @@
 #include "proxy/groups/PrxGroupManager.h"
 
+#include "proxy/WatchSetFill.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/groups/PrxGroup.h"
+#include "proxy/groups/PrxGroupMember.h"
 #include "utils/text/CompareNoCase.h"
 
 CPrxGroupManager::CPrxGroupManager(CProxy* hub) : m_hub(hub)
@@ -61,4 +64,20 @@ void CPrxGroupManager::Send(const CMacroBatch& batch)
 {
     if (m_hub && batch.GetCount() > 0)
         m_hub->Send(batch);
+}
+
+std::string CPrxGroupManager::GetLabelAt(uint32_t index) const
+{
+    const CPrxGroup* group = GetGroup(static_cast<int32_t>(index));
+    return group && index < GetCount() ? group->GetLabel() : std::string();
+}
+
+void CPrxGroupManager::ObserveGroups(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveGroups(area, set, this);
+}
+
+void CPrxGroupManager::ObserveMembers(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveGroupMembers(area, set, this);
 }

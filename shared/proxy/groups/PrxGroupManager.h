@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/groups/BaseGroup.h"
+#include "proxy/LabelContext.h"
 #include "proxy/Subject.h"
+#include "proxy/groups/PrxGroup.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,7 +11,9 @@
 
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CPrxGroup;
+class CWatchSet;
 class CProxy;
 
 // The user interface's mirror of the 256 groups: one group proxy per engine
@@ -17,7 +21,7 @@ class CProxy;
 // macros of groups and members to the group proxy at index 0.
 //
 // User-interface thread only.
-class CPrxGroupManager : public CSubject, public CBaseGroupManager
+class CPrxGroupManager : public CSubject, public CBaseGroupManager, public CLabelContext
 {
 public:
     static constexpr uint32_t kGroupCount = 256;
@@ -36,6 +40,15 @@ public:
     // The first group in index order whose label equals the text without
     // regard to case.
     CPrxGroup* FindByLabel(const std::string& label) const;
+
+    // The labels of the groups for the rename dialog, in index order.
+    uint32_t GetLabelCount() const override { return GetCount(); }
+    std::string GetLabelAt(uint32_t index) const override;
+    CLabelledObject* FindLabelled(const std::string& label) const override { return FindByLabel(label); }
+
+    // Watch sets: every group; every member of every group.
+    void ObserveGroups(CObserver* area, CWatchSet* set);
+    void ObserveMembers(CObserver* area, CWatchSet* set);
 
     // Through the hub; an empty batch is not sent.
     void Send(const CMacroBatch& batch);

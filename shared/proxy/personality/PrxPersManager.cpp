@@ -1,5 +1,10 @@
 #include "proxy/personality/PrxPersManager.h"
 
+#include "proxy/WatchSetFill.h"
+#include "proxy/personality/PrxPersManufacturer.h"
+#include "proxy/personality/PrxPersMode.h"
+#include "proxy/personality/PrxPersModel.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -193,4 +198,19 @@ void CPrxPersManager::OnManagerMacro(const CMacro& macro)
         break;
     }
     Send(requests);
+}
+
+void CPrxPersManager::ObserveManufacturers(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveManufacturers(area, set, this);
+}
+
+void CPrxPersManager::ObserveModels(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveAllModels(area, set, this);
+}
+
+void CPrxPersManager::ObserveModes(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveAllModes(area, set, this);
 }

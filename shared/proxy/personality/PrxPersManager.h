@@ -8,8 +8,10 @@
 
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CProxyPersonality;
 class CPrxPersManufacturer;
+class CWatchSet;
 
 // The user interface's mirror of the personality library: one manufacturer
 // mirror per engine manufacturer, at the engine's positions (the user
@@ -31,6 +33,11 @@ public:
     // Null when out of range (negative positions included).
     CPrxPersManufacturer* GetManufacturer(int position) const;
     uint32_t GetCountManufacturer() const { return static_cast<uint32_t>(m_manufacturers.size()); }
+    // Watch sets: every manufacturer; every model of every manufacturer;
+    // every mode of every model.
+    void ObserveManufacturers(CObserver* area, CWatchSet* set);
+    void ObserveModels(CObserver* area, CWatchSet* set);
+    void ObserveModes(CObserver* area, CWatchSet* set);
     // -1 when not in the list.
     int GetIndex(const CPrxPersManufacturer* manufacturer) const;
     // The manufacturer mirrors that are not user libraries; they stand at

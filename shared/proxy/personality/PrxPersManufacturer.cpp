@@ -1,5 +1,8 @@
 #include "proxy/personality/PrxPersManufacturer.h"
 
+#include "proxy/WatchSetFill.h"
+#include "proxy/personality/PrxPersModel.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -310,4 +313,9 @@ CDigest CPrxPersManufacturer::ComputeDigest()
     for (CPrxPersModel* model : m_models)
         builder.AddDigest(model->GetDigest());
     return builder.GetDigest();
+}
+
+void CPrxPersManufacturer::ObserveModels(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveModels(area, set, this);
 }

@@ -7,9 +7,11 @@
 
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CProxyPersonality;
 class CPrxPersManager;
 class CPrxPersModel;
+class CWatchSet;
 
 // The user interface's mirror of one engine manufacturer library: label,
 // load state, user flag, modified flag, and one model mirror per model once
@@ -41,6 +43,8 @@ public:
     uint32_t GetCountModel() const { return static_cast<uint32_t>(m_models.size()); }
     // Null for an index outside the list, negative ones included.
     CPrxPersModel* GetModel(int index) const;
+    // Watch set: every model of the manufacturer.
+    void ObserveModels(CObserver* area, CWatchSet* set);
     int GetModelIndex(const CPrxPersModel* model) const;
     // The first model whose label equals the name under CompareNoCase.
     CPrxPersModel* FindModel(const std::string& name) const;

@@ -1,5 +1,8 @@
 #include "proxy/personality/PrxPersModel.h"
 
+#include "proxy/WatchSetFill.h"
+#include "proxy/personality/PrxPersMode.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -575,4 +578,9 @@ CDigest CPrxPersModel::ComputeDigest()
     for (CPrxPersChange* entry : m_changes)
         builder.AddDigest(entry->GetDigest());
     return builder.GetDigest();
+}
+
+void CPrxPersModel::ObserveModes(CObserver* area, CWatchSet* set, CPrxPersModel* model)
+{
+    WatchSetFill::ObserveModes(area, set, model);
 }

@@ -9,10 +9,12 @@
 
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CProxyPersonality;
 class CPrxPersChange;
 class CPrxPersManufacturer;
 class CPrxPersWheel;
+class CWatchSet;
 
 // The user interface's mirror of one personality model: label, alias,
 // class, pan and tilt ranges, matrix mapping and width, modified flag, and
@@ -56,6 +58,8 @@ public:
 
     CPrxPersMode* GetMode(int index) const;
     uint32_t GetCountMode() const { return static_cast<uint32_t>(m_modes.size()); }
+    // Watch set: every mode of the model; a null model clears the set.
+    static void ObserveModes(CObserver* area, CWatchSet* set, CPrxPersModel* model);
     int GetModeIndex(const CPrxPersMode* mode) const override;
     // The first mode whose label equals the text under CompareNoCase.
     CPrxPersMode* FindMode(const std::string& label) const;

@@ -1,5 +1,8 @@
 #include "proxy/programmer/PrxProgrammer.h"
 
+#include "proxy/WatchSetFill.h"
+#include "proxy/selection/PrxSelectionFixture.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -7,6 +10,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/fixtures/PrxFixtureSub.h"
+#include "proxy/programmer/PrxProgrammerChange.h"
 #include "proxy/programmer/PrxProgrammerStream.h"
 #include "utils/argument/Argument.h"
 
@@ -165,4 +169,14 @@ void CPrxProgrammer::CFixtureWatcher::OnNotify(CSubject* subject, uint32_t notif
 {
     if (notification == NOTIFY_RELEASE)
         m_owner.ForgetFixture(subject);
+}
+
+void CPrxProgrammer::ObserveStreams(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveProgrammerStreams(area, set, this);
+}
+
+void CPrxProgrammer::ObserveSelectedChanges(CObserver* area, CWatchSet* set, CPrxSelectionFixture* selection)
+{
+    WatchSetFill::ObserveSelectedChanges(area, set, this, selection);
 }

@@ -11,7 +11,9 @@ class CMacroBatch;
 class CPrxFixtureManager;
 class CPrxFixtureSub;
 class CPrxProgrammerStream;
+class CPrxSelectionFixture;
 class CProxy;
+class CWatchSet;
 
 // The user interface's mirror of the engine's programmer: one stream proxy
 // per engine stream, position for position, refreshed as a whole on every
@@ -41,6 +43,10 @@ public:
     int32_t IndexOf(const CPrxProgrammerStream* stream) const;
     // The first stream showing the fixture or sub-fixture proxy.
     CPrxProgrammerStream* FindStream(const CPrxFixtureSub* fixture) const;
+    // Watch sets: every stream; every change of the streams of the selected
+    // fixtures (selected fixtures without a stream skipped).
+    void ObserveStreams(CObserver* area, CWatchSet* set);
+    void ObserveSelectedChanges(CObserver* area, CWatchSet* set, CPrxSelectionFixture* selection);
 
     // Commands to the engine, never undo steps.
     void KnockoutAttribute(uint32_t attribute);

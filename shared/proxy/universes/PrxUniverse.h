@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/universes/BaseUniverse.h"
 #include "engine/universes/UniverseSnapshot.h"
+#include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
 
 #include <array>
@@ -25,7 +26,7 @@ class CPrxUniverseManager;
 // changed or not.
 //
 // User-interface thread only.
-class CPrxUniverse : public CSubject, public CBaseUniverse
+class CPrxUniverse : public CSubject, public CBaseUniverse, public CLabelledObject
 {
 public:
     static constexpr uint32_t kNotifyConnection = 67;
@@ -55,7 +56,8 @@ public:
     // universe and none of them is patched more than once.
     bool IsRangeFree(uint32_t startChannel, uint32_t count) const;
 
-    void SetLabel(const std::string& label);
+    std::string GetLabel() const override { return CBaseUniverse::GetLabel(); }
+    void SetLabel(const std::string& label) override;
     void SetConnection(const CUniverseAddress& connection);
     void SetArtNetDestination(const CIpAddress& destination);
     void SetArtNetSubnet(uint8_t subnet);

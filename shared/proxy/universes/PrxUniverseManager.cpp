@@ -5,7 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "gui/WatchSetFill.h"
+#include "proxy/WatchSetFill.h"
 #include "proxy/Proxy.h"
 #include "proxy/universes/PrxUniverse.h"
 #include "utils/argument/Argument.h"
@@ -263,4 +263,10 @@ void CPrxUniverseManager::ObserveAll(CObserver* area, CWatchSet* set)
         [](const CPrxUniverseManager& manager, uint32_t position) -> CSubject* {
             return manager.GetUniverse(static_cast<int32_t>(position));
         });
+}
+
+std::string CPrxUniverseManager::GetLabelAt(uint32_t index) const
+{
+    const CPrxUniverse* universe = index < GetCount() ? GetUniverse(static_cast<int32_t>(index)) : nullptr;
+    return universe ? universe->GetLabel() : std::string();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/universes/BaseUniverseManager.h"
+#include "proxy/LabelContext.h"
 #include "proxy/Subject.h"
+#include "proxy/universes/PrxUniverse.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +30,7 @@ class CWatchSet;
 // Observers hear NOTIFY_LIST when the number of universes changed.
 //
 // User-interface thread only.
-class CPrxUniverseManager : public CSubject, public CBaseUniverseManager
+class CPrxUniverseManager : public CSubject, public CBaseUniverseManager, public CLabelContext
 {
 public:
     explicit CPrxUniverseManager(CProxy* hub);
@@ -43,6 +45,10 @@ public:
     int32_t IndexOf(const CPrxUniverse* universe) const;
     // The first whose label equals the text without regard to case.
     CPrxUniverse* FindByLabel(const std::string& label) const;
+    // The labels of the universes for the rename dialog, in list order.
+    uint32_t GetLabelCount() const override { return GetCount(); }
+    std::string GetLabelAt(uint32_t index) const override;
+    CLabelledObject* FindLabelled(const std::string& label) const override { return FindByLabel(label); }
     // Port ignored.
     bool IsConnectionUsed(const CUniverseAddress& connection) const;
     // False without a universe at the address's position.
@@ -62,6 +68,7 @@ public:
     // Empties the set and observes every universe proxy through it, as far
     // as its limit goes.
     void ObserveAll(CObserver* area, CWatchSet* set);
+    void ObserveUniverses(CObserver* area, CWatchSet* set) { ObserveAll(area, set); }
 
     // Through the hub; an empty batch is not sent.
     void SendBatch(const CMacroBatch& batch);

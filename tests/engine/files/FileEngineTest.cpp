@@ -87,19 +87,23 @@ protected:
     std::unique_ptr<FakeOwners> owners;
 };
 
-TEST_F(FileEngine, TheFirstStartWaitsForTheShowUntilTheFirstSaveMakesIt)
+TEST_F(FileEngine, TheFirstStartBeginsANewShowAndNeverReadsItBackOverTheOperatorsWork)
 {
     engine->RunStart();
+    EXPECT_FALSE(parts.manager->IsLoading()) << "nothing to wait for";
+    EXPECT_TRUE(fs::exists(data / "show01.xml")) << "the new show is written at once";
+    EXPECT_EQ(owners->Only("reset ").size(), 9u);
     Ticks(40);
-    EXPECT_TRUE(parts.manager->IsLoading()) << "show01.xml does not exist yet";
-    EXPECT_FALSE(parts.manager->IsReadingShow());
 
     owners->content["groups"] = "first groups";
     owners->changed["groups"] = true;
     Ticks(400);
-    ASSERT_TRUE(fs::exists(data / "show01.xml")) << "the ten-second save wrote the show";
+    EXPECT_NE(ReadWholeFile(data / "show01.xml").find("first groups"), std::string::npos)
+        << "the ten-second save wrote the operator's work";
     Ticks(40);
-    EXPECT_FALSE(parts.manager->IsLoading()) << "and the waiting load read it back";
+    EXPECT_FALSE(parts.manager->IsLoading());
+    EXPECT_TRUE(owners->Only("empty ").empty()) << "nothing was emptied";
+    EXPECT_TRUE(owners->Only("read ").empty()) << "nothing was read back";
     EXPECT_EQ(owners->content["groups"], "first groups");
 }
 

@@ -266,7 +266,12 @@ TEST_F(FileManager, AMissingShowIsWaitedForAndALoadIgnoresAnotherLoad)
         manager->Tick(1.0 / 40.0);
     EXPECT_TRUE(manager->IsLoading());
     Send(ECommand::Load, (data / "other.xml").string());
-    EXPECT_EQ(Show(), path) << "a load while one runs is ignored";
+    EXPECT_EQ(Show(), path) << "a load while one runs is refused";
+    EXPECT_EQ(log.CountStarting("A show is loading; not opened: " + (data / "other.xml").string()), 1u);
+    EXPECT_EQ(Failures(), 1) << "the operator hears it";
+    Send(575, (data / "other.xml").string());
+    EXPECT_EQ(log.CountStarting("A show is loading; not imported: "), 1u);
+    EXPECT_EQ(Failures(), 2);
 
     owners->content["actions"] = "saved";
     owners->changed["actions"] = true;
@@ -275,6 +280,40 @@ TEST_F(FileManager, AMissingShowIsWaitedForAndALoadIgnoresAnotherLoad)
     RunLoad();
     EXPECT_EQ(owners->content["actions"], "saved");
     EXPECT_TRUE(Progress().empty()) << "a quiet load reports no progress";
+}
+
+// A first start has no show file: the desk starts on a new show under the
+// name the options give, written at once, and never reads it back over what
+// the operator did meanwhile.
+TEST_F(FileManager, AFirstStartBeginsANewShowAndKeepsWhatIsDoneAfterIt)
+{
+    const fs::path path = data / "show01.xml";
+    ASSERT_FALSE(fs::exists(path));
+    manager->OpenLastShow();
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(fs::path(Show()), path);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(owners->Only("reset ").size(), 9u) << "the sections start as a new show makes them";
+
+    // The operator works; automatic saves follow; nothing is emptied or read.
+    owners->content["fixtures"] = "patched";
+    owners->changed["fixtures"] = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int t = 0; t < 400; ++t)
+            manager->Tick(1.0 / 40.0);
+        manager->Save();
+    }
+    EXPECT_TRUE(owners->Only("empty ").empty());
+    EXPECT_TRUE(owners->Only("read ").empty());
+    EXPECT_EQ(owners->content["fixtures"], "patched");
+    EXPECT_NE(ReadWholeFile(path).find("patched"), std::string::npos);
+
+    // An Open now runs at once.
+    Send(ECommand::Load, path.string());
+    EXPECT_TRUE(manager->IsLoading());
+    RunLoad();
+    EXPECT_EQ(owners->content["fixtures"], "patched");
 }
 
 TEST_F(FileManager, ImportReadsOnlyTheChosenSectionsIntoTheCurrentShow)

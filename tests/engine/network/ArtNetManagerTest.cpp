@@ -11,6 +11,8 @@
 #include <functional>
 
 #include <atomic>
+#include <thread>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -91,6 +93,7 @@ protected:
             links.trigger = [this](int32_t kind, const CActionTrigger& trigger, const CArgument& value, int32_t depth) {
                 EXPECT_EQ(depth, 0);
                 events.push_back(Describe(kind, trigger, value));
+                messagesAtEvent.push_back(parent.notified.size());
             };
         links.listens = std::move(listens);
         links.timecode = [this](int32_t source, const CTimecode& timecode) {
@@ -124,6 +127,8 @@ protected:
     std::shared_ptr<CUniverseSnapshotStore> store = std::make_shared<CUniverseSnapshotStore>();
     std::atomic<uint64_t> now{100000};
     std::vector<std::string> events;
+    // How many messages the parent had been sent when each event was raised.
+    std::vector<size_t> messagesAtEvent;
     std::vector<std::string> timecodes;
     std::unique_ptr<TestSocket> peer;
     std::unique_ptr<CArtNetManager> part;
@@ -182,6 +187,8 @@ TEST_F(ArtNetManagerTest, AUniverseStartsAndStopsReceivingOnTheMonotonicClock)
     const std::vector<std::string> started = {"2 11 1 u5 v0 1.0000", "2 11 0 u5 v0 1.0000", "2 31 1 u5 v1 0.7843",
                                               "2 31 0 u5 v1 0.7843"};
     EXPECT_EQ(events, started);
+    // Message 47 with the levels goes before the events they raise.
+    EXPECT_EQ(messagesAtEvent, std::vector<size_t>(started.size(), 1u));
     events.clear();
 
     levels[0] = 0;
@@ -338,6 +345,57 @@ TEST_F(ArtNetManagerTest, PollsAreAnsweredAFewTimesASecondPerAddress)
     now += 1000;
     ASSERT_TRUE(poller.SendTo(Poll(), kDeskPort));
     EXPECT_EQ(poller.Receive().size(), 239u);
+}
+
+// Another program holds port 6454: the part says so at level 2, keeps
+// trying every 10 s on its own clock and takes the port back once it is
+// free, hearing polls on it again.
+TEST_F(ArtNetManagerTest, ATakenArtNetPortIsTakenBackWhenFreed)
+{
+    auto holder = std::make_unique<TestSocket>(ArtNet::kPort);
+    ASSERT_TRUE(holder->IsBound());
+    Start(false, ArtNet::kPort);
+    // Taken: another port, and a line at level 2.
+    EXPECT_NE(part->GetPort(), ArtNet::kPort);
+    EXPECT_EQ(part->GetWantedPort(), ArtNet::kPort);
+    const auto warnings = log.Find("CArtNetManager", "Art-Net port 6454 is taken");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, 2);
+    const uint16_t other = part->GetPort();
+
+    struct Row
+    {
+        const char* name;
+        bool freeThePort;
+        uint64_t advance;
+        uint16_t port; // 0: still the other port
+    };
+    const Row rows[] = {
+        {"still taken after 10 s", false, 10000, 0},
+        {"freed, before the next try", true, 5000, 0},
+        {"freed, at the next try", true, 5000, ArtNet::kPort},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.freeThePort)
+            holder.reset();
+        now += row.advance;
+        if (row.port == 0) {
+            // Several periods pass on the new clock reading.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_EQ(part->GetPort(), other);
+        } else {
+            ASSERT_TRUE(WaitFor([&] {
+                return part->GetPort() == row.port && part->GetState() == CBaseUdpServer::kRunning;
+            }));
+        }
+    }
+    EXPECT_EQ(log.Find("CArtNetManager", "Art-Net port 6454 is taken").size(), 1u);
+    EXPECT_EQ(log.Find("CArtNetManager", "Art-Net port 6454 is free again").size(), 1u);
+    // Taken back: levels sent to 6454 are heard.
+    ASSERT_TRUE(peer->SendTo(Dmx(2, 0, 2, {33, 44}), ArtNet::kPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    EXPECT_EQ(part->GetLevel(2, 1), 44);
 }
 
 TEST_F(ArtNetManagerTest, EveryPeriodSendsTheEnabledUniversesWithOneSequence)

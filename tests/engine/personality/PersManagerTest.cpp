@@ -332,6 +332,37 @@ TEST_F(PersManagerTest, ManufacturerCommandsAndModelLabels)
     EXPECT_EQ(refreshed, std::vector<CPersManufacturer*>{acme});
 }
 
+// A double quote in a label becomes a single one before the label is made
+// unique, so two models or manufacturers never end with the same label.
+TEST_F(PersManagerTest, QuotesAreReplacedBeforeLabelsAreMadeUnique)
+{
+    struct Case
+    {
+        std::vector<std::string> asked;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {{"A'B", "A\"B"}, {"A'B", "A'B - Copy"}},
+        {{"A\"B", "A'B", "A\"B"}, {"A'B", "A'B - Copy", "A'B - Copy (2)"}},
+        {{"\"Spot\"", "'Spot'"}, {"'Spot'", "'Spot' - Copy"}},
+        {{"Par", "Par\""}, {"Par", "Par'"}},
+    };
+    for (const Case& c : cases)
+    {
+        auto manager = Start();
+        CPersManufacturer* acme = manager->CreateManufacturer("Acme", true, true);
+        std::vector<std::string> models;
+        std::vector<std::string> makers;
+        for (const std::string& label : c.asked)
+        {
+            models.push_back(acme->AddModel(label, -1, true)->GetLabel());
+            makers.push_back(manager->CreateManufacturer(label, true, true)->GetLabel());
+        }
+        EXPECT_EQ(models, c.labels) << c.asked.back();
+        EXPECT_EQ(makers, c.labels) << c.asked.back();
+    }
+}
+
 TEST_F(PersManagerTest, SaveWritesTheFileSafelyAndRenamesFollowTheLabel)
 {
     auto manager = Start();

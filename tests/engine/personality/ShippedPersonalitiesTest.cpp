@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -98,13 +99,62 @@ TEST_F(ShippedPersonalities, EveryFileLoadsSilentlyAndSavesBackByteForByte)
     }
 }
 
+// The shipped files are what the committed script writes, and every mode of
+// every model builds the units of its parts when patched.
+TEST_F(ShippedPersonalities, TheCommittedScriptWritesTheShippedFiles)
+{
+    TemporaryFolder written("stagorin-factory-");
+    const fs::path script = fs::path(STAGORIN_SOURCE_DIR) / "scripts" / "make-factory-personalities.py";
+    ASSERT_TRUE(RunCommand("python3 '" + script.string() + "' '" + written.Path().string() + "'"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(written.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Generic.xml", "Quillon Lumen.xml", "Quorvix.xml"}));
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(RunCommand("xmllint --noout '" + (written / name).string() + "'"));
+        EXPECT_EQ(ReadAll(written / name), ReadAll(kResources / "personalities" / name));
+    }
+    // What an operator patches a small rig from.
+    const std::vector<std::pair<std::string, std::string>> rig = {
+        {"Generic", "Dimmer"},        {"Generic", "Dimmer 16 bit"},   {"Generic", "RGB"},
+        {"Generic", "RGBW"},          {"Generic", "RGBA"},            {"Generic", "RGBAW+UV"},
+        {"Quillon Lumen", "Wash 600 Zoom"}, {"Quillon Lumen", "Spot 300"}, {"Quillon Lumen", "Pixel Bar 8"},
+        {"Quillon Lumen", "Strobe 1500"},   {"Quillon Lumen", "Hazer 900"},
+    };
+    for (const auto& [maker, label] : rig)
+    {
+        SCOPED_TRACE(maker + " " + label);
+        CPersManufacturer* manufacturer = manager->FindFactoryManufacturer(maker);
+        ASSERT_NE(manufacturer, nullptr);
+        manufacturer->LoadNow();
+        CPersModel* model = manufacturer->FindModel(label);
+        ASSERT_NE(model, nullptr);
+        EXPECT_GT(model->GetCountChannel(model->GetCountMode() > 0 ? model->GetMode(0) : nullptr), 0u);
+    }
+    CPersModel* spot = manager->FindFactoryManufacturer("Quillon Lumen")->FindModel("Spot 300");
+    CPersModel* wash = manager->FindFactoryManufacturer("Quillon Lumen")->FindModel("Wash 600 Zoom");
+    ASSERT_NE(spot->FindMode("Basic"), nullptr);
+    ASSERT_NE(spot->FindMode("Extended"), nullptr);
+    ASSERT_NE(wash->FindMode("Compact"), nullptr);
+    ASSERT_NE(wash->FindMode("Extended"), nullptr);
+    EXPECT_EQ(spot->GetCountChannel(spot->FindMode("Extended")), 21u);
+    EXPECT_EQ(wash->GetCountChannel(wash->FindMode("Extended")), 15u);
+    EXPECT_NE(spot->FindMode("Extended")->FindWheelByPart(WheelPart::Reset, 0), nullptr);
+    EXPECT_NE(spot->FindMode("Extended")->FindWheelByPart(WheelPart::Lamp, 0), nullptr);
+}
+
 TEST_F(ShippedPersonalities, EachModelDerivesTheClassItWasWrittenFor)
 {
     const std::map<std::string, std::string> expected = {
-        {"Generic/Dimmer", "Dimmer"},        {"Generic/RGB", "Led"},
+        {"Generic/Dimmer", "Dimmer"},        {"Generic/Dimmer 16 bit", "Dimmer"},
+        {"Generic/RGB", "Led"},              {"Generic/RGBA", "Led"},
         {"Generic/RGBW", "Led"},             {"Generic/RGBAW+UV", "Led"},
         {"Quillon Lumen/Spot 300", "Yoke spot"}, {"Quillon Lumen/Wash 600 Zoom", "Yoke wash"},
         {"Quillon Lumen/Strobe 1500", "Strobe"}, {"Quillon Lumen/Pixel Bar 8", "Led"},
+        {"Quillon Lumen/Hazer 900", "Fog"},
         {"Quorvix/Internal Matrix", "Yoke spot"},
     };
     std::map<std::string, std::string> found;

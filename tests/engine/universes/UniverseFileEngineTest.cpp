@@ -86,6 +86,8 @@ TEST_F(UniverseFileEngine, TheSectionIsSavedLoadedAndResetThroughTheFileManager)
     EXPECT_EQ(engine->GetUniverseManager(), universes);
 
     engine->RunStart();
+    // A first start begins a new show: its two universes are there at once.
+    ASSERT_EQ(universes->GetCount(), 2u);
     Post(EObjectType::UniverseManager, ECommand::Add, CArgument());
     Post(EObjectType::Universe, ECommand::SetLabel, CArgument::CArgumentOfString("Front"), 0);
     Ticks(401);
@@ -98,7 +100,7 @@ TEST_F(UniverseFileEngine, TheSectionIsSavedLoadedAndResetThroughTheFileManager)
     universes->Add(false);
     Post(EObjectType::FileManager, ECommand::Load, CArgument::CArgumentOfString((data / "show01.xml").string()));
     Ticks(40);
-    ASSERT_EQ(universes->GetCount(), 1u);
+    ASSERT_EQ(universes->GetCount(), 3u);
     EXPECT_EQ(universes->GetUniverse(0)->GetLabel(), "Front");
 
     Post(EObjectType::FileManager, ECommand::New, CArgument());

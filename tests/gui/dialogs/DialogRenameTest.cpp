@@ -1,7 +1,7 @@
 #include "gui/dialogs/DialogRename.h"
 
-#include "gui/LabelContext.h"
-#include "gui/LabelledObject.h"
+#include "proxy/LabelContext.h"
+#include "proxy/LabelledObject.h"
 #include "gui/TextClipboard.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
@@ -46,7 +46,7 @@ struct Manager : CLabelContext
     }
     std::uint32_t GetLabelCount() const override { return static_cast<std::uint32_t>(objects.size()); }
     std::string GetLabelAt(std::uint32_t i) const override { return i < objects.size() ? objects[i]->label : ""; }
-    CLabelledObject* FindByLabel(const std::string& label) const override
+    CLabelledObject* FindLabelled(const std::string& label) const override
     {
         for (const auto& o : objects)
             if (CompareNoCase(o->label, label) == 0)

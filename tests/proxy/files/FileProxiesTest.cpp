@@ -10,7 +10,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/files/FileBrowser.h"
-#include "gui/WatchSet.h"
+#include "proxy/WatchSet.h"
 #include "proxy/Observer.h"
 #include "proxy/Proxy.h"
 #include "support/TestFiles.h"

@@ -84,7 +84,7 @@ TEST_F(PrxPersEndToEnd, LoadingMirrorsEverythingBelowEachManufacturerWithEqualDi
         }
         EXPECT_FALSE(manufacturer->IsResyncPending());
     }
-    EXPECT_EQ(models, 9u);
+    EXPECT_EQ(models, 12u) << "the models of the shipped files";
     const std::vector<Mirrored> tree = Tree();
     EXPECT_GT(tree.size(), 60u);
     EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});

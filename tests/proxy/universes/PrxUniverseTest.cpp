@@ -6,7 +6,7 @@
 #include "../ProxyTestSupport.h"
 
 #include "engine/vocabulary/Notification.h"
-#include "gui/WatchSet.h"
+#include "proxy/WatchSet.h"
 #include "proxy/universes/PrxUniverse.h"
 #include "proxy/universes/PrxUniverseManager.h"
 #include "utils/fixtures/FixtureAddress.h"

@@ -17,7 +17,7 @@ public:
     // Empty past the end.
     virtual std::string GetLabelAt(std::uint32_t index) const = 0;
     // The object with that label, compared ignoring case; null when none.
-    virtual CLabelledObject* FindByLabel(const std::string& label) const = 0;
+    virtual CLabelledObject* FindLabelled(const std::string& label) const = 0;
 
 protected:
     ~CLabelContext() = default;

@@ -1,5 +1,5 @@
 #pragma once
-#include "gui/WatchSet.h"
+#include "proxy/WatchSet.h"
 
 #include <type_traits>
 

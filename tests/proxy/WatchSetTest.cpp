@@ -1,5 +1,5 @@
-#include "gui/WatchSet.h"
-#include "gui/WatchSetFill.h"
+#include "proxy/WatchSet.h"
+#include "proxy/WatchSetFill.h"
 
 #include "proxy/Observer.h"
 #include "proxy/Subject.h"
