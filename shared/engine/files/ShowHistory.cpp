@@ -72,6 +72,12 @@ std::string GetShowHistoryFolder(const std::string& historyFolder, const std::st
 bool EnsureFolder(const std::string& path)
 {
     std::error_code error;
+    // A link in its place would take the copies outside the data folder.
+    if (fs::is_symlink(fs::symlink_status(path, error)))
+    {
+        LogMessage(kSource, "Failed to create directory: " + path + ": is a link", 1);
+        return false;
+    }
     if (fs::is_directory(path, error))
         return true;
     fs::create_directories(path, error);
@@ -157,8 +163,10 @@ std::int64_t WallClockSeconds(const CDateAndTime& when)
 
 void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
 {
+    // Only copies directly inside the show's own history folder are pruned:
+    // a folder that is a link, or a link inside it, is never followed.
     std::error_code error;
-    if (!fs::is_directory(folder, error))
+    if (!fs::is_directory(fs::symlink_status(folder, error)) || error)
         return;
     const std::int64_t threshold = WallClockSeconds(now) - kHistoryKeepSeconds;
 
@@ -173,7 +181,7 @@ void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
     for (; !error && it != fs::directory_iterator(); it.increment(error))
     {
         std::error_code entryError;
-        if (!it->is_regular_file(entryError))
+        if (!fs::is_regular_file(it->symlink_status(entryError)) || entryError)
             continue;
         const std::string extension = it->path().extension().string();
         if (CompareNoCase(extension, ".xml") != 0)
@@ -202,13 +210,13 @@ void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
 void PruneAllShowHistory(const std::string& historyFolder, const CDateAndTime& now)
 {
     std::error_code error;
-    if (!fs::is_directory(historyFolder, error))
+    if (!fs::is_directory(fs::symlink_status(historyFolder, error)) || error)
         return;
     fs::directory_iterator it(historyFolder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error))
     {
         std::error_code entryError;
-        if (it->is_directory(entryError))
+        if (fs::is_directory(it->symlink_status(entryError)) && !entryError)
             PruneShowHistory(it->path().string(), now);
     }
 }

@@ -31,7 +31,7 @@ std::string MakeDatedHistoryName(const std::string& showPath, const CDateAndTime
 std::string GetShowHistoryFolder(const std::string& historyFolder, const std::string& showPath);
 
 // True when the folder exists or could be made, with every missing folder
-// above it; a failure is logged.
+// above it; a failure is logged. A link in the folder's place is refused.
 bool EnsureFolder(const std::string& path);
 
 // How the writer puts bytes into a file descriptor; the ordinary ::write

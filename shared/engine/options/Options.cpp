@@ -1169,7 +1169,7 @@ bool COptions::WriteFile()
     else if (!m_saveFailing)
         // A failed save is tried again at every save point; one line says it
         // until a save succeeds.
-        LogMessage(kLogSource, "Failed to save (" + m_filePath + "): " + reason, 1);
+        LogMessage(kLogSource, "Failed to save (" + m_filePath + "): " + reason, 2);
     m_saveFailing = !written;
     return written;
 }

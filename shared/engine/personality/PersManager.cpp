@@ -153,7 +153,8 @@ void CPersManager::RefreshFactory()
     MakeFolder(m_libraryFolder);
     MakeFolder(fs::path(m_libraryFolder) / "User");
     CVersionFile versionFile(m_libraryFolder, m_version);
-    versionFile.RefreshFactory([&files](const fs::path& factory) {
+    // A resource folder without a single "*.xml" changes nothing (logged there).
+    versionFile.RefreshFactory(m_resourceFolder, "*.xml", [&files](const fs::path& factory) {
         bool complete = true;
         for (const std::string& file : files)
         {

@@ -218,8 +218,8 @@ void CLogger::RemoveOldFiles()
         return;
     CMutexLock lock(m_lock.get());
     const unsigned today = m_clock->GetDate().GetDayIndex();
-    std::vector<std::string> files;
-    ListFolderEntries(m_folder, "*.txt", files, true);
+    // Only the log's own files: never through a link, never outside the folder.
+    const std::vector<std::string> files = ListFilesToCleanUp(m_folder, "*.txt");
     for (const std::string& path : files)
     {
         CDate modified;

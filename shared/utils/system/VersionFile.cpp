@@ -2,9 +2,9 @@
 
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
+#include "utils/text/FileReading.h"
 #include "utils/text/FolderListing.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -27,18 +27,14 @@ std::filesystem::path CVersionFile::GetFactoryFolder() const
 
 void CVersionFile::Read()
 {
-    std::FILE* file = std::fopen(m_path.c_str(), "r");
-    if (!file)
-        return;
     std::string text;
-    char buffer[256];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;   // a folder of that name, for one
-    std::fclose(file);
-    if (failed)
+    std::string reason;
+    bool missing = false;
+    if (!ReadFileSafely(m_path.string(), kSmallTextMaxBytes, text, &reason, &missing)) {
+        if (!missing)
+            LogMessage(kLogSource, "Could not read " + m_path.string() + ": " + reason, 1);
         return;
+    }
     m_version.Parse(text);
 }
 
@@ -48,7 +44,11 @@ bool CVersionFile::Write() const
     how.temporaryName = [](const std::string& target, unsigned) { return target + ".tmp"; };
     how.nameCount = 1;
     how.replaceLeftovers = true;
-    return ReplaceFileSafely(m_path.string(), FormatVersionText(m_programVersion), how, nullptr);
+    std::string reason;
+    if (ReplaceFileSafely(m_path.string(), FormatVersionText(m_programVersion), how, &reason))
+        return true;
+    LogMessage(kLogSource, "Could not write " + m_path.string() + ": " + reason, 2);
+    return false;
 }
 
 bool CVersionFile::IsOlderThanProgram()

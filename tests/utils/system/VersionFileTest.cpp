@@ -100,12 +100,17 @@ TEST_F(VersionFileTest, WriteStoresTheProgramVersionWithoutLineEnd)
     EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
 }
 
-TEST_F(VersionFileTest, WriteIntoAMissingFolderFailsQuietly)
+TEST_F(VersionFileTest, WriteIntoAMissingFolderFailsWithALine)
 {
     CVersionFile file(m_root / "no such folder", kProgram);
     EXPECT_FALSE(file.Write());
     EXPECT_FALSE(fs::exists(m_root / "no such folder"));
-    EXPECT_TRUE(g_log.empty());
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0].rfind("VersionFile: Could not write " + (m_root / "no such folder" / "version.txt").string() +
+                                 ": cannot create ",
+                             0),
+              0u)
+        << g_log[0];
 }
 
 struct ContentCase {
