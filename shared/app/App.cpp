@@ -160,7 +160,9 @@ CApp::CApp(const CVersionNumber& version, char** argv)
     // options and shows. Its log goes into a file of its own.
     const std::string refusal = LockDataFolder();
 
-    s_logger = std::make_unique<CLogger>(s_platform->GetDataDirectory(), kLogLevel, s_clock.get());
+    // The log reads the time itself: its stamps stay right while the
+    // user-interface loop, which updates the process clock, is held up.
+    s_logger = std::make_unique<CLogger>(s_platform->GetDataDirectory(), kLogLevel);
     RouteLogMessagesTo(s_logger.get());
 
     if (!refusal.empty())
@@ -187,11 +189,16 @@ std::string CApp::LockDataFolder()
         return notAFile;
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     m_lockDescriptor = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
-    if (m_lockDescriptor < 0 && (errno == EACCES || errno == EROFS))
-        m_lockDescriptor = ::open(path.c_str(), O_RDONLY | flags);   // a folder that cannot be written
+    int error = errno;
+    if (m_lockDescriptor < 0 && (error == EACCES || error == EROFS))
+    {
+        // A folder that cannot be written: a lock file already there still works.
+        m_lockDescriptor = ::open(path.c_str(), O_RDONLY | flags);
+        if (m_lockDescriptor < 0 && errno != ENOENT)
+            error = errno;
+    }
     if (m_lockDescriptor < 0)
     {
-        const int error = errno;
         if (error == ELOOP || error == EISDIR)
             return notAFile;
         // Without the file the desk still runs (its saves will say why they

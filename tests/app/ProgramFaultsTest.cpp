@@ -216,4 +216,18 @@ TEST_F(ProgramFaults, FiveThousandShowsDoNotHoldUpTheStart)
                 static_cast<long long>(end.took.count()));
 }
 
+TEST_F(ProgramFaults, AHangUpEndsTheDeskAsATerminationDoesWithItsExitSaves)
+{
+    CDesk desk(Program(), Environment(), Output("hangup"));
+    ASSERT_TRUE(desk.WaitUntilReady());
+    const auto deadline = Clock::now() + kGiveUpAfter;
+    while (desk.Running() && !HasPrefix(LogTexts(), "EngineThread|Open") && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ExpectCleanEnd(desk.Stop(SIGHUP));
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_TRUE(HasPrefix(texts, "EngineThread|Close"));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Logger|Close");
+}
+
 } // namespace

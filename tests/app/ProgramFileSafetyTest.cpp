@@ -10,12 +10,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -234,6 +236,57 @@ TEST_F(ProgramFileSafety, ALockFileThatIsNotARegularFileEndsTheDeskWithStatusOne
         EXPECT_FALSE(fs::exists(Data() / "options.xml")) << "nothing was started";
         EXPECT_EQ(ReadWholeFile(Outside() / "file"), "someone else's");
         EXPECT_FALSE(fs::exists(Outside() / "nothing"));
+    }
+}
+
+// A data folder the desk cannot write into: on a read-only mount, and on a
+// mount that is full. Each run gets a mount namespace of its own, so the
+// mounts end with it.
+TEST_F(ProgramFileSafety, AFolderThatCannotBeWrittenIsSaidOnTheTerminalAndInTheExitStatus)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounts need root";
+    struct Case
+    {
+        const char* name;
+        std::string mount;   // shell commands run in the namespace before the desk
+        std::string reason;  // what the save failure says
+    };
+    const std::string data = "'" + Data().string() + "'";
+    const std::vector<Case> cases = {
+        {"read-only", "mount --bind " + data + " " + data + " && mount -o remount,bind,ro " + data,
+         "Read-only file system"},
+        {"full",
+         "mount -t tmpfs -o size=256k tmpfs " + data + " && mkdir -p " + data +
+             "/Logs && (dd if=/dev/zero of=" + data + "/filler bs=4k 2>/dev/null; true)",
+         "No space left on device"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Data());
+        fs::create_directories(Data());
+        const std::vector<std::string> wrapper = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                                                  c.mount + " && exec \"$0\""};
+        CDesk desk(Program(), Environment(), Output(c.name), wrapper);
+        ASSERT_TRUE(desk.Started());
+        desk.WaitUntilReady();
+        // The options are saved as the desk starts; give it the time to try.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const std::string said = "Cannot save " + (Data() / "options.xml").string() + ": ";
+        while (desk.Running() && ReadWholeFile(Output(c.name)).find(said) == std::string::npos &&
+               Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const SEnd end = desk.Stop(SIGTERM);
+        EXPECT_FALSE(end.gaveUp);
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.exitCode, 2) << "the last save failed";
+        const std::string output = ReadWholeFile(Output(c.name));
+        EXPECT_NE(output.find(said), std::string::npos) << output;
+        EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+        EXPECT_NE(output.find("Not saved: " + (Data() / "options.xml").string() + " ("), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(Data() / "options.xml")) << "the mount is gone, nothing reached the folder";
     }
 }
 

@@ -58,19 +58,27 @@ struct SEnd
 class CDesk
 {
 public:
-    CDesk(const fs::path& program, const std::vector<std::string>& environment, const fs::path& output)
+    // With a wrapper the first word of it is started, with its other words
+    // and then the program as arguments (a command that runs the program in
+    // namespaces of its own, say).
+    CDesk(const fs::path& program, const std::vector<std::string>& environment, const fs::path& output,
+          const std::vector<std::string>& wrapper = {})
     {
         std::vector<char*> envp;
         for (const std::string& entry : environment)
             envp.push_back(const_cast<char*>(entry.c_str()));
         envp.push_back(nullptr);
-        std::string path = program.string();
-        char* argv[] = {path.data(), nullptr};
+        std::vector<std::string> words = wrapper;
+        words.push_back(program.string());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         m_started = Clock::now();
-        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        if (posix_spawn(&m_pid, words.front().c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = 0;
         posix_spawn_file_actions_destroy(&actions);
     }

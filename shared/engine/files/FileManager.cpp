@@ -8,6 +8,7 @@
 #include "engine/files/FileBrowser.h"
 #include "engine/files/ShowHistory.h"
 #include "engine/options/Options.h"
+#include "utils/system/SaveReport.h"
 #include "utils/argument/Argument.h"
 #include "utils/time/Clock.h"
 #include "utils/log/LogMessage.h"
@@ -292,6 +293,7 @@ bool CFileManager::Write()
     {
         if (!KeepDamagedFile(path, m_unreadReason, kSource))
         {
+            ReportSave(path, false, "no copy of the file that could not be read could be kept");
             SendToInterface(ECommand::ccBeepFailure);
             return false;
         }

@@ -3,6 +3,7 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
+#include "utils/system/SaveReport.h"
 
 #include <cerrno>
 #include <chrono>
@@ -98,12 +99,11 @@ bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
     how.nameCount = kTempNameCount;
     how.write = writeFunction;
     std::string reason;
-    if (!ReplaceFileSafely(showPath, text, how, &reason))
-    {
+    const bool saved = ReplaceFileSafely(showPath, text, how, &reason);
+    if (!saved)
         LogSaveFailure(reason);
-        return false;
-    }
-    return true;
+    ReportSave(showPath, saved, reason);
+    return saved;
 }
 
 bool MoveShowToHistory(const std::string& showPath, const std::string& historyFolder)

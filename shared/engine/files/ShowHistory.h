@@ -44,7 +44,8 @@ using ShowWriteFunction = std::function<ssize_t(int fd, const void* data, std::s
 // over the show file; a show that is a link is written through to the file it
 // leads to, and the file keeps its permission bits. On any failure the
 // temporary file is removed, the show file stays as it was, "Could not save
-// showfile. " with the reason is logged and the result is false.
+// showfile. " with the reason is logged and the result is false. The result
+// goes to the save report (SaveReport.h) either way.
 bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
                          const ShowWriteFunction& writeFunction = {});
 

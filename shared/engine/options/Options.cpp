@@ -6,6 +6,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/options/OptionsAudioIn.h"
+#include "utils/system/SaveReport.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/net/AddressTexts.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -1150,8 +1151,10 @@ bool COptions::WriteFile()
 
     // A file that could not be read is kept before the defaults replace it.
     if (!m_unreadReason.empty()) {
-        if (!KeepDamagedFile(m_filePath, m_unreadReason, kLogSource))
+        if (!KeepDamagedFile(m_filePath, m_unreadReason, kLogSource)) {
+            ReportSave(m_filePath, false, "no copy of the file that could not be read could be kept");
             return false;
+        }
         m_unreadReason.clear();
     }
 
@@ -1164,6 +1167,7 @@ bool COptions::WriteFile()
     how.newFileMode = 0644;
     std::string reason;
     const bool written = ReplaceFileSafely(m_filePath, text, how, &reason);
+    ReportSave(m_filePath, written, reason);
     if (written)
         LogMessage(kLogSource, "Saved (" + m_filePath + ")", 1);
     else if (!m_saveFailing)

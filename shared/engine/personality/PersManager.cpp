@@ -199,7 +199,15 @@ void CPersManager::LoadFile(const std::string& path, bool user)
     }
     const TiXmlElement* root = document.FirstChildElement(PersXml::kPersonalities);
     if (!root)
+    {
+        const TiXmlElement* first = document.RootElement();
+        Log("No \"" + std::string(PersXml::kPersonalities) + "\" element in \"" + path + "\" (its root is \"" +
+            (first ? first->ValueStr() : std::string()) + "\"); the file is skipped");
         return;
+    }
+    // Labels this file brought; one an earlier file of the folder brought
+    // (in another letter case, say) is that file's manufacturer.
+    std::vector<const CPersManufacturer*> ownManufacturers;
     int32_t revision = 1;
     for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement())
     {
@@ -215,8 +223,18 @@ void CPersManager::LoadFile(const std::string& path, bool user)
         std::string text = label;
         std::replace(text.begin(), text.end(), '"', '\'');
         CPersManufacturer* manufacturer = user ? FindUserManufacturer(text) : FindFactoryManufacturer(text);
+        if (manufacturer &&
+            std::find(ownManufacturers.begin(), ownManufacturers.end(), manufacturer) == ownManufacturers.end())
+        {
+            Log("The manufacturer \"" + text + "\" in \"" + path + "\" clashes with \"" + manufacturer->GetLabel() +
+                "\" of another file and is skipped");
+            continue;
+        }
         if (!manufacturer)
+        {
             manufacturer = CreateManufacturer(text, true, user);
+            ownManufacturers.push_back(manufacturer);
+        }
         manufacturer->SetRevision(revision);
     }
 }

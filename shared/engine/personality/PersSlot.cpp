@@ -555,8 +555,17 @@ void CPersSlot::ReadXml(const TiXmlElement* element)
         }
         else if (CompareNoCase(name, PersXml::kRange) == 0)
         {
-            if (!record.ReadXml(child))
+            bool boundsRefused = false;
+            if (!record.ReadXml(child, &boundsRefused))
                 LogHeldOffset();
+            if (boundsRefused)
+            {
+                const CPersModel* model = (m_wheel ? m_wheel->GetModel() : nullptr);
+                LogMessage(kPersModelLogSource,
+                           "ERROR: Range \"" + std::string(child->GetText() ? child->GetText() : "") + "\" of model \"" +
+                               (model ? model->GetLabel() : std::string()) + "\" outside 0..255, ignored.",
+                           1);
+            }
             AddRange(record, -1, true);
         }
         else if (CompareNoCase(name, PersXml::kPrism) == 0)

@@ -958,8 +958,17 @@ void CPersWheel::ReadXml(const TiXmlElement* element)
         const std::string name = child->Value();
         if (name == PersXml::kRange)
         {
-            if (!record.ReadXml(child))
+            bool boundsRefused = false;
+            if (!record.ReadXml(child, &boundsRefused))
                 LogHeldOffset();
+            if (boundsRefused)
+            {
+                const CPersModel* model = GetModel();
+                LogMessage(kPersModelLogSource,
+                           "ERROR: Range \"" + std::string(child->GetText() ? child->GetText() : "") + "\" of model \"" +
+                               (model ? model->GetLabel() : std::string()) + "\" outside 0..255, ignored.",
+                           1);
+            }
             AddRange(record, true);
         }
         else if (name == PersXml::kSlot)
