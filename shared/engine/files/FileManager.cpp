@@ -40,6 +40,9 @@ CFileManager::~CFileManager()
 void CFileManager::Init()
 {
     PruneAllHistory();
+    // Left by saves cut short; a thousand of them would stop every save.
+    if (m_options)
+        RemoveShowTempFiles(GetShowPath());
 }
 
 void CFileManager::ForgetParts()

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -21,6 +22,8 @@ namespace
 {
 const char* const kSource = "FileManager";
 constexpr unsigned kTempNameCount = 1000;
+// The longest file name the file systems the desk runs on take.
+constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::int64_t kHistoryKeepSeconds = 7 * 24 * 60 * 60;
 // Julian day number of 1970-01-01.
 constexpr std::int64_t kEpochDayNumber = 2440588;
@@ -43,7 +46,11 @@ std::string GetShowStem(const std::string& showPath)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return name;
-    return name.substr(0, dot);
+    std::string stem = name.substr(0, dot);
+    // "...xml" would give "..": a history folder named so is the data folder.
+    if (stem == "." || stem == "..")
+        return name;
+    return stem;
 }
 
 std::string MakeShowTempName(const std::string& showPath, unsigned n)
@@ -51,7 +58,27 @@ std::string MakeShowTempName(const std::string& showPath, unsigned n)
     char number[16];
     std::snprintf(number, sizeof(number), "%03u", n);
     const fs::path path(showPath);
-    return (path.parent_path() / (GetShowStem(showPath) + "_temp" + number + ".xml")).string();
+    const std::string suffix = std::string("_temp") + number + ".xml";
+    // The name fits within the file system's limit however long the show's is.
+    std::string stem = GetShowStem(showPath);
+    if (stem.size() + suffix.size() > kMaxFileNameBytes)
+        stem.resize(kMaxFileNameBytes - suffix.size());
+    return (path.parent_path() / (stem + suffix)).string();
+}
+
+void RemoveShowTempFiles(const std::string& showPath)
+{
+    if (showPath.empty())
+        return;
+    for (unsigned n = 0; n < kTempNameCount; ++n)
+    {
+        const std::string name = MakeShowTempName(showPath, n);
+        struct stat info {};
+        // Only the desk's own leftovers: regular files, never through a link.
+        if (name != showPath && ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::unlink(name.c_str()) == 0)
+            LogMessage(kSource, "Removed a leftover temporary file: " + name, 1);
+    }
 }
 
 std::string MakeDatedHistoryName(const std::string& showPath, const CDateAndTime& when)
@@ -115,6 +142,12 @@ bool MoveShowToHistory(const std::string& showPath, const std::string& historyFo
     if (!EnsureFolder(folder))
         return false;
     const fs::path destination = fs::path(folder) / fs::path(showPath).filename();
+    if (fs::equivalent(destination, showPath, error))
+    {
+        LogMessage(kSource, "Failed to move file to history: " + destination.string() + " is the show itself", 1);
+        return false;
+    }
+    error.clear();
     if (fs::exists(destination, error))
     {
         fs::remove(destination, error);
