@@ -79,11 +79,14 @@ TEST_F(ProgramFaults, OptionsAndShowThatAreFoldersAreLoggedAndTheDeskRuns)
     const std::string optionsLine = "Options|Could not read " + (Data() / "options.xml").string() + ": is a folder";
     const std::string showLine =
         "FileManager|Could not load showfile " + (Data() / "show01.xml").string() + ": is a folder";
-    ExpectCleanEnd(RunUntilLogged({optionsLine, showLine}));
+    // The options could not be saved: the exit status says so.
+    ExpectCleanEnd(RunUntilLogged({optionsLine, showLine}), 2);
     const std::vector<std::string> texts = LogTexts();
     EXPECT_TRUE(HasPrefix(texts, optionsLine));
     EXPECT_TRUE(HasPrefix(texts, showLine));
     EXPECT_TRUE(HasPrefix(texts, "Options|Failed to save (" + (Data() / "options.xml").string() + "): "));
+    EXPECT_NE(ReadWholeFile(Output("run")).find("Cannot save " + (Data() / "options.xml").string() + ": "),
+              std::string::npos);
     EXPECT_TRUE(fs::is_directory(Data() / "options.xml"));
     EXPECT_TRUE(fs::is_directory(Data() / "show01.xml"));
 }

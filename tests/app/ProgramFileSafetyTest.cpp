@@ -64,10 +64,10 @@ protected:
     fs::path Outside() const { return m_home / "outside"; }
     // Asks the desk to quit once every line was logged and checks that it
     // ended cleanly and soon after the signal.
-    void RunAndExpect(const std::vector<std::string>& lines)
+    void RunAndExpect(const std::vector<std::string>& lines, int exitCode = 0)
     {
         const SEnd end = RunUntilLogged(lines);
-        ExpectCleanEnd(end);
+        ExpectCleanEnd(end, exitCode);
         EXPECT_LT(end.afterSignal, std::chrono::milliseconds(5000)) << "the desk took long to end";
         const std::vector<std::string> texts = LogTexts();
         for (const std::string& line : lines)
@@ -85,6 +85,7 @@ TEST_F(ProgramFileSafety, FilesTheDeskWritesBackThatAreNodesOrLinksToNodesAreLef
         const char* name;
         std::function<void()> prepare;
         std::vector<std::string> lines;
+        int exitCode;   // 2: a save of the options or the show failed
     };
     const fs::path options = Data() / "options.xml";
     const fs::path colours = Common() / "Colours" / "version.txt";
@@ -93,15 +94,18 @@ TEST_F(ProgramFileSafety, FilesTheDeskWritesBackThatAreNodesOrLinksToNodesAreLef
          [&] { fs::create_symlink(node, options); },
          {"Options|Could not read " + options.string() + ": not a regular file",
           "Options|Failed to save (" + options.string() + "): cannot replace " + node.string() +
-              ": not a regular file"}},
+              ": not a regular file"},
+         2},
         {"the show file a node",
          [&] { WriteText(options, OptionsNamingShow(node)); },
-         {"FileManager|Could not load showfile " + node.string() + ": not a regular file"}},
+         {"FileManager|Could not load showfile " + node.string() + ": not a regular file"},
+         0},
         {"the colour library's version file a link to a node",
          [&] { fs::create_symlink(node, colours); },
          {"VersionFile|Could not read " + colours.string() + ": not a regular file",
           "VersionFile|Could not write " + colours.string() + ": cannot replace " + node.string() +
-              ": not a regular file"}},
+              ": not a regular file"},
+         0},
     };
     for (const Case& c : cases)
     {
@@ -111,7 +115,7 @@ TEST_F(ProgramFileSafety, FilesTheDeskWritesBackThatAreNodesOrLinksToNodesAreLef
         fs::create_directories(Data());
         fs::create_directories(Common() / "Colours");
         c.prepare();
-        RunAndExpect(c.lines);
+        RunAndExpect(c.lines, c.exitCode);
         EXPECT_TRUE(IsCharacterNode(node)) << "the node was replaced";
         for (const auto& entry : fs::directory_iterator(Outside()))
             EXPECT_EQ(entry.path(), node) << "nothing new beside the node";
@@ -152,8 +156,10 @@ TEST_F(ProgramFileSafety, FifosAndEndlessFilesNeitherBlockNorExhaustTheDesk)
         {
             ASSERT_EQ(::mkfifo(c.versionFile.c_str(), 0644), 0);
         }
-        const std::string source = c.versionFile.filename() == "options.xml" ? "Options" : "VersionFile";
-        RunAndExpect({source + "|Could not read " + c.versionFile.string() + ": not a regular file"});
+        const bool options = c.versionFile.filename() == "options.xml";
+        RunAndExpect({std::string(options ? "Options" : "VersionFile") + "|Could not read " +
+                      c.versionFile.string() + ": not a regular file"},
+                     options ? 2 : 0);
         if (c.endless)
             EXPECT_TRUE(IsCharacterNode(zero));
         else

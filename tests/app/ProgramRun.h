@@ -265,12 +265,14 @@ protected:
     fs::path m_home;
 };
 
-inline void ExpectCleanEnd(const SEnd& end)
+// An end the desk chose: no signal, in time, with the status (2 when its
+// last save failed).
+inline void ExpectCleanEnd(const SEnd& end, int exitCode = 0)
 {
     EXPECT_FALSE(end.gaveUp);
     EXPECT_EQ(end.signal, 0) << "the desk ended by a signal";
     EXPECT_TRUE(end.exited);
-    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.exitCode, exitCode);
 }
 
 } // namespace programrun

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -207,7 +208,7 @@ void CPersManager::LoadFile(const std::string& path, bool user)
     }
     // Labels this file brought; one an earlier file of the folder brought
     // (in another letter case, say) is that file's manufacturer.
-    std::vector<const CPersManufacturer*> ownManufacturers;
+    std::unordered_set<const CPersManufacturer*> ownManufacturers;
     int32_t revision = 1;
     for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement())
     {
@@ -223,8 +224,7 @@ void CPersManager::LoadFile(const std::string& path, bool user)
         std::string text = label;
         std::replace(text.begin(), text.end(), '"', '\'');
         CPersManufacturer* manufacturer = user ? FindUserManufacturer(text) : FindFactoryManufacturer(text);
-        if (manufacturer &&
-            std::find(ownManufacturers.begin(), ownManufacturers.end(), manufacturer) == ownManufacturers.end())
+        if (manufacturer && ownManufacturers.count(manufacturer) == 0)
         {
             Log("The manufacturer \"" + text + "\" in \"" + path + "\" clashes with \"" + manufacturer->GetLabel() +
                 "\" of another file and is skipped");
@@ -233,7 +233,7 @@ void CPersManager::LoadFile(const std::string& path, bool user)
         if (!manufacturer)
         {
             manufacturer = CreateManufacturer(text, true, user);
-            ownManufacturers.push_back(manufacturer);
+            ownManufacturers.insert(manufacturer);
         }
         manufacturer->SetRevision(revision);
     }
