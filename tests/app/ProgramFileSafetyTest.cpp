@@ -160,10 +160,7 @@ TEST_F(ProgramFileSafety, FifosAndEndlessFilesNeitherBlockNorExhaustTheDesk)
         RunAndExpect({std::string(options ? "Options" : "VersionFile") + "|Could not read " +
                       c.versionFile.string() + ": not a regular file"},
                      options ? 2 : 0);
-        if (c.endless)
-            EXPECT_TRUE(IsCharacterNode(zero));
-        else
-            EXPECT_TRUE(IsFifo(c.versionFile)) << "the FIFO was replaced";
+        EXPECT_TRUE(c.endless ? IsCharacterNode(zero) : IsFifo(c.versionFile)) << "the node or FIFO was replaced";
     }
 }
 

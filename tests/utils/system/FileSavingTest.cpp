@@ -135,7 +135,9 @@ TEST_F(FileSaving, OnlyARegularFileIsReplacedAndANodeOrFifoIsLeftAlone)
     struct stat info {};
     EXPECT_TRUE(::lstat((dir / "fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     if (node)
+    {
         EXPECT_TRUE(::lstat((dir / "node").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+    }
     // Nothing was left beside them.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), node ? 4 : 2);
     EXPECT_TRUE(fs::is_symlink(dir / "to-fifo"));

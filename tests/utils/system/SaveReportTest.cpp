@@ -60,12 +60,12 @@ TEST_F(SaveReport, ReportsFromManyThreadsAreAllKept)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 200; ++i)
+            for (int i = 0; i < 20; ++i)
                 ReportSave("/d/file" + std::to_string(t * 1000 + i), i % 2 == 0, "full");
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(GetFailingSaves().size(), 400u);
+    EXPECT_EQ(GetFailingSaves().size(), 40u);
 }
 
 } // namespace

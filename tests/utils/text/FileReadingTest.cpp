@@ -60,7 +60,9 @@ TEST(FileReading, ReadsOnlyRegularFilesUpToTheLimitWithoutBlocking)
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         EXPECT_EQ(text, c.read ? c.text : "");
         if (!c.read)
+        {
             EXPECT_EQ(reason, c.reason);
+        }
         EXPECT_EQ(missing, c.missing);
     }
 }
