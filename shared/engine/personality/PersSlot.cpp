@@ -12,6 +12,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/fixtures/RangeBounds.h"
 #include "utils/argument/Argument.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/digest/DigestBuilder.h"
@@ -555,10 +556,9 @@ void CPersSlot::ReadXml(const TiXmlElement* element)
         }
         else if (CompareNoCase(name, PersXml::kRange) == 0)
         {
-            bool boundsRefused = false;
-            if (!record.ReadXml(child, &boundsRefused))
+            if (!record.ReadXml(child))
                 LogHeldOffset();
-            if (boundsRefused)
+            if (HasBoundsOutsideByte(child->GetText()))
             {
                 const CPersModel* model = (m_wheel ? m_wheel->GetModel() : nullptr);
                 LogMessage(kPersModelLogSource,

@@ -12,6 +12,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/fixtures/RangeBounds.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -958,10 +959,9 @@ void CPersWheel::ReadXml(const TiXmlElement* element)
         const std::string name = child->Value();
         if (name == PersXml::kRange)
         {
-            bool boundsRefused = false;
-            if (!record.ReadXml(child, &boundsRefused))
+            if (!record.ReadXml(child))
                 LogHeldOffset();
-            if (boundsRefused)
+            if (HasBoundsOutsideByte(child->GetText()))
             {
                 const CPersModel* model = GetModel();
                 LogMessage(kPersModelLogSource,
