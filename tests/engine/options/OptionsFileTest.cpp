@@ -418,10 +418,10 @@ TEST_F(OptionsFileTest, AShowFileWithoutAFolderLiesInTheDataFolder)
         {"/elsewhere/gig.xml", "/elsewhere/gig.xml"},
         // File names are bytes: a file whose name is not UTF-8 is the one
         // opened (and saved), not one named by the characters read.
-        {"Th\xe9atre.xml", (folder / "Th\xe9atre.xml").string()},
+        {"Th\xe9" "atre.xml", (folder / "Th\xe9" "atre.xml").string()},
         {"Caf\xc3\xa9.xml", (folder / "Caf\xc3\xa9.xml").string()},   // UTF-8 stays UTF-8
     };
-    WriteText((folder / "Th\xe9atre.xml").string(), "<show/>");
+    WriteText((folder / "Th\xe9" "atre.xml").string(), "<show/>");
     for (const auto& [text, path] : cases) {
         Load(FileWith("<show_file>" + text + "</show_file>"));
         EXPECT_EQ(options->GetShowFile(), path) << text;

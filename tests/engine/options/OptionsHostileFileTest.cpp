@@ -106,6 +106,7 @@ TEST_F(OptionsHostileFileTest, LongForwardListsAreCutSoThatTheFileWrittenBackRea
     const std::string file = "<quorvix><options><forward_osc forward=\"true\">" + list +
                              "</forward_osc><forward_udp>" + list + "</forward_udp></options></quorvix>";
     ASSERT_LT(file.size(), kXmlOptionsMaxBytes);
+    Make();
     const std::string written = LoadAndSave(file);
     EXPECT_EQ(options->GetOscForwardCount(), 4096u);
     EXPECT_EQ(options->GetUdpForwardCount(), 4096u);
@@ -116,7 +117,9 @@ TEST_F(OptionsHostileFileTest, LongForwardListsAreCutSoThatTheFileWrittenBackRea
     options->AddOscForwardAddress();
     EXPECT_EQ(options->GetOscForwardCount(), 4096u);
     EXPECT_TRUE(Logged("A forward list holds at most 4096 addresses"));
-    EXPECT_EQ(LoadAndSave(written), written);
+    const std::string again = LoadAndSave(written);
+    // Compared whole, not printed: the texts are long.
+    EXPECT_TRUE(again == written) << again.size() << " bytes against " << written.size();
     EXPECT_EQ(options->GetUdpForwardCount(), 4096u);
 }
 
