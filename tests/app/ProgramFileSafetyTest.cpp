@@ -99,7 +99,7 @@ TEST_F(ProgramFileSafety, FilesTheDeskWritesBackThatAreNodesOrLinksToNodesAreLef
         {"the show file a node",
          [&] { WriteText(options, OptionsNamingShow(node)); },
          {"FileManager|Could not load showfile " + node.string() + ": not a regular file"},
-         0},
+         2},   // the show saved on the way out is refused
         {"the colour library's version file a link to a node",
          [&] { fs::create_symlink(node, colours); },
          {"VersionFile|Could not read " + colours.string() + ": not a regular file",
