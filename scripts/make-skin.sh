@@ -57,9 +57,33 @@ icon() {
 icon check 8 none "polyline 10,34 26,50 54,14"
 icon up 2 white "polygon 32,12 56,48 8,48"
 icon down 2 white "polygon 32,52 56,16 8,16"
-icon grip_up 6 white "line 12,44 52,44" "line 12,54 52,54" "polygon 32,8 48,28 16,28"
-icon graph 4 none "polyline 6,56 18,40 30,46 42,20 58,8" "line 6,58 58,58"
 icon swatch 2 white "roundrectangle 8,8 56,56 8,8"
+
+# ---- Pieces drawn by their alpha ----------------------------------------------------
+# alpha_piece FILE WIDTH HEIGHT BACKGROUND_GREY DRAW...: the drawing is made in
+# greys and the grey becomes the alpha of a white piece (black transparent,
+# white opaque), so a piece can hold shades lower than its ground.
+alpha_piece() {
+  local out=$1 width=$2 height=$3 ground=$4
+  shift 4
+  draw "$out" -size "${width}x${height}" "xc:$ground" "$@" -background white -alpha shape
+}
+
+# "graph": one segment of the soft fader's level meter, 64 x 4 (the fader
+# scales it to its thickness less 10 and stacks it with a pitch of 5): a bar
+# with soft ends, fully opaque along its two middle rows.
+alpha_piece "$display/graph-64.png" 64 4 black \
+  -fill "gray(80%)" -draw "roundrectangle 0,0 63,3 2,2" \
+  -fill white -draw "line 2,1 61,1" -draw "line 2,2 61,2"
+
+# "grip_up": the grip stamped, pixels and alpha, into the middle of a
+# scrollbar thumb, 20 x 12: three ridges, each a lit edge over a shadow, on
+# the alpha of the thumb's fill panel (0x99, the interior of "fill_up").
+alpha_piece "$display/grip_up-20.png" 20 12 "gray(60%)" \
+  -fill white -draw "line 3,2 16,2" -draw "line 3,5 16,5" -draw "line 3,8 16,8" \
+  -fill "gray(15%)" -draw "line 3,3 16,3" -draw "line 3,6 16,6" -draw "line 3,9 16,9" \
+  -fill "gray(60%)" -draw "point 3,2" -draw "point 16,2" -draw "point 3,5" -draw "point 16,5" \
+  -draw "point 3,8" -draw "point 16,8"
 
 # ---- Skin images shared by every edition ---------------------------------------------
 # button FILE WIDTH HEIGHT TOP BOTTOM BORDER: a rounded face with a vertical gradient.

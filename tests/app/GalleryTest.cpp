@@ -12,6 +12,7 @@
 #include "support/WidgetGallery.h"
 #include "support/EntryWidgetGallery.h"
 #include "support/ListGallery.h"
+#include "support/GlyphSheetGallery.h"
 #include "gui/MouseCursor.h"
 
 #include <SDL.h>
@@ -232,6 +233,17 @@ TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
     EXPECT_TRUE(Near(at("led on pressed", 32, 33), 255, 0, 0));
     EXPECT_FALSE(Near(at("led none", 32, 32), 255, 0, 0));
     EXPECT_FALSE(Near(at("led off", 32, 32), 255, 0, 0));
+    // Their looks are blended: the rounded corners show the ground, not black.
+    for (const char* led : {"led none", "led off", "led on", "led on pressed", "led wide", "led menu"}) {
+        for (const gallery::Cell& cell : cells) {
+            if (cell.name != led)
+                continue;
+            const int w = cell.area->GetWidth();
+            const int h = cell.area->GetHeight();
+            for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+                EXPECT_TRUE(Near(at(led, x, y), ground, ground, ground)) << led << " corner " << x << "," << y;
+        }
+    }
     // The caption bar: its panel is the text colour at alpha 153 over black.
     EXPECT_TRUE(Near(at("caption", 45, 100), Over(text, 153, 0), Over(text, 153, 0), Over(text, 153, 0)));
     // Group boxes: the frame in the text colour 4 pixels down, the ground inside.
@@ -377,6 +389,25 @@ TEST_F(GalleryTest, TheSecondPageShowsTheEntryAndIndicatorWidgets)
     const CColourRgba red = blended(false, true, CColourRgba(255, 0, 0, 255));
     EXPECT_GT(red.GetRed(), ground);
     EXPECT_TRUE(Near(at("colour sample", 50, 25), red.GetRed(), red.GetGreen(), red.GetBlue()));
+    // Thumbs show a grip of ridges in their middle and their fill round it:
+    // the shaded bar's thumb spans rows 96 to 125, the horizontal bar's
+    // columns 150 to 209.
+    const auto grip = [&](const char* bar, bool horizontal, int middle) {
+        const auto along = [&](int a, int b) { return horizontal ? at(bar, a, b) : at(bar, b, a); };
+        const int fill = along(middle - 10, 20).GetRed();
+        EXPECT_GT(fill, ground) << bar;
+        EXPECT_EQ(along(middle, 6).GetRed(), fill) << bar << ": the fill beside the grip";
+        int lit = 0;
+        int shadow = 0;
+        for (int a = middle - 6; a < middle + 6; ++a) {
+            lit += along(a, 20).GetRed() > fill + 40;
+            shadow += along(a, 20).GetRed() < fill - 20;
+        }
+        EXPECT_GE(lit, 2) << bar;
+        EXPECT_GE(shadow, 2) << bar;
+    };
+    grip("scrollbar shaded", false, 111);
+    grip("scrollbar horizontal", true, 180);
     // A disabled scrollbar stipples its thumb (rows 96 to 125) with the ground.
     EXPECT_TRUE(Near(at("scrollbar disabled", 1, 96), ground, ground, ground));
     EXPECT_TRUE(Near(at("scrollbar disabled", 0, 97), ground, ground, ground));
@@ -447,11 +478,29 @@ TEST_F(GalleryTest, TheListPageShowsGridsAndFaders)
         EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
     }
     const std::uint8_t ground = 48;
-    // Row 2 is highlighted: a grey lighter than the ground (rows start at 38).
-    const CColourRgba highlighted = CellPixel(shot, cells, "grid", 20, 38 + 2 * 45 + 4);
-    EXPECT_GT(highlighted.GetRed(), ground);
-    EXPECT_TRUE(Near(highlighted, highlighted.GetRed(), highlighted.GetRed(), highlighted.GetRed()));
+    // Row 2 is highlighted (rows start at 38): the text colour (208) times 0.6.
+    EXPECT_TRUE(Near(CellPixel(shot, cells, "grid", 20, 38 + 2 * 45 + 4), 124, 124, 124));
     EXPECT_TRUE(Near(CellPixel(shot, cells, "grid", 20, 38 + 1 * 45 + 4), ground, ground, ground));
+    // Soft faders 70 x 180: 22 segments of pitch 5 from y = 35, bottom up;
+    // segment i's middle row is at 35 + 110 - 5 (i + 1) + 1. Below the lowest
+    // level it is lit in the text colour, up to the highest at 60 %, above at
+    // 30 %.
+    const auto segment = [&](const char* fader, int i) { return CellPixel(shot, cells, fader, 35, 141 - 5 * i); };
+    const std::uint8_t full = 208;
+    const std::uint8_t part = CColourRgba(208, 208, 208, 255).Scaled(0.6f).GetRed();
+    const std::uint8_t dark = CColourRgba(208, 208, 208, 255).Scaled(0.3f).GetRed();
+    const struct
+    {
+        const char* fader;
+        int segment;
+        std::uint8_t grey;
+    } segments[] = {{"soft fader spread", 2, full},  {"soft fader spread", 12, part}, {"soft fader spread", 20, dark},
+                    {"soft fader 50", 3, full},      {"soft fader 50", 10, full},     {"soft fader 50", 12, dark},
+                    {"soft fader 50", 20, dark}};
+    for (const auto& s : segments)
+        EXPECT_TRUE(Near(segment(s.fader, s.segment), s.grey, s.grey, s.grey)) << s.fader << " segment " << s.segment;
+    // Between two segments the ground shows.
+    EXPECT_TRUE(Near(CellPixel(shot, cells, "soft fader spread", 35, 141 - 5 * 2 + 3), ground, ground, ground));
     // The typed grid's progress bar: row 2 at 0.5 of 179 pixels, 5 high at the cell's foot.
     const CColourRgba bar = CellPixel(shot, cells, "typed grid", 6 + 40, 38 + 2 * 45 + 41);
     EXPECT_GT(bar.GetGreen(), 150);
@@ -489,6 +538,26 @@ TEST_F(GalleryTest, TheDialogPagesShowEveryDialog)
             EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
         }
         if (half == 0) {
+            // The string dialog's message: every red pixel lies inside its
+            // label, which lies inside the dialog left of the Ok button.
+            for (const gallery::Cell& c : cells) {
+                if (c.name != "text invalid")
+                    continue;
+                auto* dialog = static_cast<CDialogString*>(c.area);
+                const CRect label = dialog->GetErrorLabel()->GetRect().Translated(dialog->GetPosition());
+                EXPECT_LE(label.GetRight(), dialog->GetX() + dialog->GetOkButton()->GetX());
+                int red = 0;
+                for (int y = dialog->GetY(); y < dialog->GetBottom(); ++y)
+                    for (int x = dialog->GetX(); x < dialog->GetX() + dialog->GetWidth(); ++x) {
+                        const CColourRgba p = shot.GetPixelXY(std::uint32_t(x), std::uint32_t(y));
+                        if (p.GetRed() < 120 || p.GetGreen() > 60 || p.GetBlue() > 60)
+                            continue;
+                        ++red;
+                        EXPECT_TRUE(label.Contains(CPoint(x, y))) << x << "," << y;
+                        EXPECT_LT(x, label.GetRight() - 1) << "cut at " << x << "," << y;
+                    }
+                EXPECT_GT(red, 50);
+            }
             // The yellow caption bar of the message dialog: yellow at alpha 153 over black.
             EXPECT_TRUE(Near(CellPixel(shot, cells, "message", 45, 100), 153, 153, 0));
             EXPECT_TRUE(Near(CellPixel(shot, cells, "message", 300, 20), 48, 48, 48));
@@ -513,6 +582,47 @@ TEST_F(GalleryTest, TheDialogPagesShowEveryDialog)
     }
 }
 
+
+// The contact sheets: one page per glyph page, every image of it at its own
+// size, the small ones also enlarged; a page a person looks at beside the
+// widgets that use the pieces.
+TEST_F(GalleryTest, TheContactSheetsShowEveryGlyphPage)
+{
+    const fs::path resources = fs::path(STAGORIN_SOURCE_DIR) / "resources";
+    struct Sheet
+    {
+        std::string name;
+        std::vector<std::string> folders;
+        bool tint;
+    };
+    std::vector<Sheet> sheets;
+    for (std::size_t i = 0; i < m_glyphs.GetPageCount(); ++i) {
+        const CGlyphPage* page = m_glyphs.GetPage(i);
+        std::vector<std::string> folders{page->GetPath()};
+        // A page of libraries (the gobos) shows the images of its folders.
+        for (const auto& entry : fs::directory_iterator(page->GetPath()))
+            if (entry.is_directory())
+                folders.push_back(entry.path().string());
+        std::sort(folders.begin() + 1, folders.end());
+        sheets.push_back({"glyphs-" + page->GetName(), folders, page->GetName() == "display"});
+    }
+    for (std::size_t i = 0; i < m_skins.GetPageCount(); ++i)
+        sheets.push_back({"skin-" + m_skins.GetPage(i)->GetName(), {m_skins.GetPage(i)->GetPath()}, false});
+    ASSERT_GE(sheets.size(), 5u) << "display, gobo, the shared skin and two editions";
+    for (const Sheet& sheet : sheets) {
+        m_root->DeleteChildren();
+        const std::vector<gallery::Cell> cells = gallery::BuildGlyphSheet(m_root, sheet.folders, sheet.tint);
+        EXPECT_FALSE(cells.empty()) << sheet.name;
+        Frames(0.5);
+        const CQuorvixImage shot = Screenshot(m_output / ("sheet-" + sheet.name + ".png"));
+        ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+        for (const gallery::Cell& c : cells) {
+            EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << sheet.name << " " << c.name;
+            EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << sheet.name << " " << c.name;
+        }
+        EXPECT_EQ(DifferingFromMemory(m_root, shot), 0) << sheet.name;
+    }
+}
 
 // Holds the dialogs the input tests open and keeps the result of the last one.
 class DialogHolder : public CArea2

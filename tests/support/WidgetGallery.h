@@ -156,7 +156,7 @@ inline std::vector<Cell> Build(CArea2* root)
     caption->SetCaption("Gallery", false, true);
     auto* flipped = b.Place("caption flipped", new CAreaCaptionBar(root, true));
     flipped->SetCaption("A caption far too long for the bar", false, true);
-    b.Place("image fitted", CAreaImage::CAreaImageOfGlyph(root, "display", "graph", 1));
+    b.Place("image fitted", CAreaImage::CAreaImageOfGlyph(root, "display", "check", 1));
     auto* plain = b.Place("image not fitted", CAreaImage::CAreaImageOfGlyph(root, "display", "swatch", 0));
     (void)plain;
     auto* scaled = CAreaImage::CAreaImageOfImage(root, Icon("up"), 1);

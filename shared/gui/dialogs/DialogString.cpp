@@ -48,6 +48,9 @@ CDialogString::CDialogString(CArea2* parent, int layoutKind)
     m_errorLabel = new CAreaLabel(this, false, false);
     m_errorLabel->SetAlignment(0);
     m_errorLabel->SetDimColour(CColourRgba(255, 0, 0, 255));
+    // The message shares the button row with Ok and Cancel: it wraps onto a
+    // second line rather than running under the Ok button.
+    m_errorLabel->SetWordWrap(true);
     AddChild(m_errorLabel);
     m_cancel = new CAreaButtonSoft(this, false);
     m_cancel->SetText("Cancel", true);
@@ -173,6 +176,6 @@ void CDialogString::Layout()
     const std::int32_t side = m_field->GetHeight();
     m_clear->SetRect(CRect(w - side - 4, fieldY, side, side));
     m_field->SetRect(CRect(x0, fieldY, m_clear->GetX() - x0 - 4, m_field->GetHeight()));
-    m_errorLabel->SetRect(CRect(x0, m_cancel->GetY() + m_cancel->GetHeight() / 2 - m_errorLabel->GetHeight() / 2,
-                                m_ok->GetX() - x0 - 4, m_errorLabel->GetHeight()));
+    // As high as the buttons beside it, so that two lines of the message fit.
+    m_errorLabel->SetRect(CRect(x0, m_cancel->GetY(), m_ok->GetX() - x0 - 4, c));
 }

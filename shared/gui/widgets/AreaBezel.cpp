@@ -54,7 +54,9 @@ void CAreaBezel::Layout()
 
 void CAreaBezel::Draw(CBaseImage& target)
 {
-    target.CopyImage(m_bezel);
+    // Blended, so that the rounded outer corners show what lies behind the
+    // bezel instead of the window's black.
+    target.BlendImage(m_bezel);
 }
 
 CRect CAreaBezel::GetContentRect() const

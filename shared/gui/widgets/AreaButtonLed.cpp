@@ -3,6 +3,8 @@
 #include "gui/AreaServices.h"
 #include "gui/glyphs/SkinManager.h"
 
+#include <algorithm>
+
 CAreaButtonLed::CAreaButtonLed(CArea2* parent, bool wide, bool menu) : CArea2(parent, false)
 {
     SetName("CAreaButtonLed");
@@ -95,22 +97,40 @@ void CAreaButtonLed::Draw(CBaseImage& target)
 {
     const std::int32_t width = GetWidth();
     const std::int32_t height = GetHeight();
+    // The look is blended over what lies below: its rounded corners are
+    // transparent and must show the ground, not punch holes into it.
     const CQuorvixImage& look = m_pressed ? m_downImage : m_upImage;
     if (width == m_downImage.GetWidth()) {
-        target.CopyImage(look);
+        target.BlendImage(look);
     } else if (width > 0 && height > 0) {
         CQuorvixImage scaled{std::uint32_t(width), std::uint32_t(height)};
         scaled.ScaleImageFrom(look, true);
-        target.CopyImage(scaled);
+        target.BlendImage(scaled);
     }
     const std::int32_t shift = m_pressed ? 1 : 0;
     if (m_icon.GetWidth() > 2)
         target.BlendImageAt(
             CPoint(width / 2 - m_icon.GetWidth() / 2, height / 2 - m_icon.GetHeight() / 2 + shift), m_icon);
+    const std::int32_t lampTop = height < 30 ? 20 : 30;
     if (m_ledColour.GetValue() != 0) {
         const CQuorvixImage& lamp = m_ledColour == kLedOff ? m_ledOffImage : m_ledOnImage;
-        target.BlendImageAt(CPoint(width / 2 - m_ledOffImage.GetWidth() / 2, (height < 30 ? 20 : 30) + shift), lamp);
+        target.BlendImageAt(CPoint(width / 2 - m_ledOffImage.GetWidth() / 2, lampTop + shift), lamp);
     }
     if (!m_caption.empty())
-        DrawText(target, m_caption, GetDimColour(), CPoint(width / 2, height / 2), 2, 2);
+        DrawText(target, m_caption, GetDimColour(), CPoint(width / 2, CaptionCentre(lampTop)), 2, 2);
+}
+
+std::int32_t CAreaButtonLed::CaptionCentre(std::int32_t lampTop) const
+{
+    // The caption is centred on the button unless its line would reach the
+    // lamp: then it rises until the lamp sits below it, clear of its text.
+    // It does not follow the lamp down while the button is held.
+    const std::int32_t centre = GetHeight() / 2;
+    if (m_ledColour.GetValue() == 0 || m_ledOffImage.GetPixelCount() == 0)
+        return centre;
+    std::int32_t textWidth = 0;
+    std::int32_t lineHeight = 0;
+    MeasureText(m_caption, textWidth, lineHeight);
+    const std::int32_t highest = lampTop - 1 - (lineHeight + 1) / 2;
+    return std::max(std::min(centre, highest), (lineHeight + 1) / 2);
 }

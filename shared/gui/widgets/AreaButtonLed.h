@@ -50,6 +50,9 @@ public:
     void Draw(CBaseImage& target) override;
 
 private:
+    // The vertical centre of the caption's line, clear of a lamp at lampTop.
+    std::int32_t CaptionCentre(std::int32_t lampTop) const;
+
     void* m_pressOwner = nullptr;
     PressCallback m_press = nullptr;
     void* m_releaseOwner = nullptr;

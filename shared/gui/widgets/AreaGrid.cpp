@@ -304,9 +304,9 @@ void CAreaGrid::GetCellContent(std::int32_t column, std::int32_t row, std::strin
 
 CColourRgba CAreaGrid::GetHighlightColour() const
 {
-    const CColourRgba& c = GetTextColour();
-    return CColourRgba(static_cast<std::uint8_t>(c.GetRed() * 0.6f), static_cast<std::uint8_t>(c.GetGreen() * 0.6f),
-                       static_cast<std::uint8_t>(c.GetBlue() * 0.6f), static_cast<std::uint8_t>(c.GetAlpha() * 0.6f));
+    // Red, green and blue darkened, the alpha kept: the cell is filled
+    // opaquely, so a scaled alpha would show the window's black through it.
+    return GetTextColour().Scaled(0.6f);
 }
 
 std::size_t CAreaGrid::GetRowImagePixelCount() const

@@ -44,7 +44,9 @@ void CAreaImage::Draw(CBaseImage& target)
         scaled.ScaleImageFrom(m_picture, true);
         target.BlendImage(scaled);
     } else {
-        target.CopyImage(m_picture);
+        // Unscaled, clipped to the area, and blended like the scaled picture:
+        // a glyph's transparent parts show the ground.
+        target.BlendImage(m_picture);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/AreaServices.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "utils/text/Utf8Text.h"
 
 #include <vector>
 
@@ -52,6 +53,20 @@ void CAreaLabel::SetLabelFontName(const std::string& name)
     Invalidate();
 }
 
+std::vector<std::string> CAreaLabel::FitLines(const std::string& text, std::int32_t width, TTF_Font* font,
+                                              std::int32_t& lineHeight)
+{
+    std::vector<std::string> lines = CAreaButtonSoft::WrapLines(text, width, font, lineHeight);
+    for (std::string& line : lines) {
+        std::int32_t measured = 0;
+        std::int32_t height = 0;
+        MeasureTextWithFont(line, measured, height, font);
+        while (measured > width && ShortenTextInMiddle(line))
+            MeasureTextWithFont(line, measured, height, font);
+    }
+    return lines;
+}
+
 void CAreaLabel::OnPointerDown(const CPoint& point, int button, bool& handled)
 {
     if (!m_press)
@@ -95,7 +110,7 @@ void CAreaLabel::Draw(CBaseImage& target)
             DrawTextWithFont(target, m_text, colour, m_fontName, m_fontSize, CPoint(anchorX, anchorY), m_alignment, 2);
     } else if (m_wordWrap) {
         std::int32_t lineHeight = 0;
-        const std::vector<std::string> lines = CAreaButtonSoft::WrapLines(m_text, width, GetFont(), lineHeight);
+        const std::vector<std::string> lines = FitLines(m_text, width, GetFont(), lineHeight);
         const std::int32_t count = static_cast<std::int32_t>(lines.size());
         const std::int32_t first = static_cast<std::int32_t>(anchorY - lineHeight * (count - 1) / 2.0);
         for (std::int32_t i = 0; i < count; ++i)

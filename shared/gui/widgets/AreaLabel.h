@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One text in an area, on one line or word-wrapped, aligned left (0),
 // centred (2), left with an inset (5) or right (any other code), in the area
@@ -27,11 +28,20 @@ public:
     // Empty: the area's font name.
     void SetLabelFontName(const std::string& name);
     void SetWordWrap(bool wrap) { m_wordWrap = wrap; }
+    bool IsWordWrap() const { return m_wordWrap; }
+    std::int32_t GetLabelFontSize() const { return m_fontSize; }
+    const std::string& GetLabelFontName() const { return m_fontName; }
     void SetOnPress(void* owner, Callback function)
     {
         m_pressOwner = owner;
         m_press = function;
     }
+
+    // The lines a word-wrapped label of the width draws in the font: the
+    // text wrapped as a soft button's caption, and each line still wider than
+    // the width (a single long word) shortened in the middle until it fits.
+    static std::vector<std::string> FitLines(const std::string& text, std::int32_t width, TTF_Font* font,
+                                             std::int32_t& lineHeight);
 
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
     void Draw(CBaseImage& target) override;

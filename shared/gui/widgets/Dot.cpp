@@ -40,5 +40,6 @@ void CDot::Draw(CBaseImage& view)
         m_offImage = LoadScaled("beat_led_off", GetWidth(), GetHeight());
         m_loaded = true;
     }
-    view.CopyImage(m_on ? m_onImage : m_offImage);
+    // A round lamp: its transparent corners show the ground.
+    view.BlendImage(m_on ? m_onImage : m_offImage);
 }

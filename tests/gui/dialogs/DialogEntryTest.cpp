@@ -8,12 +8,14 @@
 #include "gui/widgets/AreaLabel.h"
 #include "gui/widgets/AreaUpDownDual.h"
 
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/GuardedScreen.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using widget_test::GuardedScreen;
 using widget_test::WidgetServices;
@@ -119,6 +121,49 @@ TEST_F(StringDialog, EscapeCancelsAnInvalidText)
     EXPECT_EQ(dialog->GetDialogResult(), 0) << "Ok is disabled";
     desk.Type(SDLK_ESCAPE);
     EXPECT_EQ(dialog->GetDialogResult(), 2);
+}
+
+// The message shares the button row with Ok and Cancel: each of its lines,
+// as wide as the area font makes it, fits between the caption bar and the Ok
+// button, and every red pixel drawn lies there.
+TEST_F(StringDialog, TheMessageWrapsBetweenTheCaptionBarAndOk)
+{
+    for (const std::string& text : {std::string("a/b"), std::string(65, 'x')}) {
+        dialog->SetText(text);
+        const CAreaLabel* label = dialog->GetErrorLabel();
+        ASSERT_TRUE(label->IsVisible());
+        const CRect area = label->GetRect();
+        EXPECT_LE(area.GetRight(), dialog->GetOkButton()->GetX() - 4);
+        EXPECT_GE(area.GetX(), 0);
+        EXPECT_LE(area.GetBottom(), dialog->GetHeight());
+        std::int32_t lineHeight = 0;
+        const std::vector<std::string> lines =
+            CAreaLabel::FitLines(label->GetText(), area.GetWidth(), label->GetFont(), lineHeight);
+        for (const std::string& line : lines) {
+            std::int32_t w = 0;
+            std::int32_t h = 0;
+            label->MeasureText(line, w, h);
+            EXPECT_LE(w, area.GetWidth()) << line;
+        }
+        EXPECT_LE(std::int32_t(lines.size()) * lineHeight, area.GetHeight()) << label->GetText();
+
+        CQuorvixImage screen(1280, 800);
+        CTextureAdapter whole(screen);
+        desk.root.Render(whole, CPoint(), true);
+        const CRect placed = area.Translated(dialog->GetPosition());
+        int red = 0;
+        for (std::uint32_t y = 0; y < 800; ++y)
+            for (std::uint32_t x = 0; x < 1280; ++x) {
+                const CColourRgba p = screen.GetPixelXY(x, y);
+                if (p.GetRed() < 120 || p.GetGreen() > 60 || p.GetBlue() > 60)
+                    continue;
+                ++red;
+                // Inside the label, and not cut at its right edge.
+                EXPECT_TRUE(placed.Contains(CPoint(std::int32_t(x), std::int32_t(y)))) << x << "," << y;
+                EXPECT_LT(std::int32_t(x), placed.GetRight() - 1) << "cut at " << x << "," << y;
+            }
+        EXPECT_GT(red, 50) << label->GetText();
+    }
 }
 
 class NumberDialog : public ::testing::Test

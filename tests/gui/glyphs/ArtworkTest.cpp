@@ -60,9 +60,12 @@ std::vector<Expected> LookedUpImages()
         images.push_back({"glyphs/display/side_" + std::string(look) + ".png", 1, 8});
     }
     images.push_back({"glyphs/display/corner_caption.png", 12, 12});
-    for (const char* icon : {"check", "up", "down", "grip_up", "graph", "swatch"})
+    for (const char* icon : {"check", "up", "down", "swatch"})
         for (int width : {32, 64})
             images.push_back({"glyphs/display/" + std::string(icon) + "-" + std::to_string(width) + ".png", width, width});
+    // The fader's level segment and the scrollbar thumb's grip.
+    images.push_back({"glyphs/display/graph-64.png", 64, 4});
+    images.push_back({"glyphs/display/grip_up-20.png", 20, 12});
 
     const std::vector<Expected> shared = {
         {"led_on", 12, 6},

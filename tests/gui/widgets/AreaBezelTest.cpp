@@ -85,6 +85,27 @@ TEST(AreaBezelTest, ShippedPiecesFrameTheContent)
     EXPECT_EQ(image.GetPixelXY(4, 4), black);
 }
 
+// The shipped corners are rounded: outside their arc the bezel shows what
+// lies behind it, not the window's black.
+TEST(AreaBezelTest, RoundedCornersShowTheGroundBehindTheBezel)
+{
+    InstalledResources resources;
+    CArea2 root(nullptr, false, 400, 300);
+    const CColourRgba ground(30, 60, 90, 255);
+    root.SetBackgroundColour(ground);
+    auto* bezel = new CAreaBezel(&root, 100, 60);
+    root.AddChild(bezel);
+    bezel->Refresh(true);
+    const CQuorvixImage image = widget_test::RenderAlone(*bezel);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {99u, 0u}, {0u, 59u}, {99u, 59u}})
+        EXPECT_EQ(image.GetPixelXY(x, y), ground) << x << "," << y;
+    // Every pixel is opaque: nothing of the bezel is left see-through.
+    for (std::uint32_t y = 0; y < 60; ++y)
+        for (std::uint32_t x = 0; x < 100; ++x)
+            ASSERT_EQ(image.GetPixelXY(x, y).GetAlpha(), 255) << x << "," << y;
+    EXPECT_EQ(image.GetPixelXY(50, 30), CColourRgba(0, 0, 0, 255));
+}
+
 TEST(AreaBezelTest, WithoutSkinsPlainBlackAndSmallSizesDrawNothingAmiss)
 {
     CArea2 root(nullptr, false, 400, 300);

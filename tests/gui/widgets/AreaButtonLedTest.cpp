@@ -140,4 +140,94 @@ TEST_F(AreaButtonLedTest, CaptionStaysWhenPressedAndSettersInvalidateOnChange)
     EXPECT_TRUE(button->IsDirty());
 }
 
+// The shipped looks have rounded, transparent corners: drawn over the ground
+// they leave it showing, pressed or not, in every size.
+TEST_F(AreaButtonLedTest, TheLookIsBlendedSoItsCornersShowTheGround)
+{
+    const CColourRgba ground(40, 80, 120, 255);
+    const struct
+    {
+        bool wide;
+        bool menu;
+    } sizes[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& size : sizes)
+        for (bool pressed : {false, true}) {
+            CAreaButtonLed* button = CAreaButtonLed::CreateInto(&m_root, size.wide, size.menu);
+            button->SetBackgroundColour(ground);
+            button->SetPressed(pressed);
+            button->SetLed(true);
+            const CQuorvixImage image = widget_test::RenderAlone(*button);
+            const std::uint32_t right = image.GetWidth() - 1;
+            const std::uint32_t bottom = image.GetHeight() - 1;
+            for (const auto& [x, y] : {std::pair{0u, 0u}, {right, 0u}, {0u, bottom}, {right, bottom}})
+                EXPECT_EQ(image.GetPixelXY(x, y), ground)
+                    << "corner " << x << "," << y << " wide " << size.wide << " menu " << size.menu << " pressed "
+                    << pressed;
+            // The face itself is opaque and not the ground.
+            EXPECT_EQ(image.GetPixelXY(image.GetWidth() / 2, 4).GetAlpha(), 255);
+            EXPECT_NE(image.GetPixelXY(image.GetWidth() / 2, 4), ground);
+            m_root.DeleteChild(button);
+        }
+}
+
+// Wherever a lamp is shown, off or on, pressed or not, the caption's pixels
+// and the lamp's pixels are apart: neither covers the other.
+TEST_F(AreaButtonLedTest, TheLampNeverCoversTheCaption)
+{
+    const struct
+    {
+        bool wide;
+        bool menu;
+        const char* caption;
+    } cases[] = {{false, false, "Tab"}, {false, false, "Gypsy"}, {true, false, "Playback"}, {false, true, "Menu"},
+                 {false, true, "Jpg"}};
+    for (const auto& c : cases)
+        for (bool pressed : {false, true})
+            for (bool lit : {false, true}) {
+                const std::string name =
+                    std::string(c.caption) + (pressed ? " pressed" : "") + (lit ? " lit" : " dark");
+                CAreaButtonLed* button = CAreaButtonLed::CreateInto(&m_root, c.wide, c.menu);
+                button->SetPressed(pressed);
+                const CQuorvixImage bare = widget_test::RenderAlone(*button);
+                button->SetLed(lit);
+                const CQuorvixImage lamp = widget_test::RenderAlone(*button);
+                button->SetText(c.caption, false);
+                const CQuorvixImage both = widget_test::RenderAlone(*button);
+                int lampPixels = 0;
+                int captionPixels = 0;
+                for (std::uint32_t y = 0; y < bare.GetHeight(); ++y)
+                    for (std::uint32_t x = 0; x < bare.GetWidth(); ++x) {
+                        const bool isLamp = lamp.GetPixelXY(x, y) != bare.GetPixelXY(x, y);
+                        const bool isCaption = both.GetPixelXY(x, y) != lamp.GetPixelXY(x, y);
+                        lampPixels += isLamp;
+                        captionPixels += isCaption;
+                        EXPECT_FALSE(isLamp && isCaption) << name << ": caption over the lamp at " << x << "," << y;
+                    }
+                EXPECT_GT(lampPixels, 20) << name;
+                EXPECT_GT(captionPixels, 20) << name;
+                m_root.DeleteChild(button);
+            }
+}
+
+// Without a lamp the caption stands in the middle of the button.
+TEST_F(AreaButtonLedTest, WithoutALampTheCaptionIsCentred)
+{
+    CAreaButtonLed* button = CAreaButtonLed::CreateInto(&m_root, false, false);
+    const CQuorvixImage bare = widget_test::RenderAlone(*button);
+    button->SetText("HH", false);
+    const CQuorvixImage captioned = widget_test::RenderAlone(*button);
+    int top = -1;
+    int bottom = -1;
+    for (std::uint32_t y = 0; y < bare.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < bare.GetWidth(); ++x)
+            if (captioned.GetPixelXY(x, y) != bare.GetPixelXY(x, y)) {
+                if (top < 0)
+                    top = int(y);
+                bottom = int(y);
+            }
+    ASSERT_GE(top, 0);
+    // Capital letters sit a little above the line's middle.
+    EXPECT_NEAR((top + bottom) / 2.0, 24, 3);
+}
+
 } // namespace

@@ -185,6 +185,46 @@ TEST_F(SoftFader, SeveralLevelsShowTheirSpread)
     EXPECT_EQ(outside, (std::vector<float>{0.0f, 1.0f})) << "clamped in the caller's list";
 }
 
+// The level image is a stack of thin segments, one per pitch of the
+// segment's height + 1, bottom up: full below the lowest level, 60 % up to
+// the highest, 30 % above, with a clear row between two segments.
+TEST_F(SoftFader, TheGraphIsAStackOfThinSegments)
+{
+    const CColourRgba graph(200, 150, 100, 255);
+    fader.SetGraphColour(graph);
+    std::vector<float> levels{0.25f, 0.75f};
+    fader.SetLevels(levels);
+    const CQuorvixImage& image = fader.GetLevelImage();
+    ASSERT_EQ(image.GetWidth(), 70u - 18u);
+    // A segment a few pixels high: many of them stand in the travel of 110.
+    const std::uint32_t pitch = 5;
+    const std::uint32_t n = 110 / pitch;
+    ASSERT_EQ(image.GetHeight(), n * pitch);
+    const std::uint32_t x = image.GetWidth() / 2;
+    int full = 0;
+    int middle = 0;
+    int dim = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t top = n * pitch - (i + 1) * pitch;
+        const float f = float(i) / float(n);
+        const float strength = f < 0.25f ? 1.0f : (f < 0.75f ? 0.6f : 0.3f);
+        full += strength == 1.0f;
+        middle += strength == 0.6f;
+        dim += strength == 0.3f;
+        const CColourRgba lit = graph.Scaled(strength);
+        // The segment's middle rows are opaque in its colour at its strength.
+        EXPECT_EQ(image.GetPixelXY(x, top + 1), lit) << "segment " << i;
+        EXPECT_EQ(image.GetPixelXY(x, top + 2), lit) << "segment " << i;
+        // The row between it and the next one is clear.
+        EXPECT_EQ(image.GetPixelXY(x, top + pitch - 1).GetAlpha(), 0) << "segment " << i;
+        // Its ends are softer than its middle.
+        EXPECT_LT(image.GetPixelXY(0, top + 1).GetAlpha(), 255) << "segment " << i;
+    }
+    EXPECT_EQ(full, 6);
+    EXPECT_EQ(middle, 11);
+    EXPECT_EQ(dim, 5);
+}
+
 TEST_F(SoftFader, TheRightButtonResetsWithoutClaimingThePress)
 {
     fader.SetLevel(0.7f);

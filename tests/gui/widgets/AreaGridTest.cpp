@@ -483,16 +483,34 @@ TEST(GridDrawing, StaysInsideItsRectangleAndShowsItsRows)
     grid->SetTextColour(CColourRgba(200, 100, 0, 255));
     screen.Render();
     EXPECT_EQ(screen.TouchedGuardPixels(*grid), 0);
-    // Row 1 is highlighted: filled with the text colour at 0.6, blended over the background.
+    // Row 1 is highlighted: filled opaquely with the text colour's red, green
+    // and blue times 0.6 (truncated), whatever lies below the grid.
     const CColourRgba plain = screen.screen.GetPixelXY(7 + 3 + 3 + 2, 7 + 35 + 3 + 2);
     const CColourRgba fill = screen.screen.GetPixelXY(7 + 3 + 3 + 2, 7 + 35 + 3 + 45 + 2);
     EXPECT_EQ(plain, CColourRgba(10, 10, 10, 255));
-    EXPECT_GT(fill.GetRed(), fill.GetGreen());
-    EXPECT_GT(fill.GetGreen(), fill.GetBlue());
-    EXPECT_GT(fill.GetRed(), 40);
+    EXPECT_EQ(fill, CColourRgba(120, 60, 0, 255));
     grid->ScrollToRow(25, true);
     screen.Render();
     EXPECT_EQ(screen.TouchedGuardPixels(*grid), 0);
+}
+
+TEST(GridDrawing, TheHighlightScalesTheColourAndKeepsItsAlpha)
+{
+    WidgetServices services;
+    CAreaGrid grid(nullptr, true);
+    const struct
+    {
+        CColourRgba text;
+        CColourRgba highlight;
+    } cases[] = {
+        {CColourRgba(208, 208, 208, 255), CColourRgba(124, 124, 124, 255)},
+        {CColourRgba(255, 128, 1, 255), CColourRgba(153, 76, 0, 255)},
+        {CColourRgba(100, 50, 25, 128), CColourRgba(60, 30, 15, 128)},
+    };
+    for (const auto& c : cases) {
+        grid.SetTextColour(c.text);
+        EXPECT_EQ(grid.GetHighlightColour(), c.highlight);
+    }
 }
 
 } // namespace

@@ -42,9 +42,13 @@ TEST_F(AreaImageTest, FittedPicturesAreScaledAndOthersCopied)
     EXPECT_EQ(scaled.GetPixelXY(0, 0), CColourRgba(200, 10, 10, 255));
     EXPECT_EQ(scaled.GetPixelXY(19, 19), CColourRgba(10, 10, 200, 255));
 
+    // Unfitted, the picture is drawn at its own size over the ground: its
+    // transparent pixels leave the ground, its opaque ones replace it.
+    picture.SetPixelXY(0, 1, CColourRgba(0u));
     std::unique_ptr<CAreaImage> copied(CAreaImage::CAreaImageOfImage(&m_root, picture, 0));
     CQuorvixImage image = widget_test::RenderAlone(*copied);
     EXPECT_EQ(image.GetPixelXY(1, 1), CColourRgba(10, 10, 200, 255));
+    EXPECT_EQ(image.GetPixelXY(0, 1), CColourRgba(48, 48, 48, 255));
     EXPECT_EQ(image.GetPixelXY(2, 2), CColourRgba(48, 48, 48, 255));
 
     // A new picture gives its size, fit or not.

@@ -217,4 +217,50 @@ TEST(ScrollbarDrawing, ADisabledBarStipplesItsThumbWithTheBackground)
     EXPECT_EQ(screen.screen.GetPixelXY(g + 0, g + 1), CColourRgba(9, 8, 7, 255));
 }
 
+// The thumb is the fill panel with a grip of ridges in its middle, across
+// the bar: lit ridges brighter than the fill, shadows darker, and the fill
+// all round the grip.
+TEST(ScrollbarDrawing, TheThumbShowsAGripOfRidgesInItsFill)
+{
+    WidgetServices services;
+    for (bool horizontal : {false, true}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        GuardedScreen screen(horizontal ? 300 : 40, horizontal ? 40 : 300);
+        auto* bar = new CAreaScrollbar(&screen.root, false);
+        bar->SetSize(horizontal ? 300 : 40, horizontal ? 40 : 300);
+        screen.Place(bar);
+        bar->SetBackgroundColour(CColourRgba(0, 0, 0, 255));
+        bar->SetTextColour(CColourRgba(255, 255, 255, 255));
+        bar->SetRange(10, 5, 0);
+        screen.Render();
+        const CRect thumb = bar->GetThumbRect();
+        ASSERT_EQ(thumb.GetHeight(), horizontal ? 40 : 150);
+        const int g = GuardedScreen::kGuard;
+        // Along the bar (a) and across it (b), in the bar's own coordinates.
+        const auto at = [&](int a, int b) {
+            const int x = horizontal ? a : b;
+            const int y = horizontal ? b : a;
+            return int(screen.screen.GetPixelXY(std::uint32_t(g + x), std::uint32_t(g + y)).GetRed());
+        };
+        const int middle = 75;
+        const int fill = at(middle - 30, 20);
+        EXPECT_GT(fill, 0) << "the thumb's fill";
+        EXPECT_LT(fill, 255);
+        // Beside the grip, and before and after it along the bar: the fill.
+        EXPECT_EQ(at(middle, 6), fill);
+        EXPECT_EQ(at(middle, 33), fill);
+        EXPECT_EQ(at(middle - 9, 20), fill);
+        EXPECT_EQ(at(middle + 9, 20), fill);
+        // Across the grip's middle: at least two lit ridges and two shadows.
+        int lit = 0;
+        int shadow = 0;
+        for (int a = middle - 6; a < middle + 6; ++a) {
+            lit += at(a, 20) > fill + 40;
+            shadow += at(a, 20) < fill - 40;
+        }
+        EXPECT_GE(lit, 2);
+        EXPECT_GE(shadow, 2);
+    }
+}
+
 } // namespace

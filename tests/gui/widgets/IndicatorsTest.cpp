@@ -121,6 +121,34 @@ TEST_F(SkinIndicators, ADotShowsItsOnOrOffImage)
     EXPECT_EQ(screen.TouchedGuardPixels(*dot), 0);
 }
 
+// A round lamp: the corners of its picture are transparent and show the
+// ground around the lamp.
+TEST(DotDrawing, TheLampsTransparentCornersShowTheGround)
+{
+    TemporaryFolder folder("dot-");
+    CQuorvixImage lamp(10, 10);
+    lamp.Fill(CColourRgba(250, 250, 0, 255), false);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {9u, 0u}, {0u, 9u}, {9u, 9u}})
+        lamp.SetPixelXY(x, y, CColourRgba(0u));
+    ASSERT_TRUE(glyph_test::WritePng(folder / "skin" / "beat_led_on.png", lamp));
+    ASSERT_TRUE(glyph_test::WritePng(folder / "skin" / "beat_led_off.png", lamp));
+    CSkinManager skins;
+    skins.Load(folder.Path().string());
+    CAreaServices::SetSkinManager(&skins);
+    WidgetServices services;
+    GuardedScreen screen(10, 10);
+    auto* dot = new CDot(&screen.root);
+    dot->SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+    screen.Place(dot);
+    dot->SetOn(true);
+    screen.Render();
+    CAreaServices::SetSkinManager(nullptr);
+    const int g = GuardedScreen::kGuard;
+    EXPECT_EQ(screen.screen.GetPixelXY(g, g), CColourRgba(48, 48, 48, 255));
+    EXPECT_EQ(screen.screen.GetPixelXY(g + 9, g + 9), CColourRgba(48, 48, 48, 255));
+    EXPECT_EQ(screen.screen.GetPixelXY(g + 5, g + 5), CColourRgba(250, 250, 0, 255));
+}
+
 TEST(Swatch, NamesLoseALeadingClrInAnyLetterCase)
 {
     WidgetServices services;
