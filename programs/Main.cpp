@@ -1,4 +1,7 @@
 #include "app/App2.h"
+#include "utils/system/SaveReport.h"
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -8,5 +11,12 @@ int main(int argc, char* argv[])
         app.Run();
         status = app.GetExitStatus();
     }
+    // The exit saves ran as the application went: a file whose last save
+    // failed holds less than the operator made, and the status says so.
+    const auto failing = GetFailingSaves();
+    for (const auto& [path, reason] : failing)
+        std::printf("Not saved: %s (%s)\n", path.c_str(), reason.c_str());
+    if (status == 0 && !failing.empty())
+        status = 2;
     return status;
 }

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -157,15 +158,16 @@ CApp::CApp(const CVersionNumber& version, char** argv)
 
     // One desk per data folder: a second one would write over the first's
     // options and shows. Its log goes into a file of its own.
-    const bool locked = LockDataFolder();
+    const std::string refusal = LockDataFolder();
 
-    s_logger = std::make_unique<CLogger>(s_platform->GetDataDirectory(), kLogLevel, s_clock.get());
+    // The log reads the time itself: its stamps stay right while the
+    // user-interface loop, which updates the process clock, is held up.
+    s_logger = std::make_unique<CLogger>(s_platform->GetDataDirectory(), kLogLevel);
     RouteLogMessagesTo(s_logger.get());
 
-    if (!locked)
+    if (!refusal.empty())
     {
-        RefuseStart("Another desk is running on the data folder " + s_platform->GetDataDirectory() +
-                    "; this one ends");
+        RefuseStart(refusal);
         return;
     }
 
@@ -173,27 +175,53 @@ CApp::CApp(const CVersionNumber& version, char** argv)
     // user-interface framework exists.
 }
 
-bool CApp::LockDataFolder()
+std::string CApp::LockDataFolder()
 {
     const std::string folder = s_platform->GetDataDirectory();
     if (folder.empty())
-        return true;
+        return {};
     const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
-    m_lockDescriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const std::string notAFile = "The lock file " + path + " is not a regular file; this one ends";
+    // Never through a link, and nothing but a regular file: a folder, a link
+    // or a node in its place would let two desks share the folder.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notAFile;
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    m_lockDescriptor = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    int error = errno;
+    if (m_lockDescriptor < 0 && (error == EACCES || error == EROFS))
+    {
+        // A folder that cannot be written: a lock file already there still works.
+        m_lockDescriptor = ::open(path.c_str(), O_RDONLY | flags);
+        if (m_lockDescriptor < 0 && errno != ENOENT)
+            error = errno;
+    }
     if (m_lockDescriptor < 0)
     {
-        // Without the file the desk still runs; it only cannot keep others out.
-        std::printf("Could not open %s: %s\n", path.c_str(), std::strerror(errno));
-        return true;
+        if (error == ELOOP || error == EISDIR)
+            return notAFile;
+        // Without the file the desk still runs (its saves will say why they
+        // fail); it only cannot keep others out.
+        std::printf("Could not open %s: %s\n", path.c_str(), std::strerror(error));
+        return {};
+    }
+    if (::fstat(m_lockDescriptor, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(m_lockDescriptor);
+        m_lockDescriptor = -1;
+        return notAFile;
     }
     if (::flock(m_lockDescriptor, LOCK_EX | LOCK_NB) == 0)
-        return true;
+        return {};
     const bool held = errno == EWOULDBLOCK;
     if (!held)
         std::printf("Could not lock %s: %s\n", path.c_str(), std::strerror(errno));
     ::close(m_lockDescriptor);
     m_lockDescriptor = -1;
-    return !held;
+    if (held)
+        return "Another desk is running on the data folder " + folder + "; this one ends";
+    return {};
 }
 
 void CApp::RefuseStart(const std::string& reason)

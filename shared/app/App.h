@@ -119,7 +119,8 @@ public:
     static int CheckForUpdate();
 
     // The status the program ends with: 0, or 1 when it could not start (its
-    // data folder in use by another desk, no display).
+    // data folder in use by another desk or its lock file not a regular file,
+    // no display).
     int GetExitStatus() const { return m_exitStatus; }
     bool IsStartRefused() const { return m_exitStatus != 0; }
 
@@ -145,8 +146,10 @@ protected:
     static void CreateLanguageManager();
 
 private:
-    // Takes the data folder's lock; false when another desk holds it.
-    bool LockDataFolder();
+    // Takes the data folder's lock; empty when taken (or when there is no
+    // file to take it on), otherwise why this desk must not run: another
+    // desk holds it, or something other than a regular file lies there.
+    std::string LockDataFolder();
 
     int m_exitStatus = 0;
     int m_lockDescriptor = -1;

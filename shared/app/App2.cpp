@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "gui/Area2.h"
 #include "gui/AreaServices.h"
+#include "gui/dialogs/DialogNotification.h"
 #include "gui/FontManager.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/glyphs/SkinManager.h"
@@ -18,21 +19,37 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
 #include "utils/log/Logger.h"
+#include "utils/system/SaveReport.h"
 #include "utils/image/QuorvixImage.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_net.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 const char* const kLogSource = "App";
+
+// A hang-up (the terminal closed, a session ended) ends the desk as a
+// termination does, with its exit saves: the handler only marks it, the loop
+// asks to quit.
+std::atomic<bool> g_hangUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnHangUp(int)
+{
+    g_hangUp.store(true);
+}
 
 struct SLayout
 {
@@ -180,6 +197,11 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     // A desk refused by the data folder's lock builds nothing.
     if (IsStartRefused())
         return;
+    struct sigaction hangUp {};
+    hangUp.sa_handler = &OnHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
     // Without video no window can ever be shown: the desk says so and ends,
     // rather than running unseen. Start-up goes on without the network.
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
@@ -220,6 +242,11 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_audioOutManager->Load();
     s_audioOutManagerAccess.store(s_audioOutManager.get());
 
+    // A save that fails (on the engine thread) is shown on the main screen.
+    SetSaveFailureListener([this](const std::string& path, const std::string& reason) {
+        std::lock_guard<std::mutex> lock(m_saveFailureLock);
+        m_saveFailure = path + ": " + reason;
+    });
     s_engine = std::make_unique<CEngine>(MakeEngineHost());
 
     CFontManager::Get().Load(GetResourceDirectory());
@@ -374,6 +401,7 @@ CApp2::~CApp2()
     SDL_Quit();
     m_frameTimer.reset();
     ScreenImage().Resize(0, 0, true);
+    SetSaveFailureListener(nullptr);
 }
 
 void CApp2::LogEnvironment()
@@ -448,6 +476,8 @@ void CApp2::Run()
 void CApp2::RunFrame()
 {
     m_frameTimer->BeginFrame();
+    if (g_hangUp.exchange(false))
+        RequestQuit();
 
     if (s_displayModeChangeRequest.exchange(false))
         RebuildWindow();
@@ -472,6 +502,8 @@ void CApp2::RunFrame()
             FitTextureToScreenImage(*m_texture, s_renderer);
     }
 
+    ShowSaveFailure();
+
     // While the program is in the background nothing is drawn; batches,
     // the hub, the log and the events go on.
     if (m_mainArea && !m_suspended.load())
@@ -482,6 +514,23 @@ void CApp2::RunFrame()
     }
 
     m_frameTimer->EndFrame();
+}
+
+void CApp2::ShowSaveFailure()
+{
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> lock(m_saveFailureLock);
+        if (!m_mainArea)
+            return;
+        failure.swap(m_saveFailure);
+    }
+    if (failure.empty())
+        return;
+    CDialogNotification* dialog = CDialogNotification::CreateInto(m_mainArea.get());
+    dialog->SetMessage("Cannot save", true);
+    dialog->SetDetail(failure, false);
+    m_mainArea->OpenDialog(dialog, false);
 }
 
 void CApp2::RebuildWindow()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -213,6 +214,9 @@ public:
     static bool IsDisplayModeChangeRequested();
 
 private:
+    // Opens a notification on the main area for the last save failure the
+    // save report announced, once per failure.
+    void ShowSaveFailure();
     // Shows the cursor of a drag-over answer (kind 0 after a drop).
     void ShowCursorKind(int kind);
     // What the engine's parts need of the application.
@@ -238,6 +242,9 @@ private:
 
     std::string m_layoutName;
     std::atomic<bool> m_quit{false};
+    // The save failure waiting to be shown; set on the engine thread.
+    std::mutex m_saveFailureLock;
+    std::string m_saveFailure;
     // The event filter may run on whichever thread pushes an event.
     std::atomic<bool> m_suspended{false};
     std::unique_ptr<CFrameTimer> m_frameTimer;

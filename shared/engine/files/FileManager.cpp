@@ -8,6 +8,7 @@
 #include "engine/files/FileBrowser.h"
 #include "engine/files/ShowHistory.h"
 #include "engine/options/Options.h"
+#include "utils/system/SaveReport.h"
 #include "utils/argument/Argument.h"
 #include "utils/time/Clock.h"
 #include "utils/log/LogMessage.h"
@@ -39,6 +40,9 @@ CFileManager::~CFileManager()
 void CFileManager::Init()
 {
     PruneAllHistory();
+    // Left by saves cut short; a thousand of them would stop every save.
+    if (m_options)
+        RemoveShowTempFiles(GetShowPath());
 }
 
 void CFileManager::ForgetParts()
@@ -326,6 +330,7 @@ bool CFileManager::Write()
     {
         if (!KeepDamagedFile(path, m_unreadReason, kSource))
         {
+            ReportSave(path, false, "no copy of the file that could not be read could be kept");
             SendToInterface(ECommand::ccBeepFailure);
             return false;
         }

@@ -3,12 +3,14 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
+#include "utils/system/SaveReport.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -20,6 +22,8 @@ namespace
 {
 const char* const kSource = "FileManager";
 constexpr unsigned kTempNameCount = 1000;
+// The longest file name the file systems the desk runs on take.
+constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr std::int64_t kHistoryKeepSeconds = 7 * 24 * 60 * 60;
 // Julian day number of 1970-01-01.
 constexpr std::int64_t kEpochDayNumber = 2440588;
@@ -42,7 +46,11 @@ std::string GetShowStem(const std::string& showPath)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return name;
-    return name.substr(0, dot);
+    std::string stem = name.substr(0, dot);
+    // "...xml" would give "..": a history folder named so is the data folder.
+    if (stem == "." || stem == "..")
+        return name;
+    return stem;
 }
 
 std::string MakeShowTempName(const std::string& showPath, unsigned n)
@@ -50,7 +58,27 @@ std::string MakeShowTempName(const std::string& showPath, unsigned n)
     char number[16];
     std::snprintf(number, sizeof(number), "%03u", n);
     const fs::path path(showPath);
-    return (path.parent_path() / (GetShowStem(showPath) + "_temp" + number + ".xml")).string();
+    const std::string suffix = std::string("_temp") + number + ".xml";
+    // The name fits within the file system's limit however long the show's is.
+    std::string stem = GetShowStem(showPath);
+    if (stem.size() + suffix.size() > kMaxFileNameBytes)
+        stem.resize(kMaxFileNameBytes - suffix.size());
+    return (path.parent_path() / (stem + suffix)).string();
+}
+
+void RemoveShowTempFiles(const std::string& showPath)
+{
+    if (showPath.empty())
+        return;
+    for (unsigned n = 0; n < kTempNameCount; ++n)
+    {
+        const std::string name = MakeShowTempName(showPath, n);
+        struct stat info {};
+        // Only the desk's own leftovers: regular files, never through a link.
+        if (name != showPath && ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::unlink(name.c_str()) == 0)
+            LogMessage(kSource, "Removed a leftover temporary file: " + name, 1);
+    }
 }
 
 std::string MakeDatedHistoryName(const std::string& showPath, const CDateAndTime& when)
@@ -72,6 +100,12 @@ std::string GetShowHistoryFolder(const std::string& historyFolder, const std::st
 bool EnsureFolder(const std::string& path)
 {
     std::error_code error;
+    // A link in its place would take the copies outside the data folder.
+    if (fs::is_symlink(fs::symlink_status(path, error)))
+    {
+        LogMessage(kSource, "Failed to create directory: " + path + ": is a link", 1);
+        return false;
+    }
     if (fs::is_directory(path, error))
         return true;
     fs::create_directories(path, error);
@@ -92,12 +126,11 @@ bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
     how.nameCount = kTempNameCount;
     how.write = writeFunction;
     std::string reason;
-    if (!ReplaceFileSafely(showPath, text, how, &reason))
-    {
+    const bool saved = ReplaceFileSafely(showPath, text, how, &reason);
+    if (!saved)
         LogSaveFailure(reason);
-        return false;
-    }
-    return true;
+    ReportSave(showPath, saved, reason);
+    return saved;
 }
 
 bool MoveShowToHistory(const std::string& showPath, const std::string& historyFolder)
@@ -109,6 +142,12 @@ bool MoveShowToHistory(const std::string& showPath, const std::string& historyFo
     if (!EnsureFolder(folder))
         return false;
     const fs::path destination = fs::path(folder) / fs::path(showPath).filename();
+    if (fs::equivalent(destination, showPath, error))
+    {
+        LogMessage(kSource, "Failed to move file to history: " + destination.string() + " is the show itself", 1);
+        return false;
+    }
+    error.clear();
     if (fs::exists(destination, error))
     {
         fs::remove(destination, error);
@@ -157,8 +196,10 @@ std::int64_t WallClockSeconds(const CDateAndTime& when)
 
 void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
 {
+    // Only copies directly inside the show's own history folder are pruned:
+    // a folder that is a link, or a link inside it, is never followed.
     std::error_code error;
-    if (!fs::is_directory(folder, error))
+    if (!fs::is_directory(fs::symlink_status(folder, error)) || error)
         return;
     const std::int64_t threshold = WallClockSeconds(now) - kHistoryKeepSeconds;
 
@@ -173,7 +214,7 @@ void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
     for (; !error && it != fs::directory_iterator(); it.increment(error))
     {
         std::error_code entryError;
-        if (!it->is_regular_file(entryError))
+        if (!fs::is_regular_file(it->symlink_status(entryError)) || entryError)
             continue;
         const std::string extension = it->path().extension().string();
         if (CompareNoCase(extension, ".xml") != 0)
@@ -202,13 +243,13 @@ void PruneShowHistory(const std::string& folder, const CDateAndTime& now)
 void PruneAllShowHistory(const std::string& historyFolder, const CDateAndTime& now)
 {
     std::error_code error;
-    if (!fs::is_directory(historyFolder, error))
+    if (!fs::is_directory(fs::symlink_status(historyFolder, error)) || error)
         return;
     fs::directory_iterator it(historyFolder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error))
     {
         std::error_code entryError;
-        if (it->is_directory(entryError))
+        if (fs::is_directory(it->symlink_status(entryError)) && !entryError)
             PruneShowHistory(it->path().string(), now);
     }
 }

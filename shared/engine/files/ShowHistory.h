@@ -14,13 +14,19 @@
 // source "FileManager".
 
 // The part of the show's file name before its extension: "show01" for
-// ".../Shows.v2/show01.xml"; the whole file name when it has no extension.
+// ".../Shows.v2/show01.xml"; the whole file name when it has no extension
+// or the stem would be "." or "..".
 // A dot in a folder name never counts.
 std::string GetShowStem(const std::string& showPath);
 
 // The candidate temporary name number n (0..999) of a save of the show:
-// beside the show file, its stem, "_temp", n as three digits, ".xml".
+// beside the show file, its stem, "_temp", n as three digits, ".xml"; the
+// stem is cut so that the name fits in 255 bytes.
 std::string MakeShowTempName(const std::string& showPath, unsigned n);
+
+// Removes the leftover temporary files of saves of the show (the regular
+// files named as MakeShowTempName names them), each with a line.
+void RemoveShowTempFiles(const std::string& showPath);
 
 // The dated name of a history copy: the stem of the file name, a blank, the
 // date and time as "2024-03-05 14-07-09", ".xml". Every "/", ":" and "\" of
@@ -31,7 +37,7 @@ std::string MakeDatedHistoryName(const std::string& showPath, const CDateAndTime
 std::string GetShowHistoryFolder(const std::string& historyFolder, const std::string& showPath);
 
 // True when the folder exists or could be made, with every missing folder
-// above it; a failure is logged.
+// above it; a failure is logged. A link in the folder's place is refused.
 bool EnsureFolder(const std::string& path);
 
 // How the writer puts bytes into a file descriptor; the ordinary ::write
@@ -44,7 +50,8 @@ using ShowWriteFunction = std::function<ssize_t(int fd, const void* data, std::s
 // over the show file; a show that is a link is written through to the file it
 // leads to, and the file keeps its permission bits. On any failure the
 // temporary file is removed, the show file stays as it was, "Could not save
-// showfile. " with the reason is logged and the result is false.
+// showfile. " with the reason is logged and the result is false. The result
+// goes to the save report (SaveReport.h) either way.
 bool WriteShowFileSafely(const std::string& showPath, const std::string& text,
                          const ShowWriteFunction& writeFunction = {});
 

@@ -165,17 +165,29 @@ void CGroupManager::SetChanged(bool changed)
 
 void CGroupManager::ReadXml(const TiXmlElement& section)
 {
+    // One line however many are skipped: a show of many such groups must not
+    // fill the log.
+    std::size_t skipped = 0;
+    std::string first;
     for (const TiXmlElement* element = section.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         const int32_t index = ReadIndex(*element);
         if (index < 0) {
-            const std::string* text = element->Attribute(std::string("index"));
-            LogMessage(kLogSource, "A group without a usable index is skipped: \"" + (text ? *text : "") + "\"", 2);
+            if (skipped++ == 0) {
+                const std::string* text = element->Attribute(std::string("index"));
+                first = text ? *text : "";
+            }
             continue;
         }
         if (CGroup* group = GetGroup(static_cast<uint32_t>(index)))
             group->ReadXml(*element);
     }
+    if (skipped == 1)
+        LogMessage(kLogSource, "A group without a usable index is skipped: \"" + first + "\"", 2);
+    else if (skipped > 1)
+        LogMessage(kLogSource,
+                   std::to_string(skipped) + " groups without a usable index are skipped, the first: \"" + first + "\"",
+                   2);
     SetChanged(false);
 }
 

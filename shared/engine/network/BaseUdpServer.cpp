@@ -226,6 +226,11 @@ void CBaseUdpServer::Open()
             ok = SDLNet_ResolveHost(&resolved, bindText.c_str(), port) == 0;
         }
         if (!ok) {
+            // Off without a word would leave the operator guessing.
+            LogMessage(kLogSource,
+                       socket ? "Can't use IP: " + bindText + " (not an address of this machine); the server is off"
+                              : "Can't open port " + std::to_string(configured) + "; the server is off",
+                       2);
             if (socket)
                 SDLNet_UDP_Close(socket);
             m_state = kFailed;

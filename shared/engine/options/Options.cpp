@@ -6,6 +6,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/options/OptionsAudioIn.h"
+#include "utils/system/SaveReport.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/net/AddressTexts.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -49,6 +50,30 @@ constexpr uint32_t kTimecodeSourceOtherwise = 4;
 std::string JoinPath(const std::string& folder, const char* name)
 {
     return (fs::path(folder) / name).string();
+}
+
+// File names are bytes. One that is not UTF-8 (Latin-1, say) is written
+// into the file as it is, and the reader hands its stray bytes on as the
+// Latin-1 characters of their numbers: when the name so read names no file
+// but its bytes do, the bytes are the name.
+std::string FileNameAsOnDisk(const std::string& path)
+{
+    std::string bytes;
+    bytes.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < path.size()) {
+            const unsigned char next = static_cast<unsigned char>(path[i + 1]);
+            bytes.push_back(static_cast<char>(((c & 0x03) << 6) | (next & 0x3F)));
+            ++i;
+        } else {
+            bytes.push_back(path[i]);
+        }
+    }
+    std::error_code ec;
+    if (bytes == path || fs::exists(path, ec) || !fs::exists(bytes, ec))
+        return path;
+    return bytes;
 }
 
 std::string OnOff(bool flag)
@@ -117,6 +142,10 @@ bool ParseFloat(const std::string& text, float& value)
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     return result.ec == std::errc() && result.ptr == last;
 }
+
+// Addresses a forward list holds at most: what the desk writes of two full
+// lists stays well inside the size its own reader takes.
+constexpr std::size_t kMaxForwardAddresses = 4096;
 
 void LogIgnored(const std::string& element, const std::string& text)
 {
@@ -639,6 +668,10 @@ void COptions::SetMenuTab(size_t index, bool shown)
 
 void COptions::AddForwardAddress(std::vector<CIpAddress>& list, int32_t countCommand)
 {
+    if (list.size() >= kMaxForwardAddresses) {
+        LogMessage(kLogSource, "A forward list holds at most " + std::to_string(kMaxForwardAddresses) + " addresses", 1);
+        return;
+    }
     list.emplace_back();
     Emit(countCommand, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(list.size())));
     MarkModified();
@@ -895,7 +928,10 @@ void COptions::ReadTextElement(const TiXmlElement* element)
     constexpr int64_t kMaxPort = std::numeric_limits<uint16_t>::max();
 
     if (name == "show_file") {
-        m_showFile = text;
+        // A name without a folder lies in the data folder, whatever folder
+        // the desk was started from.
+        m_showFile = text.empty() || text.front() == '/' ? text : JoinPath(m_host.dataDirectory, text.c_str());
+        m_showFile = FileNameAsOnDisk(m_showFile);
     } else if (name == "language") {
         m_language = text;
     } else if (name == "url_sync_server") {
@@ -1102,6 +1138,7 @@ void COptions::ReadForwardListXml(const TiXmlElement* element, std::vector<CIpAd
     std::string flag;
     if (QueryXmlAttributeText(element, "forward", flag) == 0)
         forward = CompareNoCase(flag, "true") == 0;
+    std::size_t beyond = 0;
     for (const TiXmlElement* entry = element->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
         const char* content = entry->GetText();
         if (!content)
@@ -1111,8 +1148,17 @@ void COptions::ReadForwardListXml(const TiXmlElement* element, std::vector<CIpAd
             LogIgnored(element->ValueStr(), content);
             continue;
         }
+        if (list.size() >= kMaxForwardAddresses) {
+            ++beyond;
+            continue;
+        }
         list.push_back(address);
     }
+    if (beyond > 0)
+        LogMessage(kLogSource,
+                   "Ignored " + std::to_string(beyond) + " address(es) of " + element->ValueStr() + " beyond the first " +
+                       std::to_string(kMaxForwardAddresses),
+                   1);
 }
 
 void COptions::SaveIfModified()
@@ -1150,8 +1196,10 @@ bool COptions::WriteFile()
 
     // A file that could not be read is kept before the defaults replace it.
     if (!m_unreadReason.empty()) {
-        if (!KeepDamagedFile(m_filePath, m_unreadReason, kLogSource))
+        if (!KeepDamagedFile(m_filePath, m_unreadReason, kLogSource)) {
+            ReportSave(m_filePath, false, "no copy of the file that could not be read could be kept");
             return false;
+        }
         m_unreadReason.clear();
     }
 
@@ -1164,12 +1212,13 @@ bool COptions::WriteFile()
     how.newFileMode = 0644;
     std::string reason;
     const bool written = ReplaceFileSafely(m_filePath, text, how, &reason);
+    ReportSave(m_filePath, written, reason);
     if (written)
         LogMessage(kLogSource, "Saved (" + m_filePath + ")", 1);
     else if (!m_saveFailing)
         // A failed save is tried again at every save point; one line says it
         // until a save succeeds.
-        LogMessage(kLogSource, "Failed to save (" + m_filePath + "): " + reason, 1);
+        LogMessage(kLogSource, "Failed to save (" + m_filePath + "): " + reason, 2);
     m_saveFailing = !written;
     return written;
 }

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -153,7 +154,8 @@ void CPersManager::RefreshFactory()
     MakeFolder(m_libraryFolder);
     MakeFolder(fs::path(m_libraryFolder) / "User");
     CVersionFile versionFile(m_libraryFolder, m_version);
-    versionFile.RefreshFactory([&files](const fs::path& factory) {
+    // A resource folder without a single "*.xml" changes nothing (logged there).
+    versionFile.RefreshFactory(m_resourceFolder, "*.xml", [&files](const fs::path& factory) {
         bool complete = true;
         for (const std::string& file : files)
         {
@@ -198,7 +200,15 @@ void CPersManager::LoadFile(const std::string& path, bool user)
     }
     const TiXmlElement* root = document.FirstChildElement(PersXml::kPersonalities);
     if (!root)
+    {
+        const TiXmlElement* first = document.RootElement();
+        Log("No \"" + std::string(PersXml::kPersonalities) + "\" element in \"" + path + "\" (its root is \"" +
+            (first ? first->ValueStr() : std::string()) + "\"); the file is skipped");
         return;
+    }
+    // Labels this file brought; one an earlier file of the folder brought
+    // (in another letter case, say) is that file's manufacturer.
+    std::unordered_set<const CPersManufacturer*> ownManufacturers;
     int32_t revision = 1;
     for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement())
     {
@@ -214,8 +224,17 @@ void CPersManager::LoadFile(const std::string& path, bool user)
         std::string text = label;
         std::replace(text.begin(), text.end(), '"', '\'');
         CPersManufacturer* manufacturer = user ? FindUserManufacturer(text) : FindFactoryManufacturer(text);
+        if (manufacturer && ownManufacturers.count(manufacturer) == 0)
+        {
+            Log("The manufacturer \"" + text + "\" in \"" + path + "\" clashes with \"" + manufacturer->GetLabel() +
+                "\" of another file and is skipped");
+            continue;
+        }
         if (!manufacturer)
+        {
             manufacturer = CreateManufacturer(text, true, user);
+            ownManufacturers.insert(manufacturer);
+        }
         manufacturer->SetRevision(revision);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/fixtures/RangeBounds.h"
 #include "utils/argument/Argument.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/digest/DigestBuilder.h"
@@ -557,6 +558,14 @@ void CPersSlot::ReadXml(const TiXmlElement* element)
         {
             if (!record.ReadXml(child))
                 LogHeldOffset();
+            if (HasBoundsOutsideByte(child->GetText()))
+            {
+                const CPersModel* model = (m_wheel ? m_wheel->GetModel() : nullptr);
+                LogMessage(kPersModelLogSource,
+                           "ERROR: Range \"" + std::string(child->GetText() ? child->GetText() : "") + "\" of model \"" +
+                               (model ? model->GetLabel() : std::string()) + "\" outside 0..255, ignored.",
+                           1);
+            }
             AddRange(record, -1, true);
         }
         else if (CompareNoCase(name, PersXml::kPrism) == 0)

@@ -12,6 +12,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/fixtures/RangeBounds.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -960,6 +961,14 @@ void CPersWheel::ReadXml(const TiXmlElement* element)
         {
             if (!record.ReadXml(child))
                 LogHeldOffset();
+            if (HasBoundsOutsideByte(child->GetText()))
+            {
+                const CPersModel* model = GetModel();
+                LogMessage(kPersModelLogSource,
+                           "ERROR: Range \"" + std::string(child->GetText() ? child->GetText() : "") + "\" of model \"" +
+                               (model ? model->GetLabel() : std::string()) + "\" outside 0..255, ignored.",
+                           1);
+            }
             AddRange(record, true);
         }
         else if (name == PersXml::kSlot)

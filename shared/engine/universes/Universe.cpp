@@ -463,8 +463,13 @@ void CUniverse::ReadXml(const TiXmlElement& element)
             LogMessage(kLogSource, std::string("Ignored the sACN universe \"") + sacnUniverse + "\" of " + m_label,
                        1);
     }
-    if (const char* ip = element.Attribute("ip"))
-        ParseDottedQuad(ip, m_artNetDestination);
+    if (const char* ip = element.Attribute("ip")) {
+        // Only a whole address: a part past 255 would send to another host.
+        if (CIpAddress::IsValidText(ip))
+            ParseDottedQuad(ip, m_artNetDestination);
+        else
+            LogMessage(kLogSource, std::string("Ignored the IP address \"") + ip + "\" of " + m_label, 1);
+    }
     if (const char* sub = element.Attribute("sub")) {
         unsigned long value = 0;
         if (ReadUnsigned(sub, value))

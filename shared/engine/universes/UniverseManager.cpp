@@ -10,6 +10,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/FixtureAddress.h"
 #include "utils/fixtures/UniverseAddress.h"
+#include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 
 #include <tinyxml.h>
@@ -20,6 +21,7 @@
 
 namespace {
 
+const char* const kLogSource = "UniverseManager";
 constexpr int32_t kMaxMovePlaces = 512;
 
 // The float truncated to an integer, within the range a move can use.
@@ -352,14 +354,20 @@ void CUniverseManager::SetModified(bool modified)
 void CUniverseManager::ReadXml(const TiXmlElement& section)
 {
     Clear();
-    for (const TiXmlNode* child = section.FirstChild(); child && GetCount() < kMaxUniverses;
-         child = child->NextSibling()) {
+    uint32_t beyond = 0;
+    for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
         const TiXmlElement* element = child->ToElement();
         if (!element || element->ValueStr() != "universe")
             continue;
-        if (CUniverse* universe = Add(true))
+        if (GetCount() >= kMaxUniverses)
+            ++beyond;
+        else if (CUniverse* universe = Add(true))
             universe->ReadXml(*element);
     }
+    if (beyond > 0)
+        LogMessage(kLogSource, "Ignored " + std::to_string(beyond) + " universe(s) beyond the first " +
+                                   std::to_string(kMaxUniverses),
+                   1);
     if (m_universes.empty())
         EnsureMinimum();
     ReportCount();

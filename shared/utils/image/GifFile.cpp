@@ -2,6 +2,7 @@
 
 #include "utils/image/GifImageBlock.h"
 #include "utils/log/LogMessage.h"
+#include "utils/text/FileReading.h"
 
 #include <new>
 
@@ -41,7 +42,12 @@ void CGifFile::ReadFile(const std::string& path)
 {
     Clear();
     try {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        // Read whole first, as every file is (never blocking, never past the
+        // limit), then decoded from memory.
+        std::string bytes;
+        if (!ReadFileSafely(path, kImageFileMaxBytes, bytes) || bytes.empty())
+            return;
+        std::unique_ptr<std::FILE, FileCloser> file(fmemopen(bytes.data(), bytes.size(), "rb"));
         if (!file)
             return;
 

@@ -5,6 +5,7 @@
 #include "utils/image/Base64.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
+#include "utils/text/FileReading.h"
 #include "utils/image/GifFile.h"
 #include "utils/image/GifImageBlock.h"
 #include "utils/log/LogMessage.h"
@@ -524,27 +525,26 @@ void CQuorvixImage::LoadFile(const std::string& path)
         return;
     }
 
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return;
-    if (error) {
-        LogMessage("Image", "Cannot load " + path + ": " + error.message(), 1);
+    // Read as every file is: never blocking on a FIFO, never more than an
+    // image may hold. A missing file or a folder leaves the image quietly.
+    std::string bytes;
+    std::string reason;
+    bool missing = false;
+    if (!ReadFileSafely(path, kImageFileMaxBytes, bytes, &reason, &missing)) {
+        if (!missing && reason != "is a folder")
+            LogMessage("Image", "Cannot load " + path + ": " + reason, 1);
         return;
     }
-    if (std::filesystem::is_directory(status))
-        return;
 
     // Grey files with a transparent grey come out of SDL_image with every
     // level changed: those are read here.
-    if (CompareNoCase(GetFileExtension(name), "png") == 0) {
-        std::ifstream file(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (ReadGreyPngWithTransparentGrey(bytes, *this))
-            return;
-    }
+    if (CompareNoCase(GetFileExtension(name), "png") == 0 && ReadGreyPngWithTransparentGrey(bytes, *this))
+        return;
 
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The extension names the kind for the formats that carry no signature.
+    const std::string extension = GetFileExtension(name);
+    SDL_Surface* surface = memory ? IMG_LoadTyped_RW(memory, 1, extension.c_str()) : nullptr;
     if (!surface) {
         std::printf("IMG_Load error for %s: %s\n", path.c_str(), SDL_GetError());
         return;

@@ -53,10 +53,22 @@ void RouteLogMessagesTo(CLogger* logger)
 
 CLogger::CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock,
                  std::chrono::milliseconds flushPeriod)
+    : CLogger(dataDirectory, level, clock, nullptr, flushPeriod)
+{
+}
+
+CLogger::CLogger(const std::string& dataDirectory, std::int32_t level, std::chrono::milliseconds flushPeriod)
+    : CLogger(dataDirectory, level, nullptr, std::make_unique<CClock>(), flushPeriod)
+{
+}
+
+CLogger::CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock,
+                 std::unique_ptr<CClock> own, std::chrono::milliseconds flushPeriod)
     : m_folder((fs::path(dataDirectory) / "Logs").string())
     , m_lock(std::make_unique<CMutex>())
     , m_level(level)
-    , m_clock(clock)
+    , m_ownClock(std::move(own))
+    , m_clock(m_ownClock ? m_ownClock.get() : clock)
 {
     std::error_code ec;
     if (!fs::is_directory(m_folder, ec))
@@ -217,9 +229,9 @@ void CLogger::RemoveOldFiles()
     if (!m_clock)
         return;
     CMutexLock lock(m_lock.get());
-    const unsigned today = m_clock->GetDate().GetDayIndex();
-    std::vector<std::string> files;
-    ListFolderEntries(m_folder, "*.txt", files, true);
+    const unsigned today = Clock()->GetDate().GetDayIndex();
+    // Only the log's own files: never through a link, never outside the folder.
+    const std::vector<std::string> files = ListFilesToCleanUp(m_folder, "*.txt");
     for (const std::string& path : files)
     {
         CDate modified;
@@ -240,7 +252,7 @@ void CLogger::RemoveOldFiles()
 void CLogger::ChooseFileName(int firstIndex)
 {
     CMutexLock lock(m_lock.get());
-    const std::string date = m_clock ? m_clock->GetDate().ToCompactText() : kDateWithoutClock;
+    const std::string date = m_clock ? Clock()->GetDate().ToCompactText() : kDateWithoutClock;
     std::vector<std::string> names;
     std::vector<std::string> files;
     ListFolderEntries(m_folder, "*.txt", files, true);
@@ -267,7 +279,14 @@ void CLogger::ChooseFileName(int firstIndex)
     }
 }
 
+const CClock* CLogger::Clock() const
+{
+    if (m_ownClock)
+        m_ownClock->Update();
+    return m_clock;
+}
+
 CTime CLogger::CurrentTime() const
 {
-    return m_clock ? m_clock->GetTime() : CTime();
+    return m_clock ? Clock()->GetTime() : CTime();
 }

@@ -42,6 +42,11 @@ public:
     // the entries of level 2 and to the end (for tests that watch the file).
     CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock,
             std::chrono::milliseconds flushPeriod = std::chrono::seconds(1));
+    // The same with a clock of the log's own, read from the system for every
+    // entry: its time stamps run on while nothing else updates a clock (the
+    // user-interface loop held up, say).
+    CLogger(const std::string& dataDirectory, std::int32_t level,
+            std::chrono::milliseconds flushPeriod = std::chrono::seconds(1));
     ~CLogger();
 
     CLogger(const CLogger&) = delete;
@@ -63,6 +68,10 @@ public:
     void Flush();
 
 private:
+    CLogger(const std::string& dataDirectory, std::int32_t level, const CClock* clock, std::unique_ptr<CClock> own,
+            std::chrono::milliseconds flushPeriod);
+    // The clock to read, brought up to date first when it is the log's own.
+    const CClock* Clock() const;
     void WriteFile();
     void WriteAndClear();
     void RemoveOldFiles();
@@ -87,6 +96,7 @@ private:
     std::unique_ptr<CMutex> m_lock;
     std::vector<CLogEntry> m_entries;
     const std::int32_t m_level;
+    const std::unique_ptr<CClock> m_ownClock;
     const CClock* const m_clock;
     double m_secondsSinceWrite = 0.0;
 };

@@ -92,8 +92,14 @@ bool ReplaceFileSafely(const std::string& path, const std::string& text, const S
     // A file that exists keeps its permission bits.
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (!existed && errno != ENOENT)
+        return fail(ErrnoText("cannot replace", target, errno));
+    // Only a regular file is replaced: a device node, a FIFO or a socket at
+    // the path (or at the end of its links) stays as it is.
     if (existed && S_ISDIR(old.st_mode))
         return fail(ErrnoText("cannot replace", target, EISDIR));
+    if (existed && !S_ISREG(old.st_mode))
+        return fail("cannot replace " + target + ": not a regular file");
 
     std::string temporary;
     int fd = -1;

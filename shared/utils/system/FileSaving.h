@@ -35,7 +35,8 @@ struct SFileReplace
 };
 
 // Writes the text as the file at the path: when the path is a link, as the
-// file it leads to. The text goes into a temporary file beside that file,
+// file it leads to. Only a regular file (or a name that is free) is written:
+// a folder, a device node, a FIFO or a socket there is refused and left alone. The text goes into a temporary file beside that file,
 // created exclusively and never through a link (a name that is taken is
 // passed over), every write is checked, the file takes the old file's
 // permission bits, is flushed to disk and only then renamed over the file.

@@ -20,11 +20,13 @@ public:
     const CVersionNumber& GetProgramVersion() const { return m_programVersion; }
 
     // Reads the whole file as one version text; a file that cannot be read
-    // leaves the version as it was.
+    // (a folder, a FIFO, a device, one too large) leaves the version as it
+    // was and is logged; a missing one is not.
     void Read();
     // Writes the program version as "%u.%u.%u" without a line end, through a
     // temporary file that replaces the old one only once complete. Returns
-    // false when the file could not be written completely; nothing is logged.
+    // false when the file could not be written completely (anything but a
+    // regular file at the path is left alone), logged at level 2.
     bool Write() const;
     // True when the file's version is below the program's; a missing or
     // unreadable file counts as 0.0.0 and so as older.

@@ -67,6 +67,27 @@ std::size_t ListFolderEntries(const std::string& folder, const std::string& patt
     return paths.size();
 }
 
+std::vector<std::string> ListFilesToCleanUp(const std::string& folder, const std::string& pattern)
+{
+    std::vector<std::string> paths;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(fs::symlink_status(fs::path(folder), ec)) || ec)
+        return paths;
+    const std::string wanted = GetFileExtension(pattern);
+    const bool anyFile = wanted == "*";
+    fs::directory_iterator it(fs::path(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->symlink_status(statusError)) || statusError)
+            continue;
+        const std::string name = it->path().filename().string();
+        std::string extension;
+        if (anyFile || (FileExtension(name, extension) && CompareNoCase(extension, wanted) == 0))
+            paths.push_back(it->path().string());
+    }
+    return paths;
+}
+
 void SortFolderEntries(std::vector<std::string>& paths)
 {
     std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {

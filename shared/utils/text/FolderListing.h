@@ -14,6 +14,13 @@
 std::size_t ListFolderEntries(const std::string& folder, const std::string& pattern,
                               std::vector<std::string>& paths, bool filesOnly);
 
+// The regular files directly inside the folder that the pattern takes (as
+// ListFolderEntries takes it), for a clean-up that deletes some of them. No
+// link is followed: a folder that is itself a link lists nothing, and an
+// entry that is a link (to a file or a folder) is passed over, so a clean-up
+// never reaches outside its own folder.
+std::vector<std::string> ListFilesToCleanUp(const std::string& folder, const std::string& pattern);
+
 // Sorts paths as a listing is used: by CompareNoCase, and names that differ
 // only in letter case by their bytes ("A" before "a"), which is the order of
 // `LC_ALL=C sort -f`. File systems list entries in an order of their own

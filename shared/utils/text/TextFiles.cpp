@@ -15,27 +15,24 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
     std::fclose(file);
 }
 
-void ReadTextLines(const std::string& path, std::vector<std::string>& lines)
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t maxBytes,
+                   std::string* reason)
 {
     lines.clear();
-    FILE* file = std::fopen(path.c_str(), "rt");
-    if (!file)
-        return;
-    std::string line;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    std::string text;
+    if (!ReadFileSafely(path, maxBytes, text, reason))
+        return false;
+    std::size_t start = 0;
+    while (start < text.size())
     {
-        if (c != '\n')
-        {
-            line.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (!line.empty())
-            lines.push_back(line);
-        line.clear();
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    if (!line.empty())
-        lines.push_back(line);
-    std::fclose(file);
+    return true;
 }
 
 void ExtractQuotedValue(std::string& text)

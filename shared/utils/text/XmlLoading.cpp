@@ -1,6 +1,7 @@
 #include "utils/text/XmlLoading.h"
 
 #include "utils/log/LogMessage.h"
+#include "utils/text/FileReading.h"
 
 #include <tinyxml.h>
 
@@ -8,9 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -220,56 +218,14 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLi
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, const SXmlLimits& limits,
                  const std::string& source, std::string* reason)
 {
-    try {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return Fail(path, source, std::strerror(errno), reason);
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return Fail(path, source, std::strerror(error), reason);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            ::close(fd);
-            return Fail(path, source, S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file", reason);
-        }
-        if (static_cast<unsigned long long>(info.st_size) > limits.maxBytes) {
-            ::close(fd);
-            return Fail(path, source, "larger than " + std::to_string(limits.maxBytes) + " bytes", reason);
-        }
-        std::string text;
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (true) {
-            if (done == text.size()) {
-                // The file may have grown since fstat: keep reading to the limit.
-                if (text.size() >= limits.maxBytes + 1)
-                    break;
-                text.resize(std::min<std::size_t>(limits.maxBytes + 1, text.size() + 65536));
-            }
-            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int error = errno;
-                ::close(fd);
-                return Fail(path, source, std::strerror(error), reason);
-            }
-            if (got == 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
-        text.resize(done);
-        if (text.empty())
-            return Fail(path, source, "empty file", reason);
-        return ParseXmlText(document, text, limits, path, source, reason);
-    } catch (const std::exception& error) {
+    std::string text;
+    std::string why;
+    if (!ReadFileSafely(path, limits.maxBytes, text, &why))
+    {
         document.Clear();
-        return Fail(path, source, error.what(), reason);
-    } catch (...) {
-        document.Clear();
-        return Fail(path, source, "unknown error", reason);
+        return Fail(path, source, why, reason);
     }
+    if (text.empty())
+        return Fail(path, source, "empty file", reason);
+    return ParseXmlText(document, text, limits, path, source, reason);
 }

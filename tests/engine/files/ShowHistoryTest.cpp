@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include <cerrno>
 #include <chrono>
 #include <unistd.h>
@@ -41,6 +44,35 @@ TEST(ShowHistoryNames, CutOnlyTheFileNameAtItsExtension)
     EXPECT_EQ(MakeShowTempName("/d/s.xml", 42), "/d/s_temp042.xml");
     EXPECT_EQ(MakeShowTempName("/d/s.xml", 999), "/d/s_temp999.xml");
     EXPECT_EQ(GetShowHistoryFolder("/h/History", "/x.y/show03.xml"), "/h/History/show03");
+    // A stem of dots would name the history folder's parent.
+    EXPECT_EQ(GetShowHistoryFolder("/h/History", "/d/...xml"), "/h/History/...xml");
+    EXPECT_EQ(GetShowHistoryFolder("/h/History", "/d/..xml"), "/h/History/..xml");
+    // The temporary name fits in 255 bytes however long the show's name is.
+    const std::string longStem(246, 'n');
+    const std::string temp = MakeShowTempName("/d/" + longStem + ".xml", 7);
+    EXPECT_EQ(fs::path(temp).filename().string().size(), 255u);
+    EXPECT_EQ(temp, "/d/" + longStem.substr(0, 243) + "_temp007.xml");
+}
+
+TEST(ShowHistoryNames, LeftoverTemporaryFilesOfTheShowAreRemoved)
+{
+    TemporaryFolder dir("stagorin-files-");
+    const fs::path show = dir / "gig.xml";
+    std::ofstream(show) << "<show/>";
+    for (unsigned n = 0; n < 1000; ++n)
+        std::ofstream(MakeShowTempName(show.string(), n)) << "cut short";
+    std::ofstream(dir / "other_temp001.xml") << "another show's";
+    std::ofstream(dir / "victim.txt") << "precious";
+    fs::remove(MakeShowTempName(show.string(), 5));
+    fs::create_symlink(dir / "victim.txt", MakeShowTempName(show.string(), 5));
+    RemoveShowTempFiles(show.string());
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"gig.xml", "gig_temp005.xml", "other_temp001.xml", "victim.txt"}));
+    EXPECT_EQ(ReadWholeFile(dir / "victim.txt"), "precious");
+    // A save finds its names free again.
+    EXPECT_TRUE(WriteShowFileSafely(show.string(), "<show />\n"));
 }
 
 TEST(ShowHistoryNames, WallClockSecondsCountFromNineteenSeventy)

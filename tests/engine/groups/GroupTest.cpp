@@ -13,6 +13,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
+#include "utils/log/LogMessage.h"
 #include "utils/text/XmlLoading.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,41 @@ TEST_F(GroupTest, ResetLeavesUntouchedGroupsQuiet)
     EXPECT_EQ(GroupNotifications(), (std::vector<uint32_t>{NOTIFY_LABEL, NOTIFY_LIST}));
     EXPECT_FALSE(Group(1)->IsInUse());
     EXPECT_FALSE(Group(2)->IsInUse());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> g_groupLog;
+
+TEST_F(GroupTest, GroupsWithoutAnIndexTakeOneLineHoweverManyThereAre)
+{
+    SetLogSink([](const std::string& source, const std::string& text, int level) {
+        g_groupLog.push_back(source + "|" + std::to_string(level) + "|" + text);
+    });
+    struct Case
+    {
+        int bad;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0, {}},
+        {1, {"Groups|2|A group without a usable index is skipped: \"x0\""}},
+        {20000, {"Groups|2|20000 groups without a usable index are skipped, the first: \"x0\""}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = "<groups><group index=\"3\" label=\"Kept\"/>";
+        for (int i = 0; i < c.bad; ++i)
+            text += "<group index=\"x" + std::to_string(i) + "\"/>";
+        text += "</groups>";
+        g_groupLog.clear();
+        ReadSection(text);
+        EXPECT_EQ(g_groupLog, c.lines) << c.bad;
+        EXPECT_EQ(Group(3)->GetLabel(), "Kept");
+    }
+    SetLogSink(nullptr);
 }
 
 } // namespace

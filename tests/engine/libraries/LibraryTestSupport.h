@@ -43,6 +43,11 @@ public:
                 texts.push_back(line.text);
         return texts;
     }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Lines().clear();
+    }
     bool Has(const std::string& source, const std::string& text) const
     {
         for (const LogLine& line : Take())

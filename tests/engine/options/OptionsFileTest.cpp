@@ -409,6 +409,25 @@ TEST_F(OptionsFileTest, EmptyTextsAndUnknownNamesKeepTheDefaults)
     EXPECT_EQ(options->GetUdpPort(), 7000);
 }
 
+TEST_F(OptionsFileTest, AShowFileWithoutAFolderLiesInTheDataFolder)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"gig.xml", (folder / "gig.xml").string()},
+        {"sub/gig.xml", (folder / "sub" / "gig.xml").string()},
+        {"../gig.xml", (folder / ".." / "gig.xml").string()},
+        {"/elsewhere/gig.xml", "/elsewhere/gig.xml"},
+        // File names are bytes: a file whose name is not UTF-8 is the one
+        // opened (and saved), not one named by the characters read.
+        {"Th\xe9" "atre.xml", (folder / "Th\xe9" "atre.xml").string()},
+        {"Caf\xc3\xa9.xml", (folder / "Caf\xc3\xa9.xml").string()},   // UTF-8 stays UTF-8
+    };
+    WriteText((folder / "Th\xe9" "atre.xml").string(), "<show/>");
+    for (const auto& [text, path] : cases) {
+        Load(FileWith("<show_file>" + text + "</show_file>"));
+        EXPECT_EQ(options->GetShowFile(), path) << text;
+    }
+}
+
 TEST_F(OptionsFileTest, NamedValuesReadByTheirNames)
 {
     Load(FileWith("<screen_size>xga (1024x768)</screen_size><generator_attribute>gobo rotation</generator_attribute>"

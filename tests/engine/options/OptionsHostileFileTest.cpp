@@ -5,6 +5,7 @@
 #include "OptionsTestSupport.h"
 
 #include "support/TestFiles.h"
+#include "utils/text/XmlLoading.h"
 
 #include <fstream>
 
@@ -90,6 +91,36 @@ TEST_F(OptionsHostileFileTest, AFileCutAtAnyByteLeavesTheOptionsAsTheyWere)
         WriteText(OptionsPath(), before);
         options->Load();
     }
+}
+
+
+
+// What the desk writes back must load again: a file of more forward addresses
+// than a list holds, just inside the reader's size limit, would otherwise be
+// written longer than that limit and refused at the next start.
+TEST_F(OptionsHostileFileTest, LongForwardListsAreCutSoThatTheFileWrittenBackReadsBack)
+{
+    std::string list;
+    for (int i = 0; i < 40000; ++i)
+        list += "<f>10." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256) + ".1</f>";
+    const std::string file = "<quorvix><options><forward_osc forward=\"true\">" + list +
+                             "</forward_osc><forward_udp>" + list + "</forward_udp></options></quorvix>";
+    ASSERT_LT(file.size(), kXmlOptionsMaxBytes);
+    Make();
+    const std::string written = LoadAndSave(file);
+    EXPECT_EQ(options->GetOscForwardCount(), 4096u);
+    EXPECT_EQ(options->GetUdpForwardCount(), 4096u);
+    EXPECT_TRUE(Logged("Ignored 35904 address(es) of forward_osc beyond the first 4096"));
+    EXPECT_TRUE(Logged("Ignored 35904 address(es) of forward_udp beyond the first 4096"));
+    EXPECT_LT(written.size(), kXmlOptionsMaxBytes / 4);
+    // Adding to a full list is refused with a line, and the file reads back whole.
+    options->AddOscForwardAddress();
+    EXPECT_EQ(options->GetOscForwardCount(), 4096u);
+    EXPECT_TRUE(Logged("A forward list holds at most 4096 addresses"));
+    const std::string again = LoadAndSave(written);
+    // Compared whole, not printed: the texts are long.
+    EXPECT_TRUE(again == written) << again.size() << " bytes against " << written.size();
+    EXPECT_EQ(options->GetUdpForwardCount(), 4096u);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <sys/resource.h>
 #include <map>
@@ -181,6 +182,39 @@ TEST_F(PersManagerTest, WithoutResourcesTheFactoryFolderStaysAsItWas)
     EXPECT_TRUE(fs::exists(Factory() / "Acme.xml"));
     EXPECT_FALSE(fs::exists(Library() / "version.txt"));
     EXPECT_EQ(Labels(*manager), (std::vector<std::string>{"F:Acme"}));
+}
+
+TEST_F(PersManagerTest, AnEmptyResourceFolderChangesNothingAndSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> fill;   // the resource folder, made before
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](const fs::path&) {}},
+        {"only other files", [](const fs::path& folder) { WriteFile(folder / "notes.txt", "x"); }},
+        {"only a folder named like a file",
+         [](const fs::path& folder) { fs::create_directories(folder / "Acme.xml"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path source = resources.Path() / "personalities";
+        fs::remove_all(source);
+        fs::remove_all(Library());
+        fs::create_directories(source);
+        c.fill(source);
+        WriteFile(Factory() / "Acme.xml", LibraryText("Acme"));
+        WriteFile(Library() / "version.txt", "1.0.0");
+        log.Clear();
+        auto manager = Start();
+        EXPECT_EQ(ReadAll(Factory() / "Acme.xml"), LibraryText("Acme"));
+        EXPECT_EQ(ReadAll(Library() / "version.txt"), "1.0.0");
+        EXPECT_EQ(Labels(*manager), (std::vector<std::string>{"F:Acme"}));
+        EXPECT_TRUE(log.Has("VersionFile", "No factory files (*.xml) in " + source.string() + "; " +
+                                               Factory().string() + " is left as it is"));
+    }
 }
 
 TEST_F(PersManagerTest, ReadingOrdersGroupsAndLabelsAndSkipsBadElements)

@@ -363,3 +363,34 @@ TEST_F(LoggerTest, LogMessageReachesTheRoutedLogFromEveryThread)
         EXPECT_EQ(line.find("after the log is gone"), std::string::npos);
     }
 }
+
+TEST_F(LoggerTest, WithAClockOfItsOwnTheStampsRunOnWithoutAnyoneUpdatingAClock)
+{
+    const auto stampOf = [](std::chrono::system_clock::time_point when) {
+        CClock reading;
+        reading.UpdateAt(when);
+        return reading;
+    };
+    const CClock before = stampOf(std::chrono::system_clock::now());
+    std::string fileName;
+    {
+        CLogger logger(dir.string(), 2, kNoFlusher);
+        fileName = logger.GetFileName();
+        logger.Write("Test", "first", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        logger.Write("Test", "second", 1);
+    }
+    EXPECT_EQ(fileName, before.GetDate().ToCompactText() + "001.txt");
+    const std::vector<std::string> lines = ReadFileLines(logs / fileName);
+    ASSERT_EQ(lines.size(), 4u);
+    const auto seconds = [](const std::string& line) {
+        return std::stoi(line.substr(1, 2)) * 3600 + std::stoi(line.substr(4, 2)) * 60 + std::stoi(line.substr(7, 2));
+    };
+    const int first = seconds(lines[1]);
+    const int second = seconds(lines[2]);
+    EXPECT_NEAR(first, static_cast<int>(before.GetTime().GetSecondOfDay()), 1);
+    // Across midnight the second stamp is the smaller one.
+    const int apart = (second - first + 86400) % 86400;
+    EXPECT_GE(apart, 2);
+    EXPECT_LE(apart, 4);
+}

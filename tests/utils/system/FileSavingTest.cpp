@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -100,6 +103,44 @@ TEST_F(FileSaving, LinksAreFollowedToTheirEndAndAFailedWriteLeavesTheFile)
     EXPECT_TRUE(ReplaceFileSafely((dir / "second").string(), "new", SFileReplace(), &reason));
     EXPECT_EQ(ReadWholeFile(dir / "a" / "real.txt"), "new");
     EXPECT_TRUE(fs::is_symlink(dir / "second"));
+}
+
+TEST_F(FileSaving, OnlyARegularFileIsReplacedAndANodeOrFifoIsLeftAlone)
+{
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const bool node = ::mknod((dir / "node").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case
+    {
+        const char* path;   // inside the folder
+        const char* target; // the special file the refusal names
+    };
+    std::vector<Case> cases = {{"fifo", "fifo"}};
+    fs::create_symlink("fifo", dir / "to-fifo");
+    cases.push_back({"to-fifo", "fifo"});
+    if (node)   // device nodes can only be made as root
+    {
+        fs::create_symlink(dir / "node", dir / "to-node");
+        cases.push_back({"node", "node"});
+        cases.push_back({"to-node", "node"});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        SFileReplace how;
+        how.replaceLeftovers = true;
+        EXPECT_FALSE(ReplaceFileSafely((dir / c.path).string(), "new", how, &reason));
+        EXPECT_EQ(reason, "cannot replace " + (dir / c.target).string() + ": not a regular file");
+    }
+    struct stat info {};
+    EXPECT_TRUE(::lstat((dir / "fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    if (node)
+    {
+        EXPECT_TRUE(::lstat((dir / "node").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+    }
+    // Nothing was left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), node ? 4 : 2);
+    EXPECT_TRUE(fs::is_symlink(dir / "to-fifo"));
 }
 
 } // namespace

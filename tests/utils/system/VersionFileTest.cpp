@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 
@@ -100,12 +103,17 @@ TEST_F(VersionFileTest, WriteStoresTheProgramVersionWithoutLineEnd)
     EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
 }
 
-TEST_F(VersionFileTest, WriteIntoAMissingFolderFailsQuietly)
+TEST_F(VersionFileTest, WriteIntoAMissingFolderFailsWithALine)
 {
     CVersionFile file(m_root / "no such folder", kProgram);
     EXPECT_FALSE(file.Write());
     EXPECT_FALSE(fs::exists(m_root / "no such folder"));
-    EXPECT_TRUE(g_log.empty());
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0].rfind("VersionFile: Could not write " + (m_root / "no such folder" / "version.txt").string() +
+                                 ": cannot create ",
+                             0),
+              0u)
+        << g_log[0];
 }
 
 struct ContentCase {
@@ -253,12 +261,16 @@ TEST_F(VersionFileTest, InterruptedRefreshIsRetriedAtNextStart)
 {
     WriteText(m_library / "version.txt", "1.4.38");
 
-    // First start: the copy stops after one of three files.
+    fs::create_directories(m_library / "Factory");
+    WriteText(m_library / "Factory" / "old.xml", "from an older program");
+    // First start: the copy stops after one of three files. The factory
+    // folder keeps what it had: the new files were never put in its place.
     {
         CVersionFile file(m_library, kProgram);
         ASSERT_TRUE(file.IsOlderThanProgram());
         EXPECT_FALSE(file.RefreshFactory(CopyResources(1)));
-        EXPECT_EQ(Names(m_library / "Factory").size(), 1u);
+        EXPECT_EQ(Names(m_library / "Factory"), (std::set<std::string>{"old.xml"}));
+        EXPECT_EQ(Names(m_library), (std::set<std::string>{"Factory", "version.txt", ".refresh.lock"}));
         EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.38");
         ASSERT_EQ(g_log.size(), 1u);
         EXPECT_NE(g_log[0].find("copy interrupted"), std::string::npos);
@@ -287,7 +299,50 @@ TEST_F(VersionFileTest, FailedCopyReportedByFillIsRetried)
     CVersionFile file(m_library, kProgram);
     EXPECT_FALSE(file.RefreshFactory([](const fs::path&) { return false; }));
     EXPECT_FALSE(fs::exists(m_library / "version.txt"));
-    EXPECT_TRUE(fs::is_directory(m_library / "Factory"));
+    EXPECT_FALSE(fs::exists(m_library / "Factory")) << "a folder never filled is not put in place";
+}
+
+// Desks started together on one common folder: every refresh finds the
+// factory folder either as it was or whole, and the version file is written
+// only with every file in place.
+TEST_F(VersionFileTest, RefreshesRunningTogetherEachSeeAWholeFolder)
+{
+    fs::create_directories(m_library / "Factory");
+    WriteText(m_library / "Factory" / "old.xml", "from an older program");
+    std::atomic<int> fills{0};
+    std::atomic<bool> torn{false};
+    std::vector<std::thread> desks;
+    for (int i = 0; i < 4; ++i)
+        desks.emplace_back([&] {
+            CVersionFile file(m_library, kProgram);
+            if (!file.IsOlderThanProgram())
+                return;
+            EXPECT_TRUE(file.RefreshFactory([&](const fs::path& factory) {
+                ++fills;
+                const bool ok = CopyResources()(factory);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return ok;
+            }));
+        });
+    std::thread watcher([&] {
+        for (int i = 0; i < 200; ++i) {
+            std::error_code ec;
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(m_library / "Factory", ec))
+                names.insert(entry.path().filename().string());
+            if (!ec && names != std::set<std::string>{"old.xml"} &&
+                names != std::set<std::string>{"a.xml", "b.xml", "c.xml"})
+                torn = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (std::thread& desk : desks)
+        desk.join();
+    watcher.join();
+    EXPECT_FALSE(torn.load());
+    EXPECT_EQ(fills.load(), 1) << "the desks that waited found the folder current";
+    EXPECT_EQ(Names(m_library / "Factory"), (std::set<std::string>{"a.xml", "b.xml", "c.xml"}));
+    EXPECT_EQ(ReadWholeFile(m_library / "version.txt"), "1.4.39");
 }
 
 TEST_F(VersionFileTest, RefreshThatCannotMakeTheFactoryFolderCopiesNothing)

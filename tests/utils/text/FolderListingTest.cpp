@@ -123,3 +123,21 @@ TEST_F(FolderListingTest, EmptyFolderAddsNothing)
 }
 
 } // namespace
+
+TEST_F(FolderListingTest, CleanUpListsOnlyRegularFilesAndNoLinks)
+{
+    // "link.png" leads to a regular file and "broken.png" nowhere: neither is
+    // the folder's own file.
+    EXPECT_EQ(Names(ListFilesToCleanUp(m_dir.string(), "*.png"), m_dir),
+              (std::vector<std::string>{"a.PNG", "b.png", "c.Png"}));
+    EXPECT_EQ(Names(ListFilesToCleanUp(m_dir.string(), "*"), m_dir),
+              (std::vector<std::string>{".png", "Arial.TTF", "a.PNG", "a.png.bak", "b.png", "c.Png", "my.font.ttf",
+                                        "noext", "png"}));
+    // A folder that is itself a link lists nothing, though it leads to files.
+    const fs::path linked = m_dir.parent_path() / (m_dir.filename().string() + "-link");
+    fs::create_directory_symlink(m_dir, linked);
+    EXPECT_TRUE(ListFilesToCleanUp(linked.string(), "*.png").empty());
+    fs::remove(linked);
+    EXPECT_TRUE(ListFilesToCleanUp((m_dir / "missing").string(), "*").empty());
+    EXPECT_TRUE(ListFilesToCleanUp((m_dir / "b.png").string(), "*").empty());
+}

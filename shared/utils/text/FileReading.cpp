@@ -1,0 +1,98 @@
+#include "utils/text/FileReading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+bool Fail(std::string& text, std::string* reason, const std::string& why)
+{
+    text.clear();
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+// Closes the descriptor on every way out.
+class CDescriptor
+{
+public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    ~CDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool ReadFileSafely(const std::string& path, std::size_t maxBytes, std::string& text, std::string* reason,
+                    bool* missing)
+{
+    if (missing)
+        *missing = false;
+    try
+    {
+        // O_NONBLOCK: opening a FIFO without a writer (or a terminal) returns at once.
+        const CDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (file.Get() < 0)
+        {
+            const int error = errno;
+            if (missing)
+                *missing = error == ENOENT;
+            return Fail(text, reason, std::strerror(error));
+        }
+        struct stat info {};
+        if (::fstat(file.Get(), &info) != 0)
+            return Fail(text, reason, std::strerror(errno));
+        if (!S_ISREG(info.st_mode))
+            return Fail(text, reason, S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file");
+        const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+        if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+            return Fail(text, reason, tooLarge);
+        text.clear();
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (true)
+        {
+            if (done == text.size())
+            {
+                // The file may have grown since fstat: read on, one byte past the limit at most.
+                if (text.size() > maxBytes)
+                    break;
+                text.resize(std::min<std::size_t>(maxBytes + 1, text.size() + 65536));
+            }
+            const ssize_t got = ::read(file.Get(), text.data() + done, text.size() - done);
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return Fail(text, reason, std::strerror(errno));
+            }
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        text.resize(done);
+        if (done > maxBytes)
+            return Fail(text, reason, tooLarge);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        return Fail(text, reason, error.what());
+    }
+}

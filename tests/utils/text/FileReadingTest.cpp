@@ -1,0 +1,70 @@
+#include "utils/text/FileReading.h"
+
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FileReading, ReadsOnlyRegularFilesUpToTheLimitWithoutBlocking)
+{
+    TemporaryFolder dir("stagorin-reading-");
+    std::ofstream(dir / "small.txt", std::ios::binary) << "1.4.39";
+    std::ofstream(dir / "eight.txt", std::ios::binary) << "12345678";
+    std::ofstream(dir / "nine.txt", std::ios::binary) << "123456789";
+    std::ofstream(dir / "empty.txt", std::ios::binary);
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_symlink(dir / "fifo", dir / "to-fifo");
+    fs::create_symlink(dir / "small.txt", dir / "to-small");
+    fs::create_symlink("/dev/zero", dir / "to-zero");   // only ever opened for reading
+
+    struct Case
+    {
+        const char* name;
+        bool read;
+        std::string text;     // when read
+        std::string reason;   // when not
+        bool missing;
+    };
+    const std::vector<Case> cases = {
+        {"small.txt", true, "1.4.39", "", false},
+        {"to-small", true, "1.4.39", "", false},
+        {"empty.txt", true, "", "", false},
+        {"eight.txt", true, "12345678", "", false},
+        {"nine.txt", false, "", "larger than 8 bytes", false},
+        {"folder", false, "", "is a folder", false},
+        {"fifo", false, "", "not a regular file", false},
+        {"to-fifo", false, "", "not a regular file", false},
+        {"to-zero", false, "", "not a regular file", false},
+        {"missing", false, "", "No such file or directory", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string text = "left over";
+        std::string reason;
+        bool missing = !c.missing;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadFileSafely((dir / c.name).string(), 8, text, &reason, &missing), c.read);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(text, c.read ? c.text : "");
+        if (!c.read)
+        {
+            EXPECT_EQ(reason, c.reason);
+        }
+        EXPECT_EQ(missing, c.missing);
+    }
+}
+
+} // namespace
