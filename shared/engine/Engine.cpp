@@ -6,6 +6,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
+#include "engine/actions/ActionManagerSlot.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
@@ -127,7 +128,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // TempoClock
     nullptr, // Matrix
     nullptr, // MidiManager
-    nullptr, // ActionManager
+    MakeActionManagerSlot,
     nullptr, // PatternManager
     nullptr, // PaletteManager
     nullptr, // TimecodeManager

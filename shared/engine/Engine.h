@@ -286,6 +286,16 @@ public:
     CDumper* GetDumper() const { return Get<CDumper>(EPartSlot::Dumper); }
     CAudioInManager* GetAudioInManager() const { return Get<CAudioInManager>(EPartSlot::AudioInManager); }
 
+    // The part in a slot, and the child of a slot's part that a macro of one
+    // of its object types addresses; null while the slot is empty, the
+    // engine closes or nothing is addressed. Parts that reach a neighbour
+    // through an interface of their own cast these.
+    CEnginePart* GetSlotPart(EPartSlot slot) const { return IsClosing() ? nullptr : GetSlot(slot).part; }
+    CEnginePart* FindInSlot(EPartSlot slot, const CMacro& address) const
+    {
+        return IsClosing() ? nullptr : Find(slot, address);
+    }
+
     // The function of the SDL thread: runs the engine's thread body.
     static int ThreadEntry(void* engine);
 

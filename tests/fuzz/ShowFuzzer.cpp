@@ -3,9 +3,10 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// The universes and the fixtures are read by their real owners: a universe
-// manager and a fixture manager over a personality library of the shipped
-// files and our test manufacturer. Every other section gets a stand-in here
+// The universes, the fixtures and the actions are read by their real owners:
+// a universe manager, a fixture manager over a personality library of the
+// shipped files and our test manufacturer, and an action manager without
+// links. Every other section gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -17,6 +18,8 @@
 
 #include "PersonalityLibraries.h"
 
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionManagerSlot.h"
 #include "engine/files/File.h"
 #include "engine/files/ShowLoad.h"
 #include "engine/files/ShowSections.h"
@@ -74,7 +77,7 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 
 bool IsRealSection(const std::string& name)
 {
-    return name == "universes" || name == "fixtures";
+    return name == "universes" || name == "fixtures" || name == "actions";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -216,6 +219,7 @@ SOwners* g_owners = nullptr;
 CUniverseManager* g_universes = nullptr;
 CFixtureManager* g_fixtures = nullptr;
 CPersManager* g_personalities = nullptr;
+CActionManager* g_actions = nullptr;
 std::string g_path;
 
 // The show in memory before each input: a new show with one fixture patched,
@@ -266,6 +270,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_fixtures->Init(parts);
     g_owners->AttachReal(*g_sections, "universes", MakeUniverseSection(g_universes));
     g_owners->AttachReal(*g_sections, "fixtures", MakeFixtureSection(g_fixtures));
+    g_actions = new CActionManager(nullptr);
+    g_owners->AttachReal(*g_sections, "actions", MakeActionSection(g_actions));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }

@@ -196,7 +196,10 @@ void CFileManager::FinishLoad()
     SetProgress(kNoProgress);
     NoteUnreadShow();
     SendToInterface(ECommand::ccBeepSuccess);
+    const bool first = m_firstLoad;
     m_firstLoad = false;
+    if (first && m_afterFirstLoad)
+        m_afterFirstLoad();
 }
 
 void CFileManager::FailLoad()

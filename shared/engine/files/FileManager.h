@@ -48,6 +48,9 @@ public:
     // Runs before a new show empties the sections: the programmer lets go
     // of everything that is about to disappear.
     void SetBeforeNew(std::function<void()> beforeNew) { m_beforeNew = std::move(beforeNew); }
+    // Runs once, when the first show load of the program has finished: show
+    // control raises its "Startup" event.
+    void SetAfterFirstLoad(std::function<void()> afterFirstLoad) { m_afterFirstLoad = std::move(afterFirstLoad); }
     void SetSections(const std::string& letters);
     // Writes the show when a section changed.
     void Save();
@@ -89,6 +92,7 @@ private:
     bool m_quietLoad = true;
     std::function<void(const std::string&)> m_print;
     std::function<void()> m_beforeNew;
+    std::function<void()> m_afterFirstLoad;
     bool m_firstLoad = true;
     // "show_file" before the running load changed it, for a load that fails.
     std::string m_showBeforeLoad;

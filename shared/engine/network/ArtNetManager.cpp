@@ -166,6 +166,8 @@ void CArtNetManager::Tick()
 
     const std::uint64_t now = Now();
     const bool raise = m_links.trigger != nullptr;
+    // Thousands of channel events a tick cost nothing only when nobody listens.
+    const bool raiseChannels = raise && (!m_links.listens || m_links.listens(kSourceKind));
     for (unsigned u = 0; u < kUniverseCount; ++u) {
         if (m_takenChanged[u]) {
             m_lastHeard[u] = m_taken[u].heard;
@@ -173,7 +175,7 @@ void CArtNetManager::Tick()
             m_receiving.set(u);
             if (newlyReceiving && raise)
                 RaiseReceiving(u, true);
-            Publish(u, m_taken[u].slot, raise);
+            Publish(u, m_taken[u].slot, raiseChannels);
         } else if (m_receiving[u] && now - m_lastHeard[u] >= kSilenceMilliseconds) {
             m_receiving.reset(u);
             if (raise)

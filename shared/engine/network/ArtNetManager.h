@@ -28,6 +28,10 @@ struct CArtNetLinks
     std::function<void(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
                        std::int32_t depth)>
         trigger;
+    // Whether any actionlist listens to a source kind; the "Channel" events
+    // of every changed level are raised only while one listens to Art-Net.
+    // Without it they are always raised.
+    std::function<bool(std::int32_t sourceKind)> listens;
     std::function<void(std::int32_t source, const CTimecode& timecode)> timecode;
     std::shared_ptr<CUniverseSnapshotStore> universes;
     // The process clock that stamps received packets with the time of day;

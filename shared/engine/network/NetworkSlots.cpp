@@ -1,6 +1,7 @@
 #include "engine/network/NetworkSlots.h"
 
 #include "engine/Engine.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/network/ArtNetManager.h"
 #include "engine/network/sAcnManager.h"
 #include "engine/options/Options.h"
@@ -29,6 +30,11 @@ CPartSlot MakeArtNetSlot(CEngine& engine)
         if (engine.CanRaiseTriggers())
             links.trigger = [&engine](int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
                                       int32_t depth) { engine.RaiseTrigger(sourceKind, trigger, value, depth); };
+        // A trigger entry without the manager behind it hears everything.
+        links.listens = [&engine](int32_t sourceKind) {
+            CActionManager* actions = engine.GetActionManager();
+            return !actions || actions->Listens(sourceKind);
+        };
         links.timecode = [&engine](int32_t source, const CTimecode& timecode) {
             engine.InputTimecode(source, timecode);
         };

@@ -177,7 +177,7 @@ bool CActionTrigger::Matches(const CBaseActionTrigger& event)
     if (m_type == TriggerType::Sunrise || m_type == TriggerType::Sunset)
         return true;
 
-    const CArgument eventValue = event.GetValue();
+    const CArgument& eventValue = event.Value();
     bool matches = false;
     switch (m_value.GetKind()) {
     case ArgumentKind::DateAndTime:

@@ -28,6 +28,9 @@ public:
     std::int32_t GetFlank() const { return m_flank; }
     CArgument GetValue() const { return m_value; }
     CArgument GetSpecifier() const { return m_specifier; }
+    // The same without a copy, for the tests every event goes through.
+    const CArgument& Value() const { return m_value; }
+    const CArgument& Specifier() const { return m_specifier; }
 
     // Type, flank or value differ; the specifier takes no part.
     bool Differs(const CBaseActionTrigger& other) const;

@@ -65,7 +65,7 @@ void CClock::WriteBoth(const CDate& date, const CTime& time)
 
 void CClock::Update()
 {
-    UpdateAt(std::chrono::system_clock::now());
+    UpdateAt(m_source ? m_source() : std::chrono::system_clock::now());
 }
 
 void CClock::UpdateAt(std::chrono::system_clock::time_point instant)

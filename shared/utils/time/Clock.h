@@ -2,6 +2,7 @@
 #include "utils/time/DateAndTime.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 // The current local date and time. One instance serves the whole process and
@@ -23,8 +24,13 @@ public:
     CDate GetDate() const override;
     CTime GetTime() const override;
 
-    // Reads the operating system's local date and time to the microsecond.
+    // Reads the local date and time of the source's instant to the
+    // microsecond: the operating system's clock unless a source is set.
     void Update();
+    // Where Update reads the instant; empty for the system clock. Set it
+    // before the clock is shared between threads: tests run the program at
+    // a chosen day and time with it.
+    void SetSource(std::function<std::chrono::system_clock::time_point()> source) { m_source = std::move(source); }
     // Takes the local date and time of the given instant, as Update does for now.
     void UpdateAt(std::chrono::system_clock::time_point instant);
 
@@ -37,4 +43,5 @@ private:
     void SetTimeLocked(const CTime& time);
 
     mutable std::mutex m_lock;
+    std::function<std::chrono::system_clock::time_point()> m_source;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -76,6 +78,12 @@ protected:
 
     void Start(bool withActionManager, uint16_t port = kDeskPort)
     {
+        StartListening(withActionManager, nullptr, port);
+    }
+
+    // With a listener, the part asks it whether an Art-Net list listens.
+    void StartListening(bool withActionManager, std::function<bool(int32_t)> listens, uint16_t port = kDeskPort)
+    {
         part = std::make_unique<CArtNetManager>(&parent, "Stagorin", [this] { return now.load(); });
         part->SetPort(port);
         CArtNetLinks links;
@@ -84,6 +92,7 @@ protected:
                 EXPECT_EQ(depth, 0);
                 events.push_back(Describe(kind, trigger, value));
             };
+        links.listens = std::move(listens);
         links.timecode = [this](int32_t source, const CTimecode& timecode) {
             timecodes.push_back(std::to_string(source) + " " + timecode.ToText() + " " +
                                 std::to_string(timecode.GetRateType()));
@@ -192,6 +201,28 @@ TEST_F(ArtNetManagerTest, AUniverseStartsAndStopsReceivingOnTheMonotonicClock)
     part->Tick();
     EXPECT_EQ(events.size(), 2u); // once
     EXPECT_EQ(part->GetLevel(5, 0), 0);
+}
+
+TEST_F(ArtNetManagerTest, ChannelEventsWaitForAListListeningToArtNetWhileReceivingEventsAlwaysCome)
+{
+    bool listening = false;
+    std::vector<int32_t> asked;
+    StartListening(true, [&](int32_t kind) {
+        asked.push_back(kind);
+        return listening;
+    });
+    ASSERT_TRUE(peer->SendTo(Dmx(4, 0, 2, {10, 20}), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"2 11 1 u4 v0 1.0000", "2 11 0 u4 v0 1.0000"}));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), 2);
+    EXPECT_EQ(part->GetLevel(4, 1), 20);
+    events.clear();
+
+    listening = true;
+    ASSERT_TRUE(peer->SendTo(Dmx(4, 0, 2, {10, 30}), kDeskPort));
+    ASSERT_TRUE(TickUntilMessages(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"2 31 1 u4 v2 0.1176", "2 31 0 u4 v2 0.1176"}));
 }
 
 TEST_F(ArtNetManagerTest, WithoutActionOrTimecodeManagerNoEventIsRaisedAndTheLevelsStillArrive)

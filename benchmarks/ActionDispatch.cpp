@@ -1,0 +1,140 @@
+// Show control's dispatch: one event offered to 64 actionlists, of which one
+// has the event's source kind and 256 actions whose triggers do not match,
+// beside 256 argument comparisons (the least an action's test can cost), with
+// the heap allocations of each event counted; and the Art-Net tick of 256
+// changing universes while no actionlist listens to Art-Net, beside the same
+// tick with no action manager.
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Actionlist.h"
+#include "engine/network/ArtNetManager.h"
+#include "engine/network/ArtNetPackets.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/argument/Argument.h"
+
+#include <SDL_net.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}
+
+// Every allocation of the program is counted; the replacements pair malloc
+// with free themselves, which gcc cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr std::int32_t kUdp = 7;
+
+void EventOfferedTo64Lists(benchmark::State& state)
+{
+    CActionManager manager(nullptr);
+    for (int i = 0; i < 63; ++i)
+        manager.Add(i % 2 == 0 ? 6 : 8, -1, true);
+    CActionlist* udp = manager.Add(kUdp, 31, true);
+    for (int i = 0; i < 256; ++i) {
+        CAction* action = udp->AddAction(16, -1, true);
+        action->SetTriggerValue(CArgument::CArgumentOfString("cue " + std::to_string(i)));
+    }
+    CActionTrigger event(TriggerType::String, TriggerFlank::Change);
+    event.SetValue(CArgument::CArgumentOfString("nothing listens"));
+    const CArgument value = CArgument::CArgumentOfFloat(1.0f);
+    const std::uint64_t before = g_allocations.load();
+    for (auto _ : state)
+        manager.Trigger(kUdp, event, value, 0);
+    state.counters["allocations per event"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(EventOfferedTo64Lists);
+
+void ArgumentEquality256(benchmark::State& state)
+{
+    std::vector<CArgument> triggers;
+    for (int i = 0; i < 256; ++i)
+        triggers.push_back(CArgument::CArgumentOfString("cue " + std::to_string(i)));
+    const CArgument event = CArgument::CArgumentOfString("nothing listens");
+    for (auto _ : state) {
+        int equal = 0;
+        for (const CArgument& trigger : triggers)
+            equal += CArgument::Equals(trigger, event) ? 1 : 0;
+        benchmark::DoNotOptimize(equal);
+    }
+}
+BENCHMARK(ArgumentEquality256);
+
+// The Art-Net part with its packet entry open to the benchmark.
+class CBenchArtNet : public CArtNetManager
+{
+public:
+    CBenchArtNet() : CArtNetManager(nullptr, "Bench", [this] { return m_now; }) {}
+    using CArtNetManager::OnPacket;
+    std::uint64_t m_now = 1;
+};
+
+// 256 universes whose levels all change every tick; with (range 1) or
+// without (range 0) an action manager that holds no Art-Net list.
+void ArtNetTickOf256ChangingUniverses(benchmark::State& state)
+{
+    CActionManager manager(nullptr);
+    manager.Add(6, -1, true);
+    CBenchArtNet part;
+    CArtNetLinks links;
+    if (state.range(0) == 1) {
+        links.trigger = [&manager](std::int32_t kind, const CActionTrigger& trigger, const CArgument& value,
+                                   std::int32_t depth) { manager.Trigger(kind, trigger, value, depth); };
+        links.listens = [&manager](std::int32_t kind) { return manager.Listens(kind); };
+    }
+    part.Init(links, "127.0.0.1");
+
+    UDPpacket* packet = SDLNet_AllocPacket(ArtNet::kDmxPacketSize);
+    packet->len = ArtNet::kDmxPacketSize;
+    packet->address.host = 0x0100007F;
+    WriteOpDmxHeader(packet->data);
+    std::uint8_t levels[512];
+    std::uint8_t sequence = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++sequence;
+        for (int u = 0; u < 256; ++u) {
+            for (int c = 0; c < 512; ++c)
+                levels[c] = static_cast<std::uint8_t>(sequence + c + u);
+            FillOpDmx(packet->data, sequence, static_cast<std::uint8_t>(u), levels);
+            part.OnPacket(packet);
+        }
+        part.m_now += 25;
+        state.ResumeTiming();
+        part.Tick();
+    }
+    SDLNet_FreePacket(packet);
+}
+BENCHMARK(ArtNetTickOf256ChangingUniverses)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

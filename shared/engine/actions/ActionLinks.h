@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+class CActionlist;
+class CActionManager;
+class CActionTrigger;
+class CArgument;
+class CDateAndTime;
+class CEnginePart;
+class CFixtureLookup;
+class CGroupManager;
+class CIpAddress;
+class CProgrammer;
+class CSelectionFixture;
+class CTimecode;
+class CUniverseManager;
+
+// What show control reaches of the rest of the engine. The action manager
+// fills it from the engine when the engine initialises its parts and empties
+// it when the engine shuts down; its actionlists, actions and tasks read it
+// whenever they act, so each link is tested at every use and an empty one
+// means the part is not there: nothing is done through it.
+struct CActionLinks
+{
+    // The manager these links belong to; it sets this itself.
+    CActionManager* manager = nullptr;
+    // The process clock that clock conditions and new triggers read.
+    const CDateAndTime* clock = nullptr;
+
+    CProgrammer* programmer = nullptr;
+    CSelectionFixture* selection = nullptr;
+    // The patch in the fixture manager's order, for the selection tasks.
+    CFixtureLookup* fixtures = nullptr;
+    CGroupManager* groups = nullptr;
+    CUniverseManager* universes = nullptr;
+
+    // The MIDI devices' actionlists and the built-in OSC mapping: offered
+    // every event after the show's own lists, in that order, and asked
+    // whether they hold a list of a source kind.
+    std::function<void(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value)> midiDispatch;
+    std::function<bool(std::int32_t sourceKind)> midiListens;
+    std::function<void(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value)> oscDispatch;
+    std::function<bool(std::int32_t sourceKind)> oscListens;
+
+    // The touch-panel manager announces a list's new page count.
+    std::function<void(CActionlist* actionlist)> pushPageCount;
+    // A connected controller with the address counts one more (used) or one
+    // fewer (released) show-control object naming it.
+    std::function<void(const CIpAddress& address, bool used)> controllerUse;
+    // The time code the timecode manager holds now.
+    std::function<CTimecode()> currentTimecode;
+    // The cue manager lets its cue actions look their references up again.
+    std::function<void()> refreshCueLinks;
+    // The playback manager releases every playback not exempt from it.
+    std::function<void()> releaseAllPlaybacks;
+
+    // The selections of actionlists, actions and tasks: the item becomes
+    // the only member of its selection, or leaves it as it goes.
+    std::function<void(CEnginePart* item)> select;
+    std::function<void(CEnginePart* item)> deselect;
+};

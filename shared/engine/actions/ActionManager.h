@@ -1,0 +1,117 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/actions/ActionLinks.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAction;
+class CActionlist;
+class CActionTrigger;
+class CArgument;
+class CIpAddress;
+class TiXmlElement;
+
+// The actionlists of the show, and the single entry through which every
+// input raises show-control events: an event is offered to the show's lists
+// of its source kind in show order, then to the MIDI devices' lists, then to
+// the built-in OSC mapping, and the actions it fires run inside the call.
+// It reads and writes the "actions" section, builds the ready-made lists,
+// answers its proxy and ticks its lists. Object type ActionManager; engine
+// thread only.
+//
+// Tasks may add and remove lists and actions while an event is dispatched:
+// what is removed then is taken out at once but freed only when the
+// outermost dispatch, tick or macro has finished.
+class CActionManager : public CEnginePart
+{
+public:
+    static constexpr std::size_t kMaxActionlists = 64;
+    // Events raised while this many are being dispatched already are dropped,
+    // whatever depth their raiser passed.
+    static constexpr std::int32_t kMaxNesting = 8;
+
+    explicit CActionManager(CEnginePart* parent);
+    // Deletes every list, then reports its own release.
+    ~CActionManager() override;
+
+    void OnMacro(const CMacro& macro) override;
+
+    // Takes the links to the rest of the engine; an empty set drops them.
+    void SetLinks(CActionLinks links);
+    const CActionLinks& GetLinks() const { return m_links; }
+
+    // Dispatches one event: source kind, what happened, the value handed to
+    // the tasks, the nesting depth (0 from inputs).
+    void Trigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value, std::int32_t depth);
+    // Whether an event of the source kind can reach any list: the show's,
+    // the MIDI devices' or the mapping's. Inputs that raise many events ask
+    // it first.
+    bool Listens(std::int32_t sourceKind) const;
+    std::uint32_t GetDroppedEventCount() const { return m_droppedEvents; }
+
+    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_lists.size()); }
+    CActionlist* GetActionlist(std::int32_t index) const;
+    std::int32_t GetIndex(const CActionlist* actionlist) const;
+    // The whole label compared ignoring case.
+    CActionlist* FindActionlist(const std::string& label) const;
+    // The action of that label in the list of that label; null when either is missing.
+    CAction* FindAction(const std::string& actionlistLabel, const std::string& actionLabel) const;
+    std::uint32_t GetCountOfKind(std::int32_t sourceKind) const;
+    CActionlist* GetActionlistOfKind(std::int32_t sourceKind, std::uint32_t n) const;
+    std::int32_t GetIndexInKind(const CActionlist* actionlist) const;
+
+    CActionlist* Add(std::int32_t sourceKind, std::int32_t position, bool silent);
+    CActionlist* AddTemplate(std::int32_t number, std::int32_t position, bool silent);
+    void Remove(CActionlist* actionlist);
+    void Move(CActionlist* actionlist, std::int32_t direction);
+    void Clear();
+
+    bool IsModified() const;
+    void SetDirty(bool dirty);
+
+    void ReadSection(const TiXmlElement& section);
+    void WriteSection(TiXmlElement& section);
+
+    void Tick(double seconds);
+
+    // After the set or the labels of the lists changed: every task and cue
+    // action looks its references up again.
+    void RefreshLinks();
+    void ForgetActionlist(const CActionlist* actionlist);
+    void ForgetAction(const CAction* action);
+
+    // A controller was registered: every list and task naming its address
+    // counts once.
+    void CountControllerReferences(const CIpAddress& address);
+    // The controller an identifier names (an "IpAddress") gains or loses one use.
+    void CountControllerUse(const CArgument& identifier, bool used) const;
+
+    // While an event, a tick or a macro is being handled, nothing removed is freed.
+    bool IsBusy() const { return m_busy > 0; }
+    void Retire(std::unique_ptr<CActionlist> actionlist);
+    void Retire(std::unique_ptr<CAction> action);
+
+private:
+    class CBusy;
+
+    void Finished();
+    std::string FreeLabel(std::int32_t sourceKind) const;
+    void ReplyCount();
+    void CountKind(std::int32_t sourceKind, int step);
+
+    std::vector<std::unique_ptr<CActionlist>> m_lists;
+    CActionLinks m_links;
+    bool m_dirty = false;
+    std::int32_t m_busy = 0;
+    std::int32_t m_nesting = 0;
+    bool m_nestingLogged = false;
+    std::uint32_t m_droppedEvents = 0;
+    // Lists held per source kind 0..30; other kinds are counted by a pass.
+    std::array<std::uint16_t, 31> m_kindCount{};
+    std::vector<std::unique_ptr<CActionlist>> m_retiredLists;
+    std::vector<std::unique_ptr<CAction>> m_retiredActions;
+};

@@ -1,0 +1,135 @@
+#include "engine/actions/ActionManagerSlot.h"
+
+#include "engine/Engine.h"
+#include "engine/Macro.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionTask.h"
+#include "engine/actions/Actionlist.h"
+#include "engine/files/FileManager.h"
+#include "engine/selection/FixtureManagerLookup.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/time/Clock.h"
+#include "utils/time/WeekdayAndTime.h"
+
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t kSchedulerSource = 4;
+constexpr std::int32_t kSystemSource = 5;
+
+} // namespace
+
+CShowSection MakeActionSection(CActionManager* manager)
+{
+    CShowSection section;
+    section.empty = [manager] { manager->Clear(); };
+    section.read = [manager](const TiXmlElement& element) { manager->ReadSection(element); };
+    section.write = [manager](TiXmlElement& element) { manager->WriteSection(element); };
+    section.isChanged = [manager] { return manager->IsModified(); };
+    section.markChanged = [manager] { manager->SetDirty(true); };
+    section.reset = [manager] { manager->Clear(); };
+    return section;
+}
+
+namespace {
+
+// "DateAndTime", then "WeekdayAndTime", each with the clock's present value
+// as trigger value and event value.
+void RaiseClockTriggers(CActionManager& manager, const CClock* clock)
+{
+    if (!clock)
+        return;
+    const CDateAndTime now(*clock);
+    CActionTrigger dateAndTime(clock);
+    dateAndTime.SetDateAndTime(now);
+    manager.Trigger(kSchedulerSource, dateAndTime, CArgument::CArgumentOfDateAndTime(now), 0);
+    const CWeekdayAndTime weekdayAndTime = CWeekdayAndTime::FromClock(now);
+    CActionTrigger weekday(clock);
+    weekday.SetWeekdayAndTime(weekdayAndTime);
+    manager.Trigger(kSchedulerSource, weekday, CArgument::CArgumentOfWeekdayAndTime(weekdayAndTime), 0);
+}
+
+void RaiseSystemTrigger(CActionManager& manager, std::int32_t type, const CArgument& value)
+{
+    const CActionTrigger trigger(type, TriggerFlank::Down);
+    manager.Trigger(kSystemSource, trigger, value, 0);
+}
+
+CEnginePart* FindPart(CActionManager* manager, const CMacro& macro)
+{
+    const std::int32_t type = macro.GetObjectType();
+    if (type == EObjectType::ActionManager)
+        return manager;
+    CActionlist* list = manager->GetActionlist(macro.GetIndex0());
+    if (!list || type == EObjectType::Actionlist)
+        return list;
+    CAction* action = list->GetAction(macro.GetIndex1());
+    if (!action || type == EObjectType::Action)
+        return action;
+    return type == EObjectType::ActionTask ? action->GetTask(macro.GetIndex2()) : nullptr;
+}
+
+} // namespace
+
+CPartSlot MakeActionManagerSlot(CEngine& engine)
+{
+    auto* manager = new CActionManager(&engine);
+    auto files = std::make_shared<CFileManager*>(nullptr);
+    auto patch = std::make_shared<std::unique_ptr<CFixtureManagerLookup>>();
+
+    CPartSlot slot;
+    slot.object = manager;
+    slot.part = manager;
+    slot.init = [manager, files, patch, &engine] {
+        CActionLinks links;
+        links.clock = engine.GetProcessClock();
+        links.programmer = engine.GetProgrammer();
+        links.selection = engine.GetSelectionFixture();
+        if (CFixtureManager* fixtures = engine.GetFixtureManager()) {
+            *patch = std::make_unique<CFixtureManagerLookup>(fixtures);
+            links.fixtures = patch->get();
+        }
+        links.groups = engine.GetGroupManager();
+        links.universes = engine.GetUniverseManager();
+        // The MIDI manager, the OSC mapping, the touch-panel, controller,
+        // timecode, cue and playback managers and the selections of show
+        // control are not part of the program yet: their links stay empty.
+        manager->SetLinks(std::move(links));
+        *files = engine.GetFileManager();
+        if (*files) {
+            (*files)->GetShowSections().Attach("actions", MakeActionSection(manager));
+            (*files)->SetAfterFirstLoad(
+                [manager] { RaiseSystemTrigger(*manager, TriggerType::Startup, CArgument::CArgumentOfFloat(1.0f)); });
+        }
+    };
+    slot.tick = [manager](double seconds) { manager->Tick(seconds); };
+    slot.trigger = [manager](std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                             std::int32_t depth) { manager->Trigger(sourceKind, trigger, value, depth); };
+    slot.find = [manager](const CMacro& macro) { return FindPart(manager, macro); };
+    slot.react = [manager, &engine](EEngineEvent event, CEnginePart*, uint32_t) {
+        switch (event) {
+        case EEngineEvent::RaiseClockTriggers:
+            RaiseClockTriggers(*manager, engine.GetProcessClock());
+            break;
+        case EEngineEvent::RaiseShutdownTrigger:
+            RaiseSystemTrigger(*manager, TriggerType::Shutdown, CArgument::CArgumentOfFloat(1.0f));
+            break;
+        default:
+            break;
+        }
+    };
+    slot.shutdown = [manager, files] {
+        if (*files)
+            (*files)->SetAfterFirstLoad(nullptr);
+        manager->Clear();
+        manager->SetLinks(CActionLinks{});
+    };
+    slot.destroy = [manager, files, patch] {
+        if (*files)
+            (*files)->GetShowSections().Attach("actions", CShowSection{});
+        delete manager;
+    };
+    return slot;
+}

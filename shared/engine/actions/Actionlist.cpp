@@ -1,0 +1,531 @@
+#include "engine/actions/Actionlist.h"
+
+#include "engine/Macro.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionLinks.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/text/CompareNoCase.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::int32_t kTimecodeSource = 10;
+constexpr std::int32_t kTypePageBreak = 7;
+constexpr std::int32_t kTypeDummyFirst = 13;
+constexpr std::int32_t kTypeDummyLast = 15;
+
+std::string BaseLabelOf(std::int32_t type)
+{
+    if (type >= kTypeDummyFirst && type <= kTypeDummyLast)
+        return "Dummy";
+    if (type == kTypePageBreak)
+        return "PageBreak";
+    return "Action";
+}
+
+// The older "identifier" attribute: empty, or a decimal number at its start.
+bool ReadOlderIdentifier(const char* text, std::uint32_t& number)
+{
+    if (!text)
+        return false;
+    if (*text == '\0') {
+        number = 0;
+        return true;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    number = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    return true;
+}
+
+std::uint32_t Count(std::size_t n)
+{
+    return static_cast<std::uint32_t>(n);
+}
+
+} // namespace
+
+CActionlist::CActionlist(std::int32_t sourceKind, CEnginePart* parent, CActionManager* manager,
+                         const CActionLinks* links)
+    : CEnginePart(parent, EObjectType::Actionlist)
+    , CBaseActionlist(sourceKind)
+    , m_manager(manager)
+    , m_links(links)
+{
+}
+
+CActionlist::~CActionlist()
+{
+    if (m_links && m_links->deselect)
+        m_links->deselect(this);
+    if (m_manager) {
+        m_manager->CountControllerUse(m_identifier, false);
+        m_manager->ForgetActionlist(this);
+    }
+    while (!m_actions.empty()) {
+        std::unique_ptr<CAction> action = std::move(m_actions.back());
+        m_actions.pop_back();
+        action.reset();
+    }
+    NotifyList(NOTIFY_RELEASE);
+}
+
+std::int32_t CActionlist::GetIndex() const
+{
+    if (!m_manager || m_removed)
+        return -1;
+    return m_manager->GetIndex(this);
+}
+
+void CActionlist::Emit(std::int32_t command, const CArgument& value)
+{
+    const std::int32_t index = GetIndex();
+    if (index >= 0)
+        EmitIndexed(index, command, value);
+}
+
+void CActionlist::NotifyList(std::uint32_t number)
+{
+    Emit(ECommand::Notify, CArgument::CArgumentOfUnsigned(number));
+}
+
+void CActionlist::Changed()
+{
+    m_dirty = true;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void CActionlist::OnEvent(const CActionTrigger& event, const CArgument& value, std::int32_t depth)
+{
+    if (!CArgument::Equals(event.Specifier(), m_identifier))
+        return;
+    if (m_enabled) {
+        // A task may add, remove or move actions of this list while it runs:
+        // the walk goes on after the action that just ran, wherever it is now.
+        std::size_t i = 0;
+        while (i < m_actions.size() && !m_removed) {
+            CAction* action = m_actions[i].get();
+            action->OnEvent(event, value, depth);
+            if (i < m_actions.size() && m_actions[i].get() == action) {
+                ++i;
+                continue;
+            }
+            const std::int32_t now = GetActionIndex(action);
+            if (now >= 0)
+                i = static_cast<std::size_t>(now) + 1;
+        }
+    }
+    if (!m_removed)
+        Learn(event);
+}
+
+void CActionlist::Learn(const CActionTrigger& event)
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        CAction* action = m_actions[i].get();
+        if (!action->GetLearn())
+            continue;
+        const std::int32_t type = action->Trigger().GetType();
+        if (type == event.GetType() || (type == TriggerType::TC && event.GetType() == TriggerType::Timecode)) {
+            action->SetTrigger(event, false);
+            action->SetLearn(false);
+        }
+    }
+}
+
+void CActionlist::Tick(double seconds)
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        m_actions[i]->Tick(seconds);
+    if (m_activeTime > 0.0f)
+        m_activeTime -= static_cast<float>(seconds);
+    if (m_activeTime <= 0.0f && m_active)
+        SetActive(false);
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void CActionlist::SetLabel(const std::string& label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    NotifyList(NOTIFY_LABEL);
+    Changed();
+    if (m_manager && !m_reading)
+        m_manager->RefreshLinks();
+}
+
+void CActionlist::SetEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    NotifyList(NOTIFY_ENABLED);
+    Changed();
+}
+
+void CActionlist::SetIdentifier(const CArgument& identifier)
+{
+    if (CArgument::Equals(identifier, m_identifier))
+        return;
+    if (m_manager) {
+        m_manager->CountControllerUse(m_identifier, false);
+        m_manager->CountControllerUse(identifier, true);
+    }
+    m_identifier = identifier;
+    Changed();
+    NotifyList(NOTIFY_IDENTIFIER);
+}
+
+void CActionlist::SetActive(bool active)
+{
+    if (active)
+        m_activeTime = kActiveSeconds;
+    if (active == m_active)
+        return;
+    m_active = active;
+    NotifyList(NOTIFY_ACTIVE);
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+CAction* CActionlist::AddAction(std::int32_t type, std::int32_t position, bool silent)
+{
+    const std::string base = BaseLabelOf(type);
+    std::string label;
+    for (unsigned n = 1;; ++n) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%02u", base.c_str(), n);
+        if (!FindAction(text)) {
+            label = text;
+            break;
+        }
+    }
+    auto made = std::make_unique<CAction>(this, m_links);
+    CAction* action = made.get();
+    action->SetLabel(label);
+    action->SetType(type);
+    if (position >= 0 && static_cast<std::size_t>(position) < m_actions.size())
+        m_actions.insert(m_actions.begin() + position, std::move(made));
+    else
+        m_actions.push_back(std::move(made));
+    if (!silent) {
+        NotifyList(NOTIFY_LIST);
+        Changed();
+    }
+    SortTimecodeActions();
+    if (m_manager && !m_reading)
+        m_manager->RefreshLinks();
+    if (m_links && m_links->select)
+        m_links->select(action);
+    return action;
+}
+
+void CActionlist::SortTimecodeActions()
+{
+    // Stable, and not while a list is read: a show reads back in its own order.
+    if (m_sourceKind != kTimecodeSource || m_reading)
+        return;
+    std::stable_sort(m_actions.begin(), m_actions.end(), [](const auto& a, const auto& b) {
+        return a->Trigger().GetValue().IsLess(b->Trigger().GetValue());
+    });
+}
+
+void CActionlist::RemoveAction(CAction* action)
+{
+    auto found =
+        std::find_if(m_actions.begin(), m_actions.end(), [action](const auto& held) { return held.get() == action; });
+    if (found == m_actions.end())
+        return;
+    std::unique_ptr<CAction> taken = std::move(*found);
+    m_actions.erase(found);
+    if (m_manager && m_manager->IsBusy()) {
+        m_manager->ForgetAction(taken.get());
+        m_manager->Retire(std::move(taken));
+    } else {
+        taken.reset();
+    }
+    Changed();
+    NotifyList(NOTIFY_LIST);
+}
+
+void CActionlist::MoveAction(CAction* action, std::int32_t direction)
+{
+    const std::int32_t index = GetActionIndex(action);
+    if (index < 0 || (direction != 1 && direction != -1))
+        return;
+    const std::int32_t other = index + direction;
+    if (other < 0 || other >= static_cast<std::int32_t>(m_actions.size()))
+        return;
+    std::swap(m_actions[static_cast<std::size_t>(index)], m_actions[static_cast<std::size_t>(other)]);
+    Changed();
+    NotifyList(NOTIFY_LIST);
+    if (m_links && m_links->select)
+        m_links->select(action);
+}
+
+void CActionlist::ClearActions()
+{
+    while (!m_actions.empty()) {
+        std::unique_ptr<CAction> taken = std::move(m_actions.back());
+        m_actions.pop_back();
+        if (m_manager && m_manager->IsBusy()) {
+            m_manager->ForgetAction(taken.get());
+            m_manager->Retire(std::move(taken));
+        }
+    }
+    NotifyList(NOTIFY_LIST);
+    Changed();
+}
+
+CAction* CActionlist::GetAction(std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_actions.size())
+        return nullptr;
+    return m_actions[static_cast<std::size_t>(index)].get();
+}
+
+std::int32_t CActionlist::GetActionIndex(const CAction* action) const
+{
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (m_actions[i].get() == action)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+CAction* CActionlist::FindAction(const std::string& label) const
+{
+    for (const auto& action : m_actions)
+        if (CompareNoCase(action->GetLabel(), label) == 0)
+            return action.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void CActionlist::AddPage(const std::string& label)
+{
+    m_pages.push_back(label);
+    Changed();
+    Emit(ECommand::ccGetPageCount, CArgument::CArgumentOfUnsigned(Count(m_pages.size())));
+    if (m_links && m_links->pushPageCount)
+        m_links->pushPageCount(this);
+}
+
+void CActionlist::SetPageLabel(std::uint32_t index, const std::string& label)
+{
+    if (index >= m_pages.size() || m_pages[index] == label)
+        return;
+    m_pages[index] = label;
+    Changed();
+    if (const std::int32_t position = GetIndex(); position >= 0)
+        EmitIndexed2(position, static_cast<std::int32_t>(index), ECommand::ccGetPageLabel,
+                     CArgument::CArgumentOfString(label));
+    if (m_links && m_links->pushPageCount)
+        m_links->pushPageCount(this);
+}
+
+void CActionlist::RemovePage(std::uint32_t index)
+{
+    if (index >= m_pages.size())
+        return;
+    m_pages.erase(m_pages.begin() + index);
+    Changed();
+    Emit(ECommand::ccGetPageCount, CArgument::CArgumentOfUnsigned(Count(m_pages.size())));
+    if (m_links && m_links->pushPageCount)
+        m_links->pushPageCount(this);
+}
+
+// ---------------------------------------------------------------------------
+// Changes and references
+
+bool CActionlist::IsModified() const
+{
+    return m_dirty ||
+           std::any_of(m_actions.begin(), m_actions.end(), [](const auto& action) { return action->IsModified(); });
+}
+
+void CActionlist::SetDirty(bool dirty)
+{
+    m_dirty = dirty;
+    if (!dirty)
+        for (const auto& action : m_actions)
+            action->SetModified(false);
+}
+
+void CActionlist::ForgetActionlist(const CActionlist* actionlist)
+{
+    for (const auto& action : m_actions)
+        action->ForgetActionlist(actionlist);
+}
+
+void CActionlist::ForgetAction(const CAction* action)
+{
+    for (const auto& held : m_actions)
+        held->ForgetAction(action);
+}
+
+void CActionlist::ResolveReferences()
+{
+    if (!m_manager)
+        return;
+    for (const auto& action : m_actions)
+        action->ResolveReferences(*m_manager);
+}
+
+// ---------------------------------------------------------------------------
+// XML
+
+void CActionlist::WriteXml(TiXmlElement& element)
+{
+    element.SetAttribute("enabled", m_enabled ? "true" : "false");
+    element.SetAttribute("label", m_label);
+    element.SetAttribute("source", ActionlistSourceName(m_sourceKind));
+    auto* identifier = new TiXmlElement("identifier");
+    m_identifier.WriteXml(identifier);
+    element.LinkEndChild(identifier);
+    if (!m_pages.empty()) {
+        auto* pages = new TiXmlElement("pages");
+        for (const std::string& label : m_pages) {
+            auto* page = new TiXmlElement("page");
+            if (!label.empty())
+                page->LinkEndChild(new TiXmlText(label));
+            pages->LinkEndChild(page);
+        }
+        element.LinkEndChild(pages);
+    }
+    for (const auto& action : m_actions) {
+        auto* child = new TiXmlElement("action");
+        action->WriteXml(*child);
+        element.LinkEndChild(child);
+    }
+    SetDirty(false);
+}
+
+void CActionlist::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier)
+{
+    m_reading = true;
+    m_identifier = CArgument::CArgumentOfUnsigned(0);
+    m_pages.clear();
+    if (const char* label = element.Attribute("label"))
+        SetLabel(label);
+    bool identifierRead = false;
+    std::uint32_t older = 0;
+    if (ReadOlderIdentifier(element.Attribute("identifier"), older)) {
+        m_identifier = CArgument::CArgumentOfUnsigned(older);
+        identifierRead = true;
+    }
+    if (const char* enabled = element.Attribute("enabled"))
+        m_enabled = CompareNoCase(enabled, "true") == 0;
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string name = child->ValueStr();
+        if (name == "pages") {
+            for (const TiXmlElement* page = child->FirstChildElement("page"); page;
+                 page = page->NextSiblingElement("page")) {
+                const char* text = page->GetText();
+                m_pages.emplace_back(text ? text : "");
+            }
+        } else if (name == "action") {
+            if (CAction* action = AddAction(kActionTouchTypeUnknown, -1, true))
+                action->ReadXml(*child, defaultIdentifier);
+        } else if (name == "identifier" && !identifierRead) {
+            if (const TiXmlElement* first = child->FirstChildElement()) {
+                CArgument identifier;
+                if (identifier.ReadXml(first))
+                    SetIdentifier(identifier);
+                identifierRead = true;
+            }
+        }
+    }
+    m_reading = false;
+}
+
+// ---------------------------------------------------------------------------
+// Macros
+
+void CActionlist::OnMacro(const CMacro& macro)
+{
+    const std::int32_t type = macro.GetObjectType();
+    if (type == EObjectType::Action || type == EObjectType::ActionTask) {
+        if (CAction* action = GetAction(macro.GetIndex1()))
+            action->OnMacro(macro);
+        return;
+    }
+    if (type != EObjectType::Actionlist)
+        return;
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::GetCount:
+        Reply(macro, CArgument::CArgumentOfUnsigned(GetActionCount()));
+        break;
+    case ECommand::Clear:
+        ClearActions();
+        break;
+    case ECommand::GetLabel:
+        Reply(macro, CArgument::CArgumentOfString(m_label));
+        break;
+    case ECommand::SetLabel:
+        SetLabel(value.GetString());
+        break;
+    case ECommand::Add:
+        AddAction(static_cast<std::int32_t>(value.GetUnsigned()), macro.GetIndex1(), false);
+        break;
+    case ECommand::Remove:
+        RemoveAction(GetAction(static_cast<std::int32_t>(value.GetUnsigned())));
+        break;
+    case ECommand::Move:
+        MoveAction(GetAction(macro.GetIndex1()), static_cast<std::int32_t>(value.GetFloat()));
+        break;
+    case ECommand::ccGetPageLabel:
+        Reply(macro, CArgument::CArgumentOfString(GetPageLabel(static_cast<std::uint32_t>(macro.GetIndex1()))));
+        break;
+    case ECommand::ccSetPageLabel:
+        if (macro.GetIndex1() >= 0)
+            SetPageLabel(static_cast<std::uint32_t>(macro.GetIndex1()), value.GetString());
+        break;
+    case ECommand::ccGetEnabled:
+        Reply(macro, CArgument::CArgumentOfBool(m_enabled));
+        break;
+    case ECommand::ccSetEnabled:
+        SetEnabled(value.GetBool());
+        break;
+    case ECommand::ccGetSource:
+        Reply(macro, CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(m_sourceKind)));
+        break;
+    case ECommand::ccGetActive:
+        Reply(macro, CArgument::CArgumentOfBool(m_active));
+        break;
+    case ECommand::ccGetIdentifier:
+        Reply(macro, m_identifier);
+        break;
+    case ECommand::ccSetIdentifier:
+        SetIdentifier(value);
+        break;
+    case ECommand::ccGetPageCount:
+        Reply(macro, CArgument::CArgumentOfUnsigned(GetPageCount()));
+        break;
+    case ECommand::ccAddPage:
+        AddPage(value.GetString());
+        break;
+    case ECommand::ccRemovePage:
+        RemovePage(value.GetUnsigned());
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,413 @@
+#include "engine/cues/CueChange.h"
+
+#include "engine/Engine.h"
+#include "engine/Macro.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueStream.h"
+#include "engine/cues/CueTarget.h"
+#include "engine/cues/Cuelist.h"
+#include "engine/programmer/PaletteChangeLink.h"
+#include "engine/programmer/ProgrammerLinks.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/text/XmlAttributeText.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kNotifyPalette = 78;
+constexpr int32_t kGetPalette = 145;
+constexpr int32_t kSetPalette = 146;
+
+bool IsColourMix(uint32_t feature)
+{
+    return feature == 14 || feature == 16;
+}
+
+} // namespace
+
+CCueChange::CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType)
+    : CEnginePart(stream, objectType), CBaseChange(feature), m_stream(stream), m_engine(engine)
+{
+}
+
+CCueChange::~CCueChange()
+{
+    SendNotification(NOTIFY_RELEASE);
+}
+
+int32_t CCueChange::GetIndex() const
+{
+    return m_stream ? m_stream->IndexOfChange(this) : -1;
+}
+
+void CCueChange::SendNotification(uint32_t number)
+{
+    // A default change is no change of its stream and has no mirror.
+    if (!m_stream)
+        return;
+    const int32_t position = GetIndex();
+    if (position < 0)
+        return;
+    CCue* cue = m_stream->GetCue();
+    CMacro macro(GetObjectType(), ECommand::Notify);
+    macro.SetIndex0(cue ? cue->GetCuelistIndex() : -1);
+    macro.SetIndex1(cue ? cue->GetIndex() : -1);
+    macro.SetIndex2(m_stream->GetIndex());
+    macro.SetIndex3(position);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(number));
+    Notify(macro);
+}
+
+void CCueChange::MarkModified()
+{
+    if (m_stream)
+        m_stream->SetModified(true);
+    m_modified = true;
+}
+
+void CCueChange::SetModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    if (modified && m_stream)
+        m_stream->SetModified(true);
+    m_modified = modified;
+}
+
+void CCueChange::SetValue(const CArgument& value)
+{
+    if (CArgument::Differs(value, m_value)) {
+        m_value = value;
+        ApplyRotationRange();
+        SendNotification(NOTIFY_ARGUMENT);
+        if (!m_modified)
+            MarkModified();
+    }
+    SetPalette(-1);
+}
+
+void CCueChange::SetPalette(int32_t index)
+{
+    if (index == m_palette)
+        return;
+    m_palette = index;
+    SendNotification(kNotifyPalette);
+    if (!m_modified)
+        MarkModified();
+}
+
+void CCueChange::SetAttribute(uint32_t feature)
+{
+    m_attribute = feature;
+    ApplyRotationRange();
+}
+
+void CCueChange::SetValueQuietly(const CArgument& value)
+{
+    m_value = value;
+    ApplyRotationRange();
+}
+
+void CCueChange::CopySettings(const CCueChange& other)
+{
+    m_value = other.m_value;
+    m_palette = other.m_palette;
+    m_delay = other.m_delay;
+    m_fadeIn = other.m_fadeIn;
+    m_fadeOut = other.m_fadeOut;
+    m_followDelay = other.m_followDelay;
+    m_followFadeIn = other.m_followFadeIn;
+    m_followFadeOut = other.m_followFadeOut;
+    ApplyRotationRange();
+}
+
+void CCueChange::SetDelay(const CTime& time)
+{
+    if (!time.Differs(m_delay))
+        return;
+    m_delay = time;
+    SendNotification(NOTIFY_DELAY);
+    // A change of its own times must reach the next save like any edit.
+    MarkModified();
+}
+
+void CCueChange::SetFadeIn(const CTime& time)
+{
+    if (!time.Differs(m_fadeIn))
+        return;
+    m_fadeIn = time;
+    SendNotification(NOTIFY_FADE_IN);
+    MarkModified();
+}
+
+void CCueChange::SetFadeOut(const CTime& time)
+{
+    if (!time.Differs(m_fadeOut))
+        return;
+    m_fadeOut = time;
+    SendNotification(NOTIFY_FADE_OUT);
+    MarkModified();
+}
+
+CTime CCueChange::GetDelay() const
+{
+    return m_followDelay && m_stream ? m_stream->GetDelay() : m_delay;
+}
+
+CTime CCueChange::GetFadeIn() const
+{
+    return m_followFadeIn && m_stream ? m_stream->GetFadeIn() : m_fadeIn;
+}
+
+CTime CCueChange::GetFadeOut() const
+{
+    return m_followFadeOut && m_stream ? m_stream->GetFadeOut() : m_fadeOut;
+}
+
+CPaletteLink* CCueChange::FindPalette() const
+{
+    if (m_palette < 0 || !m_engine)
+        return nullptr;
+    CMacro address(EObjectType::Palette, ECommand::Notify);
+    address.SetIndex0(m_palette);
+    return dynamic_cast<CPaletteLink*>(m_engine->FindInSlot(EPartSlot::PaletteManager, address));
+}
+
+CArgument CCueChange::GetTargetValue() const
+{
+    if (CPaletteLink* palette = FindPalette()) {
+        if (CPaletteStreamLink* stream = palette->FindStream(m_stream ? m_stream->GetFixture() : nullptr)) {
+            if (CPaletteChangeLink* change = stream->FindChange(m_attribute))
+                return change->GetValue();
+        }
+    }
+    return m_value;
+}
+
+bool CCueChange::IsFadeable(uint32_t feature)
+{
+    if (feature >= 60)
+        return false;
+    switch (feature) {
+    case 5:
+    case 17:
+    case 18:
+    case 19:
+    case 27:
+    case 29:
+    case 31:
+    case 36:
+    case 41:
+    case 42:
+    case 43:
+    case 46:
+    case 47:
+    case 48:
+    case 50:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CCueChange::Rearm()
+{
+    m_firstTick = true;
+    m_finished = false;
+}
+
+uint32_t CCueChange::Tick(CCueTarget* target, double position)
+{
+    if (m_finished)
+        return CCueStream::Finished;
+    CTime elapsed(position);
+    const CTime delay = GetDelay();
+    if (elapsed.IsLess(delay) || !target || !m_stream)
+        return CCueStream::Running;
+
+    const CArgument targetValue = GetTargetValue();
+    CCue* cue = m_stream->GetCue();
+    CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
+    if (m_firstTick) {
+        if (cuelist)
+            cuelist->TakeOver(target, m_attribute, cue);
+        m_firstTick = false;
+    }
+    elapsed.SubtractInPlace(delay);
+
+    bool fading = false;
+    CTime fadeTime;
+    if (IsFadeable(m_attribute)) {
+        // Which way the fade goes is judged against the value it fades to,
+        // the palette's when the change takes one.
+        const bool rising = m_start.IsLess(targetValue);
+        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute) ? GetFadeIn() : GetFadeOut();
+        fading = elapsed.IsLess(fadeTime) && fadeTime.GetTotalSeconds() > 0.0;
+    }
+
+    CArgument output;
+    uint32_t answer = CCueStream::Running;
+    if (fading) {
+        const float fraction = static_cast<float>(elapsed.GetTotalSeconds() / fadeTime.GetTotalSeconds());
+        if (IsColourMix(m_attribute)) {
+            output = CArgument::CArgumentOfColour(
+                CColourValue::Mix(m_start.GetColourAt(0), targetValue.GetColourAt(0), fraction));
+        } else {
+            CArgument from = m_start;
+            from.SetKind(targetValue.GetKind());
+            if (targetValue.GetKind() == ArgumentKind::Shape) {
+                CFxValue shape = from.GetShape();
+                const CFxValue goal = targetValue.GetShape();
+                shape.SetShape(goal.GetShape());
+                shape.SetSpeed(goal.GetSpeed());
+                shape.SetOffset(goal.GetOffset());
+                from = CArgument::CArgumentOfShape(shape);
+            }
+            output = targetValue;
+            output.Subtract(from);
+            output.Scale(fraction);
+            output.Add(from);
+        }
+    } else {
+        output = targetValue;
+        if (!elapsed.IsLess(GetFadeIn()))
+            answer = CCueStream::Finished;
+    }
+    if (cuelist)
+        target->SetValue(m_attribute, output);
+    return answer;
+}
+
+void CCueChange::CaptureStartValue(CCueTarget* target)
+{
+    if (target && target->GetFixture())
+        target->GetStartValue(m_attribute, m_start);
+}
+
+void CCueChange::ApplyOwnValue(CCueTarget* target)
+{
+    if (!target || !m_stream || !m_stream->GetCuelist())
+        return;
+    target->SetValue(m_attribute, m_value);
+}
+
+CDigest CCueChange::ComputeDigest()
+{
+    CDigestBuilder builder;
+    builder.AddInt(static_cast<int32_t>(m_attribute));
+    // The storage text keeps every colour component and the full float, so
+    // a mirror sees any change of the value.
+    builder.AddString(m_value.ToText());
+    return builder.GetDigest();
+}
+
+void CCueChange::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetCommand()) {
+    case ECommand::GetAttribute:
+        Reply(macro, CArgument::CArgumentOfUnsigned(m_attribute));
+        break;
+    case ECommand::GetDelay:
+        Reply(macro, CArgument::CArgumentOfTime(m_delay));
+        break;
+    case ECommand::SetDelay:
+        SetDelay(macro.GetValue().GetClockTime());
+        break;
+    case ECommand::GetFadeIn:
+        Reply(macro, CArgument::CArgumentOfTime(m_fadeIn));
+        break;
+    case ECommand::SetFadeIn:
+        SetFadeIn(macro.GetValue().GetClockTime());
+        break;
+    case ECommand::GetFadeOut:
+        Reply(macro, CArgument::CArgumentOfTime(m_fadeOut));
+        break;
+    case ECommand::SetFadeOut:
+        SetFadeOut(macro.GetValue().GetClockTime());
+        break;
+    case ECommand::GetArgument:
+        Reply(macro, m_value);
+        break;
+    case ECommand::ccSetArgument:
+        SetValue(macro.GetValue());
+        break;
+    case kGetPalette:
+        Reply(macro, CArgument::CArgumentOfFloat(static_cast<float>(m_palette)));
+        break;
+    case kSetPalette: {
+        // Only a finite number that an index can hold names a palette.
+        const float value = macro.GetValue().GetFloat();
+        if (std::isfinite(value) && value > -2147483648.0f && value < 2147483648.0f)
+            SetPalette(static_cast<int32_t>(value));
+        break;
+    }
+    case ECommand::ccDigest:
+        Reply(macro, CArgument::CArgumentOfDigest(GetDigest()));
+        break;
+    default:
+        break;
+    }
+}
+
+void CCueChange::ReadXml(const TiXmlElement* element)
+{
+    if (!element)
+        return;
+    std::string text;
+    if (QueryXmlAttributeText(element, "attribute", text) == 0)
+        SetAttribute(FeatureFromName(text));
+    if (QueryXmlAttributeText(element, "palette", text) == 0) {
+        int index = 0;
+        if (std::sscanf(text.c_str(), "%i", &index) == 1)
+            m_palette = index;
+    }
+    if (QueryXmlAttributeText(element, "delay", text) == 0)
+        m_delay.ParseText(text);
+    if (QueryXmlAttributeText(element, "fade_in", text) == 0)
+        m_fadeIn.ParseText(text);
+    if (QueryXmlAttributeText(element, "fade_out", text) == 0)
+        m_fadeOut.ParseText(text);
+    if (QueryXmlAttributeText(element, "global_delay", text) == 0 && text == "false")
+        m_followDelay = false;
+    if (QueryXmlAttributeText(element, "global_fade_in", text) == 0 && text == "false")
+        m_followFadeIn = false;
+    if (QueryXmlAttributeText(element, "global_fade_out", text) == 0 && text == "false")
+        m_followFadeOut = false;
+    for (const TiXmlElement* child = element->FirstChildElement("argument"); child;
+         child = child->NextSiblingElement("argument"))
+        m_value.ReadXml(child);
+    ApplyRotationRange();
+}
+
+void CCueChange::WriteXml(TiXmlElement* element) const
+{
+    if (!element)
+        return;
+    element->SetAttribute("attribute", FeatureName(m_attribute));
+    if (m_palette != -1)
+        element->SetAttribute("palette", std::to_string(m_palette));
+    if (!m_followDelay)
+        element->SetAttribute("delay", m_delay.ToStorageText());
+    if (!m_followFadeIn)
+        element->SetAttribute("fade_in", m_fadeIn.ToStorageText());
+    if (!m_followFadeOut)
+        element->SetAttribute("fade_out", m_fadeOut.ToStorageText());
+    if (!m_followDelay)
+        element->SetAttribute("global_delay", "false");
+    if (!m_followFadeIn)
+        element->SetAttribute("global_fade_in", "false");
+    if (!m_followFadeOut)
+        element->SetAttribute("global_fade_out", "false");
+    if (m_palette == -1)
+        m_value.WriteXml(element);
+    ClearModifiedQuietly();
+}

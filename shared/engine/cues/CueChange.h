@@ -1,0 +1,100 @@
+#pragma once
+#include "engine/BaseChange.h"
+#include "engine/EnginePart.h"
+#include "utils/time/Time.h"
+
+#include <cstdint>
+
+class CCueStream;
+class CCueTarget;
+class CEngine;
+class CPaletteLink;
+class TiXmlElement;
+
+// One feature a cue sets on one target: a value of its own or a palette's,
+// with times that follow the cue's unless a show file gave it its own.
+// While its cue runs it fades from the value captured at the start to its
+// target value and stores the result with the target.
+//
+// Engine thread only.
+class CCueChange : public CEnginePart, public CBaseChange
+{
+public:
+    // A default change (not among its stream's changes) has no place in the
+    // stream's list and reports -1 as its position.
+    CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType);
+    ~CCueChange() override;
+
+    void OnMacro(const CMacro& macro) override;
+    CDigest ComputeDigest() override;
+
+    CCueStream* GetStream() const { return m_stream; }
+    int32_t GetIndex() const;
+
+    // Also drops a palette reference.
+    void SetValue(const CArgument& value);
+    void SetPalette(int32_t index);
+    void SetAttribute(uint32_t feature);
+    // Without notification or modified mark: for changes built by the
+    // cuelist itself (the release cue) and copies between streams.
+    void SetValueQuietly(const CArgument& value);
+    // Value, palette, own times and follow flags of the other change.
+    void CopySettings(const CCueChange& other);
+    void SetDelay(const CTime& time);
+    void SetFadeIn(const CTime& time);
+    void SetFadeOut(const CTime& time);
+    CTime GetOwnDelay() const { return m_delay; }
+    CTime GetOwnFadeIn() const { return m_fadeIn; }
+    CTime GetOwnFadeOut() const { return m_fadeOut; }
+    bool FollowsDelay() const { return m_followDelay; }
+    bool FollowsFadeIn() const { return m_followFadeIn; }
+    bool FollowsFadeOut() const { return m_followFadeOut; }
+    // The effective times: the cue's while the change follows it.
+    CTime GetDelay() const;
+    CTime GetFadeIn() const;
+    CTime GetFadeOut() const;
+
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified);
+    // For the show-file writer, which clears the flag without a word.
+    void ClearModifiedQuietly() const { m_modified = false; }
+
+    // The palette's value when the palette index names one with a change of
+    // this feature (for the stream's fixture), else the own value.
+    CArgument GetTargetValue() const;
+    const CArgument& GetStartValue() const { return m_start; }
+    bool IsFinished() const { return m_finished; }
+
+    // The run: answers 2 while running, 3 once finished.
+    uint32_t Tick(CCueTarget* target, double position);
+    void Rearm();
+    void Cancel() { m_finished = true; }
+    void CaptureStartValue(CCueTarget* target);
+    void ApplyOwnValue(CCueTarget* target);
+    static bool IsFadeable(uint32_t feature);
+
+    void ReadXml(const TiXmlElement* element);
+    void WriteXml(TiXmlElement* element) const;
+
+    void SendNotification(uint32_t number);
+
+private:
+    // The stream fills its default changes' values directly.
+    friend class CCueStream;
+
+    void MarkModified();
+    CPaletteLink* FindPalette() const;
+
+    mutable bool m_modified = true;
+    CCueStream* m_stream;
+    CEngine* m_engine;
+    CTime m_delay{1.0};
+    CTime m_fadeIn{1.0};
+    CTime m_fadeOut{1.0};
+    bool m_followDelay = true;
+    bool m_followFadeIn = true;
+    bool m_followFadeOut = true;
+    bool m_firstTick = true;
+    bool m_finished = false;
+    CArgument m_start;
+};

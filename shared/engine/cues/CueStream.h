@@ -1,0 +1,93 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/cues/CueChange.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCue;
+class CCuelist;
+class CCueTarget;
+class CEngine;
+class CFixtureSub;
+class TiXmlElement;
+
+// The changes one cue makes to one target: one change per feature. The
+// stream at position i of a cue belongs to the cuelist's target i and finds
+// it by that position.
+//
+// Engine thread only.
+class CCueStream : public CEnginePart
+{
+public:
+    // What a tick answers.
+    enum TickAnswer : uint32_t
+    {
+        Started = 1,
+        Running = 2,
+        Finished = 3,
+    };
+
+    CCueStream(CCue* cue, CEngine* engine, int32_t objectType);
+    ~CCueStream() override;
+
+    void OnMacro(const CMacro& macro) override;
+    CDigest ComputeDigest() override;
+
+    CCueChange* GetOrAddChange(uint32_t feature, bool silent);
+    CCueChange* FindChange(uint32_t feature) const;
+    bool HasChange(uint32_t feature) const { return FindChange(feature) != nullptr; }
+    CCueChange* GetChange(uint32_t position) const;
+    uint32_t GetChangeCount() const { return static_cast<uint32_t>(m_changes.size()); }
+    int32_t IndexOfChange(const CCueChange* change) const;
+    void RemoveChange(CCueChange* change);
+    void RemoveChangeOfAttribute(uint32_t feature);
+    void ClearChanges();
+    void RebuildAttributes();
+    uint32_t GetAttribute(uint32_t position) const;
+    uint32_t GetAttributeCount() const { return static_cast<uint32_t>(m_attributes.size()); }
+    std::vector<uint32_t> GetAttributes() const { return m_attributes; }
+
+    CCue* GetCue() const { return m_cue; }
+    CCuelist* GetCuelist() const;
+    int32_t GetIndex() const;
+    CCueTarget* GetTarget() const;
+    CFixtureSub* GetFixture() const;
+    CEngine* GetEngine() const { return m_engine; }
+
+    CTime GetDelay() const;
+    CTime GetFadeIn() const;
+    CTime GetFadeOut() const;
+
+    bool IsModified() const;
+    void SetModified(bool modified);
+
+    // The run.
+    uint32_t Tick(CCueTarget* target, double position);
+    void Rearm();
+    void CancelAttribute(uint32_t feature);
+    void CaptureStartValues(CCueTarget* target);
+    void ApplyOwnValues(CCueTarget* target);
+    void AddDefaultChanges();
+    const std::vector<CCueChange*>& GetActiveChanges() const { return m_activeChanges; }
+    uint32_t GetDefaultChangeCount() const { return static_cast<uint32_t>(m_defaultChanges.size()); }
+    CCueChange* GetDefaultChange(uint32_t position) const;
+
+    void ReadXml(const TiXmlElement* element);
+    void WriteXml(TiXmlElement* element) const;
+
+    void SendNotification(uint32_t number);
+
+private:
+    void ChangesEdited();
+
+    bool m_modified = true;
+    CCue* m_cue;
+    CEngine* m_engine;
+    std::vector<std::unique_ptr<CCueChange>> m_changes;
+    std::vector<CCueChange*> m_activeChanges;
+    std::vector<std::unique_ptr<CCueChange>> m_defaultChanges;
+    std::vector<uint32_t> m_attributes;
+    bool m_runStarted = false;
+};

@@ -1,0 +1,83 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "utils/argument/Argument.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CCuelist;
+class CFixtureManager;
+class CFixtureSub;
+class TiXmlElement;
+
+// One fixture or sub-fixture a cuelist drives, named by its label. The
+// running cue changes store their values here; once per tick the target
+// hands them to its fixture's attribute stacks with the cuelist's
+// precedence, the dominant feature scaled by the playback level.
+//
+// Engine thread only.
+class CCueTarget : public CEnginePart
+{
+public:
+    static constexpr uint32_t kAllFeatures = 60;
+
+    CCueTarget(CCuelist* cuelist, const std::string& label, int32_t objectType, CFixtureManager* fixtures);
+    // Takes the contributions off the fixture at once, then tells the user
+    // interface it is gone.
+    ~CCueTarget() override;
+
+    void OnMacro(const CMacro& macro) override;
+    CDigest ComputeDigest() override;
+
+    std::string GetLabel() const { return m_label; }
+    CFixtureSub* GetFixture() const { return m_fixture; }
+    CCuelist* GetCuelist() const { return m_cuelist; }
+    int32_t GetIndex() const;
+
+    void SetLabel(const std::string& label, bool quiet);
+    // With a fixture, follows its label; without, looks the label up.
+    void Resolve(bool quiet);
+    // Links the fixture (or none) and marks the target dirty.
+    void SetFixture(CFixtureSub* fixture);
+    // Lets go of a fixture that is being deleted; nothing is taken off it.
+    void ClearFixture() { m_fixture = nullptr; }
+
+    void SetValue(uint32_t feature, const CArgument& value);
+    void RemoveValue(uint32_t feature);
+    // The value a fade of the feature starts from; nothing without a fixture.
+    void GetStartValue(uint32_t feature, CArgument& value) const;
+    // Feeds the stored values (of one feature, or of all with 60) to the
+    // fixture; skipped when nothing changed since the last time.
+    void Apply(uint32_t feature, float level, float speedOffset);
+    void BringToFront();
+    // Drops every value and every contribution.
+    void Release();
+    bool IsDirty() const { return m_dirty; }
+    const std::vector<std::pair<uint32_t, CArgument>>& GetValues() const { return m_values; }
+    const CArgument* FindValue(uint32_t feature) const;
+
+    void SendNotification(uint32_t number);
+
+    void ReadXml(const TiXmlElement* element);
+    void WriteXml(TiXmlElement* element) const;
+
+protected:
+    // The contact with the fixture's stacks.
+    virtual void SetContribution(uint32_t feature, const CArgument& value, const CArgument& raw, int32_t precedence);
+    virtual void RemoveContribution(uint32_t feature);
+
+private:
+    void ApplyFeature(uint32_t feature, const CArgument& value, float level, float speedOffset);
+
+    CCuelist* m_cuelist;
+    std::string m_label;
+    CFixtureSub* m_fixture = nullptr;
+    std::vector<std::pair<uint32_t, CArgument>> m_values;
+    int32_t m_notifyType;
+    bool m_dirty = true;
+    CFixtureManager* m_fixtures;
+    float m_lastLevel = 0.0f;
+    float m_lastSpeedOffset = 0.0f;
+};

@@ -1,0 +1,214 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueTarget.h"
+#include "engine/programmer/ProgrammerLinks.h"
+#include "utils/cues/BaseCuelist.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEngine;
+class CFixtureManager;
+class CFixtureSub;
+class COptions;
+class CProgrammer;
+class TiXmlElement;
+class TiXmlNode;
+
+// The cues the engine's cue selection holds, in selection order, as the
+// cuelist renumbers them.
+class CCueSelectionLink
+{
+public:
+    virtual uint32_t GetSelectedCueCount() const = 0;
+    virtual CCue* GetSelectedCue(uint32_t position) const = 0;
+
+protected:
+    ~CCueSelectionLink() = default;
+};
+
+// The neighbours as they are named here: a fixture's ApplySource sets a
+// target's contribution to an attribute stack, RemoveSource takes it off,
+// RaiseSource brings it to the front, GetSourceValue reads the target's own
+// and GetTopValue the latest LTP value; the options keep the times of new
+// cues and cuelists in GetDelayTime, GetFadeInTime, GetFadeOutTime,
+// GetWaitTime and GetReleaseTime (set through the matching setters); a
+// value fades through its own Subtract, Scale and Add.
+//
+// One cuelist: numbered cues kept sorted, the targets their streams feed,
+// the settings shared with its mirror and the state of its run. The cue
+// manager owns it; playbacks drive it with Go, Go back, jumps, release and
+// one tick per engine tick.
+//
+// Engine thread only.
+class CCuelist : public CEnginePart, public CBaseCuelist, public CCuelistLink
+{
+public:
+    enum State : uint32_t
+    {
+        Playing = 0,
+        Paused = 1,
+        Releasing = 2,
+        Stopped = 3,
+    };
+
+    // Draws the next random cue: a number from 0 to RAND_MAX.
+    using RandomSource = std::function<int()>;
+
+    CCuelist(CEngine* engine, CEnginePart* cueManager, CFixtureManager* fixtures, COptions* options,
+             const std::string& label, int32_t objectType);
+    ~CCuelist() override;
+
+    void OnMacro(const CMacro& macro) override;
+
+    // What the cue manager tells its cuelists: their place in its list, and a
+    // label no other cuelist has for a requested one. Without them the
+    // place is -1 and a label is taken as it is.
+    void SetIndexLookup(std::function<int32_t(const CCuelist*)> lookup) { m_indexLookup = std::move(lookup); }
+    void SetUniqueLabel(std::function<std::string(const std::string&)> unique) { m_uniqueLabel = std::move(unique); }
+    // The random repeat mode draws from here; rand() unless set.
+    void SetRandomSource(RandomSource random) { m_random = std::move(random); }
+
+    CEngine* GetEngine() const { return m_engine; }
+    COptions* GetOptions() const { return m_options; }
+    int32_t GetIndex() const;
+
+    // Cues.
+    uint32_t GetCount() const override { return static_cast<uint32_t>(m_cues.size()); }
+    CCue* GetCue(uint32_t position) const override;
+    int32_t IndexOfCue(const CCue* cue) const;
+    void RemoveCue(CCueLink* cue) override;
+    void RemoveCue(CCue* cue);
+    CCue* AddCue(int32_t position, bool record, bool quiet);
+    void ClearCues();
+    CCue* GetReleaseCue() const { return m_releaseCue.get(); }
+    const std::vector<CCue*>& GetRunningCues() const { return m_running; }
+
+    // Targets.
+    uint32_t GetCountTarget() const { return static_cast<uint32_t>(m_targets.size()); }
+    CCueTarget* GetTarget(int32_t position) const;
+    int32_t IndexOfTarget(const CCueTarget* target) const;
+    CCueTarget* FindTarget(const std::string& label) const;
+    CCueTarget* FindTargetOfFixture(const CFixtureSub* fixture) const;
+    CCueTarget* AddTarget(const std::string& label, bool quiet);
+    CCueTarget* AddTargetOfFixture(CFixtureSub* fixture, bool quiet);
+    void RemoveTarget(CCueTarget* target);
+    void ClearTargets();
+    void RemoveUnusedTargets();
+    bool RemoveDuplicateTargets();
+    void RefreshTargets(CFixtureSub* fixture, bool quiet);
+    void ForgetFixture(CFixtureSub* fixture);
+
+    // Settings.
+    void SetLabel(const std::string& label);
+    void SetRepeat(uint32_t mode);
+    void SetPrecedence(uint32_t precedence);
+    void SetChase(bool chase);
+    void SetAttack(float attack);
+    void SetReleaseTime(const CTime& time, bool quiet);
+    void SetTempoDivider(uint32_t divider);
+    float GetAttack() const { return m_attack; }
+    float GetStepTime() const { return m_stepTime; }
+
+    bool IsModified() const;
+    void SetModified(bool modified);
+
+    // Features.
+    void RebuildFeatures();
+    bool HasFeature(uint32_t feature) const;
+    const std::vector<uint32_t>& GetFeatures() const;
+    bool UsesFeature(uint32_t feature, int32_t targetPosition) const;
+    uint32_t GetDominantFeature();
+    CTime GetDuration() const;
+
+    // Playbacks that hold the cuelist; the last to let go stops it.
+    void AddHolder(uint32_t kind) { m_holders.push_back(kind); }
+    void RemoveHolder(uint32_t kind);
+    void ResolveActionReferences();
+
+    // Recording the programmer.
+    void RecordNewCue();
+    void RecordInsertCue();
+    void RecordReplaceCue(int32_t index);
+    void RecordMergeCue(int32_t index);
+    void RecordRemoveFromCue();
+    void ApplyCurrentCue();
+
+    // The run.
+    uint32_t GetState() const { return m_state; }
+    int32_t GetCurrentIndex() const { return m_currentIndex; }
+    bool GetWentBack() const { return m_wentBack; }
+    bool IsBouncingBack() const { return m_bouncingBack != 0; }
+    CCue* GetNewlyStartedCue() const { return m_newlyStarted; }
+    void Jump(uint32_t position, bool snap);
+    void Go();
+    void GoBack();
+    void Stop();
+    void Release();
+    void Tick(bool beatBreak, double period, float speed, float level, float speedOffset);
+    void SetTicked(bool ticked) { m_ticked = ticked; }
+    void BeatStep(uint32_t step, float period);
+    void SetStepPeriod(float period);
+    CCue* NextCue(const CCue* cue);
+    void TakeOver(CCueTarget* target, uint32_t feature, const CCue* cue);
+    void RetimeCues();
+    bool IsRunning(const CCue* cue) const;
+
+    void SendNotification(uint32_t number);
+
+    // A node that is no element reads as a cuelist in Loop mode.
+    void ReadXml(const TiXmlNode* node);
+    void WriteXml(TiXmlElement* element) const;
+
+private:
+    void HandleCuelistMacro(const CMacro& macro);
+    void ReadTargets(const TiXmlElement* element);
+    void ReadCues(const TiXmlElement* element);
+    void SortCues();
+    void Renumber(const CCueNumber& start);
+    // The next cue; without advance it only looks: no bounce turn, no draw.
+    CCue* FollowingCue(const CCue* cue, bool advance);
+    void DropRunning();
+    void EnsureFeatures() const;
+    void SetState(uint32_t state);
+    void SetCurrentIndex(int32_t index);
+    void MakeReleaseCue();
+    void DeleteTargetAt(size_t position);
+    int32_t RecordingIndex(int32_t index) const;
+    CProgrammer* GetProgrammer() const;
+
+    CEngine* m_engine;
+    bool m_modified = true;
+    CFixtureManager* m_fixtures;
+    COptions* m_options;
+    std::vector<std::unique_ptr<CCue>> m_cues;
+    std::vector<CCue*> m_running;
+    std::vector<std::unique_ptr<CCueTarget>> m_targets;
+    mutable std::vector<uint32_t> m_features;
+    mutable bool m_featuresValid = true;
+    // For each target position, the features (below 64) some cue sets there.
+    mutable std::vector<uint64_t> m_featureMask;
+    mutable bool m_featureMaskValid = false;
+    std::vector<uint32_t> m_holders;
+    float m_attack = 0.0f;
+    float m_stepTime = 1.0f;
+    uint32_t m_state = Stopped;
+    int32_t m_currentIndex = -1;
+    uint32_t m_bouncingBack = 0;
+    bool m_wentBack = false;
+    bool m_dominantValid = false;
+    bool m_ticked = false;
+    uint32_t m_dominant = 60;
+    std::unique_ptr<CCue> m_releaseCue;
+    CCue* m_newlyStarted = nullptr;
+    // Set when Stop or Release ran inside the tick's pass over the running
+    // cues: the pass ends there, touching no cue that may be gone.
+    bool m_runInterrupted = false;
+    std::function<int32_t(const CCuelist*)> m_indexLookup;
+    std::function<std::string(const std::string&)> m_uniqueLabel;
+    RandomSource m_random;
+};

@@ -1,0 +1,314 @@
+// The cuelist's lists, numbering, commands and its "cuelist" element.
+#include "CueRig.h"
+#include "engine/Macro.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace cuetest;
+
+namespace {
+
+std::vector<std::string> Numbers(const CCuelist& cuelist)
+{
+    std::vector<std::string> numbers;
+    for (uint32_t i = 0; i < cuelist.GetCount(); ++i)
+        numbers.push_back(cuelist.GetCue(i)->GetNumber().ToText());
+    return numbers;
+}
+
+TEST(Cuelist, AddingNumbersCues)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> positions; // each an Add at that position
+        std::vector<std::string> numbers;
+        int32_t added;                  // where the last one went
+    };
+    const Row rows[] = {
+        {"appends", {-1, -1, -1, -1}, {"1.0", "2.0", "3.0", "4.0"}, 3},
+        {"insert between", {-1, -1, -1, 2}, {"1.0", "2.0", "2.1", "3.0"}, 2},
+        {"insert at the front", {-1, -1, 0}, {"0.0", "1.0", "2.0"}, 0},
+        {"past the end appends", {-1, 7}, {"1.0", "2.0"}, 1},
+    };
+    for (const Row& row : rows) {
+        CueRig rig;
+        CCue* last = nullptr;
+        for (int32_t position : row.positions)
+            last = rig.cuelist->AddCue(position, false, false);
+        EXPECT_EQ(Numbers(*rig.cuelist), row.numbers) << row.name;
+        EXPECT_EQ(rig.cuelist->IndexOfCue(last), row.added) << row.name;
+    }
+    // Inserting into a run of minor numbers moves the ones it meets up.
+    CueRig rig;
+    CCue* a = rig.cuelist->AddCue(-1, false, true);
+    CCue* b = rig.cuelist->AddCue(-1, false, true);
+    CCue* c = rig.cuelist->AddCue(-1, false, true);
+    b->SetNumber(CCueNumber(1, 1));
+    c->SetNumber(CCueNumber(1, 2));
+    CCue* inserted = rig.cuelist->AddCue(1, false, false);
+    EXPECT_EQ(Numbers(*rig.cuelist), (std::vector<std::string>{"1.0", "1.1", "1.2", "1.3"}));
+    EXPECT_EQ(rig.cuelist->GetCue(1), inserted);
+    EXPECT_EQ(rig.cuelist->GetCue(0), a);
+    EXPECT_EQ(rig.cuelist->GetCue(2), b);
+}
+
+TEST(Cuelist, DominantFeature)
+{
+    struct Row
+    {
+        std::vector<uint32_t> features;
+        uint32_t dominant;
+    };
+    for (const Row& row : {Row{{0, 16}, 16}, Row{{36, 27}, 36}, Row{{27, 36}, 27}, Row{{0, 9, 3}, 3}, Row{{}, 60}}) {
+        CueRig rig;
+        CCue* cue = rig.AddCue();
+        for (uint32_t feature : row.features)
+            rig.Set(cue, 0, feature, Float(1.0f));
+        EXPECT_EQ(rig.cuelist->GetDominantFeature(), row.dominant);
+    }
+}
+
+CMacro ListMacro(int32_t command)
+{
+    CMacro macro(EObjectType::CueList, command);
+    macro.SetIndex0(0);
+    return macro;
+}
+
+TEST(Cuelist, CommandsAndTheirEdgeCases)
+{
+    CueRig rig;
+    rig.manager.Clear();
+    rig.cuelist->OnMacro(ListMacro(186));
+    ASSERT_EQ(rig.manager.Replies().size(), 1u);
+    EXPECT_EQ(rig.manager.Replies()[0].GetValue().GetUnsigned(), 4294967295u) << "a new cuelist has no current cue";
+
+    rig.cuelist->SetModified(false);
+    rig.manager.Clear();
+    CMacro repeat = ListMacro(595);
+    repeat.SetValue(CArgument::CArgumentOfUnsigned(0));
+    rig.cuelist->OnMacro(repeat);
+    EXPECT_TRUE(rig.manager.notified.empty());
+    EXPECT_FALSE(rig.cuelist->IsModified());
+    repeat.SetValue(CArgument::CArgumentOfUnsigned(1));
+    rig.cuelist->OnMacro(repeat);
+    EXPECT_EQ(rig.manager.Notifications(EObjectType::CueList), (std::vector<uint32_t>{291, NOTIFY_MODIFIED}));
+
+    CMacro add = ListMacro(ECommand::AddTarget);
+    add.SetValue(CArgument::CArgumentOfString("Spot 1"));
+    rig.cuelist->OnMacro(add);
+    add.SetValue(CArgument::CArgumentOfString("SPOT 1"));
+    rig.cuelist->OnMacro(add);
+    EXPECT_EQ(rig.cuelist->GetCountTarget(), 1u) << "a label already there is not added again";
+
+    CMacro remove = ListMacro(ECommand::RemoveTarget);
+    remove.SetValue(CArgument::CArgumentOfString("nobody"));
+    rig.cuelist->OnMacro(remove);
+    EXPECT_EQ(rig.cuelist->GetCountTarget(), 1u);
+    remove.SetValue(CArgument::CArgumentOfUnsigned(3));
+    rig.cuelist->OnMacro(remove);
+    EXPECT_EQ(rig.cuelist->GetCountTarget(), 1u);
+    remove.SetValue(CArgument::CArgumentOfString("spot 1"));
+    rig.cuelist->OnMacro(remove);
+    EXPECT_EQ(rig.cuelist->GetCountTarget(), 0u);
+
+    CMacro cue = ListMacro(ECommand::Add);
+    cue.SetIndex1(-1);
+    rig.cuelist->OnMacro(cue);
+    CMacro drop = ListMacro(ECommand::Remove);
+    drop.SetValue(CArgument::CArgumentOfUnsigned(5));
+    rig.manager.Clear();
+    rig.cuelist->OnMacro(drop);
+    EXPECT_TRUE(rig.manager.notified.empty()) << "an index out of range does nothing";
+    EXPECT_EQ(rig.cuelist->GetCount(), 1u);
+
+    CMacro release = ListMacro(ECommand::ccSetReleaseTime);
+    release.SetValue(CArgument::CArgumentOfTime(CTime(-3.0)));
+    rig.cuelist->OnMacro(release);
+    EXPECT_TRUE(rig.cuelist->GetReleaseTime().IsPositive());
+    release.SetValue(CArgument::CArgumentOfTime(CTime(3.0)));
+    rig.cuelist->OnMacro(release);
+    EXPECT_DOUBLE_EQ(rig.options.GetReleaseTime().GetTotalSeconds(), 3.0) << "the next cuelist starts with it";
+}
+
+TEST(Cuelist, RenamedTargetLeavesWithItsStreams)
+{
+    // Three targets; B is renamed to C's label, so B goes and C stays with its
+    // own values, getting B's where C had none.
+    CueRig rig;
+    CCue* cue = rig.AddCue();
+    rig.cuelist->AddTarget("A", true);
+    rig.cuelist->AddTarget("B", true);
+    rig.cuelist->AddTarget("C", true);
+    rig.Set(cue, 0, 3, Float(0.1f));
+    rig.Set(cue, 1, 3, Float(0.2f));
+    rig.Set(cue, 1, 9, Float(0.25f));
+    rig.Set(cue, 2, 3, Float(0.3f));
+    rig.cuelist->GetTarget(1)->SetLabel("C", true);
+    EXPECT_TRUE(rig.cuelist->RemoveDuplicateTargets());
+    ASSERT_EQ(rig.cuelist->GetCountTarget(), 2u);
+    ASSERT_EQ(cue->GetStreamCount(), 2u);
+    EXPECT_EQ(rig.cuelist->GetTarget(1)->GetLabel(), "C");
+    EXPECT_FLOAT_EQ(cue->GetStream(0)->FindChange(3)->GetValue().GetFloat(), 0.1f);
+    EXPECT_FLOAT_EQ(cue->GetStream(1)->FindChange(3)->GetValue().GetFloat(), 0.3f);
+    ASSERT_NE(cue->GetStream(1)->FindChange(9), nullptr);
+    EXPECT_FLOAT_EQ(cue->GetStream(1)->FindChange(9)->GetValue().GetFloat(), 0.25f);
+}
+
+struct ReadRow
+{
+    const char* name;
+    const char* xml;
+    uint32_t repeat;
+    std::vector<std::string> numbers;
+    std::vector<std::string> targets;
+    // Per target, the features of the first cue's stream.
+    std::vector<std::vector<uint32_t>> firstCueFeatures;
+};
+
+class CuelistReading : public ::testing::TestWithParam<ReadRow>
+{
+};
+
+TEST_P(CuelistReading, Reads)
+{
+    const ReadRow& row = GetParam();
+    CueRig rig;
+    auto document = Parse(row.xml);
+    rig.cuelist->ReadXml(document->RootElement());
+    EXPECT_EQ(rig.cuelist->GetRepeat(), row.repeat);
+    EXPECT_EQ(Numbers(*rig.cuelist), row.numbers);
+    std::vector<std::string> targets;
+    for (uint32_t i = 0; i < rig.cuelist->GetCountTarget(); ++i)
+        targets.push_back(rig.cuelist->GetTarget(static_cast<int32_t>(i))->GetLabel());
+    EXPECT_EQ(targets, row.targets);
+    if (!row.firstCueFeatures.empty()) {
+        const CCue* cue = rig.cuelist->GetCue(0);
+        ASSERT_EQ(cue->GetStreamCount(), row.firstCueFeatures.size());
+        for (uint32_t s = 0; s < cue->GetStreamCount(); ++s) {
+            std::vector<uint32_t> features;
+            for (uint32_t c = 0; c < cue->GetStream(s)->GetChangeCount(); ++c)
+                features.push_back(cue->GetStream(s)->GetChange(c)->GetAttribute());
+            EXPECT_EQ(features, row.firstCueFeatures[s]) << "stream " << s;
+        }
+    }
+    EXPECT_EQ(rig.manager.Notifications(EObjectType::CueList).back(), NOTIFY_UNKNOWN);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CuelistReading,
+    ::testing::Values(
+        ReadRow{"NumberAfterFiveThree",
+                "<cuelist><cues><cue number=\"5.3\"/><cue/></cues></cuelist>", 0, {"5.3", "6.0"}, {}, {}},
+        ReadRow{"NoRepeatNoLoopNoRandomIsOff", "<cuelist loop=\"false\" random=\"false\"/>", 3, {}, {}, {}},
+        ReadRow{"BounceFlagAloneIsOff", "<cuelist loop=\"false\" bounce=\"true\"/>", 3, {}, {}, {}},
+        ReadRow{"RandomFlag", "<cuelist loop=\"false\" random=\"true\"/>", 2, {}, {}, {}},
+        ReadRow{"LoopByDefault", "<cuelist/>", 0, {}, {}, {}},
+        ReadRow{"LoopOnlyForExactTrue", "<cuelist loop=\"TRUE\" random=\"true\"/>", 2, {}, {}, {}},
+        ReadRow{"RepeatWins", "<cuelist loop=\"true\" random=\"true\" repeat=\"Bounce\"/>", 1, {}, {}, {}},
+        ReadRow{"UnknownRepeat", "<cuelist repeat=\"Ping\"/>", 4, {}, {}, {}},
+        ReadRow{"SortedByNumber",
+                "<cuelist><cues><cue number=\"3.0\"/><cue number=\"1.5\"/><cue number=\"2.0\"/></cues></cuelist>", 0,
+                {"1.5", "2.0", "3.0"}, {}, {}},
+        ReadRow{"DuplicateTargetsKeepTheLaterWithStreamsAligned",
+                "<cuelist><targets><target>A</target><target>B</target><target>A</target></targets><cues>"
+                "<cue number=\"1.0\"><stream><change attribute=\"Dimmer\"/></stream>"
+                "<stream><change attribute=\"Zoom\"/></stream>"
+                "<stream><change attribute=\"Iris\"/></stream></cue></cues></cuelist>",
+                0, {"1.0"}, {"B", "A"}, {{9}, {6, 3}}},
+        ReadRow{"CommentInAStream",
+                "<cuelist><targets><target>A</target></targets><cues><cue number=\"1.0\"><stream><!-- x -->"
+                "<change attribute=\"Dimmer\"/></stream></cue></cues></cuelist>",
+                0, {"1.0"}, {"A"}, {{3}}},
+        ReadRow{"PrettyPrintedMakesNoExtraObjects",
+                "<cuelist label=\"L\">\n  <targets>\n    <target>A</target>\n  </targets>\n  <cues>\n"
+                "    <cue number=\"1.0\">\n      <stream>\n        <change attribute=\"Dimmer\">\n"
+                "          <argument type=\"Float\">0.5</argument>\n        </change>\n      </stream>\n"
+                "    </cue>\n  </cues>\n</cuelist>\n",
+                0, {"1.0"}, {"A"}, {{3}}}),
+    [](const ::testing::TestParamInfo<ReadRow>& info) { return std::string(info.param.name); });
+
+TEST(Cuelist, ReadingATakenLabelAsksForAUniqueOne)
+{
+    CueRig rig;
+    rig.cuelist->SetUniqueLabel([](const std::string& label) { return label + " - Copy"; });
+    auto document = Parse("<cuelist label=\"Chase\"/>");
+    rig.cuelist->ReadXml(document->RootElement());
+    EXPECT_EQ(rig.cuelist->GetLabel(), "Chase - Copy");
+}
+
+TEST(Cuelist, WritesAttributesInOrderAndRoundTripsByteForByte)
+{
+    CueRig rig;
+    rig.cuelist->SetRepeat(1);
+    rig.cuelist->SetPrecedence(0);
+    rig.cuelist->SetReleaseTime(CTime(2.5), true);
+    CCue* first = rig.AddCue(0.5, 1.0, 2.0, 1);
+    first->SetLabel("Open & \"shut\"");
+    CCue* second = rig.AddCue(0, 3.0, 3.0);
+    second->SetLink(CCueNumber(1, 0));
+    rig.Set(first, 0, 3, Float(0.75f));
+    rig.Set(first, 1, 14, CArgument::CArgumentOfColourRgba(CColourRgba(10, 20, 30, 255)));
+    rig.Set(second, 0, 27, CArgument::CArgumentOfUnsigned(2))->SetPalette(4);
+    const std::string text = rig.Xml();
+    EXPECT_EQ(text.substr(0, text.find('>') + 1),
+              "<cuelist label=\"List\" loop=\"false\" bounce=\"true\" random=\"false\" repeat=\"Bounce\" "
+              "precedence=\"HTP\" chase=\"false\" release_time=\"00-00-02-50\">");
+    EXPECT_NE(text.find("<cue number=\"1.0\" label='Open &amp; &quot;shut&quot;' condition=\"Follow\" "
+                        "wait=\"00-00-00-00\" delay=\"00-00-00-50\" fade_in=\"00-00-01-00\" fade_out=\"00-00-02-00\">"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<change attribute=\"Gobo 1\" palette=\"4\" />"), std::string::npos) << text;
+    EXPECT_NE(text.find("link=\"1.0\""), std::string::npos);
+
+    CueRig copy;
+    auto document = Parse(text);
+    copy.cuelist->ReadXml(document->RootElement());
+    EXPECT_EQ(copy.Xml(), text);
+
+    const std::string path = testing::TempDir() + "cuelist_round_trip.xml";
+    {
+        std::ofstream file(path);
+        file << "<?xml version=\"1.0\" ?>\n" << text << "\n";
+    }
+    EXPECT_TRUE(RunCommand("xmllint --noout " + path + " 2>&1")) << text;
+    std::remove(path.c_str());
+}
+
+TEST(Cuelist, ClearingTargetsKeepsEmptiedStreams)
+{
+    CueRig rig;
+    CCue* cue = rig.AddCue();
+    rig.Set(cue, 1, 3, Float(1.0f));
+    rig.cuelist->ClearTargets();
+    EXPECT_EQ(rig.cuelist->GetCountTarget(), 0u);
+    ASSERT_EQ(cue->GetStreamCount(), 2u);
+    EXPECT_EQ(cue->GetStream(1)->GetChangeCount(), 0u);
+    rig.cuelist->AddTarget("New", true);
+    EXPECT_EQ(cue->GetStreamCount(), 3u);
+    EXPECT_EQ(rig.cuelist->GetTarget(0)->GetLabel(), "New");
+}
+
+TEST(Cuelist, ModifiedStateClearsDownAndRisesUp)
+{
+    CueRig rig;
+    CCue* cue = rig.AddCue();
+    CCueChange* change = rig.Set(cue, 0, 3, Float(1.0f));
+    rig.cuelist->SetModified(false);
+    EXPECT_FALSE(rig.cuelist->IsModified());
+    EXPECT_FALSE(cue->IsModified());
+    EXPECT_FALSE(change->IsModified());
+    change->SetValue(Float(0.5f));
+    EXPECT_TRUE(rig.cuelist->IsModified());
+}
+
+} // namespace
