@@ -86,54 +86,100 @@ alpha_piece "$display/grip_up-20.png" 20 12 "gray(60%)" \
   -draw "point 3,8" -draw "point 16,8"
 
 # ---- Skin images shared by every edition ---------------------------------------------
-# button FILE WIDTH HEIGHT TOP BOTTOM BORDER: a rounded face with a vertical gradient.
-button() {
-  draw "$1" -size "${2}x${3}" xc:none \( -size "${2}x${3}" "gradient:$4-$5" \) \
-    \( -size "${2}x${3}" xc:black -fill white -draw "roundrectangle 1,1 $(($2 - 2)),$(($3 - 2)) 6,6" \) \
-    -delete 0 -alpha off -compose CopyOpacity -composite \
-    -fill none -stroke "$6" -strokewidth 1 -draw "roundrectangle 1,1 $(($2 - 2)),$(($3 - 2)) 6,6"
+# Buttons and caps are lit from above: a dark rim, a face shaded from light to
+# dark, a bright line under the top edge and a shadow over the bottom one; a
+# pressed face is shaded the other way with the shadow at its top. A lit face
+# (a push button switched on) also glows along its edge.
+# face FILE WIDTH HEIGHT TOP BOTTOM PRESSED GLOW: GLOW "-" for none.
+face() {
+  local out=$1 w=$2 h=$3 top=$4 bottom=$5 pressed=$6 glow=$7
+  local args=(-size "${w}x${h}" xc:none -fill "#0a0a0a" -draw "roundrectangle 0,0 $((w - 1)),$((h - 1)) 6,6"
+    \( -size "$((w - 2))x$((h - 2))" "gradient:$top-$bottom"
+    \( -size "$((w - 2))x$((h - 2))" xc:black -fill white -draw "roundrectangle 0,0 $((w - 3)),$((h - 3)) 5,5" \)
+    -alpha off -compose CopyOpacity -composite \) -compose Over -geometry +1+1 -composite)
+  if [[ $glow != - ]]; then
+    args+=(-fill none -stroke "$glow" -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) 5,5"
+      -stroke "${glow}70" -draw "roundrectangle 2,2 $((w - 3)),$((h - 3)) 4,4" -stroke none)
+  fi
+  if [[ $pressed == 0 ]]; then
+    args+=(-fill "#FFFFFF70" -draw "line 5,1 $((w - 6)),1" -fill "#FFFFFF24" -draw "line 3,2 $((w - 4)),2"
+      -fill "#00000080" -draw "line 5,$((h - 2)) $((w - 6)),$((h - 2))")
+  else
+    args+=(-fill "#000000A0" -draw "line 5,1 $((w - 6)),1" -fill "#00000058" -draw "line 3,2 $((w - 4)),2"
+      -fill "#FFFFFF30" -draw "line 5,$((h - 2)) $((w - 6)),$((h - 2))")
+  fi
+  draw "$out" "${args[@]}"
 }
-# push-button looks (64 x 40) and LED-button looks in a folder, with the colours of its edition
-buttons() {
-  local folder=$1 up=$2 down=$3 on=$4 edge=$5
-  button "$folder/button_off_up.png" 64 40 "$up" "#202020" "$edge"
-  button "$folder/button_off_down.png" 64 40 "#202020" "$up" "$edge"
-  button "$folder/button_on_up.png" 64 40 "$on" "#303030" "$edge"
-  button "$folder/button_on_down.png" 64 40 "#303030" "$on" "$edge"
-  button "$folder/button_up.png" 64 48 "$up" "#181818" "$edge"        # LED button 64 x 48
-  button "$folder/button_down.png" 64 48 "$down" "#181818" "$edge"
-  button "$folder/button_wide_up.png" 96 48 "$up" "#181818" "$edge"   # wide LED button 96 x 48
-  button "$folder/button_wide_down.png" 96 48 "$down" "#181818" "$edge"
-  button "$folder/button_menu_up.png" 80 28 "$up" "#181818" "$edge"   # menu LED button 80 x 28
-  button "$folder/button_menu_down.png" 80 28 "$down" "#181818" "$edge"
-  # fader cap 47 x 22: a ridged handle
-  draw "$folder/cap.png" -size 47x22 xc:none -fill "$up" -stroke "$edge" -draw "roundrectangle 0,0 46,21 3,3" \
-    -stroke "$on" -strokewidth 2 -draw "line 3,11 43,11"
+# The looks of one edition in a folder: push buttons 64 x 40 (off and on, up
+# and down), LED buttons 64 x 48, wide 96 x 48 and menu 80 x 28 (up and
+# down) and the fader cap 47 x 22.
+# looks FOLDER BODY_LIGHT BODY_DARK LIT_LIGHT LIT_DARK GLOW LINE
+looks() {
+  local folder=$1 light=$2 dark=$3 litLight=$4 litDark=$5 glow=$6 line=$7
+  face "$folder/button_off_up.png" 64 40 "$light" "$dark" 0 -
+  face "$folder/button_off_down.png" 64 40 "$dark" "$light" 1 -
+  face "$folder/button_on_up.png" 64 40 "$litLight" "$litDark" 0 "$glow"
+  face "$folder/button_on_down.png" 64 40 "$litDark" "$litLight" 1 "$glow"
+  face "$folder/button_up.png" 64 48 "$light" "$dark" 0 -
+  face "$folder/button_down.png" 64 48 "$dark" "$light" 1 -
+  face "$folder/button_wide_up.png" 96 48 "$light" "$dark" 0 -
+  face "$folder/button_wide_down.png" 96 48 "$dark" "$light" 1 -
+  face "$folder/button_menu_up.png" 80 28 "$light" "$dark" 0 -
+  face "$folder/button_menu_down.png" 80 28 "$dark" "$light" 1 -
+  # The cap: a bevelled handle with grooves and a bright centre line across
+  # its middle (rows 10 to 12), the line the operator reads the level at.
+  draw "$folder/cap.png" -size 47x22 xc:none -fill "#0a0a0a" -draw "roundrectangle 0,0 46,21 3,3" \
+    \( -size 45x20 "gradient:$light-$dark" \( -size 45x20 xc:black -fill white -draw "roundrectangle 0,0 44,19 2,2" \) \
+    -alpha off -compose CopyOpacity -composite \) -compose Over -geometry +1+1 -composite \
+    -fill "#FFFFFF70" -draw "line 3,1 43,1" -fill "#00000080" -draw "line 3,20 43,20" \
+    -fill "#00000060" -draw "line 4,5 42,5" -draw "line 4,8 42,8" -draw "line 4,14 42,14" -draw "line 4,17 42,17" \
+    -fill "#FFFFFF40" -draw "line 4,6 42,6" -draw "line 4,9 42,9" -draw "line 4,15 42,15" -draw "line 4,18 42,18" \
+    -fill black -draw "line 2,10 44,10" -fill "$line" -draw "line 2,11 44,11" -fill "#00000080" -draw "line 2,12 44,12"
 }
-buttons "$skin" "#6a6a6a" "#4a4a4a" "#9a9a9a" "#b0b0b0"
-buttons "$skin/Stagorin" "#4d6680" "#33475c" "#7fa8d0" "#a0c0e0"
-buttons "$skin/StagorinPro" "#806040" "#5c452e" "#d0a060" "#e0c090"
+# Each edition keeps its own colours: greys shared by all, blue for the
+# desk, amber for the professional edition.
+looks "$skin" "#6c6c6c" "#262626" "#8a8a8a" "#3c3c3c" "#e8e8e8" "#ffffff"
+looks "$skin/Stagorin" "#5a7692" "#1c2733" "#4a7cb0" "#1c3450" "#a8d4ff" "#d0e8ff"
+looks "$skin/StagorinPro" "#8a6a48" "#2a1f14" "#9a6420" "#3c2408" "#ffc060" "#ffd890"
 
-# lamps 12 x 6: "led_on" is tinted red by the LED button, so it is drawn in greys
-draw "$skin/led_on.png" -size 12x6 xc:none -fill white -stroke "#c0c0c0" -draw "roundrectangle 0,0 11,5 2,2"
-draw "$skin/led_off.png" -size 12x6 xc:none -fill "#202020" -stroke "#505050" -draw "roundrectangle 0,0 11,5 2,2"
-# fader track 8 x 200
-draw "$skin/fader_track.png" -size 8x200 xc:none -fill "#101010" -stroke "#606060" -draw "roundrectangle 0,0 7,199 3,3"
-# bezel: corners 12 x 12, the top border 16 x 4 and the left one 4 x 16; the
+# Lamps 12 x 6, drawn on the LED button's face. "led_on" is tinted red by the
+# button, so it is drawn in white with its light in its alpha: a full core
+# in a half-transparent rim that glows over the face. "led_off" is a dark lens
+# with a faint reflection.
+draw "$skin/led_on.png" -size 12x6 xc:none -fill "#FFFFFF80" -draw "roundrectangle 0,0 11,5 2,2" \
+  -fill white -draw "roundrectangle 1,1 10,4 1,1"
+draw "$skin/led_off.png" -size 12x6 xc:none -fill "#1c0808" -stroke "#3c1c1c" -draw "roundrectangle 0,0 11,5 2,2" \
+  -stroke none -fill "#FFFFFF30" -draw "line 3,1 8,1"
+# Fader track 8 x 200: a black slot, its inner walls in shadow on the left
+# and lit on the right, a light centre line down its middle.
+draw "$skin/fader_track.png" -size 8x200 xc:none -fill black -draw "roundrectangle 0,0 7,199 3,3" \
+  -fill "#101010" -draw "rectangle 2,2 5,197" -fill "#2c2c2c" -draw "line 6,3 6,196" \
+  -fill "#5c5c5c" -draw "line 3,3 3,196" -fill "#3c3c3c" -draw "line 4,3 4,196"
+# Bezel, a frame 4 pixels deep round a black screen, bevelled: its outer
+# edge catches the light (brighter above and on the left), its inner edge is
+# a shadow line into the screen. Corners 12 x 12 (a quarter ring of radius 12
+# to 8 round the black), the top border 16 x 4 and the left one 4 x 16; the
 # bottom and right borders start where their corners start, so they are as
-# deep as a corner (16 x 12 and 12 x 16) with their edge on the outside
-draw "$skin/bezel_corner_top_left.png" -size 12x12 xc:none -fill "#505050" -draw "circle 12,12 12,0" \
-  -fill black -draw "rectangle 4,4 11,11"
-draw "$skin/bezel_corner_top_right.png" -size 12x12 xc:none -fill "#505050" -draw "circle -1,12 -1,0" \
-  -fill black -draw "rectangle 0,4 7,11"
-draw "$skin/bezel_corner_bottom_right.png" -size 12x12 xc:none -fill "#505050" -draw "circle -1,-1 -1,11" \
-  -fill black -draw "rectangle 0,0 7,7"
-draw "$skin/bezel_corner_bottom_left.png" -size 12x12 xc:none -fill "#505050" -draw "circle 12,-1 12,11" \
-  -fill black -draw "rectangle 4,0 11,7"
-draw "$skin/bezel_border_top.png" -size 16x4 "xc:#505050"
-draw "$skin/bezel_border_bottom.png" -size 16x12 xc:black -fill "#404040" -draw "rectangle 0,8 15,11"
-draw "$skin/bezel_border_left.png" -size 4x16 "xc:#505050"
-draw "$skin/bezel_border_right.png" -size 12x16 xc:black -fill "#404040" -draw "rectangle 8,0 11,15"
+# deep as a corner (16 x 12 and 12 x 16) with their edge on the outside.
+# corner FILE CX CY OUTER RING: the quarter ring about (CX, CY), black inside.
+bezel_corner() {
+  draw "$skin/$1.png" -size 12x12 xc:none -fill "$4" -draw "circle $2,$3 $2,$(($3 > 0 ? $3 - 12 : 11))" \
+    -fill "$5" -draw "circle $2,$3 $2,$(($3 > 0 ? $3 - 11 : 10))" \
+    -fill "#141414" -draw "circle $2,$3 $2,$(($3 > 0 ? $3 - 9 : 8))" \
+    -fill black -draw "circle $2,$3 $2,$(($3 > 0 ? $3 - 8 : 7))"
+}
+bezel_corner bezel_corner_top_left 12 12 "#6c6c6c" "#4a4a4a"
+bezel_corner bezel_corner_top_right -1 12 "#5c5c5c" "#464646"
+bezel_corner bezel_corner_bottom_right -1 -1 "#303030" "#3c3c3c"
+bezel_corner bezel_corner_bottom_left 12 -1 "#4c4c4c" "#424242"
+draw "$skin/bezel_border_top.png" -size 16x4 "xc:#4a4a4a" -fill "#6c6c6c" -draw "line 0,0 15,0" \
+  -fill "#141414" -draw "line 0,3 15,3"
+draw "$skin/bezel_border_left.png" -size 4x16 "xc:#4a4a4a" -fill "#6c6c6c" -draw "line 0,0 0,15" \
+  -fill "#141414" -draw "line 3,0 3,15"
+draw "$skin/bezel_border_bottom.png" -size 16x12 xc:black -fill "#3c3c3c" -draw "rectangle 0,8 15,11" \
+  -fill "#242424" -draw "line 0,8 15,8" -fill "#303030" -draw "line 0,11 15,11"
+draw "$skin/bezel_border_right.png" -size 12x16 xc:black -fill "#3c3c3c" -draw "rectangle 8,0 11,15" \
+  -fill "#242424" -draw "line 8,0 8,15" -fill "#303030" -draw "line 11,0 11,15"
 
 # seven-segment digits 20 x 32; the glyph name is the file name before "-32",
 # so "segment--32.png" is the glyph "segment-".
@@ -167,9 +213,13 @@ draw "$skin/segment_colon-32.png" -size 20x32 xc:black -fill "#ff2020" -draw "re
   -draw "rectangle 8,20 11,23"
 segment "$skin/segment_am-32.png" abcefg "rectangle 8,29 11,31"
 segment "$skin/segment_pm-32.png" abefg "rectangle 8,29 11,31"
-# beat lamps 16 x 16
-draw "$skin/beat_led_on.png" -size 16x16 xc:none -fill "#20ff40" -stroke "#a0ffb0" -draw "circle 7.5,7.5 7.5,1"
-draw "$skin/beat_led_off.png" -size 16x16 xc:none -fill "#103018" -stroke "#305038" -draw "circle 7.5,7.5 7.5,1"
+# beat lamps 16 x 16, round: lit, a light core that glows out to a green rim;
+# dark, a deep green lens with a faint reflection
+draw "$skin/beat_led_on.png" -size 16x16 xc:none \( -size 16x16 "radial-gradient:#e0ffe4-#10b030" \
+  \( -size 16x16 xc:black -fill white -draw "circle 7.5,7.5 7.5,0.5" \) -alpha off -compose CopyOpacity -composite \) \
+  -compose Over -composite -fill none -stroke "#60ff80" -draw "circle 7.5,7.5 7.5,1"
+draw "$skin/beat_led_off.png" -size 16x16 xc:none -fill "#0c2412" -stroke "#28402e" -draw "circle 7.5,7.5 7.5,1" \
+  -stroke none -fill "#FFFFFF28" -draw "ellipse 6,5 3,1.5 0,360"
 
 # cursors 32 x 32
 cursor() {

@@ -73,20 +73,32 @@ TEST(AreaBezelTest, ShippedPiecesFrameTheContent)
     EXPECT_EQ(bezel->GetContentRect(), CRect(12, 12, 76, 36));
 
     const CQuorvixImage image = widget_test::RenderAlone(*bezel);
-    const CColourRgba top(0x50, 0x50, 0x50, 255);
-    const CColourRgba lower(0x40, 0x40, 0x40, 255);
-    const CColourRgba black(0, 0, 0, 255);
-    // The top border stretched into (12, 0, 76, 4), the left into (0, 12, 4, 36).
-    EXPECT_EQ(widget_test::CountColour(image, top, CRect(12, 0, 76, 4)), 76 * 4);
-    EXPECT_EQ(widget_test::CountColour(image, top, CRect(0, 12, 4, 36)), 4 * 36);
-    EXPECT_EQ(widget_test::CountColour(image, lower, CRect(12, 56, 76, 4)), 76 * 4);
-    EXPECT_EQ(widget_test::CountColour(image, lower, CRect(96, 12, 4, 36)), 4 * 36);
-    EXPECT_EQ(widget_test::CountColour(image, black, CRect(12, 12, 76, 36)), 76 * 36);
-    EXPECT_EQ(image.GetPixelXY(4, 4), black);
+    // The frame is bevelled: each border a light outer line, a body and a
+    // shadow line into the black screen; the borders stretched along the
+    // edges, the bottom and right ones starting where their corners start.
+    const auto grey = [](int level) { return CColourRgba(std::uint8_t(level), std::uint8_t(level), std::uint8_t(level), 255); };
+    const struct
+    {
+        CRect rect;
+        int level;
+    } bands[] = {
+        {CRect(12, 0, 76, 1), 0x6c},  {CRect(12, 1, 76, 2), 0x4a},  {CRect(12, 3, 76, 1), 0x14},
+        {CRect(0, 12, 1, 36), 0x6c},  {CRect(1, 12, 2, 36), 0x4a},  {CRect(3, 12, 1, 36), 0x14},
+        {CRect(12, 48, 76, 8), 0},    {CRect(12, 56, 76, 1), 0x24}, {CRect(12, 57, 76, 2), 0x3c},
+        {CRect(12, 59, 76, 1), 0x30}, {CRect(88, 12, 8, 36), 0},    {CRect(96, 12, 1, 36), 0x24},
+        {CRect(97, 12, 2, 36), 0x3c}, {CRect(99, 12, 1, 36), 0x30}, {CRect(12, 12, 76, 36), 0},
+    };
+    for (const auto& band : bands)
+        EXPECT_EQ(widget_test::CountColour(image, grey(band.level), band.rect),
+                  band.rect.GetWidth() * band.rect.GetHeight())
+            << band.rect.GetX() << "," << band.rect.GetY() << " " << band.rect.GetWidth() << "x"
+            << band.rect.GetHeight();
+    // Inside the corner's ring the screen is black too.
+    EXPECT_EQ(image.GetPixelXY(11, 11), grey(0));
+    // The outer edge is lighter above than below.
+    EXPECT_GT(image.GetPixelXY(50, 0).GetRed(), image.GetPixelXY(50, 59).GetRed());
 }
 
-// The shipped corners are rounded: outside their arc the bezel shows what
-// lies behind it, not the window's black.
 TEST(AreaBezelTest, RoundedCornersShowTheGroundBehindTheBezel)
 {
     InstalledResources resources;
