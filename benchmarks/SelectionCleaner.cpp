@@ -6,7 +6,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "gui/WatchSetFill.h"
+#include "proxy/WatchSetFill.h"
 #include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/fixtures/PrxFixture.h"

@@ -4,7 +4,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "gui/WatchSetFill.h"
+#include "proxy/WatchSetFill.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "gui/AreaCleaner.h"
-#include "gui/WatchSet.h"
+#include "proxy/WatchSet.h"
 
 #include <cstdint>
 
