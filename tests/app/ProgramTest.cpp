@@ -159,8 +159,12 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
         texts.push_back(match[1].str() + "|" + match[2].str());
     }
     // The Art-Net and sACN servers open their sockets on threads of their
-    // own, whenever those first run; another program may hold a port.
-    const auto isServerLine = [](const std::string& text) { return text.rfind("CBaseUdpServer|", 0) == 0; };
+    // own, whenever those first run; another program may hold a port (other
+    // tests of the suite share this network), and the Art-Net manager then
+    // says so and takes the port back once it is free.
+    const auto isServerLine = [](const std::string& text) {
+        return text.rfind("CBaseUdpServer|", 0) == 0 || text.rfind("CArtNetManager|Art-Net port ", 0) == 0;
+    };
     std::vector<std::string> servers;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(servers), isServerLine);
     texts.erase(std::remove_if(texts.begin(), texts.end(), isServerLine), texts.end());
