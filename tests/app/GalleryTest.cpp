@@ -54,7 +54,9 @@ protected:
         for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
             if (!HaveTool(tool))
                 GTEST_SKIP() << tool << " is not installed";
-        m_display = ":" + std::to_string(70 + getpid() % 200);
+        // Displays from 300 up: xvfb-run, which other tests of the suite
+        // start at the same time, takes its numbers from 99 and from 1000 up.
+        m_display = ":" + std::to_string(300 + getpid() % 600);
         const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
         std::vector<std::string> args = {"Xvfb", m_display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
         std::vector<char*> argv;

@@ -158,13 +158,17 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
         ASSERT_TRUE(std::regex_match(line, match, entry)) << line;
         texts.push_back(match[1].str() + "|" + match[2].str());
     }
+    // Another program may hold Art-Net's port (other tests of the suite share
+    // this network): the Art-Net manager then says so and takes the port back
+    // once it is free, which its own tests check.
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [](const std::string& text) {
+                                   return text.rfind("CArtNetManager|Art-Net port ", 0) == 0;
+                               }),
+                texts.end());
     // The Art-Net and sACN servers open their sockets on threads of their
-    // own, whenever those first run; another program may hold a port (other
-    // tests of the suite share this network), and the Art-Net manager then
-    // says so and takes the port back once it is free.
-    const auto isServerLine = [](const std::string& text) {
-        return text.rfind("CBaseUdpServer|", 0) == 0 || text.rfind("CArtNetManager|Art-Net port ", 0) == 0;
-    };
+    // own, whenever those first run; another program may hold a port.
+    const auto isServerLine = [](const std::string& text) { return text.rfind("CBaseUdpServer|", 0) == 0; };
     std::vector<std::string> servers;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(servers), isServerLine);
     texts.erase(std::remove_if(texts.begin(), texts.end(), isServerLine), texts.end());

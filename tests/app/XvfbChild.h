@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 // Runs this test program again under xvfb-run with a screen of the given
 // geometry ("1280x1024x24"), the variable childFlag set to 1 and only the
 // tests of the filter selected, in a new temporary folder (named from the
 // prefix) that is its HOME and holds its XDG_DATA_HOME and, with ownCache,
-// its XDG_CACHE_HOME. Expects the child to exit 0 with its one test passed;
+// its XDG_CACHE_HOME. The display numbers start from one of the process's
+// own, so programs of the suite started together do not race for the same. Expects the child to exit 0 with its one test passed;
 // the child's output is shown on failure and the folder removed after.
 //
 // In a sanitised build the leak check stays off in the child: the X and
@@ -26,7 +29,8 @@ inline void RunSelfUnderXvfb(const char* childFlag, const std::string& prefix, c
     const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
                                 (home / "data").string() + "' " + cache + childFlag +
                                 "=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                "STAGORIN_UPDATE_URL= xvfb-run -a -s '-screen 0 " +
+                                "STAGORIN_UPDATE_URL= xvfb-run -a -n " + std::to_string(1000 + getpid() % 4000) +
+                                " -s '-screen 0 " +
                                 screen + "' '" + self + "' --gtest_filter=" + filter + " > child.txt 2>&1";
     const int status = std::system(command.c_str());
     const std::string output = ReadWholeFile(home / "child.txt");
