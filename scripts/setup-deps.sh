@@ -29,6 +29,8 @@ test_packages=(
   python3-numpy python3-opencv
   # the network tests read captured packets back with Wireshark's dissectors
   tshark wireshark-common
+  # OSC, plain UDP and the touch panel are checked with liblo's tools, netcat and socat
+  liblo-tools python3-liblo socat netcat-openbsd
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
 )

@@ -138,8 +138,8 @@ constexpr PartMaker kPartMakers[] = {
     MakesAcnSlot,
     nullptr, // CITPManager
     nullptr, // KiNetManager
-    nullptr, // UdpManager
-    nullptr, // OscManager
+    MakeUdpSlot,
+    MakeOscSlot,
     nullptr, // TouchManager
     nullptr, // AstronomicClock
     MakeCommandLinePart,

@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/network/ArtNetManager.h"
+#include "engine/network/OscManager.h"
+#include "engine/network/UdpManager.h"
 #include "engine/network/sAcnManager.h"
 #include "engine/options/Options.h"
 #include "engine/universes/UniverseManager.h"
@@ -13,6 +15,12 @@ std::shared_ptr<CUniverseSnapshotStore> SnapshotOf(CEngine& engine)
 {
     CUniverseManager* universes = engine.GetUniverseManager();
     return universes ? universes->GetSnapshotStore() : nullptr;
+}
+
+std::string BindAddressOf(CEngine& engine)
+{
+    COptions* options = engine.GetOptionsPart();
+    return options && options->GetBindIpOverride() ? options->GetBindIp() : std::string();
 }
 
 } // namespace
@@ -59,6 +67,52 @@ CPartSlot MakesAcnSlot(CEngine& engine)
     slot.object = part;
     slot.part = part;
     slot.init = [part, &engine] { part->Init(SnapshotOf(engine)); };
+    slot.destroy = [part] { delete part; };
+    return slot;
+}
+
+CPartSlot MakeOscSlot(CEngine& engine)
+{
+    const CNetworkHost& host = engine.GetHost().network;
+    auto* part = new COscManager(&engine, host.localAddresses, host.milliseconds);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.init = [part, &engine] {
+        COscLinks links;
+        if (engine.CanRaiseTriggers())
+            links.trigger = [&engine](int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                                      int32_t depth) { engine.RaiseTrigger(sourceKind, trigger, value, depth); };
+        links.options = engine.GetOptionsPart();
+        links.clock = engine.GetProcessClock();
+        const std::uint16_t port = links.options ? links.options->GetOscPort() : 0;
+        part->Init(links, port, BindAddressOf(engine));
+    };
+    slot.tick = [part](double) { part->Tick(); };
+    slot.shutdown = [part] { part->Release(); };
+    slot.destroy = [part] { delete part; };
+    return slot;
+}
+
+CPartSlot MakeUdpSlot(CEngine& engine)
+{
+    const CNetworkHost& host = engine.GetHost().network;
+    auto* part = new CUdpManager(&engine, host.localAddresses, host.milliseconds);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.init = [part, &engine] {
+        CUdpLinks links;
+        if (engine.CanRaiseTriggers())
+            links.trigger = [&engine](int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                                      int32_t depth) { engine.RaiseTrigger(sourceKind, trigger, value, depth); };
+        links.options = engine.GetOptionsPart();
+        links.clock = engine.GetProcessClock();
+        const std::uint16_t port = links.options ? links.options->GetUdpPort() : 0;
+        part->Init(links, port, BindAddressOf(engine));
+    };
+    slot.tick = [part](double) { part->Tick(); };
+    slot.shutdown = [part] { part->Release(); };
     slot.destroy = [part] { delete part; };
     return slot;
 }

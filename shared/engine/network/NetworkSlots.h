@@ -12,3 +12,11 @@ CPartSlot MakeArtNetSlot(CEngine& engine);
 // The sACN part: built with the edition's name as source name, initialised
 // with the universe snapshot, which starts its server; its tick does nothing.
 CPartSlot MakesAcnSlot(CEngine& engine);
+
+// The OSC part: built with the machine's addresses, initialised with the
+// port and bind address of the options, which starts its server, ticked
+// once per engine tick, released when the engine shuts down.
+CPartSlot MakeOscSlot(CEngine& engine);
+
+// The plain-UDP part, built and run as the OSC part is.
+CPartSlot MakeUdpSlot(CEngine& engine);
