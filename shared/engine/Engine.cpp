@@ -136,11 +136,11 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // TimecodeManager
     MakeArtNetSlot,
     MakesAcnSlot,
-    nullptr, // CITPManager
-    nullptr, // KiNetManager
+    MakeCITPSlot,
+    MakeKiNetSlot,
     MakeUdpSlot,
     MakeOscSlot,
-    nullptr, // TouchManager
+    MakeTouchSlot,
     nullptr, // AstronomicClock
     MakeCommandLinePart,
     nullptr, // OscMapping
@@ -185,6 +185,9 @@ struct TickStep
 constexpr TickStep kTickOrder[] = {
     {Slot::AstronomicClock, false},
     {Slot::MidiManager, false},
+    // Values from the touch panel reach their actions' queues before the
+    // action manager drains them.
+    {Slot::TouchManager, false},
     {Slot::ActionManager, false},
     {Slot::AudioInManager, true},
     {Slot::TempoClock, true},

@@ -7,6 +7,7 @@
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/Actionlist.h"
 #include "engine/files/FileManager.h"
+#include "engine/network/TouchManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/time/Clock.h"
@@ -93,7 +94,11 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         }
         links.groups = engine.GetGroupManager();
         links.universes = engine.GetUniverseManager();
-        // The MIDI manager, the OSC mapping, the touch-panel, controller,
+        links.pushPageCount = [&engine](CActionlist* actionlist) {
+            if (CTouchManager* touch = engine.GetTouchManager())
+                touch->PushPageCount(actionlist);
+        };
+        // The MIDI manager, the OSC mapping, the controller,
         // timecode, cue and playback managers and the selections of show
         // control are not part of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));

@@ -3,7 +3,10 @@
 #include "engine/Engine.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/network/ArtNetManager.h"
+#include "engine/network/CITPManager.h"
+#include "engine/network/KiNetManager.h"
 #include "engine/network/OscManager.h"
+#include "engine/network/TouchManager.h"
 #include "engine/network/UdpManager.h"
 #include "engine/network/sAcnManager.h"
 #include "engine/options/Options.h"
@@ -111,6 +114,47 @@ CPartSlot MakeUdpSlot(CEngine& engine)
         const std::uint16_t port = links.options ? links.options->GetUdpPort() : 0;
         part->Init(links, port, BindAddressOf(engine));
     };
+    slot.tick = [part](double) { part->Tick(); };
+    slot.shutdown = [part] { part->Release(); };
+    slot.destroy = [part] { delete part; };
+    return slot;
+}
+
+namespace {
+
+template <class Part>
+CPartSlot MakeIdleSlot(CEngine& engine)
+{
+    auto* part = new Part(&engine);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.init = [part, &engine] { part->Init(engine.GetUniverseManager(), BindAddressOf(engine)); };
+    slot.destroy = [part] { delete part; };
+    return slot;
+}
+
+} // namespace
+
+CPartSlot MakeKiNetSlot(CEngine& engine)
+{
+    return MakeIdleSlot<CKiNetManager>(engine);
+}
+
+CPartSlot MakeCITPSlot(CEngine& engine)
+{
+    return MakeIdleSlot<CCITPManager>(engine);
+}
+
+CPartSlot MakeTouchSlot(CEngine& engine)
+{
+    const CNetworkHost& host = engine.GetHost().network;
+    auto* part = new CTouchManager(&engine, {host.editionName, host.version, host.operatingSystem}, host.milliseconds);
+    part->SetLocalAddresses(host.localAddresses);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.init = [part, &engine] { part->Init(engine.GetActionManager(), BindAddressOf(engine)); };
     slot.tick = [part](double) { part->Tick(); };
     slot.shutdown = [part] { part->Release(); };
     slot.destroy = [part] { delete part; };

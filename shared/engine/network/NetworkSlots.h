@@ -20,3 +20,13 @@ CPartSlot MakeOscSlot(CEngine& engine);
 
 // The plain-UDP part, built and run as the OSC part is.
 CPartSlot MakeUdpSlot(CEngine& engine);
+
+// The KiNet and CITP parts: built and initialised with the universe manager
+// and the bind address, never started, never ticked.
+CPartSlot MakeKiNetSlot(CEngine& engine);
+CPartSlot MakeCITPSlot(CEngine& engine);
+
+// The touch-panel part: built with the edition, version and operating
+// system it tells the panels, initialised with the action manager, which
+// starts its server, ticked before the action manager.
+CPartSlot MakeTouchSlot(CEngine& engine);
