@@ -4,6 +4,7 @@
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/groups/PrxGroupSlot.h"
+#include "proxy/network/PrxNetworkSlots.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
@@ -28,9 +29,9 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // CueManager
     MakeUniverseManagerProxySlot,
     nullptr, // MidiManager
-    nullptr, // UdpManager
-    nullptr, // OscManager
-    nullptr, // ArtNetManager
+    MakeUdpManagerProxySlot,
+    MakeOscManagerProxySlot,
+    MakeArtNetManagerProxySlot,
     MakeSelectionFixtureProxySlot,
     MakeProgrammerProxySlot,
     MakeDashboardMasterProxySlot,
