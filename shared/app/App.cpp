@@ -11,6 +11,7 @@
 #include "utils/net/IpAddressText.h"
 #include "utils/log/LogMessage.h"
 #include "utils/log/Logger.h"
+#include "utils/system/OperatingSystem.h"
 
 #include <SDL.h>
 
@@ -147,6 +148,8 @@ CApp::CApp(const CVersionNumber& version, char** argv)
 
     s_version = version;
     s_operatingSystem = kOperatingSystemLinux;
+    // The network parts tell the panels the same name.
+    ::SetOperatingSystemName(GetOperatingSystemName());
     s_edition = EditionFromName(executableName);
 
     s_clock = std::make_unique<CClock>();

@@ -351,8 +351,6 @@ CEngineHost CApp2::MakeEngineHost()
     libraries.version = GetVersion();
     CNetworkHost& network = host.network;
     network.editionName = GetEditionName();
-    network.version = GetVersion();
-    network.operatingSystem = GetOperatingSystemName();
     for (std::size_t i = 0; i < GetLocalAddressCount(); ++i)
         network.localAddresses.push_back(GetLocalAddress(i));
     return host;

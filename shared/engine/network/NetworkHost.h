@@ -1,6 +1,5 @@
 #pragma once
 #include "utils/net/IpAddress.h"
-#include "utils/system/VersionNumber.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +14,6 @@ struct CNetworkHost
     // The running edition's name: the Art-Net node names and the sACN
     // source name.
     std::string editionName;
-    // The program version and the operating system's name ("Linux"), which
-    // the touch-panel protocol tells the panels.
-    CVersionNumber version;
-    std::string operatingSystem;
     // The machine's IPv4 addresses without 127.0.0.1, first address first.
     std::vector<CIpAddress> localAddresses;
     // A monotonic clock in milliseconds; empty: SDL's tick counter.

@@ -11,6 +11,7 @@
 #include "engine/network/sAcnManager.h"
 #include "engine/options/Options.h"
 #include "engine/universes/UniverseManager.h"
+#include "utils/system/OperatingSystem.h"
 
 namespace {
 
@@ -149,7 +150,8 @@ CPartSlot MakeCITPSlot(CEngine& engine)
 CPartSlot MakeTouchSlot(CEngine& engine)
 {
     const CNetworkHost& host = engine.GetHost().network;
-    auto* part = new CTouchManager(&engine, {host.editionName, host.version, host.operatingSystem}, host.milliseconds);
+    auto* part = new CTouchManager(&engine, {host.editionName, engine.GetHost().files.version, GetOperatingSystemName()},
+                                   host.milliseconds);
     part->SetLocalAddresses(host.localAddresses);
     CPartSlot slot;
     slot.object = part;
