@@ -166,17 +166,18 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
                                    return text.rfind("CArtNetManager|Art-Net port ", 0) == 0;
                                }),
                 texts.end());
-    // The Art-Net and sACN servers open their sockets on threads of their
-    // own, whenever those first run; another program may hold a port.
+    // The Art-Net, sACN, OSC, plain-UDP and touch-panel servers open their
+    // sockets on threads of their own, whenever those first run; another
+    // program may hold a port.
     const auto isServerLine = [](const std::string& text) { return text.rfind("CBaseUdpServer|", 0) == 0; };
     std::vector<std::string> servers;
     std::copy_if(texts.begin(), texts.end(), std::back_inserter(servers), isServerLine);
     texts.erase(std::remove_if(texts.begin(), texts.end(), isServerLine), texts.end());
     const std::regex using_("CBaseUdpServer\\|Using IP: [0-9.]+ port: [0-9]+");
-    const std::regex fallBack("CBaseUdpServer\\|Can't open port (6454|5568), using [0-9]+");
+    const std::regex fallBack("CBaseUdpServer\\|Can't open port (6454|5568|8000|7000|16945), using [0-9]+");
     EXPECT_EQ(std::count_if(servers.begin(), servers.end(),
                             [&](const std::string& text) { return std::regex_match(text, using_); }),
-              2);
+              5);
     for (const std::string& text : servers)
         EXPECT_TRUE(std::regex_match(text, using_) || std::regex_match(text, fallBack)) << text;
 

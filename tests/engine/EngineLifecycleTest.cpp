@@ -53,8 +53,10 @@ const Names kInitOrder = {
     "AstronomicClock", "Dumper", "AudioInManager",
 };
 
+// The touch-panel part hands its values to the actions' queues before the
+// action manager drains them.
 const Names kTickOrder = {
-    "AstronomicClock", "MidiManager", "ActionManager", "AudioInManager", "TempoClock", "OscMapping",
+    "AstronomicClock", "MidiManager", "TouchManager", "ActionManager", "AudioInManager", "TempoClock", "OscMapping",
     "CueManager", "PlaybackManager", "Dumper", "GroupManager", "Programmer", "Matrix", "FixtureManager",
     "TimecodeManager", "OscManager", "UdpManager", "DashboardFixture", "DashboardGroup", "DashboardPalette",
     "DashboardProgrammer", "DashboardTempo", "DashboardSelection", "DashboardDisplay", "DashboardFaderBank",
