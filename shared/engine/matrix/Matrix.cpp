@@ -204,7 +204,7 @@ void CMatrix::NotifyLayers()
     NotifyNumber(kNotifyLayers);
     // The layers head the fixture list: its counts changed with them.
     if (m_fixtures)
-        m_fixtures->NotifyLayerCount();
+        m_fixtures->ReportCount();
 }
 
 // ---------------------------------------------------------------------------

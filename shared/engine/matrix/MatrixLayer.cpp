@@ -43,7 +43,6 @@ constexpr int32_t kCommandGetMask = 615;
 constexpr int32_t kCommandSetMask = 616;
 constexpr uint32_t kNotifyWidth = 251;
 constexpr uint32_t kNotifyHeight = 252;
-constexpr uint32_t kNotifyAttribute = 500;
 
 // Pattern types whose period follows the turn speed.
 constexpr int32_t kGradientRadial = 3;
@@ -384,13 +383,21 @@ void CMatrixLayer::SetHighlight(bool highlight)
 
 void CMatrixLayer::LetGoOfPersonality(CEnginePart* subject)
 {
-    for (const CEnginePart* part : {static_cast<const CEnginePart*>(m_personality.GetManufacturer()),
-                                    static_cast<const CEnginePart*>(m_personality.GetModel())})
-        for (const CEnginePart* walk = part; walk; walk = walk->GetParent())
-            if (walk == subject) {
-                DropPersonality();
-                return;
-            }
+    if (!subject || !m_personality.GetModel())
+        return;
+    const auto isWithin = [](const CEnginePart* object, const CEnginePart* ancestor) {
+        for (const CEnginePart* walk = object; walk; walk = walk->GetParent())
+            if (walk == ancestor)
+                return true;
+        return false;
+    };
+    // The model or what holds it goes, or a wheel of it that units point
+    // into: the layer keeps no pointer into the library and draws nothing.
+    const CEnginePart* model = m_personality.GetModel();
+    if (isWithin(model, subject) || isWithin(subject, model)) {
+        LogMessage(kLogSource, "The personality of " + m_label + " went: the layer draws nothing", 1);
+        DropPersonality();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "engine/personality/PersWheel.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,23 @@ TEST(MatrixLayer, TurnEasesTowardItsTargetAcrossTheWrap)
     }
     EXPECT_GT(layer->GetRenderState().Turn, 0.0f);
     EXPECT_LT(layer->GetRenderState().Turn, 0.1f);
+}
+
+TEST(MatrixLayer, LetsGoOfItsPersonalityBeforeTheLibraryFreesIt)
+{
+    MatrixRig rig;
+    rig.matrix->SetWidth(2);
+    rig.matrix->SetHeight(2);
+    CMatrixLayer* layer = rig.AddLayer(kStaticFill, CColourRgba(255, 0, 0));
+    rig.Tick();
+    ASSERT_EQ(rig.matrix->GetPixel(0, 0), CColourRgba(255, 0, 0, 255));
+    CPersWheel* wheel = layer->GetPersonality().FindWheel(14);
+    ASSERT_NE(wheel, nullptr);
+    rig.engine->ForgetPersonality(wheel);
+    EXPECT_EQ(layer->GetPersonality().GetModel(), nullptr);
+    EXPECT_EQ(layer->GetUnit(EUnitSlot::Colour), nullptr);
+    rig.Tick(2);
+    EXPECT_EQ(rig.matrix->GetPixel(0, 0).GetValue(), 0u);
 }
 
 TEST(MatrixLayer, WithoutItsPersonalityItStillSizesButDrawsNothing)
