@@ -111,8 +111,12 @@ face() {
   draw "$out" "${args[@]}"
 }
 # The looks of one edition in a folder: push buttons 64 x 40 (off and on, up
-# and down), LED buttons 64 x 48, wide 96 x 48 and menu 80 x 28 (up and
-# down) and the fader cap 47 x 22.
+# and down), LED buttons 39 x 40, wide 78 x 40 and menu 80 x 43 (up and
+# down) and the fader cap 47 x 22. The LED buttons fit the main screen's
+# blocks: two wide ones side by side in the programmer buttons' 158 pixels
+# and five rows in their 204, a wide key as wide as two keys of the keypad,
+# one key in the 60-pixel strips beside the display, one row of keys every
+# 43 pixels in the edit strip; a menu button is as high as the tab row.
 # looks FOLDER BODY_LIGHT BODY_DARK LIT_LIGHT LIT_DARK GLOW LINE
 looks() {
   local folder=$1 light=$2 dark=$3 litLight=$4 litDark=$5 glow=$6 line=$7
@@ -120,12 +124,12 @@ looks() {
   face "$folder/button_off_down.png" 64 40 "$dark" "$light" 1 -
   face "$folder/button_on_up.png" 64 40 "$litLight" "$litDark" 0 "$glow"
   face "$folder/button_on_down.png" 64 40 "$litDark" "$litLight" 1 "$glow"
-  face "$folder/button_up.png" 64 48 "$light" "$dark" 0 -
-  face "$folder/button_down.png" 64 48 "$dark" "$light" 1 -
-  face "$folder/button_wide_up.png" 96 48 "$light" "$dark" 0 -
-  face "$folder/button_wide_down.png" 96 48 "$dark" "$light" 1 -
-  face "$folder/button_menu_up.png" 80 28 "$light" "$dark" 0 -
-  face "$folder/button_menu_down.png" 80 28 "$dark" "$light" 1 -
+  face "$folder/button_up.png" 39 40 "$light" "$dark" 0 -
+  face "$folder/button_down.png" 39 40 "$dark" "$light" 1 -
+  face "$folder/button_wide_up.png" 78 40 "$light" "$dark" 0 -
+  face "$folder/button_wide_down.png" 78 40 "$dark" "$light" 1 -
+  face "$folder/button_menu_up.png" 80 43 "$light" "$dark" 0 -
+  face "$folder/button_menu_down.png" 80 43 "$dark" "$light" 1 -
   # The cap: a bevelled handle with grooves and a bright centre line across
   # its middle (rows 10 to 12), the line the operator reads the level at.
   draw "$folder/cap.png" -size 47x22 xc:none -fill "#0a0a0a" -draw "roundrectangle 0,0 46,21 3,3" \
