@@ -254,6 +254,10 @@ TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
                 EXPECT_TRUE(Near(at(led, x, y), ground, ground, ground)) << led << " corner " << x << "," << y;
         }
     }
+    // A glyph's empty parts show the ground: no black box round the check.
+    for (const char* image : {"image fitted", "image not fitted"})
+        for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+            EXPECT_TRUE(Near(at(image, x, y), ground, ground, ground)) << image << " " << x << "," << y;
     // The caption bar: its panel is the text colour at alpha 153 over black.
     EXPECT_TRUE(Near(at("caption", 45, 100), Over(text, 153, 0), Over(text, 153, 0), Over(text, 153, 0)));
     // Group boxes: the frame in the text colour 4 pixels down, the ground inside.
