@@ -9,6 +9,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
 #include "engine/cues/CueManager.h"
+#include "engine/cues/CueTarget.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
@@ -21,6 +22,8 @@
 #include "utils/colour/ColourRgba.h"
 
 #include <gtest/gtest.h>
+
+#include <tinyxml.h>
 
 #include <memory>
 #include <string>
@@ -199,6 +202,28 @@ TEST_F(CueManagerEngine, MacrosRecordTheProgrammerAndCallLoadsItBack)
     Post(remove);
     EXPECT_EQ(cues->GetCount(), 1);
     EXPECT_TRUE(selection->GetItems().empty());
+}
+
+// A target read before any fixture bore its label binds the fixture that is
+// renamed to it, through the engine's relay of the fixture's label change.
+TEST_F(CueManagerEngine, TargetsBindAFixtureRenamedToTheirLabel)
+{
+    TiXmlDocument document;
+    document.Parse("<cuelists><cuelist label=\"Wash\"><targets><target label=\"Stage Left\" /></targets><cues>"
+                   "<cue number=\"1.0\"><stream><change attribute=\"Dimmer\" value=\"1\" /></stream></cue>"
+                   "</cues></cuelist></cuelists>");
+    cues->ReadXml(document.RootElement());
+    ASSERT_EQ(cues->GetCount(), 1);
+    CCueTarget* target = cues->GetCuelist(0)->GetTarget(0);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetFixture(), nullptr);
+
+    CMacro rename(EObjectType::Fixture, ECommand::SetLabel);
+    rename.SetIndex0(1);
+    rename.SetValue(CArgument::CArgumentOfString("Stage Left"));
+    Post(rename);
+    ASSERT_EQ(fixtures[1]->GetLabel(), "Stage Left");
+    EXPECT_EQ(target->GetFixture(), fixtures[1]);
 }
 
 TEST_F(CueManagerEngine, ACuesActionDeletesItsOwnCuelistInsideTheTick)
