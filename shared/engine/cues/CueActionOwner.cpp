@@ -5,6 +5,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/Cuelist.h"
+#include "engine/vocabulary/ObjectType.h"
 
 std::int32_t CCueActionOwner::GetCueIndex() const
 {
@@ -29,6 +30,11 @@ std::string CCueActionOwner::GetCuelistLabel() const
 
 std::unique_ptr<CAction> MakeCueAction(CCue& cue, const CActionCueOwner& owner, CEngine* engine)
 {
-    const CActionManager* manager = engine ? engine->GetActionManager() : nullptr;
+    // Only the show-control manager itself lends its links; a slot holding
+    // any other part, or none, leaves the action without them.
+    CEnginePart* part = engine ? engine->GetSlotPart(EPartSlot::ActionManager) : nullptr;
+    const auto* manager = part && part->GetObjectType() == EObjectType::ActionManager
+                              ? static_cast<const CActionManager*>(part)
+                              : nullptr;
     return std::make_unique<CAction>(&cue, &owner, manager ? &manager->GetLinks() : nullptr);
 }
