@@ -15,7 +15,12 @@
 CShowSection MakeCuelistSection(CCueManager* manager)
 {
     CShowSection section;
-    section.empty = [manager] { manager->Clear(); };
+    // Emptied for a load: a file without the section then leaves the
+    // cuelists unchanged since the load, and nothing to save.
+    section.empty = [manager] {
+        manager->RemoveAll();
+        manager->SetModified(false);
+    };
     section.read = [manager](const TiXmlElement& element) { manager->ReadXml(&element); };
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };
