@@ -9,6 +9,7 @@
 #include "engine/actions/ActionManagerSlot.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
+#include "engine/cues/CueManagerSlot.h"
 #include "engine/dashboards/DashboardSlots.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
@@ -124,7 +125,7 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // SelectionActionTask
     MakeSelectionLayerSlot,
     MakeProgrammerPart,
-    nullptr, // CueManager
+    MakeCueManagerSlot,
     nullptr, // PlaybackManager
     MakeFileBrowserPart,
     MakeFileManagerPart,
@@ -671,8 +672,10 @@ void CEngine::Relay(const CMacro& macro)
     // the new value of a property, which must not be read as one: a fixture
     // count of 117 or a value that reads as 6 is no reason to act.
     if (macro.GetObjectType() == EObjectType::FixtureManager && macro.GetCommand() == ECommand::GetCount) {
-        // A changed fixture list links the members whose label a fixture now bears.
+        // A changed fixture list links the members and targets whose label a
+        // fixture now bears.
         React(Slot::GroupManager, EEngineEvent::RefreshFixture);
+        React(Slot::CueManager, EEngineEvent::RefreshFixture);
         return;
     }
     if (macro.GetCommand() != ECommand::Notify)
@@ -699,6 +702,7 @@ void CEngine::Relay(const CMacro& macro)
             // bears theirs; the selected item shows the new label.
             if (CEnginePart* fixture = Find(Slot::FixtureManager, macro)) {
                 React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);
+                React(Slot::CueManager, EEngineEvent::RefreshFixture, fixture);
                 React(Slot::SelectionFixture, EEngineEvent::RefreshFixture, fixture);
                 React(Slot::Matrix, EEngineEvent::RefreshFixture, fixture);
             }

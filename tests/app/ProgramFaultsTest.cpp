@@ -43,13 +43,13 @@ TEST_F(ProgramFaults, FilesNestedTooDeepAreLoggedAndTheDeskRuns)
     std::ofstream(Common() / "Languages" / "User" / "Klingon.xml") << nested;
 
     const std::string why = ": nested deeper than 256 levels";
-    ExpectCleanEnd(RunUntilLogged(
-        {"FileManager|Could not load showfile " + (Data() / "show01.xml").string() + why,
-         "FileBrowser|Could not read " + (Data() / "other.xml").string() + why}));
+    ExpectCleanEnd(RunUntilLogged({"FileManager|Could not load showfile " + (Data() / "show01.xml").string() + why}));
     const std::vector<std::string> texts = LogTexts();
     EXPECT_TRUE(HasPrefix(texts, "Options|Could not read " + (Data() / "options.xml").string() + why));
     EXPECT_TRUE(HasPrefix(texts, "FileManager|Could not load showfile " + (Data() / "show01.xml").string() + why));
-    EXPECT_TRUE(HasPrefix(texts, "FileBrowser|Could not read " + (Data() / "other.xml").string() + why));
+    // The file browser reads a file's root element only, never the whole of
+    // it: a file whose body is too deep is simply not a show to it.
+    EXPECT_FALSE(HasPrefix(texts, "FileBrowser|Could not read " + (Data() / "other.xml").string()));
     EXPECT_TRUE(HasPrefix(texts, "LanguageManager|Error loading file \"" +
                                      (Common() / "Languages" / "User" / "Klingon.xml").string() +
                                      "\", error = \"nested deeper than 256 levels\""));

@@ -195,11 +195,12 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
         {"fixtures cleared", MakeNotification(EObjectType::FixtureManager, NOTIFY_CLEAR),
          {"SelectionFixture ClearSelection - 0"}},
         // A count is a value, not a notification number; a changed fixture
-        // list only has the groups link members to the fixtures of their labels.
+        // list only has the groups and the cuelists link members and targets
+        // to the fixtures of their labels.
         {"a count of 117 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 117),
-         {"GroupManager RefreshFixture - 0"}},
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0"}},
         {"a count of 3 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 3),
-         {"GroupManager RefreshFixture - 0"}},
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0"}},
         {"fixture released", MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 0), forgetting("Fixture0")},
         {"a value reading 6 is no release", report(EObjectType::Fixture, ECommand::GetLabel, 6, 0), {}},
         {"a value reading 96 is no refresh", report(EObjectType::Fixture, ECommand::GetClass, 96, 0), {}},
@@ -208,11 +209,11 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
          {"GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
           "SelectionFixture RefreshFixture Fixture1 0"}},
         {"fixture relabelled", MakeNotification(EObjectType::Fixture, NOTIFY_LABEL, 1),
-         {"GroupManager RefreshFixture Fixture1 0", "SelectionFixture RefreshFixture Fixture1 0",
-          "Matrix RefreshFixture Fixture1 0"}},
+         {"GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
+          "SelectionFixture RefreshFixture Fixture1 0", "Matrix RefreshFixture Fixture1 0"}},
         {"sub-fixture relabelled", MakeNotification(EObjectType::FixtureSub, NOTIFY_LABEL, 0, 1),
-         {"GroupManager RefreshFixture Sub1 0", "SelectionFixture RefreshFixture Sub1 0",
-          "Matrix RefreshFixture Sub1 0"}},
+         {"GroupManager RefreshFixture Sub1 0", "CueManager RefreshFixture Sub1 0",
+          "SelectionFixture RefreshFixture Sub1 0", "Matrix RefreshFixture Sub1 0"}},
         {"unknown fixture relabelled", MakeNotification(EObjectType::Fixture, NOTIFY_LABEL, 9), {}},
         {"unknown fixture refresh", MakeNotification(EObjectType::Fixture, NOTIFY_CLASS, 9),
          {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0"}},

@@ -290,8 +290,9 @@ void CAction::RemoveTask(CActionTask* task)
 
 void CAction::ClearTasks()
 {
-    if (m_tasks.empty())
+    if (m_tasks.empty() && m_unbuilt.empty())
         return;
+    m_unbuilt.clear();
     while (!m_tasks.empty()) {
         std::unique_ptr<CActionTask> taken = std::move(m_tasks.back());
         m_tasks.pop_back();

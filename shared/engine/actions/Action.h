@@ -47,10 +47,13 @@ public:
     // The new task, or null with 256 tasks or a kind no task class serves.
     CActionTask* AddTask(std::int32_t kind, std::int32_t position, bool silent);
     void RemoveTask(CActionTask* task);
+    // Also drops the "task" elements kept as read.
     void ClearTasks();
     void MoveTask(CActionTask* task, std::int32_t direction);
     CActionTask* GetTask(std::int32_t position) const;
     std::uint32_t GetTaskCount() const { return static_cast<std::uint32_t>(m_tasks.size()); }
+    // Tasks, or "task" elements kept as read, that a save writes.
+    bool HasTasksToWrite() const { return !m_tasks.empty() || !m_unbuilt.empty(); }
     std::int32_t GetTaskIndex(const CActionTask* task) const;
     // The task class of a kind, built for this action; null for other kinds.
     std::unique_ptr<CActionTask> CreateTask(std::int32_t kind);

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/Actionlist.h"
+#include "engine/cues/CueManager.h"
 #include "engine/files/FileManager.h"
 #include "engine/network/TouchManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
@@ -98,9 +99,11 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
             if (CTouchManager* touch = engine.GetTouchManager())
                 touch->PushPageCount(actionlist);
         };
-        // The MIDI manager, the OSC mapping, the controller,
-        // timecode, cue and playback managers and the selections of show
-        // control are not part of the program yet: their links stay empty.
+        if (CCueManager* cues = engine.GetCueManager())
+            links.refreshCueLinks = [cues] { cues->RefreshActionTasks(); };
+        // The MIDI manager, the OSC mapping, the controller, timecode and
+        // playback managers and the selections of show control are not part
+        // of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {

@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Macro.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/cues/CueTarget.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/options/Options.h"
@@ -50,7 +52,7 @@ CCue::CCue(CCuelist* cuelist, uint32_t streamCount, int32_t objectType, CEngine*
 {
     m_options = cuelist && cuelist->GetOptions() ? cuelist->GetOptions()
                                                  : (engine ? engine->GetOptionsPart() : nullptr);
-    m_action = MakeCueAction(this, engine);
+    m_action = MakeCueAction(*this, m_actionOwner, engine);
     if (m_options) {
         m_delay = NonNegative(m_options->GetDelayTime());
         m_fadeIn = NonNegative(m_options->GetFadeInTime());
@@ -451,7 +453,7 @@ void CCue::Tick(double elapsed)
     if (!m_actionDone) {
         m_actionDone = true;
         if (m_action)
-            m_action->Execute(CArgument::CArgumentOfBool(true));
+            m_action->Execute(CArgument::CArgumentOfBool(true), 0);
     }
 }
 
@@ -586,9 +588,9 @@ void CCue::WriteXml(TiXmlElement* element) const
         stream->WriteXml(child);
         element->LinkEndChild(child);
     }
-    if (m_action && m_action->GetTaskCount() > 0) {
+    if (m_action && m_action->HasTasksToWrite()) {
         auto* child = new TiXmlElement("action");
-        m_action->WriteXml(child);
+        m_action->WriteXml(*child);
         element->LinkEndChild(child);
     }
 }
@@ -624,7 +626,8 @@ void CCue::ReadXml(const TiXmlElement* element)
                 stream->ReadXml(child);
             ++streamCount;
         } else if (name == "action" && m_action) {
-            m_action->ReadXml(child);
+            m_action->ClearTasks();
+            m_action->ReadXml(*child, 0);
         }
     }
     m_remaining = GetDuration().GetTotalSeconds() - m_position.GetTotalSeconds();
@@ -632,8 +635,10 @@ void CCue::ReadXml(const TiXmlElement* element)
 
 void CCue::ResolveActionReferences()
 {
-    if (m_action)
-        m_action->ResolveReferences();
+    if (!m_action)
+        return;
+    if (const CActionManager* manager = m_action->GetActionManager())
+        m_action->ResolveReferences(*manager);
 }
 
 // ---------------------------------------------------------------------------

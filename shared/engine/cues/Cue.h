@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
-#include "engine/cues/CueActionLink.h"
+#include "engine/cues/CueActionOwner.h"
 #include "engine/cues/CueStream.h"
 #include "engine/programmer/ProgrammerLinks.h"
 #include "utils/cues/BaseCue.h"
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CAction;
 class CCuelist;
 class CCueTarget;
 class CEngine;
@@ -47,7 +48,7 @@ public:
 
     CCuelist* GetCuelist() const { return m_cuelist; }
     CEngine* GetEngine() const { return m_engine; }
-    CCueActionLink* GetAction() const { return m_action.get(); }
+    CAction* GetAction() const { return m_action.get(); }
     CTime GetPosition() const { return m_position; }
     double GetRemaining() const { return m_remaining; }
     int32_t GetIndex() const;
@@ -116,7 +117,9 @@ private:
     CEngine* m_engine;
     CCuelist* m_cuelist;
     COptions* m_options = nullptr;
-    std::unique_ptr<CCueActionLink> m_action;
+    // The action addresses its reports through the cue; the owner outlives it.
+    CCueActionOwner m_actionOwner{*this};
+    std::unique_ptr<CAction> m_action;
     CTime m_position;
     std::vector<std::unique_ptr<CCueStream>> m_streams;
     std::vector<CCueStream*> m_activeStreams;

@@ -93,6 +93,7 @@ CCuelist::CCuelist(CEngine* engine, CEnginePart* cueManager, CFixtureManager* fi
 CCuelist::~CCuelist()
 {
     SendNotification(NOTIFY_RELEASE);
+    m_retiredCues.clear();
     m_running.clear();
     m_newlyStarted = nullptr;
     while (!m_cues.empty())
@@ -196,7 +197,9 @@ void CCuelist::RemoveCue(CCue* cue)
     std::erase(m_running, cue);
     if (m_newlyStarted == cue)
         m_newlyStarted = nullptr;
+    std::unique_ptr<CCue> taken = std::move(m_cues[static_cast<size_t>(position)]);
     m_cues.erase(m_cues.begin() + position);
+    Discard(std::move(taken));
     RebuildFeatures();
     SendNotification(NOTIFY_LIST);
     SetModified(true);
@@ -208,8 +211,11 @@ void CCuelist::ClearCues()
     m_running.clear();
     m_newlyStarted = nullptr;
     const bool hadCues = !m_cues.empty();
-    while (!m_cues.empty())
+    while (!m_cues.empty()) {
+        std::unique_ptr<CCue> taken = std::move(m_cues.back());
         m_cues.pop_back();
+        Discard(std::move(taken));
+    }
     RebuildFeatures();
     SendNotification(NOTIFY_LIST);
     if (hadCues)
@@ -322,8 +328,9 @@ void CCuelist::ClearTargets()
             cue->GetStream(i)->ClearChanges();
     }
     if (m_releaseCue) {
+        m_runInterrupted = true;
         std::erase(m_running, m_releaseCue.get());
-        m_releaseCue.reset();
+        Discard(std::move(m_releaseCue));
     }
     m_featureMaskValid = false;
     SendNotification(NOTIFY_TARGET);
@@ -664,8 +671,15 @@ void CCuelist::SetCurrentIndex(int32_t index)
     SendNotification(NOTIFY_INDEX);
 }
 
+void CCuelist::Discard(std::unique_ptr<CCue> cue)
+{
+    if (m_ticking > 0)
+        m_retiredCues.push_back(std::move(cue));
+}
+
 void CCuelist::DropRunning()
 {
+    m_runInterrupted = true;
     // A cue taken out of its run starts afresh the next time it runs.
     std::vector<CCue*> dropped;
     dropped.swap(m_running);
@@ -723,7 +737,7 @@ void CCuelist::Stop()
     m_runInterrupted = true;
     if (m_releaseCue) {
         std::erase(m_running, m_releaseCue.get());
-        m_releaseCue.reset();
+        Discard(std::move(m_releaseCue));
     }
     if (m_state == Stopped)
         return;
@@ -744,7 +758,7 @@ void CCuelist::Release()
     m_runInterrupted = true;
     if (m_releaseCue) {
         std::erase(m_running, m_releaseCue.get());
-        m_releaseCue.reset();
+        Discard(std::move(m_releaseCue));
     }
     DropRunning();
     m_newlyStarted = nullptr;
@@ -861,6 +875,7 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
     m_ticked = true;
     SetTempoDivider(TempoDividerOfSpeed(speed));
 
+    ++m_ticking;
     const bool advance = m_state == Releasing || (m_state == Playing && (!beatBreak || !m_chase));
     if (advance) {
         const double elapsed = m_chase ? period : ScaleBySpeed(period, speed);
@@ -870,6 +885,10 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
                 break;
             CCue* cue = m_running[i];
             cue->Tick(elapsed);
+            // The cue's action may have stopped, released or jumped the
+            // cuelist, or removed cues (this one too, kept until the tick ends).
+            if (m_runInterrupted)
+                break;
             if (cue->GetRunPhase() == CBaseCue::PhaseFinished) {
                 m_running.erase(m_running.begin() + static_cast<ptrdiff_t>(i));
                 cue->Reset();
@@ -911,6 +930,8 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
         m_newlyStarted->CaptureStartValues();
         m_newlyStarted = nullptr;
     }
+    if (--m_ticking == 0)
+        m_retiredCues.clear();
 }
 
 void CCuelist::BeatStep(uint32_t step, float period)

@@ -151,6 +151,8 @@ public:
     void Release();
     void Tick(bool beatBreak, double period, float speed, float level, float speedOffset);
     void SetTicked(bool ticked) { m_ticked = ticked; }
+    // Inside its tick: a cue's action is running.
+    bool IsTicking() const { return m_ticking > 0; }
     void BeatStep(uint32_t step, float period);
     void SetStepPeriod(float period);
     CCue* NextCue(const CCue* cue);
@@ -173,6 +175,8 @@ private:
     // The next cue; without advance it only looks: no bounce turn, no draw.
     CCue* FollowingCue(const CCue* cue, bool advance);
     void DropRunning();
+    // Frees the cue now, or after the tick when one runs.
+    void Discard(std::unique_ptr<CCue> cue);
     void EnsureFeatures() const;
     void SetState(uint32_t state);
     void SetCurrentIndex(int32_t index);
@@ -205,8 +209,12 @@ private:
     uint32_t m_dominant = 60;
     std::unique_ptr<CCue> m_releaseCue;
     CCue* m_newlyStarted = nullptr;
-    // Set when Stop or Release ran inside the tick's pass over the running
-    // cues: the pass ends there, touching no cue that may be gone.
+    // While the run ticks, a cue's action may remove cues, the one ticking
+    // included: they leave the list at once and are freed once the tick ends.
+    int32_t m_ticking = 0;
+    std::vector<std::unique_ptr<CCue>> m_retiredCues;
+    // Set when Stop, Release, a jump or a removed cue changed the running
+    // cues inside the tick's pass over them: the pass ends there.
     bool m_runInterrupted = false;
     std::function<int32_t(const CCuelist*)> m_indexLookup;
     std::function<std::string(const std::string&)> m_uniqueLabel;

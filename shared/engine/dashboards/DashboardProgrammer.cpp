@@ -4,6 +4,8 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/commandline/CommandLine.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/Cuelist.h"
 #include "engine/dashboards/DashboardDisplay.h"
 #include "engine/dashboards/DashboardProgWheel.h"
 #include "engine/dashboards/DashboardTrigger.h"
@@ -11,6 +13,7 @@
 #include "engine/programmer/Programmer.h"
 #include "engine/programmer/ProgrammerChange.h"
 #include "engine/programmer/ProgrammerStream.h"
+#include "engine/selection/SelectionCuelist.h"
 #include "engine/selection/SelectionFixture.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -391,22 +394,40 @@ void CDashboardProgrammer::PressEdit()
 void CDashboardProgrammer::PressLoad()
 {
     const int32_t page = m_display ? m_display->GetPage() : CBaseDashboardDisplay::kNoPage;
-    // Loading cues needs the cue parts; until they are part of the program
-    // these pages load nothing.
+    // The cue pages load the first selected cue; the cue selection is not
+    // part of the program yet, so they load nothing.
     if (page == 7 || page == 8)
         return;
-    if (m_display && m_display->IsLit(7) && m_display->IsLit(0))
+    if (m_display && m_display->IsLit(7) && m_display->IsLit(0)) {
+        LoadCurrentCue();
         return;
+    }
     Invert(kLoad);
+}
+
+void CDashboardProgrammer::LoadCurrentCue()
+{
+    CSelectionCuelist* selection = m_engine ? m_engine->GetSelectionCuelist() : nullptr;
+    const CCuelist* cuelist = selection ? selection->GetItem(0) : nullptr;
+    if (!cuelist || !m_programmer || cuelist->GetCurrentIndex() < 0)
+        return;
+    if (const CCue* cue = cuelist->GetCue(static_cast<uint32_t>(cuelist->GetCurrentIndex())))
+        m_programmer->LoadCue(cue);
 }
 
 void CDashboardProgrammer::PressRecord()
 {
     const int32_t page = m_display ? m_display->GetPage() : CBaseDashboardDisplay::kNoPage;
-    // Recording a new cuelist needs the cue manager; until it is part of the
-    // program these pages record nothing.
-    if ((page == 7 || page == 8) && m_programmer && !m_programmer->IsEmpty())
+    if ((page == 7 || page == 8) && m_programmer && !m_programmer->IsEmpty()) {
+        // Without a selected cuelist the programmer goes into the first cue
+        // of a new one, named by default; with one, nothing.
+        CSelectionCuelist* selection = m_engine ? m_engine->GetSelectionCuelist() : nullptr;
+        if (selection && selection->GetItem(0))
+            return;
+        if (CCueManager* cues = m_engine ? m_engine->GetCueManager() : nullptr)
+            cues->AddAndStore(std::string());
         return;
+    }
     Invert(kRecord);
 }
 

@@ -96,6 +96,8 @@ private:
     void PressDump();
     void PressEdit();
     void PressLoad();
+    // The current cue of the first selected cuelist into the programmer.
+    void LoadCurrentCue();
     void PressRecord();
     void SetValueFor(const CMacro& macro);
     // The attributes the programmer holds for some selected fixture, found

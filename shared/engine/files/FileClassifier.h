@@ -16,9 +16,11 @@ struct SFileClass
     bool readOnly = false;
 };
 
-// Reads the file as a show file: the "show" element's "application" names an
-// edition, its "readonly" is "true" (any case). A file that does not read as
-// XML matches nothing; the reason is logged under the source when one is given.
+// Reads the file's root element as a show's: the "show" element's
+// "application" names an edition, its "readonly" is "true" (any case). Only
+// the file's head is read, however large the show. A file whose head holds no
+// readable root element matches nothing; the reason is logged under the
+// source when one is given.
 SFileClass ClassifyShowFile(const std::string& path, const EditionNameTest& isEditionName,
                             const std::string& source);
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -175,6 +176,13 @@ void CColourManager::ReadFile(const std::string& path)
     if (!show)
         return;
 
+    // The libraries by label, as FindLibraryUnlocked would find them (the
+    // first of a label wins): a file of many libraries costs a lookup each,
+    // not a pass over all the libraries read before it.
+    std::unordered_map<std::string, CColourLibrary*> byLabel;
+    for (const auto& library : m_libraries)
+        byLabel.emplace(NoCaseKey(library->GetLabel()), library.get());
+
     // One colour for the whole file: a colour text that cannot be read keeps
     // the last one read.
     CColourRgba colour(0, 0, 0, 255);
@@ -188,10 +196,14 @@ void CColourManager::ReadFile(const std::string& path)
             const std::string libraryLabel = label ? label : "";
             const bool isPalette = palette && std::strcmp(palette, "true") == 0;
 
-            CColourLibrary* library = FindLibraryUnlocked(libraryLabel);
+            const auto found = byLabel.find(NoCaseKey(libraryLabel));
+            CColourLibrary* library = found == byLabel.end() ? nullptr : found->second;
             if (!library) {
                 auto made = std::make_unique<CColourLibrary>(this, libraryLabel, isPalette);
                 library = made.get();
+                // Palettes are kept apart and are not found by label.
+                if (!isPalette)
+                    byLabel.emplace(NoCaseKey(libraryLabel), library);
                 std::unique_lock<std::shared_mutex> lock(m_mutex);
                 (isPalette ? m_palettes : m_libraries).push_back(std::move(made));
             }

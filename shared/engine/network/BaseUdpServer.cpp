@@ -238,6 +238,15 @@ void CBaseUdpServer::Open()
             m_stop = true;
         } else {
             LogMessage(kLogSource, "Using IP: " + bindText + " port: " + std::to_string(port), 1);
+            // An address that resolves but that no interface of this machine
+            // has: replies go out from it, but nothing sent to it arrives here.
+            const std::uint32_t wanted = SDL_SwapBE32(resolved.host);
+            const bool anyOrLoopback = wanted == 0 || (wanted >> 24) == 127;
+            const bool local = std::any_of(locals.begin(), locals.end(), [wanted](const CIpAddress& address) {
+                return address.GetHostOrder() == wanted;
+            });
+            if (!locals.empty() && !anyOrLoopback && !local)
+                LogMessage(kLogSource, "IP: " + bindText + " is not an address of this machine", 2);
             SDLNet_SocketSet set = SDLNet_AllocSocketSet(kSocketSetSize);
             UDPpacket* receive = set ? SDLNet_AllocPacket(kReceiveBufferSize) : nullptr;
             if (set && receive && SDLNet_UDP_AddSocket(set, socket) > 0) {

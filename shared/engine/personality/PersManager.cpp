@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -209,6 +210,21 @@ void CPersManager::LoadFile(const std::string& path, bool user)
     // Labels this file brought; one an earlier file of the folder brought
     // (in another letter case, say) is that file's manufacturer.
     std::unordered_set<const CPersManufacturer*> ownManufacturers;
+    // The folder's manufacturers by label, as FindUserManufacturer and
+    // FindFactoryManufacturer find them (the first of a label wins), so a file
+    // of many manufacturers is read in one pass; the list is sorted once, after
+    // the file.
+    std::unordered_map<std::string, CPersManufacturer*> byLabel;
+    // The same labels as they are, for numbering a manufacturer without one
+    // as CreateManufacturer numbers it.
+    std::unordered_set<std::string> taken;
+    int numbered = 0;
+    for (CPersManufacturer* manufacturer : m_manufacturers)
+        if (manufacturer->GetUser() == user)
+        {
+            byLabel.emplace(NoCaseKey(manufacturer->GetLabel()), manufacturer);
+            taken.insert(manufacturer->GetLabel());
+        }
     int32_t revision = 1;
     for (const TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement())
     {
@@ -223,7 +239,8 @@ void CPersManager::LoadFile(const std::string& path, bool user)
             revision = value;
         std::string text = label;
         std::replace(text.begin(), text.end(), '"', '\'');
-        CPersManufacturer* manufacturer = user ? FindUserManufacturer(text) : FindFactoryManufacturer(text);
+        const auto found = byLabel.find(NoCaseKey(text));
+        CPersManufacturer* manufacturer = found == byLabel.end() ? nullptr : found->second;
         if (manufacturer && ownManufacturers.count(manufacturer) == 0)
         {
             Log("The manufacturer \"" + text + "\" in \"" + path + "\" clashes with \"" + manufacturer->GetLabel() +
@@ -232,11 +249,33 @@ void CPersManager::LoadFile(const std::string& path, bool user)
         }
         if (!manufacturer)
         {
-            manufacturer = CreateManufacturer(text, true, user);
+            // No manufacturer of the folder has this label in any letter case,
+            // so the label is free as it is; an empty one takes the first
+            // number free, which only grows while the file is read.
+            std::string free = text;
+            while (free.empty() || (free != text && taken.count(free) != 0))
+            {
+                char numberedLabel[32];
+                std::snprintf(numberedLabel, sizeof numberedLabel, "Manufacturer%02i", ++numbered);
+                free = numberedLabel;
+            }
+            manufacturer = AppendManufacturer(free, user);
+            byLabel.emplace(NoCaseKey(free), manufacturer);
+            taken.insert(free);
             ownManufacturers.insert(manufacturer);
         }
         manufacturer->SetRevision(revision);
     }
+    Sort();
+}
+
+CPersManufacturer* CPersManager::AppendManufacturer(const std::string& label, bool user)
+{
+    auto* manufacturer = new CPersManufacturer(this, m_colourManager, m_goboManager, "xml");
+    m_manufacturers.push_back(manufacturer);
+    manufacturer->SetLabel(label, true);
+    manufacturer->SetUser(user, true);
+    return manufacturer;
 }
 
 void CPersManager::Sort()

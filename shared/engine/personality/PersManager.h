@@ -73,6 +73,9 @@ private:
     void RefreshFactory();
     bool ReadFolders();
     void LoadFile(const std::string& path, bool user);
+    // A manufacturer of a label known to be free, added at the list's end
+    // without a notification; the caller sorts the list.
+    CPersManufacturer* AppendManufacturer(const std::string& label, bool user);
     void Sort();
     void DeleteAll();
     void DeleteManufacturer(CPersManufacturer* manufacturer);

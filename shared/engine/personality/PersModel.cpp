@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -298,8 +300,13 @@ std::string CPersModel::UniqueModeLabel(const std::string& wanted) const
 
 CPersMode* CPersModel::AddMode(const std::string& label, int position, bool silent)
 {
-    auto* mode = new CPersMode(this, GetColourManager(), GetGoboManager(), GetManufacturer(),
-                               UniqueModeLabel(label), EObjectType::PersMode);
+    return NewMode(UniqueModeLabel(label), position, silent);
+}
+
+CPersMode* CPersModel::NewMode(const std::string& label, int position, bool silent)
+{
+    auto* mode = new CPersMode(this, GetColourManager(), GetGoboManager(), GetManufacturer(), label,
+                               EObjectType::PersMode);
     PersLists::InsertAt(m_modes, mode, position);
     PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_MODE, silent);
     return mode;
@@ -767,6 +774,13 @@ void CPersModel::ReadXml(const TiXmlElement* element)
     ReadMatrixWidth(element);
     ReadMatrixMapping(element);
 
+    // The modes' labels as FindMode compares them, so a model of many modes is
+    // read without searching the list for each; a mode without a label is
+    // numbered as AddMode numbers it, from where the last one left off.
+    std::unordered_set<std::string> modeLabels;
+    for (const CPersMode* mode : m_modes)
+        modeLabels.insert(NoCaseKey(mode->GetLabel()));
+    int numbered = 0;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
     {
         const std::string name = child->Value();
@@ -783,12 +797,21 @@ void CPersModel::ReadXml(const TiXmlElement* element)
         {
             const char* attribute = child->Attribute(PersXml::kLabel);
             const std::string label = SafeLabel(attribute ? attribute : "");
-            if (FindMode(label))
+            if (modeLabels.count(NoCaseKey(label)) != 0)
             {
                 LogMessage(kPersModelLogSource, "ERROR: Mode \"" + label + "\" already exists.", 1);
                 continue;
             }
-            AddMode(label, -1, true)->ReadXml(child);
+            std::string free = label;
+            while (free.empty() || (free != label && modeLabels.count(NoCaseKey(free)) != 0))
+            {
+                char text[16];
+                std::snprintf(text, sizeof text, "%02i", ++numbered);
+                free = text;
+            }
+            CPersMode* mode = NewMode(free, -1, true);
+            mode->ReadXml(child);
+            modeLabels.insert(NoCaseKey(mode->GetLabel()));
         }
         else if (name == PersXml::kSub)
         {

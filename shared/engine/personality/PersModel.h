@@ -103,6 +103,8 @@ public:
     void WriteXml(TiXmlElement* element) const override;
 
 private:
+    // A mode of this label, taken as free, at the position (the end for -1).
+    CPersMode* NewMode(const std::string& label, int position, bool silent);
     void DeleteModes();
     void DeleteChanges();
     bool AnyModeHas(uint32_t feature) const;

@@ -102,6 +102,9 @@ void TThreadManufacturer::ReadFile()
     for (const TiXmlElement* element = manufacturer->FirstChildElement(); element;
          element = element->NextSiblingElement())
     {
+        // The desk is closing or the manufacturer went: the rest is not wanted.
+        if (m_stop.load(std::memory_order_relaxed))
+            break;
         const char* label = element->Attribute(PersXml::kLabel);
         if (!label)
         {

@@ -1,6 +1,8 @@
 #include "engine/programmer/ProgrammerSlot.h"
 
 #include "engine/Engine.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/Cuelist.h"
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/files/FileManager.h"
 #include "engine/fixtures/FixtureSub.h"
@@ -18,8 +20,16 @@ CPartSlot MakeProgrammerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fi
     slot.object = programmer;
     slot.part = programmer;
     slot.init = [programmer, files, &engine] {
-        // The cue and palette managers are not part of the program yet.
+        // The palette manager is not part of the program yet.
         CProgrammerLinks links;
+        if (CCueManager* cues = engine.GetCueManager()) {
+            links.findCuelist = [cues](const std::string& name) -> CCuelistLink* { return cues->FindCuelist(name); };
+            links.removeCuelist = [cues](CCuelistLink* cuelist) {
+                cues->RemoveCuelist(dynamic_cast<CCuelist*>(cuelist));
+            };
+            links.newCuelistName = [cues] { return cues->GetDefaultLabel(); };
+            links.addRecordedCuelist = [cues](const std::string& name) { cues->AddAndStore(name); };
+        }
         links.beepSuccess = [&engine] { engine.BeepSuccess(); };
         links.beepNegative = [&engine] { engine.BeepNegative(); };
         programmer->SetLinks(std::move(links));

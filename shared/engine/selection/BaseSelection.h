@@ -88,6 +88,9 @@ public:
             EmitCount();
     }
 
+    // Reports the count again, as after the owner's list moved under it.
+    void AnnounceCount() { EmitCount(); }
+
     uint32_t GetCount() const { return static_cast<uint32_t>(m_items.size()); }
     // Null when out of range.
     T* GetItem(int32_t position) const

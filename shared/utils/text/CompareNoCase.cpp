@@ -22,3 +22,11 @@ int CompareNoCase(std::string_view a, std::string_view b)
         return 0;
     return a.size() < b.size() ? -1 : 1;
 }
+
+std::string NoCaseKey(std::string_view text)
+{
+    std::string key(text);
+    for (char& c : key)
+        c = UpperCaseAscii(c);
+    return key;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // Three-way comparison of two names that ignores the case of the ASCII letters
@@ -9,3 +10,7 @@ int CompareNoCase(std::string_view a, std::string_view b);
 
 // The upper-casing that CompareNoCase applies to each byte.
 char UpperCaseAscii(char c);
+
+// The key under which CompareNoCase finds two names equal: a hash set of these
+// finds a name among many without comparing it to each.
+std::string NoCaseKey(std::string_view text);

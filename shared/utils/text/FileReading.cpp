@@ -37,10 +37,10 @@ private:
     int m_fd;
 };
 
-} // namespace
-
-bool ReadFileSafely(const std::string& path, std::size_t maxBytes, std::string& text, std::string* reason,
-                    bool* missing)
+// Reads a regular file up to maxBytes; `whole` refuses a file that is larger,
+// else the first maxBytes are the text.
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string* reason,
+                     bool* missing, bool whole)
 {
     if (missing)
         *missing = false;
@@ -61,19 +61,20 @@ bool ReadFileSafely(const std::string& path, std::size_t maxBytes, std::string& 
         if (!S_ISREG(info.st_mode))
             return Fail(text, reason, S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file");
         const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
-        if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        if (whole && static_cast<unsigned long long>(info.st_size) > maxBytes)
             return Fail(text, reason, tooLarge);
         text.clear();
-        text.resize(static_cast<std::size_t>(info.st_size));
+        text.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes));
         std::size_t done = 0;
         while (true)
         {
             if (done == text.size())
             {
-                // The file may have grown since fstat: read on, one byte past the limit at most.
-                if (text.size() > maxBytes)
+                // The file may have grown since fstat: read on, one byte past the limit at most
+                // (to the limit when only the head is wanted).
+                if (text.size() > maxBytes || (!whole && text.size() == maxBytes))
                     break;
-                text.resize(std::min<std::size_t>(maxBytes + 1, text.size() + 65536));
+                text.resize(std::min<std::size_t>(whole ? maxBytes + 1 : maxBytes, text.size() + 65536));
             }
             const ssize_t got = ::read(file.Get(), text.data() + done, text.size() - done);
             if (got < 0)
@@ -95,4 +96,17 @@ bool ReadFileSafely(const std::string& path, std::size_t maxBytes, std::string& 
     {
         return Fail(text, reason, error.what());
     }
+}
+
+} // namespace
+
+bool ReadFileSafely(const std::string& path, std::size_t maxBytes, std::string& text, std::string* reason,
+                    bool* missing)
+{
+    return ReadRegularFile(path, maxBytes, text, reason, missing, true);
+}
+
+bool ReadFileHeadSafely(const std::string& path, std::size_t maxBytes, std::string& text, std::string* reason)
+{
+    return ReadRegularFile(path, maxBytes, text, reason, nullptr, false);
 }

@@ -19,3 +19,8 @@ inline constexpr std::size_t kImageFileMaxBytes = 64u * 1024u * 1024u;
 // when nothing lies at the path. Nothing the allocator throws escapes.
 bool ReadFileSafely(const std::string& path, std::size_t maxBytes, std::string& text,
                     std::string* reason = nullptr, bool* missing = nullptr);
+
+// The same checks, but only the first `maxBytes` of the file are read, however
+// large it is (its head, for a look at what kind of file it is).
+bool ReadFileHeadSafely(const std::string& path, std::size_t maxBytes, std::string& text,
+                        std::string* reason = nullptr);

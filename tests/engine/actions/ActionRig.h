@@ -84,6 +84,13 @@ public:
         Fill(links);
         manager.SetLinks(std::move(links));
     }
+    // The lists go while the test parts their links reach still live: the
+    // manager is built before them and so would be deleted after them.
+    ~ActionRig()
+    {
+        manager.Clear();
+        manager.SetLinks(CActionLinks{});
+    }
 
     // The test parts; the test may replace single links afterwards.
     void Fill(CActionLinks& links)

@@ -1,7 +1,9 @@
 // The cue: its times and setters, its run through the phases, its commands,
-// its element and the stand-in that keeps its action.
+// its element and its action's element.
 #include "CueRig.h"
 #include "engine/Macro.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionTask.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 
@@ -313,19 +315,54 @@ TEST(Cue, ReadsWhatIsPresentAndSkipsSurplusStreams)
     EXPECT_EQ(cue->GetStream(0)->GetChangeCount(), 0u) << "reading empties the streams first";
 }
 
-TEST(Cue, ActionElementIsKeptVerbatimUntilShowControlRunsIt)
+// The cue's action reads and writes its element: a task the program runs,
+// one whose kind it has no class for yet (kept as read, in place) and the
+// macros of object types 147 and 148; it is written only with tasks.
+TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
 {
-    const std::string action = "<action label=\"Flash\"><trigger type=\"State\" value=\"1\" /><tasks>"
-                               "<task type=\"Palette\" feature=\"3\"><parameter index=\"1\" type=\"Unsigned\">4"
-                               "</parameter></task><task type=\"Cuelist\" /></tasks></action>";
+    const std::string action = "<action label=\"Flash\"><tasks><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
+                               "<task type=\"Playback Fader\" feature=\"Go+\"><argument type=\"Unsigned\">4</argument>"
+                               "</task><task type=\"Programmer\" feature=\"Release All\" function=\"Set\" /></tasks></action>";
     CueRig rig;
     CCue* cue = rig.AddCue();
     auto document = Parse("<cue number=\"1.0\">" + action + "</cue>");
     cue->ReadXml(document->RootElement());
-    EXPECT_EQ(cue->GetAction()->GetTaskCount(), 2u);
+    ASSERT_NE(cue->GetAction(), nullptr);
+    EXPECT_EQ(cue->GetAction()->GetObjectType(), EObjectType::CueAction);
+    EXPECT_EQ(cue->GetAction()->GetTaskCount(), 2u) << "the playback task is kept, not built";
+    EXPECT_EQ(cue->GetAction()->GetTask(0)->GetObjectType(), EObjectType::CueActionTask);
     const std::string written = Write(cue);
     EXPECT_NE(written.find(action), std::string::npos) << written;
-    // A running cue runs it without harm.
+    // Write, read into a fresh cue, write: the same bytes.
+    CCue* copy = rig.AddCue();
+    auto again = Parse(written);
+    copy->ReadXml(again->RootElement());
+    EXPECT_EQ(Write(copy), written);
+    // Reading again replaces the tasks rather than adding to them.
+    copy->ReadXml(again->RootElement());
+    EXPECT_EQ(copy->GetAction()->GetTaskCount(), 2u);
+
+    // A task of a kind still unbuilt alone is enough to write the element.
+    CCue* kept = rig.AddCue();
+    auto unbuilt = Parse("<cue><action label=\"\"><tasks><task type=\"Playback Fader\" /></tasks></action></cue>");
+    kept->ReadXml(unbuilt->RootElement());
+    EXPECT_EQ(kept->GetAction()->GetTaskCount(), 0u);
+    EXPECT_NE(Write(kept).find("<action label=\"\"><tasks><task type=\"Playback Fader\" /></tasks></action>"),
+              std::string::npos);
+
+    // Macros of the action (147) and its tasks (148) reach it through the
+    // cue: a task added, its feature read back, all cleared (kept ones too).
+    CMacro add(EObjectType::CueAction, ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfUnsigned(19));
+    add.SetIndex2(-1);
+    kept->OnMacro(add);
+    ASSERT_EQ(kept->GetAction()->GetTaskCount(), 1u);
+    EXPECT_TRUE(kept->IsModified());
+    kept->OnMacro(CMacro(EObjectType::CueAction, ECommand::Clear));
+    EXPECT_EQ(kept->GetAction()->GetTaskCount(), 0u);
+    EXPECT_EQ(Write(kept).find("<action"), std::string::npos) << "clearing drops the kept task too";
+
+    // Without an engine the action's tasks reach nothing: a run does no harm.
     cue->Tick(0.025);
     EXPECT_EQ(cue->GetRunPhase(), 3u);
 }

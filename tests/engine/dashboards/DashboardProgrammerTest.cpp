@@ -3,6 +3,9 @@
 // program's programmer, selection, command line and display.
 #include "DashboardRig.h"
 #include "engine/commandline/CommandLine.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/Cuelist.h"
+#include "engine/fixtures/FixtureManager.h"
 #include "engine/dashboards/DashboardDisplay.h"
 #include "engine/dashboards/DashboardProgWheel.h"
 #include "engine/dashboards/DashboardProgrammer.h"
@@ -335,6 +338,55 @@ TEST_F(ProgrammerPanelTest, EditOnCuelistPagesShowsTheFollowUp)
     ASSERT_EQ(display.GetPage(), 10);
     Click(5);
     EXPECT_TRUE(Panel().GetButton(5));
+}
+
+// Record on the cuelist pages stores the programmer into a new cuelist when
+// none is selected, and nothing when one is; Load with the cuelist tab and its
+// first sub-page lit loads the current cue of the selected cuelist. (The
+// action manager's slot stays empty: the cues' actions read its links.)
+TEST(ProgrammerPanelCuesTest, RecordAndLoadOnTheCuelistPagesReachTheCueManager)
+{
+    dashboardtest::RigOptions options;
+    options.actionManager = false;
+    DashboardRig rig(options);
+    rig.Patch("\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"", 1);
+    ASSERT_EQ(rig.patched.fixtures->GetCount(), 1);
+    CDashboardProgrammer& panel = *rig.Engine().GetDashboardProgrammer();
+    CProgrammer& programmer = *rig.Engine().GetProgrammer();
+    CCueManager& cues = *rig.Engine().GetCueManager();
+    auto click = [&panel](int32_t button) {
+        panel.SetPressed(button, true);
+        panel.SetPressed(button, false);
+    };
+    CFixtureSub* spot = rig.patched.fixtures->GetFixture(0);
+    CDashboardDisplay& display = *rig.Engine().GetDashboardDisplay();
+    display.SetPressed(7, true);
+    display.SetPressed(0, true);
+    click(CDashboardProgrammer::kEdit);
+    ASSERT_EQ(display.GetPage(), 7);
+
+    click(CDashboardProgrammer::kRecord);
+    EXPECT_EQ(cues.GetCount(), 0) << "an empty programmer records nothing";
+    EXPECT_TRUE(panel.GetButton(CDashboardProgrammer::kRecord)) << "it toggles the Record mode instead";
+    programmer.SetValueForFixture(spot, 3, CArgument::CArgumentOfFloat(0.5f));
+    click(CDashboardProgrammer::kRecord);
+    ASSERT_EQ(cues.GetCount(), 1);
+    EXPECT_EQ(cues.GetCuelist(0)->GetLabel(), "CueList01");
+    EXPECT_EQ(cues.GetCuelist(0)->GetCount(), 1u);
+    EXPECT_TRUE(panel.GetButton(CDashboardProgrammer::kRecord)) << "recording leaves the mode alone";
+    // The new cuelist is selected now: a second Record adds nothing.
+    click(CDashboardProgrammer::kRecord);
+    EXPECT_EQ(cues.GetCount(), 1);
+
+    // Load on the cuelist page before it: the current cue comes back.
+    display.PopPage();
+    ASSERT_EQ(display.GetPage(), 6);
+    cues.GetCuelist(0)->Jump(0, false);
+    programmer.ClearAll();
+    const bool loadLit = panel.GetButton(CDashboardProgrammer::kLoad);
+    click(CDashboardProgrammer::kLoad);
+    EXPECT_FALSE(programmer.IsEmpty());
+    EXPECT_EQ(panel.GetButton(CDashboardProgrammer::kLoad), loadLit);
 }
 
 TEST_F(ProgrammerPanelTest, PagesWithKnockoutKnockTheGroupOut)

@@ -196,6 +196,8 @@ private:
         case EPartSlot::SelectionFixture:
         case EPartSlot::Programmer:
         case EPartSlot::CommandLine:
+        case EPartSlot::CueManager:
+        case EPartSlot::SelectionCuelist:
             return enginetest::TestEngine::MakeProgramPart(slot, owner);
         case EPartSlot::Options:
             if (!rig.options)

@@ -1,4 +1,5 @@
 #include "engine/files/FileBrowser.h"
+#include "engine/files/FileClassifier.h"
 
 #include "FilesTestSupport.h"
 #include "../RecordingParent.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace filestest;
 using enginetest::RecordingParent;
@@ -281,6 +283,39 @@ TEST(LoneFile, ReadsTheReadOnlyMarkWithoutABrowser)
     EXPECT_FALSE(writable.IsReadOnly());
 }
 
+TEST(LoneFile, IsClassifiedFromTheRootElementInTheFilesHead)
+{
+    TemporaryFolder dir{"stagorin-files-"};
+    const std::string body(2u * 1024u * 1024u, ' ');
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool matches, readOnly;
+    };
+    const std::vector<Case> cases = {
+        // A show far larger than the head read, with a body that does not parse.
+        {"large.xml", "<show application=\"Stagorin Pro\" readonly=\"true\">" + body + "<<<", true, true},
+        {"bom.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><show application=\"Stagorin Lite\"></show>", true, false},
+        {"comments.xml", "<?xml version=\"1.0\"?>\n<!-- <show application=\"Other\"> -->\n<?pi x?>"
+                         "<!DOCTYPE show [ <!ENTITY e \"x>y\"> ]>\n<show application='Stagorin Pro' note=\"a>b\"/>",
+         true, false},
+        {"entity.xml", "<show application=\"Stagorin&#32;Pro\" readonly=\"TRUE\"></show>", true, true},
+        {"other-root.xml", "<shows application=\"Stagorin Pro\"></shows>", false, false},
+        {"unclosed-comment.xml", "<!-- <show application=\"Stagorin Pro\">", false, false},
+        {"bad-attribute.xml", "<show application=Stagorin></show>", false, false},
+        {"root-beyond-head.xml", "<!--" + body + "--><show application=\"Stagorin Pro\"/>", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteText(dir / c.name, c.text);
+        const SFileClass found = ClassifyShowFile((dir / c.name).string(), &IsEdition, std::string());
+        EXPECT_EQ(found.matches, c.matches);
+        EXPECT_EQ(found.readOnly, c.readOnly);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -332,11 +367,12 @@ TEST_F(Browser, AShowNestedTooDeepOrAFolderNamedXmlIsListedAndMatchesNothing)
     fs::create_directories(dir / "shows" / "folder.xml");
     auto browser = Make(dir / "shows");
     browser->FinishClassification();
-    for (const char* name : {"deep.xml", "nested.xml"})
-    {
-        ASSERT_NE(Find(*browser, name), nullptr) << name;
-        EXPECT_FALSE(Find(*browser, name)->MatchesFilter()) << name;
-    }
+    // The browser reads the root element only: a show whose body the loader
+    // will refuse is still listed as a show; a root that is not "show" is not.
+    ASSERT_NE(Find(*browser, "deep.xml"), nullptr);
+    EXPECT_TRUE(Find(*browser, "deep.xml")->MatchesFilter());
+    ASSERT_NE(Find(*browser, "nested.xml"), nullptr);
+    EXPECT_FALSE(Find(*browser, "nested.xml")->MatchesFilter());
     EXPECT_TRUE(Find(*browser, "folder.xml")->IsDirectory());
     EXPECT_TRUE(Find(*browser, "show01.xml")->MatchesFilter());
 }

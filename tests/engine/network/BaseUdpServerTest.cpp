@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 using namespace nettest;
 
@@ -143,6 +144,46 @@ TEST_F(BaseUdpServer, AnEmptyBindTextTakesTheFirstLocalAddress)
     server.Run(true);
     ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
     EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: 127.0.0.1 port: 7103").size(), 1u);
+}
+
+TEST_F(BaseUdpServer, ABindAddressNoInterfaceHasIsReportedOnce)
+{
+    CIpAddress local;
+    ASSERT_TRUE(local.Parse("127.0.0.1"));
+    struct Case
+    {
+        const char* bind;
+        std::vector<CIpAddress> locals;
+        bool reported;
+    };
+    CIpAddress other;
+    ASSERT_TRUE(other.Parse("10.1.2.3"));
+    const Case cases[] = {
+        {"10.1.2.3", {local}, true},
+        {"10.1.2.3", {local, other}, false},
+        {"127.0.0.2", {local}, false},
+        {"0.0.0.0", {local}, false},
+        // Without the machine's own list there is nothing to tell it by.
+        {"10.1.2.3", {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.bind) + " with " + std::to_string(c.locals.size()) + " local addresses");
+        log.Clear();
+        CountingServer server;
+        server.SetRate(40);
+        server.SetPort(7105);
+        server.SetBindAddressText(c.bind);
+        server.SetLocalAddresses(c.locals);
+        server.Run(true);
+        ASSERT_TRUE(WaitFor([&] { return server.opens.load() == 1; }));
+        const auto lines = log.Find("CBaseUdpServer", std::string("IP: ") + c.bind + " is not an address of this machine");
+        ASSERT_EQ(lines.size(), c.reported ? 1u : 0u);
+        if (c.reported)
+        {
+            EXPECT_EQ(lines.front().level, 2);
+        }
+    }
 }
 
 TEST_F(BaseUdpServer, ATakenPortFallsBackToOneTheSystemChooses)

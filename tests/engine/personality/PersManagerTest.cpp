@@ -236,6 +236,23 @@ TEST_F(PersManagerTest, ReadingOrdersGroupsAndLabelsAndSkipsBadElements)
     EXPECT_TRUE(log.Has("PersonalityManager", "An element without label in \"" + (Factory() / "g.xml").string() + "\" is skipped"));
 }
 
+TEST_F(PersManagerTest, OneFileOfManyManufacturersIsReadInOnePassAndSortedOnce)
+{
+    // Labels repeated in another letter case within one file are that file's
+    // own manufacturer; labels left empty are numbered past the ones taken.
+    Resource("m.xml", "<?xml version=\"1.0\"?><personalities><manufacturer label=\"Zed\" revision=\"2\"/>"
+                      "<manufacturer label=\"Manufacturer01\"/><manufacturer label=\"alpha\"/>"
+                      "<manufacturer label=\"ZED\" revision=\"7\"/><manufacturer label=\"\"/>"
+                      "<manufacturer label=\"\"/></personalities>");
+    WriteFile(User() / "zed.xml", LibraryText("zed"));
+    auto manager = Start();
+    EXPECT_EQ(Labels(*manager), (std::vector<std::string>{"U:zed", "F:alpha", "F:Manufacturer01", "F:Manufacturer02",
+                                                           "F:Manufacturer03", "F:Zed"}));
+    EXPECT_EQ(manager->FindFactoryManufacturer("zed")->GetRevision(), 7);
+    EXPECT_FALSE(log.Has("PersonalityManager", "The manufacturer \"ZED\" in \"" + (Factory() / "m.xml").string() +
+                                                   "\" clashes with \"Zed\" of another file and is skipped"));
+}
+
 TEST_F(PersManagerTest, LibraryCommandsAndTheirNotifications)
 {
     WriteFile(User() / "Alpha.xml", LibraryText("Alpha"));

@@ -176,6 +176,18 @@ TEST_F(PersModelTest, ReadingLogsBadClassesMappingsAndDuplicateModes)
     EXPECT_EQ(Read(R"(<model matrix_width="512"/>)")->GetMatrixWidth(), 512u);
 }
 
+TEST_F(PersModelTest, ModesWithoutLabelAreNumberedAroundTheLabelsTaken)
+{
+    perstest::LogCapture log;
+    // A numbered mode takes the first number free at its turn; a later label
+    // that a number took is a duplicate, in any letter case.
+    CPersModel* read = Read(R"(<model label="Wash"><mode/><mode label="02"/><mode/><mode label="01"/>
+        <mode label="std"/><mode label="STD"/><mode/></model>)");
+    EXPECT_EQ(ModeLabels(read), (Lines{"01", "02", "03", "std", "04"}));
+    EXPECT_EQ(log.Get(), (Lines{"Model|ERROR: Mode \"01\" already exists.|1",
+                                "Model|ERROR: Mode \"STD\" already exists.|1"}));
+}
+
 TEST_F(PersModelTest, ReadingIsQuiet)
 {
     CPersModel* read = Read(R"(<model label="Q"><changelogs><change username="a" notes="b" date="2012-03-05" time="12-30-05-12"/><anything username="c"/></changelogs>

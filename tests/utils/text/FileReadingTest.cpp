@@ -36,13 +36,14 @@ TEST(FileReading, ReadsOnlyRegularFilesUpToTheLimitWithoutBlocking)
         std::string text;     // when read
         std::string reason;   // when not
         bool missing;
+        const char* head = nullptr;   // what the head of 8 bytes reads, where it differs
     };
     const std::vector<Case> cases = {
         {"small.txt", true, "1.4.39", "", false},
         {"to-small", true, "1.4.39", "", false},
         {"empty.txt", true, "", "", false},
         {"eight.txt", true, "12345678", "", false},
-        {"nine.txt", false, "", "larger than 8 bytes", false},
+        {"nine.txt", false, "", "larger than 8 bytes", false, "12345678"},
         {"folder", false, "", "is a folder", false},
         {"fifo", false, "", "not a regular file", false},
         {"to-fifo", false, "", "not a regular file", false},
@@ -64,6 +65,17 @@ TEST(FileReading, ReadsOnlyRegularFilesUpToTheLimitWithoutBlocking)
             EXPECT_EQ(reason, c.reason);
         }
         EXPECT_EQ(missing, c.missing);
+
+        // The head: the same checks, any size.
+        text = "left over";
+        reason.clear();
+        const bool headRead = c.read || c.head != nullptr;
+        EXPECT_EQ(ReadFileHeadSafely((dir / c.name).string(), 8, text, &reason), headRead);
+        EXPECT_EQ(text, c.head ? c.head : (c.read ? c.text : ""));
+        if (!headRead)
+        {
+            EXPECT_EQ(reason, c.reason);
+        }
     }
 }
 

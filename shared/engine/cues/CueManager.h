@@ -1,0 +1,99 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/selection/SelectionSource.h"
+#include "utils/cues/BaseCuelistManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCuelist;
+class CEngine;
+class CFixtureManager;
+class CFixtureSub;
+class COptions;
+class CSelectionCuelist;
+class CSelectionFixture;
+class TiXmlElement;
+
+// Every cuelist of the show, in one ordered list whose positions are the
+// first index of every macro addressing a cuelist or anything inside one.
+// It makes labels unique, creates, records, removes, moves and empties
+// cuelists, finds them by label, reads and writes the "cuelists" section,
+// and marks every cuelist as not yet run at the start of each tick. It is
+// the cuelist selection's list.
+//
+// Engine thread only. A cuelist removed while it runs its tick (by a cue's
+// action) leaves the list at once and is freed at the start of the next tick.
+class CCueManager : public CEnginePart, public CBaseCuelistManager, public CSelectionSource<CCuelist>
+{
+public:
+    // A move of this many places or more is refused.
+    static constexpr int32_t kMaxMove = 512;
+
+    // The engine may be null: the cuelists then reach no programmer, and
+    // a deleted cuelist is announced to nobody.
+    CCueManager(CEnginePart* parent, CEngine* engine, COptions* options);
+    ~CCueManager() override;
+
+    void OnMacro(const CMacro& macro) override;
+
+    // The engine's parts this manager reads; empty until linked.
+    void Link(CFixtureManager* fixtures, CSelectionFixture* fixtureSelection, CSelectionCuelist* cuelistSelection);
+    void Unlink();
+
+    CCuelist* GetCuelist(int32_t position) const;
+    // The first cuelist of the label, compared ignoring case.
+    CCuelist* FindCuelist(const std::string& label) const;
+    std::string MakeUniqueLabel(const std::string& requested, const std::string& prefix) const;
+    std::string GetDefaultLabel() const;
+
+    CCuelist* CreateCuelist(const std::string& label, int32_t position, bool silent);
+    // A new cuelist whose one cue records the programmer.
+    CCuelist* AddAndStore(const std::string& label);
+    void RemoveCuelist(CCuelist* cuelist);
+    bool MoveCuelist(CCuelist* cuelist, int32_t delta);
+    void Clear();
+    // Deletes every cuelist as the engine shuts down, leaving the modified state.
+    void RemoveAll();
+    void ReleaseAll();
+
+    bool IsModified() const;
+    void SetModified(bool modified);
+
+    void ReadXml(const TiXmlElement* section);
+    void WriteXml(TiXmlElement* section);
+
+    // Sets every cuelist's run flag for the tick; frees the cuelists
+    // removed during the last one.
+    void ResetFrameFlags(bool value);
+    void FixturesChanged(CFixtureSub* fixture);
+    void FixtureRemoved(CFixtureSub* fixture);
+    void RefreshActionTasks();
+
+    // The list, as the cuelist selection reads it too; -1 for a cuelist not in it.
+    int32_t GetCount() const override { return static_cast<int32_t>(m_cuelists.size()); }
+    CCuelist* GetItem(int32_t position) const override { return GetCuelist(position); }
+    int32_t IndexOf(const CCuelist* cuelist) const override;
+    int32_t GetItemIndex(const CCuelist* cuelist) const override { return IndexOf(cuelist); }
+    CCuelist* FromPart(CEnginePart* part) const override;
+
+private:
+    void HandleManagerMacro(const CMacro& macro);
+    void SendNotification(uint32_t number, int32_t index0 = -1);
+    void SelectOnly(CCuelist* cuelist);
+    void AnnounceSelectionCount();
+    // Deletes the cuelist now, or after the tick when it is running one.
+    void Dispose(std::unique_ptr<CCuelist> cuelist);
+    void DeleteAll();
+
+    CEngine* m_engine;
+    COptions* m_options;
+    CFixtureManager* m_fixtures = nullptr;
+    CSelectionFixture* m_fixtureSelection = nullptr;
+    CSelectionCuelist* m_cuelistSelection = nullptr;
+    std::vector<std::unique_ptr<CCuelist>> m_cuelists;
+    std::vector<std::unique_ptr<CCuelist>> m_retired;
+    bool m_modified = false;
+};
