@@ -6,6 +6,8 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/Actionlist.h"
+#include "engine/dashboards/TempoClock.h"
+#include "engine/timecode/TimecodeManager.h"
 #include "engine/files/FileManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "utils/actions/ActionTrigger.h"
@@ -93,9 +95,15 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         }
         links.groups = engine.GetGroupManager();
         links.universes = engine.GetUniverseManager();
-        // The MIDI manager, the OSC mapping, the touch-panel, controller,
-        // timecode, cue and playback managers and the selections of show
-        // control are not part of the program yet: their links stay empty.
+        if (CTimecodeManager* timecode = engine.GetTimecodeManager()) {
+            links.timecode = timecode;
+            links.currentTimecode = [timecode] { return timecode->GetTimecode(); };
+        }
+        links.tempo = TempoClockOf(engine);
+        links.midi = engine.GetMidiManager();
+        // The MIDI maps' dispatch, the OSC mapping, the touch-panel,
+        // controller, cue and playback managers and the selections of show control are
+        // not part of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {
