@@ -63,13 +63,21 @@ protected:
         return *static_cast<CAstronomicClock*>(rig->Engine().GetSlotPart(EPartSlot::AstronomicClock));
     }
 
+    // One engine tick at the chosen clock's present time (the engine's pacer
+    // sets the process clock; here the test does).
+    void Step()
+    {
+        clock.Update();
+        rig->Tick();
+    }
+
     // Ticks the engine for that many seconds of the chosen clock.
     void Run(double seconds)
     {
         const int ticks = static_cast<int>(seconds * 40 + 0.5);
         for (int i = 0; i < ticks; ++i) {
             now += std::chrono::milliseconds(25);
-            rig->Tick();
+            Step();
         }
     }
 
@@ -117,7 +125,7 @@ TEST_F(AstronomicInTheEngine, SunriseFiresOnceAlsoAcrossAStall)
     EXPECT_EQ(rise, "05:21");
     Types();
     now += std::chrono::seconds(3);
-    rig->Tick();
+    Step();
     Run(1.0);
     EXPECT_EQ(Types(), (std::vector<int32_t>{4})) << "fired late rather than not at all";
     // Setting the clock back over the time again fires nothing more today.
@@ -131,7 +139,7 @@ TEST_F(AstronomicInTheEngine, SettingsRecomputeAndReportOnlyChanges)
     CMacro set(kType, 548);
     set.SetValue(CArgument::CArgumentOfFloat(52.22f));
     rig->Post(set);
-    rig->Tick();
+    Step();
     EXPECT_TRUE(Notifications().empty()) << "an equal value sends nothing";
 
     struct Case
@@ -143,7 +151,7 @@ TEST_F(AstronomicInTheEngine, SettingsRecomputeAndReportOnlyChanges)
         CMacro utc(kType, 552);
         utc.SetValue(CArgument::CArgumentOfFloat(c.value));
         rig->Post(utc);
-        rig->Tick();
+        Step();
         EXPECT_EQ(Astro().GetUtcOffset(), c.expected) << c.value;
     }
     EXPECT_EQ(rig->Engine().GetOptionsPart()->GetUtcOffset(), 2);
@@ -156,7 +164,7 @@ TEST_F(AstronomicInTheEngine, SettingsRecomputeAndReportOnlyChanges)
 
     CMacro ask(kType, 553);
     rig->Post(ask);
-    rig->Tick();
+    Step();
     const std::vector<CMacro> sent = rig->TakeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetCommand(), 553);

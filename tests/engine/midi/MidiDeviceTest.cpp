@@ -60,7 +60,8 @@ protected:
         rig->Tick();
         std::vector<std::string> seen;
         for (const Event& event : rig->TakeEvents()) {
-            EXPECT_EQ(event.source, 3);
+            if (event.source != 3)
+                continue; // the dashboards' own events
             const CMidiKey key = event.triggerValue.GetMidiAddress();
             seen.push_back(std::to_string(key.GetMessage()) + " " + std::to_string(key.GetChannel()) + " " +
                            std::to_string(key.GetIndex()) + " " + std::to_string(event.value.GetUnsigned()) + " " +
@@ -104,7 +105,10 @@ TEST_F(MidiInTheEngine, ValuesAreFloatsOfTheLevelAndEveryTriggerIsLogged)
 {
     loopback.Feed("Loop A", {0x007F3C90u, 0x00013C90u});
     rig->Tick();
-    const std::vector<Event> events = rig->TakeEvents();
+    std::vector<Event> events;
+    for (const Event& event : rig->TakeEvents())
+        if (event.source == 3)
+            events.push_back(event);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].value.GetKind(), ArgumentKind::Float);
     EXPECT_EQ(events[0].value.GetFloat(), 1.0f);

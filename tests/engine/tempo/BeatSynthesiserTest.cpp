@@ -123,8 +123,9 @@ TEST_F(BeatClock, ATickForwardsAtMostSixtyFourSteps)
     clock.SetBpm(999);
     clock.Tick(1000.0);
     EXPECT_EQ(follower.steps.size(), 64u);
-    clock.Tick(0.001);
-    EXPECT_EQ(follower.steps.size(), 64u) << "the rest of the long tick is dropped, not carried";
+    // Of the rest only the part of a step is kept: one more eighth is one step.
+    clock.Tick(60.0 / 999 * 0.125);
+    EXPECT_EQ(follower.steps.size(), 65u) << "the rest of the long tick is dropped, not carried";
 }
 
 TEST_F(BeatClock, TapsSetTheMeanOfUpToFourIntervals)
