@@ -38,6 +38,7 @@ public:
     void SetOutput(const std::string& name) override;
     void SetMap(const std::string& name) override;
     void OnMacro(const CMacro& macro) override;
+    using CEnginePart::Notify;
     void Notify(uint32_t id);
 
     void Tick(double period);

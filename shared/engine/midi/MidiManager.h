@@ -41,6 +41,7 @@ public:
     void Shutdown();
     void Tick(double period);
     void OnMacro(const CMacro& macro) override;
+    using CEnginePart::Notify;
     void Notify(uint32_t id);
 
     CMidiDevice* AddDevice();

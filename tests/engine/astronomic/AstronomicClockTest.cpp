@@ -198,7 +198,8 @@ TEST_F(AstronomicWithoutActions, NothingFiresButTheDateIsFollowed)
     now = Local(2024, 12, 21, 12, 0, 0);
     Run(1.0);
     EXPECT_EQ(Astro().GetComputedDate().GetMonth(), 12u);
-    EXPECT_EQ(HhMm(Astro().GetSunrise()), "09:48");
+    // astral: 09:48:54.
+    EXPECT_EQ(HhMm(Astro().GetSunrise()), "09:49");
 }
 
 } // namespace
