@@ -13,6 +13,7 @@
 #include "engine/dashboards/DashboardSlots.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
+#include "engine/matrix/MatrixSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/selection/SelectionFixtureSlot.h"
@@ -124,14 +125,14 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask
-    nullptr, // SelectionLayer
+    MakeSelectionLayerSlot,
     MakeProgrammerPart,
     nullptr, // CueManager
     nullptr, // PlaybackManager
     MakeFileBrowserPart,
     MakeFileManagerPart,
     MakeTempoClockSlot,
-    nullptr, // Matrix
+    MakeMatrixSlot,
     nullptr, // MidiManager
     MakeActionManagerSlot,
     MakePatternManagerSlot,
@@ -698,6 +699,7 @@ void CEngine::Relay(const CMacro& macro)
             if (CEnginePart* fixture = Find(Slot::FixtureManager, macro)) {
                 React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);
                 React(Slot::SelectionFixture, EEngineEvent::RefreshFixture, fixture);
+                React(Slot::Matrix, EEngineEvent::RefreshFixture, fixture);
             }
         } else if (n == NOTIFY_CLASS) {
             CEnginePart* fixture = Find(Slot::FixtureManager, macro);
