@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/actions/ActionManagerSlot.h"
+#include "engine/astronomic/AstronomicClockSlot.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -23,6 +24,8 @@
 #include "engine/patterns/PatternManagerSlot.h"
 #include "engine/personality/PersManagerSlot.h"
 #include "engine/selection/SelectionSlots.h"
+#include "engine/tempo/TempoClockSlot.h"
+#include "engine/timecode/TimecodeManagerSlot.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
@@ -129,13 +132,13 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // PlaybackManager
     MakeFileBrowserPart,
     MakeFileManagerPart,
-    nullptr, // TempoClock
+    MakeTempoClockSlot,
     MakeMatrixSlot,
     nullptr, // MidiManager
     MakeActionManagerSlot,
     MakePatternManagerSlot,
     nullptr, // PaletteManager
-    nullptr, // TimecodeManager
+    MakeTimecodeManagerSlot,
     MakeArtNetSlot,
     MakesAcnSlot,
     MakeCITPSlot,
@@ -143,7 +146,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeUdpSlot,
     MakeOscSlot,
     MakeTouchSlot,
-    nullptr, // AstronomicClock
+    MakeAstronomicClockSlot,
     MakeCommandLinePart,
     nullptr, // OscMapping
     nullptr, // Dumper
@@ -283,9 +286,9 @@ static_assert(DeletesEverySlotOnce(), "the deletion order must name every slot o
 
 // ---------------------------------------------------------------------------
 // Which part receives the macros of each object type. Types not listed are
-// dropped: 34 and 35, the named types no part carries, the MIDI device (its
-// manager gets the device macros through other types) and the touch panel,
-// which takes no macros. The engine itself takes type 72.
+// dropped: 34 and 35, the named types no part carries and the touch panel,
+// which takes no macros. The MIDI manager hands the MIDI device's macros on
+// to the device its index names. The engine itself takes type 72.
 constexpr int16_t kDrop = -1;
 constexpr int16_t kEngineItself = -2;
 constexpr int32_t kObjectTypeCount = 168;
@@ -314,8 +317,7 @@ constexpr ReceiverRange kReceivers[] = {
     {60, 62, Slot::PlaybackManager},
     {63, 63, Slot::Options},
     {64, 66, Slot::PlaybackManager},
-    {67, 67, Slot::MidiManager},
-    {69, 71, Slot::MidiManager},
+    {67, 71, Slot::MidiManager},
     {73, 74, Slot::SelectionFixture},
     {77, 77, Slot::AstronomicClock},
     {93, 94, Slot::VessaManager},

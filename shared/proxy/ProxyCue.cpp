@@ -10,6 +10,7 @@
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
 #include "proxy/selection/PrxSelectionUiSlots.h"
+#include "proxy/timecode/PrxTimecodeSlot.h"
 #include "proxy/universes/PrxUniverseSlot.h"
 
 #include <iterator>
@@ -60,7 +61,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask
     nullptr, // SelectionPalette
-    nullptr, // TimecodeManager
+    MakeTimecodeManagerProxySlot,
 };
 static_assert(std::size(kMakers) == static_cast<size_t>(kFirstStagorinSlot) - static_cast<size_t>(kFirstCueSlot),
               "one maker entry per slot of the level, in slot order");

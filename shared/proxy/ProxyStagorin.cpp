@@ -3,6 +3,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/Macro.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/astronomic/PrxAstronomicSlot.h"
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 
@@ -22,7 +23,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // BackupManager
     nullptr, // AudioInManager
     nullptr, // PatternManager
-    nullptr, // AstronomicClock
+    MakeAstronomicClockProxySlot,
     MakeDashboardCommandProxySlot,
     MakeCommandLineProxySlot,
     nullptr, // Dumper

@@ -373,7 +373,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::DashboardTempo, EProxySlot::DashboardSelection,
                                         EProxySlot::DashboardProgrammer, EProxySlot::DashboardDisplay,
                                         EProxySlot::DashboardCommand, EProxySlot::UdpManager,
-                                        EProxySlot::OscManager, EProxySlot::ArtNetManager};
+                                        EProxySlot::OscManager, EProxySlot::ArtNetManager,
+                                        EProxySlot::TimecodeManager, EProxySlot::AstronomicClock};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

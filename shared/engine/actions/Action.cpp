@@ -8,7 +8,10 @@
 #include "engine/actions/ActionTaskAction.h"
 #include "engine/actions/ActionTaskActionlist.h"
 #include "engine/actions/ActionTaskGroup.h"
+#include "engine/actions/ActionTaskMidi.h"
 #include "engine/actions/ActionTaskProgrammer.h"
+#include "engine/actions/ActionTaskTempo.h"
+#include "engine/actions/ActionTaskTimecode.h"
 #include "engine/actions/ActionTaskSelection.h"
 #include "engine/actions/ActionTaskUniverse.h"
 #include "engine/actions/Actionlist.h"
@@ -249,6 +252,12 @@ std::unique_ptr<CActionTask> CAction::CreateTask(std::int32_t kind)
         return std::make_unique<CActionTaskUniverse>(this, type);
     case TaskKind::Programmer:
         return std::make_unique<CActionTaskProgrammer>(this, type);
+    case CActionTaskTimecode::kKind:
+        return std::make_unique<CActionTaskTimecode>(this, type);
+    case CActionTaskMidi::kKind:
+        return std::make_unique<CActionTaskMidi>(this, type);
+    case CActionTaskTempo::kKind:
+        return std::make_unique<CActionTaskTempo>(this, type);
     default:
         // The classes of the other kinds are not part of the program yet.
         return nullptr;

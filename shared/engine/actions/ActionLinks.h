@@ -11,9 +11,12 @@ class CEnginePart;
 class CFixtureLookup;
 class CGroupManager;
 class CIpAddress;
+class CMidiManager;
 class CProgrammer;
 class CSelectionFixture;
+class CTempoClock;
 class CTimecode;
+class CTimecodeManager;
 class CUniverseManager;
 
 // What show control reaches of the rest of the engine. The action manager
@@ -34,6 +37,11 @@ struct CActionLinks
     CFixtureLookup* fixtures = nullptr;
     CGroupManager* groups = nullptr;
     CUniverseManager* universes = nullptr;
+    CTimecodeManager* timecode = nullptr;
+    // The MIDI devices, through which the MIDI tasks send.
+    CMidiManager* midi = nullptr;
+    // The beat clock.
+    CTempoClock* tempo = nullptr;
 
     // The MIDI devices' actionlists and the built-in OSC mapping: offered
     // every event after the show's own lists, in that order, and asked

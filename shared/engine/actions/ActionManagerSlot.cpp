@@ -7,9 +7,11 @@
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/Actionlist.h"
 #include "engine/cues/CueManager.h"
+#include "engine/dashboards/TempoClock.h"
 #include "engine/files/FileManager.h"
 #include "engine/network/TouchManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
+#include "engine/timecode/TimecodeManager.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/time/Clock.h"
 #include "utils/time/WeekdayAndTime.h"
@@ -101,7 +103,13 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         };
         if (CCueManager* cues = engine.GetCueManager())
             links.refreshCueLinks = [cues] { cues->RefreshActionTasks(); };
-        // The MIDI manager, the OSC mapping, the controller, timecode and
+        if (CTimecodeManager* timecode = engine.GetTimecodeManager()) {
+            links.timecode = timecode;
+            links.currentTimecode = [timecode] { return timecode->GetTimecode(); };
+        }
+        links.tempo = TempoClockOf(engine);
+        links.midi = engine.GetMidiManager();
+        // The MIDI maps' dispatch, the OSC mapping, the controller and
         // playback managers and the selections of show control are not part
         // of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));

@@ -24,6 +24,9 @@ public:
     virtual int32_t GetStep() const = 0;
     // Whole beats per minute.
     virtual int32_t GetBpm() const = 0;
+    // Seconds per beat (the DMX recorder times its frames by it); infinite
+    // while the clock is stopped.
+    virtual double GetPeriod() const = 0;
 };
 
 class CEngine;

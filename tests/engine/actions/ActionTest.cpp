@@ -257,7 +257,7 @@ TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
     TiXmlDocument document;
     document.Parse("<action label=\"A\"><tasks><task type=\"OSC\" feature=\"Send\"><argument type=\"String\">x"
                    "</argument></task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\"/>"
-                   "<task type=\"Tempo\" feature=\"Tempo\"/></tasks></action>");
+                   "<task type=\"Palette\" feature=\"Intensity\"/></tasks></action>");
     CAction* action = rig.AddAction(List(6));
     action->ReadXml(*document.RootElement(), 0);
     EXPECT_EQ(action->GetTaskCount(), 1u);
@@ -265,7 +265,7 @@ TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
     action->WriteXml(written);
     EXPECT_NE(Print(written).find("<tasks><task type=\"OSC\" feature=\"Send\"><argument type=\"String\">x</argument>"
                                   "</task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
-                                  "<task type=\"Tempo\" feature=\"Tempo\" /></tasks>"),
+                                  "<task type=\"Palette\" feature=\"Intensity\" /></tasks>"),
               std::string::npos)
         << Print(written);
 }

@@ -11,8 +11,10 @@
 #include "engine/MacroBatch.h"
 #include "engine/dashboards/DashboardTempo.h"
 #include "engine/dashboards/TempoClock.h"
+#include "engine/tempo/BeatFollower.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
+#include "engine/midi/MidiManagerSlot.h"
 #include "engine/options/Options.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -75,6 +77,7 @@ public:
     bool IsFlashing() const override { return flashing; }
     int32_t GetStep() const override { return step; }
     int32_t GetBpm() const override { return bpm; }
+    double GetPeriod() const override { return bpm > 0 ? 60.0 / bpm : 0.0; }
 
     void Refresh()
     {
@@ -97,15 +100,50 @@ struct RigOptions
     bool patch = true;
     bool actionManager = true;
     bool options = false;
+    // Slots that get the program's own part (the beat clock then stands in
+    // the tempo-clock slot instead of the test's).
+    std::vector<EPartSlot> programParts = {};
+    // A MIDI manager over this backend (the loopback layer) when given.
+    CMidiBackend* midiBackend = nullptr;
+};
+
+// What the playback manager's slot took from the beat clock.
+struct BeatRecord
+{
+    std::vector<uint32_t> steps;
+    std::vector<float> stepPeriods;
+    std::vector<float> tempoChanges;
+};
+
+// The playback manager's test part, which also follows the beat clock.
+class BeatPlaybacks : public enginetest::CTestPart, public CBeatFollower
+{
+public:
+    BeatPlaybacks(CEnginePart* parent, enginetest::Journal& journal, BeatRecord& record)
+        : enginetest::CTestPart(parent, 1001, "PlaybackManager", journal)
+        , m_record(record)
+    {
+    }
+    void BeatStep(uint32_t step, float eighth) override
+    {
+        m_record.steps.push_back(step);
+        m_record.stepPeriods.push_back(eighth);
+    }
+    void SetStepPeriod(float eighth) override { m_record.tempoChanges.push_back(eighth); }
+
+private:
+    BeatRecord& m_record;
 };
 
 class DashboardRig
 {
 public:
-    explicit DashboardRig(RigOptions rig = {})
+    // The process clock may be given: the engine sets it at every tick.
+    explicit DashboardRig(RigOptions rig = {}, CClock* processClock = nullptr)
     {
         m_engine = std::make_unique<enginetest::TestEngine>(
-            [this, rig](EPartSlot slot, CEngine& owner) { return Make(slot, owner, rig); }, false);
+            [this, rig](EPartSlot slot, CEngine& owner) { return Make(slot, owner, rig); }, false, CSchedulerTiming{},
+            processClock);
         m_engine->SetProxy(&collector);
         if (clock.dashboard == nullptr)
             clock.dashboard = m_engine->GetDashboardTempo();
@@ -178,6 +216,7 @@ public:
     // Runs inside the action manager's trigger call, after the event is recorded.
     std::function<void(const Event&)> onEvent;
     int releases = 0;
+    BeatRecord beats;
 
 private:
     CPartSlot Make(EPartSlot slot, CEngine& owner, const RigOptions& rig)
@@ -185,6 +224,11 @@ private:
         CPartSlot part;
         if (rig.patch && patched.BuildPatchPart(slot, owner, part))
             return part;
+        if (slot == EPartSlot::MidiManager && rig.midiBackend)
+            return MakeMidiManagerSlot(owner, *rig.midiBackend);
+        for (EPartSlot program : rig.programParts)
+            if (program == slot)
+                return enginetest::TestEngine::MakeProgramPart(slot, owner);
         switch (slot) {
         case EPartSlot::DashboardMaster:
         case EPartSlot::DashboardTempo:
@@ -228,7 +272,7 @@ private:
             }
             return part;
         case EPartSlot::PlaybackManager: {
-            auto* manager = new enginetest::CTestPart(&owner, 1001, "PlaybackManager", m_journal);
+            auto* manager = new BeatPlaybacks(&owner, m_journal, beats);
             part.object = manager;
             part.part = manager;
             part.destroy = [manager] { delete manager; };
