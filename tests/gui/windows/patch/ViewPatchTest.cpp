@@ -9,6 +9,7 @@
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
+#include "gui/widgets/AreaCheckbox.h"
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/patch/DialogDmxAddress.h"
 #include "gui/windows/patch/DialogFixtureProperties.h"
@@ -393,6 +394,61 @@ TEST_F(ViewPatchTest, HiddenViewLetsGoOfItsDialogsAndSubjects)
     EXPECT_EQ(view->GetWatchSet().GetCount(), 0u);
     root.SetVisible(true);
     EXPECT_EQ(view->GetWatchSet().GetCount(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewPatchTest, PropertiesActAtOnceOnEverySelectedFixture)
+{
+    ASSERT_TRUE(Patch(2));
+    fixtures.AddFixtures(CPrxPersonalityName(testpersonalities::kRgbPar, false), 1, -1);
+    ASSERT_TRUE(Until([&] {
+        return fixtures.GetCount(false) == 3 && Patched(2)->PeekPersonality() &&
+               Patched(2)->PeekPersonality()->GetChannelCount() > 0;
+    }));
+    Patched(1)->SetInvertPan(true);
+    ASSERT_TRUE(Until([&] { return Patched(1)->GetInvertPan(); }));
+    Select({0, 1});
+    Click(view->GetPropertiesButton());
+    CDialogFixtureProperties* dialog = view->GetPropertiesDialog();
+    ASSERT_NE(dialog, nullptr);
+    CAreaCheckbox* pan = dialog->GetCheckbox(CDialogFixtureProperties::kInvertPan);
+    // The first fixture's flags; a spot with a dimmer needs no virtual one.
+    EXPECT_FALSE(pan->IsChecked());
+    EXPECT_TRUE(pan->IsEnabled());
+    EXPECT_FALSE(dialog->GetCheckbox(CDialogFixtureProperties::kVirtualDimmer)->IsEnabled());
+
+    const std::size_t undos = rig.hub.GetUndoCount();
+    pan->SimulatePress();
+    pan->SimulateRelease();
+    ASSERT_TRUE(Until([&] { return Patched(0)->GetInvertPan() && Patched(1)->GetInvertPan(); }));
+    EXPECT_EQ(rig.hub.GetUndoCount(), undos + 1) << "only the fixture that changes sends";
+    EXPECT_EQ(dialog->GetFlagsText(), "P");
+    EXPECT_EQ(Cell(3, 0).first, "P");
+    // Cancel takes nothing back.
+    dialog->SetDialogResult(2);
+    root.Tick(0.04);
+    rig.RunFrames(10);
+    EXPECT_TRUE(Patched(0)->GetInvertPan());
+
+    // A colour mixer without pan and tilt: only the virtual dimmer is offered.
+    Select({2});
+    view->OnCellDoubleClick(3);
+    dialog = view->GetPropertiesDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (auto box : {CDialogFixtureProperties::kInvertPan, CDialogFixtureProperties::kInvertTilt,
+                     CDialogFixtureProperties::kSwapPanTilt}) {
+        EXPECT_FALSE(dialog->GetCheckbox(box)->IsEnabled()) << box;
+        EXPECT_FALSE(dialog->GetCheckbox(box)->IsChecked()) << box;
+    }
+    EXPECT_TRUE(dialog->GetCheckbox(CDialogFixtureProperties::kVirtualDimmer)->IsEnabled());
+    // With only sub-fixtures (none here) or nothing selected, all are off.
+    selection.Clear();
+    ASSERT_TRUE(Until([&] { return selection.GetCount() == 0; }));
+    for (int box = 0; box < CDialogFixtureProperties::kBoxCount; ++box)
+        EXPECT_FALSE(dialog->GetCheckbox(CDialogFixtureProperties::EBox(box))->IsEnabled()) << box;
 }
 
 } // namespace
