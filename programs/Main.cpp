@@ -1,4 +1,5 @@
 #include "app/App2.h"
+#include "utils/system/ProgramVersion.h"
 #include "utils/system/SaveReport.h"
 
 #include <cstdio>
@@ -7,7 +8,7 @@ int main(int argc, char* argv[])
 {
     int status = 0;
     {
-        CApp2 app(CVersionNumber(1, 4, 39), argc, argv, std::string());
+        CApp2 app(GetProgramVersion(), argc, argv, std::string());
         app.Run();
         status = app.GetExitStatus();
     }

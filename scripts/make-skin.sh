@@ -22,20 +22,52 @@ draw() {
 }
 
 # ---- Frame pieces: corners 8 x 8, sides 1 x 8 ----------------------------------
-# corner LOOK INTERIOR_HEX BORDER_WIDTH
-corner() {
-  draw "$display/corner_$1.png" -size 8x8 xc:none -fill "#FFFFFF$2" -stroke white -strokewidth "$3" \
-    -draw "circle 8,8 8,1"
+# Each look is a profile of eight alphas from the frame's outer edge inwards,
+# the last one the panel's interior: a rim in full light, then a bevel that
+# reads as depth once the widget tints the piece (a soft glow inside a raised
+# frame, a deeper shade inside a pressed one, a dark groove between the rim
+# and a lit face). The side is the profile itself; the corner lays the same
+# profile round a quarter circle of radius 8 about (8, 8), its outer edge
+# smoothed over one pixel. awk writes the alphas as a grey map and the grey
+# becomes the alpha of a white piece.
+# frame LOOK ALPHA0 .. ALPHA7
+frame() {
+  local look=$1
+  shift
+  local profile="$*"
+  awk -v p="$profile" -v w=1 'BEGIN { split(p, a, " "); print "P2\n" w " 8\n255"; for (y = 0; y < 8; ++y) print a[y + 1] }' |
+    convert pgm:- -background white -alpha shape -strip -define png:exclude-chunks=date,time "PNG32:$display/side_$look.png"
+  awk -v p="$profile" 'BEGIN {
+      split(p, a, " "); print "P2\n8 8\n255"
+      for (y = 0; y < 8; ++y) {
+        line = ""
+        for (x = 0; x < 8; ++x) {
+          dx = 8 - (x + 0.5); dy = 8 - (y + 0.5)
+          depth = 8 - sqrt(dx * dx + dy * dy)
+          if (depth <= -0.5) v = 0
+          else {
+            row = int(depth < 0 ? 0 : depth); if (row > 7) row = 7
+            v = a[row + 1]
+            if (depth < 0.5) v = int(v * (depth + 0.5) + 0.5)
+          }
+          line = line (x ? " " : "") v
+        }
+        print line
+      }
+    }' |
+    convert pgm:- -background white -alpha shape -strip -define png:exclude-chunks=date,time "PNG32:$display/corner_$look.png"
 }
-side() {
-  local last=$(($3 - 1))
-  draw "$display/side_$1.png" -size 1x8 "xc:#FFFFFF$2" -fill white -draw "rectangle 0,0 0,$last"
-}
-for look in "off_up 00 2" "off_down 00 3" "on_up A5 2" "on_down FF 3" "fill_up 99 1" "fill_down FF 1"; do
-  set -- $look
-  corner "$1" "$2" "$3"
-  side "$1" "$2" "$3"
-done
+# A plain frame (interior clear): a 2-pixel rim and a glow fading inwards;
+# pressed, a 3-pixel rim and a deeper shade.
+frame off_up 255 255 96 40 16 6 0 0
+frame off_down 255 255 255 128 72 36 14 0
+# Switched on (interior 165, pressed 255): a rim, a dark groove, then a face
+# that is brighter at its edge and settles to the interior.
+frame on_up 255 255 112 216 196 182 172 165
+frame on_down 255 255 255 150 208 232 248 255
+# The tracks' fill (153, pressed 255): a thin rim over a shaded inner wall.
+frame fill_up 255 88 112 132 146 153 153 153
+frame fill_down 255 168 208 232 248 255 255 255
 # The caption panel's curved corner, 12 x 12: the panel's alpha (153) inside the arc.
 draw "$display/corner_caption.png" -size 12x12 xc:none -fill "#FFFFFF99" -stroke none -draw "circle 12,12 12,0"
 
@@ -111,8 +143,12 @@ face() {
   draw "$out" "${args[@]}"
 }
 # The looks of one edition in a folder: push buttons 64 x 40 (off and on, up
-# and down), LED buttons 64 x 48, wide 96 x 48 and menu 80 x 28 (up and
-# down) and the fader cap 47 x 22.
+# and down), LED buttons 39 x 40, wide 78 x 40 and menu 80 x 43 (up and
+# down) and the fader cap 47 x 22. The LED buttons fit the main screen's
+# blocks: two wide ones side by side in the programmer buttons' 158 pixels
+# and five rows in their 204, a wide key as wide as two keys of the keypad,
+# one key in the 60-pixel strips beside the display, one row of keys every
+# 43 pixels in the edit strip; a menu button is as high as the tab row.
 # looks FOLDER BODY_LIGHT BODY_DARK LIT_LIGHT LIT_DARK GLOW LINE
 looks() {
   local folder=$1 light=$2 dark=$3 litLight=$4 litDark=$5 glow=$6 line=$7
@@ -120,12 +156,12 @@ looks() {
   face "$folder/button_off_down.png" 64 40 "$dark" "$light" 1 -
   face "$folder/button_on_up.png" 64 40 "$litLight" "$litDark" 0 "$glow"
   face "$folder/button_on_down.png" 64 40 "$litDark" "$litLight" 1 "$glow"
-  face "$folder/button_up.png" 64 48 "$light" "$dark" 0 -
-  face "$folder/button_down.png" 64 48 "$dark" "$light" 1 -
-  face "$folder/button_wide_up.png" 96 48 "$light" "$dark" 0 -
-  face "$folder/button_wide_down.png" 96 48 "$dark" "$light" 1 -
-  face "$folder/button_menu_up.png" 80 28 "$light" "$dark" 0 -
-  face "$folder/button_menu_down.png" 80 28 "$dark" "$light" 1 -
+  face "$folder/button_up.png" 39 40 "$light" "$dark" 0 -
+  face "$folder/button_down.png" 39 40 "$dark" "$light" 1 -
+  face "$folder/button_wide_up.png" 78 40 "$light" "$dark" 0 -
+  face "$folder/button_wide_down.png" 78 40 "$dark" "$light" 1 -
+  face "$folder/button_menu_up.png" 80 43 "$light" "$dark" 0 -
+  face "$folder/button_menu_down.png" 80 43 "$dark" "$light" 1 -
   # The cap: a bevelled handle with grooves and a bright centre line across
   # its middle (rows 10 to 12), the line the operator reads the level at.
   draw "$folder/cap.png" -size 47x22 xc:none -fill "#0a0a0a" -draw "roundrectangle 0,0 46,21 3,3" \

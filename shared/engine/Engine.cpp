@@ -12,6 +12,7 @@
 #include "engine/dashboards/DashboardSlots.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
+#include "engine/matrix/MatrixSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/selection/SelectionFixtureSlot.h"
@@ -121,14 +122,14 @@ constexpr PartMaker kPartMakers[] = {
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask
-    nullptr, // SelectionLayer
+    MakeSelectionLayerSlot,
     MakeProgrammerPart,
     nullptr, // CueManager
     nullptr, // PlaybackManager
     MakeFileBrowserPart,
     MakeFileManagerPart,
     nullptr, // TempoClock
-    nullptr, // Matrix
+    MakeMatrixSlot,
     nullptr, // MidiManager
     MakeActionManagerSlot,
     MakePatternManagerSlot,
@@ -696,6 +697,7 @@ void CEngine::Relay(const CMacro& macro)
             if (CEnginePart* fixture = Find(Slot::FixtureManager, macro)) {
                 React(Slot::GroupManager, EEngineEvent::RefreshFixture, fixture);
                 React(Slot::SelectionFixture, EEngineEvent::RefreshFixture, fixture);
+                React(Slot::Matrix, EEngineEvent::RefreshFixture, fixture);
             }
         } else if (n == NOTIFY_CLASS) {
             CEnginePart* fixture = Find(Slot::FixtureManager, macro);

@@ -231,10 +231,18 @@ TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
     EXPECT_TRUE(Near(at("soft icon disabled", 51, 0), ground, ground, ground));
     EXPECT_TRUE(Near(at("soft icon disabled", 50, 0), text, text, text));
     // LED buttons: the red lamp, and no lamp where none was set.
-    EXPECT_TRUE(Near(at("led on", 32, 32), 255, 0, 0));
-    EXPECT_TRUE(Near(at("led on pressed", 32, 33), 255, 0, 0));
-    EXPECT_FALSE(Near(at("led none", 32, 32), 255, 0, 0));
-    EXPECT_FALSE(Near(at("led off", 32, 32), 255, 0, 0));
+    // The lamp's middle: centred across the button, 2 rows below its top at
+    // y 30 (one lower while pressed).
+    const auto middle = [&](const std::string& name) {
+        for (const gallery::Cell& cell : cells)
+            if (cell.name == name)
+                return cell.area->GetWidth() / 2;
+        return 0;
+    };
+    EXPECT_TRUE(Near(at("led on", middle("led on"), 32), 255, 0, 0));
+    EXPECT_TRUE(Near(at("led on pressed", middle("led on pressed"), 33), 255, 0, 0));
+    EXPECT_FALSE(Near(at("led none", middle("led none"), 32), 255, 0, 0));
+    EXPECT_FALSE(Near(at("led off", middle("led off"), 32), 255, 0, 0));
     // Their looks are blended: the rounded corners show the ground, not black.
     for (const char* led : {"led none", "led off", "led on", "led on pressed", "led wide", "led menu"}) {
         for (const gallery::Cell& cell : cells) {
@@ -246,6 +254,10 @@ TEST_F(GalleryTest, ScreenshotShowsEveryWidgetStateInTheColoursOfTheRules)
                 EXPECT_TRUE(Near(at(led, x, y), ground, ground, ground)) << led << " corner " << x << "," << y;
         }
     }
+    // A glyph's empty parts show the ground: no black box round the check.
+    for (const char* image : {"image fitted", "image not fitted"})
+        for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+            EXPECT_TRUE(Near(at(image, x, y), ground, ground, ground)) << image << " " << x << "," << y;
     // The caption bar: its panel is the text colour at alpha 153 over black.
     EXPECT_TRUE(Near(at("caption", 45, 100), Over(text, 153, 0), Over(text, 153, 0), Over(text, 153, 0)));
     // Group boxes: the frame in the text colour 4 pixels down, the ground inside.

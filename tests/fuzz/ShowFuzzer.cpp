@@ -3,11 +3,11 @@
 // as the file manager does over its engine ticks; the file browser's look at
 // the file (edition and "readonly") reads it too.
 //
-// The universes, the fixtures, the groups, the actions and the patterns are
-// read by their real owners: a universe manager, a fixture manager over a
-// personality library of the shipped files and our test manufacturer, a group
-// manager over that patch, an action manager without links and a pattern
-// library. Every other section gets a stand-in here
+// The universes, the fixtures, the groups, the actions, the patterns and the
+// matrix are read by their real owners: a universe manager, a fixture manager
+// over a personality library of the shipped files and our test manufacturer,
+// a group manager over that patch, an action manager without links, a
+// pattern library and a matrix heading that patch with its layers. Every other section gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -29,6 +29,8 @@
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManager.h"
 #include "engine/groups/GroupManagerSlot.h"
+#include "engine/matrix/Matrix.h"
+#include "engine/matrix/MatrixSlot.h"
 #include "engine/patterns/PatternManager.h"
 #include "engine/patterns/PatternSection.h"
 #include "engine/personality/PersManager.h"
@@ -42,6 +44,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +87,7 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 bool IsRealSection(const std::string& name)
 {
     return name == "universes" || name == "fixtures" || name == "groups" || name == "actions" ||
-           name == "patterns";
+           name == "patterns" || name == "matrix";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -228,6 +231,7 @@ CFixtureManager* g_fixtures = nullptr;
 CFixtureManagerLookup* g_patch = nullptr;
 CGroupManager* g_groups = nullptr;
 CPatternManager* g_patterns = nullptr;
+CMatrix* g_matrix = nullptr;
 CPersManager* g_personalities = nullptr;
 CActionManager* g_actions = nullptr;
 std::string g_path;
@@ -279,7 +283,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     parts.universes = g_universes;
     g_fixtures->Init(parts);
     g_owners->AttachReal(*g_sections, "universes", MakeUniverseSection(g_universes));
-    g_owners->AttachReal(*g_sections, "fixtures", MakeFixtureSection(g_fixtures));
+    // Without an engine to relay it, the matrix members let go of the
+    // fixtures here before the patch deletes them.
+    CShowSection fixtureSection = MakeFixtureSection(g_fixtures);
+    const auto releaseMembers = [] {
+        if (g_matrix)
+            for (int32_t i = 0; i < g_fixtures->GetAllCount(); ++i)
+                g_matrix->ReleaseFixture(g_fixtures->GetAllItem(i));
+    };
+    for (std::function<void()>* call : {&fixtureSection.empty, &fixtureSection.reset})
+        *call = [releaseMembers, deleteAll = *call] {
+            releaseMembers();
+            deleteAll();
+        };
+    g_owners->AttachReal(*g_sections, "fixtures", fixtureSection);
     g_patch = new CFixtureManagerLookup(g_fixtures);
     g_groups = new CGroupManager(nullptr, g_patch);
     g_groups->Init(nullptr);
@@ -288,6 +305,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_owners->AttachReal(*g_sections, "actions", MakeActionSection(g_actions));
     g_patterns = new CPatternManager(nullptr);
     g_owners->AttachReal(*g_sections, "patterns", MakePatternSection(g_patterns));
+    g_matrix = new CMatrix(nullptr);
+    g_matrix->Init(g_fixtures, nullptr);
+    // Four full-size layers at most: each has five images of its size.
+    g_matrix->SetLayerPixelBudget(4u * 1024u * 1024u);
+    g_owners->AttachReal(*g_sections, "matrix", MakeMatrixSection(g_matrix));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }

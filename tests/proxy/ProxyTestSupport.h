@@ -29,8 +29,8 @@ class TestEngine : public CEngine
 public:
     using CEngine::PartFactory;
 
-    TestEngine(const PartFactory& makePart, bool startThread)
-        : CEngine(CEngineHost{}, makePart, CSchedulerTiming::System())
+    TestEngine(const PartFactory& makePart, bool startThread, const CEngineHost& host = CEngineHost{})
+        : CEngine(host, makePart, CSchedulerTiming::System())
     {
         if (startThread)
             StartThread();

@@ -72,6 +72,9 @@ void CProgrammer::DeleteAllQuietly()
     while (!m_streams.empty()) {
         std::unique_ptr<CProgrammerStream> last = std::move(m_streams.back());
         m_streams.pop_back();
+        const auto found = m_byFixture.find(last->GetFixture());
+        if (found != m_byFixture.end() && found->second == last.get())
+            m_byFixture.erase(found);
         last.reset();
     }
 }
@@ -204,18 +207,16 @@ CProgrammerStream* CProgrammer::GetStream(uint32_t position) const
 
 CProgrammerStream* CProgrammer::FindStream(const CFixtureSub* fixture) const
 {
-    const int32_t index = FindStreamIndex(fixture);
-    return index < 0 ? nullptr : m_streams[static_cast<size_t>(index)].get();
+    if (!fixture)
+        return nullptr;
+    const auto found = m_byFixture.find(fixture);
+    return found == m_byFixture.end() ? nullptr : found->second;
 }
 
 int32_t CProgrammer::FindStreamIndex(const CFixtureSub* fixture) const
 {
-    if (!fixture)
-        return -1;
-    for (size_t i = 0; i < m_streams.size(); ++i)
-        if (m_streams[i]->GetFixture() == fixture)
-            return static_cast<int32_t>(i);
-    return -1;
+    const CProgrammerStream* stream = FindStream(fixture);
+    return stream ? IndexOfStream(stream) : -1;
 }
 
 int32_t CProgrammer::IndexOfStream(const CProgrammerStream* stream) const
@@ -276,6 +277,8 @@ CProgrammerStream* CProgrammer::AddStream(CFixtureSub* fixture)
 {
     m_streams.push_back(std::make_unique<CProgrammerStream>(this, fixture, m_blind));
     CProgrammerStream* stream = m_streams.back().get();
+    if (fixture)
+        m_byFixture.emplace(fixture, stream);
     ReportCount();
     return stream;
 }
@@ -287,6 +290,17 @@ void CProgrammer::RemoveStream(CProgrammerStream* stream)
         return;
     std::unique_ptr<CProgrammerStream> taken = std::move(m_streams[static_cast<size_t>(index)]);
     m_streams.erase(m_streams.begin() + index);
+    const CFixtureSub* fixture = taken->GetFixture();
+    const auto found = m_byFixture.find(fixture);
+    if (found != m_byFixture.end() && found->second == stream) {
+        // A later stream of the same item, if one was added, becomes its first.
+        m_byFixture.erase(found);
+        for (const auto& other : m_streams)
+            if (other->GetFixture() == fixture) {
+                m_byFixture.emplace(fixture, other.get());
+                break;
+            }
+    }
     taken.reset();
     ReportCount();
 }

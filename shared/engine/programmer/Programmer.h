@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CCueLink;
@@ -113,6 +114,8 @@ private:
     CFixtureLookup* m_fixtures;
     CSelectedItems* m_selection;
     std::vector<std::unique_ptr<CProgrammerStream>> m_streams;
+    // Each programmed item's first stream in stream order.
+    std::unordered_map<const CFixtureSub*, CProgrammerStream*> m_byFixture;
     bool m_blind = false;
     CProgrammerPanel* m_panel = nullptr;
     CProgrammerLinks m_links;

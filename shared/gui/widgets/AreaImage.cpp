@@ -18,7 +18,12 @@ CAreaImage* CAreaImage::CAreaImageOfGlyph(CArea2* parent, const std::string& pag
     CQuorvixImage picture;
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
         picture = glyphs->GetImage(pageName, glyphName, 32);
-    return new CAreaImage(parent, picture, fit, CColourRgba(0u));
+    // A glyph is drawn on the ground of the area it stands in. The render
+    // pass fills an area with its own background before drawing it, alpha
+    // included, so a transparent background would put the glyph in a black
+    // box; without a parent there is no ground and it stays transparent.
+    const CColourRgba ground = parent ? parent->GetBackgroundColour() : CColourRgba(0u);
+    return new CAreaImage(parent, picture, fit, ground);
 }
 
 CAreaImage* CAreaImage::CAreaImageOfImage(CArea2* parent, const CQuorvixImage& image, std::int32_t fit)

@@ -11,8 +11,9 @@
 class CAreaImage : public CArea2
 {
 public:
-    // The glyph at size 32 (nearest width 64) on a transparent background;
-    // with fit the area takes the picture's size.
+    // The glyph at size 32 (nearest width 64) on the parent's background
+    // (transparent without a parent); with fit the area takes the picture's
+    // size.
     static CAreaImage* CAreaImageOfGlyph(CArea2* parent, const std::string& pageName, const std::string& glyphName,
                                          std::int32_t fit);
     // A copy of the image on the background (48, 48, 48).

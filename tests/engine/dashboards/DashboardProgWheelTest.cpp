@@ -8,6 +8,8 @@
 #include "engine/programmer/ProgrammerChange.h"
 #include "engine/programmer/ProgrammerStream.h"
 #include "engine/selection/SelectionFixture.h"
+#include "engine/universes/Universe.h"
+#include "engine/universes/UniverseManager.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/geometry/Coordinate.h"
 
@@ -223,6 +225,39 @@ TEST_F(WheelTest, ComponentsByWheelNumber)
     EXPECT_FLOAT_EQ(CDashboardProgWheel::ComponentOf(0, 1, position).GetFloat(), -0.25f);
     EXPECT_EQ(CDashboardProgWheel::ComponentOf(0, 9, position).GetKind(), position.GetKind());
     EXPECT_EQ(CDashboardProgWheel::ComponentOf(3, 0, CArgument::CArgumentOfFloat(0.2f)).GetFloat(), 0.2f);
+}
+
+} // namespace
+
+namespace {
+
+// The factory test spot's 8-bit dimmer (offset 5) takes a value set for the
+// selection, and the dimmer wheel of the Beam page both shows and turns it.
+TEST_F(WheelTest, TheTestSpotsDimmerTakesValuesForTheSelection)
+{
+    rig.Patch(testpersonalities::kSpot16, 2);
+    Selection().SelectAll();
+    ASSERT_EQ(Selection().GetCount(), 2u);
+    Programmer().SetValueForSelection(3, CArgument::CArgumentOfFloat(0.5f));
+    ASSERT_TRUE(Programmer().IsAttributeProgrammed(3));
+    ASSERT_EQ(Programmer().GetCount(), 2u);
+    rig.Tick();
+    const auto levels = [this](int32_t fixture) {
+        const uint32_t start = rig.patched.fixtures->GetFixture(fixture)->GetAddress().GetStartChannel();
+        return static_cast<int>(rig.patched.universes->GetUniverse(0)->GetLevels()[start - 1 + 5]);
+    };
+    EXPECT_EQ(levels(0), 127);
+    EXPECT_EQ(levels(1), 127);
+
+    Panel().SetAttributeGroup(0);
+    Refresh();
+    ASSERT_EQ(Wheel(0).GetCount(), 2u) << "one value per selected fixture";
+    EXPECT_FLOAT_EQ(Wheel(0).GetValue(0).GetFloat(), 0.5f);
+    EXPECT_FLOAT_EQ(Wheel(0).GetValue(1).GetFloat(), 0.5f);
+    Wheel(0).SetValue(CArgument::CArgumentOfFloat(1.0f));
+    rig.Tick();
+    EXPECT_EQ(levels(0), 255);
+    EXPECT_EQ(levels(1), 255);
 }
 
 } // namespace

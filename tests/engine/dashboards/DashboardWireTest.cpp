@@ -17,8 +17,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using enginetest::TestEngine;
@@ -36,13 +38,15 @@ protected:
             GTEST_SKIP() << "no private network namespace";
     }
 
-    // The levels of the dimmer channels in the newest Art-Net packet.
-    std::vector<int> NewestDimmers(const nettest::PacketCapture& capture)
+    // The levels of the dimmer channels in one ArtDMX packet tshark decoded
+    // as universe 0 (the fields universe and UDP payload, whose DMX data
+    // follow the 18 bytes of the header); empty for any other.
+    std::vector<int> Dimmers(const std::string& line) const
     {
-        const auto lines = capture.Fields("-Y artnet.output", {"udp.payload"});
-        if (lines.empty())
+        const std::vector<std::string> fields = nettest::SplitTabs(line);
+        if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 36)
             return {};
-        const std::string data = lines.back().size() > 36 ? lines.back().substr(36) : std::string();
+        const std::string data = fields[1].substr(36);
         std::vector<int> levels;
         for (uint32_t channel : dimmers) {
             if (data.size() < 2 * (channel + 1))
@@ -52,16 +56,23 @@ protected:
         return levels;
     }
 
-    // Waits until the newest packet holds the levels; the last seen otherwise.
-    std::vector<int> WaitForDimmers(const nettest::PacketCapture& capture, const std::vector<int>& wanted)
+    // Waits until a packet decoded after the last wait holds the levels; the
+    // levels of the newest packet seen otherwise.
+    std::vector<int> WaitForDimmers(const std::vector<int>& wanted, int milliseconds = 30000)
     {
         std::vector<int> seen;
-        for (int i = 0; i < 300; ++i) {
-            seen = NewestDimmers(capture);
-            if (seen == wanted)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            for (const std::string& line : live.NewLines()) {
+                std::vector<int> levels = Dimmers(line);
+                if (levels.empty())
+                    continue;
+                seen = std::move(levels);
+                if (seen == wanted)
+                    return seen;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
         return seen;
     }
 
@@ -80,6 +91,7 @@ protected:
     }
 
     nettest::CapturedLog log;
+    nettest::LiveFields live;
     std::atomic<bool> found{false};
     std::array<uint32_t, 4> starts{};
     enginetest::PatchedParts patched;
@@ -87,9 +99,7 @@ protected:
     std::vector<uint32_t> dimmers;
 };
 
-// Not yet reliable on a loaded machine: each look at the capture runs tshark
-// over the whole file, and the waits run out before the levels are seen.
-TEST_F(DashboardWire, DISABLED_TypedLevelsThenGrandMasterAndBlackoutReachTheWire)
+TEST_F(DashboardWire, TypedLevelsThenGrandMasterAndBlackoutReachTheWire)
 {
     engine = std::make_unique<TestEngine>(
         [this](EPartSlot slot, CEngine& owner) {
@@ -139,26 +149,27 @@ TEST_F(DashboardWire, DISABLED_TypedLevelsThenGrandMasterAndBlackoutReachTheWire
     for (uint32_t start : starts)
         dimmers.push_back(start - 1);
 
-    nettest::PacketCapture capture;
-    ASSERT_TRUE(capture.Start("udp port 6454"));
-    ASSERT_EQ(WaitForDimmers(capture, {0, 0, 0, 0}), (std::vector<int>{0, 0, 0, 0}));
+    ASSERT_TRUE(live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
+    ASSERT_EQ(WaitForDimmers({0, 0, 0, 0}), (std::vector<int>{0, 0, 0, 0})) << live.Total() << " packets\n" << live.Log();
 
-    for (uint32_t key : {1u, 14u, 4u, 16u, 5u, 0u, 17u})
+    // The first Enter puts the prompt under the banner (as loading a show
+    // does); then 1 Thru 4 At 5 0 Enter.
+    for (uint32_t key : {17u, 1u, 14u, 4u, 16u, 5u, 0u, 17u})
         Key(key);
-    EXPECT_EQ(WaitForDimmers(capture, {127, 127, 127, 127}), (std::vector<int>{127, 127, 127, 127}));
+    EXPECT_EQ(WaitForDimmers({127, 127, 127, 127}), (std::vector<int>{127, 127, 127, 127}));
 
     Post(EObjectType::DashboardMaster, ECommand::SetLevel, 0, CArgument::CArgumentOfFloat(0.5f));
-    EXPECT_EQ(WaitForDimmers(capture, {63, 63, 63, 63}), (std::vector<int>{63, 63, 63, 63}));
+    EXPECT_EQ(WaitForDimmers({63, 63, 63, 63}), (std::vector<int>{63, 63, 63, 63}));
 
     Post(EObjectType::DashboardMaster, 490, 0, CArgument::CArgumentOfBool(true));
     Post(EObjectType::DashboardMaster, 490, 0, CArgument::CArgumentOfBool(false));
-    EXPECT_EQ(WaitForDimmers(capture, {0, 0, 0, 0}), (std::vector<int>{0, 0, 0, 0})) << "blackout";
+    EXPECT_EQ(WaitForDimmers({0, 0, 0, 0}), (std::vector<int>{0, 0, 0, 0})) << "blackout";
 
     Post(EObjectType::DashboardMaster, 490, 0, CArgument::CArgumentOfBool(true));
     Post(EObjectType::DashboardMaster, ECommand::SetLevel, 0, CArgument::CArgumentOfFloat(1.0f));
-    EXPECT_EQ(WaitForDimmers(capture, {127, 127, 127, 127}), (std::vector<int>{127, 127, 127, 127}))
+    EXPECT_EQ(WaitForDimmers({127, 127, 127, 127}), (std::vector<int>{127, 127, 127, 127}))
         << "both restored";
-    capture.Stop();
+    live.Stop();
     engine.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -140,6 +141,106 @@ private:
     pid_t m_pid = -1;
     std::string m_folder;
     std::string m_file;
+};
+
+// Decodes datagrams on lo as they arrive: one tshark prints the fields of
+// every packet the display filter matches, line by line, into a file, and
+// each look reads only what was added since the last. Cheap enough to poll
+// often on a loaded machine, where reading a growing capture file again at
+// every look is not.
+class LiveFields
+{
+public:
+    // False when tshark did not begin within 30 seconds.
+    bool Start(const std::string& captureFilter, const std::string& options, const std::vector<std::string>& fields)
+    {
+        char folder[] = "/tmp/stagorin-live-XXXXXX";
+        if (!mkdtemp(folder))
+            return false;
+        m_folder = folder;
+        m_output = m_folder + "/fields.txt";
+        const std::string log = m_folder + "/tshark.log";
+        std::string command = "exec tshark -l -n -i lo -f '" + captureFilter + "' " + options +
+                              " -T fields -E separator=/t";
+        for (const std::string& field : fields)
+            command += " -e " + field;
+        command += " >" + m_output + " 2>" + log;
+        m_pid = fork();
+        if (m_pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_pid < 0)
+            return false;
+        for (int i = 0; i < 3000; ++i) {
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find("Capturing on") != std::string::npos) {
+                // The capture filter is attached when the message appears; give it a moment.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The whole lines printed since the last call, oldest first.
+    std::vector<std::string> NewLines()
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(m_output, std::ios::binary);
+        if (!in)
+            return lines;
+        in.seekg(static_cast<std::streamoff>(m_read));
+        std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t begin = 0;
+        for (std::size_t end = chunk.find('\n'); end != std::string::npos; end = chunk.find('\n', begin)) {
+            lines.push_back(chunk.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        // A line tshark is still writing waits for the next look.
+        m_read += begin;
+        m_total += lines.size();
+        return lines;
+    }
+
+    // Lines read so far.
+    std::size_t Total() const { return m_total; }
+
+    // What tshark said on its error output (shown when a wait fails).
+    std::string Log() const
+    {
+        std::ifstream in(m_folder + "/tshark.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGINT);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+    ~LiveFields()
+    {
+        Stop();
+        if (!m_folder.empty())
+            RunCommand("rm -rf '" + m_folder + "'");
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_folder;
+    std::string m_output;
+    std::size_t m_read = 0;
+    std::size_t m_total = 0;
 };
 
 inline std::vector<std::string> SplitTabs(const std::string& line)

@@ -6,6 +6,10 @@ Python floats (the C library's double functions) for the rest.
   PatternModel.py frames   one line per render state:
       type W H phase custom2 custom3 turn x y intensity colour background
       bounce renders frameSeconds | RRGGBBAA... of every pixel, row by row
+  PatternModel.py frame type W H time period custom2 custom3 turn x y
+                           intensity RRGGBBAA   one render from a fresh state
+                           on an opaque black image, background black:
+                           RRGGBBAA... of every pixel
   PatternModel.py rotate   one line per case: W H turn | pixels after the turn
   PatternModel.py blur W H k IN OUT   OpenCV's Gaussian blur of the BGR bytes
                                       in IN with a (2k+1) square kernel into OUT
@@ -572,6 +576,17 @@ def frames():
     print("\n".join(out))
 
 
+def frame():
+    kind, w, h = (int(v) for v in sys.argv[2:5])
+    time, period, c2, c3, turn, x, y, intensity = (float(v) for v in sys.argv[5:13])
+    colour = tuple(bytes.fromhex(sys.argv[13]))
+    s = State(time=time, period=period, c2=f32(c2), c3=f32(c3), turn=f32(turn), x=x, y=y, intensity=f32(intensity),
+              colour=colour, background=BLACK, bounce=False, frame_seconds=f32(0))
+    img = Image(w, h)
+    GENERATORS[kind](s, img)
+    print(img.hex())
+
+
 def rotate():
     """The image turned about its centre into a square of the larger side,
     nearest pixel, by (1 - turn) of a full turn, transparent black outside;
@@ -618,4 +633,4 @@ def hues():
 
 
 if __name__ == "__main__":
-    {"frames": frames, "rotate": rotate, "blur": blur, "hues": hues}[sys.argv[1]]()
+    {"frames": frames, "frame": frame, "rotate": rotate, "blur": blur, "hues": hues}[sys.argv[1]]()

@@ -387,6 +387,51 @@ TEST_F(ProgrammerTest, ReadingTheSelectionsProgrammedAttributes)
     EXPECT_EQ(programmer.GetFirstValue(kDimmer).GetKind(), ArgumentKind::Unknown);
 }
 
+// The lookup by item follows every way a stream comes and goes: the first
+// stream of an item in stream order is the one found, positions shift as
+// streams before it go, and a stream removed, cleared or knocked out is no
+// longer found.
+TEST_F(ProgrammerTest, FindingAStreamByItsItemFollowsAddingAndRemoving)
+{
+    RigFixture* spot1 = patch.Fixture(0);
+    RigFixture* spot2 = patch.Fixture(1);
+    RigFixture* sub = patch.Sub(0, 1);
+    Select({spot1, spot2, sub});
+    programmer.SetValueForSelection(kDimmer, Level(0.5f));
+    EXPECT_EQ(programmer.FindStream(nullptr), nullptr);
+    EXPECT_EQ(programmer.FindStreamIndex(nullptr), -1);
+    EXPECT_EQ(programmer.FindStreamIndex(sub), 2);
+
+    // A second stream of the same item is found only once the first goes.
+    CProgrammerStream* first = programmer.FindStream(spot2);
+    CProgrammerStream* second = programmer.AddStream(spot2);
+    EXPECT_EQ(programmer.FindStream(spot2), first);
+    programmer.RemoveStream(first);
+    EXPECT_EQ(programmer.FindStream(spot2), second);
+    EXPECT_EQ(programmer.FindStreamIndex(sub), 1);
+    EXPECT_EQ(programmer.FindStreamIndex(spot2), 2);
+    programmer.RemoveStream(second);
+    EXPECT_EQ(programmer.FindStream(spot2), nullptr);
+
+    // Knocked out, cleared and programmed again.
+    programmer.KnockoutAttribute(kDimmer);
+    EXPECT_EQ(programmer.FindStream(spot1), nullptr);
+    EXPECT_EQ(programmer.FindStream(sub), nullptr);
+    Select({sub});
+    programmer.SetValueForSelection(kDimmer, Level(0.25f));
+    ASSERT_NE(programmer.FindStream(sub), nullptr);
+    EXPECT_FLOAT_EQ(programmer.FindStream(sub)->FindChange(kDimmer)->GetValue().GetFloat(), 0.25f);
+    EXPECT_TRUE(programmer.IsAttributeProgrammed(kDimmer));
+    programmer.ClearAll();
+    EXPECT_EQ(programmer.FindStream(sub), nullptr);
+    EXPECT_FALSE(programmer.IsAttributeProgrammed(kDimmer));
+    Select({spot1});
+    programmer.SetValueForSelection(kZoom, Level(0.75f));
+    EXPECT_EQ(programmer.FindStreamIndex(spot1), 0);
+    programmer.Close();
+    EXPECT_EQ(programmer.FindStream(spot1), nullptr);
+}
+
 // The commands of the user interface, addressed by positions.
 TEST_F(ProgrammerTest, CommandsAddressFixturesAndStreamsByPosition)
 {

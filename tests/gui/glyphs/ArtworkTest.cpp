@@ -97,9 +97,9 @@ std::vector<Expected> LookedUpImages()
     // The looks every edition has of its own, and the shared ones.
     const std::vector<Expected> looks = {
         {"button_off_up", 64, 40},   {"button_off_down", 64, 40},  {"button_on_up", 64, 40},
-        {"button_on_down", 64, 40},  {"button_up", 64, 48},        {"button_down", 64, 48},
-        {"button_wide_up", 96, 48},  {"button_wide_down", 96, 48}, {"button_menu_up", 80, 28},
-        {"button_menu_down", 80, 28}, {"cap", 47, 22},
+        {"button_on_down", 64, 40},  {"button_up", 39, 40},        {"button_down", 39, 40},
+        {"button_wide_up", 78, 40},  {"button_wide_down", 78, 40}, {"button_menu_up", 80, 43},
+        {"button_menu_down", 80, 43}, {"cap", 47, 22},
     };
     for (const char* folder : {"skin/", "skin/Stagorin/", "skin/StagorinPro/"})
         for (const Expected& look : looks)

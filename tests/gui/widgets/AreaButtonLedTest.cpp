@@ -47,7 +47,7 @@ TEST_F(AreaButtonLedTest, TakesTheSizeOfItsDownImage)
         bool menu;
         int width;
         int height;
-    } cases[] = {{false, false, 64, 48}, {true, false, 96, 48}, {false, true, 80, 28}, {true, true, 80, 28}};
+    } cases[] = {{false, false, 39, 40}, {true, false, 78, 40}, {false, true, 80, 43}, {true, true, 80, 43}};
     for (const auto& c : cases) {
         CAreaButtonLed button(&m_root, c.wide, c.menu);
         EXPECT_EQ(button.GetName(), "CAreaButtonLed");
@@ -100,26 +100,27 @@ bool IsRed(const CColourRgba& pixel)
 TEST_F(AreaButtonLedTest, TheLampIsDrawnOnlyOnceSetAndMovesDownWhenPressed)
 {
     CAreaButtonLed* button = CAreaButtonLed::CreateInto(&m_root, false, false);
-    // The lamp, 12 x 6, lies at (32 - 6, 30): its middle is (32, 32).
+    // The lamp, 12 x 6, lies at (w/2 - 6, 30): its middle is (w/2, 32).
+    const std::uint32_t x = std::uint32_t(button->GetWidth() / 2);
     EXPECT_EQ(button->GetLedColour().GetValue(), 0u);
     const CQuorvixImage none = widget_test::RenderAlone(*button);
-    EXPECT_FALSE(IsRed(none.GetPixelXY(32, 32)));
+    EXPECT_FALSE(IsRed(none.GetPixelXY(x, 32)));
 
     button->SetLed(false);
     const CQuorvixImage off = widget_test::RenderAlone(*button);
-    EXPECT_NE(off.GetPixelXY(32, 32), none.GetPixelXY(32, 32));
-    EXPECT_FALSE(IsRed(off.GetPixelXY(32, 32)));
+    EXPECT_NE(off.GetPixelXY(x, 32), none.GetPixelXY(x, 32));
+    EXPECT_FALSE(IsRed(off.GetPixelXY(x, 32)));
 
     button->SetLed(true);
     const CQuorvixImage on = widget_test::RenderAlone(*button);
-    EXPECT_EQ(on.GetPixelXY(32, 32), CColourRgba(255, 0, 0, 255));
-    EXPECT_TRUE(IsRed(on.GetPixelXY(32, 34)));
-    EXPECT_FALSE(IsRed(on.GetPixelXY(32, 36)));
+    EXPECT_EQ(on.GetPixelXY(x, 32), CColourRgba(255, 0, 0, 255));
+    EXPECT_TRUE(IsRed(on.GetPixelXY(x, 34)));
+    EXPECT_FALSE(IsRed(on.GetPixelXY(x, 36)));
 
     button->SetPressed(true);
     const CQuorvixImage pressed = widget_test::RenderAlone(*button);
-    EXPECT_TRUE(IsRed(pressed.GetPixelXY(32, 35)));
-    EXPECT_FALSE(IsRed(pressed.GetPixelXY(32, 30)));
+    EXPECT_TRUE(IsRed(pressed.GetPixelXY(x, 35)));
+    EXPECT_FALSE(IsRed(pressed.GetPixelXY(x, 30)));
     // Only the look changed: SetPressed from code calls nothing.
     EXPECT_EQ(TakeSounds(), "");
 }
@@ -227,7 +228,7 @@ TEST_F(AreaButtonLedTest, WithoutALampTheCaptionIsCentred)
             }
     ASSERT_GE(top, 0);
     // Capital letters sit a little above the line's middle.
-    EXPECT_NEAR((top + bottom) / 2.0, 24, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, button->GetHeight() / 2, 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/widgets/AreaImage.h"
 
 #include "WidgetTestSupport.h"
+#include "gui/TextureAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,33 @@ TEST_F(AreaImageTest, GlyphAtTwiceTheSizeFittedOrNot)
     std::unique_ptr<CAreaImage> missing(CAreaImage::CAreaImageOfGlyph(&m_root, "display", "nothing", 1));
     EXPECT_EQ(missing->GetWidth(), 0);
     EXPECT_EQ(missing->GetHeight(), 0);
+}
+
+// A glyph's transparent parts show the ground of the area it stands in, fitted
+// or not: no box of another colour around the drawing.
+TEST_F(AreaImageTest, AGlyphShowsItsParentsGroundAroundIt)
+{
+    const CColourRgba ground(40, 80, 120, 255);
+    CArea2 parent(nullptr, false, 200, 100);
+    parent.SetBackgroundColour(ground);
+    parent.SetVisible(true);
+    for (std::int32_t fit : {1, 0}) {
+        SCOPED_TRACE(fit);
+        CAreaImage* glyph = CAreaImage::CAreaImageOfGlyph(&parent, "display", "check", fit);
+        parent.AddChild(glyph);
+        glyph->SetRect(CRect(10, 10, 64, 64));
+        CQuorvixImage screen(200, 100);
+        CTextureAdapter view(screen);
+        parent.Render(view, CPoint(), true);
+        // The check's corners are empty, its stroke crosses the middle row.
+        for (const auto& [x, y] : {std::pair{10u, 10u}, {73u, 10u}, {10u, 73u}, {73u, 73u}})
+            EXPECT_EQ(screen.GetPixelXY(x, y), ground) << x << "," << y;
+        int drawn = 0;
+        for (std::uint32_t x = 10; x < 74; ++x)
+            drawn += screen.GetPixelXY(x, 42) != ground ? 1 : 0;
+        EXPECT_GT(drawn, 4);
+        parent.DeleteChild(glyph);
+    }
 }
 
 TEST_F(AreaImageTest, FittedPicturesAreScaledAndOthersCopied)

@@ -14,6 +14,7 @@
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/fixtures/PrxPersonalityName.h"
 #include "support/TestPersonalities.h"
+#include "utils/system/ProgramVersion.h"
 
 #include <chrono>
 #include <functional>
@@ -91,7 +92,7 @@ public:
                   }
                   return part;
               },
-              true)
+              true, DeskHost())
         , hub(&engine, ProxyFactory())
     {
         engine.SetProxy(&hub);
@@ -105,6 +106,16 @@ public:
         }
     }
     ~MainScreenEngine() { engine.SetProxy(nullptr); }
+
+    // The edition and version the desk hands its engine, so that the
+    // command line greets the operator as the desk does.
+    static CEngineHost DeskHost()
+    {
+        CEngineHost host;
+        host.files.editionName = "StagorinPro";
+        host.files.version = GetProgramVersion();
+        return host;
+    }
 
     // Plays the user-interface side (deliveries, the hub's tick and the
     // given per-frame work) until the condition holds; false when it never does.

@@ -96,6 +96,9 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
         order.push_back(tab);
     for (int tab : order) {
         auto* button = new CAreaButtonLed(this, false, true);
+        // The tabs stand on the band, not on the black of the windows: their
+        // rounded corners show the band's grey.
+        button->SetBackgroundColour(kBand);
         button->SetOnPress(this, &CAreaDisplay::OnTabPress);
         button->SetOnRelease(this, &CAreaDisplay::OnTabRelease);
         AddChild(button);

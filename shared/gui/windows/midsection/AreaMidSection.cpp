@@ -32,9 +32,12 @@ void CAreaMidSection::Layout()
             m_bankButtons->SetVisible(false);
             m_bankButtons->SetRect(CRect(0, 0, width, bankHeight));
         }
+        // Both start 2 pixels down with 2 pixels between them, and end at the
+        // section's right and bottom edges: nothing of them lies outside it,
+        // where the drawing would cut it off.
         const std::int32_t third = width / 3;
-        m_programmerButtons->SetRect(CRect(width - third + 2, 2, third, height));
-        m_commandLine->SetRect(CRect(0, 2, width - m_programmerButtons->GetWidth(), height));
+        m_programmerButtons->SetRect(CRect(width - third, 2, third, height - 2));
+        m_commandLine->SetRect(CRect(0, 2, width - m_programmerButtons->GetWidth() - 2, height - 2));
         return;
     }
     if (m_bankButtons) {

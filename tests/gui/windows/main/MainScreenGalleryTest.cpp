@@ -12,16 +12,22 @@
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaClipboard.h"
+#include "gui/widgets/AreaLabel.h"
 #include "gui/windows/main/AreaMain.h"
+#include "gui/windows/midsection/AreaCommandLine.h"
+#include "gui/windows/midsection/AreaMidSection.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "support/RunCommand.h"
+#include "utils/system/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace mainscreen_test;
 namespace fs = std::filesystem;
@@ -80,6 +86,57 @@ CRect InMain(const CArea2& area)
     return rect;
 }
 
+// The visible LED buttons of the tree under the area, with their rectangles
+// on the screen and whether they lie wholly inside the part of the screen
+// that the areas above them leave to draw in (each cuts its children off at
+// its own edges).
+struct SPlacedButton
+{
+    const CArea2* button;
+    CRect rect;
+    bool whole;
+};
+
+CRect Common(const CRect& a, const CRect& b)
+{
+    const int left = std::max(a.GetX(), b.GetX());
+    const int top = std::max(a.GetY(), b.GetY());
+    const int right = std::min(a.GetRight(), b.GetRight());
+    const int bottom = std::min(a.GetBottom(), b.GetBottom());
+    return CRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void CollectButtons(const CArea2& area, const CPoint& origin, const CRect& clip, std::vector<SPlacedButton>& out)
+{
+    for (int i = 0; i < area.GetChildCount(); ++i) {
+        const CArea2* child = area.GetChild(i);
+        if (!child->IsVisible())
+            continue;
+        const CRect at(origin.GetX() + child->GetX(), origin.GetY() + child->GetY(), child->GetWidth(),
+                       child->GetHeight());
+        if (child->GetName() == "CAreaButtonLed")
+            out.push_back({child, at, Common(at, clip) == at});
+        CollectButtons(*child, at.GetOrigin(), Common(at, clip), out);
+    }
+}
+
+bool Overlap(const CRect& a, const CRect& b)
+{
+    return a.GetX() < b.GetRight() && b.GetX() < a.GetRight() && a.GetY() < b.GetBottom() &&
+           b.GetY() < a.GetBottom();
+}
+
+// Pixels of the rectangle that differ from the colour.
+int PixelsOtherThan(const CQuorvixImage& image, const CRect& rect, const CColourRgba& colour)
+{
+    int count = 0;
+    for (int y = rect.GetY(); y < rect.GetBottom(); ++y)
+        for (int x = rect.GetX(); x < rect.GetRight(); ++x)
+            if (image.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) != colour)
+                ++count;
+    return count;
+}
+
 class MainScreenGalleryTest : public ::testing::TestWithParam<std::pair<int, int>>
 {
 protected:
@@ -116,6 +173,38 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     EXPECT_EQ(RedPixels(screen, InMain(*display.GetTab(10))), 0);
     // The master and edit strips stand on the screen background too.
     EXPECT_EQ(screen.GetPixelXY(2, std::uint32_t(top - 5)), kScreen);
+
+    // Every button of the screen is drawn whole: inside the screen and inside
+    // each area it stands in (which would cut it off), and on no other button.
+    std::vector<SPlacedButton> buttons;
+    CollectButtons(main, CPoint(), CRect(0, 0, width, height), buttons);
+    // Twelve tabs, blackout, six edit buttons, ten programmer buttons and,
+    // on the wide layout, the keypad's nineteen keys.
+    EXPECT_EQ(buttons.size(), width >= 1920 ? 48u : 29u);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const CAreaButtonLed& button = static_cast<const CAreaButtonLed&>(*buttons[i].button);
+        const std::string name = button.GetText() + " at " + std::to_string(buttons[i].rect.GetX()) + "," +
+                                 std::to_string(buttons[i].rect.GetY());
+        EXPECT_TRUE(buttons[i].whole) << name << " is cut off";
+        for (std::size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(Overlap(buttons[i].rect, buttons[j].rect))
+                << name << " and " << static_cast<const CAreaButtonLed&>(*buttons[j].button).GetText();
+        // Its rounded corners show the ground it stands on: the grey of the
+        // screen and of the tab band, never a black patch.
+        const CRect r = buttons[i].rect;
+        for (const auto& [x, y] : {std::pair{r.GetX(), r.GetY()}, {r.GetRight() - 1, r.GetY()},
+                                   {r.GetX(), r.GetBottom() - 1}, {r.GetRight() - 1, r.GetBottom() - 1}})
+            EXPECT_EQ(screen.GetPixelXY(std::uint32_t(x), std::uint32_t(y)), kScreen) << name << " corner " << x
+                                                                                        << "," << y;
+    }
+
+    // The command line greets with the desk's edition and the program's
+    // version, in its bottom row, and the row shows it.
+    const CAreaCommandLine& line = *main.GetMidSection()->GetCommandLine();
+    ASSERT_GT(line.GetRowCount(), 0);
+    const CAreaLabel& newest = *line.GetRow(line.GetRowCount() - 1);
+    EXPECT_EQ(newest.GetText(), "StagorinPro v" + FormatVersionText(GetProgramVersion()));
+    EXPECT_GT(PixelsOtherThan(screen, InMain(newest), kBlack), 20) << "the greeting is not drawn";
 
     // Loading a show: the progress dialog in the middle of the display area.
     CMacro progress(EObjectType::FileManager, CBaseFileManager::kProgressCommand);

@@ -111,9 +111,11 @@ TEST_F(MainScreenLayoutTest, TheMidSectionIsCompactNarrowOrWide)
     CAreaProgrammerButtons* buttons = mid.GetProgrammerButtons();
     CAreaCommandLine* line = mid.GetCommandLine();
 
+    // Compact: a third for the buttons, 2 pixels down and 2 pixels apart,
+    // both ending at the section's edges.
     mid.SetRect(CRect(0, 0, 450, 306));
-    EXPECT_EQ(buttons->GetRect(), CRect(302, 2, 150, 306));
-    EXPECT_EQ(line->GetRect(), CRect(0, 2, 300, 306));
+    EXPECT_EQ(buttons->GetRect(), CRect(300, 2, 150, 304));
+    EXPECT_EQ(line->GetRect(), CRect(0, 2, 298, 304));
     EXPECT_EQ(mid.GetKeypad(), nullptr);
 
     mid.SetRect(CRect(0, 0, 451, 307));
