@@ -38,7 +38,7 @@ protected:
     {
         root.SetVisible(true);
         EXPECT_TRUE(rig.FramesUntil([&] {
-            return library.GetCountManufacturer() == 4 && library.FindFactoryManufacturer("Test Units B") &&
+            return library.FindFactoryManufacturer("Test Units B") &&
                    library.FindFactoryManufacturer("Test Fixtures") && library.FindFactoryManufacturer("Test Units A");
         }));
     }
@@ -197,11 +197,11 @@ TEST_F(DialogPersonalityTest, CursorKeysWrapAndCountKeysWorkInAddModeOnly)
     Key(SDLK_DOWN);
     EXPECT_EQ(dialog->PickedManufacturer(), nullptr) << "down with nothing picked";
     Key(SDLK_UP);
-    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(3));
+    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(int(library.GetCountManufacturer()) - 1));
     Key(SDLK_DOWN);
     EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(0));
     Key(SDLK_UP);
-    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(3));
+    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(int(library.GetCountManufacturer()) - 1));
 
     EXPECT_EQ(dialog->GetCount(), 1u);
     Type("+++");
