@@ -59,6 +59,8 @@ public:
                       part.object = library->Get();
                       part.part = library->Get();
                       part.destroy = [this] { library.reset(); };
+                      // Finishes the loads the mirrors ask for.
+                      part.tick = [this](double) { library->Get()->Tick(); };
                       break;
                   case EPartSlot::UniverseManager:
                       part = MakeUniverseManagerSlot(owner);

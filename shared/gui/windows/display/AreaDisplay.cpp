@@ -8,6 +8,7 @@
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaImage.h"
 #include "gui/windows/display/DisplayLinks.h"
+#include "gui/windows/patch/ViewPatch.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/files/PrxFileManager.h"
@@ -103,9 +104,13 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
         AddChild(button);
         m_tabs[std::size_t(tab)] = button;
     }
-    for (SWindowPlace& place : m_windows)
+    for (SWindowPlace& place : m_windows) {
+        const std::string name = place.name;
+        if (name == "CViewPatch")
+            place.window = new CViewPatch(this, hub);
         if (place.window)
             AddChild(place.window, true);
+    }
     CQuorvixImage logo;
     if (const CSkinManager* skin = CAreaServices::GetSkinManager())
         skin->GetImageInto(logo, "logo", 32);

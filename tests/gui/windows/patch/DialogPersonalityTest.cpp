@@ -1,0 +1,223 @@
+// The personality dialog over the program's personality mirrors on the real
+// engine thread: the type-ahead search, the loading row, the confirm rules
+// (a pick counts only under the picked manufacturer and model), the
+// channel-count texts, the cursor keys and the count keys.
+#include "../MainScreenEngine.h"
+
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/AreaUpDownDual.h"
+#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/windows/patch/DialogPersonality.h"
+#include "proxy/personality/PrxPersManager.h"
+#include "proxy/personality/PrxPersManufacturer.h"
+#include "proxy/personality/PrxPersMode.h"
+#include "proxy/personality/PrxPersModel.h"
+#include "proxy/personality/PrxSelectionPersManufacturer.h"
+#include "proxy/personality/PrxSelectionPersMode.h"
+#include "proxy/personality/PrxSelectionPersModel.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace mainscreen_test;
+
+namespace {
+
+class DialogPersonalityTest : public ::testing::Test
+{
+protected:
+    DialogPersonalityTest()
+        : library(*rig.hub.GetPersManager())
+        , manufacturers(*rig.hub.GetSelectionPersManufacturer())
+        , models(*rig.hub.GetSelectionPersModel())
+        , modes(*rig.hub.GetSelectionPersMode())
+        , root(nullptr, false, 1280, 600)
+    {
+        root.SetVisible(true);
+        EXPECT_TRUE(rig.FramesUntil([&] {
+            return library.FindFactoryManufacturer("Test Units B") &&
+                   library.FindFactoryManufacturer("Test Fixtures") && library.FindFactoryManufacturer("Test Units A");
+        }));
+    }
+
+    CDialogPersonality* Open(bool addMode)
+    {
+        auto* dialog = new CDialogPersonality(&root, &rig.hub, addMode);
+        root.OpenDialog(dialog, false);
+        return dialog;
+    }
+
+    bool Until(const std::function<bool()>& done)
+    {
+        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
+    }
+
+    void Key(int key)
+    {
+        bool down = false;
+        root.KeyDown(key, down);
+        bool up = false;
+        root.KeyUp(key, up);
+        EXPECT_TRUE(down && up) << "key " << key;
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Key(c);
+    }
+
+    static std::string Hint(const std::string& tail) { return CAreaServices::Translate("manufacturer", true) + " " + tail; }
+
+    CPrxPersManufacturer* Loaded(const char* label)
+    {
+        CPrxPersManufacturer* manufacturer = library.FindFactoryManufacturer(label);
+        if (!manufacturer)
+            return nullptr;
+        manufacturers.Set(manufacturer);
+        if (manufacturer->GetState() != 1)
+            manufacturer->Load();
+        const bool loaded = Until([&] {
+            if (manufacturer->GetState() != 1 || manufacturer->GetCountModel() == 0)
+                return false;
+            for (std::uint32_t m = 0; m < manufacturer->GetCountModel(); ++m)
+                if (manufacturer->GetModel(int(m))->GetLabel().empty())
+                    return false;
+            return true;
+        });
+        // The modes and channels follow the labels.
+        rig.RunFrames(60);
+        return loaded ? manufacturer : nullptr;
+    }
+
+    widget_test::InstalledResources resources;
+    MainScreenEngine rig;
+    CPrxPersManager& library;
+    CPrxSelectionPersManufacturer& manufacturers;
+    CPrxSelectionPersModel& models;
+    CPrxSelectionPersMode& modes;
+    CArea2 root;
+};
+
+TEST_F(DialogPersonalityTest, TypingPicksAManufacturerAndTheHintComesBack)
+{
+    CDialogPersonality* dialog = Open(true);
+    EXPECT_EQ(dialog->GetHeaderText(0, 0), Hint("[search]"));
+    Type("test u");
+    ASSERT_NE(dialog->PickedManufacturer(), nullptr);
+    EXPECT_EQ(dialog->PickedManufacturer()->GetLabel(), "Test Units A");
+    EXPECT_EQ(dialog->GetHeaderText(0, 0), Hint("[test u...]"));
+    Type("nits b");
+    EXPECT_EQ(dialog->PickedManufacturer()->GetLabel(), "Test Units B");
+    // Backspace searches again.
+    Key(SDLK_BACKSPACE);
+    EXPECT_EQ(dialog->GetSearchText(), "test units ");
+    EXPECT_EQ(dialog->PickedManufacturer()->GetLabel(), "Test Units A");
+    // Two seconds after the last key the hint is back.
+    for (int i = 0; i < 50; ++i)
+        root.Tick(0.04);
+    EXPECT_EQ(dialog->GetSearchText(), "test units ");
+    root.Tick(0.04);
+    EXPECT_EQ(dialog->GetSearchText(), "");
+    EXPECT_EQ(dialog->GetHeaderText(0, 0), Hint("[search]"));
+    // A text after every label picks nothing and keeps the pick.
+    Type("z");
+    EXPECT_EQ(dialog->PickedManufacturer()->GetLabel(), "Test Units A");
+    EXPECT_EQ(dialog->GetHeaderText(0, 0), Hint("[z...]"));
+}
+
+TEST_F(DialogPersonalityTest, ModelsShowLoadingUntilTheManufacturerLoads)
+{
+    CPrxPersManufacturer* units = library.FindFactoryManufacturer("Test Units B");
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(units->GetState(), 1);
+    CDialogPersonality* dialog = Open(true);
+    manufacturers.Set(units);
+    dialog->Refresh();
+    EXPECT_EQ(dialog->GetModelList()->GetRowCount(), 1u);
+    EXPECT_EQ(dialog->GetCellText(1, 0, 0), "Loading...");
+    ASSERT_TRUE(Until([&] { return dialog->GetModelList()->GetRowCount() == 17u; }));
+    EXPECT_EQ(dialog->GetCellText(1, 0, 0), units->GetModel(0)->GetLabel());
+}
+
+TEST_F(DialogPersonalityTest, ConfirmNeedsAModelAndItsModeUnderThePickedOnes)
+{
+    CPrxPersManufacturer* fixtures = Loaded("Test Fixtures");
+    ASSERT_NE(fixtures, nullptr);
+    CDialogPersonality* dialog = Open(true);
+    EXPECT_FALSE(dialog->GetConfirmButton()->IsEnabled());
+
+    CPrxPersModel* spot = fixtures->FindModel("Spot 16");
+    CPrxPersModel* head = fixtures->FindModel("Head 20");
+    CPrxPersModel* bar = fixtures->FindModel("Pixel Bar 12");
+    ASSERT_TRUE(spot && head && bar);
+    ASSERT_EQ(spot->GetCountMode(), 0u);
+    models.Set(spot);
+    EXPECT_TRUE(dialog->GetConfirmButton()->IsEnabled()) << "no modes: no mode needed";
+    models.Set(head);
+    EXPECT_FALSE(dialog->GetConfirmButton()->IsEnabled());
+    modes.Set(head->GetMode(0));
+    EXPECT_TRUE(dialog->GetConfirmButton()->IsEnabled());
+    // A mode of another model and a model of another manufacturer do not count.
+    models.Set(bar);
+    EXPECT_FALSE(dialog->GetConfirmButton()->IsEnabled());
+    EXPECT_EQ(dialog->PickedMode(), nullptr);
+    modes.Set(bar->GetMode(0));
+    ASSERT_NE(Loaded("Test Units A"), nullptr);
+    EXPECT_EQ(dialog->PickedModel(), nullptr);
+    EXPECT_FALSE(dialog->GetConfirmButton()->IsEnabled());
+
+    // Channel counts: the smallest mode and the full count, or one number.
+    manufacturers.Set(fixtures);
+    const std::string barText = dialog->GetCellText(1, 1, bar->GetIndex());
+    const std::uint32_t full = bar->GetCountChannel();
+    EXPECT_EQ(barText, std::to_string(bar->GetCountChannel(bar->GetMode(0))) + "-" + std::to_string(full));
+    EXPECT_EQ(dialog->GetCellText(1, 1, spot->GetIndex()), std::to_string(spot->GetCountChannel()));
+
+    // A double click on a model without modes confirms it without a mode.
+    models.Set(spot);
+    CAreaGrid* list = dialog->GetModelList();
+    const CPoint row(list->GetX() + dialog->GetX() + 20, dialog->GetY() + list->GetY() + list->GetHeaderHeight() +
+                                                              spot->GetIndex() * list->GetRowHeight() + 5);
+    bool handled = false;
+    root.DoubleClick(0, row, 1, handled);
+    EXPECT_EQ(dialog->GetDialogResult(), 1);
+    EXPECT_EQ(dialog->GetPersonality().GetModel(), spot);
+    EXPECT_EQ(dialog->GetPersonality().GetMode(), nullptr);
+    EXPECT_EQ(dialog->GetPersonality().GetManufacturer(), fixtures);
+}
+
+TEST_F(DialogPersonalityTest, CursorKeysWrapAndCountKeysWorkInAddModeOnly)
+{
+    CDialogPersonality* dialog = Open(true);
+    manufacturers.Clear();
+    Key(SDLK_DOWN);
+    EXPECT_EQ(dialog->PickedManufacturer(), nullptr) << "down with nothing picked";
+    Key(SDLK_UP);
+    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(int(library.GetCountManufacturer()) - 1));
+    Key(SDLK_DOWN);
+    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(0));
+    Key(SDLK_UP);
+    EXPECT_EQ(dialog->PickedManufacturer(), library.GetManufacturer(int(library.GetCountManufacturer()) - 1));
+
+    EXPECT_EQ(dialog->GetCount(), 1u);
+    Type("+++");
+    EXPECT_EQ(dialog->GetCount(), 4u);
+    Type("-");
+    EXPECT_EQ(dialog->GetCount(), 3u);
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(dialog->GetDialogResult(), 2);
+    root.Tick(0.04);
+
+    CDialogPersonality* change = Open(false);
+    EXPECT_EQ(change->GetSpinner(), nullptr);
+    EXPECT_NE(change->GetCaptionBar(), nullptr);
+    Type("+-");
+    EXPECT_EQ(change->GetCount(), 0u);
+    EXPECT_EQ(change->GetConfirmButton()->GetText(), "Ok");
+}
+
+} // namespace
