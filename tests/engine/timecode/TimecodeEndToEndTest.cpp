@@ -193,7 +193,9 @@ TEST_P(TimecodeEndToEnd, AtTwoSecondsTheProgrammerIsClearedOnTheWire)
     EXPECT_TRUE(sawCleared);
     // The OpTimeCode the peer sent is there too.
     if (fromArtNet)
+    {
         EXPECT_GE(capture.Fields("-Y 'artnet.header.opcode == 0x9700'", {"frame.number"}).size(), 2u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, TimecodeEndToEnd, ::testing::Values(false, true),
