@@ -23,6 +23,7 @@
 #include "utils/fixtures/FixtureAddress.h"
 #include "utils/fixtures/PersReference.h"
 #include "utils/geometry/Coordinate.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,6 +22,7 @@
 #include "utils/fixtures/FxValue.h"
 #include "utils/fixtures/PersReference.h"
 #include "utils/geometry/Coordinate.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

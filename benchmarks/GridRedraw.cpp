@@ -9,6 +9,7 @@
 #include "gui/glyphs/SkinManager.h"
 #include "gui/widgets/AreaGrid.h"
 #include "utils/image/QuorvixImage.h"
+#include "support/SourcePaths.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

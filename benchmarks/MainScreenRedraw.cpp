@@ -10,6 +10,7 @@
 #include "gui/windows/main/AreaMain.h"
 #include "proxy/ProxyStagorin.h"
 #include "utils/image/QuorvixImage.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,6 +18,7 @@
 #include "engine/universes/UniverseManager.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/fixtures/PersReference.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

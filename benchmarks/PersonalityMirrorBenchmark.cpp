@@ -22,6 +22,7 @@
 #include "proxy/ProxyStagorin.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

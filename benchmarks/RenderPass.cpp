@@ -4,6 +4,7 @@
 #include "gui/FontManager.h"
 #include "gui/TextureAdapter.h"
 #include "utils/image/QuorvixImage.h"
+#include "support/SourcePaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/glyphs/SkinManager.h"
 #include "utils/image/QuorvixImage.h"
+#include "support/SourcePaths.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -34,6 +34,18 @@ function(stagorin_layer name dir)
   endif()
 endfunction()
 
+# The folders of the sources and of the build, for the test and benchmark
+# programs (tests/support/SourcePaths.h): one small library, so that no other
+# file's compile line names a folder of this checkout.
+function(stagorin_source_paths)
+  if(TARGET stagorin_source_paths)
+    return()
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/SourcePaths.cpp.in ${PROJECT_BINARY_DIR}/generated/SourcePaths.cpp @ONLY)
+  add_library(stagorin_source_paths STATIC ${PROJECT_BINARY_DIR}/generated/SourcePaths.cpp)
+  target_include_directories(stagorin_source_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
 # One test program per test folder tree of a layer.
 function(stagorin_tests name dir)
   cmake_parse_arguments(T "" "" "DEPS;EXCLUDE" ${ARGN})
@@ -44,12 +56,10 @@ function(stagorin_tests name dir)
   if(NOT srcs)
     return()
   endif()
+  stagorin_source_paths()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    STAGORIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    STAGORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    STAGORIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE stagorin_source_paths)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "support/TestFiles.h"
 #include "utils/log/LogMessage.h"
+#include "support/SourcePaths.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

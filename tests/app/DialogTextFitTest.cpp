@@ -11,6 +11,7 @@
 #include "gui/widgets/AreaLabel.h"
 #include "support/ListGallery.h"
 #include "support/TestFiles.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

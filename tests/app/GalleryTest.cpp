@@ -14,6 +14,7 @@
 #include "support/ListGallery.h"
 #include "support/GlyphSheetGallery.h"
 #include "gui/MouseCursor.h"
+#include "support/SourcePaths.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // Runs the built desk program as an operator would start it, each run with a
 // home, data and cache folder of its own: the process, how it ended, its log.
 #include "support/TestFiles.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // system does, with SIGTERM.
 #include "LoopbackHttpServer.h"
 #include "support/TestFiles.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

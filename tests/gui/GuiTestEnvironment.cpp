@@ -1,6 +1,7 @@
 #include "GuiTestEnvironment.h"
 
 #include "gui/FontManager.h"
+#include "support/SourcePaths.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 
 #include "utils/log/LogMessage.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

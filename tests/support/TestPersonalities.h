@@ -10,6 +10,7 @@
 #include "engine/personality/PersManager.h"
 #include "support/TestFiles.h"
 #include "utils/fixtures/PersReference.h"
+#include "support/SourcePaths.h"
 
 #include <filesystem>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "engine/options/Options.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "support/RunCommand.h"
+#include "support/SourcePaths.h"
 
 #include <tinyxml.h>
 

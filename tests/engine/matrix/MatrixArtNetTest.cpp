@@ -6,6 +6,7 @@
 #include "../network/PacketCapture.h"
 #include "support/RunCommand.h"
 #include "utils/net/IpAddress.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

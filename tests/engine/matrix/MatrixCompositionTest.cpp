@@ -6,6 +6,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "support/RunCommand.h"
 #include "utils/image/QuorvixImage.h"
 #include "utils/patterns/PatternRenderState.h"
+#include "support/SourcePaths.h"
 
 #include <cstdio>
 #include <string>

@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "engine/Macro.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -7,6 +7,7 @@
 #include "engine/personality/PersManager.h"
 #include "engine/personality/PersManufacturer.h"
 #include "support/TestFiles.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "utils/text/CompareNoCase.h"
+#include "support/SourcePaths.h"
 
 #include <fstream>
 #include <sstream>

@@ -16,6 +16,7 @@
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/ChannelFunction.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
 #include "utils/text/XmlLoading.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -3,6 +3,7 @@
 #include "engine/timecode/MidiQuarterFrame.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "support/RunCommand.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

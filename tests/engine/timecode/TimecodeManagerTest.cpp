@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "support/RunCommand.h"
 #include "utils/time/TimecodeFrames.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

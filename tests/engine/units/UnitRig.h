@@ -16,6 +16,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/ChannelFunction.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "support/TestFiles.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
 #include "utils/fixtures/ChannelFunction.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // at the size the drawing script states, with an alpha channel, as ImageMagick
 // reads it; and the script, run afresh, writes exactly the committed files.
 #include "support/TestFiles.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

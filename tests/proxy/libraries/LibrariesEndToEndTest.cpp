@@ -12,6 +12,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "support/TestFiles.h"
 #include "utils/argument/Argument.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

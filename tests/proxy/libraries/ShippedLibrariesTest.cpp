@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 #include "utils/text/FolderListing.h"
 #include "utils/text/XmlLoading.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

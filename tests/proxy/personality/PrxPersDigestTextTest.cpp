@@ -17,6 +17,7 @@
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

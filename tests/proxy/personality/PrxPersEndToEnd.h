@@ -21,6 +21,7 @@
 #include "proxy/personality/PrxPersWheel.h"
 #include "support/TestFiles.h"
 #include "utils/argument/Argument.h"
+#include "support/SourcePaths.h"
 
 #include <chrono>
 #include <filesystem>

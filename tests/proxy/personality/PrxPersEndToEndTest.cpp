@@ -10,6 +10,7 @@
 #include "proxy/personality/PrxSelectionPersManufacturer.h"
 #include "proxy/Observer.h"
 #include "proxy/libraries/PrxGobo.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

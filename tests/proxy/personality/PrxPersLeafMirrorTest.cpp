@@ -22,6 +22,7 @@
 #include "support/TestFiles.h"
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/text/XmlLoading.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -13,6 +13,7 @@
 #include "proxy/personality/PrxPersMode.h"
 #include "proxy/personality/PrxPersWheel.h"
 #include "utils/argument/Argument.h"
+#include "support/SourcePaths.h"
 
 #include <cstdio>
 #include <memory>

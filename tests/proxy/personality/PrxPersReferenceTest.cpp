@@ -11,6 +11,7 @@
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/PersReference.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "utils/system/ProgramVersion.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // year at four places, one in each quarter of the globe but the south-west.
 #include "support/RunCommand.h"
 #include "utils/time/SunriseSunset.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 

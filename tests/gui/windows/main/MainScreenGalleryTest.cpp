@@ -19,6 +19,7 @@
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "support/RunCommand.h"
 #include "utils/system/ProgramVersion.h"
+#include "support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
