@@ -181,7 +181,7 @@ void CColourManager::ReadFile(const std::string& path)
     // not a pass over all the libraries read before it.
     std::unordered_map<std::string, CColourLibrary*> byLabel;
     for (const auto& library : m_libraries)
-        byLabel.emplace(NoCaseKey(library->GetLabel()), library.get());
+        byLabel.emplace(UpperCaseName(library->GetLabel()), library.get());
 
     // One colour for the whole file: a colour text that cannot be read keeps
     // the last one read.
@@ -196,14 +196,14 @@ void CColourManager::ReadFile(const std::string& path)
             const std::string libraryLabel = label ? label : "";
             const bool isPalette = palette && std::strcmp(palette, "true") == 0;
 
-            const auto found = byLabel.find(NoCaseKey(libraryLabel));
+            const auto found = byLabel.find(UpperCaseName(libraryLabel));
             CColourLibrary* library = found == byLabel.end() ? nullptr : found->second;
             if (!library) {
                 auto made = std::make_unique<CColourLibrary>(this, libraryLabel, isPalette);
                 library = made.get();
                 // Palettes are kept apart and are not found by label.
                 if (!isPalette)
-                    byLabel.emplace(NoCaseKey(libraryLabel), library);
+                    byLabel.emplace(UpperCaseName(libraryLabel), library);
                 std::unique_lock<std::shared_mutex> lock(m_mutex);
                 (isPalette ? m_palettes : m_libraries).push_back(std::move(made));
             }

@@ -46,8 +46,5 @@ void SplitGoboKey(const std::string& key, std::string& libraryPart, std::string&
 
 std::string UpperCaseName(const std::string& text)
 {
-    std::string upper = text;
-    for (char& c : upper)
-        c = UpperCaseAscii(c);
-    return upper;
+    return NoCaseKey(text);
 }
