@@ -836,6 +836,46 @@ int32_t CEngine::GetScreenSize() const
     return static_cast<int32_t>(Ask(Slot::Options, EEngineQuery::ScreenSize, kDefaultScreenSize));
 }
 
+namespace {
+EPartSlot BankSlot(bool fader)
+{
+    return fader ? EPartSlot::DashboardFaderBank : EPartSlot::DashboardButtonBank;
+}
+} // namespace
+
+int32_t CEngine::GetShownBank(bool fader) const
+{
+    if (IsClosing())
+        return 0;
+    return static_cast<int32_t>(Ask(BankSlot(fader), EEngineQuery::ShownBank, 0.0));
+}
+
+void CEngine::RefreshDashboardPlayback(bool fader, CEnginePart* playback)
+{
+    if (playback && !IsClosing())
+        React(BankSlot(fader), EEngineEvent::RefreshPlayback, playback);
+}
+
+void CEngine::ReselectDashboardBank(bool fader)
+{
+    if (!IsClosing())
+        React(BankSlot(fader), EEngineEvent::ReselectBank);
+}
+
+void CEngine::DashboardBankLabelChanged(bool fader, CEnginePart* bank)
+{
+    if (bank && !IsClosing())
+        React(BankSlot(fader), EEngineEvent::BankLabelChanged, bank);
+}
+
+void CEngine::ForgetBank(CEnginePart* bank)
+{
+    if (!bank)
+        return;
+    React(EPartSlot::DashboardFaderBank, EEngineEvent::ForgetBank, bank);
+    React(EPartSlot::DashboardButtonBank, EEngineEvent::ForgetBank, bank);
+}
+
 void CEngine::SetActiveDashboardGrid(int32_t objectType)
 {
     React(Slot::DashboardFixture, EEngineEvent::SetGridActive, nullptr,

@@ -209,6 +209,21 @@ public:
 
     // The options' screen-size number, or 8 without an options part.
     int32_t GetScreenSize() const;
+    // The dashboard banks, in the fader-bank and button-bank slots, as the
+    // playback banks reach them; each is skipped while its slot is empty.
+    // The index of the bank the dashboard bank shows; 0 when it shows none
+    // or is absent.
+    int32_t GetShownBank(bool fader) const;
+    // The dashboard bank refreshes the dashboard playback at the playback's
+    // position from it.
+    void RefreshDashboardPlayback(bool fader, CEnginePart* playback);
+    // The dashboard bank selects its shown index again.
+    void ReselectDashboardBank(bool fader);
+    // The bank's label changed while the dashboard bank shows it.
+    void DashboardBankLabelChanged(bool fader, CEnginePart* bank);
+    // The bank is about to go: both dashboard banks let go of it.
+    void ForgetBank(CEnginePart* bank);
+
     // Makes the grid dashboard of the object type (DashboardFixture,
     // DashboardGroup or DashboardPalette) the active one; any other number
     // makes none of them active.

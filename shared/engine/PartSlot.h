@@ -133,6 +133,20 @@ enum class EEngineEvent : uint8_t
     CallCue,
     // A grid dashboard becomes the active one (number 1) or not (number 0).
     SetGridActive,
+
+    // The dashboard banks (fader bank, button bank) and the playback banks
+    // they show.
+    // Refresh the dashboard playback at the subject playback's position from
+    // that playback; sent only to the dashboard bank that shows its bank.
+    RefreshPlayback,
+    // Select the shown bank index again (the last bank for a negative index,
+    // bank 0 past the end), take its label and refresh its playbacks.
+    ReselectBank,
+    // The subject bank, shown by this dashboard bank, changed its label.
+    BankLabelChanged,
+    // The subject bank is about to go: when it is the shown one, select
+    // another.
+    ForgetBank,
 };
 
 // A value the engine reads from a part.
@@ -142,6 +156,7 @@ enum class EEngineQuery : uint8_t
     AutoSave,         // 1 when the show is to be saved automatically, else 0
     RecordingPeriod,  // seconds per recorded frame while recording, else 0
     BeatBreak,        // 1 while the beat clock is in break, else 0
+    ShownBank,        // the index of the playback bank a dashboard bank shows, 0 when none
 };
 
 // One top-level part as the engine holds it: the object and the calls the
