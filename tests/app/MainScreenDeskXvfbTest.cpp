@@ -11,10 +11,16 @@
 #include "app/App2.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaFader.h"
+#include "gui/windows/display/AreaDisplay.h"
+#include "gui/windows/main/AreaClipboard.h"
 #include "gui/windows/main/AreaMain.h"
 #include "gui/windows/main/AreaMaster.h"
+#include "gui/windows/midsection/AreaMidSection.h"
+#include "gui/windows/midsection/AreaProgrammerButtons.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
+#include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/selection/PrxSelectionFixture.h"
@@ -256,6 +262,159 @@ void TypeAndSendLevels(bool holdOneOverTheSpace)
     sacn.live.Stop();
 }
 
+// The xdotool words that move the pointer onto the middle of the area.
+std::string MoveOnto(const std::string& window, const CArea2* area)
+{
+    const CPoint at = PointIn(area, 0.5f, 0.5f);
+    return "mousemove --window " + window + " --sync " + std::to_string(at.GetX()) + " " + std::to_string(at.GetY());
+}
+
+bool Lit(const CAreaButtonLed* button)
+{
+    return button->GetLedColour() == CAreaButtonLed::kLedOn;
+}
+
+// The tabs by function key, the Highlight and Shift buttons, the edit strip's
+// Undo and Redo with their shortcuts, and Power held long and not so long.
+void KeysButtonsAndPower()
+{
+    ASSERT_TRUE(nettest::EnterPrivateNetwork());
+    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
+    fs::create_directories(data);
+    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
+
+    DeskRun desk;
+    CApp2& app = desk.app;
+    ASSERT_NE(app.GetMainArea(), nullptr);
+    app.PrepareScreen();
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    ASSERT_NE(hub, nullptr);
+    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
+    ASSERT_NE(main, nullptr);
+    CPrxCommandLine* line = hub->GetCommandLine();
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return hub->GetFixtureManager()->GetCount(false) == 4 && line->GetCount() > 1 && line->GetLine(0) == "> ";
+    }));
+    const std::string window = WindowId();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
+    desk.RunUntil([] { return false; }, 0.3);
+
+    // Function keys choose the tabs: F11 the Patch tab (page 23, its lamp
+    // lit), then F1 its first sub-page, the universes (page 22); F5 the
+    // start tab (page 0) with its sub-pages captioned on F1 to F3.
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    CAreaDisplay* display = main->GetDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(Xdo("key F11"));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 23 && Lit(display->GetTab(10)); }))
+        << "page " << dashboard->GetPage();
+    EXPECT_EQ(display->GetTab(10)->GetText(), "Patch");
+    ASSERT_TRUE(Xdo("key F1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 22; })) << "page " << dashboard->GetPage();
+    ASSERT_TRUE(Xdo("key F5"));
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return dashboard->GetPage() == 0 && display->GetTab(0)->GetText() == "Groups" &&
+               display->GetTab(1)->GetText() == "Fixtures" && display->GetTab(2)->GetText() == "Palettes";
+    })) << "page " << dashboard->GetPage() << ", tabs \"" << display->GetTab(0)->GetText() << "\" \""
+        << display->GetTab(1)->GetText() << "\" \"" << display->GetTab(2)->GetText() << "\"";
+
+    // "Highlight" sends the selected fixtures to full and lights its lamp.
+    Levels artNet("0", 18);
+    ASSERT_TRUE(artNet.live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
+    const auto waitForArtNet = [&](const std::vector<int>& expected) {
+        return desk.RunUntil([&] {
+            for (const std::string& text : artNet.live.NewLines()) {
+                std::vector<int> levels = artNet.Read(text);
+                if (!levels.empty())
+                    artNet.newest = std::move(levels);
+            }
+            return artNet.newest == expected;
+        });
+    };
+    ASSERT_TRUE(Xdo("type --delay 60 '1 thru 4 @ 50'"));
+    ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> 1 thru 4 @ 50"; })) << line->GetLine(0);
+    ASSERT_TRUE(Xdo("key Return"));
+    EXPECT_TRUE(waitForArtNet(Four(127, 255))) << Text(artNet.newest) << artNet.live.Log();
+    CAreaProgrammerButtons* buttons = main->GetMidSection()->GetProgrammerButtons();
+    CAreaButtonLed* highlight = buttons->GetButton(8);
+    ASSERT_EQ(highlight->GetText(), "Highlight");
+    ASSERT_TRUE(Xdo(MoveOnto(window, highlight) + " click 1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return Lit(highlight); }));
+    EXPECT_TRUE(waitForArtNet(Four(255, 255))) << "highlight: " << Text(artNet.newest);
+    ASSERT_TRUE(Xdo(MoveOnto(window, highlight) + " click 1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return !Lit(highlight); }));
+    EXPECT_TRUE(waitForArtNet(Four(127, 255))) << "highlight off: " << Text(artNet.newest);
+    artNet.live.Stop();
+
+    // Shift held on the keyboard lights "Shift"; let go, it goes out.
+    CAreaButtonLed* shift = buttons->GetButton(CAreaProgrammerButtons::kShift);
+    ASSERT_EQ(shift->GetText(), "Shift");
+    ASSERT_TRUE(Xdo("keydown Shift_L"));
+    EXPECT_TRUE(desk.RunUntil([&] { return Lit(shift); }));
+    ASSERT_TRUE(Xdo("keyup Shift_L"));
+    EXPECT_TRUE(desk.RunUntil([&] { return !Lit(shift); }));
+
+    // A fixture relabelled through its proxy: Undo and Ctrl+Z restore the
+    // label, Redo and Ctrl+Y bring it back, the lamps following.
+    CAreaClipboard* strip = main->GetEditStrip();
+    CAreaButtonLed* undo = strip->GetButton(CAreaClipboard::kUndo);
+    CAreaButtonLed* redo = strip->GetButton(CAreaClipboard::kRedo);
+    CPrxFixture* fixture = hub->GetFixtureManager()->GetFixture(0, false);
+    ASSERT_NE(fixture, nullptr);
+    ASSERT_EQ(fixture->GetLabel(), "D1");
+    hub->ClearHistory();
+    fixture->SetLabel("Front wash");
+    ASSERT_TRUE(desk.RunUntil([&] { return fixture->GetLabel() == "Front wash" && Lit(undo) && !Lit(redo); }));
+    struct Step
+    {
+        const char* what;
+        std::string xdotool;
+        const char* label;
+        bool undoLit;
+        bool redoLit;
+    };
+    const Step steps[] = {
+        {"Undo clicked", MoveOnto(window, undo) + " click 1", "D1", false, true},
+        {"Redo clicked", MoveOnto(window, redo) + " click 1", "Front wash", true, false},
+        {"Ctrl+Z", "key ctrl+z", "D1", false, true},
+        {"Ctrl+Y", "key ctrl+y", "Front wash", true, false},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(Xdo(step.xdotool)) << step.what;
+        EXPECT_TRUE(desk.RunUntil([&] {
+            return fixture->GetLabel() == step.label && Lit(undo) == step.undoLit && Lit(redo) == step.redoLit;
+        })) << step.what << ": \"" << fixture->GetLabel() << "\", undo " << Lit(undo) << ", redo " << Lit(redo);
+    }
+
+    // The power key pressed from elsewhere (through the engine) opens nothing.
+    dashboard->SetPressed(CAreaDisplay::kPowerTab, true);
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->IsPressed(CAreaDisplay::kPowerTab); }));
+    desk.RunUntil([] { return false; }, 0.3);
+    EXPECT_EQ(display->GetPowerDialog(), nullptr);
+    dashboard->SetPressed(CAreaDisplay::kPowerTab, false);
+    ASSERT_TRUE(desk.RunUntil([&] { return !dashboard->IsPressed(CAreaDisplay::kPowerTab); }));
+
+    // Power held here shows the power dialog; let go after 2 s the desk
+    // runs on, held 4 s it quits.
+    CAreaButtonLed* power = strip->GetButton(CAreaClipboard::kPower);
+    ASSERT_TRUE(Xdo(MoveOnto(window, power) + " mousedown 1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return display->GetPowerDialog() != nullptr; }));
+    desk.RunUntil([] { return false; }, 2.0);
+    ASSERT_TRUE(Xdo("mouseup 1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return display->GetPowerDialog() == nullptr; }));
+    desk.RunUntil([] { return false; }, 3.0);
+    EXPECT_FALSE(app.IsQuitRequested());
+
+    ASSERT_TRUE(Xdo(MoveOnto(window, power) + " mousedown 1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return display->GetPowerDialog() != nullptr; }));
+    const auto pressedAt = std::chrono::steady_clock::now();
+    EXPECT_TRUE(desk.RunUntil([&] { return app.IsQuitRequested(); }, 10.0));
+    const double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressedAt).count();
+    EXPECT_GE(held, 3.5) << "the desk quit after " << held << " s";
+    Xdo("mouseup 1");
+}
+
 bool CanRun()
 {
     return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
@@ -282,6 +441,17 @@ TEST(MainScreenDeskXvfb, TypedAtWideWidthThroughTheKeypad)
         return;
     }
     TypeAndSendLevels(true);
+}
+
+TEST(MainScreenDeskXvfb, KeysButtonsAndPowerAsTheOperatorUsesThem)
+{
+    if (!std::getenv(kChildFlag)) {
+        if (!CanRun())
+            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
+        RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.KeysButtonsAndPower*", true);
+        return;
+    }
+    KeysButtonsAndPower();
 }
 
 } // namespace

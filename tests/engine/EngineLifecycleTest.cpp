@@ -393,6 +393,60 @@ TEST_F(EngineLifecycle, OneGridDashboardAtMostIsActive)
     }
 }
 
+TEST_F(EngineLifecycle, PlaybackBanksReachEachDashboardBankAndSkipAnEmptySlot)
+{
+    // The subject stands for a playback or a playback bank.
+    PartRecorder banks(journal);
+    banks.answer = [](EPartSlot slot, EEngineQuery query) {
+        if (query != EEngineQuery::ShownBank)
+            return 0.0;
+        return slot == EPartSlot::DashboardFaderBank ? 3.0 : slot == EPartSlot::DashboardButtonBank ? 5.0 : -1.0;
+    };
+    TestEngine engine(banks.Factory(), false);
+    CEnginePart* subject = banks.Part(EPartSlot::Matrix);
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(engine.GetShownBank(true), 3);
+    EXPECT_EQ(engine.GetShownBank(false), 5);
+
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {"refresh on the fader bank", [&] { engine.RefreshDashboardPlayback(true, subject); },
+         {"DashboardFaderBank RefreshPlayback Matrix 0"}},
+        {"refresh on the button bank", [&] { engine.RefreshDashboardPlayback(false, subject); },
+         {"DashboardButtonBank RefreshPlayback Matrix 0"}},
+        {"refresh of nothing", [&] { engine.RefreshDashboardPlayback(true, nullptr); }, {}},
+        {"reselect", [&] { engine.ReselectDashboardBank(false); }, {"DashboardButtonBank ReselectBank - 0"}},
+        {"label", [&] { engine.DashboardBankLabelChanged(true, subject); },
+         {"DashboardFaderBank BankLabelChanged Matrix 0"}},
+        {"forget", [&] { engine.ForgetBank(subject); },
+         {"DashboardFaderBank ForgetBank Matrix 0", "DashboardButtonBank ForgetBank Matrix 0"}},
+        {"forget nothing", [&] { engine.ForgetBank(nullptr); }, {}},
+    };
+    for (const Case& c : cases) {
+        journal.Clear();
+        c.call();
+        EXPECT_EQ(journal.With("react:"), c.expected) << c.what;
+    }
+}
+
+TEST_F(EngineLifecycle, WithoutDashboardBanksNoBankIsShown)
+{
+    recorder.fill = [](EPartSlot slot) {
+        return slot != EPartSlot::DashboardFaderBank && slot != EPartSlot::DashboardButtonBank;
+    };
+    TestEngine engine(recorder.Factory(), false);
+    EXPECT_EQ(engine.GetShownBank(true), 0);
+    EXPECT_EQ(engine.GetShownBank(false), 0);
+    journal.Clear();
+    engine.ReselectDashboardBank(true);
+    engine.ForgetBank(recorder.Part(EPartSlot::Matrix));
+    EXPECT_TRUE(journal.With("react:").empty());
+}
+
 } // namespace
 
 namespace {

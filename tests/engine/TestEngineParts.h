@@ -118,6 +118,10 @@ inline const char* EventName(EEngineEvent event)
         EVENT_NAME_CASE(ForgetPersonality)
         EVENT_NAME_CASE(CallCue)
         EVENT_NAME_CASE(SetGridActive)
+        EVENT_NAME_CASE(RefreshPlayback)
+        EVENT_NAME_CASE(ReselectBank)
+        EVENT_NAME_CASE(BankLabelChanged)
+        EVENT_NAME_CASE(ForgetBank)
     }
     return "?";
 }
