@@ -1,42 +1,12 @@
 #include "linux/PortMidiBackend.h"
 
-#include "utils/log/LogMessage.h"
+#include "linux/AlsaMessages.h"
 
-#include <alsa/asoundlib.h>
 #include <portmidi.h>
-
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
-#include <string>
 
 namespace {
 
 constexpr int kBadStream = pmBadPtr;
-
-// ALSA writes its messages to the terminal by default: a machine without a
-// sequencer ("/dev/snd/seq") prints one at every start and refresh. They go
-// to the program's log under "ALSA" at level 2 instead, so nothing is lost.
-void LogAlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...)
-{
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", arguments);
-    va_end(arguments);
-    std::string message = std::string(function ? function : "?") + ": " + text;
-    if (error != 0)
-        message += std::string(": ") + snd_strerror(error);
-    (void)file;
-    (void)line;
-    LogMessage("ALSA", message, 2);
-}
-
-void RouteAlsaMessagesToLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(LogAlsaMessage); });
-}
 
 } // namespace
 
