@@ -33,7 +33,12 @@ find_path(PORTMIDI_INCLUDE_DIR portmidi.h REQUIRED)
 find_library(PORTMIDI_LIBRARY portmidi REQUIRED)
 add_library(Stagorin::portmidi INTERFACE IMPORTED GLOBAL)
 target_include_directories(Stagorin::portmidi INTERFACE ${PORTMIDI_INCLUDE_DIR})
-target_link_libraries(Stagorin::portmidi INTERFACE ${PORTMIDI_LIBRARY})
+# PortMidi reaches the ports through the ALSA sequencer; the backend hands
+# ALSA's own messages to the program's log instead of the terminal.
+find_path(ALSA_INCLUDE_DIR alsa/asoundlib.h REQUIRED)
+find_library(ALSA_LIBRARY asound REQUIRED)
+target_include_directories(Stagorin::portmidi INTERFACE ${ALSA_INCLUDE_DIR})
+target_link_libraries(Stagorin::portmidi INTERFACE ${PORTMIDI_LIBRARY} ${ALSA_LIBRARY})
 
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system regex date_time)
 add_library(Stagorin::boost INTERFACE IMPORTED GLOBAL)

@@ -1,5 +1,7 @@
 #include "linux/PortMidiBackend.h"
 
+#include "linux/AlsaMessages.h"
+
 #include <portmidi.h>
 
 namespace {
@@ -17,6 +19,7 @@ int CPortMidiBackend::Initialise()
 {
     if (m_initialised)
         return pmNoError;
+    RouteAlsaMessagesToLog();
     const PmError error = Pm_Initialize();
     m_initialised = error == pmNoError;
     return error;

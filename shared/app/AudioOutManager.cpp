@@ -1,6 +1,7 @@
 #include "app/AudioOutManager.h"
 
 #include "app/App.h"
+#include "linux/AlsaMessages.h"
 #include "linux/Platform.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
@@ -21,6 +22,7 @@ const char* const kLogSource = "AudioOutManager";
 CAudioOutManager::CAudioOutManager(bool enabled)
     : m_enabled(enabled)
 {
+    RouteAlsaMessagesToLog();
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames) != 0)
     {
         std::printf("Mix_OpenAudio: %s\n", SDL_GetError());

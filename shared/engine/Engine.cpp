@@ -15,6 +15,7 @@
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
+#include "engine/midi/MidiManagerSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/selection/SelectionFixtureSlot.h"
@@ -134,7 +135,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeFileManagerPart,
     MakeTempoClockSlot,
     MakeMatrixSlot,
-    nullptr, // MidiManager
+    MakeMidiManagerSlot,
     MakeActionManagerSlot,
     MakePatternManagerSlot,
     nullptr, // PaletteManager

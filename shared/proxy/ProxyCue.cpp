@@ -4,6 +4,7 @@
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/groups/PrxGroupSlot.h"
+#include "proxy/midi/PrxMidiSlot.h"
 #include "proxy/network/PrxNetworkSlots.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
@@ -29,7 +30,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeGroupManagerProxySlot,
     nullptr, // CueManager
     MakeUniverseManagerProxySlot,
-    nullptr, // MidiManager
+    MakeMidiManagerProxySlot,
     MakeUdpManagerProxySlot,
     MakeOscManagerProxySlot,
     MakeArtNetManagerProxySlot,

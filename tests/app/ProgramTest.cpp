@@ -159,6 +159,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
         ASSERT_TRUE(std::regex_match(line, match, entry)) << line;
         texts.push_back(match[1].str() + "|" + match[2].str());
     }
+    // ALSA's own messages depend on the machine's sound hardware: they are
+    // in the log wherever they come.
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [](const std::string& text) { return text.rfind("ALSA|", 0) == 0; }),
+                texts.end());
     // Another program may hold Art-Net's port (other tests of the suite share
     // this network): the Art-Net manager then says so and takes the port back
     // once it is free, which its own tests check.
@@ -260,6 +265,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     // options, first run without a file, and its thread.
     while (at < texts.size() && texts[at].rfind("ColourManager|", 0) == 0)
         ++at;
+    // The MIDI manager opens its map library, whose factory maps are the
+    // program's own two.
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_EQ(texts[at++], "MidiManager|Loading maps from \"" + (data / "Midimaps").string() + "\"");
+    EXPECT_EQ(texts[at++], "MidiManager|2 maps loaded");
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at++], "Options|No options file found");
     EXPECT_EQ(texts[at++], "EngineThread|Open");

@@ -5,9 +5,14 @@
 // everywhere else and is held to the library's behaviour.
 #include "linux/MidiLoopback.h"
 #include "linux/PortMidiBackend.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,6 +30,47 @@ TEST(PortMidiBackend, InitialisesListsTerminatesAndStartsAgain)
     EXPECT_EQ(backend.CountDevices(), 0);
     EXPECT_EQ(backend.Initialise(), 0) << "a refresh terminates and initialises again";
     EXPECT_EQ(backend.GetErrorText(CMidiBackend::kBufferOverflow), "PortMidi: `Buffer overflow'");
+}
+
+std::vector<std::string> g_alsa;
+
+void CaptureAlsa(const std::string& source, const std::string& text, int)
+{
+    if (source == "ALSA")
+        g_alsa.push_back(text);
+}
+
+// ALSA complains on the terminal when the library looks for the sequencer
+// these machines lack; the adapter sends those lines to the log instead.
+TEST(PortMidiBackend, AlsasMessagesGoToTheLogNotTheTerminal)
+{
+    std::FILE* captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    ASSERT_GE(saved, 0);
+    dup2(fileno(captured), 2);
+    g_alsa.clear();
+    SetLogSink(CaptureAlsa);
+    {
+        CPortMidiBackend backend;
+        backend.Initialise();
+    }
+    SetLogSink(nullptr);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string written(4096, '\0');
+    std::rewind(captured);
+    written.resize(std::fread(written.data(), 1, written.size(), captured));
+    std::fclose(captured);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+    if (!std::filesystem::exists("/dev/snd/seq")) {
+        bool sequencer = false;
+        for (const std::string& line : g_alsa)
+            sequencer |= line.find("/dev/snd/seq") != std::string::npos;
+        EXPECT_TRUE(sequencer) << "the missing sequencer is in the log";
+    }
 }
 
 TEST(MidiLoopback, PortsDeliverAndRecordAsTheLibraryDoes)

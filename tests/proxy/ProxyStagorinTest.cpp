@@ -361,6 +361,7 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
     // the program so far, every other slot empty.
     CProxyStagorin hub(nullptr);
     const std::set<EProxySlot> built = {EProxySlot::Options, EProxySlot::FileManager, EProxySlot::FileBrowser,
+                                        EProxySlot::MidiManager,
                                         EProxySlot::ColourManager, EProxySlot::GoboManager,
                                         EProxySlot::PersManager, EProxySlot::SelectionPersManufacturer,
                                         EProxySlot::SelectionPersModel, EProxySlot::SelectionCuelist,

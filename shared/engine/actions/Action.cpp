@@ -8,7 +8,11 @@
 #include "engine/actions/ActionTaskAction.h"
 #include "engine/actions/ActionTaskActionlist.h"
 #include "engine/actions/ActionTaskGroup.h"
+#include "engine/actions/ActionTaskGpi.h"
+#include "engine/actions/ActionTaskGpo.h"
+#include "engine/actions/ActionTaskLed.h"
 #include "engine/actions/ActionTaskMidi.h"
+#include "engine/actions/ActionTaskSerialPort.h"
 #include "engine/actions/ActionTaskProgrammer.h"
 #include "engine/actions/ActionTaskTempo.h"
 #include "engine/actions/ActionTaskTimecode.h"
@@ -258,6 +262,14 @@ std::unique_ptr<CActionTask> CAction::CreateTask(std::int32_t kind)
         return std::make_unique<CActionTaskMidi>(this, type);
     case CActionTaskTempo::kKind:
         return std::make_unique<CActionTaskTempo>(this, type);
+    case CActionTaskGpo::kKind:
+        return std::make_unique<CActionTaskGpo>(this, type);
+    case CActionTaskLed::kKind:
+        return std::make_unique<CActionTaskLed>(this, type);
+    case CActionTaskSerialPort::kKind:
+        return std::make_unique<CActionTaskSerialPort>(this, type);
+    case CActionTaskGpi::kKind:
+        return std::make_unique<CActionTaskGpi>(this, type);
     default:
         // The classes of the other kinds are not part of the program yet.
         return nullptr;

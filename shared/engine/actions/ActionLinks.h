@@ -18,6 +18,7 @@ class CTempoClock;
 class CTimecode;
 class CTimecodeManager;
 class CUniverseManager;
+class CVessaLink;
 
 // What show control reaches of the rest of the engine. The action manager
 // fills it from the engine when the engine initialises its parts and empties
@@ -42,6 +43,8 @@ struct CActionLinks
     CMidiManager* midi = nullptr;
     // The beat clock.
     CTempoClock* tempo = nullptr;
+    // The connected controllers, for the controller tasks.
+    CVessaLink* controllers = nullptr;
 
     // The MIDI devices' actionlists and the built-in OSC mapping: offered
     // every event after the show's own lists, in that order, and asked

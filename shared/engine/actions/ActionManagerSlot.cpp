@@ -9,9 +9,11 @@
 #include "engine/cues/CueManager.h"
 #include "engine/dashboards/TempoClock.h"
 #include "engine/files/FileManager.h"
+#include "engine/midi/MidiManager.h"
 #include "engine/network/TouchManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/timecode/TimecodeManager.h"
+#include "engine/vessa/VessaLink.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/time/Clock.h"
 #include "utils/time/WeekdayAndTime.h"
@@ -109,9 +111,14 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         }
         links.tempo = TempoClockOf(engine);
         links.midi = engine.GetMidiManager();
-        // The MIDI maps' dispatch, the OSC mapping, the controller and
-        // playback managers and the selections of show control are not part
-        // of the program yet: their links stay empty.
+        if (CMidiManager* midi = links.midi) {
+            links.midiDispatch = [midi](std::int32_t sourceKind, const CActionTrigger& trigger,
+                                        const CArgument& value) { midi->DispatchTrigger(sourceKind, trigger, value); };
+            links.midiListens = [midi](std::int32_t sourceKind) { return midi->Listens(sourceKind); };
+        }
+        links.controllers = CVessaLink::Of(engine);
+        // The OSC mapping, the playback manager and the selections of show
+        // control are not part of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {

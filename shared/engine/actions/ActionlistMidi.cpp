@@ -17,9 +17,8 @@ void CActionlistMidi::Learn(const CActionTrigger& event)
     const CArgument value = event.GetValue();
     if (value.GetKind() != ArgumentKind::MidiAddress || value.GetMidiAddress().GetChannel() != m_channel)
         return;
-    for (std::uint32_t i = 0; i < GetActionCount(); ++i) {
-        CAction* action = GetAction(static_cast<std::int32_t>(i));
+    // Every MIDI event passes here: the actions are walked directly.
+    for (const auto& action : m_actions)
         if (action->GetLearn())
             action->SetTrigger(event, false);
-    }
 }

@@ -3,13 +3,19 @@
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Actionlist.h"
+#include "engine/actions/ActionlistMidi.h"
 #include "engine/dashboards/TempoClock.h"
 #include "engine/midi/MidiManager.h"
+#include "engine/midi/MidiMap.h"
 #include "engine/options/Options.h"
 #include "engine/tempo/BeatSynthesiser.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "engine/vessa/VessaLink.h"
+#include "engine/vessa/VessaRequest.h"
 #include "linux/MidiBackend.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTrigger.h"
@@ -17,6 +23,8 @@
 #include "utils/log/LogMessage.h"
 #include "utils/midi/MidiEvent.h"
 #include "utils/time/Clock.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
 
@@ -29,6 +37,7 @@ constexpr int32_t kGetOutput = 536;
 constexpr int32_t kSetOutput = 537;
 constexpr int32_t kGetMap = 538;
 constexpr int32_t kSetMap = 539;
+constexpr uint16_t kControllerMidiOut = 222;
 
 CTime Now(const CEngine* engine)
 {
@@ -56,6 +65,7 @@ CMidiDevice::CMidiDevice(CMidiManager* manager, CEngine* engine, CMidiBackend* b
 
 CMidiDevice::~CMidiDevice()
 {
+    ClearActionlists();
     if (m_backend && m_inputStream > 0)
         m_backend->Close(m_inputStream);
     if (m_backend && m_outputStream > 0)
@@ -75,6 +85,7 @@ void CMidiDevice::SetInput(const std::string& name)
     if (m_backend && m_inputStream > 0)
         m_backend->Close(m_inputStream);
     m_inputStream = 0;
+    m_hasInputController = false;
     m_parser.Reset();
     CBaseMidiDevice::SetInput(name);
     StoreRecord();
@@ -83,6 +94,8 @@ void CMidiDevice::SetInput(const std::string& name)
     if (device >= 0 && m_backend) {
         const int stream = m_backend->OpenInput(device);
         m_inputStream = stream > 0 ? stream : 0;
+    } else {
+        m_hasInputController = ResolveController(name, m_inputController);
     }
 }
 
@@ -93,6 +106,7 @@ void CMidiDevice::SetOutput(const std::string& name)
     if (m_backend && m_outputStream > 0)
         m_backend->Close(m_outputStream);
     m_outputStream = 0;
+    m_hasOutputController = false;
     CBaseMidiDevice::SetOutput(name);
     StoreRecord();
     Notify(kNotifyOutput);
@@ -100,7 +114,27 @@ void CMidiDevice::SetOutput(const std::string& name)
     if (device >= 0 && m_backend) {
         const int stream = m_backend->OpenOutput(device);
         m_outputStream = stream > 0 ? stream : 0;
+    } else {
+        m_hasOutputController = ResolveController(name, m_outputController);
     }
+}
+
+bool CMidiDevice::ResolveController(const std::string& name, CIpAddress& address) const
+{
+    CVessaLink* controllers = m_manager ? m_manager->GetControllers() : nullptr;
+    CIpAddress parsed;
+    if (!controllers || name.empty() || !parsed.Parse(name) || !controllers->FindMidiController(parsed))
+        return false;
+    address = parsed;
+    return true;
+}
+
+void CMidiDevice::ResolveControllerPorts()
+{
+    m_hasInputController = false;
+    m_hasOutputController = false;
+    m_hasInputController = ResolveController(GetInput(), m_inputController);
+    m_hasOutputController = ResolveController(GetOutput(), m_outputController);
 }
 
 void CMidiDevice::SetMap(const std::string& name)
@@ -110,6 +144,8 @@ void CMidiDevice::SetMap(const std::string& name)
     CBaseMidiDevice::SetMap(name);
     StoreRecord();
     Notify(kNotifyMap);
+    if (const CMidiMap* map = m_manager ? m_manager->FindMap(name) : nullptr)
+        map->ApplyTo(*this);
 }
 
 void CMidiDevice::Notify(uint32_t id)
@@ -156,22 +192,22 @@ void CMidiDevice::OnMacro(const CMacro& macro)
         SendBatch(replies);
 }
 
-void CMidiDevice::Tick(double)
+void CMidiDevice::Tick(double period)
 {
-    if (!m_backend || m_inputStream <= 0)
-        return;
-    if (m_backend->Poll(m_inputStream) != 1)
-        return;
-    uint32_t words[CMidiBackend::kInputBufferSize];
-    int read = 0;
-    while ((read = m_backend->Read(m_inputStream, words, CMidiBackend::kInputBufferSize)) > 0) {
-        if (m_manager)
-            m_manager->MarkReceiving();
-        for (int i = 0; i < read; ++i)
-            ReceiveWord(words[i]);
+    if (m_backend && m_inputStream > 0 && m_backend->Poll(m_inputStream) == 1) {
+        uint32_t words[CMidiBackend::kInputBufferSize];
+        int read = 0;
+        while ((read = m_backend->Read(m_inputStream, words, CMidiBackend::kInputBufferSize)) > 0) {
+            if (m_manager)
+                m_manager->MarkReceiving();
+            for (int i = 0; i < read; ++i)
+                ReceiveWord(words[i]);
+        }
+        if (read == CMidiBackend::kBufferOverflow)
+            LogMessage(kLogSource, m_backend->GetErrorText(read), 1);
     }
-    if (read == CMidiBackend::kBufferOverflow)
-        LogMessage(kLogSource, m_backend->GetErrorText(read), 1);
+    for (size_t i = 0; i < m_actionlists.size(); ++i)
+        m_actionlists[i]->Tick(period);
 }
 
 void CMidiDevice::ReceiveWord(uint32_t word)
@@ -254,7 +290,9 @@ bool CMidiDevice::Send(const CMidiEvent& event)
         LogMessage(kLogSource, "Not sent: " + key.ToText() + " names no single channel", 1);
         return false;
     }
-    if (!m_backend || m_outputStream <= 0)
+    const bool toStream = m_backend && m_outputStream > 0;
+    CVessaLink* controllers = m_manager ? m_manager->GetControllers() : nullptr;
+    if (!toStream && !(m_hasOutputController && controllers))
         return false;
     const uint32_t status = ((key.GetMessage() & 0x0F) << 4 | static_cast<uint32_t>(key.GetChannel())) & 0xFF;
     if (status < 0x80) {
@@ -265,6 +303,64 @@ bool CMidiDevice::Send(const CMidiEvent& event)
     const uint32_t value = std::min<uint32_t>(event.GetValue(), 127);
     if (m_manager)
         m_manager->LogOutput(event);
-    m_backend->WriteShort(m_outputStream, status | index << 8 | value << 16);
+    if (toStream) {
+        m_backend->WriteShort(m_outputStream, status | index << 8 | value << 16);
+    } else {
+        const uint8_t bytes[3] = {static_cast<uint8_t>(status), static_cast<uint8_t>(index),
+                                  static_cast<uint8_t>(value)};
+        CVessaRequest request(kControllerMidiOut);
+        request.SetData(bytes, sizeof bytes);
+        controllers->QueueRequest(m_outputController, request);
+    }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// The map's actionlists
+
+void CMidiDevice::DispatchTrigger(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value)
+{
+    for (size_t i = 0; i < m_actionlists.size(); ++i)
+        if (m_actionlists[i]->GetSourceKind() == sourceKind)
+            m_actionlists[i]->OnEvent(trigger, value, 0);
+}
+
+bool CMidiDevice::Listens(int32_t sourceKind) const
+{
+    return std::any_of(m_actionlists.begin(), m_actionlists.end(),
+                       [sourceKind](const auto& list) { return list->GetSourceKind() == sourceKind; });
+}
+
+void CMidiDevice::ClearActionlists()
+{
+    while (!m_actionlists.empty())
+        m_actionlists.pop_back();
+}
+
+CActionlist* CMidiDevice::AddActionlist(int32_t sourceKind)
+{
+    CActionManager* actions = m_engine ? m_engine->GetActionManager() : nullptr;
+    const CActionLinks* links = actions ? &actions->GetLinks() : nullptr;
+    if (sourceKind == kMidiSource)
+        m_actionlists.push_back(std::make_unique<CActionlistMidi>(nullptr, links));
+    else
+        m_actionlists.push_back(std::make_unique<CActionlist>(sourceKind, nullptr, nullptr, links));
+    return m_actionlists.back().get();
+}
+
+void CMidiDevice::ReadActionlist(const TiXmlElement& element)
+{
+    const char* source = element.Attribute("source");
+    const int32_t kind = source ? ActionlistSourceFromName(source) : kActionlistSourceUnknown;
+    if (kind == kActionlistSourceUnknown)
+        return;
+    CActionlist* list = AddActionlist(kind);
+    list->ReadXml(element, static_cast<uint32_t>(m_index));
+    if (kind == kMidiSource)
+        list->SetIdentifier(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_index)));
+}
+
+CActionlist* CMidiDevice::GetActionlist(size_t index) const
+{
+    return index < m_actionlists.size() ? m_actionlists[index].get() : nullptr;
 }

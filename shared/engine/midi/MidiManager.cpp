@@ -4,16 +4,26 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/midi/MidiDevice.h"
+#include "engine/midi/MidiMap.h"
+#include "engine/vessa/VessaLink.h"
+#include "engine/vessa/VessaModels.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "linux/MidiBackend.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 #include "utils/midi/MidiEvent.h"
+#include "utils/system/VersionFile.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/text/FolderListing.h"
+#include "utils/text/XmlLoading.h"
 #include "utils/time/Clock.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -25,6 +35,29 @@ constexpr int32_t kOutputEvent = 48;
 constexpr int32_t kGetInputLogEvent = 91;
 constexpr int32_t kGetOutputLogEvent = 92;
 constexpr int32_t kClearLogs = 356;
+constexpr int32_t kMidiSourceKind = 3;
+constexpr int32_t kMidiTaskKind = 2;
+
+std::string AddressText(const CIpAddress& address)
+{
+    const uint32_t host = address.GetHostOrder();
+    char text[20];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", host >> 24, (host >> 16) & 0xFF, (host >> 8) & 0xFF,
+                  host & 0xFF);
+    return text;
+}
+
+bool MakeFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    std::filesystem::create_directories(folder, error);
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    LogMessage(kLogSource, "Failed to create directory: " + folder.string(), 1);
+    return false;
+}
 
 bool IsValidUtf8(const std::string& text)
 {
@@ -72,6 +105,12 @@ CMidiManager::CMidiManager(CEngine* engine, CMidiBackend* backend)
     , m_engine(engine)
     , m_backend(backend)
 {
+    ResetMaps();
+    if (engine && !engine->GetHost().libraries.dataDirectory.empty()) {
+        const CLibraryHost& host = engine->GetHost().libraries;
+        OpenLibrary(host.dataDirectory + "/Midimaps",
+                    host.resourceDirectory.empty() ? std::string() : host.resourceDirectory + "/midimaps", host.version);
+    }
 }
 
 CMidiManager::~CMidiManager()
@@ -100,6 +139,7 @@ std::string CMidiManager::PortNameToUtf8(const std::string& name)
 
 void CMidiManager::Init()
 {
+    m_controllers = m_engine ? CVessaLink::Of(*m_engine) : nullptr;
     Refresh();
 }
 
@@ -120,6 +160,7 @@ void CMidiManager::Shutdown()
 {
     while (!m_devices.empty())
         m_devices.pop_back();
+    m_controllers = nullptr;
 }
 
 CMidiDevice* CMidiManager::AddDevice()
@@ -151,6 +192,13 @@ void CMidiManager::UpdateDeviceLists()
         if (info.output)
             outputs.push_back(PortNameToUtf8(info.name));
     }
+    if (m_controllers)
+        for (const CVessaLink::Controller& controller : m_controllers->GetControllers()) {
+            if (VessaModel::SupportsSourceKind(controller.model, kMidiSourceKind))
+                inputs.push_back(AddressText(controller.address));
+            if (VessaModel::SupportsTaskKind(controller.model, kMidiTaskKind))
+                outputs.push_back(AddressText(controller.address));
+        }
     if (inputs != m_inputs) {
         m_inputs = std::move(inputs);
         Notify(kNotifyInputs);
@@ -159,6 +207,8 @@ void CMidiManager::UpdateDeviceLists()
         m_outputs = std::move(outputs);
         Notify(kNotifyOutputs);
     }
+    for (auto& device : m_devices)
+        device->ResolveControllerPorts();
 }
 
 int CMidiManager::FindDevice(const std::string& name, bool input)
@@ -284,6 +334,10 @@ void CMidiManager::OnMacro(const CMacro& macro)
     case EObjectType::MidiOutput:
         names(m_outputs);
         break;
+    case EObjectType::MidiMap:
+        if (CMidiMap* map = index >= 0 ? GetMap(static_cast<size_t>(index)) : nullptr)
+            map->OnMacro(macro);
+        return;
     case EObjectType::MidiManager:
         switch (macro.GetCommand()) {
         case ECommand::GetCount:
@@ -296,8 +350,7 @@ void CMidiManager::OnMacro(const CMacro& macro)
             reply(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_outputs.size())));
             break;
         case ECommand::GetCountMap:
-            // The map library is not part of the program yet: only "None".
-            reply(CArgument::CArgumentOfUnsigned(1));
+            reply(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_maps.size())));
             break;
         case kGetInputLogCount:
             reply(CArgument::CArgumentOfUnsigned(GetInputLogCount()));
@@ -329,4 +382,148 @@ void CMidiManager::OnMacro(const CMacro& macro)
     }
     if (replies.GetCount() > 0)
         SendBatch(replies);
+}
+
+// ---------------------------------------------------------------------------
+// Controllers and dispatch
+
+void CMidiManager::RouteControllerMidi(const CIpAddress& address, const uint8_t* bytes, size_t count)
+{
+    const std::string text = AddressText(address);
+    for (auto& device : m_devices)
+        if (device->GetInput() == text) {
+            device->ReceiveControllerBytes(bytes, count);
+            return;
+        }
+}
+
+void CMidiManager::DispatchTrigger(int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value)
+{
+    for (size_t i = 0; i < m_devices.size(); ++i)
+        m_devices[i]->DispatchTrigger(sourceKind, trigger, value);
+}
+
+bool CMidiManager::Listens(int32_t sourceKind) const
+{
+    return std::any_of(m_devices.begin(), m_devices.end(),
+                       [sourceKind](const auto& device) { return device->Listens(sourceKind); });
+}
+
+// ---------------------------------------------------------------------------
+// The map library
+
+void CMidiManager::ResetMaps()
+{
+    m_maps.clear();
+    const std::string folder = m_mapsFolder.empty() ? std::string("Midimaps") : m_mapsFolder;
+    auto none = std::make_unique<CMidiMap>(this, (std::filesystem::path(folder) / "None").string(), false);
+    none->SetLabel("None");
+    m_maps.push_back(std::move(none));
+}
+
+void CMidiManager::OpenLibrary(const std::string& folder, const std::string& source, const CVersionNumber& version)
+{
+    m_mapsFolder = folder;
+    m_sourceFolder = source;
+    CVersionFile versionFile(m_mapsFolder, version);
+    if (versionFile.IsOlderThanProgram())
+        RefreshFactoryMaps(version);
+    LoadMaps();
+}
+
+void CMidiManager::RefreshFactoryMaps(const CVersionNumber& version)
+{
+    if (m_mapsFolder.empty())
+        return;
+    const std::filesystem::path library(m_mapsFolder);
+    MakeFolder(library);
+    MakeFolder(library / "User");
+    // The factory folder is emptied only when the resources hold maps to
+    // fill it with, and marked current only when every file arrived.
+    CVersionFile versionFile(m_mapsFolder, version);
+    std::vector<std::string> files;
+    ListFolderEntries(m_sourceFolder, "*.xml", files, true);
+    SortFolderEntries(files);
+    versionFile.RefreshFactory(m_sourceFolder, "*.xml", [&files](const std::filesystem::path& factory) {
+        bool complete = true;
+        for (const std::string& file : files) {
+            std::error_code error;
+            const std::filesystem::path path(file);
+            std::filesystem::copy_file(path, factory / path.filename(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error) {
+                LogMessage(kLogSource, "Failed to copy file: " + file, 1);
+                complete = false;
+            }
+        }
+        return complete;
+    });
+}
+
+void CMidiManager::LoadMaps()
+{
+    LogMessage(kLogSource, "Loading maps from \"" + m_mapsFolder + "\"", 1);
+    ResetMaps();
+    size_t found = 0;
+    if (!m_mapsFolder.empty())
+        for (const char* group : {"User", "Factory"}) {
+            std::vector<std::string> files;
+            ListFolderEntries(m_mapsFolder + "/" + group, "*.xml", files, true);
+            SortFolderEntries(files);
+            found += files.size();
+            for (const std::string& file : files)
+                LoadMapFile(file, std::string(group) == "User");
+        }
+    std::stable_sort(m_maps.begin() + 1, m_maps.end(),
+                     [](const auto& a, const auto& b) { return CMidiMap::IsBefore(*a, *b); });
+    if (found > 0)
+        Notify(kNotifyMaps);
+    char text[48];
+    std::snprintf(text, sizeof text, "%u maps loaded", static_cast<unsigned>(m_maps.size() - 1));
+    LogMessage(kLogSource, text, 1);
+}
+
+bool CMidiManager::LoadMapFile(const std::string& path, bool user)
+{
+    TiXmlDocument document;
+    SXmlLimits limits;
+    limits.maxBytes = kXmlLibraryMaxBytes;
+    std::string reason;
+    if (!LoadXmlFile(document, path, limits, "", &reason)) {
+        LogMessage(kLogSource, "Error loading file \"" + path + "\", error = \"" + reason + "\"", 1);
+        return false;
+    }
+    const TiXmlElement* show = document.FirstChildElement("show");
+    if (!show)
+        return true;
+    for (const TiXmlElement* maps = show->FirstChildElement("midimaps"); maps;
+         maps = maps->NextSiblingElement("midimaps"))
+        for (const TiXmlElement* element = maps->FirstChildElement("midimap"); element;
+             element = element->NextSiblingElement("midimap")) {
+            auto map = std::make_unique<CMidiMap>(this, path, user);
+            map->ReadLabel(*element);
+            m_maps.push_back(std::move(map));
+        }
+    return true;
+}
+
+CMidiMap* CMidiManager::FindMap(const std::string& shownName) const
+{
+    for (const auto& map : m_maps)
+        if (map->GetShownName() == shownName)
+            return map.get();
+    return nullptr;
+}
+
+int32_t CMidiManager::GetMapIndex(const CMidiMap* map) const
+{
+    for (size_t i = 0; i < m_maps.size(); ++i)
+        if (m_maps[i].get() == map)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+CMidiMap* CMidiManager::GetMap(size_t index) const
+{
+    return index < m_maps.size() ? m_maps[index].get() : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "engine/midi/MidiManager.h"
 #include "linux/MidiLoopback.h"
 #include "support/RunCommand.h"
+#include "utils/colour/ColourRgba.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,70 @@ TEST_F(MidiTaskTest, NothingLeavesForEveryChannelOrAMissingDevice)
     task->SetIdentifier(CArgument::CArgumentOfUnsigned(1));
     action->Execute(CArgument::CArgumentOfFloat(1.0f), 0);
     EXPECT_TRUE(Written().empty()) << "Inverted Control sends nothing";
+}
+
+} // namespace
+
+namespace {
+
+// The three controller-colour functions: what each value lights, by table,
+// sent as a Note On whose bytes mido makes alike.
+TEST_F(MidiTaskTest, ColourFunctionsSendThePadValuesOfTheirTables)
+{
+    const auto colour = [](uint8_t r, uint8_t g, uint8_t b) {
+        return CArgument::CArgumentOfColourRgba(CColourRgba(r, g, b));
+    };
+    struct Case
+    {
+        CArgument value;
+        int launchpad;
+        int apc40;
+        int ohm;
+    };
+    const Case cases[] = {
+        {colour(0, 0, 0), 12, 0, 0},
+        {CArgument::CArgumentOfColourRgba(CColourRgba(0, 0, 0, 0)), 12, 0, 0},
+        {colour(255, 0, 0), 15, 3, 31},
+        {colour(255, 255, 0), 62, 5, 126},
+        {colour(255, 128, 0), 63, 5, 0},
+        {colour(0, 255, 0), 60, 1, 127},
+        {colour(255, 255, 255), 0, 0, 3},
+        {colour(87, 253, 233), 0, 0, 7},
+        {colour(255, 0, 115), 0, 0, 15},
+        {colour(0, 0, 255), 0, 0, 63},
+        {colour(1, 2, 3), 0, 0, 0},
+        {CArgument::CArgumentOfBool(true), 15, 3, 3},
+        {CArgument::CArgumentOfBool(false), 12, 0, 0},
+        {CArgument::CArgumentOfPlayState(0), 60, 1, 0},
+        {CArgument::CArgumentOfPlayState(1), 62, 5, 0},
+        {CArgument::CArgumentOfPlayState(2), 63, 5, 0},
+        {CArgument::CArgumentOfPlayState(3), 15, 3, 0},
+        {CArgument::CArgumentOfPlayState(9), 0, 0, 0},
+        {CArgument::CArgumentOfFloat(1.0f), 12, 0, 0},
+    };
+    std::string script = "import mido\nfor v in [";
+    for (const Case& c : cases)
+        script += std::to_string(c.launchpad) + "," + std::to_string(c.apc40) + "," + std::to_string(c.ohm) + ",";
+    script += "]:\n    print(bytes(mido.Message('note_on', channel=3, note=53, velocity=v).bytes()).hex())\n";
+    std::string expected;
+    ASSERT_TRUE(RunCommand("/usr/bin/python3 -c \"" + script + "\"", &expected));
+    std::vector<std::string> lines;
+    std::istringstream stream(expected);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3 * std::size(cases));
+
+    task->SetArgument1(CArgument::CArgumentOfMidiAddress(CMidiKey(9, 3, 53)));
+    const std::int32_t functions[] = {CActionTaskMidi::kControlLaunchpad, CActionTaskMidi::kControlApc40,
+                                      CActionTaskMidi::kControlOhmRgb};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (size_t f = 0; f < 3; ++f) {
+            task->SetFunction(functions[f]);
+            ASSERT_EQ(task->GetFunction(), functions[f]);
+            task->SetArgument1(CArgument::CArgumentOfMidiAddress(CMidiKey(9, 3, 53)));
+            action->Execute(cases[i].value, 0);
+            EXPECT_EQ(Written(), (std::vector<std::string>{lines[3 * i + f]})) << "case " << i << " function " << f;
+        }
 }
 
 } // namespace
