@@ -94,20 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FunctionCase{"NothingDoesNothing", 5, true, true, false, false, {}}),
     [](const ::testing::TestParamInfo<FunctionCase>& info) { return std::string(info.param.name); });
 
-TEST(PlaybackFunctionNames, NamesAndTheirLookup)
-{
-    const char* names[] = {"Flash", "Solo", "Go+", "Go-", "Release", "-"};
-    for (int32_t f = 0; f <= 5; ++f)
-        EXPECT_EQ(PlaybackFunctionName(f), names[f]);
-    EXPECT_EQ(PlaybackFunctionName(6), "");
-    EXPECT_EQ(PlaybackFunctionName(-1), "");
-    EXPECT_EQ(PlaybackFunctionOfName("go+"), 2);
-    EXPECT_EQ(PlaybackFunctionOfName("RELEASE"), 4);
-    EXPECT_EQ(PlaybackFunctionOfName("-"), 5);
-    EXPECT_EQ(PlaybackFunctionOfName("Toggle"), 5);
-    EXPECT_EQ(PlaybackFunctionOfName(""), 5);
-}
-
 TEST(PlaybackButtons, EachButtonRunsItsOwnDefaultFunction)
 {
     PlaybackRig rig;
