@@ -25,6 +25,7 @@
 #include "engine/patterns/PatternManagerSlot.h"
 #include "engine/personality/PersManagerSlot.h"
 #include "engine/selection/SelectionSlots.h"
+#include "engine/playbacks/PlaybackManagerSlot.h"
 #include "engine/tempo/TempoClockSlot.h"
 #include "engine/timecode/TimecodeManagerSlot.h"
 #include "engine/universes/UniverseManagerSlot.h"
@@ -130,7 +131,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeSelectionLayerSlot,
     MakeProgrammerPart,
     MakeCueManagerSlot,
-    nullptr, // PlaybackManager
+    MakePlaybackManagerSlot,
     MakeFileBrowserPart,
     MakeFileManagerPart,
     MakeTempoClockSlot,

@@ -21,6 +21,8 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionManagerSlot.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/CueManagerSlot.h"
 #include "engine/files/File.h"
 #include "engine/files/ShowLoad.h"
 #include "engine/files/ShowSections.h"
@@ -34,6 +36,8 @@
 #include "engine/patterns/PatternManager.h"
 #include "engine/patterns/PatternSection.h"
 #include "engine/personality/PersManager.h"
+#include "engine/playbacks/PlaybackManager.h"
+#include "engine/playbacks/PlaybackManagerSlot.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/universes/UniverseManager.h"
 #include "engine/universes/UniverseManagerSlot.h"
@@ -87,7 +91,7 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 bool IsRealSection(const std::string& name)
 {
     return name == "universes" || name == "fixtures" || name == "groups" || name == "actions" ||
-           name == "patterns" || name == "matrix";
+           name == "patterns" || name == "matrix" || name == "cuelists" || name == "playbacks";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -234,6 +238,8 @@ CPatternManager* g_patterns = nullptr;
 CMatrix* g_matrix = nullptr;
 CPersManager* g_personalities = nullptr;
 CActionManager* g_actions = nullptr;
+CCueManager* g_cues = nullptr;
+CPlaybackManager* g_playbacks = nullptr;
 std::string g_path;
 
 // The show in memory before each input: a new show with one fixture patched,
@@ -287,9 +293,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // fixtures here before the patch deletes them.
     CShowSection fixtureSection = MakeFixtureSection(g_fixtures);
     const auto releaseMembers = [] {
-        if (g_matrix)
-            for (int32_t i = 0; i < g_fixtures->GetAllCount(); ++i)
+        for (int32_t i = 0; i < g_fixtures->GetAllCount(); ++i) {
+            if (g_matrix)
                 g_matrix->ReleaseFixture(g_fixtures->GetAllItem(i));
+            // The cue targets likewise.
+            if (g_cues)
+                g_cues->FixtureRemoved(g_fixtures->GetAllItem(i));
+        }
     };
     for (std::function<void()>* call : {&fixtureSection.empty, &fixtureSection.reset})
         *call = [releaseMembers, deleteAll = *call] {
@@ -310,6 +320,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Four full-size layers at most: each has five images of its size.
     g_matrix->SetLayerPixelBudget(4u * 1024u * 1024u);
     g_owners->AttachReal(*g_sections, "matrix", MakeMatrixSection(g_matrix));
+    // The cuelists over that patch, and the playbacks beside them (without an
+    // engine they keep their labels unbound).
+    g_cues = new CCueManager(nullptr, nullptr, nullptr);
+    g_cues->Link(g_fixtures, nullptr, nullptr);
+    g_owners->AttachReal(*g_sections, "cuelists", MakeCuelistSection(g_cues));
+    g_playbacks = new CPlaybackManager(nullptr, nullptr);
+    g_owners->AttachReal(*g_sections, "playbacks", MakePlaybackSection(g_playbacks));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }

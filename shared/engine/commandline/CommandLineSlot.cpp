@@ -4,6 +4,7 @@
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/commandline/CommandLine.h"
 #include "engine/files/FileManager.h"
+#include "engine/playbacks/PlaybackManager.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
@@ -30,6 +31,10 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> f
         engine.RaiseTrigger(kCommandLineSource, trigger, CArgument::CArgumentOfString(newest), 0);
     };
     host.quit = [&engine] { engine.Quit(); };
+    host.swapPlaybacks = [&engine](int32_t indexA, int32_t kindA, int32_t indexB, int32_t kindB) {
+        if (CPlaybackManager* playbacks = engine.GetPlaybackManager())
+            playbacks->SwapPlaybacks(indexA, kindA, indexB, kindB);
+    };
     auto* commandLine = new CCommandLine(&engine, std::move(host));
     auto files = std::make_shared<CFileManager*>(nullptr);
 

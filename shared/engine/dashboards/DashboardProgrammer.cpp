@@ -9,6 +9,7 @@
 #include "engine/dashboards/DashboardDisplay.h"
 #include "engine/dashboards/DashboardProgWheel.h"
 #include "engine/dashboards/DashboardTrigger.h"
+#include "engine/playbacks/PlaybackManager.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/programmer/ProgrammerChange.h"
@@ -349,13 +350,12 @@ void CDashboardProgrammer::Tick(double seconds)
 
 void CDashboardProgrammer::ReleaseAllPlaybacks()
 {
-    // The playback manager's own command, through the engine's dispatch;
-    // dropped while its slot is empty.
+    // Every playback but the background ones; nothing while the playback
+    // manager is absent.
     if (!m_engine)
         return;
-    CMacroBatch batch;
-    batch.Add(CMacro(EObjectType::PlaybackManager, ECommand::ReleaseAll));
-    m_engine->Dispatch(batch);
+    if (CPlaybackManager* playbacks = m_engine->GetPlaybackManager())
+        playbacks->ReleaseAll();
 }
 
 void CDashboardProgrammer::PressRename()

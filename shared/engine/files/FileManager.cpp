@@ -221,6 +221,9 @@ void CFileManager::FinishLoad()
     SendToInterface(ECommand::ccBeepSuccess);
     const bool first = m_firstLoad;
     m_firstLoad = false;
+    for (const CShowSection& section : m_showSections.GetAll())
+        if (section.loaded)
+            section.loaded(first);
     if (first && m_afterFirstLoad)
         m_afterFirstLoad();
 }

@@ -38,6 +38,9 @@ public:
     std::function<void()> markChanged;
     // Brings the owner to the state of a new show.
     std::function<void()> reset;
+    // A load has read its last section; first is true for the program's
+    // first load, before show control hears of its start.
+    std::function<void(bool first)> loaded;
 
 private:
     std::string m_name;

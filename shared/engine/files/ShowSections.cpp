@@ -45,6 +45,7 @@ bool CShowSections::Attach(const std::string& name, const CShowSection& calls)
     section->isChanged = calls.isChanged;
     section->markChanged = calls.markChanged;
     section->reset = calls.reset;
+    section->loaded = calls.loaded;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/midi/MidiManagerSlot.h"
 #include "engine/options/Options.h"
+#include "engine/playbacks/PlaybackManager.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "support/TestFiles.h"
@@ -115,24 +116,35 @@ struct BeatRecord
     std::vector<float> tempoChanges;
 };
 
-// The playback manager's test part, which also follows the beat clock.
-class BeatPlaybacks : public enginetest::CTestPart, public CBeatFollower
+// The playback manager, counting the releases of every playback and
+// recording what it takes from the beat clock.
+class BeatPlaybacks : public CPlaybackManager
 {
 public:
-    BeatPlaybacks(CEnginePart* parent, enginetest::Journal& journal, BeatRecord& record)
-        : enginetest::CTestPart(parent, 1001, "PlaybackManager", journal)
-        , m_record(record)
+    BeatPlaybacks(CEngine& engine, BeatRecord& record, int& releases)
+        : CPlaybackManager(&engine, &engine), m_record(record), m_releases(releases)
     {
     }
     void BeatStep(uint32_t step, float eighth) override
     {
         m_record.steps.push_back(step);
         m_record.stepPeriods.push_back(eighth);
+        CPlaybackManager::BeatStep(step, eighth);
     }
-    void SetStepPeriod(float eighth) override { m_record.tempoChanges.push_back(eighth); }
+    void SetStepPeriod(float eighth) override
+    {
+        m_record.tempoChanges.push_back(eighth);
+        CPlaybackManager::SetStepPeriod(eighth);
+    }
+    void ReleaseAll() override
+    {
+        ++m_releases;
+        CPlaybackManager::ReleaseAll();
+    }
 
 private:
     BeatRecord& m_record;
+    int& m_releases;
 };
 
 class DashboardRig
@@ -272,14 +284,10 @@ private:
             }
             return part;
         case EPartSlot::PlaybackManager: {
-            auto* manager = new BeatPlaybacks(&owner, m_journal, beats);
-            part.object = manager;
+            auto* manager = new BeatPlaybacks(owner, beats, releases);
+            part.object = static_cast<CPlaybackManager*>(manager);
             part.part = manager;
             part.destroy = [manager] { delete manager; };
-            manager->onMacro = [this](enginetest::CTestPart&, const CMacro& macro) {
-                if (macro.GetCommand() == ECommand::ReleaseAll)
-                    ++releases;
-            };
             return part;
         }
         case EPartSlot::TempoClock:

@@ -1,0 +1,251 @@
+// The playback manager's banks and its acts on many playbacks: adding at a
+// position, the 32-bank limit, removing, moving (also by macros whose step
+// count is not a finite number), the count announcements, release all and
+// foreground, swap, the tick order, the beat relays and the macro routing.
+#include "PlaybackRig.h"
+#include "engine/Macro.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+using playbacktest::PlaybackRig;
+
+namespace {
+
+// The labels of the banks of a kind, in list order.
+std::vector<std::string> Labels(const CPlaybackManager& manager, int32_t kind)
+{
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < manager.GetBankCount(kind); ++i)
+        labels.push_back(manager.GetBank(kind, i)->GetLabel());
+    return labels;
+}
+
+int Releases(const std::vector<int32_t>& types)
+{
+    return static_cast<int>(std::count(types.begin(), types.end(), 37));
+}
+
+// Three labelled fader banks A, B, C.
+void ThreeBanks(PlaybackRig& rig)
+{
+    rig.manager->GetBank(0, 0)->SetLabel("A");
+    rig.manager->AddBank(0, 0, false)->SetLabel("B");
+    rig.manager->AddBank(0, 0, false)->SetLabel("C");
+}
+
+struct AddCase
+{
+    const char* name;
+    int32_t position;
+    std::vector<std::string> labels;
+};
+
+class PlaybackBankAdd : public ::testing::TestWithParam<AddCase>
+{
+};
+
+TEST_P(PlaybackBankAdd, InsertsOrAppends)
+{
+    PlaybackRig rig;
+    ThreeBanks(rig);
+    rig.manager->AddBank(0, GetParam().position, false)->SetLabel("N");
+    EXPECT_EQ(Labels(*rig.manager, 0), GetParam().labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlaybackBankAdd,
+                         ::testing::Values(AddCase{"Zero", 0, {"A", "B", "C", "N"}},
+                                           AddCase{"Negative", -1, {"A", "B", "C", "N"}},
+                                           AddCase{"One", 1, {"A", "N", "B", "C"}},
+                                           AddCase{"Two", 2, {"A", "B", "N", "C"}},
+                                           AddCase{"Three", 3, {"A", "B", "C", "N"}},
+                                           AddCase{"Seven", 7, {"A", "B", "C", "N"}}),
+                         [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+
+struct MoveCase
+{
+    const char* name;
+    float steps;
+    std::vector<std::string> labels;
+};
+
+class PlaybackBankMove : public ::testing::TestWithParam<MoveCase>
+{
+};
+
+// By the manager's macro, as the user interface sends it.
+TEST_P(PlaybackBankMove, MovesTheSecondOfThree)
+{
+    PlaybackRig rig;
+    ThreeBanks(rig);
+    rig.TakeSent();
+    CMacro move(EObjectType::PlaybackManager, ECommand::Move);
+    move.SetIndex0(1);
+    move.SetValue(CArgument::CArgumentOfUnsigned(0));
+    move.SetValue2(CArgument::CArgumentOfFloat(GetParam().steps));
+    CMacroBatch batch;
+    batch.Add(move);
+    rig.engine->Dispatch(batch);
+    EXPECT_EQ(Labels(*rig.manager, 0), GetParam().labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlaybackBankMove,
+    ::testing::Values(MoveCase{"PlusFive", 5.0f, {"A", "C", "B"}}, MoveCase{"MinusFive", -5.0f, {"B", "A", "C"}},
+                      MoveCase{"PlusOneAndAHalf", 1.5f, {"A", "C", "B"}},
+                      MoveCase{"MinusAHalfMovesNothing", -0.5f, {"A", "B", "C"}},
+                      MoveCase{"Limit", 512.0f, {"A", "B", "C"}}, MoveCase{"BelowTheLimit", -511.0f, {"B", "A", "C"}},
+                      MoveCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), {"A", "B", "C"}},
+                      MoveCase{"Infinite", std::numeric_limits<float>::infinity(), {"A", "B", "C"}},
+                      MoveCase{"Huge", -1e30f, {"A", "B", "C"}}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+TEST(PlaybackBanks, ThirtyTwoByCommandAndCountsAnnounced)
+{
+    PlaybackRig rig;
+    rig.TakeSent();
+    for (int i = 1; i < 40; ++i)
+        rig.manager->AddBank(1, 0, false);
+    EXPECT_EQ(rig.manager->GetBankCount(1), 32);
+    std::vector<uint32_t> counts;
+    for (const CMacro& macro : rig.TakeSent())
+        if (macro.GetObjectType() == EObjectType::PlaybackManager && macro.GetCommand() == ECommand::GetCount) {
+            EXPECT_EQ(macro.GetValue().GetUnsigned(), 1u);
+            counts.push_back(macro.GetValue2().GetUnsigned());
+        }
+    ASSERT_EQ(counts.size(), 31u) << "the refused adds announce nothing";
+    EXPECT_EQ(counts.back(), 32u);
+
+    rig.manager->RemoveBank(rig.manager->GetBank(0, 0));
+    EXPECT_EQ(rig.manager->GetBankCount(0), 0) << "a kind may be left without banks";
+    EXPECT_EQ(rig.manager->GetPlayback(0, 0), nullptr);
+    rig.manager->Clear();
+    EXPECT_EQ(rig.manager->GetBankCount(0), 1);
+    EXPECT_EQ(rig.manager->GetBankCount(1), 1);
+    EXPECT_EQ(rig.manager->GetPlayback(1, -1), nullptr);
+    EXPECT_EQ(rig.manager->GetBankCount(2), 0);
+}
+
+TEST(PlaybackBanks, ReleaseAllAndForegroundLeaveTheBackground)
+{
+    PlaybackRig rig;
+    rig.manager->AddBank(1, 0, false);
+    std::vector<CPlayback*> all = {rig.Fader(0), rig.Fader(7), rig.Button(3), rig.Button(8)};
+    int i = 0;
+    for (CPlayback* p : all) {
+        p->AssignCuelist(rig.AddCuelist("L" + std::to_string(i++)));
+        p->Go();
+    }
+    rig.Button(3)->SetBackground(true);
+    rig.events.clear();
+    rig.manager->ReleaseAll();
+    EXPECT_EQ(Releases(rig.TakeTypes()), 3) << "the background button is left";
+    rig.manager->GetBank(1, 0)->ReleaseForeground();
+    EXPECT_EQ(Releases(rig.TakeTypes()), 0) << "within the bank only the background one holds";
+    rig.manager->GetBank(1, 1)->ReleaseForeground();
+    EXPECT_EQ(Releases(rig.TakeTypes()), 1);
+}
+
+TEST(PlaybackBanks, SwapExchangesCuelistsAndBundlesOnly)
+{
+    PlaybackRig rig;
+    CCuelist* cuelist = rig.AddCuelist("Swapped");
+    CPlayback* fader = rig.Fader(2);
+    CPlayback* button = rig.Button(5);
+    fader->AssignCuelist(cuelist);
+    fader->SetBundle(3);
+    fader->SetLevel(0.4f);
+    button->SetSpeed(0.9f);
+    rig.manager->SwapPlaybacks(2, 0, 5, 1);
+    EXPECT_EQ(fader->GetCuelist(), nullptr);
+    EXPECT_EQ(fader->GetLabel(), "");
+    EXPECT_EQ(fader->GetBundle(), 0);
+    EXPECT_EQ(fader->GetLevel(), 0.4f);
+    EXPECT_EQ(button->GetCuelist(), cuelist);
+    EXPECT_EQ(button->GetBundle(), 3);
+    EXPECT_EQ(button->GetSpeed(), 0.9f);
+    rig.manager->SwapPlaybacks(5, 1, 5, 1);
+    rig.manager->SwapPlaybacks(5, 1, 99, 0);
+    EXPECT_EQ(button->GetCuelist(), cuelist) << "the same playback twice or a missing one changes nothing";
+}
+
+// A cuelist on a button and a fader runs once per tick, with the button's
+// values: the button banks tick first.
+TEST(PlaybackBanks, ACuelistOnTwoPlaybacksRunsWithTheButtonsValues)
+{
+    PlaybackRig rig;
+    CCuelist* cuelist = rig.AddCuelist("Twice", 1);
+    CPlayback* fader = rig.Fader(0);
+    CPlayback* button = rig.Button(0);
+    fader->AssignCuelist(cuelist);
+    button->AssignCuelist(cuelist);
+    button->SetFxRate(0.5f);
+    fader->SetFxRate(-0.5f);
+    fader->Go();
+    rig.Tick(2);
+    EXPECT_NE(cuelist->GetState(), 3u);
+    rig.manager->RemoveBank(rig.manager->GetBank(1, 0));
+    EXPECT_NE(cuelist->GetState(), 3u) << "the fader still holds it";
+    rig.manager->RemoveAll();
+    EXPECT_EQ(cuelist->GetState(), 3u) << "the last holder gone, it stops";
+}
+
+TEST(PlaybackBanks, MacrosAreRoutedByKindBankAndPosition)
+{
+    PlaybackRig rig;
+    rig.manager->AddBank(1, 0, false);
+    rig.TakeSent();
+    CMacro label(EObjectType::PlaybackBankButton, ECommand::SetLabel);
+    label.SetIndex0(1);
+    label.SetValue(CArgument::CArgumentOfString("Second"));
+    CMacro count(EObjectType::PlaybackManager, ECommand::GetCount);
+    count.SetValue(CArgument::CArgumentOfUnsigned(1));
+    CMacro add(EObjectType::PlaybackManager, ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfUnsigned(0));
+    add.SetIndex0(0);
+    CMacroBatch batch;
+    batch.Add(label);
+    batch.Add(count);
+    batch.Add(add);
+    rig.engine->Dispatch(batch);
+    EXPECT_EQ(rig.manager->GetBank(1, 1)->GetLabel(), "Second");
+    EXPECT_EQ(rig.manager->GetBankCount(0), 2);
+    bool labelSent = false, countReplied = false;
+    for (const CMacro& macro : rig.TakeSent()) {
+        if (macro.GetObjectType() == EObjectType::PlaybackBankButton && macro.GetCommand() == ECommand::GetLabel) {
+            labelSent = true;
+            EXPECT_EQ(macro.GetIndex0(), 1);
+            EXPECT_EQ(macro.GetValue().GetString(), "Second");
+        }
+        if (macro.GetObjectType() == EObjectType::PlaybackManager && macro.GetCommand() == ECommand::GetCount &&
+            macro.GetValue().GetUnsigned() == 1) {
+            countReplied = true;
+            EXPECT_EQ(macro.GetValue2().GetUnsigned(), 2u);
+        }
+    }
+    EXPECT_TRUE(labelSent);
+    EXPECT_TRUE(countReplied);
+}
+
+TEST(PlaybackBanks, BeatRelaysReachTheCuelistsAndNewBindings)
+{
+    PlaybackRig rig;
+    CCuelist* cuelist = rig.AddCuelist("Beat", 1);
+    rig.manager->SetStepPeriod(0.125f);
+    EXPECT_EQ(rig.manager->GetBank(0, 0)->GetStepPeriod(), 0.125f);
+    EXPECT_EQ(rig.manager->GetBank(1, 0)->GetStepPeriod(), 0.125f);
+    rig.Fader(0)->AssignCuelist(cuelist);
+    // The cuelist is told the bank's period when it is bound; a beat step
+    // and a resynchronisation pass without harm.
+    rig.manager->BeatStep(3, 0.125f);
+    rig.manager->BeatResync();
+    rig.Tick(3);
+}
+
+} // namespace
