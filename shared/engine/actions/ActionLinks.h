@@ -12,11 +12,13 @@ class CFixtureLookup;
 class CGroupManager;
 class CIpAddress;
 class CMidiManager;
+class COscManager;
 class CProgrammer;
 class CSelectionFixture;
 class CTempoClock;
 class CTimecode;
 class CTimecodeManager;
+class CUdpManager;
 class CUniverseManager;
 
 // What show control reaches of the rest of the engine. The action manager
@@ -40,6 +42,9 @@ struct CActionLinks
     CTimecodeManager* timecode = nullptr;
     // The MIDI devices, through which the MIDI tasks send.
     CMidiManager* midi = nullptr;
+    // The OSC and plain-UDP parts, through which the OSC and UDP tasks send.
+    COscManager* osc = nullptr;
+    CUdpManager* udp = nullptr;
     // The beat clock.
     CTempoClock* tempo = nullptr;
 

@@ -9,7 +9,9 @@
 #include "engine/cues/CueManager.h"
 #include "engine/dashboards/TempoClock.h"
 #include "engine/files/FileManager.h"
+#include "engine/network/OscManager.h"
 #include "engine/network/TouchManager.h"
+#include "engine/network/UdpManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "utils/actions/ActionTrigger.h"
@@ -109,6 +111,8 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         }
         links.tempo = TempoClockOf(engine);
         links.midi = engine.GetMidiManager();
+        links.osc = engine.GetOscManager();
+        links.udp = engine.GetUdpManager();
         // The MIDI maps' dispatch, the OSC mapping, the controller and
         // playback managers and the selections of show control are not part
         // of the program yet: their links stay empty.
