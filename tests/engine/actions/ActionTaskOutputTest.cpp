@@ -17,6 +17,7 @@
 #include "utils/fixtures/FixtureAddress.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <chrono>
 #include <cmath>
@@ -241,6 +242,51 @@ TEST_F(OutputTaskTest, ABumpInACuesActionEndsToo)
     EXPECT_EQ(rig.manager.GetRunningTimerCount(), 0u);
     rig.manager.Tick(2.0);
     EXPECT_EQ(Level(0, 3), 255) << "left at its present level";
+}
+
+// The three kinds read back from the show file what they wrote: kind,
+// feature, function, identifier and both arguments.
+TEST_F(OutputTaskTest, OutputTasksRoundTripThroughTheActionElement)
+{
+    action->ClearTasks();
+    CActionTask* dmx = action->AddTask(CActionTaskDmx::kKind, -1, true);
+    dmx->SetFeature(CActionTaskDmx::kFeatureBump);
+    dmx->SetArgument1(CArgument::CArgumentOfDmxAddress(CFixtureAddress(1, 42)));
+    dmx->SetArgument2(CArgument::CArgumentOfUnsigned(200));
+    CActionTask* osc = action->AddTask(CActionTaskOsc::kKind, -1, true);
+    osc->SetFeature(CActionTaskOsc::kFeatureColour);
+    osc->SetIdentifier(Address(0x0A000005u, 9000));
+    osc->SetArgument1(CArgument::CArgumentOfString("/wash"));
+    osc->SetArgument2(CArgument::CArgumentOfColourRgba(CColourRgba(10, 20, 30)));
+    CActionTask* udp = action->AddTask(CActionTaskUdp::kKind, -1, true);
+    udp->SetFeature(CActionTaskUdp::kFeatureUnsigned);
+    udp->SetFunction(TaskFunction::Control);
+    udp->SetIdentifier(Address(0x7F000001u, 7001));
+    udp->SetArgument1(CArgument::CArgumentOfString("level "));
+    ASSERT_EQ(action->GetTaskCount(), 3u);
+
+    TiXmlElement written("action");
+    action->WriteXml(written);
+    CAction* copy = rig.AddAction(list);
+    copy->ReadXml(written, 0);
+    ASSERT_EQ(copy->GetTaskCount(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const CActionTask* a = action->GetTask(i);
+        const CActionTask* b = copy->GetTask(i);
+        EXPECT_EQ(b->GetKind(), a->GetKind()) << i;
+        EXPECT_EQ(b->GetFeature(), a->GetFeature()) << i;
+        EXPECT_EQ(b->GetFunction(), a->GetFunction()) << i;
+        EXPECT_TRUE(CArgument::Equals(b->GetIdentifier(), a->GetIdentifier())) << i;
+        EXPECT_TRUE(CArgument::Equals(b->GetArgument1(), a->GetArgument1())) << i;
+        EXPECT_TRUE(CArgument::Equals(b->GetArgument2(), a->GetArgument2())) << i;
+    }
+    TiXmlElement again("action");
+    copy->WriteXml(again);
+    TiXmlPrinter first;
+    written.Accept(&first);
+    TiXmlPrinter second;
+    again.Accept(&second);
+    EXPECT_EQ(std::string(second.CStr()), std::string(first.CStr()));
 }
 
 // ---------------------------------------------------------------------------
