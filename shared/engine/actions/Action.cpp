@@ -11,11 +11,14 @@
 #include "engine/actions/ActionTaskGpi.h"
 #include "engine/actions/ActionTaskGpo.h"
 #include "engine/actions/ActionTaskLed.h"
+#include "engine/actions/ActionTaskDmx.h"
 #include "engine/actions/ActionTaskMidi.h"
+#include "engine/actions/ActionTaskOsc.h"
 #include "engine/actions/ActionTaskSerialPort.h"
 #include "engine/actions/ActionTaskProgrammer.h"
 #include "engine/actions/ActionTaskTempo.h"
 #include "engine/actions/ActionTaskTimecode.h"
+#include "engine/actions/ActionTaskUdp.h"
 #include "engine/actions/ActionTaskSelection.h"
 #include "engine/actions/ActionTaskUniverse.h"
 #include "engine/actions/Actionlist.h"
@@ -270,6 +273,12 @@ std::unique_ptr<CActionTask> CAction::CreateTask(std::int32_t kind)
         return std::make_unique<CActionTaskSerialPort>(this, type);
     case CActionTaskGpi::kKind:
         return std::make_unique<CActionTaskGpi>(this, type);
+    case CActionTaskDmx::kKind:
+        return std::make_unique<CActionTaskDmx>(this, type);
+    case CActionTaskOsc::kKind:
+        return std::make_unique<CActionTaskOsc>(this, type);
+    case CActionTaskUdp::kKind:
+        return std::make_unique<CActionTaskUdp>(this, type);
     default:
         // The classes of the other kinds are not part of the program yet.
         return nullptr;

@@ -12,11 +12,13 @@ class CFixtureLookup;
 class CGroupManager;
 class CIpAddress;
 class CMidiManager;
+class COscManager;
 class CProgrammer;
 class CSelectionFixture;
 class CTempoClock;
 class CTimecode;
 class CTimecodeManager;
+class CUdpManager;
 class CUniverseManager;
 class CVessaLink;
 
@@ -41,6 +43,9 @@ struct CActionLinks
     CTimecodeManager* timecode = nullptr;
     // The MIDI devices, through which the MIDI tasks send.
     CMidiManager* midi = nullptr;
+    // The OSC and plain-UDP parts, through which the OSC and UDP tasks send.
+    COscManager* osc = nullptr;
+    CUdpManager* udp = nullptr;
     // The beat clock.
     CTempoClock* tempo = nullptr;
     // The connected controllers, for the controller tasks.

@@ -63,6 +63,8 @@ void CActionManager::SetLinks(CActionLinks links)
 {
     m_links = std::move(links);
     m_links.manager = this;
+    // Tasks that outlive a change of links leave no timer behind them.
+    m_timers.clear();
 }
 
 CActionManager::~CActionManager()
@@ -338,6 +340,23 @@ void CActionManager::Tick(double seconds)
     CBusy busy(*this);
     for (std::size_t i = 0; i < m_lists.size(); ++i)
         m_lists[i]->Tick(seconds);
+    for (std::size_t i = 0; i < m_timers.size();) {
+        if (m_timers[i]->TickTimer(seconds))
+            ++i;
+        else
+            m_timers.erase(m_timers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CActionManager::StartTimer(CActionTask* task)
+{
+    if (task && std::find(m_timers.begin(), m_timers.end(), task) == m_timers.end())
+        m_timers.push_back(task);
+}
+
+void CActionManager::StopTimer(CActionTask* task)
+{
+    m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), task), m_timers.end());
 }
 
 // ---------------------------------------------------------------------------

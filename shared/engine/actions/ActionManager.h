@@ -10,6 +10,7 @@
 
 class CAction;
 class CActionlist;
+class CActionTask;
 class CActionTrigger;
 class CArgument;
 class CIpAddress;
@@ -76,7 +77,14 @@ public:
     void ReadSection(const TiXmlElement& section);
     void WriteSection(TiXmlElement& section);
 
+    // Ticks the lists, then the running task timers.
     void Tick(double seconds);
+    // A task's timer runs on every tick until the task reports it ended or
+    // stops it, whichever action holds the task (a cue's as well as a
+    // list's). Starting a running timer again keeps one entry.
+    void StartTimer(CActionTask* task);
+    void StopTimer(CActionTask* task);
+    std::size_t GetRunningTimerCount() const { return m_timers.size(); }
 
     // After the set or the labels of the lists changed: every task and cue
     // action looks its references up again.
@@ -114,4 +122,5 @@ private:
     std::array<std::uint16_t, 31> m_kindCount{};
     std::vector<std::unique_ptr<CActionlist>> m_retiredLists;
     std::vector<std::unique_ptr<CAction>> m_retiredActions;
+    std::vector<CActionTask*> m_timers;
 };

@@ -10,7 +10,9 @@
 #include "engine/dashboards/TempoClock.h"
 #include "engine/files/FileManager.h"
 #include "engine/midi/MidiManager.h"
+#include "engine/network/OscManager.h"
 #include "engine/network/TouchManager.h"
+#include "engine/network/UdpManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "engine/vessa/VessaLink.h"
@@ -117,6 +119,8 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
             links.midiListens = [midi](std::int32_t sourceKind) { return midi->Listens(sourceKind); };
         }
         links.controllers = CVessaLink::Of(engine);
+        links.osc = engine.GetOscManager();
+        links.udp = engine.GetUdpManager();
         // The OSC mapping, the playback manager and the selections of show
         // control are not part of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));

@@ -36,6 +36,9 @@ public:
     // Moves the controller use from the old identifier to the new one.
     virtual void SetIdentifier(const CArgument& value);
     virtual void Tick(double seconds);
+    // A timer the task started with the manager (StartTimer) runs on by the
+    // period; false once it has run out, which ends the manager's ticking.
+    virtual bool TickTimer(double) { return false; }
     // Carries the task out with the event's value; depth is the nesting
     // depth a task that runs another action passes on.
     virtual void Run(const CArgument& value, std::int32_t depth) = 0;

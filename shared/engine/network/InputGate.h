@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Which senders a network input takes datagrams from: the input may be
@@ -15,7 +16,17 @@ public:
     {
         std::uint32_t address = 0;
         std::uint32_t mask = 0;
+
+        bool operator==(const Network& other) const = default;
     };
+
+    // A network written "a.b.c.d/bits" (bits 0..32) or a single address
+    // "a.b.c.d"; the address is held with its host bits cleared. False for
+    // any other text.
+    static bool ParseNetwork(const std::string& text, Network& network);
+    // "a.b.c.d/bits" for a mask of leading ones; a mask of any other form
+    // is written by the leading ones it starts with.
+    static std::string FormatNetwork(const Network& network);
 
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled.load(); }

@@ -13,6 +13,8 @@
 #include "engine/universes/UniverseManager.h"
 #include "utils/system/OperatingSystem.h"
 
+#include <memory>
+
 namespace {
 
 std::shared_ptr<CUniverseSnapshotStore> SnapshotOf(CEngine& engine)
@@ -26,6 +28,29 @@ std::string BindAddressOf(CEngine& engine)
     COptions* options = engine.GetOptionsPart();
     return options && options->GetBindIpOverride() ? options->GetBindIp() : std::string();
 }
+
+// Keeps an input's gate as the options say: taken over at initialisation
+// and again on the first tick after the options changed it.
+class CGateFollower
+{
+public:
+    CGateFollower(CEngine& engine, ENetworkInput input, CInputGate& gate) : m_engine(engine), m_input(input), m_gate(gate) {}
+
+    void Follow(bool force)
+    {
+        const COptions* options = m_engine.GetOptionsPart();
+        if (!options || (!force && options->GetInputGateGeneration() == m_generation))
+            return;
+        m_generation = options->GetInputGateGeneration();
+        options->ApplyInputGate(m_input, m_gate);
+    }
+
+private:
+    CEngine& m_engine;
+    ENetworkInput m_input;
+    CInputGate& m_gate;
+    std::uint32_t m_generation = 0;
+};
 
 } // namespace
 
@@ -79,10 +104,12 @@ CPartSlot MakeOscSlot(CEngine& engine)
 {
     const CNetworkHost& host = engine.GetHost().network;
     auto* part = new COscManager(&engine, host.localAddresses, host.milliseconds);
+    auto gate = std::make_shared<CGateFollower>(engine, ENetworkInput::Osc, part->GetInputGate());
     CPartSlot slot;
     slot.object = part;
     slot.part = part;
-    slot.init = [part, &engine] {
+    slot.init = [part, gate, &engine] {
+        gate->Follow(true);
         COscLinks links;
         if (engine.CanRaiseTriggers())
             links.trigger = [&engine](int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
@@ -92,7 +119,10 @@ CPartSlot MakeOscSlot(CEngine& engine)
         const std::uint16_t port = links.options ? links.options->GetOscPort() : 0;
         part->Init(links, port, BindAddressOf(engine));
     };
-    slot.tick = [part](double) { part->Tick(); };
+    slot.tick = [part, gate](double) {
+        gate->Follow(false);
+        part->Tick();
+    };
     slot.shutdown = [part] { part->Release(); };
     slot.destroy = [part] { delete part; };
     return slot;
@@ -102,10 +132,12 @@ CPartSlot MakeUdpSlot(CEngine& engine)
 {
     const CNetworkHost& host = engine.GetHost().network;
     auto* part = new CUdpManager(&engine, host.localAddresses, host.milliseconds);
+    auto gate = std::make_shared<CGateFollower>(engine, ENetworkInput::Udp, part->GetInputGate());
     CPartSlot slot;
     slot.object = part;
     slot.part = part;
-    slot.init = [part, &engine] {
+    slot.init = [part, gate, &engine] {
+        gate->Follow(true);
         CUdpLinks links;
         if (engine.CanRaiseTriggers())
             links.trigger = [&engine](int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
@@ -115,7 +147,10 @@ CPartSlot MakeUdpSlot(CEngine& engine)
         const std::uint16_t port = links.options ? links.options->GetUdpPort() : 0;
         part->Init(links, port, BindAddressOf(engine));
     };
-    slot.tick = [part](double) { part->Tick(); };
+    slot.tick = [part, gate](double) {
+        gate->Follow(false);
+        part->Tick();
+    };
     slot.shutdown = [part] { part->Release(); };
     slot.destroy = [part] { delete part; };
     return slot;
@@ -153,11 +188,18 @@ CPartSlot MakeTouchSlot(CEngine& engine)
     auto* part = new CTouchManager(&engine, {host.editionName, engine.GetHost().files.version, GetOperatingSystemName()},
                                    host.milliseconds);
     part->SetLocalAddresses(host.localAddresses);
+    auto gate = std::make_shared<CGateFollower>(engine, ENetworkInput::Touch, part->GetInputGate());
     CPartSlot slot;
     slot.object = part;
     slot.part = part;
-    slot.init = [part, &engine] { part->Init(engine.GetActionManager(), BindAddressOf(engine)); };
-    slot.tick = [part](double) { part->Tick(); };
+    slot.init = [part, gate, &engine] {
+        gate->Follow(true);
+        part->Init(engine.GetActionManager(), BindAddressOf(engine));
+    };
+    slot.tick = [part, gate](double) {
+        gate->Follow(false);
+        part->Tick();
+    };
     slot.shutdown = [part] { part->Release(); };
     slot.destroy = [part] { delete part; };
     return slot;

@@ -259,6 +259,9 @@ void COptions::Reset()
     m_fadeOut = CTime(1.0);
     m_midiDevice0 = CBaseMidiDevice();
     m_midiDevice1 = CBaseMidiDevice();
+    m_inputEnabled.fill(true);
+    m_inputNetworks.clear();
+    ++m_inputGateGeneration;
     m_latitude = 52.22f;
     m_longitude = 4.53f;
     m_utc = 2;
@@ -907,6 +910,8 @@ void COptions::ReadXml(const TiXmlElement* options)
             ReadForwardListXml(child, m_udpForward, m_forwardUdp);
         else if (name == "menu")
             ReadMenuXml(child);
+        else if (name == "input_gate")
+            ReadInputGateXml(child);
         else
             ReadTextElement(child);
     }
@@ -1285,6 +1290,7 @@ void COptions::BuildXml(TiXmlElement* options) const
     AddTextChild(options, "pattern_type", PatternTypeName(static_cast<int>(m_patternType)));
     WriteForwardListXml(options, "forward_osc", m_oscForward, m_forwardOsc);
     WriteForwardListXml(options, "forward_udp", m_udpForward, m_forwardUdp);
+    WriteInputGateXml(options);
 }
 
 void COptions::WriteMidiXml(TiXmlElement* options) const
@@ -1322,5 +1328,90 @@ void COptions::WriteForwardListXml(TiXmlElement* options, const char* name, cons
     element->SetAttribute("forward", forward ? "true" : "false");
     for (const CIpAddress& address : list)
         AddTextChild(element, "forward", FormatIpv4WithPort(address));
+    options->LinkEndChild(element);
+}
+
+// ---------------------------------------------------------------------------
+// Input gate
+
+namespace {
+
+constexpr const char* kInputNames[] = {"osc", "udp", "touch"};
+
+} // namespace
+
+void COptions::SetInputEnabled(ENetworkInput input, bool enabled)
+{
+    const auto index = static_cast<std::size_t>(input);
+    if (index >= m_inputEnabled.size() || m_inputEnabled[index] == enabled)
+        return;
+    m_inputEnabled[index] = enabled;
+    ++m_inputGateGeneration;
+    MarkModified();
+}
+
+bool COptions::GetInputEnabled(ENetworkInput input) const
+{
+    const auto index = static_cast<std::size_t>(input);
+    return index < m_inputEnabled.size() && m_inputEnabled[index];
+}
+
+void COptions::SetInputNetworks(std::vector<CInputGate::Network> networks)
+{
+    if (networks.size() > kMaxInputNetworks)
+        networks.resize(kMaxInputNetworks);
+    for (CInputGate::Network& network : networks)
+        network.address &= network.mask;
+    if (networks == m_inputNetworks)
+        return;
+    m_inputNetworks = std::move(networks);
+    ++m_inputGateGeneration;
+    MarkModified();
+}
+
+void COptions::ApplyInputGate(ENetworkInput input, CInputGate& gate) const
+{
+    gate.SetEnabled(GetInputEnabled(input));
+    gate.SetNetworks(m_inputNetworks);
+}
+
+void COptions::ReadInputGateXml(const TiXmlElement* element)
+{
+    for (std::size_t i = 0; i < m_inputEnabled.size(); ++i) {
+        std::string flag;
+        if (QueryXmlAttributeText(element, kInputNames[i], flag) == 0)
+            m_inputEnabled[i] = !(CompareNoCase(flag, "off") == 0);
+    }
+    m_inputNetworks.clear();
+    std::size_t beyond = 0;
+    for (const TiXmlElement* entry = element->FirstChildElement("network"); entry;
+         entry = entry->NextSiblingElement("network")) {
+        const char* content = entry->GetText();
+        CInputGate::Network network;
+        if (!content || !CInputGate::ParseNetwork(std::string(TrimBlanks(content)), network)) {
+            LogIgnored("input_gate", content ? content : "");
+            continue;
+        }
+        if (m_inputNetworks.size() >= kMaxInputNetworks) {
+            ++beyond;
+            continue;
+        }
+        m_inputNetworks.push_back(network);
+    }
+    if (beyond > 0)
+        LogMessage(kLogSource,
+                   "Ignored " + std::to_string(beyond) + " network(s) of input_gate beyond the first " +
+                       std::to_string(kMaxInputNetworks),
+                   1);
+    ++m_inputGateGeneration;
+}
+
+void COptions::WriteInputGateXml(TiXmlElement* options) const
+{
+    auto* element = new TiXmlElement("input_gate");
+    for (std::size_t i = 0; i < m_inputEnabled.size(); ++i)
+        element->SetAttribute(kInputNames[i], OnOff(m_inputEnabled[i]));
+    for (const CInputGate::Network& network : m_inputNetworks)
+        AddTextChild(element, "network", CInputGate::FormatNetwork(network));
     options->LinkEndChild(element);
 }

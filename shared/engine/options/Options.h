@@ -1,18 +1,29 @@
 #pragma once
 #include "engine/EnginePart.h"
 #include "engine/options/BaseOptions.h"
+#include "engine/network/InputGate.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/argument/Argument.h"
 #include "utils/midi/BaseMidiDevice.h"
 #include "utils/time/Date.h"
 #include "utils/time/Time.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CMacro;
+
+// The network inputs through which a sender may drive the show.
+enum class ENetworkInput : std::uint8_t
+{
+    Osc,
+    Udp,
+    Touch,
+    Count,
+};
 class COptionsAudioIn;
 class TiXmlElement;
 
@@ -115,6 +126,20 @@ public:
     void RemoveUdpForwardAddress(uint32_t index);
     void SetUdpForwardAddress(uint32_t index, const CIpAddress& address);
 
+    // Each network input may be switched off (all are on by default); the
+    // three share a list of the sender networks they take datagrams from,
+    // empty for any. Both are kept in "input_gate". Every change counts one
+    // generation up, by which the inputs see that they must take it over.
+    void SetInputEnabled(ENetworkInput input, bool enabled);
+    bool GetInputEnabled(ENetworkInput input) const;
+    // At most kMaxInputNetworks are kept.
+    void SetInputNetworks(std::vector<CInputGate::Network> networks);
+    const std::vector<CInputGate::Network>& GetInputNetworks() const { return m_inputNetworks; }
+    std::uint32_t GetInputGateGeneration() const { return m_inputGateGeneration; }
+    // Sets the gate of the input as the options say.
+    void ApplyInputGate(ENetworkInput input, CInputGate& gate) const;
+    static constexpr std::size_t kMaxInputNetworks = 256;
+
     std::string GetShowFile() const { return m_showFile; }
     std::string GetLanguage() const { return m_language; }
     std::string GetUrlSyncServer() const { return m_urlSyncServer; }
@@ -164,6 +189,7 @@ public:
     void ReadMidiDeviceXml(const TiXmlElement* deviceElement, CBaseMidiDevice& device);
     void ReadAudioXml(const TiXmlElement* audio);
     void ReadForwardListXml(const TiXmlElement* element, std::vector<CIpAddress>& list, bool& forward);
+    void ReadInputGateXml(const TiXmlElement* element);
 
     // Writes the file through a temporary file beside it, so that a failed or
     // interrupted write leaves the previous file whole. The options stay
@@ -176,6 +202,7 @@ public:
     void WriteAudioXml(TiXmlElement* options) const;
     void WriteForwardListXml(TiXmlElement* options, const char* name, const std::vector<CIpAddress>& list,
                              bool forward) const;
+    void WriteInputGateXml(TiXmlElement* options) const;
 
 private:
     void MarkModified();
@@ -241,6 +268,9 @@ private:
     CBaseMidiDevice m_midiDevice0;
     CBaseMidiDevice m_midiDevice1;
     std::vector<bool> m_menu;
+    std::array<bool, static_cast<std::size_t>(ENetworkInput::Count)> m_inputEnabled{true, true, true};
+    std::vector<CInputGate::Network> m_inputNetworks;
+    std::uint32_t m_inputGateGeneration = 0;
     // The last write failed.
     bool m_saveFailing = false;
     // Why the file could not be read at the last load; empty when it was read

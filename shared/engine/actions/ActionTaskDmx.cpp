@@ -1,0 +1,119 @@
+#include "engine/actions/ActionTaskDmx.h"
+
+#include "engine/actions/ActionLinks.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/universes/Universe.h"
+#include "engine/universes/UniverseManager.h"
+#include "utils/argument/Argument.h"
+#include "utils/fixtures/FixtureAddress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFull = 255.0;
+
+} // namespace
+
+CActionTaskDmx::CActionTaskDmx(CAction* action, std::int32_t objectType)
+    : CActionTask(action, objectType, kKind)
+{
+    ResetArguments();
+}
+
+CActionTaskDmx::~CActionTaskDmx()
+{
+    const CActionLinks* links = Links();
+    if (links && links->manager)
+        links->manager->StopTimer(this);
+}
+
+void CActionTaskDmx::DefaultArguments(CArgument& argument1, CArgument& argument2)
+{
+    if (argument1.GetKind() != ArgumentKind::DmxAddress)
+        argument1 = CArgument::CArgumentOfDmxAddress(CFixtureAddress());
+    const std::int32_t function = GetFunction();
+    if (function == TaskFunction::Set || function == TaskFunction::Toggle) {
+        if (argument2.GetKind() != ArgumentKind::Unsigned)
+            argument2 = CArgument::CArgumentOfUnsigned(255);
+    } else {
+        argument2 = CArgument();
+    }
+}
+
+std::uint8_t CActionTaskDmx::Level(double number)
+{
+    if (std::isnan(number) || number <= 0.0)
+        return 0;
+    return static_cast<std::uint8_t>(std::fmin(std::trunc(number), kFull));
+}
+
+void CActionTaskDmx::Write(std::uint8_t level) const
+{
+    const CActionLinks* links = Links();
+    if (!links || !links->universes)
+        return;
+    const CFixtureAddress address = GetArgument1().GetDmxAddress();
+    CUniverse* universe = links->universes->GetUniverse(address.GetUniverse());
+    const std::int32_t channel = static_cast<std::int32_t>(address.GetStartChannel()) - 1;
+    if (universe && channel >= 0 && channel < static_cast<std::int32_t>(kDmxChannelCount))
+        universe->SetLevel(channel, level);
+}
+
+std::uint8_t CActionTaskDmx::Read() const
+{
+    const CActionLinks* links = Links();
+    if (!links || !links->universes)
+        return 0;
+    const CFixtureAddress address = GetArgument1().GetDmxAddress();
+    const CUniverse* universe = links->universes->GetUniverse(address.GetUniverse());
+    return universe ? universe->GetLevel(static_cast<std::int32_t>(address.GetStartChannel()) - 1) : 0;
+}
+
+void CActionTaskDmx::Run(const CArgument& value, std::int32_t)
+{
+    const std::int32_t feature = GetFeature();
+    if (feature != kFeatureSetValue && feature != kFeatureBump)
+        return;
+    const double x = (value.GetKind() == ArgumentKind::Bool ? (Truth(value) ? 1.0 : 0.0) : value.GetDouble()) * kFull;
+    std::uint8_t level = 0;
+    switch (GetFunction()) {
+    case TaskFunction::Set:
+        level = static_cast<std::uint8_t>(std::min<std::uint32_t>(GetArgument2().GetUnsigned(), 255));
+        break;
+    case TaskFunction::Toggle: {
+        const auto wanted = static_cast<std::uint8_t>(std::min<std::uint32_t>(GetArgument2().GetUnsigned(), 255));
+        const CActionLinks* links = Links();
+        level = links && links->universes && Read() != wanted ? wanted : 0;
+        break;
+    }
+    case TaskFunction::Control:
+        level = Level(x);
+        break;
+    case TaskFunction::InvertedControl:
+        level = Level(kFull - x);
+        break;
+    default:
+        return;
+    }
+    if (feature == kFeatureBump) {
+        m_bump = kBumpSeconds;
+        const CActionLinks* links = Links();
+        if (links && links->manager)
+            links->manager->StartTimer(this);
+    }
+    Write(level);
+}
+
+bool CActionTaskDmx::TickTimer(double seconds)
+{
+    if (m_bump <= 0.0)
+        return false;
+    m_bump -= seconds;
+    if (m_bump > 0.0)
+        return true;
+    m_bump = 0.0;
+    Write(0);
+    return false;
+}
