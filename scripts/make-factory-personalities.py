@@ -84,8 +84,8 @@ def rotation_ranges(offset):
     return [rng("Rotate CW", offset, 10, 127), rng("Rotate CCW", offset, 132, 255)]
 
 
-def gobo_wheel(slot_offset, rotation_offset, gobos):
-    slots = [slot("gobo", g, rng("On", slot_offset, 10 * i, 10 * i + 9)) for i, g in enumerate(gobos)]
+def gobo_wheel(slot_offset, rotation_offset, gobos, step=10):
+    slots = [slot("gobo", g, rng("On", slot_offset, step * i, step * i + step - 1)) for i, g in enumerate(gobos)]
     return part("Gobo", *rotation_ranges(rotation_offset), *slots)
 
 
@@ -216,14 +216,21 @@ QUILLON = [
 
 # ---- Quorvix ---------------------------------------------------------------
 
+NUMBERED = [f"NO_{n:02d}" for n in range(1, 33)]
+LAYER_MASKS = ["GB_OPEN", "PA_STAR", "PA_DOTS", "PA_RINGS", "PA_BARS", "PA_CROSS", "PA_STARS",
+               "BR_CLOUD", "BR_FIRE", "BR_LEAVES", "BR_WATER"]
+
 QUORVIX = [
+    # A matrix layer reads its wheels by slot position: "Gobo 1" picks the
+    # pattern page, "Gobo 2" the pattern on it (a page holds 32), "Gobo 3"
+    # the mask drawn over the layer, the first slot leaving it unmasked.
     model("Internal Matrix",
           dimmer(0),
           position(1),
           emitters(5, ["Red", "Green", "Blue"]),
-          gobo_wheel(8, 9, ["GB_OPEN", "PA_STAR", "PA_DOTS"]),
-          gobo_wheel(10, 11, ["GB_OPEN", "BR_WATER", "BR_FIRE"]),
-          gobo_wheel(12, 13, ["NO_01", "NO_02", "NO_03", "NO_04", "PA_BARS", "PA_CROSS"]),
+          gobo_wheel(8, 9, NUMBERED, step=8),
+          gobo_wheel(10, 11, NUMBERED, step=8),
+          gobo_wheel(12, 13, LAYER_MASKS),
           angles=True, changes=[CHANGE, GROWN]),
 ]
 

@@ -5,7 +5,7 @@
 # small two-colour GIF images, white light on black, cut to a disc. -strip and
 # fixed seeds make every file the same from run to run.
 #   Standard  (GB_)  OPEN, CLOSED, UNKNOWN: the built-in gobos
-#   Numbered  (NO_)  01 .. 24: a ring of as many dots as the number
+#   Numbered  (NO_)  01 .. 32: a ring of as many dots as the number
 #   Patterns  (PA_)  dots, rings, bars, a cross and stars
 #   Breakups  (BR_)  break-up textures
 set -euo pipefail
@@ -48,15 +48,18 @@ library Numbered NO_ Numbered
 begin
 # For each number n, n dots on a ring, the first at the top, clockwise.
 # All dots of a gobo in one drawing: one -draw per dot is many times slower.
+# Past 24 the dots get smaller, so that they stay apart on the ring.
 while read -r n dots; do
   draw=""
+  r=3
+  [ "$((10#$n))" -gt 24 ] && r=2
   for dot in $dots; do
     x=${dot%,*}
     y=${dot#*,}
-    draw+="circle $x,$y $x,$((y - 3)) "
+    draw+="circle $x,$y $x,$((y - r)) "
   done
   gobo "$out/Numbered/$n.gif" -draw "$draw"
-done < <(awk 'BEGIN { for (n = 1; n <= 24; n++) { printf "%02d", n;
+done < <(awk 'BEGIN { for (n = 1; n <= 32; n++) { printf "%02d", n;
   for (i = 0; i < n; i++) { a = 6.283185307179586 * i / n;
     printf " %d,%d", int(32 + 20 * sin(a) + 0.5), int(32 - 20 * cos(a) + 0.5) } printf "\n" } }')
 finish

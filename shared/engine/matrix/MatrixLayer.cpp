@@ -36,11 +36,8 @@ const char* const kPersonality = "\"Quorvix\" \"Internal Matrix\" \"-\" \"-1\"";
 // Commands and notifications without a name of their own.
 constexpr int32_t kCommandAllAttributes = 173;
 constexpr int32_t kCommandGetWidth = 519;
-constexpr int32_t kCommandSetWidth = 520;
 constexpr int32_t kCommandGetHeight = 521;
-constexpr int32_t kCommandSetHeight = 522;
 constexpr int32_t kCommandGetMask = 615;
-constexpr int32_t kCommandSetMask = 616;
 constexpr uint32_t kNotifyWidth = 251;
 constexpr uint32_t kNotifyHeight = 252;
 
@@ -409,7 +406,8 @@ void CMatrixLayer::BuildIrisMask()
     const int32_t height = GetHeight();
     m_irisMask.Resize(static_cast<uint32_t>(width), static_cast<uint32_t>(height), true);
     const float iris = m_highlighted ? 0.0f : m_iris;
-    if (iris <= 0.0f) {
+    m_irisOpen = iris <= 0.0f;
+    if (m_irisOpen) {
         m_irisMask.Fill(kWhite, false);
         return;
     }
@@ -590,7 +588,8 @@ void CMatrixLayer::Render(double seconds)
             m_content.DarkenWith(m_goboMask);
         }
     }
-    if (!pattern->IgnoresMask())
+    // An open iris's mask is white all over and would change nothing.
+    if (!pattern->IgnoresMask() && !m_irisOpen)
         m_content.DarkenWith(m_irisMask);
 }
 

@@ -30,6 +30,10 @@ class CMatrixLayer : public CFixture, public CBaseMatrixLayer
 {
 public:
     static constexpr uint32_t kMaxSide = 1024;
+    // Requests of object type MatrixLayer that a copy rebuilds a layer with.
+    static constexpr int32_t kCommandSetWidth = 520;
+    static constexpr int32_t kCommandSetHeight = 522;
+    static constexpr int32_t kCommandSetMask = 616;
 
     // Feature ids of the attributes the layer plays itself.
     enum : int32_t
@@ -144,6 +148,8 @@ private:
     float m_iris = 0.0f;
     CQuorvixImage m_output;
     CQuorvixImage m_irisMask;
+    // The iris mask is white all over.
+    bool m_irisOpen = true;
     CQuorvixImage m_goboMask;
     CQuorvixImage m_turnedMask;
     CPatternRenderState m_state;

@@ -21,6 +21,8 @@
 namespace {
 
 const char* const kLogSource = "Matrix";
+// How a member's contributions name their kind of source.
+const char* const kSourceLabel = "matrix";
 
 // Commands without a name of their own.
 constexpr int32_t kCommandGetX = 525;
@@ -292,43 +294,50 @@ void CMatrixMember::Update()
         UpdateColour();
 }
 
+template <typename Visit>
+void CMatrixMember::ForEachCell(Visit&& visit) const
+{
+    // The fixture, its personality's shape and mapping are looked up once:
+    // a member copies every cell of its fixture on every image change.
+    auto* whole = dynamic_cast<CFixture*>(m_fixture);
+    if (!whole || whole->GetSubCount() == 0) {
+        visit(m_fixture, 0u, CPoint(m_x, m_y));
+        return;
+    }
+    const CPersReference personality = m_fixture->GetPersonality();
+    const uint32_t mapping = personality.GetMatrixMapping();
+    SMatrixCellShape shape;
+    shape.width = std::max<uint32_t>(personality.GetMatrixWidth(), 1);
+    shape.count = personality.GetCountSub();
+    const auto count = static_cast<uint32_t>(whole->GetSubCount());
+    for (uint32_t cell = 0; cell < count; ++cell)
+        if (CFixtureSub* fixture = whole->GetSub(static_cast<int32_t>(cell)))
+            visit(fixture, cell, MatrixCellPosition(mapping, m_rotation, m_x, m_y, shape, cell));
+}
+
 void CMatrixMember::UpdateColour()
 {
-    const uint32_t count = GetCellCount();
-    for (uint32_t cell = 0; cell < count; ++cell) {
-        CFixtureSub* fixture = CellFixture(cell);
-        if (!fixture)
-            continue;
-        const CPoint at = GetCellPosition(cell);
+    ForEachCell([this](CFixtureSub* fixture, uint32_t, const CPoint& at) {
         const CArgument value = CArgument::CArgumentOfColourRgba(m_matrix->GetPixel(at.GetX(), at.GetY()));
-        fixture->ApplySource(this, kAttributeColourRgb, value, value, SourcePrecedence::Htp);
-    }
+        fixture->ApplySource(this, kAttributeColourRgb, value, value, SourcePrecedence::Htp, kSourceLabel);
+    });
 }
 
 void CMatrixMember::UpdateIntensity()
 {
-    const uint32_t count = GetCellCount();
-    for (uint32_t cell = 0; cell < count; ++cell) {
-        CFixtureSub* fixture = CellFixture(cell);
-        if (!fixture)
-            continue;
-        const CPoint at = GetCellPosition(cell);
+    ForEachCell([this](CFixtureSub* fixture, uint32_t, const CPoint& at) {
         const CArgument value = CArgument::CArgumentOfFloat(m_matrix->GetPixel(at.GetX(), at.GetY()).GetBrightness());
-        fixture->ApplySource(this, kAttributeDimmer, value, value, SourcePrecedence::Htp);
-    }
+        fixture->ApplySource(this, kAttributeDimmer, value, value, SourcePrecedence::Htp, kSourceLabel);
+    });
 }
 
 void CMatrixMember::UpdateIndicate()
 {
-    const uint32_t count = GetCellCount();
-    for (uint32_t cell = 0; cell < count; ++cell) {
-        CFixtureSub* fixture = CellFixture(cell);
-        if (!fixture)
-            continue;
+    ForEachCell([this](CFixtureSub* fixture, uint32_t cell, const CPoint&) {
         const CColourRgba colour = !m_selected ? kUnselected : cell == 0 ? kSelectedFirst : kSelectedOther;
         const CArgument value = CArgument::CArgumentOfColourRgba(colour);
-        fixture->ApplySource(this, kAttributeColourRgb, value, value, SourcePrecedence::Htp);
-    }
+        fixture->ApplySource(this, kAttributeColourRgb, value, value, SourcePrecedence::Htp, kSourceLabel);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -69,6 +69,9 @@ private:
     // The fixture of cell i (the bound fixture itself for a single cell).
     CFixtureSub* CellFixture(uint32_t cell) const;
     SMatrixCellShape Shape() const;
+    // Calls visit(fixture, cell, position) for every cell that has a fixture.
+    template <typename Visit>
+    void ForEachCell(Visit&& visit) const;
     void UpdateColour();
     void UpdateIntensity();
     void UpdateIndicate();

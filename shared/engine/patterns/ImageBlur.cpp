@@ -26,8 +26,10 @@ void BlurImage(CBaseImage& image, float amount)
     pixels.create(height, width, CV_8UC3);
     for (int y = 0; y < height; ++y) {
         auto* row = pixels.ptr<std::uint8_t>(y);
+        const CColourRgba* source = image.GetRowConst(static_cast<std::uint32_t>(y));
         for (int x = 0; x < width; ++x) {
-            const CColourRgba colour = image.GetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            const CColourRgba colour =
+                source ? source[x] : image.GetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
             row[3 * x] = colour.GetBlue();
             row[3 * x + 1] = colour.GetGreen();
             row[3 * x + 2] = colour.GetRed();
@@ -36,8 +38,13 @@ void BlurImage(CBaseImage& image, float amount)
     cv::GaussianBlur(pixels, pixels, cv::Size(2 * k + 1, 2 * k + 1), 0, 0, cv::BORDER_REFLECT_101);
     for (int y = 0; y < height; ++y) {
         const auto* row = pixels.ptr<std::uint8_t>(y);
-        for (int x = 0; x < width; ++x)
-            image.SetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                             CColourRgba(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+        CColourRgba* target = image.GetRow(static_cast<std::uint32_t>(y));
+        for (int x = 0; x < width; ++x) {
+            const CColourRgba colour(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            if (target)
+                target[x] = colour;
+            else
+                image.SetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), colour);
+        }
     }
 }

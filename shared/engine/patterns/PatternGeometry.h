@@ -51,12 +51,22 @@ struct SVector2
     double x;
     double y;
 };
+// The same turn applied to many vectors, its cosine and sine taken once;
+// Apply gives what TurnVector gives.
+struct STurn
+{
+    explicit STurn(double turn)
+        : c(std::cos(turn * 2.0 * std::numbers::pi))
+        , s(std::sin(turn * 2.0 * std::numbers::pi))
+    {
+    }
+    SVector2 Apply(double x, double y) const { return {x * c - y * s, y * c + x * s}; }
+    double c;
+    double s;
+};
 inline SVector2 TurnVector(double x, double y, double turn)
 {
-    const double angle = turn * 2.0 * std::numbers::pi;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return {x * c - y * s, y * c + x * s};
+    return STurn(turn).Apply(x, y);
 }
 
 // The vector from the centre to the middle of pixel (x, y).
@@ -71,6 +81,47 @@ inline CColourRgba MixLevel(const CColourValue& background, const CColourValue& 
 {
     return CColourValue::Mix(background, colour, level * intensity).ToRgba();
 }
+
+// MixLevel for one picture's colours and intensity. Many pixels lie at the
+// ends or share their level: those colours are kept rather than mixed again.
+class CLevelMixer
+{
+public:
+    CLevelMixer(const CColourValue& background, const CColourValue& colour, float intensity)
+        : m_background(background)
+        , m_colour(colour)
+        , m_intensity(intensity)
+        , m_low(background.ToRgba())
+        , m_high(CColourValue::Mix(background, colour, 1.0f).ToRgba())
+    {
+    }
+    CColourRgba operator()(float level)
+    {
+        const float fraction = level * m_intensity;
+        // Mix gives the background for no fraction above 0 (not a number
+        // included) and the colour for 1 and more.
+        if (!(fraction > 0.0f))
+            return m_low;
+        if (fraction >= 1.0f)
+            return m_high;
+        if (!m_known || fraction != m_lastFraction) {
+            m_last = CColourValue::Mix(m_background, m_colour, fraction).ToRgba();
+            m_lastFraction = fraction;
+            m_known = true;
+        }
+        return m_last;
+    }
+
+private:
+    CColourValue m_background;
+    CColourValue m_colour;
+    float m_intensity;
+    CColourRgba m_low;
+    CColourRgba m_high;
+    bool m_known = false;
+    float m_lastFraction = 0.0f;
+    CColourRgba m_last;
+};
 
 // The pixels of a streak that runs through the image in linear order, head
 // first: on an odd row the head runs from the right end of the row, then

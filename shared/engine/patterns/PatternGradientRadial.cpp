@@ -33,13 +33,14 @@ void CPatternGradientRadial::Draw(CPatternRenderState& state, CQuorvixImage& ima
     const CPoint centre = GetCentre(image, state.Position);
     const auto count = static_cast<std::int32_t>(std::trunc(UnitOrZero(state.Custom3) * 9.0f + 1.0f));
     const auto halfWidth = static_cast<float>((1.0 - UnitOrZero(state.Custom2)) * 0.29 + 0.01);
+    CLevelMixer mix(background, colour, state.Intensity);
     for (std::int64_t x = 0; x < width; ++x) {
         for (std::int64_t y = 0; y < height; ++y) {
             const SVector2 v = PixelVector(x, y, centre);
             const double t = std::fabs(TurnOf(v.x, v.y) + state.Turn);
             const float level = LevelAt(t, count, halfWidth);
             image.SetPixelAtPoint(CPoint(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)),
-                                  MixLevel(background, colour, level, state.Intensity));
+                                  mix(level));
         }
     }
 }

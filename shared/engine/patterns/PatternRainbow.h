@@ -24,4 +24,20 @@ protected:
     // black for a hue position that is not finite.
     static void SetHuePixel(CQuorvixImage& image, std::int64_t x, std::int64_t y, double t, const CColourRgba& limit,
                             float intensity);
+
+    // What SetHuePixel paints, for one picture's limit and intensity. Runs of
+    // pixels often share their hue position: the last colour is kept.
+    class CHuePainter
+    {
+    public:
+        CHuePainter(const CColourRgba& limit, float intensity) : m_limit(limit), m_intensity(intensity) {}
+        void Paint(CQuorvixImage& image, std::int64_t x, std::int64_t y, double t);
+
+    private:
+        CColourRgba m_limit;
+        float m_intensity;
+        bool m_known = false;
+        double m_lastT = 0.0;
+        CColourRgba m_last;
+    };
 };

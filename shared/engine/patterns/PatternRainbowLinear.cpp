@@ -20,13 +20,14 @@ void CPatternRainbowLinear::Draw(CPatternRenderState& state, CQuorvixImage& imag
     [[maybe_unused]] const double diagonal = std::sqrt(static_cast<double>(width * width + height * height));
     const float length = static_cast<float>(2 * std::max(width, height)) / n;
     const double cx = centre.GetX() + 0.5;
+    // The turn is the same for every pixel: its cosine and sine are taken once.
+    const STurn turn(state.Turn);
+    CHuePainter painter(state.Colour, state.Intensity);
     for (std::int64_t x = 0; x < width; ++x) {
         for (std::int64_t y = 0; y < height; ++y) {
-            const SVector2 v = PixelVector(x, y, centre);
-            const SVector2 turned = TurnVector(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5, state.Turn);
+            const SVector2 turned = turn.Apply(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
             const double t = WrapUnit((turned.x - cx) / length - p);
-            (void)v;
-            SetHuePixel(image, x, y, t, state.Colour, state.Intensity);
+            painter.Paint(image, x, y, t);
         }
     }
 }

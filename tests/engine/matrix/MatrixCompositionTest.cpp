@@ -2,6 +2,7 @@
 // fixtures, down to the DMX levels of the universe.
 #include "MatrixRig.h"
 
+#include "engine/fixtures/AttributeSources.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "support/RunCommand.h"
@@ -94,6 +95,41 @@ TEST(MatrixComposition, AnUnchangedImageIsNeitherSentNorMapped)
     EXPECT_EQ(MatrixRig::Count(rig.Drain(), EObjectType::Matrix, kMatrixImage), 0u);
     EXPECT_EQ(rig.Level(par->GetAddress().GetStartChannel() + 2), 255);
     par->RemoveSource(&later, 60);
+}
+
+TEST(MatrixComposition, MembersContributeAsTheMatrixSource)
+{
+    MatrixRig rig;
+    CFixture* par = rig.Patch(testpersonalities::kRgbPar);
+    CFixture* dimmer = rig.Patch(kDimmer);
+    CMatrixMember* colourMember = rig.matrix->AddMember(par->GetLabel(), false);
+    CMatrixMember* dimmerMember = rig.matrix->AddMember(dimmer->GetLabel(), false);
+    ASSERT_NE(colourMember, nullptr);
+    ASSERT_NE(dimmerMember, nullptr);
+    dimmerMember->SetX(1);
+    rig.AddLayer(kStaticFill, CColourRgba(0, 255, 0));
+    rig.Tick();
+    struct Case
+    {
+        CFixture* fixture;
+        CMatrixMember* member;
+        int32_t attribute;
+    };
+    for (const Case& c : {Case{par, colourMember, 14}, Case{dimmer, dimmerMember, 3}}) {
+        const CAttributeSources* stack = c.fixture->GetStacks().Find(c.attribute);
+        ASSERT_NE(stack, nullptr) << c.attribute;
+        ASSERT_EQ(stack->GetQueue().size(), 1u) << c.attribute;
+        const CSourceContribution& entry = stack->GetQueue().front();
+        EXPECT_EQ(entry.source, c.member);
+        EXPECT_STREQ(entry.label, "matrix");
+        EXPECT_EQ(entry.precedence, SourcePrecedence::Htp);
+        EXPECT_TRUE(CArgument::Equals(entry.value, entry.raw));
+    }
+    // A source that names nothing keeps the empty label.
+    matrixtest::Source other;
+    const CArgument red = CArgument::CArgumentOfColourRgba(CColourRgba(255, 0, 0));
+    par->ApplySource(&other, 14, red, red, 1);
+    EXPECT_STREQ(par->GetStacks().Find(14)->GetQueue().back().label, "");
 }
 
 TEST(MatrixComposition, MatchesTheNumpyModelForEveryMix)
