@@ -251,8 +251,12 @@ TEST_F(AreaCleanerTest, AManufacturerRelabelledToTheNameAFixtureHoldsMakesItAskF
 {
     auto cleaner = MakeCleaner();
     ASSERT_TRUE(rig.Patch(2));
-    ASSERT_TRUE(rig.FramesUntil([&] { return FindManufacturer("Test Fixtures") != nullptr; }));
-    CPrxPersManufacturer* maker = FindManufacturer("Test Fixtures");
+    // The library settles first: a list that arrives later relinks every
+    // fixture still unbound whose manufacturer is there.
+    CPrxPersManufacturer* maker = LoadedTestMaker();
+    ASSERT_NE(maker, nullptr);
+    rig.RunFrames(50);
+    ASSERT_EQ(maker, FindManufacturer("Test Fixtures"));
     ASSERT_TRUE(cleaner->GetManufacturerSet().Contains(maker));
 
     // Both fixtures hold references that are not linked to any mirror: the
