@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the frame pieces and icons of the glyph page "display"
-# (resources/glyphs/display) and the skin images (resources/skin, with one
+# (resources/glyphs/display), the fixture class icons of the glyph page
+# "class" (resources/glyphs/class, one per class name) and the skin images (resources/skin, with one
 # sub-folder per edition) with ImageMagick. -strip leaves out the time stamps,
 # so every run writes the same files. Sizes are stated beside each image.
 #
@@ -12,8 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 display=resources/glyphs/display
+classes=resources/glyphs/class
 skin=resources/skin
-mkdir -p "$display" "$skin/Stagorin" "$skin/StagorinPro"
+mkdir -p "$display" "$classes" "$skin/Stagorin" "$skin/StagorinPro"
 
 draw() {
   local out=$1
@@ -74,22 +76,57 @@ draw "$display/corner_caption.png" -size 12x12 xc:none -fill "#FFFFFF99" -stroke
 # ---- Icons, at widths 32 and 64 ---------------------------------------------------
 # icon NAME STROKE FILL PRIMITIVE...: primitives in coordinates of 64 x 64; the
 # 32 version is the same drawing at half scale.
-icon() {
-  local name=$1 stroke=$2 fill=$3
-  shift 3
+# icon_in FOLDER NAME STROKE FILL PRIMITIVE...: the same into another page.
+icon_in() {
+  local folder=$1 name=$2 stroke=$3 fill=$4
+  shift 4
   local style="stroke-linejoin round stroke-linecap round"
   local big=() small=() primitive
   for primitive in "$@"; do
     big+=(-draw "$style $primitive")
     small+=(-draw "affine 0.5,0,0,0.5,0,0 $style $primitive")
   done
-  draw "$display/$name-64.png" -size 64x64 xc:none -fill "$fill" -stroke white -strokewidth "$stroke" "${big[@]}"
-  draw "$display/$name-32.png" -size 32x32 xc:none -fill "$fill" -stroke white -strokewidth "$stroke" "${small[@]}"
+  draw "$folder/$name-64.png" -size 64x64 xc:none -fill "$fill" -stroke white -strokewidth "$stroke" "${big[@]}"
+  draw "$folder/$name-32.png" -size 32x32 xc:none -fill "$fill" -stroke white -strokewidth "$stroke" "${small[@]}"
+}
+icon() {
+  icon_in "$display" "$@"
 }
 icon check 8 none "polyline 10,34 26,50 54,14"
 icon up 2 white "polygon 32,12 56,48 8,48"
 icon down 2 white "polygon 32,52 56,16 8,16"
 icon swatch 2 white "roundrectangle 8,8 56,56 8,8"
+
+# ---- Fixture classes: page "class", one icon per class name -----------------------
+# The patch view shows the icon of a fixture's class beside its label; the
+# names are the class names the personality files use.
+klass() {
+  icon_in "$classes" "$@"
+}
+klass "Scanner" 4 none "rectangle 8,24 34,42" "polygon 34,22 56,10 56,56 34,44"
+klass "Yoke spot" 4 none "polyline 10,14 10,50 54,50 54,14" "circle 32,30 32,16" "line 32,30 32,58"
+klass "Colour changer" 4 none "circle 24,24 24,10" "circle 40,24 40,10" "circle 32,38 32,24"
+klass "Strobe" 3 white "polygon 38,4 14,36 30,36 24,60 50,24 34,24"
+klass "Fog" 4 none "ellipse 22,36 12,9 0,360" "ellipse 38,30 14,11 0,360" "ellipse 46,42 10,8 0,360"
+klass "Dimmer" 4 none "circle 32,32 32,20" "line 32,4 32,10" "line 32,54 32,60" "line 4,32 10,32" \
+  "line 54,32 60,32" "line 12,12 16,16" "line 48,48 52,52" "line 12,52 16,48" "line 48,16 52,12"
+klass "Dimmer Channel" 4 none "line 32,6 32,58" "rectangle 18,30 46,40"
+klass "Conventional" 4 none "polygon 6,22 36,14 36,50 6,42" "rectangle 36,20 56,44" "line 46,44 46,58"
+klass "Yoke wash" 4 none "polyline 10,14 10,50 54,50 54,14" "ellipse 32,30 18,14 0,360" "line 20,30 44,30"
+klass "Panel" 4 none "rectangle 8,8 30,30" "rectangle 34,8 56,30" "rectangle 8,34 30,56" "rectangle 34,34 56,56"
+klass "Pixel" 2 white "circle 14,14 14,8" "circle 32,14 32,8" "circle 50,14 50,8" "circle 14,32 14,26" \
+  "circle 32,32 32,26" "circle 50,32 50,26" "circle 14,50 14,44" "circle 32,50 32,44" "circle 50,50 50,44"
+klass "Fan" 4 none "circle 32,32 32,28" "ellipse 32,16 7,12 0,360" "ellipse 18,42 12,7 0,360" \
+  "ellipse 46,42 12,7 0,360"
+klass "Barrel" 4 none "ellipse 14,32 6,20 0,360" "line 14,12 50,12" "line 14,52 50,52" "ellipse 50,32 6,20 0,360"
+klass "Flower" 4 none "circle 32,32 32,24" "circle 32,12 32,6" "circle 52,32 58,32" "circle 32,52 32,58" \
+  "circle 12,32 6,32"
+klass "Led" 4 none "roundrectangle 20,6 44,40 12,12" "line 16,40 48,40" "line 26,40 26,58" "line 38,40 38,54"
+klass "Switchpack" 4 none "rectangle 6,14 58,50" "rectangle 14,22 22,42" "rectangle 28,22 36,42" \
+  "rectangle 42,22 50,42"
+klass "Switch Channel" 4 none "roundrectangle 8,22 56,42 10,10" "circle 44,32 44,26"
+klass "Laser" 3 none "rectangle 6,26 22,38" "line 22,32 58,6" "line 22,32 58,32" "line 22,32 58,58"
+klass "Unknown" 4 none "circle 32,32 32,6" "point 32,44" "polyline 24,22 28,16 36,16 40,22 32,30 32,36"
 
 # ---- Pieces drawn by their alpha ----------------------------------------------------
 # alpha_piece FILE WIDTH HEIGHT BACKGROUND_GREY DRAW...: the drawing is made in

@@ -136,7 +136,7 @@ TEST(Artwork, TheScriptWritesTheCommittedFilesAgain)
     fs::copy_file(kSource / "scripts" / "make-skin.sh", folder / "scripts" / "make-skin.sh");
     ASSERT_EQ(std::system(("bash '" + (folder / "scripts" / "make-skin.sh").string() + "'").c_str()), 0);
     int compared = 0;
-    for (const char* tree : {"glyphs/display", "skin"}) {
+    for (const char* tree : {"glyphs/display", "glyphs/class", "skin"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder / "resources" / tree)) {
             if (!entry.is_regular_file())
                 continue;

@@ -183,6 +183,7 @@ bool CAreaCleanerStagorinPro::OnPersonalitySide(CSubject* subject, std::uint32_t
                 m_selMode->Clear();
             RefillModels();
             RefillModes();
+            RelinkUnbound();
         } else if (notification == NOTIFY_LABEL) {
             RelinkManufacturer(manufacturer);
         }
@@ -194,6 +195,7 @@ bool CAreaCleanerStagorinPro::OnPersonalitySide(CSubject* subject, std::uint32_t
             if (m_selMode)
                 m_selMode->Clear();
             RefillModes();
+            RelinkUnbound();
         } else if (notification == kNotifyModelContent) {
             RefreshFixturesOfModel(model);
         } else if (notification == NOTIFY_LABEL) {
@@ -236,6 +238,7 @@ void CAreaCleanerStagorinPro::ResetPersonalities()
     WatchSetFill::ObserveManufacturers(this, &m_manufacturers, m_persManager);
     RefillModels();
     RefillModes();
+    RelinkUnbound();
 }
 
 void CAreaCleanerStagorinPro::RefillModels()
@@ -314,5 +317,47 @@ void CAreaCleanerStagorinPro::RefreshFixturesOfModel(const CPrxPersModel* model)
         const CPrxPersReference* reference = ReferenceOf(fixture);
         if (reference && reference->GetModel() == model)
             RefreshPersonality(fixture, NOTIFY_PERSONALITY);
+    }
+}
+
+void CAreaCleanerStagorinPro::RelinkUnbound()
+{
+    if (!m_fixtureManager || !m_persManager)
+        return;
+    const std::int32_t count = m_fixtureManager->GetCount(true);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CPrxFixture* fixture = m_fixtureManager->GetFixture(i, true);
+        const auto* personality =
+            fixture ? dynamic_cast<const CPrxPersFixturePersonality*>(fixture->PeekPersonality()) : nullptr;
+        if (!personality)
+            continue;
+        const CPrxPersReference& reference = personality->GetReference();
+        if (!reference.GetManufacturer()) {
+            const std::string& name = reference.GetManufacturerName();
+            const CPrxPersManufacturer* manufacturer = personality->IsUser()
+                                                           ? m_persManager->FindUserManufacturer(name)
+                                                           : m_persManager->FindFactoryManufacturer(name);
+            if (manufacturer)
+                RefreshPersonality(fixture, NOTIFY_MANUFACTURER);
+            continue;
+        }
+        if (!reference.GetModel()) {
+            if (CPrxPersModel* model = reference.GetManufacturer()->FindModel(reference.GetModelName())) {
+                fixture->BindModel(model);
+                const CPrxPersReference* bound = ReferenceOf(fixture);
+                if (bound && bound->GetModel() == model)
+                    RefreshPersonality(fixture, NOTIFY_PERSONALITY);
+            }
+        }
+    }
+    // The modes of the models just bound, for fixtures and sub-fixtures alike.
+    const std::int32_t entries = m_fixtureManager->GetEntryCount();
+    for (std::int32_t i = 0; i < entries; ++i) {
+        CPrxFixtureSub* entry = m_fixtureManager->GetEntryByIndex(i);
+        const CPrxPersReference* reference = ReferenceOf(entry);
+        if (!reference || !reference->GetModel() || reference->GetMode())
+            continue;
+        if (CPrxPersMode* mode = reference->GetModel()->FindMode(reference->GetModeName()))
+            entry->BindMode(mode);
     }
 }

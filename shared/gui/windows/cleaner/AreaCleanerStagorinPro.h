@@ -72,6 +72,14 @@ private:
     void RelinkModel(CPrxPersModel* model);
     void RelinkMode(CPrxPersMode* mode);
     void RefreshFixturesOfModel(const CPrxPersModel* model);
+    // Every patched fixture whose reference still lacks its manufacturer or
+    // model is linked to the mirrors there are now: a fixture read before
+    // its manufacturer's mirror existed asks the engine for its personality
+    // again once the manufacturer is there, and one whose models were not
+    // mirrored yet takes its model when they are. Mirrors labelled before
+    // their watch set was refilled tell nobody, hence the pass after every
+    // refill.
+    void RelinkUnbound();
 
     CProxyStagorin* m_hub;
 

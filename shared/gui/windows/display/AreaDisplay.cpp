@@ -9,6 +9,7 @@
 #include "gui/widgets/AreaImage.h"
 #include "gui/windows/display/DisplayLinks.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/universes/WindowUniverse.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/files/PrxFileManager.h"
@@ -108,6 +109,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
         const std::string name = place.name;
         if (name == "CViewPatch")
             place.window = new CViewPatch(this, hub);
+        if (name == "CWindowUniverse")
+            place.window = new CWindowUniverse(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }

@@ -251,8 +251,12 @@ TEST_F(AreaCleanerTest, AManufacturerRelabelledToTheNameAFixtureHoldsMakesItAskF
 {
     auto cleaner = MakeCleaner();
     ASSERT_TRUE(rig.Patch(2));
-    ASSERT_TRUE(rig.FramesUntil([&] { return FindManufacturer("Test Fixtures") != nullptr; }));
-    CPrxPersManufacturer* maker = FindManufacturer("Test Fixtures");
+    // The library settles first: a list that arrives later relinks every
+    // fixture still unbound whose manufacturer is there.
+    CPrxPersManufacturer* maker = LoadedTestMaker();
+    ASSERT_NE(maker, nullptr);
+    rig.RunFrames(50);
+    ASSERT_EQ(maker, FindManufacturer("Test Fixtures"));
     ASSERT_TRUE(cleaner->GetManufacturerSet().Contains(maker));
 
     // Both fixtures hold references that are not linked to any mirror: the
@@ -282,5 +286,75 @@ TEST_F(AreaCleanerTest, AManufacturerRelabelledToTheNameAFixtureHoldsMakesItAskF
     // The first was not asked: it keeps the reference set here.
     EXPECT_EQ(manufacturerOf(0), nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// A fixture whose personality was read while the library's mirrors were not
+// all there yet (a show loaded before the manufacturer, or before its models,
+// reached the user interface) binds its model once the mirrors arrive, and
+// the patch view then counts its channels. Each row leaves the fixture's
+// reference short of one mirror, then the list that brings it reports.
+struct SLateMirrorCase {
+    const char* name;
+    // The reference lacks the manufacturer (else only the model).
+    bool withoutManufacturer;
+};
+
+class AreaCleanerLateMirrorTest : public AreaCleanerTest, public ::testing::WithParamInterface<SLateMirrorCase>
+{
+};
+
+TEST_P(AreaCleanerLateMirrorTest, AFixtureReadBeforeItsMirrorsBindsItsModelWhenTheyArrive)
+{
+    auto cleaner = MakeCleaner();
+    ASSERT_TRUE(rig.Patch(1));
+    CPrxPersManufacturer* maker = LoadedTestMaker();
+    ASSERT_NE(maker, nullptr);
+    const auto referenceOf = [&]() -> const CPrxPersReference* {
+        const auto* personality = dynamic_cast<const CPrxPersFixturePersonality*>(rig.Patched(0)->PeekPersonality());
+        return personality ? &personality->GetReference() : nullptr;
+    };
+    // The fixture was patched before the manufacturer's mirror was there:
+    // it binds and counts its channels once the mirrors arrive.
+    ASSERT_TRUE(rig.FramesUntil([&] {
+        return referenceOf() && referenceOf()->GetModel() && rig.Patched(0)->PeekPersonality()->GetChannelCount() > 0;
+    }));
+    // The model's content may still be on its way.
+    rig.RunFrames(50);
+    const uint32_t channels = rig.Patched(0)->PeekPersonality()->GetChannelCount();
+    CPrxPersModel* model = referenceOf()->GetModel();
+
+    const std::string text = testpersonalities::kSpot16;
+    CPrxPersReference early;
+    if (GetParam().withoutManufacturer) {
+        early.SetText(text, nullptr, false);
+    } else {
+        early.SetText(text, &persManager, false);
+        early.Forget(model);
+    }
+    const CPrxPersFixturePersonality unbound(early, text, false);
+    rig.Patched(0)->SetPersonality(&unbound);
+    rig.RunFrames(5);
+    ASSERT_NE(referenceOf(), nullptr);
+    ASSERT_EQ(referenceOf()->GetModel(), nullptr);
+    ASSERT_EQ(rig.Patched(0)->PeekPersonality()->GetChannelCount(), 0u);
+
+    // The list that brings the missing mirror reports; the mirrors' own
+    // labels came before anyone watched them.
+    if (GetParam().withoutManufacturer)
+        cleaner->OnNotify(&persManager, NOTIFY_LIST);
+    else
+        cleaner->OnNotify(maker, NOTIFY_LIST);
+    ASSERT_TRUE(rig.FramesUntil([&] { return referenceOf() && referenceOf()->GetModel() == model; }));
+    EXPECT_EQ(referenceOf()->GetManufacturer(), maker);
+    EXPECT_EQ(rig.Patched(0)->PeekPersonality()->GetChannelCount(), channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirrors, AreaCleanerLateMirrorTest,
+                         ::testing::Values(SLateMirrorCase{"ManufacturerLate", true},
+                                           SLateMirrorCase{"ModelsLate", false}),
+                         [](const ::testing::TestParamInfo<SLateMirrorCase>& info) { return info.param.name; });
 
 } // namespace

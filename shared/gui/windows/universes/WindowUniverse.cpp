@@ -1,0 +1,436 @@
+#include "gui/windows/universes/WindowUniverse.h"
+
+#include "engine/vocabulary/Notification.h"
+#include "gui/AreaServices.h"
+#include "gui/dialogs/DialogRename.h"
+#include "gui/glyphs/GlyphManager.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaGrid.h"
+#include "gui/windows/universes/DialogArtNet.h"
+#include "gui/windows/universes/DialogSAcn.h"
+#include "proxy/ProxyStagorin.h"
+#include "proxy/options/PrxOptions.h"
+#include "proxy/universes/PrxUniverse.h"
+#include "proxy/universes/PrxUniverseManager.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const CColourRgba kRed(255, 0, 0, 255);
+constexpr std::uint32_t kNotifyLanguage = 120;
+// The edition whose connection column reads "Outlet".
+constexpr int kEditionPro = 14;
+const std::int32_t kWidths[CWindowUniverse::kColumnCount] = {20, 0, 50, 150, 150, 150};
+
+// The notifications of a universe that change its row.
+bool ChangesRow(std::uint32_t notification)
+{
+    switch (notification) {
+    case NOTIFY_UNKNOWN:
+    case NOTIFY_ENABLED:
+    case CPrxUniverse::kNotifyConnection:
+    case CPrxUniverse::kNotifySubnetValid:
+    case CPrxUniverse::kNotifyMaster:
+    case CPrxUniverse::kNotifyArtNetDestination:
+    case CPrxUniverse::kNotifyArtNetSubnet:
+    case CPrxUniverse::kNotifySacnUniverse:
+    case NOTIFY_LABEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CWindowUniverse::CWindowUniverse(CArea2* parent, CProxyStagorin* hub)
+    : CArea2(parent, false, 400, 300)
+    , m_hub(hub)
+    , m_universes(hub ? hub->GetUniverseManager() : nullptr)
+    , m_options(hub ? hub->GetOptions() : nullptr)
+{
+    SetName("CWindowUniverse");
+    m_table = new CAreaGrid(this, true);
+    m_table->SetName("universe table");
+    m_table->SetHeaderCallback(this, [](void*, CAreaGrid*, std::int32_t column, std::string& text) {
+        text = HeaderText(column);
+    });
+    m_table->SetCellCallback(this, [](void* owner, CAreaGrid*, std::int32_t column, std::int32_t row,
+                                      std::string& text, CColourRgba& colour, bool&, std::vector<CQuorvixImage>&) {
+        static_cast<CWindowUniverse*>(owner)->GetCell(column, row, text, colour);
+    });
+    m_table->SetOnCellDoubleClick(this, [](void* owner, CAreaGrid*, std::int32_t column, std::int32_t) {
+        if (column >= 1 && column < kColumnCount)
+            static_cast<CWindowUniverse*>(owner)->Change();
+    });
+    m_table->SetOnSelectionChange(this, [](void* owner, CAreaGrid*) { static_cast<CWindowUniverse*>(owner)->Refresh(); });
+    m_table->SetColumnCount(kColumnCount);
+    m_table->SetFixedColumns(false);
+    AddChild(m_table);
+
+    auto makeButton = [this](const char* caption, const char* name) {
+        auto* button = new CAreaButtonSoft(this, false);
+        if (caption)
+            button->SetText(caption, true);
+        button->SetName(name);
+        button->SetOnClick(this, &CWindowUniverse::OnButtonClick);
+        AddChild(button);
+        return button;
+    };
+    m_add = makeButton("Add", "Add");
+    m_remove = makeButton("Remove", "Remove");
+    m_remove->SetOnLongPress(this, &CWindowUniverse::OnRemoveLongPress);
+    m_change = makeButton("Change", "Change");
+    m_up = makeButton(nullptr, "Up");
+    m_down = makeButton(nullptr, "Down");
+    if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
+        m_up->SetIcon(glyphs->GetImage("display", "up", 32));
+        m_down->SetIcon(glyphs->GetImage("display", "down", 32));
+    }
+}
+
+CWindowUniverse::~CWindowUniverse()
+{
+    m_watch.Clear(this);
+}
+
+std::string CWindowUniverse::HeaderText(std::int32_t column)
+{
+    switch (column) {
+    case 0:
+        return "#";
+    case 1:
+        return CAreaServices::Translate("Label", true);
+    case 2:
+        return CAreaServices::Translate("Master", true);
+    case 3:
+        return CAreaServices::Translate(CAreaServices::GetEditionNumber() == kEditionPro ? "Outlet" : "Sollen", true);
+    case 4:
+        return "Art-Net";
+    case 5:
+        return "sACN";
+    default:
+        return std::string();
+    }
+}
+
+void CWindowUniverse::GetCell(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour) const
+{
+    CPrxUniverse* universe = m_universes ? m_universes->GetUniverse(row) : nullptr;
+    if (!universe)
+        return;
+    switch (column) {
+    case 0: {
+        char number[16];
+        std::snprintf(number, sizeof number, "%u", unsigned(row + 1));
+        text = number;
+        break;
+    }
+    case 1:
+        text = universe->GetLabel();
+        break;
+    case 2:
+        text = universe->GetMaster() ? "Yes" : "No";
+        break;
+    case 3:
+        text = universe->GetConnection().ToText();
+        // No controller of the desk has the address while the controllers
+        // are not part of the program.
+        colour = kRed;
+        break;
+    case 4:
+        text = universe->GetArtNetText();
+        break;
+    case 5:
+        text = universe->GetSacnText();
+        break;
+    default:
+        break;
+    }
+}
+
+void CWindowUniverse::SetCaptions()
+{
+    m_add->SetText("Add", true);
+    m_remove->SetText("Remove", true);
+    m_change->SetText("Change", true);
+    m_table->Invalidate();
+}
+
+std::vector<CPrxUniverse*> CWindowUniverse::SelectedUniverses() const
+{
+    std::vector<CPrxUniverse*> list;
+    if (!m_universes)
+        return list;
+    const CRect selection = m_table->GetSelection();
+    for (std::int32_t row = selection.GetY(); row < selection.GetY() + selection.GetHeight(); ++row)
+        if (CPrxUniverse* universe = m_universes->GetUniverse(row))
+            list.push_back(universe);
+    return list;
+}
+
+void CWindowUniverse::Refresh()
+{
+    const std::uint32_t count = m_universes ? m_universes->GetCount() : 0;
+    m_table->SetRowCount(count);
+    m_add->SetEnabled(m_universes && count < kMaxUniverses);
+    m_remove->SetEnabled(count > 0);
+    const CRect selection = m_table->GetSelection();
+    m_change->SetEnabled(selection.GetWidth() == 1 && selection.GetHeight() >= 1 && selection.GetY() >= 0 &&
+                         std::uint32_t(selection.GetY()) < count);
+}
+
+void CWindowUniverse::RefillWatchSet()
+{
+    if (m_universes)
+        m_universes->ObserveAll(this, &m_watch);
+    else
+        m_watch.Clear(this);
+}
+
+// ---------------------------------------------------------------------------
+// Buttons and dialogs
+
+void CWindowUniverse::OnButtonClick(void* owner, CAreaButton* button)
+{
+    static_cast<CWindowUniverse*>(owner)->Click(button);
+}
+
+void CWindowUniverse::OnRemoveLongPress(void* owner, CAreaButton*)
+{
+    auto* self = static_cast<CWindowUniverse*>(owner);
+    // Every universe at once, without asking, as one undo step.
+    if (self->m_universes && self->m_universes->GetCount() > 0)
+        self->m_universes->Clear();
+}
+
+void CWindowUniverse::Click(CAreaButton* button)
+{
+    if (!m_universes)
+        return;
+    if (button == m_add) {
+        if (m_universes->GetCount() < kMaxUniverses)
+            m_universes->Add();
+        return;
+    }
+    const std::vector<CPrxUniverse*> selected = SelectedUniverses();
+    if (selected.empty())
+        return;
+    const CRect selection = m_table->GetSelection();
+    if (button == m_remove) {
+        // One undo step per universe, the highest row first so the rows
+        // below keep their places while the batches go out.
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+            m_universes->Remove(*it);
+    } else if (button == m_up || button == m_down) {
+        if (selection.GetHeight() == 1)
+            m_universes->Move(selected.front(), button == m_up ? -1 : 1);
+    } else if (button == m_change) {
+        Change();
+    }
+}
+
+void CWindowUniverse::Change()
+{
+    const std::vector<CPrxUniverse*> selected = SelectedUniverses();
+    const CRect selection = m_table->GetSelection();
+    if (selected.empty() || selection.GetWidth() != 1 || GetModalChild())
+        return;
+    CPrxUniverse* first = selected.front();
+    switch (selection.GetX()) {
+    case 1: {
+        m_renameDialog = new CDialogRename(this, m_universes);
+        m_renameDialog->SetUniverses(std::vector<CLabelledObject*>(selected.begin(), selected.end()));
+        OpenCentred(m_renameDialog);
+        break;
+    }
+    case 2: {
+        const bool master = !first->GetMaster();
+        for (CPrxUniverse* universe : selected)
+            universe->SetMaster(master);
+        break;
+    }
+    case 4:
+        m_artNetDialog = new CDialogArtNet(this);
+        m_artNetDialog->SetEnabled(first->GetArtNetEnabled());
+        m_artNetDialog->SetDestination(first->GetArtNetDestination());
+        m_artNetDialog->SetPortAddress(first->GetArtNetSubnet());
+        OpenCentred(m_artNetDialog);
+        break;
+    case 5:
+        m_sacnDialog = new CDialogSAcn(this);
+        m_sacnDialog->SetEnabled(first->GetSacnEnabled());
+        m_sacnDialog->SetUniverse(std::uint32_t(std::max(1, first->GetSacnUniverse())));
+        OpenCentred(m_sacnDialog);
+        break;
+    default:
+        // Column 3 waits for the connection dialog of the controllers.
+        break;
+    }
+}
+
+void CWindowUniverse::OpenCentred(CArea2* dialog)
+{
+    OpenDialog(dialog, false);
+}
+
+void CWindowUniverse::OnDialogClosed(CArea2* dialog, std::int32_t result)
+{
+    const bool confirmed = result == 1 && m_universes;
+    const std::vector<CPrxUniverse*> selected = SelectedUniverses();
+    if (dialog == m_artNetDialog) {
+        if (confirmed) {
+            const bool enabled = m_artNetDialog->GetEnabled();
+            const CIpAddress destination = m_artNetDialog->GetDestination();
+            std::uint8_t portAddress = m_artNetDialog->GetPortAddress();
+            for (CPrxUniverse* universe : selected) {
+                universe->SetArtNetEnabled(enabled);
+                universe->SetArtNetDestination(destination);
+                universe->SetArtNetSubnet(portAddress);
+                portAddress = std::uint8_t(portAddress + 1);
+            }
+        }
+        m_artNetDialog = nullptr;
+    } else if (dialog == m_sacnDialog) {
+        if (confirmed) {
+            const bool enabled = m_sacnDialog->GetEnabled();
+            const std::uint32_t number = m_sacnDialog->GetUniverse();
+            for (CPrxUniverse* universe : selected) {
+                universe->SetSacnEnabled(enabled);
+                universe->SetSacnUniverse(number);
+            }
+        }
+        m_sacnDialog = nullptr;
+    } else if (dialog == m_renameDialog) {
+        // The dialog renamed the universes itself.
+        m_renameDialog = nullptr;
+    }
+}
+
+void CWindowUniverse::CloseDialogs()
+{
+    for (CArea2* dialog : {static_cast<CArea2*>(m_renameDialog), static_cast<CArea2*>(m_artNetDialog),
+                           static_cast<CArea2*>(m_sacnDialog)})
+        if (dialog && GetModalChild() == dialog)
+            DeleteChild(dialog);
+    m_renameDialog = nullptr;
+    m_artNetDialog = nullptr;
+    m_sacnDialog = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Commands and keys
+
+void CWindowUniverse::OnCommand(int code, bool& handled)
+{
+    // Cut, copy and paste wait for the clipboard; select all is taken and
+    // does nothing.
+    if (IsVisible() && code == 10)
+        handled = true;
+}
+
+void CWindowUniverse::OnKeyDown(int key, bool& handled)
+{
+    CAreaButton* button = key == SDLK_INSERT ? m_add : (key == SDLK_DELETE ? m_remove : nullptr);
+    if (!button)
+        return;
+    if (button->IsEnabled())
+        button->SimulatePress();
+    handled = true;
+}
+
+void CWindowUniverse::OnKeyUp(int key, bool& handled)
+{
+    if (key == SDLK_SPACE) {
+        handled = true;
+        return;
+    }
+    CAreaButton* button = key == SDLK_INSERT ? m_add : (key == SDLK_DELETE ? m_remove : nullptr);
+    if (!button)
+        return;
+    if (button->IsEnabled())
+        button->SimulateRelease();
+    handled = true;
+}
+
+// ---------------------------------------------------------------------------
+// Notifications and visibility
+
+void CWindowUniverse::OnNotify(CSubject* subject, std::uint32_t notification)
+{
+    if (!subject)
+        return;
+    if (m_universes && subject == m_universes) {
+        if (notification == NOTIFY_UNKNOWN || notification == NOTIFY_LIST)
+            RefillWatchSet();
+        if (notification == NOTIFY_UNKNOWN || notification == NOTIFY_LIST ||
+            notification == CPrxUniverse::kNotifyArtNetDestination || notification == NOTIFY_LABEL) {
+            m_table->Invalidate();
+            Refresh();
+        }
+        return;
+    }
+    if (m_options && subject == m_options) {
+        if (notification == NOTIFY_UNKNOWN || notification == kNotifyLanguage)
+            SetCaptions();
+        return;
+    }
+    if (!m_watch.Contains(subject))
+        return;
+    if (notification == NOTIFY_RELEASE) {
+        m_watch.Remove(this, subject);
+        return;
+    }
+    if (!ChangesRow(notification))
+        return;
+    const std::int32_t row = m_universes ? m_universes->IndexOf(static_cast<CPrxUniverse*>(subject)) : -1;
+    if (row >= 0)
+        m_table->InvalidateRow(row);
+    Refresh();
+}
+
+void CWindowUniverse::OnVisibilityChanged()
+{
+    if (IsVisible()) {
+        if (m_watching)
+            return;
+        m_watching = true;
+        for (CSubject* subject : {static_cast<CSubject*>(m_universes), static_cast<CSubject*>(m_options)})
+            if (subject)
+                Observe(subject);
+        if (m_universes)
+            OnNotify(m_universes, NOTIFY_UNKNOWN);
+        SetCaptions();
+        Refresh();
+        return;
+    }
+    if (!m_watching)
+        return;
+    m_watching = false;
+    CloseDialogs();
+    for (CSubject* subject : {static_cast<CSubject*>(m_universes), static_cast<CSubject*>(m_options)})
+        if (subject)
+            Unobserve(subject);
+    m_watch.Clear(this);
+}
+
+void CWindowUniverse::Layout()
+{
+    const std::int32_t h = GetHeight();
+    DistributeAreas({m_add, m_remove, m_change, nullptr, nullptr, nullptr, nullptr, nullptr, m_down},
+                    CRect(0, 0, 100, h), 3, false);
+    const CRect slot = m_down->GetRect();
+    const std::int32_t half = (slot.GetWidth() - 4) / 2;
+    m_down->SetRect(CRect(slot.GetX(), slot.GetY(), half, slot.GetHeight()));
+    m_up->SetRect(CRect(m_down->GetRect().GetRight() + 4, slot.GetY(), half, slot.GetHeight()));
+    const std::int32_t x = m_add->GetRect().GetRight() + 4;
+    m_table->SetRect(CRect(x, 0, std::max(0, GetWidth() - x), h));
+    for (int column = 0; column < kColumnCount; ++column)
+        if (column != 1)
+            m_table->SetColumnWidth(std::uint32_t(column), kWidths[column]);
+    m_table->SetColumnWidth(1, m_table->GetSpreadColumnWidth(1, 1));
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "gui/Area2.h"
+#include "proxy/WatchSet.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAreaButton;
+class CAreaButtonSoft;
+class CAreaGrid;
+class CDialogArtNet;
+class CDialogRename;
+class CDialogSAcn;
+class CProxyStagorin;
+class CPrxOptions;
+class CPrxUniverse;
+class CPrxUniverseManager;
+
+// The universe page of the patch screen: a table of the show's universes
+// (number, label, master flag, the controller port it is routed to, Art-Net
+// and sACN output) with buttons to add, remove, reorder and change the cells
+// of the selected rows. It keeps no universe data of its own: it reads the
+// universe-manager and universe proxies, and every change leaves through
+// them as a batch.
+//
+// The desk's controllers are not part of the program yet: no controller has
+// any universe's connection address, so the connection cell is always red,
+// and "Change" on that column opens nothing.
+//
+// User-interface thread only.
+class CWindowUniverse : public CArea2
+{
+public:
+    static constexpr int kColumnCount = 6;
+    static constexpr std::uint32_t kMaxUniverses = 70;
+
+    CWindowUniverse(CArea2* parent, CProxyStagorin* hub);
+    ~CWindowUniverse() override;
+
+    void Refresh();
+
+    CAreaGrid* GetTable() const { return m_table; }
+    CAreaButtonSoft* GetAddButton() const { return m_add; }
+    CAreaButtonSoft* GetRemoveButton() const { return m_remove; }
+    CAreaButtonSoft* GetChangeButton() const { return m_change; }
+    CAreaButtonSoft* GetUpButton() const { return m_up; }
+    CAreaButtonSoft* GetDownButton() const { return m_down; }
+    CDialogRename* GetRenameDialog() const { return m_renameDialog; }
+    CDialogArtNet* GetArtNetDialog() const { return m_artNetDialog; }
+    CDialogSAcn* GetSAcnDialog() const { return m_sacnDialog; }
+    const CWatchSet& GetWatchSet() const { return m_watch; }
+
+    // The text and colour of one cell, as the table draws it.
+    void GetCell(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour) const;
+    static std::string HeaderText(std::int32_t column);
+
+    void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    void OnVisibilityChanged() override;
+    void Layout() override;
+    void OnDialogClosed(CArea2* dialog, std::int32_t result) override;
+    void OnCommand(int code, bool& handled) override;
+    void OnKeyDown(int key, bool& handled) override;
+    void OnKeyUp(int key, bool& handled) override;
+
+private:
+    static void OnButtonClick(void* owner, CAreaButton* button);
+    static void OnRemoveLongPress(void* owner, CAreaButton* button);
+    void Click(CAreaButton* button);
+    void Change();
+    void SetCaptions();
+    void RefillWatchSet();
+    // The universes of the selection's rows, in row order.
+    std::vector<CPrxUniverse*> SelectedUniverses() const;
+    void OpenCentred(CArea2* dialog);
+    void CloseDialogs();
+
+    CProxyStagorin* m_hub;
+    CPrxUniverseManager* m_universes;
+    CPrxOptions* m_options;
+    CAreaGrid* m_table = nullptr;
+    CAreaButtonSoft* m_add = nullptr;
+    CAreaButtonSoft* m_remove = nullptr;
+    CAreaButtonSoft* m_change = nullptr;
+    CAreaButtonSoft* m_up = nullptr;
+    CAreaButtonSoft* m_down = nullptr;
+    CDialogRename* m_renameDialog = nullptr;
+    CDialogArtNet* m_artNetDialog = nullptr;
+    CDialogSAcn* m_sacnDialog = nullptr;
+    CWatchSet m_watch;
+    bool m_watching = false;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// Helpers of the windows' gallery tests: the main screen drawn whole into an
+// image, written to the build folder's gallery (PNG when ImageMagick is
+// there, else PPM), and pixels counted in a rectangle of the screen.
+#include "gui/TextureAdapter.h"
+#include "gui/windows/main/AreaMain.h"
+#include "support/RunCommand.h"
+#include "support/SourcePaths.h"
+#include "utils/image/QuorvixImage.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace gallery_picture {
+
+inline std::filesystem::path Folder()
+{
+    return std::filesystem::path(STAGORIN_BINARY_DIR) / "gallery";
+}
+
+inline void Write(const CQuorvixImage& image, const std::string& name)
+{
+    const std::filesystem::path png = Folder() / (name + ".png");
+    std::filesystem::create_directories(png.parent_path());
+    std::filesystem::path ppm = png;
+    ppm.replace_extension(".ppm");
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
+    for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
+            const CColourRgba c = image.GetPixelXY(x, y);
+            const char rgb[3] = {char(c.GetRed()), char(c.GetGreen()), char(c.GetBlue())};
+            out.write(rgb, 3);
+        }
+    out.close();
+    if (RunCommand(std::string("command -v convert >/dev/null 2>&1")) &&
+        RunCommand("convert '" + ppm.string() + "' '" + png.string() + "'"))
+        std::filesystem::remove(ppm);
+}
+
+inline CQuorvixImage Draw(CAreaMain& main)
+{
+    CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
+    CTextureAdapter view(image);
+    main.Render(view, CPoint(), true);
+    return image;
+}
+
+// The area's rectangle on the main screen.
+inline CRect InMain(const CArea2& area)
+{
+    CRect rect = area.GetRect();
+    for (const CArea2* up = area.GetParent(); up && up->GetParent(); up = up->GetParent())
+        rect = CRect(rect.GetX() + up->GetX(), rect.GetY() + up->GetY(), rect.GetWidth(), rect.GetHeight());
+    return rect;
+}
+
+template <typename Test>
+int CountPixels(const CQuorvixImage& image, const CRect& rect, Test test)
+{
+    int count = 0;
+    for (int y = std::max(0, rect.GetY()); y < std::min<int>(rect.GetBottom(), int(image.GetHeight())); ++y)
+        for (int x = std::max(0, rect.GetX()); x < std::min<int>(rect.GetRight(), int(image.GetWidth())); ++x)
+            if (test(image.GetPixelXY(std::uint32_t(x), std::uint32_t(y))))
+                ++count;
+    return count;
+}
+
+inline bool IsRed(const CColourRgba& c)
+{
+    return c.GetRed() > 180 && c.GetGreen() < 80 && c.GetBlue() < 80;
+}
+
+inline bool IsNotBlack(const CColourRgba& c)
+{
+    return c != CColourRgba(0, 0, 0, 255);
+}
+
+} // namespace gallery_picture
