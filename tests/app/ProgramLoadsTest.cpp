@@ -108,7 +108,9 @@ TEST_F(ProgramLoads, SigtermEndsTheDeskSoonWhileItReadsABigFile)
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (desk.Running() && !HasPrefix(LogTexts(), "EngineThread|Open") && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The libraries are read before the engine's first tick, the show
+        // after it: the show's engine is given the time to tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.abandoned.empty() ? 3000 : 500));
         const SEnd end = desk.Stop(SIGTERM);
         ExpectCleanEnd(end);
         EXPECT_LT(end.afterSignal, std::chrono::milliseconds(5000)) << "the desk took long to end";

@@ -6,6 +6,7 @@
 #include "utils/text/XmlParseJob.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <tinyxml.h>
@@ -61,22 +62,15 @@ CShowLoad::EStep CShowLoad::Step()
                 return EStep::Running;
             SXmlLimits limits;
             limits.maxBytes = kXmlShowMaxBytes;
-            std::string text;
-            if (!ReadFileSafely(m_path, limits.maxBytes, text, &m_error) || text.empty())
+            const std::uintmax_t size = std::filesystem::file_size(m_path, error);
+            if (!error && size > kXmlParseAsideBytes)
             {
-                if (m_error.empty())
-                    m_error = "empty file";
-                End();
-                return EStep::Failed;
-            }
-            if (text.size() > kXmlParseAsideBytes)
-            {
-                // A big show is parsed aside: the engine keeps ticking meanwhile.
-                m_parse = std::make_unique<CXmlParseJob>(std::move(text), limits, m_path);
+                // A big show is read and parsed aside: the engine keeps ticking meanwhile.
+                m_parse = std::make_unique<CXmlParseJob>(m_path, limits);
                 return EStep::Running;
             }
             document = std::make_unique<TiXmlDocument>();
-            if (!ParseXmlText(*document, text, limits, m_path, std::string(), &m_error))
+            if (!LoadXmlFile(*document, m_path, limits, std::string(), &m_error))
             {
                 End();
                 return EStep::Failed;

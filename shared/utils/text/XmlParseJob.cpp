@@ -6,6 +6,9 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <exception>
 #include <new>
 #include <thread>
@@ -31,9 +34,8 @@ bool AreXmlLoadsStopped()
 
 struct CXmlParseJob::SState
 {
-    std::string text;
+    std::string path;
     SXmlLimits limits;
-    std::string name;
     // Written by the parsing thread before `done`, read after it.
     std::unique_ptr<TiXmlDocument> document;
     std::string reason;
@@ -43,23 +45,20 @@ struct CXmlParseJob::SState
     {
         try {
             auto parsed = std::make_unique<TiXmlDocument>();
-            if (ParseXmlText(*parsed, text, limits, name, std::string(), &reason))
+            if (LoadXmlFile(*parsed, path, limits, std::string(), &reason))
                 document = std::move(parsed);
         } catch (const std::bad_alloc&) {
             reason = kNotEnoughMemory;
         }
-        // The text is not wanted any more, whoever waits for the result.
-        std::string().swap(text);
         done.store(true, std::memory_order_release);
     }
 };
 
-CXmlParseJob::CXmlParseJob(std::string text, const SXmlLimits& limits, const std::string& name)
+CXmlParseJob::CXmlParseJob(const std::string& path, const SXmlLimits& limits)
     : m_state(std::make_shared<SState>())
 {
-    m_state->text = std::move(text);
+    m_state->path = path;
     m_state->limits = limits;
-    m_state->name = name;
     try {
         // The thread holds the state: it outlives this job when the job is dropped first.
         std::thread([state = m_state] { state->Run(); }).detach();
@@ -97,18 +96,16 @@ std::unique_ptr<TiXmlDocument> LoadXmlDocument(const std::string& path, const SX
         return nullptr;
     };
     try {
-        std::string text;
-        if (!ReadFileSafely(path, limits.maxBytes, text, &why))
-            return fail(why);
-        if (text.empty())
-            return fail("empty file");
-        if (text.size() <= kXmlParseAsideBytes) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (error || size <= kXmlParseAsideBytes) {
+            // Small, or not a file whose size tells: read in place, with the same checks.
             auto document = std::make_unique<TiXmlDocument>();
-            if (!ParseXmlText(*document, text, limits, path, std::string(), &why))
+            if (!LoadXmlFile(*document, path, limits, std::string(), &why))
                 return fail(why);
             return document;
         }
-        CXmlParseJob job(std::move(text), limits, path);
+        CXmlParseJob job(path, limits);
         while (!job.IsDone()) {
             if (AreXmlLoadsStopped() || (stop && stop->load()))
                 return fail(kXmlLoadStopped);

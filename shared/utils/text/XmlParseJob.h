@@ -6,11 +6,12 @@
 
 #include <atomic>
 #include <memory>
+#include <cstddef>
 #include <string>
 
 class TiXmlDocument;
 
-// Texts up to this size are parsed where they are read: they take little
+// Files up to this size are read and parsed in place: they take little
 // time, and a thread would only add its start.
 inline constexpr std::size_t kXmlParseAsideBytes = 1024u * 1024u;
 
@@ -25,9 +26,10 @@ bool AreXmlLoadsStopped();
 class CXmlParseJob
 {
 public:
-    // Starts parsing the text (`name` stands for it in the reasons). When no
-    // thread can be started the text is parsed before the constructor returns.
-    CXmlParseJob(std::string text, const SXmlLimits& limits, const std::string& name);
+    // Starts reading and parsing the file as LoadXmlFile does (nothing is
+    // logged). When no thread can be started the file is read before the
+    // constructor returns.
+    CXmlParseJob(const std::string& path, const SXmlLimits& limits);
     // A parse still running is left to end by itself; its result is dropped.
     ~CXmlParseJob();
     CXmlParseJob(const CXmlParseJob&) = delete;
@@ -43,8 +45,8 @@ private:
 };
 
 // Reads and parses the file as LoadXmlFile does, into a document of its own.
-// A text larger than kXmlParseAsideBytes is parsed on a thread of its own
-// while the caller waits; the wait ends early, the load failing with
+// A file larger than kXmlParseAsideBytes is read and parsed on a thread of
+// its own while the caller waits; the wait ends early, the load failing with
 // kXmlLoadStopped, once `stop` (when given) is set or StopXmlLoads was called.
 // Failures are logged as LoadXmlFile logs them (not a stopped load).
 std::unique_ptr<TiXmlDocument> LoadXmlDocument(const std::string& path, const SXmlLimits& limits,

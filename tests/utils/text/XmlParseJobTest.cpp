@@ -111,13 +111,13 @@ TEST_F(XmlParseJobTest, AWaitForABigParseEndsOnceLoadsAreStopped)
     EXPECT_NE(LoadXmlDocument(small.string(), SXmlLimits(), std::string(), &reason), nullptr) << reason;
 }
 
-TEST_F(XmlParseJobTest, AJobDroppedBeforeItsParseEndsLeavesNothingBehind)
+TEST_F(XmlParseJobTest, AJobDroppedBeforeItsParseEndsLeavesTheOthersAlone)
 {
-    std::string text = ManyElements(200000);
+    const fs::path path = Write("big.xml", ManyElements(100000));
     {
-        CXmlParseJob dropped(text, SXmlLimits(), "dropped");
+        CXmlParseJob dropped(path.string(), SXmlLimits());
     }
-    CXmlParseJob job(text, SXmlLimits(), "kept");
+    CXmlParseJob job(path.string(), SXmlLimits());
     while (!job.IsDone())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::string reason;
