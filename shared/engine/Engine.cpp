@@ -31,6 +31,7 @@
 #include "engine/universes/UniverseManagerSlot.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
+#include "utils/text/XmlParseJob.h"
 
 #include <SDL.h>
 
@@ -443,6 +444,7 @@ void CEngine::StartThread()
 {
     if (m_thread)
         return;
+    StopXmlLoads(false);
     m_thread = SDL_CreateThread(ThreadEntry, "EngineThread", this);
     if (!m_thread)
         LogMessage(kLogSource, std::string("Could not start the engine thread: ") + SDL_GetError(), 2);
@@ -452,6 +454,8 @@ void CEngine::StopThread()
 {
     // The thread sees the flag after its current tick and runs its exit steps.
     m_closing = true;
+    // A load waiting for a big file's parse gives up, so the thread ends soon.
+    StopXmlLoads(true);
     if (m_thread) {
         SDL_WaitThread(m_thread, nullptr);
         m_thread = nullptr;

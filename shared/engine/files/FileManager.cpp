@@ -241,6 +241,14 @@ void CFileManager::FailLoad()
 
 void CFileManager::NoteUnreadShow()
 {
+    if (m_load.GetPath() == m_showShortOfMemory)
+        m_showShortOfMemory.clear();
+    if (m_load.LackedMemory() && GetShowPath() == m_load.GetPath())
+    {
+        // Nothing says the file is damaged: it stays as it is.
+        m_showShortOfMemory = m_load.GetPath();
+        return;
+    }
     // A file that could not be read but stays the show file is written over
     // by the next save: it is kept first.
     if (m_load.GetError().empty() || !m_loadChangedShow || GetShowPath() != m_load.GetPath())
@@ -291,6 +299,18 @@ void CFileManager::StartNewShow(const std::string& path)
     m_firstLoad = false;
 }
 
+bool CFileManager::IsShowShortOfMemory(const std::string& path)
+{
+    if (m_showShortOfMemory.empty() || path != m_showShortOfMemory)
+        return false;
+    if (m_readOnlyReported != path)
+    {
+        m_readOnlyReported = path;
+        LogMessage(kSource, "The show could not be read for lack of memory and is not written over: " + path, 2);
+    }
+    return true;
+}
+
 bool CFileManager::IsReadOnlyShow(const std::string& path) const
 {
     CFile file(nullptr, m_host.isEditionName);
@@ -318,6 +338,11 @@ void CFileManager::Save()
         }
         return;
     }
+    if (IsShowShortOfMemory(path))
+    {
+        ReportSave(path, false, "it could not be read for lack of memory");
+        return;
+    }
     MoveShowToHistory(path, m_historyRoot);
     Write();
 }
@@ -329,6 +354,11 @@ bool CFileManager::Write()
     const std::string path = GetShowPath();
     if (IsReadOnlyShow(path))
         return false;
+    if (IsShowShortOfMemory(path))
+    {
+        ReportSave(path, false, "it could not be read for lack of memory");
+        return false;
+    }
     if (!m_unreadShow.empty() && path == m_unreadShow)
     {
         if (!KeepDamagedFile(path, m_unreadReason, kSource))

@@ -80,6 +80,8 @@ private:
     void SetProgress(float value);
     void SendNotify(uint32_t number);
     bool IsReadOnlyShow(const std::string& path) const;
+    // The show could not be read for lack of memory; logged once per show.
+    bool IsShowShortOfMemory(const std::string& path);
     std::string GetShowPath() const;
     std::string GetVersionText() const;
     CDateAndTime Now() const;
@@ -105,6 +107,9 @@ private:
     // the reason; kept under a dated name before the next save replaces it.
     std::string m_unreadShow;
     std::string m_unreadReason;
+    // A show that could not be read for lack of memory: it is never written
+    // over (nor moved to the history) while it is the show file.
+    std::string m_showShortOfMemory;
     bool m_loadChangedShow = false;
     // The read-only show the log has already named, so it is named once.
     std::string m_readOnlyReported;

@@ -1,9 +1,12 @@
 #include "engine/files/ShowLoad.h"
 
 #include "engine/files/ShowSections.h"
+#include "utils/text/FileReading.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <tinyxml.h>
@@ -24,8 +27,14 @@ bool CShowLoad::Start(const std::string& path, const std::string& letters)
     return true;
 }
 
+bool CShowLoad::LackedMemory() const
+{
+    return m_error == kNotEnoughMemory;
+}
+
 void CShowLoad::End()
 {
+    m_parse.reset();
     m_document.reset();
     m_show = nullptr;
     m_cursor = nullptr;
@@ -44,17 +53,40 @@ CShowLoad::EStep CShowLoad::Step()
     }
     if (m_step == 0)
     {
-        std::error_code error;
-        // A show that does not exist yet is waited for: the first save makes it.
-        if (!std::filesystem::exists(m_path, error))
-            return EStep::Running;
-        auto document = std::make_unique<TiXmlDocument>();
-        SXmlLimits limits;
-        limits.maxBytes = kXmlShowMaxBytes;
-        if (!LoadXmlFile(*document, m_path, limits, std::string(), &m_error))
+        std::unique_ptr<TiXmlDocument> document;
+        if (!m_parse)
         {
-            End();
-            return EStep::Failed;
+            std::error_code error;
+            // A show that does not exist yet is waited for: the first save makes it.
+            if (!std::filesystem::exists(m_path, error))
+                return EStep::Running;
+            SXmlLimits limits;
+            limits.maxBytes = kXmlShowMaxBytes;
+            const std::uintmax_t size = std::filesystem::file_size(m_path, error);
+            if (!error && size > kXmlParseAsideBytes)
+            {
+                // A big show is read and parsed aside: the engine keeps ticking meanwhile.
+                m_parse = std::make_unique<CXmlParseJob>(m_path, limits);
+                return EStep::Running;
+            }
+            document = std::make_unique<TiXmlDocument>();
+            if (!LoadXmlFile(*document, m_path, limits, std::string(), &m_error))
+            {
+                End();
+                return EStep::Failed;
+            }
+        }
+        else
+        {
+            if (!m_parse->IsDone())
+                return EStep::Running;
+            document = m_parse->Take(&m_error);
+            m_parse.reset();
+            if (!document)
+            {
+                End();
+                return EStep::Failed;
+            }
         }
         m_document = std::move(document);
         const TiXmlNode* show = m_document->FirstChildElement("show");

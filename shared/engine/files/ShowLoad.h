@@ -4,12 +4,14 @@
 #include <string>
 
 class CShowSections;
+class CXmlParseJob;
 class TiXmlDocument;
 class TiXmlNode;
 
 // One load of a show file, a little work per engine tick so that a big show
-// never holds the engine up: the parse on the first step, then one child of
-// "show" every third step, until the children run out.
+// never holds the engine up: the parse on the first step (a big show is
+// parsed on a thread of its own, the first step lasting until it is done),
+// then one child of "show" every third step, until the children run out.
 class CShowLoad
 {
 public:
@@ -39,6 +41,9 @@ public:
     // Why the last load failed, or why a load that finished read nothing
     // (a file without "show"); empty when the file was read.
     const std::string& GetError() const { return m_error; }
+    // The last load failed because the memory ran out: the file may well be
+    // sound and must not be taken for damaged.
+    bool LackedMemory() const;
 
 private:
     static constexpr int32_t kFinishStep = 40;
@@ -51,6 +56,8 @@ private:
     std::string m_path;
     std::string m_letters;
     std::string m_error;
+    // The parse of a big show, running aside while the step stays 0.
+    std::unique_ptr<CXmlParseJob> m_parse;
     std::unique_ptr<TiXmlDocument> m_document;
     const TiXmlNode* m_show = nullptr;
     const TiXmlNode* m_cursor = nullptr;

@@ -11,6 +11,7 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FolderListing.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 
 #include <tinyxml.h>
 
@@ -157,17 +158,17 @@ void CColourManager::LoadFile(const std::string& path)
 
 void CColourManager::ReadFile(const std::string& path)
 {
-    TiXmlDocument document;
     SXmlLimits limits;
     limits.maxBytes = kXmlLibraryMaxBytes;
     std::string reason;
-    if (!LoadXmlFile(document, path, limits, std::string(), &reason)) {
+    const std::unique_ptr<TiXmlDocument> document = LoadXmlDocument(path, limits, std::string(), &reason);
+    if (!document) {
         Log("Error loading file \"" + path + "\", error = \"" + reason + "\"");
         return;
     }
 
     const TiXmlNode* show = nullptr;
-    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+    for (const TiXmlNode* node = document->FirstChild(); node; node = node->NextSibling()) {
         if (std::strcmp(node->Value(), "show") == 0) {
             show = node;
             break;

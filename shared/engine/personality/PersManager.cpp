@@ -15,6 +15,7 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FolderListing.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 
 #include <tinyxml.h>
 
@@ -190,19 +191,19 @@ bool CPersManager::ReadFolders()
 
 void CPersManager::LoadFile(const std::string& path, bool user)
 {
-    TiXmlDocument document;
     SXmlLimits limits;
     limits.maxBytes = kXmlLibraryMaxBytes;
     std::string reason;
-    if (!LoadXmlFile(document, path, limits, std::string(), &reason))
+    const std::unique_ptr<TiXmlDocument> document = LoadXmlDocument(path, limits, std::string(), &reason);
+    if (!document)
     {
         Log("Error loading file \"" + path + "\", error = \"" + reason + "\"");
         return;
     }
-    const TiXmlElement* root = document.FirstChildElement(PersXml::kPersonalities);
+    const TiXmlElement* root = document->FirstChildElement(PersXml::kPersonalities);
     if (!root)
     {
-        const TiXmlElement* first = document.RootElement();
+        const TiXmlElement* first = document->RootElement();
         Log("No \"" + std::string(PersXml::kPersonalities) + "\" element in \"" + path + "\" (its root is \"" +
             (first ? first->ValueStr() : std::string()) + "\"); the file is skipped");
         return;

@@ -4,6 +4,7 @@
 #include "engine/personality/PersonalityXml.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 
 #include <SDL.h>
 #include <tinyxml.h>
@@ -66,11 +67,12 @@ void TThreadManufacturer::ReadFile()
 {
     if (m_path.empty())
         return;
-    TiXmlDocument document;
     SXmlLimits limits;
     limits.maxBytes = kXmlLibraryMaxBytes;
     std::string reason;
-    if (!LoadXmlFile(document, m_path, limits, std::string(), &reason))
+    // The wait for a big file's parse ends when the loader is asked to stop.
+    const std::unique_ptr<TiXmlDocument> document = LoadXmlDocument(m_path, limits, std::string(), &reason, &m_stop);
+    if (!document)
     {
         std::error_code ec;
         m_failed = std::filesystem::exists(m_path, ec);
@@ -78,7 +80,7 @@ void TThreadManufacturer::ReadFile()
         m_error = reason;
         return;
     }
-    const TiXmlElement* root = document.FirstChildElement(PersXml::kPersonalities);
+    const TiXmlElement* root = document->FirstChildElement(PersXml::kPersonalities);
     if (!root)
         return;
     const TiXmlElement* manufacturer = nullptr;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -91,6 +92,11 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
         if (done > maxBytes)
             return Fail(text, reason, tooLarge);
         return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        text = std::string();
+        return Fail(text, reason, kNotEnoughMemory);
     }
     catch (const std::exception& error)
     {

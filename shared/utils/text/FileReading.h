@@ -9,6 +9,10 @@
 inline constexpr std::size_t kSmallTextMaxBytes = 64u * 1024u;      // "version.txt", "library.txt"
 inline constexpr std::size_t kImageFileMaxBytes = 64u * 1024u * 1024u;
 
+// The reason a reader gives when the memory ran out while it read or parsed:
+// the file itself may be sound, so its owner must not take it for damaged.
+inline constexpr const char* kNotEnoughMemory = "not enough memory";
+
 // Reads the whole file into `text`. The file is opened without blocking
 // (a FIFO with no writer, a terminal), must be a regular file (links are
 // followed to their end) and is read only up to `maxBytes`: a larger one is

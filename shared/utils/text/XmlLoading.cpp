@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -206,6 +207,9 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLi
             return Fail(name, source, "no root element", reason);
         }
         return true;
+    } catch (const std::bad_alloc&) {
+        document.Clear();
+        return Fail(name, source, kNotEnoughMemory, reason);
     } catch (const std::exception& error) {
         document.Clear();
         return Fail(name, source, error.what(), reason);

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace filestest;
 
@@ -28,7 +30,15 @@ protected:
         EXPECT_TRUE(load.Start(path.string(), CShowSections::kAllLetters));
         CShowLoad::EStep last = CShowLoad::EStep::Running;
         for (int i = 0; i < 1000 && last == CShowLoad::EStep::Running; ++i)
+        {
             last = load.Step();
+            // A big show is parsed aside: its first step lasts until the parse is done.
+            while (last == CShowLoad::EStep::Running && load.GetStep() == 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                last = load.Step();
+            }
+        }
         error = load.GetError();
         return last;
     }

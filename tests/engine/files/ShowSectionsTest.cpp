@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <tinyxml.h>
 
 using namespace filestest;
@@ -143,6 +145,55 @@ TEST_F(Load, EveryChildIsReadHoweverManyComeFirst)
     EXPECT_EQ(last, CShowLoad::EStep::Finished);
     EXPECT_EQ(owners.content["groups"], "late");
     EXPECT_EQ(owners.content["universes"], "later");
+}
+
+TEST_F(Load, ABigShowIsParsedAsideWhileTheStepsGoOnAndReadsTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        bool whole;
+    };
+    for (const Case& c : {Case{"whole", true}, Case{"cut short", false}})
+    {
+        SCOPED_TRACE(c.name);
+        // Well above the size parsed in place: the first steps only wait.
+        std::string text = "<?xml version=\"1.0\" ?>\n<show application=\"A\">\n<extras>\n";
+        while (text.size() < 3u * 1024u * 1024u)
+            text += "<extra label=\"abcdefghijklmnopqrstuvwxyz\" value=\"0123456789\" />\n";
+        text += c.whole ? "</extras>\n<groups text=\"late\" />\n</show>\n" : "</extras>\n<groups text=";
+        WriteText(path, text);
+        owners.content = {{"groups", "mine"}};
+        owners.events.clear();
+        ASSERT_TRUE(load.Start(path.string(), CShowSections::kAllLetters));
+        CShowLoad::EStep last = load.Step();
+        EXPECT_EQ(last, CShowLoad::EStep::Running);
+        EXPECT_EQ(load.GetStep(), 0);
+        EXPECT_TRUE(owners.events.empty()) << "nothing is emptied before the parse is done";
+        EXPECT_FALSE(load.Start(path.string(), "g")) << "one load at a time";
+        // Generous: the parse runs on a loaded machine.
+        for (int i = 0; i < 200000 && last == CShowLoad::EStep::Running && load.GetStep() == 0; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            last = load.Step();
+        }
+        if (last == CShowLoad::EStep::Running)
+            RunLoad(load, last);
+        if (c.whole)
+        {
+            EXPECT_EQ(last, CShowLoad::EStep::Finished);
+            EXPECT_TRUE(load.GetError().empty()) << load.GetError();
+            EXPECT_EQ(owners.content["groups"], "late");
+        }
+        else
+        {
+            EXPECT_EQ(last, CShowLoad::EStep::Failed);
+            EXPECT_FALSE(load.GetError().empty());
+            EXPECT_FALSE(load.LackedMemory());
+            EXPECT_EQ(owners.content["groups"], "mine");
+        }
+        EXPECT_FALSE(load.IsRunning());
+    }
 }
 
 TEST_F(Load, AMissingShowIsWaitedForUntilItIsWritten)
