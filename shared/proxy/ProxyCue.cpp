@@ -40,9 +40,9 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardSelectionProxySlot,
     MakeDashboardProgrammerProxySlot,
     MakeDashboardDisplayProxySlot,
-    nullptr, // DashboardFixture
-    nullptr, // DashboardGroup
-    nullptr, // DashboardPalette
+    MakeDashboardFixtureProxySlot,
+    MakeDashboardGroupProxySlot,
+    MakeDashboardPaletteProxySlot,
     nullptr, // DashboardFaderBank
     nullptr, // DashboardButtonBank
     nullptr, // PlaybackManager

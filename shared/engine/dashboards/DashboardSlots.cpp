@@ -3,10 +3,14 @@
 #include "engine/Engine.h"
 #include "engine/dashboards/DashboardCommand.h"
 #include "engine/dashboards/DashboardDisplay.h"
+#include "engine/dashboards/DashboardFixture.h"
+#include "engine/dashboards/DashboardGroup.h"
 #include "engine/dashboards/DashboardMaster.h"
+#include "engine/dashboards/DashboardPalette.h"
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/dashboards/DashboardSelection.h"
 #include "engine/dashboards/DashboardTempo.h"
+#include "engine/fixtures/Fixture.h"
 
 namespace {
 
@@ -20,6 +24,17 @@ CPartSlot MakeSlot(Dashboard* dashboard)
     slot.init = [dashboard] { dashboard->Connect(); };
     slot.shutdown = [dashboard] { dashboard->Disconnect(); };
     slot.destroy = [dashboard] { delete dashboard; };
+    return slot;
+}
+
+// A grid: the engine switches its selection mode.
+CPartSlot MakeGridSlot(CDashboardGrid* grid)
+{
+    CPartSlot slot = MakeSlot(grid);
+    slot.react = [grid](EEngineEvent event, CEnginePart*, uint32_t number) {
+        if (event == EEngineEvent::SetGridActive)
+            grid->SetSelectionMode(number != 0);
+    };
     return slot;
 }
 
@@ -41,6 +56,29 @@ CPartSlot MakeDashboardTempoSlot(CEngine& engine)
 CPartSlot MakeDashboardSelectionSlot(CEngine& engine)
 {
     return MakeSlot(new CDashboardSelection(&engine));
+}
+
+CPartSlot MakeDashboardFixtureSlot(CEngine& engine)
+{
+    auto* grid = new CDashboardFixture(&engine);
+    CPartSlot slot = MakeGridSlot(grid);
+    slot.react = [grid](EEngineEvent event, CEnginePart* subject, uint32_t number) {
+        if (event == EEngineEvent::SetGridActive)
+            grid->SetSelectionMode(number != 0);
+        else if (event == EEngineEvent::RefreshFixture)
+            grid->RefreshFixture(dynamic_cast<CFixture*>(subject));
+    };
+    return slot;
+}
+
+CPartSlot MakeDashboardGroupSlot(CEngine& engine)
+{
+    return MakeGridSlot(new CDashboardGroup(&engine));
+}
+
+CPartSlot MakeDashboardPaletteSlot(CEngine& engine)
+{
+    return MakeGridSlot(new CDashboardPalette(&engine));
 }
 
 CPartSlot MakeDashboardProgrammerSlot(CEngine& engine)

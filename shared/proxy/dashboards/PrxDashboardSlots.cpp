@@ -2,7 +2,9 @@
 
 #include "proxy/ProxyPersonality.h"
 #include "proxy/dashboards/PrxDashboardCommand.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/dashboards/PrxDashboardGrid.h"
 #include "proxy/dashboards/PrxDashboardMaster.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/dashboards/PrxDashboardSelection.h"
@@ -38,4 +40,19 @@ CProxySlot MakeDashboardDisplayProxySlot(CProxy& hub)
 CProxySlot MakeDashboardCommandProxySlot(CProxy& hub)
 {
     return MakeProxySlot(new CPrxDashboardCommand(&hub));
+}
+
+CProxySlot MakeDashboardFixtureProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardFixture));
+}
+
+CProxySlot MakeDashboardGroupProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardGroup));
+}
+
+CProxySlot MakeDashboardPaletteProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardPalette));
 }

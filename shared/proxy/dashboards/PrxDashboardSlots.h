@@ -9,4 +9,7 @@ CProxySlot MakeDashboardTempoProxySlot(CProxy& hub);
 CProxySlot MakeDashboardSelectionProxySlot(CProxy& hub);
 CProxySlot MakeDashboardProgrammerProxySlot(CProxy& hub);
 CProxySlot MakeDashboardDisplayProxySlot(CProxy& hub);
+CProxySlot MakeDashboardFixtureProxySlot(CProxy& hub);
+CProxySlot MakeDashboardGroupProxySlot(CProxy& hub);
+CProxySlot MakeDashboardPaletteProxySlot(CProxy& hub);
 CProxySlot MakeDashboardCommandProxySlot(CProxy& hub);
