@@ -102,11 +102,11 @@ constexpr PartMaker kPartMakers[] = {
     MakeDashboardPaletteSlot,
     MakeDashboardProgrammerSlot,
     MakeDashboardDisplaySlot,
-    nullptr, // DashboardFaderBank
-    nullptr, // DashboardButtonBank
+    MakeDashboardFaderBankSlot,
+    MakeDashboardButtonBankSlot,
     MakeDashboardCommandSlot,
-    nullptr, // DashboardPlaybackButtonGrid
-    nullptr, // DashboardPlaybackFaderGrid
+    MakeDashboardPlaybackButtonGridSlot,
+    MakeDashboardPlaybackFaderGridSlot,
     MakeColourManagerSlot,
     MakeGoboManagerSlot,
     MakePersManagerSlot,

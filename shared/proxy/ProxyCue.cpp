@@ -43,8 +43,8 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardFixtureProxySlot,
     MakeDashboardGroupProxySlot,
     MakeDashboardPaletteProxySlot,
-    nullptr, // DashboardFaderBank
-    nullptr, // DashboardButtonBank
+    MakeDashboardFaderBankProxySlot,
+    MakeDashboardButtonBankProxySlot,
     nullptr, // PlaybackManager
     nullptr, // ActionManager
     nullptr, // PaletteManager

@@ -374,6 +374,7 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::DashboardProgrammer, EProxySlot::DashboardDisplay,
                                         EProxySlot::DashboardCommand, EProxySlot::DashboardFixture,
                                         EProxySlot::DashboardGroup, EProxySlot::DashboardPalette,
+                                        EProxySlot::DashboardFaderBank, EProxySlot::DashboardButtonBank,
                                         EProxySlot::UdpManager,
                                         EProxySlot::OscManager, EProxySlot::ArtNetManager,
                                         EProxySlot::TimecodeManager, EProxySlot::AstronomicClock};

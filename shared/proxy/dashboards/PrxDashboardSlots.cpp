@@ -1,6 +1,7 @@
 #include "proxy/dashboards/PrxDashboardSlots.h"
 
 #include "proxy/ProxyPersonality.h"
+#include "proxy/dashboards/PrxDashboardBank.h"
 #include "proxy/dashboards/PrxDashboardCommand.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
@@ -55,4 +56,14 @@ CProxySlot MakeDashboardGroupProxySlot(CProxy& hub)
 CProxySlot MakeDashboardPaletteProxySlot(CProxy& hub)
 {
     return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardPalette));
+}
+
+CProxySlot MakeDashboardFaderBankProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardBank(&hub, 0));
+}
+
+CProxySlot MakeDashboardButtonBankProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardBank(&hub, 1));
 }

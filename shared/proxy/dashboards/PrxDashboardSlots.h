@@ -12,4 +12,6 @@ CProxySlot MakeDashboardDisplayProxySlot(CProxy& hub);
 CProxySlot MakeDashboardFixtureProxySlot(CProxy& hub);
 CProxySlot MakeDashboardGroupProxySlot(CProxy& hub);
 CProxySlot MakeDashboardPaletteProxySlot(CProxy& hub);
+CProxySlot MakeDashboardFaderBankProxySlot(CProxy& hub);
+CProxySlot MakeDashboardButtonBankProxySlot(CProxy& hub);
 CProxySlot MakeDashboardCommandProxySlot(CProxy& hub);

@@ -16,7 +16,8 @@ constexpr EPartSlot kDashboardSlots[] = {EPartSlot::DashboardMaster,     EPartSl
                                          EPartSlot::DashboardSelection,  EPartSlot::DashboardProgrammer,
                                          EPartSlot::DashboardDisplay,    EPartSlot::DashboardCommand,
                                          EPartSlot::DashboardFixture,    EPartSlot::DashboardGroup,
-                                         EPartSlot::DashboardPalette};
+                                         EPartSlot::DashboardPalette,    EPartSlot::DashboardFaderBank,
+                                         EPartSlot::DashboardButtonBank};
 
 inline bool IsDashboardSlot(EPartSlot slot)
 {
@@ -39,6 +40,8 @@ inline CProxySlot MakeDashboardProxy(EProxySlot slot, CProxy& hub)
     case EProxySlot::DashboardFixture: return MakeDashboardFixtureProxySlot(hub);
     case EProxySlot::DashboardGroup: return MakeDashboardGroupProxySlot(hub);
     case EProxySlot::DashboardPalette: return MakeDashboardPaletteProxySlot(hub);
+    case EProxySlot::DashboardFaderBank: return MakeDashboardFaderBankProxySlot(hub);
+    case EProxySlot::DashboardButtonBank: return MakeDashboardButtonBankProxySlot(hub);
     default: return {};
     }
 }
