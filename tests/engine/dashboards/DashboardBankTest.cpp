@@ -250,6 +250,41 @@ TEST_F(BankTest, EngineEventsReachTheShownBank)
     EXPECT_EQ(Faders().GetLabel(), "F0") << "reselects the stored index";
 }
 
+class NoButtonBankTest : public BankTest
+{
+protected:
+    NoButtonBankTest() : BankTest(2, 0) {}
+};
+
+TEST_F(NoButtonBankTest, WithoutBanksNothingIsShownStoredOrRaised)
+{
+    EXPECT_EQ(Buttons().GetShownBank(), nullptr);
+    EXPECT_EQ(Buttons().GetBankIndex(), 0);
+    for (int32_t position = 0; position < 8; ++position)
+        EXPECT_EQ(Buttons().GetPlaybackDashboard(position)->GetPlayback(), nullptr);
+    Engine().GetOptionsPart()->SetBank(1, 5);
+    rig.TakeEvents();
+    Buttons().SelectBank(1);
+    EXPECT_EQ(Engine().GetOptionsPart()->GetBank(1), 5u) << "nothing stored without a bank";
+
+    // Release and Rename need a shown bank: the press raises only its page trigger.
+    for (int32_t mode : {kRelease, kRename}) {
+        Panel().SetButton(mode, true);
+        rig.TakeSent();
+        Buttons().SetPressed(0, true);
+        EXPECT_TRUE(Texts(rig.TakeSent()).empty());
+        EXPECT_TRUE(Panel().GetButton(mode)) << mode;
+        EXPECT_TRUE(Buttons().IsPressed(0));
+        Buttons().SetPressed(0, false);
+        Panel().SetButton(mode, false);
+    }
+    std::vector<int32_t> types;
+    for (const Event& event : rig.TakeEvents())
+        if (event.source == 17)
+            types.push_back(event.type);
+    EXPECT_EQ(types, (std::vector<int32_t>{22, 22, 22, 22})) << "page up pressed and released, twice";
+}
+
 struct RemovalCase
 {
     const char* name;
