@@ -100,16 +100,16 @@ constexpr PartMaker kPartMakers[] = {
     MakeDashboardMasterSlot,
     MakeDashboardTempoSlot,
     MakeDashboardSelectionSlot,
-    nullptr, // DashboardFixture
-    nullptr, // DashboardGroup
-    nullptr, // DashboardPalette
+    MakeDashboardFixtureSlot,
+    MakeDashboardGroupSlot,
+    MakeDashboardPaletteSlot,
     MakeDashboardProgrammerSlot,
     MakeDashboardDisplaySlot,
-    nullptr, // DashboardFaderBank
-    nullptr, // DashboardButtonBank
+    MakeDashboardFaderBankSlot,
+    MakeDashboardButtonBankSlot,
     MakeDashboardCommandSlot,
-    nullptr, // DashboardPlaybackButtonGrid
-    nullptr, // DashboardPlaybackFaderGrid
+    MakeDashboardPlaybackButtonGridSlot,
+    MakeDashboardPlaybackFaderGridSlot,
     MakeColourManagerSlot,
     MakeGoboManagerSlot,
     MakePersManagerSlot,
@@ -684,6 +684,7 @@ void CEngine::Relay(const CMacro& macro)
         // fixture now bears.
         React(Slot::GroupManager, EEngineEvent::RefreshFixture);
         React(Slot::CueManager, EEngineEvent::RefreshFixture);
+        React(Slot::DashboardFixture, EEngineEvent::RefreshFixture);
         return;
     }
     if (macro.GetCommand() != ECommand::Notify)
@@ -703,6 +704,10 @@ void CEngine::Relay(const CMacro& macro)
 
     case EObjectType::Fixture:
     case EObjectType::FixtureSub:
+        // The fixture grid's cell of the fixture shows its new state.
+        if (n != NOTIFY_RELEASE && macro.GetObjectType() == EObjectType::Fixture)
+            if (CEnginePart* fixture = Find(Slot::FixtureManager, macro))
+                React(Slot::DashboardFixture, EEngineEvent::RefreshFixture, fixture);
         if (n == NOTIFY_RELEASE) {
             ForgetFixture(Find(Slot::FixtureManager, macro));
         } else if (n == NOTIFY_LABEL) {

@@ -41,11 +41,11 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardSelectionProxySlot,
     MakeDashboardProgrammerProxySlot,
     MakeDashboardDisplayProxySlot,
-    nullptr, // DashboardFixture
-    nullptr, // DashboardGroup
-    nullptr, // DashboardPalette
-    nullptr, // DashboardFaderBank
-    nullptr, // DashboardButtonBank
+    MakeDashboardFixtureProxySlot,
+    MakeDashboardGroupProxySlot,
+    MakeDashboardPaletteProxySlot,
+    MakeDashboardFaderBankProxySlot,
+    MakeDashboardButtonBankProxySlot,
     nullptr, // PlaybackManager
     nullptr, // ActionManager
     nullptr, // PaletteManager

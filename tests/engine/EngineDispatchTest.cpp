@@ -196,20 +196,22 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
          {"SelectionFixture ClearSelection - 0"}},
         // A count is a value, not a notification number; a changed fixture
         // list only has the groups and the cuelists link members and targets
-        // to the fixtures of their labels.
+        // to the fixtures of their labels, and the fixture grid show it.
         {"a count of 117 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 117),
-         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0"}},
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0",
+          "DashboardFixture RefreshFixture - 0"}},
         {"a count of 3 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 3),
-         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0"}},
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0",
+          "DashboardFixture RefreshFixture - 0"}},
         {"fixture released", MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 0), forgetting("Fixture0")},
         {"a value reading 6 is no release", report(EObjectType::Fixture, ECommand::GetLabel, 6, 0), {}},
         {"a value reading 96 is no refresh", report(EObjectType::Fixture, ECommand::GetClass, 96, 0), {}},
         {"unknown fixture released", MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 9), {}},
         {"fixture refresh", MakeNotification(EObjectType::Fixture, NOTIFY_CLASS, 1),
-         {"GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
+         {"DashboardFixture RefreshFixture Fixture1 0", "GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
           "SelectionFixture RefreshFixture Fixture1 0"}},
         {"fixture relabelled", MakeNotification(EObjectType::Fixture, NOTIFY_LABEL, 1),
-         {"GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
+         {"DashboardFixture RefreshFixture Fixture1 0", "GroupManager RefreshFixture Fixture1 0", "CueManager RefreshFixture Fixture1 0",
           "SelectionFixture RefreshFixture Fixture1 0", "Matrix RefreshFixture Fixture1 0"}},
         {"sub-fixture relabelled", MakeNotification(EObjectType::FixtureSub, NOTIFY_LABEL, 0, 1),
          {"GroupManager RefreshFixture Sub1 0", "CueManager RefreshFixture Sub1 0",
@@ -221,7 +223,9 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
          {"GroupManager RefreshFixture Sub1 0", "CueManager RefreshFixture Sub1 0",
           "SelectionFixture RefreshFixture Sub1 0"}},
         {"sub-fixture released", MakeNotification(EObjectType::FixtureSub, NOTIFY_RELEASE, 0, 0), forgetting("Sub0")},
-        {"other fixture notification", MakeNotification(EObjectType::Fixture, NOTIFY_MODIFIED, 0), {}},
+        // Every other notification of a fixture refreshes its grid cell.
+        {"other fixture notification", MakeNotification(EObjectType::Fixture, NOTIFY_MODIFIED, 0),
+         {"DashboardFixture RefreshFixture Fixture0 0"}},
         {"group selection", MakeNotification(EObjectType::Group, NOTIFY_SELECTION, 0),
          {"SelectionFixture RefreshGroups - 0"}},
         {"group level", MakeNotification(EObjectType::Group, NOTIFY_LEVEL, 0),

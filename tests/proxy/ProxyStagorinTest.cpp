@@ -373,7 +373,10 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::Programmer, EProxySlot::DashboardMaster,
                                         EProxySlot::DashboardTempo, EProxySlot::DashboardSelection,
                                         EProxySlot::DashboardProgrammer, EProxySlot::DashboardDisplay,
-                                        EProxySlot::DashboardCommand, EProxySlot::UdpManager,
+                                        EProxySlot::DashboardCommand, EProxySlot::DashboardFixture,
+                                        EProxySlot::DashboardGroup, EProxySlot::DashboardPalette,
+                                        EProxySlot::DashboardFaderBank, EProxySlot::DashboardButtonBank,
+                                        EProxySlot::UdpManager,
                                         EProxySlot::OscManager, EProxySlot::ArtNetManager,
                                         EProxySlot::TimecodeManager, EProxySlot::AstronomicClock};
     for (size_t index = 0; index < kProxySlotCount; ++index) {

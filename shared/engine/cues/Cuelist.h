@@ -131,16 +131,16 @@ public:
     void ResolveActionReferences();
 
     // Recording the programmer.
-    void RecordNewCue();
-    void RecordInsertCue();
-    void RecordReplaceCue(int32_t index);
-    void RecordMergeCue(int32_t index);
-    void RecordRemoveFromCue();
+    void RecordNewCue() override;
+    void RecordInsertCue() override;
+    void RecordReplaceCue(int32_t index) override;
+    void RecordMergeCue(int32_t index) override;
+    void RecordRemoveFromCue() override;
     void ApplyCurrentCue();
 
     // The run.
     uint32_t GetState() const { return m_state; }
-    int32_t GetCurrentIndex() const { return m_currentIndex; }
+    int32_t GetCurrentIndex() const override { return m_currentIndex; }
     bool GetWentBack() const { return m_wentBack; }
     bool IsBouncingBack() const { return m_bouncingBack != 0; }
     CCue* GetNewlyStartedCue() const { return m_newlyStarted; }

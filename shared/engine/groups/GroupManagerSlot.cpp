@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Macro.h"
+#include "engine/dashboards/DashboardGroup.h"
 #include "engine/files/FileManager.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/groups/Group.h"
@@ -30,7 +31,7 @@ CPartSlot MakeGroupManagerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> 
     slot.object = manager;
     slot.part = manager;
     slot.init = [manager, files, &engine] {
-        manager->Init(nullptr);
+        manager->Init(engine.GetDashboardGroup());
         *files = engine.GetFileManager();
         if (*files)
             (*files)->GetShowSections().Attach("groups", MakeGroupSection(manager));

@@ -1,6 +1,7 @@
 #include "engine/selection/SelectionFixtureSlot.h"
 
 #include "engine/Engine.h"
+#include "engine/dashboards/DashboardFixture.h"
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/selection/SelectionFixture.h"
@@ -13,7 +14,8 @@ CPartSlot MakeSelectionFixtureSlot(CEngine& engine, std::shared_ptr<CFixtureLook
     slot.object = selection;
     slot.part = selection;
     slot.init = [selection, fixtures, &engine] { 
-        selection->Init(fixtures.get(), engine.GetGroupManager(), nullptr, engine.GetDashboardProgrammer());
+        selection->Init(fixtures.get(), engine.GetGroupManager(), engine.GetDashboardFixture(),
+                        engine.GetDashboardProgrammer());
     };
     slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
         auto* fixture = dynamic_cast<CFixtureSub*>(subject);

@@ -22,6 +22,10 @@ public:
     void Attach(const CPlaybackSource* manager) { m_manager = manager; }
     const CPlaybackSource* GetManager() const { return m_manager; }
 
+    // Appends an absent playback; then reports the count, except for an
+    // appended one when quiet without always, or a present one without always.
+    void AddPlayback(CPlayback* playback, bool quiet, bool always) { Add(playback, quiet, always); }
+
 private:
     // By kind and number; null for a negative number or a missing playback.
     CPlayback* FindByNumber(int32_t kind, int32_t number) const;

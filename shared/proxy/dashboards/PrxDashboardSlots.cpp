@@ -1,8 +1,11 @@
 #include "proxy/dashboards/PrxDashboardSlots.h"
 
 #include "proxy/ProxyPersonality.h"
+#include "proxy/dashboards/PrxDashboardBank.h"
 #include "proxy/dashboards/PrxDashboardCommand.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/dashboards/PrxDashboardGrid.h"
 #include "proxy/dashboards/PrxDashboardMaster.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/dashboards/PrxDashboardSelection.h"
@@ -38,4 +41,29 @@ CProxySlot MakeDashboardDisplayProxySlot(CProxy& hub)
 CProxySlot MakeDashboardCommandProxySlot(CProxy& hub)
 {
     return MakeProxySlot(new CPrxDashboardCommand(&hub));
+}
+
+CProxySlot MakeDashboardFixtureProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardFixture));
+}
+
+CProxySlot MakeDashboardGroupProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardGroup));
+}
+
+CProxySlot MakeDashboardPaletteProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardGrid(&hub, EObjectType::DashboardPalette));
+}
+
+CProxySlot MakeDashboardFaderBankProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardBank(&hub, 0));
+}
+
+CProxySlot MakeDashboardButtonBankProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxDashboardBank(&hub, 1));
 }

@@ -106,6 +106,9 @@ struct RigOptions
     std::vector<EPartSlot> programParts = {};
     // A MIDI manager over this backend (the loopback layer) when given.
     CMidiBackend* midiBackend = nullptr;
+    // Builds the test's own part of a slot first; an empty slot falls
+    // through to the rig's choice.
+    std::function<CPartSlot(EPartSlot slot, CEngine& owner)> custom = {};
 };
 
 // What the playback manager's slot took from the beat clock.
@@ -234,6 +237,11 @@ private:
     CPartSlot Make(EPartSlot slot, CEngine& owner, const RigOptions& rig)
     {
         CPartSlot part;
+        if (rig.custom) {
+            CPartSlot made = rig.custom(slot, owner);
+            if (!made.IsEmpty())
+                return made;
+        }
         if (rig.patch && patched.BuildPatchPart(slot, owner, part))
             return part;
         if (slot == EPartSlot::MidiManager && rig.midiBackend)

@@ -386,7 +386,15 @@ struct TestCuelist : CCuelistLink
     uint32_t GetCount() const override { return static_cast<uint32_t>(cues.size()); }
     CCueLink* GetCue(uint32_t position) const override { return position < cues.size() ? cues[position] : nullptr; }
     void RemoveCue(CCueLink* cue) override { cues.erase(std::find(cues.begin(), cues.end(), cue)); }
+    // The programmer records through the cue manager's links, never here.
+    int32_t GetCurrentIndex() const override { return -1; }
+    void RecordNewCue() override { recorded.push_back("new"); }
+    void RecordInsertCue() override { recorded.push_back("insert"); }
+    void RecordReplaceCue(int32_t) override { recorded.push_back("replace"); }
+    void RecordMergeCue(int32_t) override { recorded.push_back("merge"); }
+    void RecordRemoveFromCue() override { recorded.push_back("knockout"); }
     std::vector<CCueLink*> cues;
+    std::vector<std::string> recorded;
 };
 
 struct TestPlayback : CPlaybackLink
@@ -404,6 +412,8 @@ struct TestPlayback : CPlaybackLink
     }
     void ResolveCuelist(bool) override { calls.push_back("resolve"); }
     void Refresh() override { calls.push_back("refresh"); }
+    // The programmer finds the cuelist by name.
+    CCuelistLink* GetCuelist() const override { return nullptr; }
     std::string name;
     std::vector<std::string> calls;
 };

@@ -14,7 +14,10 @@ namespace dashboardproxytest {
 
 constexpr EPartSlot kDashboardSlots[] = {EPartSlot::DashboardMaster,     EPartSlot::DashboardTempo,
                                          EPartSlot::DashboardSelection,  EPartSlot::DashboardProgrammer,
-                                         EPartSlot::DashboardDisplay,    EPartSlot::DashboardCommand};
+                                         EPartSlot::DashboardDisplay,    EPartSlot::DashboardCommand,
+                                         EPartSlot::DashboardFixture,    EPartSlot::DashboardGroup,
+                                         EPartSlot::DashboardPalette,    EPartSlot::DashboardFaderBank,
+                                         EPartSlot::DashboardButtonBank};
 
 inline bool IsDashboardSlot(EPartSlot slot)
 {
@@ -34,6 +37,11 @@ inline CProxySlot MakeDashboardProxy(EProxySlot slot, CProxy& hub)
     case EProxySlot::DashboardProgrammer: return MakeDashboardProgrammerProxySlot(hub);
     case EProxySlot::DashboardDisplay: return MakeDashboardDisplayProxySlot(hub);
     case EProxySlot::DashboardCommand: return MakeDashboardCommandProxySlot(hub);
+    case EProxySlot::DashboardFixture: return MakeDashboardFixtureProxySlot(hub);
+    case EProxySlot::DashboardGroup: return MakeDashboardGroupProxySlot(hub);
+    case EProxySlot::DashboardPalette: return MakeDashboardPaletteProxySlot(hub);
+    case EProxySlot::DashboardFaderBank: return MakeDashboardFaderBankProxySlot(hub);
+    case EProxySlot::DashboardButtonBank: return MakeDashboardButtonBankProxySlot(hub);
     default: return {};
     }
 }
