@@ -255,7 +255,7 @@ TEST_F(ActionTest, ElementTypeSetsFlankAndLabelAndActionElementRoundTrips)
 TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
 {
     TiXmlDocument document;
-    document.Parse("<action label=\"A\"><tasks><task type=\"Serial\" feature=\"Send\"><argument type=\"String\">x"
+    document.Parse("<action label=\"A\"><tasks><task type=\"Special\" feature=\"Send\"><argument type=\"String\">x"
                    "</argument></task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\"/>"
                    "<task type=\"Palette\" feature=\"Intensity\"/></tasks></action>");
     CAction* action = rig.AddAction(List(6));
@@ -263,7 +263,7 @@ TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
     EXPECT_EQ(action->GetTaskCount(), 1u);
     TiXmlElement written("action");
     action->WriteXml(written);
-    EXPECT_NE(Print(written).find("<tasks><task type=\"Serial\" feature=\"Send\"><argument type=\"String\">x</argument>"
+    EXPECT_NE(Print(written).find("<tasks><task type=\"Special\" feature=\"Send\"><argument type=\"String\">x</argument>"
                                   "</task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
                                   "<task type=\"Palette\" feature=\"Intensity\" /></tasks>"),
               std::string::npos)
