@@ -226,3 +226,19 @@ TEST_F(DialogFxTest, ReturnAndEscapeCloseOnRelease)
     dialog->OnKeyDown(SDLK_a, handled);
     EXPECT_FALSE(handled);
 }
+
+TEST_F(DialogFxTest, EveryShapeHasItsIconOnTheShapePage)
+{
+    for (std::uint32_t feature : {1u, 4u, 15u}) {
+        auto dialog = Open(feature, {});
+        for (std::uint32_t row = 0; row < dialog->GetGrid()->GetRowCount(); ++row) {
+            std::string text;
+            CColourRgba colour;
+            bool highlighted = false;
+            std::vector<CQuorvixImage> icons;
+            dialog->GetGrid()->GetCellContent(0, static_cast<std::int32_t>(row), text, colour, highlighted, icons);
+            ASSERT_EQ(icons.size(), 1u) << text;
+            EXPECT_EQ(icons[0].GetWidth(), 64u) << text;
+        }
+    }
+}
