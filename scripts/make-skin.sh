@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the frame pieces and icons of the glyph page "display"
 # (resources/glyphs/display), the fixture class icons of the glyph page
-# "class" (resources/glyphs/class, one per class name) and the skin images (resources/skin, with one
-# sub-folder per edition) with ImageMagick. -strip leaves out the time stamps,
+# "class" (resources/glyphs/class, one per class name), the effect shape icons
+# of the glyph page "shape" (resources/glyphs/shape) and the skin images
+# (resources/skin, with one sub-folder per edition) with ImageMagick. -strip leaves out the time stamps,
 # so every run writes the same files. Sizes are stated beside each image.
 #
 # Frame pieces are white with the look in their alpha: the widgets tint them
@@ -127,6 +128,36 @@ klass "Switchpack" 4 none "rectangle 6,14 58,50" "rectangle 14,22 22,42" "rectan
 klass "Switch Channel" 4 none "roundrectangle 8,22 56,42 10,10" "circle 44,32 44,26"
 klass "Laser" 3 none "rectangle 6,26 22,38" "line 22,32 58,6" "line 22,32 58,32" "line 22,32 58,58"
 klass "Unknown" 4 none "circle 32,32 32,6" "point 32,44" "polyline 24,22 28,16 36,16 40,22 32,30 32,36"
+
+# ---- Glyph page "shape": one icon per effect shape, 64 x 64 and 32 x 32 -------
+# Named as the shapes are named, so the effect dialog finds each by its name.
+shape=resources/glyphs/shape
+mkdir -p "$shape"
+shape_icon() {
+  local name=$1
+  shift
+  local style="stroke-linejoin round stroke-linecap round"
+  local big=() small=() primitive
+  for primitive in "$@"; do
+    big+=(-draw "$style $primitive")
+    small+=(-draw "affine 0.5,0,0,0.5,0,0 $style $primitive")
+  done
+  draw "$shape/$name-64.png" -size 64x64 xc:none -fill none -stroke white -strokewidth 4 "${big[@]}"
+  draw "$shape/$name-32.png" -size 32x32 xc:none -fill none -stroke white -strokewidth 4 "${small[@]}"
+}
+shape_icon "None" "line 18,32 46,32"
+shape_icon "Circle" "circle 32,32 32,10"
+shape_icon "Eight" "circle 32,20 32,9" "circle 32,44 32,33"
+shape_icon "Infinity" "circle 20,32 20,21" "circle 44,32 44,21"
+shape_icon "Square" "rectangle 12,12 52,52"
+shape_icon "Pan" "line 8,32 56,32" "polyline 17,23 8,32 17,41" "polyline 47,23 56,32 47,41"
+shape_icon "Tilt" "line 32,8 32,56" "polyline 23,17 32,8 41,17" "polyline 23,47 32,56 41,47"
+shape_icon "Random" "polyline 6,40 16,14 26,50 36,10 46,38 58,18"
+shape_icon "Sinus" "path 'M 6,32 C 14,2 24,2 32,32 C 40,62 50,62 58,32'"
+shape_icon "Step" "polyline 6,46 6,18 22,18 22,46 38,46 38,18 54,18 54,46"
+shape_icon "Ramp" "polyline 6,52 30,12 30,52 54,12 54,52"
+shape_icon "Inverse Ramp" "polyline 6,12 30,52 30,12 54,52 54,12"
+shape_icon "Rainbow" "path 'M 8,50 A 24,24 0 0 1 56,50'" "path 'M 18,50 A 14,14 0 0 1 46,50'" "path 'M 28,50 A 4,4 0 0 1 36,50'"
 
 # ---- Pieces drawn by their alpha ----------------------------------------------------
 # alpha_piece FILE WIDTH HEIGHT BACKGROUND_GREY DRAW...: the drawing is made in
