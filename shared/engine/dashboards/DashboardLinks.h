@@ -21,7 +21,7 @@ public:
     virtual std::string GetLabel() const = 0;
     // The play state of its cuelist: 0 playing, 1 paused, 2 releasing,
     // 3 stopped; the dashboards show 4 for a playback without cuelist.
-    virtual uint32_t GetState() const = 0;
+    virtual int32_t GetState() const = 0;
     // The number of the cuelist's current cue; 0.0 without one.
     virtual CCueNumber GetCueNumber() const = 0;
 

@@ -372,7 +372,7 @@ void CDashboardPlayback::Refresh()
         EmitIndexed(m_position, kCommandGetLabel, CArgument::CArgumentOfString(label));
     }
     CCuelistLink* cuelist = m_playback->GetCuelist();
-    const int32_t state = cuelist ? static_cast<int32_t>(m_playback->GetState()) : kUnknown;
+    const int32_t state = cuelist ? m_playback->GetState() : kUnknown;
     if (state != m_state) {
         m_state = state;
         SendNotification(kNotifyState);

@@ -276,6 +276,22 @@ void CPlayback::ButtonQuadruple(bool down, bool shift)
     DoFunction(m_functionQuadruple, down, shift);
 }
 
+int32_t CPlayback::GetButtonFunction(int32_t button) const
+{
+    switch (button) {
+    case 0:
+        return m_functionPrimary;
+    case 1:
+        return m_functionSecondary;
+    case 2:
+        return m_functionTertiary;
+    case 3:
+        return m_functionQuadruple;
+    default:
+        return PlaybackFunction::None;
+    }
+}
+
 void CPlayback::DoFunction(int32_t function, bool down, bool shift)
 {
     switch (function) {

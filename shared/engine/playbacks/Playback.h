@@ -1,13 +1,13 @@
 #pragma once
 #include "engine/EnginePart.h"
-#include "engine/programmer/ProgrammerLinks.h"
+#include "engine/cues/Cuelist.h"
+#include "engine/dashboards/DashboardLinks.h"
 #include "utils/cues/BasePlayback.h"
 #include "utils/cues/CueNumber.h"
 
 #include <cstdint>
 #include <string>
 
-class CCuelist;
 class CEngine;
 class CPlaybackBank;
 class TiXmlElement;
@@ -22,7 +22,7 @@ class TiXmlElement;
 //
 // Engine thread only. The engine may be null (no cue manager, no events, no
 // dashboards); the bank may be null (no bundles, no step period).
-class CPlayback : public CEnginePart, public CBasePlayback, public CPlaybackLink
+class CPlayback : public CEnginePart, public CBasePlayback, public CPlaybackControlLink
 {
 public:
     // The state mirrored before a cuelist is bound: "Unknown".
@@ -42,10 +42,11 @@ public:
     void OnMacro(const CMacro& macro) override;
 
     // Binding and label.
-    void AssignCuelist(CCuelist* cuelist);
+    CPlayback* AsPlayback() override { return this; }
+    void AssignCuelist(CCuelist* cuelist) override;
     void ResolveCuelist(bool silent) override;
-    CCuelist* GetCuelist() const { return m_cuelist; }
-    std::string GetLabel() const { return m_label; }
+    CCuelist* GetCuelist() const override { return m_cuelist; }
+    std::string GetLabel() const override { return m_label; }
     void SetLabel(const std::string& label, bool silent);
     void Reset();
     void OnCuelistNotify(CCuelist* cuelist, uint32_t number);
@@ -61,27 +62,33 @@ public:
 
     // Buttons, each running its stored function; down and shift come from
     // the panel that pressed it.
-    void ButtonPrimary(bool down, bool shift);
-    void ButtonSecondary(bool down, bool shift);
-    void ButtonTertiary(bool down, bool shift);
-    void ButtonQuadruple(bool down, bool shift);
+    void ButtonPrimary(bool down, bool shift) override;
+    void ButtonSecondary(bool down, bool shift) override;
+    void ButtonTertiary(bool down, bool shift) override;
+    void ButtonQuadruple(bool down, bool shift) override;
+    // The function stored for button 0..3; "-" for any other button.
+    int32_t GetButtonFunction(int32_t button) const override;
     void DoFunction(int32_t function, bool down, bool shift);
     void SetFlash(bool down);
     void SetSolo(bool down);
 
-    void Go();
-    void GoBack();
-    void Release();
+    void Go() override;
+    void GoBack() override;
+    void Release() override;
     void GoIfStopped();
     void JumpToCue(int32_t index, bool flag);
     void JumpToFraction(bool flag, float fraction);
     void Stop();
 
     // Values; each clamps. A value that is not a number changes nothing.
-    void SetLevel(float level);
-    void SetSpeed(float speed);
-    void SetAttack(float attack);
-    void SetFxRate(float rate);
+    void SetLevel(float level) override;
+    void SetSpeed(float speed) override;
+    void SetAttack(float attack) override;
+    void SetFxRate(float rate) override;
+    float GetLevel() const override { return CBasePlayback::GetLevel(); }
+    float GetSpeed() const override { return CBasePlayback::GetSpeed(); }
+    float GetAttack() const override { return CBasePlayback::GetAttack(); }
+    float GetFxRate() const override { return CBasePlayback::GetFxRate(); }
     void SetFaderStart(bool on);
     void SetBackground(bool on);
     void SetBundle(int32_t bundle);
@@ -103,9 +110,9 @@ public:
     CPlaybackBank* GetBank() const { return m_bank; }
     // Bank index × 8 + position; -1 outside a bank.
     int32_t GetNumber() const;
-    int32_t GetState() const { return m_state; }
+    int32_t GetState() const override { return m_state; }
     int32_t GetCueIndex() const { return m_cueIndex; }
-    CCueNumber GetCueNumber() const { return m_cueNumber; }
+    CCueNumber GetCueNumber() const override { return m_cueNumber; }
     int32_t GetCueCount() const { return m_cueCount; }
 
     bool IsModified() const { return m_modified; }

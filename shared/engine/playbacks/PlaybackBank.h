@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/dashboards/DashboardLinks.h"
+#include "engine/playbacks/Playback.h"
 #include "utils/cues/BasePlaybackBank.h"
 
 #include <array>
@@ -8,7 +10,6 @@
 #include <string>
 
 class CEngine;
-class CPlayback;
 class CPlaybackManager;
 class TiXmlElement;
 
@@ -18,10 +19,10 @@ class TiXmlElement;
 // of the dashboard bank that shows them.
 //
 // Engine thread only. The manager and the engine may be null.
-class CPlaybackBank : public CEnginePart, public CBasePlaybackBank
+class CPlaybackBank : public CEnginePart, public CBasePlaybackBank, public CPlaybackBankLink
 {
 public:
-    static constexpr int32_t kPlaybackCount = 8;
+    using CPlaybackBankLink::kPlaybackCount;
     // The eighth of a beat at 120 beats per minute.
     static constexpr float kDefaultStepPeriod = 0.0625f;
 
@@ -31,7 +32,8 @@ public:
 
     void OnMacro(const CMacro& macro) override;
 
-    CPlayback* GetPlayback(int32_t position) const;
+    std::string GetLabel() const override { return CBasePlaybackBank::GetLabel(); }
+    CPlayback* GetPlayback(int32_t position) const override;
     int32_t GetPosition(const CPlayback* playback) const;
     // The bank's place among the manager's banks of its kind; -1 without one.
     int32_t GetIndex() const;
@@ -45,7 +47,7 @@ public:
     void Tick(bool beatBreak, double seconds);
 
     // Every playback without background releases.
-    void ReleaseForeground();
+    void ReleaseForeground() override;
     void ReleaseBundle(int32_t bundle, const CPlayback* except);
     bool IsBundleSoloed(int32_t bundle) const;
     // A playback's solo flag or bundle changed: the manager keeps count.

@@ -82,6 +82,31 @@ int32_t CPlaybackManager::GetBankIndex(int32_t kind, const CPlaybackBank* bank) 
     return -1;
 }
 
+int32_t CPlaybackManager::IndexOfBank(int32_t kind, const CPlaybackBankLink* bank) const
+{
+    // Compared by address only: the bank may be on its way out.
+    const BankList& list = ListOf(kind);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (static_cast<const CPlaybackBankLink*>(list[i].get()) == bank)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+CPlaybackLink* CPlaybackManager::LinkOf(const CPlayback* playback) const
+{
+    // Only a playback of one of our banks; the address is not trusted
+    // before it is found there.
+    if (!playback)
+        return nullptr;
+    for (const BankList* list : {&m_faders, &m_buttons})
+        for (const auto& bank : *list) {
+            const int32_t position = bank->GetPosition(playback);
+            if (position >= 0)
+                return bank->GetPlayback(position);
+        }
+    return nullptr;
+}
+
 int32_t CPlaybackManager::GetKind(const CPlayback* playback) const
 {
     return playback ? playback->GetKind() : 0;

@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/dashboards/DashboardLinks.h"
+#include "engine/playbacks/PlaybackBank.h"
 #include "engine/selection/PlaybackSource.h"
 #include "engine/tempo/BeatFollower.h"
 #include "utils/cues/BasePlaybackManager.h"
@@ -11,8 +13,6 @@
 
 class CCuelist;
 class CEngine;
-class CPlayback;
-class CPlaybackBank;
 class TiXmlElement;
 
 // Every playback of the show, in banks of eight: a list of fader banks and a
@@ -26,7 +26,8 @@ class TiXmlElement;
 class CPlaybackManager : public CEnginePart,
                          public CBasePlaybackManager,
                          public CPlaybackSource,
-                         public CBeatFollower
+                         public CBeatFollower,
+                         public CPlaybackBanksLink
 {
 public:
     // Banks of a kind that commands may add.
@@ -46,10 +47,13 @@ public:
     void Init() { m_linked = true; }
     bool IsLinked() const { return m_linked; }
 
-    CPlaybackBank* GetBank(int32_t kind, int32_t index) const;
-    CPlayback* GetPlayback(int32_t kind, int32_t number) const;
-    int32_t GetBankCount(int32_t kind) const;
+    CPlaybackBank* GetBank(int32_t kind, int32_t index) const override;
+    CPlayback* GetPlayback(int32_t kind, int32_t number) const override;
+    int32_t GetBankCount(int32_t kind) const override;
     int32_t GetBankIndex(int32_t kind, const CPlaybackBank* bank) const;
+    // The dashboards' view: the same answers through their links.
+    int32_t IndexOfBank(int32_t kind, const CPlaybackBankLink* bank) const override;
+    CPlaybackLink* LinkOf(const CPlayback* playback) const override;
 
     // The playback selection's view.
     CPlayback* GetPlayback(int32_t kind, int32_t bank, int32_t position) const override;

@@ -34,7 +34,7 @@ public:
     // CPlaybackControlLink
     CPlayback* AsPlayback() override { return reinterpret_cast<CPlayback*>(this); }
     std::string GetLabel() const override { return label; }
-    uint32_t GetState() const override { return state; }
+    int32_t GetState() const override { return state; }
     CCueNumber GetCueNumber() const override { return cueNumber; }
     void Go() override { calls.push_back("go"); }
     void GoBack() override { calls.push_back("back"); }
@@ -62,7 +62,7 @@ public:
 
     std::string label = "Playback";
     std::string cuelistName;
-    uint32_t state = 3;
+    int32_t state = 3;
     CCueNumber cueNumber;
     CCuelistLink* cuelist = nullptr;
     float levels[4] = {0.0f, 0.0f, 0.0f, 0.0f};

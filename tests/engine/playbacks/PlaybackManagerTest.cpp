@@ -249,3 +249,121 @@ TEST(PlaybackBanks, BeatRelaysReachTheCuelistsAndNewBindings)
 }
 
 } // namespace
+
+namespace {
+
+// The dashboards reach the playbacks only through their links: the manager's
+// banks by kind and index, playback n as bank n / 8 position n mod 8, a
+// bank's index found by address (the bank may be on its way out), and the
+// link of a playback the selection holds, none for a playback that is not
+// in the banks.
+TEST(PlaybackLinks, TheManagersLinkFindsTheSameBanksAndPlaybacks)
+{
+    PlaybackRig rig;
+    rig.manager->AddBank(0, -1, false);
+    rig.manager->AddBank(1, -1, false);
+    rig.manager->AddBank(1, -1, false);
+    const CPlaybackBanksLink& banks = *rig.manager;
+    for (int32_t kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(banks.GetBankCount(kind), kind == 0 ? 2 : 3);
+        for (int32_t index = 0; index < banks.GetBankCount(kind); ++index) {
+            CPlaybackBankLink* bank = banks.GetBank(kind, index);
+            EXPECT_EQ(bank, static_cast<CPlaybackBankLink*>(rig.manager->GetBank(kind, index)));
+            EXPECT_EQ(banks.IndexOfBank(kind, bank), index);
+            EXPECT_EQ(banks.IndexOfBank(1 - kind, bank), -1) << "a bank of the other kind";
+        }
+        EXPECT_EQ(banks.GetBank(kind, banks.GetBankCount(kind)), nullptr);
+        EXPECT_EQ(banks.GetBank(kind, -1), nullptr);
+        EXPECT_EQ(banks.IndexOfBank(kind, nullptr), -1);
+
+        struct NumberCase
+        {
+            int32_t number;
+            int32_t bank;
+            int32_t position;
+        };
+        for (const NumberCase& c : {NumberCase{0, 0, 0}, NumberCase{7, 0, 7}, NumberCase{8, 1, 0},
+                                    NumberCase{13, 1, 5}}) {
+            CPlaybackControlLink* playback = banks.GetPlayback(kind, c.number);
+            EXPECT_EQ(playback, static_cast<CPlaybackControlLink*>(
+                                    rig.manager->GetBank(kind, c.bank)->GetPlayback(c.position)))
+                << c.number;
+            EXPECT_EQ(banks.LinkOf(playback->AsPlayback()), static_cast<CPlaybackLink*>(playback)) << c.number;
+        }
+        EXPECT_EQ(banks.GetPlayback(kind, -1), nullptr);
+        EXPECT_EQ(banks.GetPlayback(kind, 8 * banks.GetBankCount(kind)), nullptr);
+    }
+
+    CPlayback loose(nullptr, nullptr, 0);
+    EXPECT_EQ(banks.LinkOf(&loose), nullptr) << "not in the banks";
+    EXPECT_EQ(banks.LinkOf(nullptr), nullptr);
+
+    // A bank taken out of the list is no longer found, nor are its playbacks.
+    CPlaybackBank* second = rig.manager->GetBank(1, 1);
+    CPlayback* inSecond = second->GetPlayback(2);
+    EXPECT_NE(banks.LinkOf(inSecond), nullptr);
+    rig.manager->RemoveBank(second);
+    EXPECT_EQ(banks.IndexOfBank(1, second), -1);
+    EXPECT_EQ(banks.LinkOf(inSecond), nullptr) << "compared by address only";
+    EXPECT_EQ(banks.GetBankCount(1), 2);
+}
+
+// A playback and its bank as the dashboards see them: the play state with 4
+// before a cuelist is bound, the button functions by button, the four levels
+// clamped to the playback's ranges, and the bank's label and playbacks.
+TEST(PlaybackLinks, APlaybackAnswersItsControlLinkAsItself)
+{
+    PlaybackRig rig;
+    CPlayback* button = rig.Button(3);
+    CPlaybackControlLink& link = *button;
+    EXPECT_EQ(link.AsPlayback(), button);
+    EXPECT_EQ(link.GetState(), 4) << "no cuelist";
+    EXPECT_EQ(link.GetCuelist(), nullptr);
+    link.AssignCuelist(rig.AddCuelist("Three", 3));
+    EXPECT_EQ(link.GetState(), 3) << "bound, stopped";
+    EXPECT_EQ(link.GetLabel(), "Three");
+    EXPECT_NE(link.GetCuelist(), nullptr);
+    link.Go();
+    rig.Tick(2);
+    EXPECT_EQ(link.GetState(), static_cast<int32_t>(button->GetCuelist()->GetState()));
+    EXPECT_NE(link.GetState(), 3) << "went";
+
+    // Button 0..3 and its stored function; "-" outside them.
+    struct FunctionCase
+    {
+        int32_t button;
+        int32_t function;
+    };
+    button->SetFunctionTertiary(1);
+    for (const FunctionCase& c : {FunctionCase{0, 0}, FunctionCase{1, 2}, FunctionCase{2, 1}, FunctionCase{3, 4},
+                                  FunctionCase{4, 5}, FunctionCase{-1, 5}})
+        EXPECT_EQ(link.GetButtonFunction(c.button), c.function) << c.button;
+
+    struct LevelCase
+    {
+        void (CPlaybackControlLink::*set)(float);
+        float (CPlaybackControlLink::*get)() const;
+        float value;
+        float held;
+    };
+    for (const LevelCase& c : {
+             LevelCase{&CPlaybackControlLink::SetLevel, &CPlaybackControlLink::GetLevel, 1.5f, 1.0f},
+             LevelCase{&CPlaybackControlLink::SetLevel, &CPlaybackControlLink::GetLevel, -0.5f, 0.0f},
+             LevelCase{&CPlaybackControlLink::SetSpeed, &CPlaybackControlLink::GetSpeed, -3.0f, -1.0f},
+             LevelCase{&CPlaybackControlLink::SetAttack, &CPlaybackControlLink::GetAttack, 0.25f, 0.25f},
+             LevelCase{&CPlaybackControlLink::SetFxRate, &CPlaybackControlLink::GetFxRate, -0.5f, -0.5f},
+         }) {
+        (link.*c.set)(c.value);
+        EXPECT_EQ((link.*c.get)(), c.held) << c.value;
+    }
+
+    rig.manager->GetBank(1, 0)->SetLabel("Buttons");
+    const CPlaybackBankLink& bank = *rig.manager->GetBank(1, 0);
+    EXPECT_EQ(bank.GetLabel(), "Buttons");
+    EXPECT_EQ(bank.GetPlayback(3), &link);
+    EXPECT_EQ(bank.GetPlayback(8), nullptr);
+    EXPECT_EQ(bank.GetPlayback(-1), nullptr);
+}
+
+} // namespace
