@@ -114,6 +114,15 @@ private:
     std::size_t m_offset;
 };
 
+// The test's own network namespace, and the show in the data folder.
+void EnterNetworkAndWriteShow()
+{
+    ASSERT_TRUE(nettest::EnterPrivateNetwork());
+    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
+    fs::create_directories(data);
+    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
+}
+
 class DeskRun
 {
 public:
@@ -155,6 +164,24 @@ public:
         });
     }
 
+    // Starts the screen and waits for the show: loaded, and its name printed
+    // above the prompt.
+    void OpenShow(CProxyStagorin*& hub, CAreaMain*& main)
+    {
+        ASSERT_NE(app.GetMainArea(), nullptr);
+        app.PrepareScreen();
+        hub = CApp2::GetProxyHub();
+        ASSERT_NE(hub, nullptr);
+        main = dynamic_cast<CAreaMain*>(app.GetMainArea());
+        ASSERT_NE(main, nullptr);
+        CPrxCommandLine* line = hub->GetCommandLine();
+        CPrxFixtureManager* fixtures = hub->GetFixtureManager();
+        ASSERT_TRUE(RunUntil([&] {
+            return fixtures->GetCount(false) == 4 && line->GetCount() > 1 && line->GetLine(0) == "> ";
+        }))
+            << fixtures->GetCount(false) << " fixtures, newest line \"" << line->GetLine(0) << "\"";
+    }
+
     std::string m_executable = "Stagorin";
     char* m_argv[2];
     CApp2 app;
@@ -176,25 +203,12 @@ std::string Text(const std::vector<int>& levels)
 
 void TypeAndSendLevels(bool holdOneOverTheSpace)
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-
+    ASSERT_NO_FATAL_FAILURE(EnterNetworkAndWriteShow());
     DeskRun desk;
-    CApp2& app = desk.app;
-    ASSERT_NE(app.GetMainArea(), nullptr);
-    app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    CProxyStagorin* hub = nullptr;
+    CAreaMain* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(desk.OpenShow(hub, main));
     CPrxCommandLine* line = hub->GetCommandLine();
-    // The show is loaded and its name printed above the prompt.
-    ASSERT_TRUE(desk.RunUntil([&] {
-        return hub->GetFixtureManager()->GetCount(false) == 4 && line->GetCount() > 1 && line->GetLine(0) == "> ";
-    })) << hub->GetFixtureManager()->GetCount(false) << " fixtures, newest line \"" << line->GetLine(0) << "\"";
-
     Levels artNet("0", 18);
     Levels sacn("1", 126);
     ASSERT_TRUE(artNet.live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
@@ -278,23 +292,13 @@ bool Lit(const CAreaButtonLed* button)
 // Undo and Redo with their shortcuts, and Power held long and not so long.
 void KeysButtonsAndPower()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-
+    ASSERT_NO_FATAL_FAILURE(EnterNetworkAndWriteShow());
     DeskRun desk;
-    CApp2& app = desk.app;
-    ASSERT_NE(app.GetMainArea(), nullptr);
-    app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    CProxyStagorin* hub = nullptr;
+    CAreaMain* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(desk.OpenShow(hub, main));
     CPrxCommandLine* line = hub->GetCommandLine();
-    ASSERT_TRUE(desk.RunUntil([&] {
-        return hub->GetFixtureManager()->GetCount(false) == 4 && line->GetCount() > 1 && line->GetLine(0) == "> ";
-    }));
+    CApp2& app = desk.app;
     const std::string window = WindowId();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(Xdo("windowfocus --sync " + window));
