@@ -1,24 +1,30 @@
 #pragma once
 // What the engine tests with patched fixtures share: the personality library
 // of the test manufacturer files and the program's universe and fixture
-// managers in their slots, a fixture added by macro, a hook ticked on the
+// managers in their slots, a part maker that adds the program's own parts,
+// fixtures added by macro and the wait for their units, a hook ticked on the
 // engine thread, and a wait for a step the engine thread reaches.
 #include "TestEngineParts.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/universes/UniverseManager.h"
+#include "engine/units/Unit.h"
 #include "engine/universes/UniverseManagerSlot.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "support/TestPersonalities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace enginetest {
 
@@ -56,6 +62,26 @@ public:
     CFixtureManager* fixtures = nullptr;
 };
 
+// Builds what the rest of the slots hold for one test (`part` untouched: empty).
+using ExtraPartMaker = std::function<void(EPartSlot slot, CEngine& owner, CPartSlot& part)>;
+
+// The engine's part maker: the patch parts into `patched`, the program's own
+// part in each slot of `program`, and what `extra` builds in the others.
+inline TestEngine::PartFactory PatchedPartMaker(PatchedParts& patched, std::vector<EPartSlot> program,
+                                                ExtraPartMaker extra = {})
+{
+    return [&patched, program = std::move(program), extra = std::move(extra)](EPartSlot slot, CEngine& owner) {
+        CPartSlot part;
+        if (patched.BuildPatchPart(slot, owner, part))
+            return part;
+        if (std::find(program.begin(), program.end(), slot) != program.end())
+            return TestEngine::MakeProgramPart(slot, owner);
+        if (extra)
+            extra(slot, owner, part);
+        return part;
+    };
+}
+
 // The fixture manager's macro that patches one fixture of the personality.
 inline CMacro AddFixtureMacro(const char* personality)
 {
@@ -70,6 +96,33 @@ inline void PostMacro(CEngine& engine, const CMacro& macro)
     CMacroBatch batch;
     batch.Add(macro);
     engine.Post(batch);
+}
+
+// Posts `count` macros that each patch one fixture of the personality.
+inline void PostFixtures(CEngine& engine, const char* personality, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        PostMacro(engine, AddFixtureMacro(personality));
+}
+
+// True once the first `count` fixtures are patched, each with its intensity unit.
+inline bool FixturesPatched(const PatchedParts& patched, int32_t count)
+{
+    if (patched.fixtures->GetCount() < count)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!patched.fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
+            return false;
+    return true;
+}
+
+// The start channels of the first `count` fixtures, in patch order.
+inline std::vector<uint32_t> StartChannels(const PatchedParts& patched, int32_t count)
+{
+    std::vector<uint32_t> starts;
+    for (int32_t i = 0; i < count; ++i)
+        starts.push_back(patched.fixtures->GetFixture(i)->GetAddress().GetStartChannel());
+    return starts;
 }
 
 // A test part in the slot whose tick runs `hook` (when set) on the engine thread.

@@ -4,9 +4,7 @@
 // from netcat clears the programmer; a touch-panel "perform" sets a channel
 // on the next tick; the OSC message is forwarded as well. What leaves the
 // desk is read back by tshark's Art-Net dissector, oscdump and a socket.
-#include "../PatchedEngineRig.h"
-#include "../network/NetworkTestSupport.h"
-#include "../network/PacketCapture.h"
+#include "../EndToEndRig.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
@@ -14,17 +12,13 @@
 #include "engine/actions/ActionTaskOsc.h"
 #include "engine/actions/ActionTaskUdp.h"
 #include "engine/actions/Actionlist.h"
-#include "engine/fixtures/Fixture.h"
-#include "engine/fixtures/FixtureManager.h"
 #include "engine/network/OscManager.h"
 #include "engine/network/TouchManager.h"
 #include "engine/network/UdpManager.h"
 #include "engine/options/Options.h"
 #include "engine/programmer/Programmer.h"
-#include "engine/units/Unit.h"
 #include "utils/actions/ActionNames.h"
 #include "engine/universes/Universe.h"
-#include "engine/universes/UniverseManager.h"
 #include "utils/fixtures/FixtureAddress.h"
 
 #include <gtest/gtest.h>
@@ -83,93 +77,42 @@ TEST(ActionOutputEndToEnd, OscUdpAndTouchInputFireTasksWhoseOutputToolsReadBack)
     for (const char* tool : {"oscsend", "oscdump", "nc"})
         if (!RunCommand(std::string("command -v ") + tool + " >/dev/null"))
             GTEST_SKIP() << tool << " is not installed";
-    if (!HaveTshark())
-        GTEST_SKIP() << "tshark is not installed";
-    if (!EnterPrivateNetwork())
-        GTEST_SKIP() << "no private network namespace";
+    if (const std::string missing = enginetest::EnterCaptureNetwork(); !missing.empty())
+        GTEST_SKIP() << missing;
 
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / ("output-e2e-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     enginetest::PatchedParts patched;
-    CProgrammer* programmer = nullptr;
     COptions* options = nullptr;
     auto engine = std::make_unique<ThreadedEngine>(
-        [&](EPartSlot slot, CEngine& owner) {
-            CPartSlot part;
-            if (patched.BuildPatchPart(slot, owner, part))
-                return part;
-            switch (slot) {
-            case EPartSlot::Options: {
-                COptionsHost host;
-                host.dataDirectory = folder.string();
-                options = new COptions(&owner, host);
-                part.object = options;
-                part.part = options;
-                part.destroy = [options] { delete options; };
-                break;
-            }
-            case EPartSlot::GroupManager:
-            case EPartSlot::SelectionFixture:
-            case EPartSlot::CommandLine:
-            case EPartSlot::ArtNetManager:
-            case EPartSlot::ActionManager:
-            case EPartSlot::OscManager:
-            case EPartSlot::UdpManager:
-            case EPartSlot::TouchManager:
-                part = TestEngine::MakeProgramPart(slot, owner);
-                break;
-            case EPartSlot::Programmer:
-                part = TestEngine::MakeProgramPart(slot, owner);
-                programmer = static_cast<CProgrammer*>(part.object);
-                break;
-            default:
-                break;
-            }
-            return part;
-        },
+        enginetest::PatchedPartMaker(patched,
+                                     {EPartSlot::GroupManager, EPartSlot::SelectionFixture, EPartSlot::CommandLine,
+                                      EPartSlot::ArtNetManager, EPartSlot::ActionManager, EPartSlot::OscManager,
+                                      EPartSlot::UdpManager, EPartSlot::TouchManager, EPartSlot::Programmer},
+                                     [&](EPartSlot slot, CEngine& owner, CPartSlot& part) {
+                                         if (slot != EPartSlot::Options)
+                                             return;
+                                         COptionsHost host;
+                                         host.dataDirectory = folder.string();
+                                         options = new COptions(&owner, host);
+                                         part.object = options;
+                                         part.part = options;
+                                         part.destroy = [options] { delete options; };
+                                     }),
         false, CSchedulerTiming::System());
-    auto tickUntil = [&](const std::function<bool()>& condition) {
-        return WaitFor(
-            [&] {
-                engine->RunTick();
-                return condition();
-            },
-            20000);
-    };
+    CProgrammer* programmer = engine->GetProgrammer();
 
     // Set up on this thread before the engine's own starts: four spots at
     // 50 % from the command line, universe 1 out to loopback.
-    for (int i = 0; i < 4; ++i)
-        enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
-    ASSERT_TRUE(tickUntil([&] {
-        if (patched.fixtures->GetCount() < 4)
-            return false;
-        for (int32_t i = 0; i < 4; ++i)
-            if (!patched.fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
-                return false;
-        return true;
-    }));
     std::vector<uint32_t> dimmers;
-    for (int32_t i = 0; i < 4; ++i)
-        dimmers.push_back(patched.fixtures->GetFixture(i)->GetAddress().GetStartChannel());
+    CUniverse* output = nullptr;
+    ASSERT_TRUE(enginetest::PatchToLoopback(*engine, patched, kCmySpot, 4, dimmers, output));
     for (uint32_t start : dimmers)
         ASSERT_LT(start + 1, kOscChannel) << "the task channels lie beyond the patch";
-    CUniverse* output = patched.universes->GetUniverse(0);
-    output->SetArtNetEnabled(true);
-    CIpAddress loopback;
-    loopback.Parse("127.0.0.1");
-    output->SetArtNetDestination(loopback);
-    {
-        CMacroBatch batch;
-        batch.Add(CMacro(EObjectType::CommandLine, 208));
-        CMacro text(EObjectType::CommandLine, 207);
-        text.SetValue(CArgument::CArgumentOfString("1 thru 4 @ 50"));
-        batch.Add(text);
-        batch.Add(CMacro(EObjectType::CommandLine, 208));
-        engine->Post(batch);
-    }
-    ASSERT_TRUE(tickUntil([&] { return !programmer->IsEmpty() && output->GetLevels()[dimmers[0] - 1] == 127; }));
+    enginetest::PostCommandLine(*engine, "1 thru 4 @ 50");
+    ASSERT_TRUE(enginetest::TickUntil(
+        *engine, [&] { return !programmer->IsEmpty() && output->GetLevels()[dimmers[0] - 1] == 127; }));
 
     uint16_t echoPort = 0;
     uint16_t forwardPort = 0;
@@ -216,8 +159,7 @@ TEST(ActionOutputEndToEnd, OscUdpAndTouchInputFireTasksWhoseOutputToolsReadBack)
     CActionTask* touchDmx = fader->AddTask(CActionTaskDmx::kKind, -1, false);
     touchDmx->SetFunction(TaskFunction::Control);
     touchDmx->SetArgument1(CArgument::CArgumentOfDmxAddress(CFixtureAddress(0, kTouchChannel)));
-    for (int i = 0; i < 4; ++i)
-        engine->RunTick();
+    enginetest::RunTicks(*engine, 4);
 
     const std::string echoDump = (folder / "echo.txt").string();
     const std::string forwardDump = (folder / "forward.txt").string();

@@ -51,39 +51,25 @@ protected:
     void SetUp() override
     {
         engine = std::make_unique<TestEngine>(
-            [this](EPartSlot slot, CEngine& owner) {
-                CPartSlot part;
-                if (patched.BuildPatchPart(slot, owner, part))
-                    return part;
-                switch (slot) {
-                case EPartSlot::GroupManager:
-                case EPartSlot::SelectionFixture:
-                case EPartSlot::ActionManager:
-                    part = TestEngine::MakeProgramPart(slot, owner);
-                    break;
-                case EPartSlot::Programmer:
-                    part = TestEngine::MakeProgramPart(slot, owner);
-                    programmer = static_cast<CProgrammer*>(part.object);
-                    break;
-                case EPartSlot::CueManager:
-                    part.tick = [this](double) {
-                        if (!list)
-                            return;
-                        list->SetTicked(false);
-                        list->Tick(false, 0.025, 0.5f, 1.0f, 0.0f);
-                    };
-                    break;
-                default:
-                    break;
-                }
-                return part;
-            },
+            enginetest::PatchedPartMaker(patched,
+                                         {EPartSlot::GroupManager, EPartSlot::SelectionFixture,
+                                          EPartSlot::ActionManager, EPartSlot::Programmer},
+                                         [this](EPartSlot slot, CEngine&, CPartSlot& part) {
+                                             if (slot != EPartSlot::CueManager)
+                                                 return;
+                                             part.tick = [this](double) {
+                                                 if (!list)
+                                                     return;
+                                                 list->SetTicked(false);
+                                                 list->Tick(false, 0.025, 0.5f, 1.0f, 0.0f);
+                                             };
+                                         }),
             false);
-        for (int i = 0; i < 2; ++i)
-            enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
-        for (int i = 0; i < 200 && !Patched(); ++i)
+        programmer = engine->GetProgrammer();
+        enginetest::PostFixtures(*engine, kCmySpot, 2);
+        for (int i = 0; i < 200 && !enginetest::FixturesPatched(patched, 2); ++i)
             engine->RunTick();
-        ASSERT_TRUE(Patched());
+        ASSERT_TRUE(enginetest::FixturesPatched(patched, 2));
         for (int32_t i = 0; i < 2; ++i) {
             fixtures[i] = patched.fixtures->GetFixture(i);
             dimmers[i] = patched.fixtures->GetFixture(i)->GetAddress().GetStartChannel();
@@ -97,16 +83,6 @@ protected:
         // The cues go before the action manager whose links their actions read.
         list.reset();
         engine.reset();
-    }
-
-    bool Patched() const
-    {
-        if (patched.fixtures->GetCount() < 2)
-            return false;
-        for (int32_t i = 0; i < 2; ++i)
-            if (!patched.fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
-                return false;
-        return true;
     }
 
     std::unique_ptr<CCuelist> MakeList()

@@ -43,54 +43,31 @@ protected:
     void SetUp() override
     {
         engine = std::make_unique<TestEngine>(
-            [this](EPartSlot slot, CEngine& owner) {
-                CPartSlot part;
-                if (patched.BuildPatchPart(slot, owner, part))
-                    return part;
-                switch (slot) {
-                case EPartSlot::GroupManager:
-                case EPartSlot::SelectionFixture:
-                case EPartSlot::SelectionCuelist:
-                case EPartSlot::ActionManager:
-                case EPartSlot::Programmer:
-                case EPartSlot::CueManager:
-                    part = TestEngine::MakeProgramPart(slot, owner);
-                    break;
-                case EPartSlot::PlaybackManager:
-                    // Every cuelist runs, as a playback at full level would run it.
-                    part.tick = [&owner](double) {
-                        CCueManager* cues = owner.GetCueManager();
-                        for (int32_t i = 0; cues && i < cues->GetCount(); ++i)
-                            cues->GetCuelist(i)->Tick(false, 0.025, 0.5f, 1.0f, 0.0f);
-                    };
-                    break;
-                default:
-                    break;
-                }
-                return part;
-            },
+            enginetest::PatchedPartMaker(patched,
+                                         {EPartSlot::GroupManager, EPartSlot::SelectionFixture,
+                                          EPartSlot::SelectionCuelist, EPartSlot::ActionManager,
+                                          EPartSlot::Programmer, EPartSlot::CueManager},
+                                         [](EPartSlot slot, CEngine& owner, CPartSlot& part) {
+                                             if (slot != EPartSlot::PlaybackManager)
+                                                 return;
+                                             // Every cuelist runs, as a playback at full level would run it.
+                                             part.tick = [&owner](double) {
+                                                 CCueManager* cues = owner.GetCueManager();
+                                                 for (int32_t i = 0; cues && i < cues->GetCount(); ++i)
+                                                     cues->GetCuelist(i)->Tick(false, 0.025, 0.5f, 1.0f, 0.0f);
+                                             };
+                                         }),
             false);
-        for (int i = 0; i < 2; ++i)
-            enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
-        for (int i = 0; i < 200 && !Patched(); ++i)
+        enginetest::PostFixtures(*engine, kCmySpot, 2);
+        for (int i = 0; i < 200 && !enginetest::FixturesPatched(patched, 2); ++i)
             engine->RunTick();
-        ASSERT_TRUE(Patched());
+        ASSERT_TRUE(enginetest::FixturesPatched(patched, 2));
         cues = engine->GetCueManager();
         programmer = engine->GetProgrammer();
         ASSERT_NE(cues, nullptr);
         ASSERT_NE(programmer, nullptr);
         for (int32_t i = 0; i < 2; ++i)
             fixtures[i] = patched.fixtures->GetFixture(i);
-    }
-
-    bool Patched() const
-    {
-        if (patched.fixtures->GetCount() < 2)
-            return false;
-        for (int32_t i = 0; i < 2; ++i)
-            if (!patched.fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
-                return false;
-        return true;
     }
 
     void Post(const CMacro& macro)

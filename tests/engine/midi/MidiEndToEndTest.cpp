@@ -4,18 +4,12 @@
 // OpDmx the desk sends, read back by tshark's Art-Net dissector, carries the
 // dimmers at 0) and send a Note On, which appears on the loopback output as
 // the bytes python3-mido makes for it.
-#include "../PatchedEngineRig.h"
-#include "../network/NetworkTestSupport.h"
-#include "../network/PacketCapture.h"
-#include "engine/fixtures/Fixture.h"
-#include "engine/fixtures/FixtureManager.h"
+#include "../EndToEndRig.h"
 #include "engine/midi/MidiDevice.h"
 #include "engine/midi/MidiManager.h"
 #include "engine/midi/MidiManagerSlot.h"
 #include "engine/programmer/Programmer.h"
-#include "engine/units/Unit.h"
 #include "engine/universes/Universe.h"
-#include "engine/universes/UniverseManager.h"
 #include "linux/MidiLoopback.h"
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
@@ -47,76 +41,27 @@ constexpr const char* kMap =
     "Channel 0 - Message 9 - Index 61</argument><argument type=\"Unsigned\">100</argument></task>"
     "</tasks></action></actionlist></midimap></midimaps></show>\n";
 
-// The two bytes of a channel pair in the hexadecimal payload of an OpDmx.
-std::string PairAt(const std::string& payload, uint32_t channel)
-{
-    const size_t at = 36 + 2 * (channel - 1);
-    return payload.size() >= at + 4 ? payload.substr(at, 4) : std::string();
-}
-
 TEST(MidiEndToEnd, ANoteOnFiresTheMapsActionWhoseTasksReachArtNetAndMidiOut)
 {
-    if (!HaveTshark())
-        GTEST_SKIP() << "tshark is not installed";
-    if (!EnterPrivateNetwork())
-        GTEST_SKIP() << "no private network namespace";
+    if (const std::string missing = enginetest::EnterCaptureNetwork(); !missing.empty())
+        GTEST_SKIP() << missing;
 
     CMidiLoopback ports;
     ports.AddPort("Keys", true, true);
     enginetest::PatchedParts patched;
-    CProgrammer* programmer = nullptr;
     auto engine = std::make_unique<TestEngine>(
-        [&](EPartSlot slot, CEngine& owner) {
-            CPartSlot part;
-            if (patched.BuildPatchPart(slot, owner, part))
-                return part;
-            if (slot == EPartSlot::MidiManager)
-                return MakeMidiManagerSlot(owner, ports);
-            switch (slot) {
-            case EPartSlot::GroupManager:
-            case EPartSlot::SelectionFixture:
-            case EPartSlot::CommandLine:
-            case EPartSlot::ArtNetManager:
-            case EPartSlot::ActionManager:
-                part = TestEngine::MakeProgramPart(slot, owner);
-                break;
-            case EPartSlot::Programmer:
-                part = TestEngine::MakeProgramPart(slot, owner);
-                programmer = static_cast<CProgrammer*>(part.object);
-                break;
-            default:
-                break;
-            }
-            return part;
-        },
+        enginetest::PatchedPartMaker(patched,
+                                     {EPartSlot::GroupManager, EPartSlot::SelectionFixture, EPartSlot::CommandLine,
+                                      EPartSlot::ArtNetManager, EPartSlot::ActionManager, EPartSlot::Programmer},
+                                     [&](EPartSlot slot, CEngine& owner, CPartSlot& part) {
+                                         if (slot == EPartSlot::MidiManager)
+                                             part = MakeMidiManagerSlot(owner, ports);
+                                     }),
         false);
-    auto tickUntil = [&](const std::function<bool()>& condition) {
-        return WaitFor(
-            [&] {
-                engine->RunTick();
-                return condition();
-            },
-            20000);
-    };
-
-    for (int i = 0; i < 4; ++i)
-        enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
-    ASSERT_TRUE(tickUntil([&] {
-        if (patched.fixtures->GetCount() < 4)
-            return false;
-        for (int32_t i = 0; i < 4; ++i)
-            if (!patched.fixtures->GetFixture(i)->GetUnit(EUnitSlot::Intensity))
-                return false;
-        return true;
-    }));
+    CProgrammer* programmer = engine->GetProgrammer();
     std::vector<uint32_t> dimmers;
-    for (int32_t i = 0; i < 4; ++i)
-        dimmers.push_back(patched.fixtures->GetFixture(i)->GetAddress().GetStartChannel());
-    CUniverse* output = patched.universes->GetUniverse(0);
-    output->SetArtNetEnabled(true);
-    CIpAddress loopback;
-    loopback.Parse("127.0.0.1");
-    output->SetArtNetDestination(loopback);
+    CUniverse* output = nullptr;
+    ASSERT_TRUE(enginetest::PatchToLoopback(*engine, patched, kCmySpot, 4, dimmers, output));
 
     TemporaryFolder folder("stagorin-midi-e2e");
     std::filesystem::create_directories(folder / "Midimaps" / "User");
@@ -132,28 +77,16 @@ TEST(MidiEndToEnd, ANoteOnFiresTheMapsActionWhoseTasksReachArtNetAndMidiOut)
 
     PacketCapture capture;
     ASSERT_TRUE(capture.Start("udp port 6454"));
-    {
-        CMacroBatch batch;
-        batch.Add(CMacro(EObjectType::CommandLine, 208));
-        CMacro text(EObjectType::CommandLine, 207);
-        text.SetValue(CArgument::CArgumentOfString("1 thru 4 @ 50"));
-        batch.Add(text);
-        batch.Add(CMacro(EObjectType::CommandLine, 208));
-        engine->Post(batch);
-    }
-    ASSERT_TRUE(tickUntil([&] { return !programmer->IsEmpty() && output->GetLevels()[dimmers[0] - 1] == 127; }));
-    for (int i = 0; i < 8; ++i)
-        engine->RunTick();
-    ASSERT_TRUE(capture.WaitForPackets("artnet.output.universe == 0", 3, 20000));
+    enginetest::PostCommandLine(*engine, "1 thru 4 @ 50");
+    ASSERT_TRUE(enginetest::TickUntil(
+        *engine, [&] { return !programmer->IsEmpty() && output->GetLevels()[dimmers[0] - 1] == 127; }));
+    ASSERT_TRUE(enginetest::TickAndWaitForOpDmx(*engine, capture, 3));
 
     ports.TakeWritten("Keys");
     ports.Feed("Keys", {0x00403C90u}); // Note On, channel 1, note 60, velocity 64
-    ASSERT_TRUE(tickUntil([&] { return programmer->IsEmpty(); }));
-    ASSERT_TRUE(tickUntil([&] { return output->GetLevels()[dimmers[0] - 1] == 0; }));
-    for (int i = 0; i < 8; ++i)
-        engine->RunTick();
-    const size_t before = capture.Fields("-Y 'artnet.output.universe == 0'", {"frame.number"}).size();
-    ASSERT_TRUE(capture.WaitForPackets("artnet.output.universe == 0", before + 3, 20000));
+    ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return programmer->IsEmpty(); }));
+    ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return output->GetLevels()[dimmers[0] - 1] == 0; }));
+    ASSERT_TRUE(enginetest::TickAndWaitForMoreOpDmx(*engine, capture, 3));
     capture.Stop();
     const std::vector<uint32_t> written = ports.TakeWritten("Keys");
     engine.reset();
@@ -171,31 +104,7 @@ TEST(MidiEndToEnd, ANoteOnFiresTheMapsActionWhoseTasksReachArtNetAndMidiOut)
 
     // The desk's own OpDmx of universe 0, in order: first the dimmers at
     // 127/255, later at 0/0.
-    const auto lines = capture.Fields("-Y 'artnet.output.universe == 0 && ip.src == 127.0.0.1'",
-                                      {"artnet.header.opcode", "artnet.output.length", "udp.payload"});
-    ASSERT_GE(lines.size(), 6u);
-    bool sawSet = false;
-    bool sawCleared = false;
-    for (const std::string& line : lines) {
-        const auto f = SplitTabs(line);
-        ASSERT_EQ(f.size(), 3u) << line;
-        EXPECT_EQ(f[0], "0x5000");
-        EXPECT_EQ(f[1], "512");
-        std::vector<std::string> pairs;
-        for (uint32_t start : dimmers)
-            pairs.push_back(PairAt(f[2], start));
-        if (pairs == std::vector<std::string>(4, "7fff")) {
-            EXPECT_FALSE(sawCleared) << "set again after the clear";
-            sawSet = true;
-        } else if (pairs == std::vector<std::string>(4, "0000")) {
-            if (sawSet)
-                sawCleared = true;
-        } else {
-            ADD_FAILURE() << "dimmers neither set nor cleared: " << line;
-        }
-    }
-    EXPECT_TRUE(sawSet);
-    EXPECT_TRUE(sawCleared);
+    enginetest::ExpectOpDmxSetThenCleared(capture, dimmers);
 }
 
 } // namespace

@@ -60,28 +60,12 @@ protected:
     void SetUp() override
     {
         engine = std::make_unique<TestEngine>(
-            [this](EPartSlot slot, CEngine& owner) {
-                CPartSlot part;
-                if (patched.BuildPatchPart(slot, owner, part))
-                    return part;
-                switch (slot) {
-                case EPartSlot::SelectionFixture:
-                case EPartSlot::SelectionCuelist:
-                case EPartSlot::SelectionPlayback:
-                case EPartSlot::Programmer:
-                case EPartSlot::CueManager:
-                case EPartSlot::PlaybackManager:
-                    part = TestEngine::MakeProgramPart(slot, owner);
-                    break;
-                default:
-                    break;
-                }
-                return part;
-            },
+            enginetest::PatchedPartMaker(patched, {EPartSlot::SelectionFixture, EPartSlot::SelectionCuelist,
+                                                   EPartSlot::SelectionPlayback, EPartSlot::Programmer,
+                                                   EPartSlot::CueManager, EPartSlot::PlaybackManager}),
             false);
-        for (int i = 0; i < 2; ++i)
-            enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
-        for (int i = 0; i < 200 && patched.fixtures->GetCount() < 2; ++i)
+        enginetest::PostFixtures(*engine, kCmySpot, 2);
+        for (int i = 0; i < 200 && !enginetest::FixturesPatched(patched, 2); ++i)
             engine->RunTick();
         ASSERT_EQ(patched.fixtures->GetCount(), 2);
         for (int32_t i = 0; i < 2; ++i)

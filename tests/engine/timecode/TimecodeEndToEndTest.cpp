@@ -4,21 +4,15 @@
 // arrives while Art-Net is the source), and at 00:00:02:00 a Timecode list's
 // action clears the programmer, so the desk's next OpDmx carries the dimmers
 // at 0.
-#include "../PatchedEngineRig.h"
-#include "../network/NetworkTestSupport.h"
-#include "../network/PacketCapture.h"
+#include "../EndToEndRig.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/ActionTaskTimecode.h"
 #include "engine/actions/Actionlist.h"
-#include "engine/fixtures/Fixture.h"
-#include "engine/fixtures/FixtureManager.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/timecode/TimecodeManager.h"
-#include "engine/units/Unit.h"
 #include "engine/universes/Universe.h"
-#include "engine/universes/UniverseManager.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTaskVocabulary.h"
 
@@ -40,12 +34,6 @@ std::vector<uint8_t> OpTimeCode(uint8_t hours, uint8_t minutes, uint8_t seconds,
     return {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x97, 0, 14, 0, 0, frames, seconds, minutes, hours, type};
 }
 
-std::string PairAt(const std::string& payload, uint32_t channel)
-{
-    const size_t at = 36 + 2 * (channel - 1);
-    return payload.size() >= at + 4 ? payload.substr(at, 4) : std::string();
-}
-
 class TimecodeEndToEnd : public ::testing::TestWithParam<bool>
 {
 };
@@ -53,59 +41,20 @@ class TimecodeEndToEnd : public ::testing::TestWithParam<bool>
 TEST_P(TimecodeEndToEnd, AtTwoSecondsTheProgrammerIsClearedOnTheWire)
 {
     const bool fromArtNet = GetParam();
-    if (!HaveTshark())
-        GTEST_SKIP() << "tshark is not installed";
-    if (!EnterPrivateNetwork())
-        GTEST_SKIP() << "no private network namespace";
+    if (const std::string missing = enginetest::EnterCaptureNetwork(); !missing.empty())
+        GTEST_SKIP() << missing;
 
     enginetest::PatchedParts patched;
-    CProgrammer* programmer = nullptr;
     auto engine = std::make_unique<TestEngine>(
-        [&](EPartSlot slot, CEngine& owner) {
-            CPartSlot part;
-            if (patched.BuildPatchPart(slot, owner, part))
-                return part;
-            switch (slot) {
-            case EPartSlot::GroupManager:
-            case EPartSlot::SelectionFixture:
-            case EPartSlot::CommandLine:
-            case EPartSlot::ArtNetManager:
-            case EPartSlot::ActionManager:
-            case EPartSlot::TimecodeManager:
-                part = TestEngine::MakeProgramPart(slot, owner);
-                break;
-            case EPartSlot::Programmer:
-                part = TestEngine::MakeProgramPart(slot, owner);
-                programmer = static_cast<CProgrammer*>(part.object);
-                break;
-            default:
-                break;
-            }
-            return part;
-        },
+        enginetest::PatchedPartMaker(patched, {EPartSlot::GroupManager, EPartSlot::SelectionFixture,
+                                               EPartSlot::CommandLine, EPartSlot::ArtNetManager,
+                                               EPartSlot::ActionManager, EPartSlot::TimecodeManager,
+                                               EPartSlot::Programmer}),
         false);
-    auto tickUntil = [&](const std::function<bool()>& condition) {
-        return WaitFor(
-            [&] {
-                engine->RunTick();
-                return condition();
-            },
-            20000);
-    };
-
-    for (int i = 0; i < 2; ++i)
-        enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
-    ASSERT_TRUE(tickUntil([&] {
-        return patched.fixtures->GetCount() == 2 && patched.fixtures->GetFixture(1)->GetUnit(EUnitSlot::Intensity);
-    }));
+    CProgrammer* programmer = engine->GetProgrammer();
     std::vector<uint32_t> dimmers;
-    for (int32_t i = 0; i < 2; ++i)
-        dimmers.push_back(patched.fixtures->GetFixture(i)->GetAddress().GetStartChannel());
-    CUniverse* output = patched.universes->GetUniverse(0);
-    output->SetArtNetEnabled(true);
-    CIpAddress loopback;
-    loopback.Parse("127.0.0.1");
-    output->SetArtNetDestination(loopback);
+    CUniverse* output = nullptr;
+    ASSERT_TRUE(enginetest::PatchToLoopback(*engine, patched, kCmySpot, 2, dimmers, output));
 
     CActionManager* actions = engine->GetActionManager();
     CTimecodeManager* timecode = engine->GetTimecodeManager();
@@ -133,42 +82,29 @@ TEST_P(TimecodeEndToEnd, AtTwoSecondsTheProgrammerIsClearedOnTheWire)
 
     PacketCapture capture;
     ASSERT_TRUE(capture.Start("udp port 6454"));
-    {
-        CMacroBatch batch;
-        batch.Add(CMacro(EObjectType::CommandLine, 208));
-        CMacro text(EObjectType::CommandLine, 207);
-        text.SetValue(CArgument::CArgumentOfString("1 thru 2 @ 50"));
-        batch.Add(text);
-        batch.Add(CMacro(EObjectType::CommandLine, 208));
-        engine->Post(batch);
-    }
-    ASSERT_TRUE(tickUntil([&] { return !programmer->IsEmpty() && output->GetLevels()[dimmers[0] - 1] == 127; }));
-    for (int i = 0; i < 8; ++i)
-        engine->RunTick();
-    ASSERT_TRUE(capture.WaitForPackets("artnet.output.universe == 0", 3, 20000));
+    enginetest::PostCommandLine(*engine, "1 thru 2 @ 50");
+    ASSERT_TRUE(enginetest::TickUntil(
+        *engine, [&] { return !programmer->IsEmpty() && output->GetLevels()[dimmers[0] - 1] == 127; }));
+    ASSERT_TRUE(enginetest::TickAndWaitForOpDmx(*engine, capture, 3));
 
     if (fromArtNet) {
         TestSocket peer;
         ASSERT_TRUE(peer.SendTo(OpTimeCode(0, 0, 1, 29, 3), 6454));
-        ASSERT_TRUE(tickUntil([&] { return timecode->GetTimecode().GetSeconds() == 1; }));
+        ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return timecode->GetTimecode().GetSeconds() == 1; }));
         EXPECT_FALSE(programmer->IsEmpty()) << "one frame before the action's time";
         ASSERT_TRUE(peer.SendTo(OpTimeCode(0, 0, 2, 0, 3), 6454));
     } else {
         start->Execute(CArgument::CArgumentOfFloat(1.0f), 0);
         EXPECT_TRUE(timecode->IsRunning());
         // Two seconds of ticks: not cleared before 00:00:02:00.
-        for (int i = 0; i < 79; ++i)
-            engine->RunTick();
+        enginetest::RunTicks(*engine, 79);
         EXPECT_EQ(timecode->GetTimecode().GetSeconds(), 1u);
         EXPECT_FALSE(programmer->IsEmpty());
     }
-    ASSERT_TRUE(tickUntil([&] { return programmer->IsEmpty(); }));
+    ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return programmer->IsEmpty(); }));
     EXPECT_EQ(timecode->GetTimecode().GetSeconds(), 2u);
-    ASSERT_TRUE(tickUntil([&] { return output->GetLevels()[dimmers[0] - 1] == 0; }));
-    for (int i = 0; i < 8; ++i)
-        engine->RunTick();
-    const size_t before = capture.Fields("-Y 'artnet.output.universe == 0'", {"frame.number"}).size();
-    ASSERT_TRUE(capture.WaitForPackets("artnet.output.universe == 0", before + 3, 20000));
+    ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return output->GetLevels()[dimmers[0] - 1] == 0; }));
+    ASSERT_TRUE(enginetest::TickAndWaitForMoreOpDmx(*engine, capture, 3));
     capture.Stop();
     engine.reset();
 
@@ -179,9 +115,7 @@ TEST_P(TimecodeEndToEnd, AtTwoSecondsTheProgrammerIsClearedOnTheWire)
     for (const std::string& line : lines) {
         const auto f = SplitTabs(line);
         ASSERT_EQ(f.size(), 2u) << line;
-        std::vector<std::string> pairs;
-        for (uint32_t channel : dimmers)
-            pairs.push_back(PairAt(f[1], channel));
+        const std::vector<std::string> pairs = enginetest::DimmerPairs(f[1], dimmers);
         if (pairs == std::vector<std::string>(2, "7fff")) {
             EXPECT_FALSE(sawCleared) << "set again after the clear";
             sawSet = true;
