@@ -7,6 +7,7 @@
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/SoftButtons.h"
 #include "gui/windows/patch/DialogDmxAddress.h"
 #include "gui/windows/patch/DialogFixtureProperties.h"
 #include "gui/windows/patch/DialogPersonality.h"
@@ -92,13 +93,7 @@ CViewPatch::CViewPatch(CArea2* parent, CProxyStagorin* hub)
     AddChild(m_table);
 
     auto makeButton = [this](const char* caption, const char* name) {
-        auto* button = new CAreaButtonSoft(this, false);
-        if (caption)
-            button->SetText(caption, true);
-        button->SetName(name);
-        button->SetOnClick(this, &CViewPatch::OnButtonClick);
-        AddChild(button);
-        return button;
+        return soft_buttons::Add(this, caption, true, name, &CViewPatch::OnButtonClick);
     };
     m_add = makeButton("Add", "Add");
     m_remove = makeButton("Remove", "Remove");
@@ -109,10 +104,7 @@ CViewPatch::CViewPatch(CArea2* parent, CProxyStagorin* hub)
     m_properties = makeButton("Properties", "Properties");
     m_up = makeButton(nullptr, "Up");
     m_down = makeButton(nullptr, "Down");
-    if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
-        m_up->SetIcon(glyphs->GetImage("display", "up", 32));
-        m_down->SetIcon(glyphs->GetImage("display", "down", 32));
-    }
+    soft_buttons::SetArrowIcons(m_up, m_down);
     m_all = makeButton("All", "All");
     for (int i = 0; i < kUniverseButtons; ++i) {
         CAreaButtonSoft* button = makeButton(nullptr, "universe button");
@@ -528,22 +520,12 @@ CAreaButton* CViewPatch::ButtonOfKey(int key) const
 
 void CViewPatch::OnKeyDown(int key, bool& handled)
 {
-    CAreaButton* button = ButtonOfKey(key);
-    if (!button)
-        return;
-    if (button->IsEnabled())
-        button->SimulatePress();
-    handled = true;
+    soft_buttons::WorkByKey(ButtonOfKey(key), true, handled);
 }
 
 void CViewPatch::OnKeyUp(int key, bool& handled)
 {
-    CAreaButton* button = ButtonOfKey(key);
-    if (!button)
-        return;
-    if (button->IsEnabled())
-        button->SimulateRelease();
-    handled = true;
+    soft_buttons::WorkByKey(ButtonOfKey(key), false, handled);
 }
 
 // ---------------------------------------------------------------------------
@@ -646,10 +628,7 @@ void CViewPatch::Layout()
     const std::int32_t h = GetHeight();
     DistributeAreas({m_add, m_remove, m_replace, m_rename, m_address, m_properties, nullptr, nullptr, m_up},
                     CRect(0, 0, 100, h), 3, false);
-    const CRect upRect = m_up->GetRect();
-    const std::int32_t half = (upRect.GetWidth() - 4) / 2;
-    m_up->SetRect(CRect(upRect.GetX(), upRect.GetY(), half, upRect.GetHeight()));
-    m_down->SetRect(CRect(m_up->GetX() + half + 4, upRect.GetY(), half, upRect.GetHeight()));
+    soft_buttons::SplitSlot(m_up, m_down);
 
     std::vector<CArea2*> left{m_all};
     std::vector<CArea2*> right{m_all};

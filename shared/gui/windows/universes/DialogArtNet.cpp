@@ -1,13 +1,12 @@
 #include "gui/windows/universes/DialogArtNet.h"
 
-#include "gui/AreaServices.h"
 #include "gui/dialogs/DialogIp.h"
 #include "gui/dialogs/DialogShared.h"
-#include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaCheckbox.h"
 #include "gui/widgets/AreaEditField.h"
+#include "gui/widgets/SoftButtons.h"
 #include "utils/text/KeyText.h"
 
 #include <SDL.h>
@@ -47,13 +46,7 @@ CDialogArtNet::CDialogArtNet(CArea2* parent) : CArea2(parent, false, 600, 250)
     m_port->SetAlignment(2);
     AddChild(m_port);
     auto makeButton = [this](const char* text, bool translate, const char* name) {
-        auto* button = new CAreaButtonSoft(this, false);
-        if (text)
-            button->SetText(text, translate);
-        button->SetName(name);
-        button->SetOnClick(this, &CDialogArtNet::OnButton);
-        AddChild(button);
-        return button;
+        return soft_buttons::Add(this, text, translate, name, &CDialogArtNet::OnButton);
     };
     for (int i = 0; i < kPresetCount; ++i)
         m_presets[std::size_t(i)] = makeButton(kPresetTexts[i], false, kPresetTexts[i]);
@@ -61,15 +54,12 @@ CDialogArtNet::CDialogArtNet(CArea2* parent) : CArea2(parent, false, 600, 250)
     m_universeUp = makeButton(nullptr, false, "universe up");
     m_subnetDown = makeButton(nullptr, false, "sub-net down");
     m_universeDown = makeButton(nullptr, false, "universe down");
-    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
-    for (CAreaButtonSoft* button : {m_subnetUp, m_universeUp, m_subnetDown, m_universeDown}) {
-        const bool up = button == m_subnetUp || button == m_universeUp;
-        if (glyphs)
-            button->SetIcon(glyphs->GetImage("display", up ? "up" : "down", 32));
+    soft_buttons::SetArrowIcons(m_subnetUp, m_subnetDown);
+    soft_buttons::SetArrowIcons(m_universeUp, m_universeDown);
+    for (CAreaButtonSoft* button : {m_subnetUp, m_universeUp, m_subnetDown, m_universeDown})
         button->SetAutoRepeat(true);
-    }
-    m_ok = makeButton("Ok", true, "Ok");
-    m_cancel = makeButton("Cancel", true, "Cancel");
+    m_ok = soft_buttons::Add(this, "Ok", true, "Ok", &dialog_look::CloseWithOk);
+    m_cancel = soft_buttons::Add(this, "Cancel", true, "Cancel", &dialog_look::CloseWithCancel);
     // The destination takes the keys.
     m_destination->GrabFocus(true);
     SetFocus(m_destination);
@@ -148,14 +138,6 @@ void CDialogArtNet::OnButton(void* owner, CAreaButton* button)
 
 void CDialogArtNet::Click(CAreaButton* button)
 {
-    if (button == m_ok) {
-        SetDialogResult(1);
-        return;
-    }
-    if (button == m_cancel) {
-        SetDialogResult(2);
-        return;
-    }
     for (int i = 0; i < kPresetCount; ++i)
         if (button == m_presets[std::size_t(i)])
             m_destination->SetText(kPresetTexts[i], false);
@@ -181,18 +163,12 @@ void CDialogArtNet::OnKeyDown(int key, bool& handled)
         handled = true;
     if (GetEnabled())
         m_destination->SetText(text, false);
+    if (dialog_look::WorkButtons(key, true, m_ok, m_cancel))
+        handled = true;
     switch (key) {
     case SDLK_BACKSPACE:
         m_backspaceHeld = true;
         m_backspaceTimer = 0;
-        handled = true;
-        break;
-    case SDLK_RETURN:
-        m_ok->SimulatePress();
-        handled = true;
-        break;
-    case SDLK_ESCAPE:
-        m_cancel->SimulatePress();
         handled = true;
         break;
     case SDLK_DOWN:
@@ -216,17 +192,11 @@ void CDialogArtNet::OnKeyUp(int key, bool& handled)
     ApplyKeyToText(key, none, claimed);
     if (claimed)
         handled = true;
+    if (dialog_look::WorkButtons(key, false, m_ok, m_cancel))
+        handled = true;
     switch (key) {
     case SDLK_BACKSPACE:
         m_backspaceHeld = false;
-        handled = true;
-        break;
-    case SDLK_RETURN:
-        m_ok->SimulateRelease();
-        handled = true;
-        break;
-    case SDLK_ESCAPE:
-        m_cancel->SimulateRelease();
         handled = true;
         break;
     case SDLK_DOWN:

@@ -5,6 +5,7 @@
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaCheckbox.h"
 #include "gui/widgets/AreaUpDownTriple.h"
+#include "gui/widgets/SoftButtons.h"
 
 #include <SDL.h>
 
@@ -42,16 +43,8 @@ CDialogSAcn::CDialogSAcn(CArea2* parent) : CArea2(parent, false, 400, 230)
     m_spinner->SetMaximum(std::int32_t(kMaximum));
     m_spinner->SetValue(kMinimum);
     AddChild(m_spinner);
-    m_ok = new CAreaButtonSoft(this, false);
-    m_ok->SetText("Ok", true);
-    m_ok->SetName("Ok");
-    m_ok->SetOnClick(this, &CDialogSAcn::OnButton);
-    AddChild(m_ok);
-    m_cancel = new CAreaButtonSoft(this, false);
-    m_cancel->SetText("Cancel", true);
-    m_cancel->SetName("Cancel");
-    m_cancel->SetOnClick(this, &CDialogSAcn::OnButton);
-    AddChild(m_cancel);
+    m_ok = soft_buttons::Add(this, "Ok", true, "Ok", &dialog_look::CloseWithOk);
+    m_cancel = soft_buttons::Add(this, "Cancel", true, "Cancel", &dialog_look::CloseWithCancel);
     FollowEnabled();
 }
 
@@ -79,15 +72,6 @@ std::uint32_t CDialogSAcn::GetUniverse() const
 void CDialogSAcn::FollowEnabled()
 {
     m_spinner->SetEnabled(GetEnabled());
-}
-
-void CDialogSAcn::OnButton(void* owner, CAreaButton* button)
-{
-    auto* self = static_cast<CDialogSAcn*>(owner);
-    if (button == self->m_ok)
-        self->SetDialogResult(1);
-    else if (button == self->m_cancel)
-        self->SetDialogResult(2);
 }
 
 void CDialogSAcn::Step(std::int32_t delta)
@@ -121,6 +105,10 @@ void CDialogSAcn::OnKeyDown(int key, bool& handled)
         handled = true;
         return;
     }
+    if (dialog_look::WorkButtons(key, true, m_ok, m_cancel)) {
+        handled = true;
+        return;
+    }
     switch (key) {
     case SDLK_UP:
         if (m_upHold < 0)
@@ -132,14 +120,6 @@ void CDialogSAcn::OnKeyDown(int key, bool& handled)
             m_downHold = kHoldStart;
         handled = true;
         break;
-    case SDLK_RETURN:
-        m_ok->SimulatePress();
-        handled = true;
-        break;
-    case SDLK_ESCAPE:
-        m_cancel->SimulatePress();
-        handled = true;
-        break;
     default:
         break;
     }
@@ -148,6 +128,10 @@ void CDialogSAcn::OnKeyDown(int key, bool& handled)
 void CDialogSAcn::OnKeyUp(int key, bool& handled)
 {
     if (key >= SDLK_0 && key <= SDLK_9) {
+        handled = true;
+        return;
+    }
+    if (dialog_look::WorkButtons(key, false, m_ok, m_cancel)) {
         handled = true;
         return;
     }
@@ -162,14 +146,6 @@ void CDialogSAcn::OnKeyUp(int key, bool& handled)
         m_downHold = -1;
         if (GetEnabled())
             Step(-1);
-        handled = true;
-        break;
-    case SDLK_RETURN:
-        m_ok->SimulateRelease();
-        handled = true;
-        break;
-    case SDLK_ESCAPE:
-        m_cancel->SimulateRelease();
         handled = true;
         break;
     default:

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-class CAreaButton;
 class CAreaButtonSoft;
 class CAreaCaptionBar;
 class CAreaCheckbox;
@@ -40,7 +39,6 @@ public:
     void Layout() override;
 
 private:
-    static void OnButton(void* owner, CAreaButton* button);
     void FollowEnabled();
     // Steps the value, kept within the range.
     void Step(std::int32_t delta);

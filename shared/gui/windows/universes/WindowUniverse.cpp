@@ -3,9 +3,9 @@
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/dialogs/DialogRename.h"
-#include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/SoftButtons.h"
 #include "gui/windows/universes/DialogArtNet.h"
 #include "gui/windows/universes/DialogSAcn.h"
 #include "proxy/ProxyStagorin.h"
@@ -73,13 +73,7 @@ CWindowUniverse::CWindowUniverse(CArea2* parent, CProxyStagorin* hub)
     AddChild(m_table);
 
     auto makeButton = [this](const char* caption, const char* name) {
-        auto* button = new CAreaButtonSoft(this, false);
-        if (caption)
-            button->SetText(caption, true);
-        button->SetName(name);
-        button->SetOnClick(this, &CWindowUniverse::OnButtonClick);
-        AddChild(button);
-        return button;
+        return soft_buttons::Add(this, caption, true, name, &CWindowUniverse::OnButtonClick);
     };
     m_add = makeButton("Add", "Add");
     m_remove = makeButton("Remove", "Remove");
@@ -87,10 +81,7 @@ CWindowUniverse::CWindowUniverse(CArea2* parent, CProxyStagorin* hub)
     m_change = makeButton("Change", "Change");
     m_up = makeButton(nullptr, "Up");
     m_down = makeButton(nullptr, "Down");
-    if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
-        m_up->SetIcon(glyphs->GetImage("display", "up", 32));
-        m_down->SetIcon(glyphs->GetImage("display", "down", 32));
-    }
+    soft_buttons::SetArrowIcons(m_up, m_down);
 }
 
 CWindowUniverse::~CWindowUniverse()
@@ -333,14 +324,14 @@ void CWindowUniverse::OnCommand(int code, bool& handled)
         handled = true;
 }
 
+CAreaButton* CWindowUniverse::ButtonOfKey(int key) const
+{
+    return key == SDLK_INSERT ? m_add : (key == SDLK_DELETE ? m_remove : nullptr);
+}
+
 void CWindowUniverse::OnKeyDown(int key, bool& handled)
 {
-    CAreaButton* button = key == SDLK_INSERT ? m_add : (key == SDLK_DELETE ? m_remove : nullptr);
-    if (!button)
-        return;
-    if (button->IsEnabled())
-        button->SimulatePress();
-    handled = true;
+    soft_buttons::WorkByKey(ButtonOfKey(key), true, handled);
 }
 
 void CWindowUniverse::OnKeyUp(int key, bool& handled)
@@ -349,12 +340,7 @@ void CWindowUniverse::OnKeyUp(int key, bool& handled)
         handled = true;
         return;
     }
-    CAreaButton* button = key == SDLK_INSERT ? m_add : (key == SDLK_DELETE ? m_remove : nullptr);
-    if (!button)
-        return;
-    if (button->IsEnabled())
-        button->SimulateRelease();
-    handled = true;
+    soft_buttons::WorkByKey(ButtonOfKey(key), false, handled);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,10 +409,7 @@ void CWindowUniverse::Layout()
     const std::int32_t h = GetHeight();
     DistributeAreas({m_add, m_remove, m_change, nullptr, nullptr, nullptr, nullptr, nullptr, m_down},
                     CRect(0, 0, 100, h), 3, false);
-    const CRect slot = m_down->GetRect();
-    const std::int32_t half = (slot.GetWidth() - 4) / 2;
-    m_down->SetRect(CRect(slot.GetX(), slot.GetY(), half, slot.GetHeight()));
-    m_up->SetRect(CRect(m_down->GetRect().GetRight() + 4, slot.GetY(), half, slot.GetHeight()));
+    soft_buttons::SplitSlot(m_down, m_up);
     const std::int32_t x = m_add->GetRect().GetRight() + 4;
     m_table->SetRect(CRect(x, 0, std::max(0, GetWidth() - x), h));
     for (int column = 0; column < kColumnCount; ++column)

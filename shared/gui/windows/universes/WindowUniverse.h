@@ -74,6 +74,8 @@ private:
     std::vector<CPrxUniverse*> SelectedUniverses() const;
     void OpenCentred(CArea2* dialog);
     void CloseDialogs();
+    // The button a key works, or null.
+    CAreaButton* ButtonOfKey(int key) const;
 
     CProxyStagorin* m_hub;
     CPrxUniverseManager* m_universes;

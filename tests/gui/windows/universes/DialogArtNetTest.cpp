@@ -208,4 +208,20 @@ TEST(DialogArtNet, TypingBackspaceHoldReturnAndEscape)
     EXPECT_EQ(desk.dialog->GetDialogResult(), 2);
 }
 
+TEST(DialogArtNet, ReturnAndKeypadEnterConfirmEscapeCancels)
+{
+    const std::pair<int, std::int32_t> cases[] = {{SDLK_RETURN, 1}, {SDLK_KP_ENTER, 1}, {SDLK_ESCAPE, 2}};
+    for (const auto& [key, result] : cases) {
+        WidgetServices services;
+        Desk desk;
+        desk.dialog->SetEnabled(true);
+        desk.SetText("10.1.2.3");
+        desk.Down(key);
+        EXPECT_EQ(desk.dialog->GetDialogResult(), 0) << key;
+        desk.Up(key);
+        EXPECT_EQ(desk.dialog->GetDialogResult(), result) << key;
+        EXPECT_EQ(desk.dialog->GetDestinationField()->GetText(), "10.1.2.3") << key;
+    }
+}
+
 } // namespace

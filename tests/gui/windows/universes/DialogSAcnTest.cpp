@@ -138,4 +138,17 @@ TEST(DialogSAcn, ClearedEnabledDisablesTheSpinnerAndKeepsTheNumber)
     EXPECT_EQ(desk.dialog->GetDialogResult(), 1);
 }
 
+TEST(DialogSAcn, ReturnAndKeypadEnterConfirmEscapeCancels)
+{
+    const std::pair<int, std::int32_t> cases[] = {{SDLK_RETURN, 1}, {SDLK_KP_ENTER, 1}, {SDLK_ESCAPE, 2}};
+    for (const auto& [key, result] : cases) {
+        WidgetServices services;
+        Desk desk;
+        desk.Down(key);
+        EXPECT_EQ(desk.dialog->GetDialogResult(), 0) << key;
+        desk.Up(key);
+        EXPECT_EQ(desk.dialog->GetDialogResult(), result) << key;
+    }
+}
+
 } // namespace
