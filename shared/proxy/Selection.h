@@ -141,6 +141,11 @@ public:
     const std::vector<T*>& GetItems() const { return m_items; }
     const std::vector<T*>& GetChanged() const { return m_changed; }
 
+    // A proxy announced its release to someone else who passes it on: it
+    // leaves the selection as when the selection hears the release itself,
+    // without being read, cast or named in the change list.
+    void Forget(CSubject* subject) { Released(subject); }
+
 protected:
     // Nothing for a null item, one already present, or a full list.
     void Append(T* item)

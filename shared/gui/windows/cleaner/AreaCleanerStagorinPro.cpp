@@ -151,7 +151,7 @@ bool CAreaCleanerStagorinPro::OnGroupSide(CSubject* subject, std::uint32_t notif
     }
     if (m_members.Contains(subject)) {
         if (notification == NOTIFY_RELEASE && m_selMember)
-            m_selMember->Remove(static_cast<CPrxGroupMember*>(subject));
+            m_selMember->Forget(subject);
         return true;
     }
     return false;
@@ -174,8 +174,9 @@ bool CAreaCleanerStagorinPro::OnPersonalitySide(CSubject* subject, std::uint32_t
             m_selMode->Clear();
         return true;
     }
+    // A subject is cast to its own class only for notifications it sends
+    // alive, never for its release.
     if (m_manufacturers.Contains(subject)) {
-        auto* manufacturer = static_cast<CPrxPersManufacturer*>(subject);
         if (IsReset(notification)) {
             if (m_selModel)
                 m_selModel->Clear();
@@ -185,21 +186,20 @@ bool CAreaCleanerStagorinPro::OnPersonalitySide(CSubject* subject, std::uint32_t
             RefillModes();
             RelinkUnbound();
         } else if (notification == NOTIFY_LABEL) {
-            RelinkManufacturer(manufacturer);
+            RelinkManufacturer(static_cast<CPrxPersManufacturer*>(subject));
         }
         return true;
     }
     if (m_models.Contains(subject)) {
-        auto* model = static_cast<CPrxPersModel*>(subject);
         if (notification == NOTIFY_LIST_MODE) {
             if (m_selMode)
                 m_selMode->Clear();
             RefillModes();
             RelinkUnbound();
         } else if (notification == kNotifyModelContent) {
-            RefreshFixturesOfModel(model);
+            RefreshFixturesOfModel(static_cast<CPrxPersModel*>(subject));
         } else if (notification == NOTIFY_LABEL) {
-            RelinkModel(model);
+            RelinkModel(static_cast<CPrxPersModel*>(subject));
         }
         return true;
     }

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 
@@ -193,6 +195,9 @@ TEST_F(AreaCleanerTest, GroupRowsPruneTheGroupAndMemberSelections)
     ASSERT_TRUE(rig.FramesUntil([&] { return group->GetCount() == 1; }));
     EXPECT_EQ(memberSelection.GetCount(), 0u);
     EXPECT_FALSE(cleaner->GetMemberSet().Contains(gone));
+    // Nor is the gone member left in the change list for observers to read.
+    const std::vector<CPrxGroupMember*>& changed = memberSelection.GetChanged();
+    EXPECT_EQ(std::find(changed.begin(), changed.end(), gone), changed.end());
 
     // The group proxies are a fixed table that only goes with the hub; the
     // release of a selected group, as the group reports it, asks the engine
