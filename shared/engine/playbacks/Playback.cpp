@@ -532,36 +532,33 @@ void CPlayback::SetBundle(int32_t bundle)
 
 void CPlayback::SetFunctionPrimary(int32_t function)
 {
-    if (!ValidFunction(function) || function == m_functionPrimary)
-        return;
-    m_functionPrimary = function;
-    Touch();
-    Push(kCmdGetPrimary, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(function)));
+    if (ChangeFunction(m_functionPrimary, function))
+        Push(kCmdGetPrimary, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(function)));
 }
 
 void CPlayback::SetFunctionSecondary(int32_t function)
 {
-    if (!ValidFunction(function) || function == m_functionSecondary)
-        return;
-    m_functionSecondary = function;
-    Touch();
-    Push(kCmdGetSecondary, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(function)));
+    if (ChangeFunction(m_functionSecondary, function))
+        Push(kCmdGetSecondary, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(function)));
 }
 
 void CPlayback::SetFunctionTertiary(int32_t function)
 {
-    if (!ValidFunction(function) || function == m_functionTertiary)
-        return;
-    m_functionTertiary = function;
-    Touch();
+    ChangeFunction(m_functionTertiary, function);
 }
 
 void CPlayback::SetFunctionQuadruple(int32_t function)
 {
-    if (!ValidFunction(function) || function == m_functionQuadruple)
-        return;
-    m_functionQuadruple = function;
+    ChangeFunction(m_functionQuadruple, function);
+}
+
+bool CPlayback::ChangeFunction(int32_t& field, int32_t function)
+{
+    if (!ValidFunction(function) || function == field)
+        return false;
+    field = function;
     Touch();
+    return true;
 }
 
 void CPlayback::SetMotion(int32_t mode, float rate)

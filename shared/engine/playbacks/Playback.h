@@ -131,6 +131,8 @@ public:
     void SendNotification(uint32_t number);
 
 private:
+    // Sets one button's function when it is valid and new; true then.
+    bool ChangeFunction(int32_t& field, int32_t function);
     // A settings change: modified set, notified the first time.
     void Touch();
     void Detach();
