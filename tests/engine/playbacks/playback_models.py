@@ -7,7 +7,19 @@
       MODE 2) RATE x PERIOD in double precision from the float level, the
       result is rounded to float and clamped to 0..1, and the motion stops
       once it reaches its end; after that the level stays
+  road PERIOD TICKS LEVEL STAGE...
+      the DMX bytes of one cuelist's fade on a fader at LEVEL, one line per
+      tick k = 1..TICKS of each stage: "dimmer_hi dimmer_lo red green blue
+      red_lsb pan_hi pan_lo tilt_hi tilt_lo". A stage is
+      "D0:D1/R0,G0,B0:R1,G1,B1/X0,Y0:X1,Y1/IN/OUT": the 16-bit dimmer of a
+      spot fades from D0 to D1 (scaled by LEVEL, the cuelist's dominant
+      feature), an LED's 8-bit colour mix from one colour to the other
+      (its virtual dimmer 1.0, scaled by LEVEL), a moving head's position
+      from one point to the other; fade-in IN and fade-out OUT in seconds
+  merge HTP LTP
+      the dimmer bytes "hi lo" of a spot with an HTP and an LTP contribution
 """
+import math
 import struct
 import sys
 
@@ -33,5 +45,103 @@ def motion(args):
         print('%.9g' % level)
 
 
+def time_of(seconds):
+    """A time in whole milliseconds, rounded half up."""
+    whole = math.floor(seconds)
+    millis = int((seconds - whole) * 1000 + 0.5)
+    return whole + millis / 1000.0
+
+
+def blend(start, target, fraction):
+    """start + (target - start) x fraction, each step rounded to float."""
+    return f32(f32(f32(target - start) * fraction) + start)
+
+
+def sixteen_float(fraction):
+    """A fraction as 16 bits: float product with 65535, truncated."""
+    if fraction != fraction or fraction <= 0.0:
+        return 0
+    if fraction >= 1.0:
+        return 65535
+    return int(f32(fraction * 65535.0))
+
+
+def sixteen_double(level):
+    """A level (held to 0..1 by magnitude) as 16 bits in double precision."""
+    magnitude = 0.0 if level != level else min(abs(level), 1.0)
+    return int(magnitude * 65535.0)
+
+
+def byte_in_range(byte, low=0, high=255):
+    """A byte placed in a channel range, in float, truncated."""
+    t = min(1.0, f32(byte / 255.0))
+    return int(f32(float(low) + f32(float(high - low) * t))) & 0xFF
+
+
+def byte_level(byte):
+    """An 8-bit colour byte as a 16-bit level: 256 per step, 255 as full."""
+    return 65535 if byte == 255 else byte * 256
+
+
+def colour_mix(first, second, fraction):
+    """16-bit components, the difference times the fraction truncated toward zero."""
+    if not fraction > 0.0 or first == second:
+        return first
+    if fraction >= 1.0:
+        return second
+    return tuple(a + int((b - a) * fraction) for a, b in zip(first, second))
+
+
+def road_line(dimmer, colour, position, level):
+    shown = f32(dimmer * level)
+    d = sixteen_float(shown)
+    scaled = tuple(int(c * level) if level < 1.0 else c for c in colour)
+    rgb = []
+    for c in scaled:
+        fraction = f32(c / 65535.0)
+        rgb.append(sixteen_double(fraction))
+    pan = sixteen_float(f32(f32(position[0] + 1.0) * 0.5))
+    tilt = sixteen_float(f32(f32(position[1] + 1.0) * 0.5))
+    fields = [byte_in_range(d >> 8), byte_in_range(d & 255)]
+    fields += [byte_in_range(v >> 8) for v in rgb]
+    fields.append(byte_in_range(rgb[0] & 255))
+    fields += [byte_in_range(pan >> 8), byte_in_range(pan & 255), byte_in_range(tilt >> 8), byte_in_range(tilt & 255)]
+    return ' '.join(str(v) for v in fields)
+
+
+def road(args):
+    period = float(args[0])
+    ticks = int(args[1])
+    level = f32(float(args[2]))
+    for stage in args[3:]:
+        dimmers, colours, points, fade_in, fade_out = stage.split('/')
+        d0, d1 = (f32(float(v)) for v in dimmers.split(':'))
+        c0, c1 = (tuple(byte_level(int(v)) for v in c.split(',')) for c in colours.split(':'))
+        p0, p1 = (tuple(f32(float(v)) for v in p.split(',')) for p in points.split(':'))
+        fade_in, fade_out = float(fade_in), float(fade_out)
+        for k in range(1, ticks + 1):
+            elapsed = time_of(k * period)
+            # The dimmer fades in going up and out going down; colour and
+            # position always take the fade-in.
+            dimmer_time = fade_in if d0 < d1 else fade_out
+            if elapsed < dimmer_time:
+                dimmer = blend(d0, d1, f32(elapsed / dimmer_time))
+            else:
+                dimmer = d1
+            if elapsed < fade_in:
+                fraction = f32(elapsed / fade_in)
+                colour = colour_mix(c0, c1, fraction)
+                position = (blend(p0[0], p1[0], fraction), blend(p0[1], p1[1], fraction))
+            else:
+                colour, position = c1, p1
+            print(road_line(dimmer, colour, position, level))
+
+
+def merge(args):
+    htp, ltp = (f32(float(v)) for v in args)
+    d = sixteen_float(max(htp, ltp))
+    print(byte_in_range(d >> 8), byte_in_range(d & 255))
+
+
 if __name__ == '__main__':
-    {'motion': motion}[sys.argv[1]](sys.argv[2:])
+    {'motion': motion, 'road': road, 'merge': merge}[sys.argv[1]](sys.argv[2:])
