@@ -18,8 +18,10 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -229,12 +231,14 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
 {
     if (m_finished)
         return CCueStream::Finished;
-    CTime elapsed(position);
-    const CTime delay = GetDelay();
-    if (elapsed.IsLess(delay) || !target || !m_stream)
+    // Every tick of every change: times are counted in whole milliseconds,
+    // as the times themselves would count them.
+    std::int64_t elapsed = CTime::MillisecondsOfSeconds(position);
+    const std::int64_t delay = GetDelay().GetSignedMilliseconds();
+    if (elapsed < delay || !target || !m_stream)
         return CCueStream::Running;
 
-    const CArgument targetValue = GetTargetValue();
+    CArgument targetValue = GetTargetValue();
     CCue* cue = m_stream->GetCue();
     CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
     if (m_firstTick) {
@@ -242,22 +246,25 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
             cuelist->TakeOver(target, m_attribute, cue);
         m_firstTick = false;
     }
-    elapsed.SubtractInPlace(delay);
+    elapsed -= delay;
 
+    const std::int64_t fadeIn = GetFadeIn().GetSignedMilliseconds();
     bool fading = false;
-    CTime fadeTime;
+    std::int64_t fadeTime = 0;
     if (IsFadeable(m_attribute)) {
         // Which way the fade goes is judged against the value it fades to,
         // the palette's when the change takes one.
         const bool rising = m_start.IsLess(targetValue);
-        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute) ? GetFadeIn() : GetFadeOut();
-        fading = elapsed.IsLess(fadeTime) && fadeTime.GetTotalSeconds() > 0.0;
+        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute) ? fadeIn
+                                                                           : GetFadeOut().GetSignedMilliseconds();
+        fading = elapsed < fadeTime && fadeTime > 0;
     }
 
-    CArgument output;
     uint32_t answer = CCueStream::Running;
     if (fading) {
-        const float fraction = static_cast<float>(elapsed.GetTotalSeconds() / fadeTime.GetTotalSeconds());
+        const float fraction =
+            static_cast<float>(CTime::SecondsOfMilliseconds(elapsed) / CTime::SecondsOfMilliseconds(fadeTime));
+        CArgument output;
         if (IsColourMix(m_attribute)) {
             output = CArgument::CArgumentOfColour(
                 CColourValue::Mix(m_start.GetColourAt(0), targetValue.GetColourAt(0), fraction));
@@ -272,18 +279,19 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
                 shape.SetOffset(goal.GetOffset());
                 from = CArgument::CArgumentOfShape(shape);
             }
-            output = targetValue;
+            output = std::move(targetValue);
             output.Subtract(from);
             output.Scale(fraction);
             output.Add(from);
         }
-    } else {
-        output = targetValue;
-        if (!elapsed.IsLess(GetFadeIn()))
-            answer = CCueStream::Finished;
+        if (cuelist)
+            target->SetValue(m_attribute, std::move(output));
+        return answer;
     }
+    if (!(elapsed < fadeIn))
+        answer = CCueStream::Finished;
     if (cuelist)
-        target->SetValue(m_attribute, output);
+        target->SetValue(m_attribute, std::move(targetValue));
     return answer;
 }
 

@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -126,6 +127,18 @@ void CCueTarget::SetValue(uint32_t feature, const CArgument& value)
     m_values.emplace_back(feature, value);
 }
 
+void CCueTarget::SetValue(uint32_t feature, CArgument&& value)
+{
+    m_dirty = true;
+    for (auto& entry : m_values) {
+        if (entry.first == feature) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    m_values.emplace_back(feature, std::move(value));
+}
+
 void CCueTarget::RemoveValue(uint32_t feature)
 {
     const auto entry = std::find_if(m_values.begin(), m_values.end(),
@@ -166,15 +179,19 @@ void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float le
     if (!m_fixture || !m_cuelist)
         return;
     const int32_t precedence = static_cast<int32_t>(m_cuelist->GetPrecedence());
-    CArgument output = value;
-    if (output.GetKind() == ArgumentKind::Shape) {
-        CFxValue shape = output.GetShape();
+    // Most values go to the fixture as they are held; a copy is made only
+    // for one that changes on its way.
+    CArgument changed;
+    const CArgument* output = &value;
+    if (value.GetKind() == ArgumentKind::Shape) {
+        CFxValue shape = value.GetShape();
         shape.SetSpeed(shape.GetSpeed() + speedOffset);
-        output = CArgument::CArgumentOfShape(shape);
+        changed = CArgument::CArgumentOfShape(shape);
+        output = &changed;
     }
     if (IsSteppedFeature(feature)) {
         if (m_cuelist->HasFeature(3) || level >= 0.5f)
-            SetContribution(feature, output, output, precedence);
+            SetContribution(feature, *output, *output, precedence);
         else
             RemoveContribution(feature);
         return;
@@ -187,14 +204,16 @@ void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float le
         }
         if (feature == 16) {
             const CColourValue white(CColourRgba(255, 255, 255, 255));
-            output = CArgument::CArgumentOfColour(CColourValue::Mix(output.GetColourAt(0), white, 1.0f - level));
+            changed = CArgument::CArgumentOfColour(CColourValue::Mix(output->GetColourAt(0), white, 1.0f - level));
         } else {
-            output.Scale(level);
+            if (output != &changed)
+                changed = value;
+            changed.Scale(level);
         }
-        SetContribution(feature, output, value, precedence);
+        SetContribution(feature, changed, value, precedence);
         return;
     }
-    SetContribution(feature, output, value, precedence);
+    SetContribution(feature, *output, value, precedence);
 }
 
 void CCueTarget::SetContribution(uint32_t feature, const CArgument& value, const CArgument& raw, int32_t precedence)

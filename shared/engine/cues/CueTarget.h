@@ -45,6 +45,7 @@ public:
     void ClearFixture() { m_fixture = nullptr; }
 
     void SetValue(uint32_t feature, const CArgument& value);
+    void SetValue(uint32_t feature, CArgument&& value);
     void RemoveValue(uint32_t feature);
     // The value a fade of the feature starts from; nothing without a fixture.
     void GetStartValue(uint32_t feature, CArgument& value) const;

@@ -1,5 +1,6 @@
 #include "utils/time/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -164,6 +165,29 @@ std::int64_t CTime::GetTotalMilliseconds() const
 std::int64_t CTime::GetSecondOfDay() const
 {
     return std::int64_t{m_hours} * 3600 + std::int64_t{m_minutes} * 60 + m_seconds;
+}
+
+std::int64_t CTime::MillisecondsOfSeconds(double seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    constexpr double kLargest = static_cast<double>(kMaxField) * 3600.0 + 3599.0;
+    const double magnitude = std::min(std::fabs(seconds), kLargest);
+    // Subtracting the whole seconds is exact, as it is field by field.
+    const double whole = std::floor(magnitude);
+    std::int64_t total = static_cast<std::int64_t>(whole) * 1000 +
+                         static_cast<std::int64_t>((magnitude - whole) * 1000.0 + 0.5);
+    constexpr std::int64_t kLargestMilliseconds = kMaxField * 3600000 + 3599999;
+    if (total > kLargestMilliseconds)
+        total = kLargestMilliseconds;
+    return seconds >= 0 ? total : -total;
+}
+
+double CTime::SecondsOfMilliseconds(std::int64_t milliseconds)
+{
+    const std::int64_t magnitude = milliseconds < 0 ? -milliseconds : milliseconds;
+    const double total = static_cast<double>(magnitude / 1000) + static_cast<double>(magnitude % 1000) / 1000.0;
+    return milliseconds < 0 ? -total : total;
 }
 
 void CTime::SetFromSeconds(double seconds)

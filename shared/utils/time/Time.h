@@ -42,7 +42,15 @@ public:
     double GetTotalSeconds() const;
     // Without the sign.
     std::int64_t GetTotalMilliseconds() const;
+    // With the sign.
+    std::int64_t GetSignedMilliseconds() const { return m_positive ? GetTotalMilliseconds() : -GetTotalMilliseconds(); }
     std::int64_t GetSecondOfDay() const;
+
+    // Whole-millisecond arithmetic for hot loops, equal to going through
+    // times: the signed milliseconds CTime(seconds) holds, and the total
+    // seconds a time of that many milliseconds gives.
+    static std::int64_t MillisecondsOfSeconds(double seconds);
+    static double SecondsOfMilliseconds(std::int64_t milliseconds);
 
     // Arithmetic goes through total seconds, so results come back normalised.
     void SetFromSeconds(double seconds);

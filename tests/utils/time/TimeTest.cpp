@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <iterator>
 
 #include <cmath>
@@ -378,6 +380,39 @@ TEST(TimeArithmetic, NoValueShowsAHundredHundredths)
         ASSERT_LT(t.GetSeconds(), 60) << x;
         ASSERT_LT(t.GetMinutes(), 60) << x;
         ASSERT_NEAR(t.GetTotalSeconds(), x, 0.0005 + 1e-9) << x;
+    }
+}
+
+// The millisecond counts the cue fades use in place of times hold exactly
+// what the times would: the rounding of a tick's position, the carry at a
+// full second, the sign, the largest time and not-a-number, and the
+// difference of two such counts taken through seconds, which is their
+// plain difference.
+TEST(TimeArithmetic, MillisecondCountsEqualTheTimes)
+{
+    std::vector<double> seconds = {0.0,    -0.0,   0.0004, 0.0005,  0.0015, 0.025,  0.9995,   59.9996, 3599.9999,
+                                   -1.25,  -0.0004, 1e9,   1e300,   -1e300, 2.675,  123.4565, 7.0 / 3.0,
+                                   std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-4000.0, 4000.0);
+    for (int i = 0; i < 20000; ++i)
+        seconds.push_back(spread(random));
+    for (int k = 1; k <= 2000; ++k)
+        seconds.push_back(k * 0.025);
+    for (double value : seconds) {
+        const CTime time(value);
+        const std::int64_t count = CTime::MillisecondsOfSeconds(value);
+        EXPECT_EQ(count, time.GetSignedMilliseconds()) << value;
+        EXPECT_EQ(CTime::SecondsOfMilliseconds(count), time.GetTotalSeconds()) << value;
+    }
+    for (int i = 0; i < 5000; ++i) {
+        CTime a(spread(random));
+        const CTime b(spread(random));
+        const std::int64_t difference = CTime::MillisecondsOfSeconds(
+            CTime::SecondsOfMilliseconds(a.GetSignedMilliseconds()) - CTime::SecondsOfMilliseconds(b.GetSignedMilliseconds()));
+        EXPECT_EQ(difference, a.GetSignedMilliseconds() - b.GetSignedMilliseconds());
+        a.SubtractInPlace(b);
+        EXPECT_EQ(difference, a.GetSignedMilliseconds());
     }
 }
 
