@@ -1,9 +1,10 @@
 // MIDI end to end in a private network namespace: a Note On played into a
 // loopback input port (no MIDI port exists on these machines) fires an
-// action of the device's map, whose tasks clear the programmer (the next
-// OpDmx the desk sends, read back by tshark's Art-Net dissector, carries the
-// dimmers at 0) and send a Note On, which appears on the loopback output as
-// the bytes python3-mido makes for it.
+// action of the device's map, whose tasks clear the programmer and set DMX
+// channel 500 to 200 (the next OpDmx the desk sends, read back by tshark's
+// Art-Net dissector, carries the dimmers at 0 and channel 500 at 200) and
+// send a Note On, which appears on the loopback output as the bytes
+// python3-mido makes for it.
 #include "../EndToEndRig.h"
 #include "engine/midi/MidiDevice.h"
 #include "engine/midi/MidiManager.h"
@@ -31,12 +32,14 @@ namespace {
 // A spot whose dimmer is 16 bits wide, coarse at offset 0 and fine at 1.
 constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
 
-// Note 60 on channel 1 clears the programmer and answers with note 61.
+// Note 60 on channel 1 clears the programmer, sets channel 500 and answers with note 61.
 constexpr const char* kMap =
     "<?xml version=\"1.0\"?>\n<show><midimaps><midimap label=\"Clear\">"
     "<actionlist source=\"MIDI\" label=\"Keys\"><action label=\"Clear on 60\">"
     "<trigger type=\"Message\" flank=\"Change\">Channel 0 - Message 9 - Index 60</trigger><tasks>"
     "<task type=\"Programmer\" feature=\"Clear\" function=\"Set\"/>"
+    "<task type=\"DMX\" feature=\"Set Value\" function=\"Set\"><argument type=\"DmxAddress\">1:500</argument>"
+    "<argument type=\"Unsigned\">200</argument></task>"
     "<task type=\"MIDI\" feature=\"Send\" function=\"Set\"><argument type=\"MIDI Address\">"
     "Channel 0 - Message 9 - Index 61</argument><argument type=\"Unsigned\">100</argument></task>"
     "</tasks></action></actionlist></midimap></midimaps></show>\n";
@@ -86,6 +89,7 @@ TEST(MidiEndToEnd, ANoteOnFiresTheMapsActionWhoseTasksReachArtNetAndMidiOut)
     ports.Feed("Keys", {0x00403C90u}); // Note On, channel 1, note 60, velocity 64
     ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return programmer->IsEmpty(); }));
     ASSERT_TRUE(enginetest::TickUntil(*engine, [&] { return output->GetLevels()[dimmers[0] - 1] == 0; }));
+    EXPECT_EQ(output->GetLevels()[499], 200) << "the map's DMX task set channel 500";
     ASSERT_TRUE(enginetest::TickAndWaitForMoreOpDmx(*engine, capture, 3));
     capture.Stop();
     const std::vector<uint32_t> written = ports.TakeWritten("Keys");
@@ -103,8 +107,12 @@ TEST(MidiEndToEnd, ANoteOnFiresTheMapsActionWhoseTasksReachArtNetAndMidiOut)
     EXPECT_EQ(ours, mido);
 
     // The desk's own OpDmx of universe 0, in order: first the dimmers at
-    // 127/255, later at 0/0.
+    // 127/255, later at 0/0; the last carries channel 500 at 200.
     enginetest::ExpectOpDmxSetThenCleared(capture, dimmers);
+    const auto payloads = capture.Fields(std::string("-Y '") + enginetest::kUniverseZero + " && ip.src == 127.0.0.1'",
+                                         {"udp.payload"});
+    ASSERT_FALSE(payloads.empty());
+    EXPECT_EQ(enginetest::PairAt(payloads.back(), 500).substr(0, 2), "c8");
 }
 
 } // namespace
