@@ -82,9 +82,20 @@ CCuelist* CCueManager::GetCuelist(int32_t position) const
 
 int32_t CCueManager::IndexOf(const CCuelist* cuelist) const
 {
-    for (size_t i = 0; i < m_cuelists.size(); ++i)
-        if (m_cuelists[i].get() == cuelist)
+    // A running cuelist asks for its position with every notification it
+    // sends, and the next one asked is often the next in the list.
+    for (const size_t guess : {m_lastIndex, m_lastIndex + 1}) {
+        if (guess < m_cuelists.size() && m_cuelists[guess].get() == cuelist) {
+            m_lastIndex = guess;
+            return static_cast<int32_t>(guess);
+        }
+    }
+    for (size_t i = 0; i < m_cuelists.size(); ++i) {
+        if (m_cuelists[i].get() == cuelist) {
+            m_lastIndex = i;
             return static_cast<int32_t>(i);
+        }
+    }
     return -1;
 }
 

@@ -94,6 +94,8 @@ private:
     CSelectionFixture* m_fixtureSelection = nullptr;
     CSelectionCuelist* m_cuelistSelection = nullptr;
     std::vector<std::unique_ptr<CCuelist>> m_cuelists;
+    // Where IndexOf last found a cuelist: engine thread only.
+    mutable size_t m_lastIndex = 0;
     std::vector<std::unique_ptr<CCuelist>> m_retired;
     bool m_modified = false;
 };
