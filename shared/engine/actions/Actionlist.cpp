@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -114,20 +115,103 @@ void CActionlist::OnEvent(const CActionTrigger& event, const CArgument& value, s
         // A task may add, remove or move actions of this list while it runs:
         // the walk goes on after the action that just ran, wherever it is now.
         std::size_t i = 0;
+        if (WalkIndexed(event, value, depth, i))
+            i = m_actions.size();
         while (i < m_actions.size() && !m_removed) {
             CAction* action = m_actions[i].get();
             action->OnEvent(event, value, depth);
-            if (i < m_actions.size() && m_actions[i].get() == action) {
-                ++i;
-                continue;
-            }
-            const std::int32_t now = GetActionIndex(action);
-            if (now >= 0)
-                i = static_cast<std::size_t>(now) + 1;
+            i = NextAfter(action, i);
         }
     }
     if (!m_removed)
         Learn(event);
+}
+
+std::size_t CActionlist::NextAfter(CAction* action, std::size_t position) const
+{
+    if (position < m_actions.size() && m_actions[position].get() == action)
+        return position + 1;
+    const std::int32_t now = GetActionIndex(action);
+    return now >= 0 ? static_cast<std::size_t>(now) + 1 : position;
+}
+
+bool CActionlist::IsIndexed(const CActionTrigger& trigger)
+{
+    // Only a text compared for equality can be looked up; a trigger of these
+    // types fires on other grounds than its text.
+    switch (trigger.GetType()) {
+    case TriggerType::Receiving:
+    case TriggerType::Sunrise:
+    case TriggerType::Sunset:
+    case TriggerType::Timecode:
+    case TriggerType::TC:
+        return false;
+    default:
+        return trigger.Value().GetKind() == ArgumentKind::String;
+    }
+}
+
+void CActionlist::RefreshIndex()
+{
+    if (m_indexVersion == m_version) {
+        const std::uint64_t latest = CBaseActionTrigger::LatestGeneration();
+        if (latest == m_indexStamp)
+            return;
+        bool same = m_indexGenerations.size() == m_actions.size();
+        for (std::size_t i = 0; same && i < m_actions.size(); ++i)
+            same = m_actions[i]->Trigger().GetGeneration() == m_indexGenerations[i];
+        if (same) {
+            m_indexStamp = latest;
+            return;
+        }
+    }
+    m_indexStamp = CBaseActionTrigger::LatestGeneration();
+    m_indexVersion = m_version;
+    m_indexGenerations.clear();
+    m_unindexed.clear();
+    m_byText.clear();
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        const CActionTrigger& trigger = m_actions[i]->Trigger();
+        m_indexGenerations.push_back(trigger.GetGeneration());
+        if (IsIndexed(trigger))
+            m_byText[trigger.Value().GetString()].push_back(i);
+        else
+            m_unindexed.push_back(i);
+    }
+}
+
+bool CActionlist::WalkIndexed(const CActionTrigger& event, const CArgument& value, std::int32_t depth,
+                              std::size_t& resume)
+{
+    // A text event can only fire the actions waiting for that text and the
+    // ones that are not waiting for a text: those are all the walk visits,
+    // in the list's order. Should a task change the list or any trigger, the
+    // ordinary walk takes over after the action that ran.
+    if (event.GetType() == TriggerType::Timecode || event.Value().GetKind() != ArgumentKind::String)
+        return false;
+    RefreshIndex();
+    std::vector<std::size_t> visit;
+    const auto named = m_byText.find(event.Value().GetString());
+    if (named == m_byText.end()) {
+        visit = m_unindexed;
+    } else {
+        visit.reserve(m_unindexed.size() + named->second.size());
+        std::merge(m_unindexed.begin(), m_unindexed.end(), named->second.begin(), named->second.end(),
+                   std::back_inserter(visit));
+    }
+    const std::uint64_t version = m_version;
+    const std::uint64_t stamp = CBaseActionTrigger::LatestGeneration();
+    for (const std::size_t position : visit) {
+        CAction* action = m_actions[position].get();
+        action->OnEvent(event, value, depth);
+        if (m_removed)
+            return true;
+        if (m_version != version || CBaseActionTrigger::LatestGeneration() != stamp) {
+            resume = NextAfter(action, position);
+            return false;
+        }
+    }
+    return true;
 }
 
 void CActionlist::Learn(const CActionTrigger& event)
@@ -223,6 +307,7 @@ CAction* CActionlist::AddAction(std::int32_t type, std::int32_t position, bool s
         m_actions.insert(m_actions.begin() + position, std::move(made));
     else
         m_actions.push_back(std::move(made));
+    ++m_version;
     if (!silent) {
         NotifyList(NOTIFY_LIST);
         Changed();
@@ -243,6 +328,7 @@ void CActionlist::SortTimecodeActions()
     std::stable_sort(m_actions.begin(), m_actions.end(), [](const auto& a, const auto& b) {
         return a->Trigger().GetValue().IsLess(b->Trigger().GetValue());
     });
+    ++m_version;
 }
 
 void CActionlist::RemoveAction(CAction* action)
@@ -253,6 +339,7 @@ void CActionlist::RemoveAction(CAction* action)
         return;
     std::unique_ptr<CAction> taken = std::move(*found);
     m_actions.erase(found);
+    ++m_version;
     if (m_manager && m_manager->IsBusy()) {
         m_manager->ForgetAction(taken.get());
         m_manager->Retire(std::move(taken));
@@ -272,6 +359,7 @@ void CActionlist::MoveAction(CAction* action, std::int32_t direction)
     if (other < 0 || other >= static_cast<std::int32_t>(m_actions.size()))
         return;
     std::swap(m_actions[static_cast<std::size_t>(index)], m_actions[static_cast<std::size_t>(other)]);
+    ++m_version;
     Changed();
     NotifyList(NOTIFY_LIST);
     if (m_links && m_links->select)
@@ -283,6 +371,7 @@ void CActionlist::ClearActions()
     while (!m_actions.empty()) {
         std::unique_ptr<CAction> taken = std::move(m_actions.back());
         m_actions.pop_back();
+        ++m_version;
         if (m_manager && m_manager->IsBusy()) {
             m_manager->ForgetAction(taken.get());
             m_manager->Retire(std::move(taken));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CAction;
@@ -81,12 +83,30 @@ public:
     // The manager no longer holds the list: it reports nothing more.
     void Detach() { m_removed = true; }
 
+private:
+    // The index of text triggers an event walks through (engine thread only).
+    static bool IsIndexed(const CActionTrigger& trigger);
+    void RefreshIndex();
+    // True when the walk went through the whole list; false when the
+    // ordinary walk must go on from `resume` (or do it all).
+    bool WalkIndexed(const CActionTrigger& event, const CArgument& value, std::int32_t depth, std::size_t& resume);
+    // Where the walk goes on after the action that ran at that position.
+    std::size_t NextAfter(CAction* action, std::size_t position) const;
+
+    std::uint64_t m_indexVersion = ~std::uint64_t{0};
+    std::uint64_t m_indexStamp = 0;
+    std::vector<std::uint64_t> m_indexGenerations;
+    std::vector<std::size_t> m_unindexed;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_byText;
+
 protected:
     void NotifyList(std::uint32_t number);
     void SortTimecodeActions();
     void Changed();
 
     std::vector<std::unique_ptr<CAction>> m_actions;
+    // Bumped with every change of m_actions.
+    std::uint64_t m_version = 0;
     CActionManager* m_manager;
     const CActionLinks* m_links;
     float m_activeTime = 0.0f;

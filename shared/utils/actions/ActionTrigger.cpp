@@ -81,6 +81,7 @@ void CActionTrigger::SetType(std::int32_t type)
     if (type == m_type)
         return;
     m_type = type;
+    Touch();
     switch (type) {
     case TriggerType::WeekdayAndTime:
         m_value = CArgument::CArgumentOfWeekdayAndTime(CWeekdayAndTime());
@@ -106,7 +107,11 @@ void CActionTrigger::SetType(std::int32_t type)
     }
 }
 
-void CActionTrigger::SetFlank(std::int32_t flank) { m_flank = flank; }
+void CActionTrigger::SetFlank(std::int32_t flank)
+{
+    m_flank = flank;
+    Touch();
+}
 
 void CActionTrigger::SetValue(const CArgument& value)
 {
@@ -115,8 +120,10 @@ void CActionTrigger::SetValue(const CArgument& value)
          m_sourceKind == ActionlistSource::DashboardPlaybackButton) &&
         copy.GetKind() == ArgumentKind::Unsigned && copy.GetUnsigned() >= 8)
         copy.SetUnsigned(7);
-    if (CArgument::Differs(copy, m_value))
+    if (CArgument::Differs(copy, m_value)) {
         m_value = copy;
+        Touch();
+    }
 }
 
 std::int32_t CActionTrigger::AllowedType(std::int32_t sourceKind, std::int32_t type)
@@ -147,6 +154,7 @@ void CActionTrigger::SetDateAndTime(const CDateAndTime& dateAndTime)
     m_type = TriggerType::DateAndTime;
     m_flank = TriggerFlank::Down;
     m_value = CArgument::CArgumentOfDateAndTime(dateAndTime);
+    Touch();
 }
 
 void CActionTrigger::SetWeekdayAndTime(const CWeekdayAndTime& weekdayAndTime)
@@ -154,6 +162,7 @@ void CActionTrigger::SetWeekdayAndTime(const CWeekdayAndTime& weekdayAndTime)
     m_type = TriggerType::WeekdayAndTime;
     m_flank = TriggerFlank::Down;
     m_value = CArgument::CArgumentOfWeekdayAndTime(weekdayAndTime);
+    Touch();
 }
 
 void CActionTrigger::SetMidiAddress(const CMidiKey& key)
@@ -161,6 +170,7 @@ void CActionTrigger::SetMidiAddress(const CMidiKey& key)
     m_type = TriggerType::Message;
     m_flank = TriggerFlank::Down;
     m_value = CArgument::CArgumentOfMidiAddress(key);
+    Touch();
 }
 
 void CActionTrigger::SetTimecode(const CTimecode& timecode)
@@ -168,6 +178,7 @@ void CActionTrigger::SetTimecode(const CTimecode& timecode)
     m_type = TriggerType::TC;
     m_flank = TriggerFlank::Change;
     m_value = CArgument::CArgumentOfTimecode(timecode);
+    Touch();
 }
 
 bool CActionTrigger::Matches(const CBaseActionTrigger& event)
@@ -253,6 +264,7 @@ void CActionTrigger::ReadXml(const TiXmlElement* element)
 
 void CActionTrigger::ReadValueText(const char* text)
 {
+    Touch();
     if (HoldsNumber(m_type)) {
         if (std::strcmp(text, "-") == 0)
             return;

@@ -19,9 +19,21 @@ public:
     CBaseActionTrigger& operator=(const CBaseActionTrigger&) = default;
     virtual ~CBaseActionTrigger() = default;
 
-    virtual void SetType(std::int32_t type) { m_type = type; }
-    virtual void SetFlank(std::int32_t flank) { m_flank = flank; }
-    virtual void SetValue(const CArgument& value) { m_value = value; }
+    virtual void SetType(std::int32_t type)
+    {
+        m_type = type;
+        Touch();
+    }
+    virtual void SetFlank(std::int32_t flank)
+    {
+        m_flank = flank;
+        Touch();
+    }
+    virtual void SetValue(const CArgument& value)
+    {
+        m_value = value;
+        Touch();
+    }
     virtual void SetSpecifier(const CArgument& specifier) { m_specifier = specifier; }
 
     std::int32_t GetType() const { return m_type; }
@@ -35,9 +47,22 @@ public:
     // Type, flank or value differ; the specifier takes no part.
     bool Differs(const CBaseActionTrigger& other) const;
 
+    // A number no other trigger's type, flank and value have had: it changes
+    // with each change of them, and a copy takes its original's. So an index
+    // of triggers can tell it is still right without comparing them.
+    std::uint64_t GetGeneration() const { return m_generation; }
+    // The number the latest change of any trigger took.
+    static std::uint64_t LatestGeneration();
+
 protected:
+    // Each change of type, flank or value calls this.
+    void Touch();
+
     std::int32_t m_type = TriggerType::Unsigned;
     std::int32_t m_flank = TriggerFlank::Down;
     CArgument m_value;
     CArgument m_specifier;
+
+private:
+    std::uint64_t m_generation = 0;
 };

@@ -1,4 +1,5 @@
-// Actionlists: the identifier against the event's specifier, enabling,
+// Actionlists: text events against a scan of every trigger, the identifier
+// against the event's specifier, enabling,
 // learning (also by MIDI channel), action labels, the stable order of
 // timecode lists, pages and the "actionlist" element with its older forms.
 #include "engine/actions/Actionlist.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,3 +216,138 @@ TEST_F(ActionlistTest, PageChangesReportAndReachTheTouchPanel)
 }
 
 } // namespace
+
+namespace {
+
+// The labels of the actions the log says ran since `from` lines, in order.
+std::vector<std::string> RanSince(const LogCapture& log, size_t& from)
+{
+    const std::vector<std::string> lines = log.Lines();
+    std::vector<std::string> ran;
+    const std::string mark = "Executing Action \"";
+    for (; from < lines.size(); ++from) {
+        const size_t at = lines[from].find(mark);
+        if (at != std::string::npos) {
+            const size_t begin = at + mark.size();
+            ran.push_back(lines[from].substr(begin, lines[from].find('"', begin) - begin));
+        }
+    }
+    return ran;
+}
+
+// What a plain scan of the list picks for the event: every action, in
+// order, whose trigger matches it.
+std::vector<std::string> ScanPicks(const CActionlist* list, const CActionTrigger& event)
+{
+    std::vector<std::string> picks;
+    for (std::uint32_t i = 0; i < list->GetActionCount(); ++i) {
+        const CAction* action = list->GetAction(static_cast<std::int32_t>(i));
+        CActionTrigger trigger = action->GetTrigger();
+        if (trigger.Matches(event))
+            picks.push_back(action->GetLabel());
+    }
+    return picks;
+}
+
+} // namespace
+
+// A text event goes straight to the actions waiting for its text (and those
+// waiting for no text); what runs, and in which order, is what a scan of
+// every trigger picks, across triggers retyped and retexted, actions moved,
+// removed and added between events.
+TEST_F(ActionlistTest, TextEventsRunWhatAScanOfEveryTriggerPicks)
+{
+    CActionlist* list = List(6);
+    const std::vector<std::string> texts = {"/a", "/b", "/c", "/d"};
+    const std::vector<std::int32_t> types = {TriggerType::String,   TriggerType::String, TriggerType::String,
+                                             TriggerType::Receiving, TriggerType::Sunrise, TriggerType::Unsigned};
+    const std::vector<std::int32_t> flanks = {TriggerFlank::Down, TriggerFlank::Down, TriggerFlank::Up};
+    std::mt19937 random(11);
+    auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
+    int made = 0;
+    auto retrigger = [&](CAction* action) {
+        const std::int32_t type = types[pick(types.size())];
+        const CArgument value = type == TriggerType::Unsigned ? CArgument::CArgumentOfUnsigned(1)
+                                                              : CArgument::CArgumentOfString(texts[pick(texts.size())]);
+        action->SetTrigger(TriggerOf(type, flanks[pick(flanks.size())], value), pick(2) == 0);
+    };
+    auto add = [&] {
+        CAction* action = list->AddAction(16, static_cast<std::int32_t>(pick(list->GetActionCount() + 1)), true);
+        action->SetLabel("N" + std::to_string(made++));
+        retrigger(action);
+    };
+    for (int i = 0; i < 40; ++i)
+        add();
+
+    size_t seen = 0;
+    for (int round = 0; round < 400; ++round) {
+        const CActionTrigger event = Event(round % 7 == 0 ? TriggerType::Sunrise : TriggerType::String,
+                                           flanks[pick(flanks.size())],
+                                           CArgument::CArgumentOfString(texts[pick(texts.size())]));
+        const std::vector<std::string> expected = ScanPicks(list, event);
+        rig.manager.Trigger(6, event, CArgument(), 0);
+        ASSERT_EQ(RanSince(log, seen), expected) << "round " << round;
+        switch (pick(5)) {
+        case 0:
+            list->MoveAction(list->GetAction(static_cast<std::int32_t>(pick(list->GetActionCount()))),
+                             pick(2) == 0 ? 1 : -1);
+            break;
+        case 1:
+            if (list->GetActionCount() > 20)
+                list->RemoveAction(list->GetAction(static_cast<std::int32_t>(pick(list->GetActionCount()))));
+            break;
+        case 2:
+            add();
+            break;
+        default:
+            retrigger(list->GetAction(static_cast<std::int32_t>(pick(list->GetActionCount()))));
+            break;
+        }
+    }
+}
+
+// While an event runs, a task that retexts, moves or removes a later action
+// is heard at once, as the walk over every action heard it.
+TEST_F(ActionlistTest, ATaskChangingTheListWhileATextRunsIsHeardAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CActionlist*, CAction* b, CAction* c)> change;
+        std::vector<std::string> ran;
+    };
+    const std::vector<Case> cases = {
+        {"later action retexted",
+         [](CActionlist*, CAction* b, CAction*) { b->SetTriggerValue(CArgument::CArgumentOfString("/x")); },
+         {"R", "B", "C"}},
+        {"later action moved before another", [](CActionlist* list, CAction*, CAction* c) { list->MoveAction(c, -1); },
+         {"R", "C"}},
+        {"later action removed", [](CActionlist* list, CAction*, CAction* c) { list->RemoveAction(c); }, {"R"}},
+        {"nothing", [](CActionlist*, CAction*, CAction*) {}, {"R", "C"}},
+    };
+    for (const Case& test : cases) {
+        CActionlist* list = List(6);
+        CAction* r = rig.AddAction(list);
+        r->SetLabel("R");
+        r->AddTask(TaskKind::Programmer, -1, true)->SetFeature(TaskFeature::ReleaseAll);
+        CAction* b = rig.AddAction(list);
+        b->SetLabel("B");
+        CAction* c = rig.AddAction(list);
+        c->SetLabel("C");
+        r->SetTrigger(TriggerOf(TriggerType::String, TriggerFlank::Down, CArgument::CArgumentOfString("/x")), true);
+        b->SetTrigger(TriggerOf(TriggerType::String, TriggerFlank::Down, CArgument::CArgumentOfString("/y")), true);
+        c->SetTrigger(TriggerOf(TriggerType::String, TriggerFlank::Down, CArgument::CArgumentOfString("/x")), true);
+        bool once = true;
+        rig.onRelease = [&] {
+            if (once)
+                test.change(list, b, c);
+            once = false;
+        };
+        size_t seen = log.Lines().size();
+        rig.manager.Trigger(6, Event(TriggerType::String, TriggerFlank::Down, CArgument::CArgumentOfString("/x")),
+                            CArgument(), 0);
+        EXPECT_EQ(RanSince(log, seen), test.ran) << test.name;
+        rig.onRelease = nullptr;
+        rig.manager.Remove(list);
+    }
+}
