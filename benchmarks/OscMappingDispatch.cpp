@@ -18,8 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +84,36 @@ public:
     }
 };
 
+// A destination that listens, as a remote surface does, and drops what it gets.
+class Listener
+{
+public:
+    explicit Listener(uint16_t port) : m_fd(::socket(AF_INET, SOCK_DGRAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_bound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Listener() { ::close(m_fd); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    bool IsBound() const { return m_bound; }
+    int Drain()
+    {
+        char buffer[2048];
+        int count = 0;
+        while (::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+            ++count;
+        return count;
+    }
+
+private:
+    int m_fd;
+    bool m_bound = false;
+};
+
 class Drop : public CBatchReceiver
 {
 public:
@@ -101,7 +136,13 @@ void FaderMessagesThroughTheMapping(benchmark::State& state)
         Drop drop;
         engine.SetProxy(&drop);
         COptions& options = *built;
+        std::vector<std::unique_ptr<Listener>> listeners;
         for (int i = 0; i < kDestinations; ++i) {
+            listeners.push_back(std::make_unique<Listener>(static_cast<uint16_t>(39001 + i)));
+            if (!listeners.back()->IsBound()) {
+                state.SkipWithError("a destination port is taken");
+                return;
+            }
             CIpAddress destination;
             destination.SetHostOrder(0x7F000001u);
             destination.SetPort(static_cast<uint16_t>(39001 + i));
@@ -117,6 +158,7 @@ void FaderMessagesThroughTheMapping(benchmark::State& state)
             events.push_back(event);
         }
         int64_t step = 0;
+        int64_t received = 0;
         for (auto _ : state) {
             for (int m = 0; m < kMessagesPerTick; ++m, ++step) {
                 const float level = static_cast<float>(step % 200) / 200.0f;
@@ -126,9 +168,13 @@ void FaderMessagesThroughTheMapping(benchmark::State& state)
             mapping.Tick(1.0 / 40.0);
             state.PauseTiming();
             engine.DeliverToProxy();
+            for (const auto& listener : listeners)
+                received += listener->Drain();
             state.ResumeTiming();
         }
         state.counters["messages per tick"] = kMessagesPerTick;
+        state.counters["datagrams per tick"] =
+            benchmark::Counter(static_cast<double>(received) / static_cast<double>(state.iterations()));
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
