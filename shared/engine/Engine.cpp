@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/Scheduler.h"
 #include "engine/actions/ActionManagerSlot.h"
+#include "engine/actions/OscMappingSlot.h"
 #include "engine/astronomic/AstronomicClockSlot.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
@@ -151,7 +152,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeTouchSlot,
     MakeAstronomicClockSlot,
     MakeCommandLinePart,
-    nullptr, // OscMapping
+    MakeOscMappingSlot,
     nullptr, // Dumper
     nullptr, // AudioInManager
 };

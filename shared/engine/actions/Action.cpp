@@ -7,6 +7,19 @@
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/ActionTaskAction.h"
 #include "engine/actions/ActionTaskActionlist.h"
+#include "engine/actions/ActionTaskDashboardBank.h"
+#include "engine/actions/ActionTaskDashboardCommand.h"
+#include "engine/actions/ActionTaskDashboardFixtureGrid.h"
+#include "engine/actions/ActionTaskDashboardGroupGrid.h"
+#include "engine/actions/ActionTaskDashboardMaster.h"
+#include "engine/actions/ActionTaskDashboardMenu.h"
+#include "engine/actions/ActionTaskDashboardPaletteGrid.h"
+#include "engine/actions/ActionTaskDashboardPlayback.h"
+#include "engine/actions/ActionTaskDashboardPlaybackButtonGrid.h"
+#include "engine/actions/ActionTaskDashboardPlaybackFaderGrid.h"
+#include "engine/actions/ActionTaskDashboardProgrammer.h"
+#include "engine/actions/ActionTaskDashboardSelection.h"
+#include "engine/actions/ActionTaskDashboardTempo.h"
 #include "engine/actions/ActionTaskGroup.h"
 #include "engine/actions/ActionTaskGpi.h"
 #include "engine/actions/ActionTaskGpo.h"
@@ -279,6 +292,35 @@ std::unique_ptr<CActionTask> CAction::CreateTask(std::int32_t kind)
         return std::make_unique<CActionTaskOsc>(this, type);
     case CActionTaskUdp::kKind:
         return std::make_unique<CActionTaskUdp>(this, type);
+    case CActionTaskDashboardPlayback::kKindFader:
+    case CActionTaskDashboardPlayback::kKindButton:
+    case CActionTaskDashboardPlayback::kKindGlobal:
+        return std::make_unique<CActionTaskDashboardPlayback>(this, type, kind);
+    case CActionTaskDashboardPlaybackFaderGrid::kKind:
+        return std::make_unique<CActionTaskDashboardPlaybackFaderGrid>(this, type);
+    case CActionTaskDashboardPlaybackButtonGrid::kKind:
+        return std::make_unique<CActionTaskDashboardPlaybackButtonGrid>(this, type);
+    case CActionTaskDashboardBank::kKindFader:
+    case CActionTaskDashboardBank::kKindButton:
+        return std::make_unique<CActionTaskDashboardBank>(this, type, kind);
+    case CActionTaskDashboardMaster::kKind:
+        return std::make_unique<CActionTaskDashboardMaster>(this, type);
+    case CActionTaskDashboardTempo::kKind:
+        return std::make_unique<CActionTaskDashboardTempo>(this, type);
+    case CActionTaskDashboardSelection::kKind:
+        return std::make_unique<CActionTaskDashboardSelection>(this, type);
+    case CActionTaskDashboardProgrammer::kKind:
+        return std::make_unique<CActionTaskDashboardProgrammer>(this, type);
+    case CActionTaskDashboardCommand::kKind:
+        return std::make_unique<CActionTaskDashboardCommand>(this, type);
+    case CActionTaskDashboardMenu::kKind:
+        return std::make_unique<CActionTaskDashboardMenu>(this, type);
+    case CActionTaskDashboardGroupGrid::kKind:
+        return std::make_unique<CActionTaskDashboardGroupGrid>(this, type);
+    case CActionTaskDashboardFixtureGrid::kKind:
+        return std::make_unique<CActionTaskDashboardFixtureGrid>(this, type);
+    case CActionTaskDashboardPaletteGrid::kKind:
+        return std::make_unique<CActionTaskDashboardPaletteGrid>(this, type);
     default:
         // The classes of the other kinds are not part of the program yet.
         return nullptr;

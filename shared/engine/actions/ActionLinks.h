@@ -7,6 +7,7 @@ class CActionManager;
 class CActionTrigger;
 class CArgument;
 class CDateAndTime;
+class CEngine;
 class CEnginePart;
 class CFixtureLookup;
 class CGroupManager;
@@ -50,6 +51,9 @@ struct CActionLinks
     CTempoClock* tempo = nullptr;
     // The connected controllers, for the controller tasks.
     CVessaLink* controllers = nullptr;
+    // The engine, through which the dashboard tasks find their dashboard
+    // at every run (none while the engine closes).
+    CEngine* engine = nullptr;
 
     // The MIDI devices' actionlists and the built-in OSC mapping: offered
     // every event after the show's own lists, in that order, and asked

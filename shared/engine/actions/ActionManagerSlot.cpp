@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
 #include "engine/actions/Actionlist.h"
+#include "engine/actions/OscMapping.h"
 #include "engine/cues/CueManager.h"
 #include "engine/dashboards/TempoClock.h"
 #include "engine/files/FileManager.h"
@@ -121,8 +122,16 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         links.controllers = CVessaLink::Of(engine);
         links.osc = engine.GetOscManager();
         links.udp = engine.GetUdpManager();
-        // The OSC mapping, the playback manager and the selections of show
-        // control are not part of the program yet: their links stay empty.
+        links.engine = &engine;
+        // The built-in OSC mapping hears every event after the show's lists
+        // and the MIDI devices.
+        if (COscMapping* mapping = engine.GetOscMapping()) {
+            links.oscDispatch = [mapping](std::int32_t sourceKind, const CActionTrigger& trigger,
+                                          const CArgument& value) { mapping->Dispatch(sourceKind, trigger, value); };
+            links.oscListens = [mapping](std::int32_t sourceKind) { return mapping->Listens(sourceKind); };
+        }
+        // The playback manager and the selections of show control are not
+        // part of the program yet: their links stay empty.
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {

@@ -262,6 +262,7 @@ void COptions::Reset()
     m_inputEnabled.fill(true);
     m_inputNetworks.clear();
     ++m_inputGateGeneration;
+    m_oscMapping = true;
     m_latitude = 52.22f;
     m_longitude = 4.53f;
     m_utc = 2;
@@ -949,6 +950,11 @@ void COptions::ReadTextElement(const TiXmlElement* element)
             m_host.setSoundsEnabled(m_enableSounds);
     } else if (name == "enable_keyboard") {
         m_enableKeyboard = IsOn(text);
+    } else if (name == "osc_mapping") {
+        if (IsOn(text) || CompareNoCase(text, "off") == 0)
+            m_oscMapping = IsOn(text);
+        else
+            LogIgnored("osc_mapping", text);
     } else if (name == "check_updates") {
         m_checkUpdates = IsOn(text);
     } else if (name == "auto_save") {
@@ -1291,6 +1297,7 @@ void COptions::BuildXml(TiXmlElement* options) const
     WriteForwardListXml(options, "forward_osc", m_oscForward, m_forwardOsc);
     WriteForwardListXml(options, "forward_udp", m_udpForward, m_forwardUdp);
     WriteInputGateXml(options);
+    AddTextChild(options, "osc_mapping", OnOff(m_oscMapping));
 }
 
 void COptions::WriteMidiXml(TiXmlElement* options) const
@@ -1347,6 +1354,14 @@ void COptions::SetInputEnabled(ENetworkInput input, bool enabled)
         return;
     m_inputEnabled[index] = enabled;
     ++m_inputGateGeneration;
+    MarkModified();
+}
+
+void COptions::SetOscMapping(bool on)
+{
+    if (m_oscMapping == on)
+        return;
+    m_oscMapping = on;
     MarkModified();
 }
 

@@ -140,6 +140,11 @@ public:
     void ApplyInputGate(ENetworkInput input, CInputGate& gate) const;
     static constexpr std::size_t kMaxInputNetworks = 256;
 
+    // The built-in OSC remote mapping ("osc_mapping", on by default): off,
+    // OSC messages work no dashboard and no dashboard change is sent out.
+    void SetOscMapping(bool on);
+    bool GetOscMapping() const { return m_oscMapping; }
+
     std::string GetShowFile() const { return m_showFile; }
     std::string GetLanguage() const { return m_language; }
     std::string GetUrlSyncServer() const { return m_urlSyncServer; }
@@ -271,6 +276,7 @@ private:
     std::array<bool, static_cast<std::size_t>(ENetworkInput::Count)> m_inputEnabled{true, true, true};
     std::vector<CInputGate::Network> m_inputNetworks;
     std::uint32_t m_inputGateGeneration = 0;
+    bool m_oscMapping = true;
     // The last write failed.
     bool m_saveFailing = false;
     // Why the file could not be read at the last load; empty when it was read

@@ -27,7 +27,7 @@ const Strings kChildOrder = {
     "release",          "wait",          "delay",             "fade_in",
     "fade_out",         "latitude",      "longitude",         "utc",
     "action_source",    "action_task_type", "action_touch_screen_type", "pattern_type",
-    "forward_osc",      "forward_udp",   "input_gate",
+    "forward_osc",      "forward_udp",   "input_gate",       "osc_mapping",
 };
 
 void WriteText(const std::string& path, const std::string& text)

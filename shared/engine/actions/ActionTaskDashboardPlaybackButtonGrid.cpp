@@ -1,0 +1,32 @@
+#include "engine/actions/ActionTaskDashboardPlaybackButtonGrid.h"
+
+#include "engine/Engine.h"
+#include "engine/actions/DashboardTaskRules.h"
+#include "engine/dashboards/DashboardPlaybackButtonGrid.h"
+#include "utils/argument/Argument.h"
+
+using namespace DashboardTaskRules;
+
+CActionTaskDashboardPlaybackButtonGrid::CActionTaskDashboardPlaybackButtonGrid(CAction* action, std::int32_t objectType)
+    : CActionTask(action, objectType, kKind)
+{
+    ResetArguments();
+}
+
+void CActionTaskDashboardPlaybackButtonGrid::DefaultArguments(CArgument& argument1, CArgument& argument2)
+{
+    argument1 = CArgument();
+    argument2 = CArgument();
+}
+
+void CActionTaskDashboardPlaybackButtonGrid::Run(const CArgument& value, std::int32_t)
+{
+    if (GetFeature() != kButtonSecundair)
+        return;
+    CEngine* engine = EngineOf(Links());
+    CDashboardPlaybackButtonGrid* grid = engine ? engine->GetDashboardPlaybackButtonGrid() : nullptr;
+    const CArgument& identifier = GetIdentifier();
+    if (!grid || identifier.GetKind() != ArgumentKind::Unsigned || identifier.GetUnsigned() > 1000)
+        return;
+    grid->SetPressed(static_cast<std::int32_t>(identifier.GetUnsigned()), PressOf(value, false));
+}
