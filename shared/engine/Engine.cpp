@@ -8,6 +8,7 @@
 #include "engine/Scheduler.h"
 #include "engine/actions/ActionManagerSlot.h"
 #include "engine/astronomic/AstronomicClockSlot.h"
+#include "engine/audio/AudioInManagerSlot.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -153,7 +154,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeCommandLinePart,
     nullptr, // OscMapping
     nullptr, // Dumper
-    nullptr, // AudioInManager
+    MakeAudioInManagerSlot,
 };
 static_assert(std::size(kPartMakers) == kPartSlotCount, "one maker entry per slot, in slot order");
 
