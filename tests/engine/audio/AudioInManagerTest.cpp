@@ -3,8 +3,11 @@
 #include "../RecordingParent.h"
 #include "AudioInputRig.h"
 #include "engine/Macro.h"
+#include "../TestEngineParts.h"
 #include "engine/audio/AudioInManager.h"
 #include "engine/options/Options.h"
+#include "engine/patterns/PatternManager.h"
+#include "engine/patterns/PatternPage.h"
 #include "engine/options/OptionsHost.h"
 #include "support/RunCommand.h"
 #include "support/SourcePaths.h"
@@ -276,6 +279,31 @@ TEST_F(AudioInTest, WithoutAStreamTheSpectrumStaysSilent)
     audio.DrawSpectrum(image);
     for (uint32_t x = 0; x < 8; ++x)
         EXPECT_EQ(image.GetPixelXY(x, 3), CColourRgba(0, 0, 0, 255));
+}
+
+// The equalizer pattern draws through the engine's audio-input slot: the
+// program's part sits there, and the pattern pages the library makes once
+// the engine stands hand it to their patterns.
+TEST_F(AudioInTest, TheProgramsAudioInputIsInItsSlotAndReachesThePatternPages)
+{
+    enginetest::TestEngine engine(
+        [](EPartSlot slot, CEngine& owner) {
+            return slot == EPartSlot::AudioInManager || slot == EPartSlot::PatternManager
+                       ? enginetest::TestEngine::MakeProgramPart(slot, owner)
+                       : CPartSlot{};
+        },
+        false);
+    CAudioInManager* audio = engine.GetAudioInManager();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(engine.GetSlotPart(EPartSlot::AudioInManager), audio);
+    CPatternManager* patterns = engine.GetPatternManager();
+    ASSERT_NE(patterns, nullptr);
+    patterns->ResetToDefault();
+    ASSERT_NE(patterns->GetPage(0), nullptr);
+    EXPECT_EQ(patterns->GetPage(0)->GetAudioIn(), audio);
+    // Every tick recomputes the spectrum; with no stream it stays silent.
+    engine.RunTick();
+    EXPECT_EQ(audio->GetSpectrum(), SpectrumBins{});
 }
 
 } // namespace
