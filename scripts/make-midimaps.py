@@ -7,11 +7,12 @@ The folder defaults to resources/midimaps beside this script. The maps are
 generic, for any controller that sends on MIDI channel 1 (channel 0 in the
 files):
 
-- "Generic 8 Faders": controller changes 1 to 8 move the first level of
+- "Generic 8 Faders": controller changes 1 to 8 set the intensity of
   playback faders 1 to 8.
-- "Generic 8 Buttons": notes 36 to 43 press the first button of playbacks 1
-  to 8; every press and release is echoed as the same note, so a pad with a
-  light shows that it is held.
+- "Generic 8 Buttons": notes 36 to 43 press and release the first button of
+  the eight playbacks the button-bank dashboard shows; every press and
+  release is echoed as the same note, so a pad with a light shows that it is
+  held.
 
 Running the script again gives the same bytes.
 """
@@ -56,7 +57,7 @@ def document(label, list_label, actions):
 def faders():
     actions = []
     for n in range(8):
-        tasks = ["<task type=\"Playback Fader\"%s feature=\"LevelPrimair\" function=\"Control\" />"
+        tasks = ["<task type=\"Playback Fader\"%s feature=\"Intensity\" function=\"Control\" />"
                  % identifier(n)]
         actions.append(action("Fader %d" % (n + 1), CONTROL_CHANGE, n + 1, tasks))
     return document("Generic 8 Faders", "Faders", actions)
@@ -66,7 +67,7 @@ def buttons():
     actions = []
     for n in range(8):
         note = 36 + n
-        tasks = ["<task type=\"Playback Button\"%s feature=\"ButtonPrimair\" function=\"Control\" />"
+        tasks = ["<task type=\"Dashboard Playback Button\"%s feature=\"ButtonPrimair\" function=\"Control\" />"
                  % identifier(n),
                  "<task type=\"MIDI\" feature=\"Send\" function=\"Control\">"
                  "<argument type=\"MIDI Address\">%s</argument></task>" % escape(key(NOTE_ON, note))]

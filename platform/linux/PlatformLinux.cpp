@@ -301,6 +301,11 @@ void CPlatformLinux::OpenUrl(const std::string& url)
 
 int CPlatformLinux::RunCommand(const std::string& commandLine)
 {
+    return StartProgram(commandLine);
+}
+
+int CPlatformLinux::StartProgram(const std::string& commandLine)
+{
     std::vector<std::string> words;
     if (!SplitCommandLine(commandLine, words))
     {

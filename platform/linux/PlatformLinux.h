@@ -25,6 +25,8 @@ public:
     // is started and the call returns at once: 0 when it started, -1 when the
     // text was refused or the start failed.
     int RunCommand(const std::string& commandLine) override;
+    // The same for callers that hold no platform layer (the engine's tasks).
+    static int StartProgram(const std::string& commandLine);
 
     // The path of the running executable, empty when the system does not tell.
     static std::string GetOwnExecutablePath();

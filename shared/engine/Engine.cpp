@@ -9,6 +9,7 @@
 #include "engine/actions/ActionManagerSlot.h"
 #include "engine/actions/OscMappingSlot.h"
 #include "engine/astronomic/AstronomicClockSlot.h"
+#include "engine/audio/AudioInManagerSlot.h"
 #include "engine/files/FileParts.h"
 #include "engine/commandline/CommandLineSlot.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -154,7 +155,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeCommandLinePart,
     MakeOscMappingSlot,
     nullptr, // Dumper
-    nullptr, // AudioInManager
+    MakeAudioInManagerSlot,
 };
 static_assert(std::size(kPartMakers) == kPartSlotCount, "one maker entry per slot, in slot order");
 

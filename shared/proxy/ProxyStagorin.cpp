@@ -4,6 +4,7 @@
 #include "engine/Macro.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/astronomic/PrxAstronomicSlot.h"
+#include "proxy/audio/PrxAudioInSlot.h"
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 
@@ -21,7 +22,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // VessaManager
     nullptr, // FirmwareManager
     nullptr, // BackupManager
-    nullptr, // AudioInManager
+    MakeAudioInManagerProxySlot,
     nullptr, // PatternManager
     MakeAstronomicClockProxySlot,
     MakeDashboardCommandProxySlot,

@@ -27,6 +27,10 @@
 #include "engine/actions/ActionTaskDmx.h"
 #include "engine/actions/ActionTaskMidi.h"
 #include "engine/actions/ActionTaskOsc.h"
+#include "engine/actions/ActionTaskPalette.h"
+#include "engine/actions/ActionTaskPattern.h"
+#include "engine/actions/ActionTaskPlayback.h"
+#include "engine/actions/ActionTaskSpecial.h"
 #include "engine/actions/ActionTaskSerialPort.h"
 #include "engine/actions/ActionTaskProgrammer.h"
 #include "engine/actions/ActionTaskTempo.h"
@@ -321,6 +325,15 @@ std::unique_ptr<CActionTask> CAction::CreateTask(std::int32_t kind)
         return std::make_unique<CActionTaskDashboardFixtureGrid>(this, type);
     case CActionTaskDashboardPaletteGrid::kKind:
         return std::make_unique<CActionTaskDashboardPaletteGrid>(this, type);
+    case CActionTaskPlayback::kFaderKind:
+    case CActionTaskPlayback::kButtonKind:
+        return std::make_unique<CActionTaskPlayback>(this, type, kind);
+    case CActionTaskPalette::kKind:
+        return std::make_unique<CActionTaskPalette>(this, type);
+    case CActionTaskPattern::kKind:
+        return std::make_unique<CActionTaskPattern>(this, type);
+    case CActionTaskSpecial::kKind:
+        return std::make_unique<CActionTaskSpecial>(this, type);
     default:
         // The classes of the other kinds are not part of the program yet.
         return nullptr;

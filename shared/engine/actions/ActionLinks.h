@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CActionlist;
 class CActionManager;
@@ -14,6 +15,9 @@ class CGroupManager;
 class CIpAddress;
 class CMidiManager;
 class COscManager;
+class CPaletteListLink;
+class CPatternManager;
+class CPlaybackManager;
 class CProgrammer;
 class CSelectionFixture;
 class CTempoClock;
@@ -54,6 +58,19 @@ struct CActionLinks
     // The engine, through which the dashboard tasks find their dashboard
     // at every run (none while the engine closes).
     CEngine* engine = nullptr;
+    // The playbacks, the palettes and the pattern library of the show-object
+    // tasks.
+    CPlaybackManager* playbacks = nullptr;
+    CPaletteListLink* palettes = nullptr;
+    CPatternManager* patterns = nullptr;
+    // The data folder: the only place a task may point a pattern's media at.
+    std::string dataDirectory;
+
+    // Whether the options let the "Run Program" task start programs (off by
+    // default), and the runner that starts one without a shell and without
+    // waiting for it. The task calls the runner off the engine thread.
+    std::function<bool()> runProgramAllowed;
+    std::function<void(const std::string& commandLine)> runProgram;
 
     // The MIDI devices' actionlists and the built-in OSC mapping: offered
     // every event after the show's own lists, in that order, and asked

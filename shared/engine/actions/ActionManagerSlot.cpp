@@ -14,9 +14,14 @@
 #include "engine/network/OscManager.h"
 #include "engine/network/TouchManager.h"
 #include "engine/network/UdpManager.h"
+#include "engine/options/Options.h"
+#include "engine/patterns/PatternManager.h"
+#include "engine/playbacks/PlaybackManager.h"
+#include "engine/programmer/ProgrammerLinks.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "engine/vessa/VessaLink.h"
+#include "linux/PlatformLinux.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/time/Clock.h"
 #include "utils/time/WeekdayAndTime.h"
@@ -130,8 +135,18 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
                                           const CArgument& value) { mapping->Dispatch(sourceKind, trigger, value); };
             links.oscListens = [mapping](std::int32_t sourceKind) { return mapping->Listens(sourceKind); };
         }
-        // The playback manager and the selections of show control are not
-        // part of the program yet: their links stay empty.
+        if (CPlaybackManager* playbacks = engine.GetPlaybackManager()) {
+            links.playbacks = playbacks;
+            links.releaseAllPlaybacks = [playbacks] { playbacks->ReleaseAll(); };
+        }
+        links.palettes = dynamic_cast<CPaletteListLink*>(engine.GetSlotPart(EPartSlot::PaletteManager));
+        links.patterns = engine.GetPatternManager();
+        links.dataDirectory = engine.GetHost().options.dataDirectory;
+        if (COptions* options = engine.GetOptionsPart())
+            links.runProgramAllowed = [options] { return options->GetRunProgramEnabled(); };
+        links.runProgram = [](const std::string& commandLine) { CPlatformLinux::StartProgram(commandLine); };
+        // The selections of show control are not part of the program yet:
+        // their links stay empty.
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {

@@ -229,6 +229,7 @@ void COptions::Reset()
     m_showFile = JoinPath(m_host.dataDirectory, "show01.xml");
     m_bindIp = FormatIpAddress(m_host.localAddress);
     m_enableKeyboard = true;
+    m_runProgramEnabled = false;
     m_checkData = true;
     m_bindIpOverride = false;
     m_udpPort = 7000;
@@ -331,6 +332,11 @@ void COptions::SetLanguage(const std::string& name)
         m_host.setLanguage(name);
     SendNotification(NOTIFY_LANGUAGE);
     MarkModified();
+}
+
+void COptions::SetRunProgramEnabled(bool enable)
+{
+    Store(m_runProgramEnabled, enable, NOTIFY_UNKNOWN);
 }
 
 void COptions::SetEnableKeyboard(bool enable)
@@ -955,6 +961,8 @@ void COptions::ReadTextElement(const TiXmlElement* element)
             m_oscMapping = IsOn(text);
         else
             LogIgnored("osc_mapping", text);
+    } else if (name == "enable_run_program") {
+        m_runProgramEnabled = IsOn(text);
     } else if (name == "check_updates") {
         m_checkUpdates = IsOn(text);
     } else if (name == "auto_save") {
@@ -1298,6 +1306,7 @@ void COptions::BuildXml(TiXmlElement* options) const
     WriteForwardListXml(options, "forward_udp", m_udpForward, m_forwardUdp);
     WriteInputGateXml(options);
     AddTextChild(options, "osc_mapping", OnOff(m_oscMapping));
+    AddTextChild(options, "enable_run_program", OnOff(m_runProgramEnabled));
 }
 
 void COptions::WriteMidiXml(TiXmlElement* options) const

@@ -151,6 +151,10 @@ public:
     std::string GetBindIp() const { return m_bindIp; }
     bool GetBindIpOverride() const { return m_bindIpOverride; }
     bool GetEnableKeyboard() const { return m_enableKeyboard; }
+    // Whether "Run Program" tasks may start programs: off unless the file
+    // says "on", since show files and MIDI maps come from anywhere.
+    bool GetRunProgramEnabled() const { return m_runProgramEnabled; }
+    void SetRunProgramEnabled(bool enable);
     bool GetCheckData() const { return m_checkData; }
     bool GetColourMixHtp() const { return m_colourMixHtp; }
     uint16_t GetUdpPort() const { return m_udpPort; }
@@ -238,6 +242,7 @@ private:
     std::string m_language = kDefaultLanguage;
     std::string m_bindIp;
     bool m_enableKeyboard = true;
+    bool m_runProgramEnabled = false;
     bool m_checkData = true;
     bool m_modified = false;
     bool m_colourMixHtp = true;

@@ -255,17 +255,17 @@ TEST_F(ActionTest, ElementTypeSetsFlankAndLabelAndActionElementRoundTrips)
 TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
 {
     TiXmlDocument document;
-    document.Parse("<action label=\"A\"><tasks><task type=\"Special\" feature=\"Send\"><argument type=\"String\">x"
+    document.Parse("<action label=\"A\"><tasks><task type=\"Dashboard Menu\" feature=\"Send\"><argument type=\"String\">x"
                    "</argument></task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\"/>"
-                   "<task type=\"Palette\" feature=\"Intensity\"/></tasks></action>");
+                   "<task type=\"Dashboard Command\" feature=\"Intensity\"/></tasks></action>");
     CAction* action = rig.AddAction(List(6));
     action->ReadXml(*document.RootElement(), 0);
     EXPECT_EQ(action->GetTaskCount(), 1u);
     TiXmlElement written("action");
     action->WriteXml(written);
-    EXPECT_NE(Print(written).find("<tasks><task type=\"Special\" feature=\"Send\"><argument type=\"String\">x</argument>"
+    EXPECT_NE(Print(written).find("<tasks><task type=\"Dashboard Menu\" feature=\"Send\"><argument type=\"String\">x</argument>"
                                   "</task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
-                                  "<task type=\"Palette\" feature=\"Intensity\" /></tasks>"),
+                                  "<task type=\"Dashboard Command\" feature=\"Intensity\" /></tasks>"),
               std::string::npos)
         << Print(written);
 }

@@ -321,7 +321,7 @@ TEST(Cue, ReadsWhatIsPresentAndSkipsSurplusStreams)
 TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
 {
     const std::string action = "<action label=\"Flash\"><tasks><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
-                               "<task type=\"Playback Fader\" feature=\"Go+\"><argument type=\"Unsigned\">4</argument>"
+                               "<task type=\"Dashboard Menu\" feature=\"Go+\"><argument type=\"Unsigned\">4</argument>"
                                "</task><task type=\"Programmer\" feature=\"Release All\" function=\"Set\" /></tasks></action>";
     CueRig rig;
     CCue* cue = rig.AddCue();
@@ -329,7 +329,7 @@ TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
     cue->ReadXml(document->RootElement());
     ASSERT_NE(cue->GetAction(), nullptr);
     EXPECT_EQ(cue->GetAction()->GetObjectType(), EObjectType::CueAction);
-    EXPECT_EQ(cue->GetAction()->GetTaskCount(), 2u) << "the playback task is kept, not built";
+    EXPECT_EQ(cue->GetAction()->GetTaskCount(), 2u) << "the dashboard task is kept, not built";
     EXPECT_EQ(cue->GetAction()->GetTask(0)->GetObjectType(), EObjectType::CueActionTask);
     const std::string written = Write(cue);
     EXPECT_NE(written.find(action), std::string::npos) << written;
@@ -344,10 +344,10 @@ TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
 
     // A task of a kind still unbuilt alone is enough to write the element.
     CCue* kept = rig.AddCue();
-    auto unbuilt = Parse("<cue><action label=\"\"><tasks><task type=\"Playback Fader\" /></tasks></action></cue>");
+    auto unbuilt = Parse("<cue><action label=\"\"><tasks><task type=\"Dashboard Menu\" /></tasks></action></cue>");
     kept->ReadXml(unbuilt->RootElement());
     EXPECT_EQ(kept->GetAction()->GetTaskCount(), 0u);
-    EXPECT_NE(Write(kept).find("<action label=\"\"><tasks><task type=\"Playback Fader\" /></tasks></action>"),
+    EXPECT_NE(Write(kept).find("<action label=\"\"><tasks><task type=\"Dashboard Menu\" /></tasks></action>"),
               std::string::npos);
 
     // Macros of the action (147) and its tasks (148) reach it through the

@@ -27,7 +27,8 @@ const Strings kChildOrder = {
     "release",          "wait",          "delay",             "fade_in",
     "fade_out",         "latitude",      "longitude",         "utc",
     "action_source",    "action_task_type", "action_touch_screen_type", "pattern_type",
-    "forward_osc",      "forward_udp",   "input_gate",       "osc_mapping",
+    "forward_osc",      "forward_udp",   "input_gate",        "osc_mapping",
+    "enable_run_program",
 };
 
 void WriteText(const std::string& path, const std::string& text)
@@ -140,6 +141,8 @@ TEST_F(OptionsFileTest, TheDefaultsAreWrittenInOrderAndWellFormed)
         {"action_task_type", "GPO"},
         {"action_touch_screen_type", "Button"},
         {"pattern_type", "Static Fill"},
+        // Programs from show files and MIDI maps start only when the desk's owner says so.
+        {"enable_run_program", "off"},
     };
     for (const Expected& e : texts)
         EXPECT_EQ(TextOf(element, e.name), e.text) << e.name;
@@ -172,6 +175,7 @@ TEST_F(OptionsFileTest, ChangedOptionsReadBackEqual)
     options.SetShowFile("/home/desk/shows/Gala & \"Friends\" <2>.xml");
     options.SetLanguage("Nederlands");
     options.SetEnableKeyboard(false);
+    options.SetRunProgramEnabled(true);
     options.SetCheckUpdates(false);
     options.SetAutoSave(false);
     options.SetCheckData(false);
@@ -225,6 +229,7 @@ TEST_F(OptionsFileTest, ChangedOptionsReadBackEqual)
     EXPECT_EQ(read.GetShowFile(), options.GetShowFile());
     EXPECT_EQ(read.GetLanguage(), "Nederlands");
     EXPECT_FALSE(read.GetEnableKeyboard());
+    EXPECT_TRUE(read.GetRunProgramEnabled());
     EXPECT_FALSE(read.GetCheckUpdates());
     EXPECT_FALSE(read.GetAutoSave());
     EXPECT_FALSE(read.GetCheckData());

@@ -1,0 +1,54 @@
+#include "engine/audio/Spectrum.h"
+
+#include "utils/colour/ColourRgba.h"
+#include "utils/image/BaseImage.h"
+
+#include <kissfft/kiss_fftr.h>
+
+#include <cmath>
+#include <cstdint>
+
+bool ComputeSpectrum(const SpectrumSamples& samples, SpectrumBins& spectrum)
+{
+    kiss_fftr_cfg configuration = kiss_fftr_alloc(static_cast<int>(kSpectrumSamples), 0, nullptr, nullptr);
+    if (!configuration)
+        return false;
+    std::array<kiss_fft_cpx, kSpectrumBins> bins{};
+    kiss_fftr(configuration, samples.data(), bins.data());
+    kiss_fftr_free(configuration);
+    for (std::size_t i = 0; i < kSpectrumBins; ++i)
+        spectrum[i] = bins[i].r;
+    return true;
+}
+
+void DrawSpectrum(const SpectrumBins& spectrum, CBaseImage& image)
+{
+    const std::uint32_t width = image.GetWidth();
+    const std::uint32_t height = image.GetHeight();
+    if (width == 0 || height == 0)
+        return;
+    const std::uint32_t perColumn = width <= 32 ? static_cast<std::uint32_t>(kSpectrumBins) / width : 1;
+    constexpr CColourRgba kBar(255, 255, 255, 255);
+    constexpr CColourRgba kGround(0, 0, 0, 255);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const std::uint32_t first = x * perColumn;
+        if (first + perColumn > kSpectrumBins)
+            break;
+        double sum = 0.0;
+        for (std::uint32_t bin = first; bin < first + perColumn; ++bin)
+            sum += std::fabs(20.0 * static_cast<double>(spectrum[bin]));
+        const double extent = static_cast<double>(height) * (sum / perColumn);
+        // Held to the column before the cast: a wild sample must not turn
+        // into an undefined integer.
+        std::uint32_t bar = 0;
+        if (extent >= static_cast<double>(height))
+            bar = height;
+        else if (extent > 0.0)
+            bar = static_cast<std::uint32_t>(extent);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            CColourRgba* row = image.GetRow(y);
+            if (row)
+                row[x] = y >= height - bar ? kBar : kGround;
+        }
+    }
+}

@@ -1,0 +1,8 @@
+#include "proxy/audio/PrxAudioInSlot.h"
+
+#include "proxy/audio/PrxAudioInManager.h"
+
+CProxySlot MakeAudioInManagerProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxAudioInManager(&hub));
+}
