@@ -14,6 +14,7 @@
 #include "engine/network/TouchManager.h"
 #include "engine/network/UdpManager.h"
 #include "engine/selection/FixtureManagerLookup.h"
+#include "engine/selection/SelectionActionSlots.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "engine/vessa/VessaLink.h"
 #include "utils/actions/ActionTrigger.h"
@@ -121,8 +122,10 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         links.controllers = CVessaLink::Of(engine);
         links.osc = engine.GetOscManager();
         links.udp = engine.GetUdpManager();
-        // The OSC mapping, the playback manager and the selections of show
-        // control are not part of the program yet: their links stay empty.
+        links.select = [&engine](CEnginePart* item) { ShowControlSelectionsOf(engine).Select(item); };
+        links.deselect = [&engine](CEnginePart* item) { ShowControlSelectionsOf(engine).Deselect(item); };
+        // The OSC mapping and the playback manager are not part of the
+        // program yet: their links stay empty.
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {
