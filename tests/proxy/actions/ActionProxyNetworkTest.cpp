@@ -80,10 +80,12 @@ TEST(ActionProxyNetwork, AnActionBuiltThroughTheProxiesClearsTheProgrammerOnFire
         return action.GetTriggerValue().GetString() == "GO" && action.GetTaskCount() == 1 &&
                action.GetTask(0)->GetKind() == kProgrammerTask;
     }));
+    // A feature the task has already is no undo step.
+    const bool clearsAlready = action.GetTask(0)->GetFeature() == kClearFeature;
     action.GetTask(0)->SetFeature(kClearFeature);
     ASSERT_TRUE(until([&] { return action.GetTask(0)->GetFeature() == kClearFeature; }));
     const size_t steps = hub->GetUndoCount();
-    EXPECT_EQ(steps, 5u);
+    EXPECT_EQ(steps, clearsAlready ? 4u : 5u);
 
     PacketCapture capture;
     ASSERT_TRUE(capture.Start("udp port 6454"));
@@ -98,7 +100,7 @@ TEST(ActionProxyNetwork, AnActionBuiltThroughTheProxiesClearsTheProgrammerOnFire
     ASSERT_TRUE(enginetest::TickAndWaitForMoreOpDmx(*engine, capture, 3));
     capture.Stop();
 
-    // Every step undone: the task, its feature, the value, the action and the list go.
+    // Every step undone: the task, the value, the action and the list go.
     for (size_t i = 0; i < steps; ++i)
         hub->Undo();
     ASSERT_TRUE(until([&] { return manager.GetActionlistCount() == 0; }));
