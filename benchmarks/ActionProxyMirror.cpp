@@ -141,14 +141,14 @@ void MirrorShow(benchmark::State& state)
         refresh.SetValue(CArgument::CArgumentOfUnsigned(0));
         manager.Receive(refresh);
         receiver.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        int quiet = 0;
-        for (int frame = 0; frame < 100000 && quiet < 3; ++frame) {
+        int frames = 0;
+        while (frames < 2000 && !Mirrored(manager)) {
             engine.RunTick();
-            const std::size_t waiting = engine.GetWaitingForProxy();
             engine.DeliverToProxy();
-            quiet = waiting == 0 ? quiet + 1 : 0;
+            ++frames;
         }
         engine.SetProxy(nullptr);
+        state.counters["frames"] = frames;
         if (!Mirrored(manager)) {
             state.SkipWithError("the mirror does not hold the show");
             break;
