@@ -26,6 +26,7 @@
 #include "engine/options/OptionsSlot.h"
 #include "engine/patterns/PatternManagerSlot.h"
 #include "engine/personality/PersManagerSlot.h"
+#include "engine/selection/SelectionActionSlots.h"
 #include "engine/selection/SelectionSlots.h"
 #include "engine/playbacks/PlaybackManagerSlot.h"
 #include "engine/tempo/TempoClockSlot.h"
@@ -128,9 +129,9 @@ constexpr PartMaker kPartMakers[] = {
     MakeSelectionPlaybackSlot,
     MakeSelectionCuelistSlot,
     nullptr, // SelectionCue
-    nullptr, // SelectionActionlist
-    nullptr, // SelectionAction
-    nullptr, // SelectionActionTask
+    MakeSelectionActionlistSlot,
+    MakeSelectionActionSlot,
+    MakeSelectionActionTaskSlot,
     MakeSelectionLayerSlot,
     MakeProgrammerPart,
     MakeCueManagerSlot,

@@ -1,5 +1,6 @@
 #include "proxy/ProxyCue.h"
 
+#include "proxy/actions/PrxActionSlots.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
@@ -47,7 +48,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardFaderBankProxySlot,
     MakeDashboardButtonBankProxySlot,
     nullptr, // PlaybackManager
-    nullptr, // ActionManager
+    MakeActionManagerProxySlot,
     nullptr, // PaletteManager
     MakeSelectionGroupProxySlot,
     MakeSelectionGroupMemberProxySlot,
@@ -58,9 +59,9 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeSelectionPersModelProxySlot,
     MakeSelectionPersModeProxySlot,
     MakeSelectionPlaybackProxySlot,
-    nullptr, // SelectionActionlist
-    nullptr, // SelectionAction
-    nullptr, // SelectionActionTask
+    MakeSelectionActionlistProxySlot,
+    MakeSelectionActionProxySlot,
+    MakeSelectionActionTaskProxySlot,
     nullptr, // SelectionPalette
     MakeTimecodeManagerProxySlot,
 };

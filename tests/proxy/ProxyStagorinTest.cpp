@@ -379,7 +379,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::UdpManager,
                                         EProxySlot::OscManager, EProxySlot::ArtNetManager,
                                         EProxySlot::TimecodeManager, EProxySlot::AstronomicClock,
-                                        EProxySlot::AudioInManager};
+                                        EProxySlot::AudioInManager,
+                                        EProxySlot::ActionManager, EProxySlot::SelectionActionlist,
+                                        EProxySlot::SelectionAction, EProxySlot::SelectionActionTask};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

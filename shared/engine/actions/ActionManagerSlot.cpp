@@ -19,6 +19,7 @@
 #include "engine/playbacks/PlaybackManager.h"
 #include "engine/programmer/ProgrammerLinks.h"
 #include "engine/selection/FixtureManagerLookup.h"
+#include "engine/selection/SelectionActionSlots.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "engine/vessa/VessaLink.h"
 #include "linux/PlatformLinux.h"
@@ -145,8 +146,8 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
         if (COptions* options = engine.GetOptionsPart())
             links.runProgramAllowed = [options] { return options->GetRunProgramEnabled(); };
         links.runProgram = [](const std::string& commandLine) { CPlatformLinux::StartProgram(commandLine); };
-        // The selections of show control are not part of the program yet:
-        // their links stay empty.
+        links.select = [&engine](CEnginePart* item) { ShowControlSelectionsOf(engine).Select(item); };
+        links.deselect = [&engine](CEnginePart* item) { ShowControlSelectionsOf(engine).Deselect(item); };
         manager->SetLinks(std::move(links));
         *files = engine.GetFileManager();
         if (*files) {

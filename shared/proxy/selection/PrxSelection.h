@@ -96,6 +96,12 @@ public:
         Resize(0);
     }
 
+    // Ask the engine to select every candidate, or to step forwards or
+    // backwards through them; the entries change when the engine reports.
+    void All() { SendCommand(ECommand::All); }
+    void Previous() { SendCommand(ECommand::Previous); }
+    void Next() { SendCommand(ECommand::Next); }
+
     size_t GetCount() const { return m_items.size(); }
     // Null when out of range or not answered yet.
     T* GetItem(size_t position) const { return position < m_items.size() ? m_items[position] : nullptr; }
@@ -113,6 +119,9 @@ protected:
     virtual bool Address(T* item, int32_t command, CMacro& request) const = 0;
     // The item as the subject whose release the selection hears.
     virtual CSubject* SubjectOf(T* item) const = 0;
+    // Whether an answer that names no item proxy makes the entry null;
+    // otherwise the entry stays as it was.
+    virtual bool TakesUnresolved() const { return false; }
 
     CProxy* GetHub() const { return m_hub; }
 
@@ -146,6 +155,13 @@ private:
             return false;
         batch.Add(request);
         return true;
+    }
+
+    void SendCommand(int32_t command)
+    {
+        CMacroBatch batch;
+        batch.Add(CMacro(m_objectType, command));
+        SendBatch(batch);
     }
 
     void SendOne(T* item, int32_t command)
@@ -187,9 +203,9 @@ private:
             return;
         T* item = Resolve(answer);
         const size_t at = static_cast<size_t>(position);
-        if (!item || item == m_items[at])
+        if ((!item && !TakesUnresolved()) || item == m_items[at])
             return;
-        CSubject* subject = SubjectOf(item);
+        CSubject* subject = item ? SubjectOf(item) : nullptr;
         CSubject* previous = m_subjects[at];
         m_items[at] = item;
         m_subjects[at] = subject;

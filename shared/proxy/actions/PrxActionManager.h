@@ -1,0 +1,62 @@
+#pragma once
+#include "proxy/Subject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMacro;
+class CMacroBatch;
+class CObserver;
+class CProxy;
+class CPrxActionlist;
+class CWatchSet;
+
+// The user interface's mirror of the action manager: one actionlist proxy
+// per actionlist, in the engine's order, kept in step with the engine's
+// counts. The hub hands it every macro of the action manager, its lists,
+// their actions and tasks; every batch of the show-control proxies goes out
+// through it to the hub.
+//
+// User-interface thread only.
+class CPrxActionManager : public CSubject
+{
+public:
+    // A null hub sends nothing.
+    explicit CPrxActionManager(CProxy* hub);
+    // Deletes the actionlist proxies, the last first.
+    ~CPrxActionManager() override;
+
+    void Receive(const CMacro& macro);
+
+    std::uint32_t GetActionlistCount() const { return static_cast<std::uint32_t>(m_lists.size()); }
+    CPrxActionlist* GetActionlist(std::int32_t position) const;
+    std::int32_t IndexOf(const CPrxActionlist* actionlist) const;
+    // The first list whose label equals the text, letter case aside.
+    CPrxActionlist* FindActionlist(const std::string& label) const;
+
+    void Send(const CMacroBatch& batch);
+
+    void AddActionlist(std::int32_t sourceKind);
+    // One of the ready-made lists; not an undo step.
+    void AddTemplate(std::int32_t number);
+    void Clear();
+    void MoveActionlist(CPrxActionlist* actionlist, std::int32_t direction);
+    // By position, the highest first; the undo re-adds each at its position
+    // with its content, the lowest first.
+    void RemoveActionlists(const std::vector<CPrxActionlist*>& actionlists);
+
+    void ObserveActionlists(CObserver* observer, CWatchSet* set);
+    void ObserveActions(CObserver* observer, CWatchSet* set);
+    void ObserveTasks(CObserver* observer, CWatchSet* set);
+
+private:
+    void Handle(const CMacro& macro);
+    void Resize(std::uint32_t count);
+    // The list's re-adding at its position followed by its content.
+    void AddListRestore(CMacroBatch& batch, const CPrxActionlist& actionlist) const;
+
+    std::vector<std::unique_ptr<CPrxActionlist>> m_lists;
+    CProxy* m_hub;
+};

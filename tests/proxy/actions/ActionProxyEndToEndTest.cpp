@@ -1,0 +1,345 @@
+// The show-control proxies over the real engine thread and the hub, with
+// the program's action manager and selections: every edit made through the
+// proxies is undone and redone so that the "actions" section the engine
+// writes comes back byte for byte, and the controllers an identifier names
+// count their uses back to where they were.
+#include "ActionProxyRig.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionManagerSlot.h"
+#include "engine/selection/SelectionActionSlots.h"
+#include "proxy/ProxyCue.h"
+#include "proxy/actions/PrxSelectionAction.h"
+#include "proxy/actions/PrxSelectionActionTask.h"
+#include "proxy/actions/PrxSelectionActionlist.h"
+#include "utils/net/IpAddress.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+using namespace actionproxytest;
+
+namespace {
+
+constexpr std::int32_t kUdpSource = 7;
+constexpr std::int32_t kUdpTask = 4;
+constexpr std::int32_t kProgrammerTask = 19;
+
+// Stands in the universe manager's slot and, on the engine thread, writes
+// the action manager's "actions" section whenever it is handed a macro. The
+// first macro also makes the manager count the uses of each controller.
+class CSectionProbe : public CEnginePart
+{
+public:
+    explicit CSectionProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
+
+    void OnMacro(const CMacro&) override
+    {
+        std::string text;
+        if (CActionManager* manager = m_engine.GetActionManager()) {
+            if (!m_counting) {
+                CActionLinks links = manager->GetLinks();
+                links.controllerUse = [this](const CIpAddress& address, bool used) {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_uses[address.GetHostOrder()] += used ? 1 : -1;
+                };
+                manager->SetLinks(std::move(links));
+                m_counting = true;
+            }
+            TiXmlDocument document;
+            auto* section = new TiXmlElement("actions");
+            manager->WriteSection(*section);
+            document.LinkEndChild(section);
+            TiXmlPrinter printer;
+            document.Accept(&printer);
+            text = printer.CStr();
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_section = text;
+        ++m_reads;
+    }
+
+    std::uint64_t Reads() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_reads;
+    }
+    std::string Section() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_section;
+    }
+    int Uses(std::uint32_t address) const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto found = m_uses.find(address);
+        return found == m_uses.end() ? 0 : found->second;
+    }
+
+private:
+    CEngine& m_engine;
+    bool m_counting = false; // engine thread only
+    mutable std::mutex m_lock;
+    std::string m_section;
+    std::uint64_t m_reads = 0;
+    std::map<std::uint32_t, int> m_uses;
+};
+
+class ActionProxyEndToEndTest : public ::testing::Test
+{
+protected:
+    ActionProxyEndToEndTest()
+        : engine(
+              [this](EPartSlot slot, CEngine& owner) {
+                  switch (slot) {
+                  case EPartSlot::ActionManager: return MakeActionManagerSlot(owner);
+                  case EPartSlot::SelectionActionlist: return MakeSelectionActionlistSlot(owner);
+                  case EPartSlot::SelectionAction: return MakeSelectionActionSlot(owner);
+                  case EPartSlot::SelectionActionTask: return MakeSelectionActionTaskSlot(owner);
+                  case EPartSlot::UniverseManager: {
+                      probe = new CSectionProbe(owner);
+                      CPartSlot made;
+                      made.object = probe;
+                      made.part = probe;
+                      made.destroy = [this] { delete probe; };
+                      return made;
+                  }
+                  default: return CPartSlot{};
+                  }
+              },
+              true)
+        , hub(&engine,
+              [](EProxySlot slot, CProxy& owner) {
+                  switch (slot) {
+                  case EProxySlot::ActionManager: return MakeActionManagerProxySlot(owner);
+                  case EProxySlot::SelectionActionlist: return MakeSelectionActionlistProxySlot(owner);
+                  case EProxySlot::SelectionAction: return MakeSelectionActionProxySlot(owner);
+                  case EProxySlot::SelectionActionTask: return MakeSelectionActionTaskProxySlot(owner);
+                  default: return CProxySlot{};
+                  }
+              })
+        , manager(*hub.GetActionManager())
+    {
+        engine.SetProxy(&hub);
+        manager.Receive(Macro(EObjectType::ActionManager, ECommand::Notify, {-1, -1, -1, -1, -1}, U(0)));
+        Section();
+    }
+    ~ActionProxyEndToEndTest() override { engine.SetProxy(nullptr); }
+
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            engine.DeliverToProxy();
+            hub.Tick(0.04f);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Round trips through the engine until one brings the hub nothing: the
+    // proxies then hold what the engine reported, and the engine has
+    // answered every request they sent.
+    void Settle()
+    {
+        for (int round = 0; round < 200; ++round) {
+            const std::uint64_t before = hub.GetReceivedCount();
+            Section();
+            engine.DeliverToProxy();
+            if (hub.GetReceivedCount() == before)
+                return;
+        }
+        ADD_FAILURE() << "the proxies never settled";
+    }
+
+    // The section as the engine writes it once it has handled everything sent so far.
+    std::string Section()
+    {
+        const std::uint64_t before = probe->Reads();
+        hub.Send(BatchOf({MakeMacro(EObjectType::UniverseManager, ECommand::GetCount)}));
+        FramesUntil([&] { return probe->Reads() > before; });
+        return probe->Section();
+    }
+
+    bool SectionBecomes(const std::string& expected)
+    {
+        std::string now;
+        const bool reached = FramesUntil([&] {
+            now = Section();
+            return now == expected;
+        });
+        EXPECT_EQ(now, expected);
+        return reached;
+    }
+
+    // The edit, then undo and redo: the section returns to what it was
+    // before the edit and after it, byte for byte.
+    void CheckUndoRedo(const std::function<void()>& edit, const std::function<bool()>& edited)
+    {
+        Settle();
+        const std::string before = Section();
+        hub.ClearHistory();
+        edit();
+        ASSERT_TRUE(FramesUntil(edited));
+        Settle();
+        const std::string after = Section();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(hub.GetUndoCount(), 1u);
+        hub.Undo();
+        SectionBecomes(before);
+        Settle();
+        hub.Redo();
+        SectionBecomes(after);
+        Settle();
+    }
+
+    CPrxActionlist* List(std::int32_t i) { return manager.GetActionlist(i); }
+
+    // Lists of UDP actions built through the proxies, with labels.
+    void Build(const std::vector<std::string>& listLabels, int actionsEach)
+    {
+        for (size_t l = 0; l < listLabels.size(); ++l) {
+            manager.AddActionlist(kUdpSource);
+            ASSERT_TRUE(FramesUntil([&] { return manager.GetActionlistCount() == l + 1; }));
+            Settle();
+            List(static_cast<std::int32_t>(l))->SetLabel(listLabels[l]);
+            for (int a = 0; a < actionsEach; ++a)
+                List(static_cast<std::int32_t>(l))->AddAction(16, -1);
+            ASSERT_TRUE(FramesUntil([&] {
+                return List(static_cast<std::int32_t>(l))->GetActionCount() == static_cast<std::uint32_t>(actionsEach);
+            }));
+            Settle();
+            for (int a = 0; a < actionsEach; ++a)
+                List(static_cast<std::int32_t>(l))->GetAction(a)->SetLabel(listLabels[l] + std::to_string(a));
+        }
+        Settle();
+    }
+
+    CSectionProbe* probe = nullptr;
+    TestEngine engine;
+    TestHub hub;
+    CPrxActionManager& manager;
+};
+
+TEST_F(ActionProxyEndToEndTest, ListsOfEqualLabelsAreRemovedAndComeBackInPlace)
+{
+    Build({"Same", "Same", "Same"}, 2);
+    // Tell the lists apart by their enabled flag and their actions' labels.
+    List(1)->SetEnabled(false);
+    List(2)->GetAction(0)->SetLabel("Last");
+    Settle();
+    CheckUndoRedo([&] { manager.RemoveActionlists({List(2), List(0)}); },
+                  [&] { return manager.GetActionlistCount() == 1; });
+    EXPECT_FALSE(List(0)->GetEnabled());
+}
+
+TEST_F(ActionProxyEndToEndTest, ActionsOneAndThreeOfFiveComeBackInPlaceInEitherGivenOrder)
+{
+    Build({"L"}, 5);
+    CheckUndoRedo([&] { List(0)->RemoveActions({List(0)->GetAction(1), List(0)->GetAction(3)}); },
+                  [&] { return List(0)->GetActionCount() == 3; });
+    hub.Undo();
+    ASSERT_TRUE(FramesUntil([&] { return List(0)->GetActionCount() == 5; }));
+    Settle();
+    CheckUndoRedo([&] { List(0)->RemoveActions({List(0)->GetAction(3), List(0)->GetAction(1)}); },
+                  [&] { return List(0)->GetActionCount() == 3; });
+}
+
+TEST_F(ActionProxyEndToEndTest, ClearingListsBringsBackPageLabelsConfirmFlagsAndTasks)
+{
+    Build({"Panel", "Other"}, 2);
+    List(0)->AddPage("Main");
+    List(0)->AddPage("Spare");
+    List(0)->GetAction(1)->SetConfirm(true);
+    List(0)->GetAction(1)->SetTriggerValue(S("GO"));
+    List(0)->GetAction(0)->AddTask(kProgrammerTask, -1);
+    ASSERT_TRUE(FramesUntil([&] { return List(0)->GetAction(0)->GetTaskCount() == 1; }));
+    Settle();
+    ASSERT_EQ(List(0)->GetPageCount(), 2u);
+    ASSERT_TRUE(List(0)->GetAction(1)->GetConfirm());
+    CheckUndoRedo([&] { manager.Clear(); }, [&] { return manager.GetActionlistCount() == 0; });
+}
+
+TEST_F(ActionProxyEndToEndTest, CopiedActionsAndTasksArePastedAndTakenAwayAgain)
+{
+    Build({"From", "To"}, 2);
+    CPrxAction* source = List(0)->GetAction(1);
+    source->SetTriggerValue(S("GO"));
+    source->AddTask(kUdpTask, -1);
+    source->AddTask(kProgrammerTask, -1);
+    ASSERT_TRUE(FramesUntil([&] { return source->GetTaskCount() == 2; }));
+    Settle();
+    source->GetTask(0)->SetArgument1(S("hello"));
+    Settle();
+    CTestClipboard actions;
+    CPrxClipAction copy;
+    copy.CopyFrom(*source);
+    actions.Add(copy);
+    copy.CopyFrom(*List(0)->GetAction(0));
+    actions.Add(copy);
+    CheckUndoRedo([&] { List(1)->PasteActions(actions, 1); }, [&] { return List(1)->GetActionCount() == 4; });
+
+    CTestClipboard tasks;
+    CPrxClipActionTask task;
+    task.CopyFrom(*source->GetTask(1));
+    tasks.Add(task);
+    task.CopyFrom(*source->GetTask(0));
+    tasks.Add(task);
+    CPrxAction* target = List(1)->GetAction(0);
+    CheckUndoRedo([&] { target->PasteTasks(tasks, 0); }, [&] { return target->GetTaskCount() == 2; });
+}
+
+TEST_F(ActionProxyEndToEndTest, ATaskNamingAControllerIsRemovedAndItsUseCountedBack)
+{
+    constexpr std::uint32_t kController = 0x7F000001u;
+    Build({"L"}, 1);
+    CPrxAction* action = List(0)->GetAction(0);
+    action->AddTask(kUdpTask, -1);
+    action->AddTask(kProgrammerTask, -1);
+    ASSERT_TRUE(FramesUntil([&] { return action->GetTaskCount() == 2; }));
+    Settle();
+    action->GetTask(0)->SetIdentifier(CArgument::CArgumentOfIpAddress(IpOf(kController)));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return action->GetTask(0)->GetIdentifier().GetKind() == ArgumentKind::IpAddress; }));
+    Settle();
+    Section();
+    const int uses = probe->Uses(kController);
+    CheckUndoRedo([&] { action->RemoveTasks({action->GetTask(0)}); }, [&] { return action->GetTaskCount() == 1; });
+    EXPECT_EQ(probe->Uses(kController), uses - 1);
+    hub.Undo();
+    ASSERT_TRUE(FramesUntil([&] { return action->GetTaskCount() == 2; }));
+    Section();
+    EXPECT_EQ(probe->Uses(kController), uses);
+}
+
+TEST_F(ActionProxyEndToEndTest, TheSelectionsFollowWhatTheEngineCreatesAndDestroys)
+{
+    auto& lists = *hub.GetSelectionActionlist();
+    auto& actions = *hub.GetSelectionAction();
+    Build({"A", "B", "C"}, 2);
+    ASSERT_TRUE(FramesUntil([&] { return lists.GetCount() == 1 && lists.GetItem(0) == List(2); }));
+    ASSERT_TRUE(FramesUntil([&] { return actions.GetCount() == 1 && actions.GetItem(0) == List(2)->GetAction(1); }));
+    lists.Set(List(1));
+    ASSERT_TRUE(FramesUntil([&] { return lists.GetItem(0) == List(1); }));
+    hub.Send(BatchOf({MakeMacro(EObjectType::SelectionActionlist, ECommand::Next)}));
+    ASSERT_TRUE(FramesUntil([&] { return lists.GetItem(0) == List(2); }));
+    hub.Send(BatchOf({MakeMacro(EObjectType::SelectionActionlist, ECommand::Next)}));
+    ASSERT_TRUE(FramesUntil([&] { return lists.GetItem(0) == List(0); }));
+    actions.SetList({List(0)->GetAction(0), List(0)->GetAction(1)});
+    ASSERT_TRUE(FramesUntil([&] {
+        return actions.GetCount() == 2 && actions.GetItem(0) == List(0)->GetAction(0) &&
+               actions.GetItem(1) == List(0)->GetAction(1);
+    }));
+    // The selected list goes: it leaves the selection, its proxies read null.
+    manager.RemoveActionlists({List(0)});
+    ASSERT_TRUE(FramesUntil([&] { return lists.GetCount() == 0 && actions.GetCount() == 0; }));
+}
+
+} // namespace
