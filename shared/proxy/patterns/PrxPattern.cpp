@@ -96,7 +96,7 @@ void CPrxPattern::HandleOwn(const CMacro& macro)
         break;
     case ECommand::GetCount:
         if (value.GetKind() == ArgumentKind::Unsigned)
-            Resize(value.GetUnsigned(), macro);
+            Resize(value.GetUnsigned(), macro, requests);
         break;
     case ECommand::GetLabel:
         if (value.GetKind() == ArgumentKind::String && value.GetString() != m_label) {
@@ -116,7 +116,19 @@ void CPrxPattern::HandleOwn(const CMacro& macro)
     Send(requests);
 }
 
-void CPrxPattern::Resize(uint32_t count, const CMacro& macro)
+void CPrxPattern::AppendRefresh(CMacroBatch& batch, int32_t page, int32_t pattern)
+{
+    CMacro ask(EObjectType::Pattern, ECommand::GetLabel);
+    ask.SetIndex0(page);
+    ask.SetIndex1(pattern);
+    batch.Add(ask);
+    ask.SetCommand(ECommand::GetCount);
+    batch.Add(ask);
+    ask.SetCommand(ECommand::ccGetType);
+    batch.Add(ask);
+}
+
+void CPrxPattern::Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests)
 {
     bool changed = false;
     while (m_parameters.size() > count) {
@@ -130,14 +142,16 @@ void CPrxPattern::Resize(uint32_t count, const CMacro& macro)
         m_parameters.push_back(std::make_unique<CPrxPatternParameter>(this));
         changed = true;
     }
-    // Every parameter asks for its fields again, also when the count stayed.
+    // Every parameter asks for its fields again, also when the count stayed,
+    // as it does on notification 0; the questions travel in one batch.
     for (size_t i = 0; i < m_parameters.size(); ++i) {
-        CMacro notify(EObjectType::PatternParameter, ECommand::Notify);
-        notify.SetIndex0(macro.GetIndex0());
-        notify.SetIndex1(macro.GetIndex1());
-        notify.SetIndex2(static_cast<int32_t>(i));
-        notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
-        m_parameters[i]->Receive(notify);
+        CMacro ask(EObjectType::PatternParameter, ECommand::GetLabel);
+        ask.SetIndex0(macro.GetIndex0());
+        ask.SetIndex1(macro.GetIndex1());
+        ask.SetIndex2(static_cast<int32_t>(i));
+        requests.Add(ask);
+        ask.SetCommand(ECommand::GetValue);
+        requests.Add(ask);
     }
     if (changed)
         Notify(NOTIFY_LIST);

@@ -61,13 +61,17 @@ public:
     static void ObserveParameters(CObserver* area, CWatchSet* set, CPrxPattern* pattern);
     void ObserveParameters(CObserver* area, CWatchSet* set) { ObserveParameters(area, set, this); }
 
+    // Appends the questions for every field of the pattern at its address,
+    // as notification 0 asks them.
+    static void AppendRefresh(CMacroBatch& batch, int32_t page, int32_t pattern);
+
     // Through the page; nothing without one.
     void Send(const CMacroBatch& batch);
     void ForgetPage() { m_page = nullptr; }
 
 private:
     void HandleOwn(const CMacro& macro);
-    void Resize(uint32_t count, const CMacro& macro);
+    void Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests);
 
     CPrxPatternPage* m_page;
     std::vector<std::unique_ptr<CPrxPatternParameter>> m_parameters;

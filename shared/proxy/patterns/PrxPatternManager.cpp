@@ -125,7 +125,7 @@ void CPrxPatternManager::HandleOwn(const CMacro& macro)
         break;
     case ECommand::GetCount:
         if (value.GetKind() == ArgumentKind::Unsigned)
-            Resize(value.GetUnsigned(), macro);
+            Resize(value.GetUnsigned(), requests);
         break;
     default:
         break;
@@ -133,7 +133,7 @@ void CPrxPatternManager::HandleOwn(const CMacro& macro)
     Send(requests);
 }
 
-void CPrxPatternManager::Resize(uint32_t count, const CMacro&)
+void CPrxPatternManager::Resize(uint32_t count, CMacroBatch& requests)
 {
     bool changed = false;
     while (m_pages.size() > count) {
@@ -147,11 +147,14 @@ void CPrxPatternManager::Resize(uint32_t count, const CMacro&)
         m_pages.push_back(std::make_unique<CPrxPatternPage>(this));
         changed = true;
     }
+    // Every page asks for its label and count again, also when the count
+    // stayed, as it does on notification 0; the questions travel in one batch.
     for (size_t i = 0; i < m_pages.size(); ++i) {
-        CMacro notify(EObjectType::PatternPage, ECommand::Notify);
-        notify.SetIndex0(static_cast<int32_t>(i));
-        notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
-        m_pages[i]->Receive(notify);
+        CMacro ask(EObjectType::PatternPage, ECommand::GetLabel);
+        ask.SetIndex0(static_cast<int32_t>(i));
+        requests.Add(ask);
+        ask.SetCommand(ECommand::GetCount);
+        requests.Add(ask);
     }
     if (changed)
         Notify(NOTIFY_LIST);

@@ -71,7 +71,7 @@ public:
 
 private:
     void HandleOwn(const CMacro& macro);
-    void Resize(uint32_t count, const CMacro& macro);
+    void Resize(uint32_t count, CMacroBatch& requests);
     void SendAdd(int32_t position, bool full);
 
     CProxy* m_hub;

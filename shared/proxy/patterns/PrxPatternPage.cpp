@@ -119,7 +119,7 @@ void CPrxPatternPage::HandleOwn(const CMacro& macro)
         break;
     case ECommand::GetCount:
         if (value.GetKind() == ArgumentKind::Unsigned)
-            Resize(value.GetUnsigned(), macro);
+            Resize(value.GetUnsigned(), macro, requests);
         break;
     case ECommand::GetLabel:
         if (value.GetKind() == ArgumentKind::String && value.GetString() != m_label) {
@@ -133,7 +133,7 @@ void CPrxPatternPage::HandleOwn(const CMacro& macro)
     Send(requests);
 }
 
-void CPrxPatternPage::Resize(uint32_t count, const CMacro& macro)
+void CPrxPatternPage::Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests)
 {
     bool changed = false;
     while (m_patterns.size() > count) {
@@ -147,13 +147,10 @@ void CPrxPatternPage::Resize(uint32_t count, const CMacro& macro)
         m_patterns.push_back(std::make_unique<CPrxPattern>(this));
         changed = true;
     }
-    for (size_t i = 0; i < m_patterns.size(); ++i) {
-        CMacro notify(EObjectType::Pattern, ECommand::Notify);
-        notify.SetIndex0(macro.GetIndex0());
-        notify.SetIndex1(static_cast<int32_t>(i));
-        notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
-        m_patterns[i]->Receive(notify);
-    }
+    // Every pattern asks for its fields again, also when the count stayed,
+    // as it does on notification 0; the questions travel in one batch.
+    for (size_t i = 0; i < m_patterns.size(); ++i)
+        CPrxPattern::AppendRefresh(requests, macro.GetIndex0(), static_cast<int32_t>(i));
     if (changed)
         Notify(NOTIFY_LIST);
 }

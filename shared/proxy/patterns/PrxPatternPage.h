@@ -79,7 +79,7 @@ public:
 
 private:
     void HandleOwn(const CMacro& macro);
-    void Resize(uint32_t count, const CMacro& macro);
+    void Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests);
     CMacro Address(int32_t command) const;
 
     CPrxPatternManager* m_manager;
