@@ -102,7 +102,7 @@ struct CProxySlot
 };
 
 // The slot of a proxy built with new: its handler (HandleMacro, or OnMacro
-// for the proxies that name it so) and tick are taken when the class has them,
+// or Receive for the proxies that name it so) and tick are taken when the class has them,
 // and the hub deletes it.
 template <typename Proxy>
 CProxySlot MakeProxySlot(Proxy* proxy)
@@ -115,6 +115,8 @@ CProxySlot MakeProxySlot(Proxy* proxy)
         slot.handle = [proxy](const CMacro& macro) { proxy->HandleMacro(macro); };
     else if constexpr (requires(Proxy& p, const CMacro& macro) { p.OnMacro(macro); })
         slot.handle = [proxy](const CMacro& macro) { proxy->OnMacro(macro); };
+    else if constexpr (requires(Proxy& p, const CMacro& macro) { p.Receive(macro); })
+        slot.handle = [proxy](const CMacro& macro) { proxy->Receive(macro); };
     if constexpr (requires(Proxy& p, float seconds) { p.Tick(seconds); })
         slot.tick = [proxy](float seconds) { proxy->Tick(seconds); };
     slot.destroy = [proxy] { delete proxy; };

@@ -7,6 +7,8 @@
 #include "proxy/audio/PrxAudioInSlot.h"
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
+#include "proxy/matrix/PrxMatrixSlots.h"
+#include "proxy/patterns/PrxPatternSlots.h"
 
 #include <array>
 #include <iterator>
@@ -18,20 +20,20 @@ using Slot = EProxySlot;
 // How each proxy of this level is made, in build order. A subsystem that is
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
-    nullptr, // Matrix
+    MakeMatrixProxySlot,
     nullptr, // VessaManager
     nullptr, // FirmwareManager
     nullptr, // BackupManager
     MakeAudioInManagerProxySlot,
-    nullptr, // PatternManager
+    MakePatternManagerProxySlot,
     MakeAstronomicClockProxySlot,
     MakeDashboardCommandProxySlot,
     MakeCommandLineProxySlot,
     nullptr, // Dumper
-    nullptr, // SelectionMatrixMember
-    nullptr, // SelectionLayer
-    nullptr, // SelectionPatternPage
-    nullptr, // SelectionPattern
+    MakeSelectionMatrixMemberProxySlot,
+    MakeSelectionLayerProxySlot,
+    MakeSelectionPatternPageProxySlot,
+    MakeSelectionPatternProxySlot,
 };
 static_assert(std::size(kMakers) == kProxySlotCount - static_cast<size_t>(kFirstStagorinSlot),
               "one maker entry per slot of the level, in slot order");

@@ -381,7 +381,10 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::TimecodeManager, EProxySlot::AstronomicClock,
                                         EProxySlot::AudioInManager,
                                         EProxySlot::ActionManager, EProxySlot::SelectionActionlist,
-                                        EProxySlot::SelectionAction, EProxySlot::SelectionActionTask};
+                                        EProxySlot::SelectionAction, EProxySlot::SelectionActionTask,
+                                        EProxySlot::Matrix, EProxySlot::PatternManager,
+                                        EProxySlot::SelectionMatrixMember, EProxySlot::SelectionLayer,
+                                        EProxySlot::SelectionPatternPage, EProxySlot::SelectionPattern};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

@@ -2,6 +2,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/matrix/BaseMatrixLayer.h"
 #include "engine/matrix/MatrixLayer.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -10,6 +11,14 @@
 CMatrixLayerCopy::CMatrixLayerCopy(int32_t width, int32_t height, const CPoint& position, const std::string& label)
     : m_width(width), m_height(height), m_position(position), m_label(label)
 {
+}
+
+void CMatrixLayerCopy::FromProxy(const CBaseMatrixLayer& layer, const std::string& label)
+{
+    m_width = layer.GetWidth();
+    m_height = layer.GetHeight();
+    m_position = layer.GetPosition();
+    m_label = label;
 }
 
 void CMatrixLayerCopy::AddMacros(CMacroBatch& batch, int32_t layer) const

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class CBaseMatrixLayer;
 class CMacroBatch;
 
 // A matrix layer's size, position and label without its engine part, kept
@@ -22,6 +23,9 @@ public:
     void SetHeight(int32_t height) { m_height = height; }
     void SetPosition(const CPoint& position) { m_position = position; }
     void SetLabel(const std::string& label) { m_label = label; }
+
+    // Takes the size and position of a layer or of its mirror, and the label.
+    void FromProxy(const CBaseMatrixLayer& layer, const std::string& label);
 
     // Appends the requests that give the layer at `layer` this copy's width,
     // height, position and label, in this order.

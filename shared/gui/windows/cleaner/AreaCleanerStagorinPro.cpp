@@ -13,6 +13,7 @@
 #include "proxy/groups/PrxGroupMember.h"
 #include "proxy/groups/PrxSelectionGroup.h"
 #include "proxy/groups/PrxSelectionGroupMember.h"
+#include "proxy/matrix/PrxMatrix.h"
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
@@ -100,17 +101,24 @@ void CAreaCleanerStagorinPro::OnNotify(CSubject* subject, std::uint32_t notifica
 bool CAreaCleanerStagorinPro::OnFixtureSide(CSubject* subject, std::uint32_t notification)
 {
     if (m_fixtureManager && subject == m_fixtureManager) {
-        if (IsReset(notification))
+        if (IsReset(notification)) {
             ResetFixtures();
+            if (m_matrix)
+                m_matrix->ResolveMissingFixtures();
+        }
         return true;
     }
     if (m_fixtures.Contains(subject)) {
         if (notification == NOTIFY_LIST || notification == NOTIFY_LABEL) {
             if (m_selFixture)
                 m_selFixture->ResolveAll();
+            if (m_matrix)
+                m_matrix->ResolveMissingFixtures();
         } else if (notification == NOTIFY_RELEASE) {
             if (m_selFixture)
                 m_selFixture->ForgetFixture(subject);
+            if (m_matrix)
+                m_matrix->ForgetFixture(subject);
             m_fixtures.Remove(this, subject);
             if (m_programmer)
                 m_programmer->ForgetFixture(subject);
@@ -122,6 +130,8 @@ bool CAreaCleanerStagorinPro::OnFixtureSide(CSubject* subject, std::uint32_t not
         if (notification == NOTIFY_RELEASE) {
             if (m_selFixture)
                 m_selFixture->ForgetFixture(subject);
+            if (m_matrix)
+                m_matrix->ForgetFixture(subject);
             if (m_programmer)
                 m_programmer->ForgetFixture(subject);
         }

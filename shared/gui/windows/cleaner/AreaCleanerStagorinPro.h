@@ -31,8 +31,10 @@ class CPrxFixture;
 // again. The main area builds it as its first child; building it clears the
 // fixture, group and personality selections.
 //
-// The proxies of subsystems the program does not hold yet (actions,
-// patterns, the matrix) are empty slots of the hub and are skipped.
+// The matrix's members are bound to fixture proxies again when the fixture
+// list or a label changes, and let go of one that is released. The proxies
+// of subsystems the program does not hold yet are empty slots of the hub
+// and are skipped.
 //
 // User-interface thread only.
 class CAreaCleanerStagorinPro : public CAreaCleaner

@@ -10,6 +10,8 @@
 #include "proxy/groups/PrxGroupMember.h"
 #include "proxy/groups/PrxSelectionGroup.h"
 #include "proxy/groups/PrxSelectionGroupMember.h"
+#include "proxy/matrix/PrxMatrix.h"
+#include "proxy/matrix/PrxMatrixMember.h"
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
@@ -361,5 +363,47 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, AreaCleanerLateMirrorTest,
                          ::testing::Values(SLateMirrorCase{"ManufacturerLate", true},
                                            SLateMirrorCase{"ModelsLate", false}),
                          [](const ::testing::TestParamInfo<SLateMirrorCase>& info) { return info.param.name; });
+
+
+// With the matrix in the program, the cleaner binds a member to a fixture
+// that takes the member's name, and a released fixture leaves its member.
+TEST(AreaCleanerMatrixTest, MembersFollowTheFixturesTheCleanerWatches)
+{
+    MainScreenEngine rig([](EPartSlot slot, CEngine& owner) {
+        if (slot == EPartSlot::Matrix || slot == EPartSlot::SelectionLayer)
+            return CProgramPartsEngine::MakeProgramPart(slot, owner);
+        return CPartSlot{};
+    });
+    CMacro notify = proxytest::MakeMacro(EObjectType::Matrix, ECommand::Notify);
+    notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
+    rig.hub.Receive(proxytest::BatchOf({notify}));
+    auto cleaner = std::make_unique<CAreaCleanerStagorinPro>(nullptr, &rig.hub);
+    ASSERT_TRUE(rig.Patch(2));
+    CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+    CPrxMatrix& matrix = *rig.hub.GetMatrix();
+
+    // A member named for no fixture yet.
+    CMacro add = proxytest::MakeMacro(EObjectType::Matrix, 22);
+    add.SetValue(CArgument::CArgumentOfString("Front"));
+    rig.hub.Send(proxytest::BatchOf({add}));
+    ASSERT_TRUE(rig.FramesUntil(
+        [&] { return matrix.GetMemberCount() == 1 && matrix.GetMember(0)->GetFixtureName() == "Front"; }));
+    CPrxMatrixMember& member = *matrix.GetMember(0);
+    EXPECT_EQ(member.GetFixture(), nullptr);
+
+    // The second fixture takes the name: its label notification binds the member.
+    fixtures.GetFixture(1, false)->SetLabel("Front");
+    ASSERT_TRUE(rig.FramesUntil([&] { return member.GetFixture() == fixtures.GetFixture(1, false); }));
+
+    // Removed: the mirror shrinks from the back, so the member's proxy goes
+    // and the member lets go of it; the proxy left now stands for "Front",
+    // and its label notification binds the member to it.
+    const CPrxFixtureSub* gone = fixtures.GetFixture(1, false);
+    fixtures.RemoveFixtures({fixtures.GetFixture(0, false)});
+    ASSERT_TRUE(rig.FramesUntil([&] { return fixtures.GetCount(false) == 1; }));
+    EXPECT_TRUE(member.GetFixture() == nullptr || member.GetFixture() == fixtures.GetFixture(0, false));
+    EXPECT_TRUE(rig.FramesUntil([&] { return member.GetFixture() == fixtures.GetFixture(0, false); }));
+    EXPECT_NE(static_cast<const void*>(gone), static_cast<const void*>(fixtures.GetFixture(0, false)));
+}
 
 } // namespace
