@@ -41,9 +41,9 @@ using enginetest::TestEngine;
 namespace {
 
 constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
-constexpr uint32_t kColourRgb = 14;
-// The CMY Spot's cyan, magenta and yellow channels follow its two dimmer
-// channels and its shutter.
+// The CMY Spot mixes its colour as Colour CMY, from an RGB value; its cyan,
+// magenta and yellow channels follow its two dimmer channels and its shutter.
+constexpr uint32_t kColourRgb = 16;
 constexpr uint32_t kCyanOffset = 3;
 
 CArgument Colour(uint8_t red, uint8_t green, uint8_t blue)
@@ -98,6 +98,7 @@ protected:
     {
         programmer->SetValueForFixture(fixtures[0], kColourRgb, colour);
         programmer->SetValueForFixture(fixtures[1], kColourRgb, colour);
+        ASSERT_EQ(programmer->GetCount(), 2u);
         palette->RecordReplace();
         programmer->ClearAll();
     }

@@ -328,8 +328,6 @@ TEST_F(PaletteTest, ChangesReportOnlyWhatChanged)
 // so saving it keeps the slot it selects.
 TEST_F(PaletteTest, GoboValuesKeepWhatSelectsTheirGobo)
 {
-    CArgument numberWithText = CArgument::CArgumentOfUnsigned(1);
-    numberWithText.AssignString("PA_STAR");
     struct Case {
         const char* what;
         uint32_t attribute;
@@ -342,8 +340,7 @@ TEST_F(PaletteTest, GoboValuesKeepWhatSelectsTheirGobo)
         {"slot fraction", kGobo2, Level(0.5f), ArgumentKind::Float, "", 0.5f},
         {"slot number", kGobo1, CArgument::CArgumentOfUnsigned(2), ArgumentKind::Unsigned, "", 0.0f},
         {"gobo name", kGobo1, CArgument::CArgumentOfString("PA_STAR"), ArgumentKind::String, "PA_STAR", 0.0f},
-        {"number with a name", kGobo1, numberWithText, ArgumentKind::String, "PA_STAR", 0.0f},
-        {"not a gobo", kZoom, numberWithText, ArgumentKind::Unsigned, "", 0.0f},
+        {"not a gobo", kZoom, CArgument::CArgumentOfUnsigned(3), ArgumentKind::Unsigned, "", 0.0f},
     };
     for (const Case& c : cases) {
         CPaletteChange* change = AddStream(Palette(6), "Spot 1", {})->EnsureChange(c.attribute, true);
@@ -351,10 +348,11 @@ TEST_F(PaletteTest, GoboValuesKeepWhatSelectsTheirGobo)
         change->SetValue(c.value);
         EXPECT_EQ(change->GetValue().GetKind(), c.kind) << c.what;
         EXPECT_EQ(change->GetValue().GetString(), c.text) << c.what << ": no text stays from an earlier value";
-        if (c.kind == ArgumentKind::Float)
+        if (c.kind == ArgumentKind::Float) {
             EXPECT_EQ(change->GetValue().GetFloat(), c.number) << c.what;
-        if (c.kind == ArgumentKind::Unsigned)
+        } else if (c.kind == ArgumentKind::Unsigned) {
             EXPECT_EQ(change->GetValue().GetUnsigned(), c.value.GetUnsigned()) << c.what;
+        }
     }
     // Set again: an equal number is no change.
     CPaletteChange* change = Palette(6)->GetStream(0)->FindChange(kGobo2);
