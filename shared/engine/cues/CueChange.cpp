@@ -6,6 +6,7 @@
 #include "engine/cues/CueStream.h"
 #include "engine/cues/CueTarget.h"
 #include "engine/cues/Cuelist.h"
+#include "engine/palettes/PaletteManager.h"
 #include "engine/programmer/PaletteChangeLink.h"
 #include "engine/programmer/ProgrammerLinks.h"
 #include "engine/vocabulary/Command.h"
@@ -179,6 +180,12 @@ CPaletteLink* CCueChange::FindPalette() const
 {
     if (m_palette < 0 || !m_engine)
         return nullptr;
+    // The program's palette manager, found without a search: this runs for
+    // every change of every running cue at every tick.
+    const CEnginePart* part = m_engine->GetSlotPart(EPartSlot::PaletteManager);
+    if (part && part->GetObjectType() == EObjectType::PaletteManager)
+        if (CPaletteManager* manager = m_engine->GetPaletteManager())
+            return manager->GetPalette(static_cast<uint64_t>(m_palette));
     CMacro address(EObjectType::Palette, ECommand::Notify);
     address.SetIndex0(m_palette);
     return dynamic_cast<CPaletteLink*>(m_engine->FindInSlot(EPartSlot::PaletteManager, address));
@@ -187,7 +194,7 @@ CPaletteLink* CCueChange::FindPalette() const
 CArgument CCueChange::GetTargetValue() const
 {
     if (CPaletteLink* palette = FindPalette()) {
-        if (CPaletteStreamLink* stream = palette->FindStream(m_stream ? m_stream->GetFixture() : nullptr)) {
+        if (CPaletteStreamLink* stream = palette->FindStreamOrFirst(m_stream ? m_stream->GetFixture() : nullptr)) {
             if (CPaletteChangeLink* change = stream->FindChange(m_attribute))
                 return change->GetValue();
         }
