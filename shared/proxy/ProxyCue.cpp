@@ -6,6 +6,7 @@
 #include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/midi/PrxMidiSlot.h"
 #include "proxy/network/PrxNetworkSlots.h"
+#include "proxy/palettes/PrxPaletteSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
@@ -48,7 +49,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardButtonBankProxySlot,
     nullptr, // PlaybackManager
     nullptr, // ActionManager
-    nullptr, // PaletteManager
+    MakePaletteManagerProxySlot,
     MakeSelectionGroupProxySlot,
     MakeSelectionGroupMemberProxySlot,
     MakeSelectionCuelistProxySlot,
@@ -61,7 +62,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     nullptr, // SelectionActionlist
     nullptr, // SelectionAction
     nullptr, // SelectionActionTask
-    nullptr, // SelectionPalette
+    MakeSelectionPaletteProxySlot,
     MakeTimecodeManagerProxySlot,
 };
 static_assert(std::size(kMakers) == static_cast<size_t>(kFirstStagorinSlot) - static_cast<size_t>(kFirstCueSlot),

@@ -378,7 +378,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::DashboardFaderBank, EProxySlot::DashboardButtonBank,
                                         EProxySlot::UdpManager,
                                         EProxySlot::OscManager, EProxySlot::ArtNetManager,
-                                        EProxySlot::TimecodeManager, EProxySlot::AstronomicClock};
+                                        EProxySlot::TimecodeManager, EProxySlot::AstronomicClock,
+                                        EProxySlot::PaletteManager, EProxySlot::SelectionPalette};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;
