@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace palettetest;
 
 namespace {
@@ -27,6 +29,8 @@ struct ReplyCase
     CMacro received;
     std::vector<std::string> requests;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 CMacro NotifyOf(int32_t type, std::vector<int32_t> indexes, uint32_t number)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +64,8 @@ struct EditCase
     std::vector<std::string> forward;
     std::vector<std::string> undo;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class PaletteEditTable : public PrxPaletteTest, public ::testing::WithParamInterface<EditCase>
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ struct OperationCase
     std::function<void(CPrxSelectionPalette&, const PrxSelectionPaletteTest&)> operation;
     std::vector<std::string> sent;
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 class SelectionOperationTest : public PrxSelectionPaletteTest, public ::testing::WithParamInterface<OperationCase>
 {
