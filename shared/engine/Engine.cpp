@@ -16,6 +16,7 @@
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
 #include "engine/midi/MidiManagerSlot.h"
+#include "engine/palettes/PaletteManagerSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
 #include "engine/selection/FixtureManagerLookup.h"
 #include "engine/selection/SelectionFixtureSlot.h"
@@ -96,6 +97,11 @@ CPartSlot MakeCommandLinePart(CEngine& engine)
     return MakeCommandLineSlot(engine, PatchOf(engine));
 }
 
+CPartSlot MakePaletteManagerPart(CEngine& engine)
+{
+    return MakePaletteManagerSlot(engine, PatchOf(engine));
+}
+
 constexpr PartMaker kPartMakers[] = {
     MakeDashboardMasterSlot,
     MakeDashboardTempoSlot,
@@ -140,7 +146,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeMidiManagerSlot,
     MakeActionManagerSlot,
     MakePatternManagerSlot,
-    nullptr, // PaletteManager
+    MakePaletteManagerPart,
     MakeTimecodeManagerSlot,
     MakeArtNetSlot,
     MakesAcnSlot,
@@ -684,6 +690,7 @@ void CEngine::Relay(const CMacro& macro)
         // fixture now bears.
         React(Slot::GroupManager, EEngineEvent::RefreshFixture);
         React(Slot::CueManager, EEngineEvent::RefreshFixture);
+        React(Slot::PaletteManager, EEngineEvent::RefreshFixture);
         React(Slot::DashboardFixture, EEngineEvent::RefreshFixture);
         return;
     }
@@ -735,6 +742,16 @@ void CEngine::Relay(const CMacro& macro)
             if (CEnginePart* group = Find(Slot::GroupManager, macro))
                 React(Slot::GroupManager, EEngineEvent::RefreshMemberUnits, group, kUnitKindOfGroupLevel);
         }
+        break;
+
+    case EObjectType::Palette:
+    case EObjectType::PaletteStream:
+    case EObjectType::PaletteChange:
+        // A palette's values changed: the cues that show them follow. Its
+        // label and its release at teardown change no value.
+        if (macro.GetIndex0() >= 0 &&
+            !(macro.GetObjectType() == EObjectType::Palette && (n == NOTIFY_LABEL || n == NOTIFY_RELEASE)))
+            React(Slot::CueManager, EEngineEvent::PaletteChanged, nullptr, static_cast<uint32_t>(macro.GetIndex0()));
         break;
 
     case EObjectType::CueManager:

@@ -116,6 +116,9 @@ enum class EEngineEvent : uint8_t
     // The playbacks that run the subject cuelist are told the notification
     // given as the number.
     CuelistChanged,
+    // The values of the palette whose number is given changed: the cues
+    // that take values from it show them again.
+    PaletteChanged,
 
     // Drop every reference to the subject fixture or sub-fixture.
     ForgetFixture,

@@ -195,13 +195,14 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
         {"fixtures cleared", MakeNotification(EObjectType::FixtureManager, NOTIFY_CLEAR),
          {"SelectionFixture ClearSelection - 0"}},
         // A count is a value, not a notification number; a changed fixture
-        // list only has the groups and the cuelists link members and targets
-        // to the fixtures of their labels, and the fixture grid show it.
+        // list only has the groups, the cuelists and the palettes link
+        // members, targets and streams to the fixtures of their labels, and
+        // the fixture grid show it.
         {"a count of 117 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 117),
-         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0",
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0", "PaletteManager RefreshFixture - 0",
           "DashboardFixture RefreshFixture - 0"}},
         {"a count of 3 is a value", report(EObjectType::FixtureManager, ECommand::GetCount, 3),
-         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0",
+         {"GroupManager RefreshFixture - 0", "CueManager RefreshFixture - 0", "PaletteManager RefreshFixture - 0",
           "DashboardFixture RefreshFixture - 0"}},
         {"fixture released", MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 0), forgetting("Fixture0")},
         {"a value reading 6 is no release", report(EObjectType::Fixture, ECommand::GetLabel, 6, 0), {}},
@@ -252,6 +253,18 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
          {"PlaybackManager RelinkCuelist GlobalCuelist0 0", "PlaybackManager CuelistChanged GlobalCuelist0 7"}},
         {"a cuelist value of 4", report(EObjectType::CueList, ECommand::GetLabel, 4, 0), {}},
         {"a universe list", MakeNotification(EObjectType::UniverseManager, NOTIFY_LIST), {}},
+        // A palette's values changed: the cues showing them follow; its label
+        // and its release change no value.
+        {"palette list", MakeNotification(EObjectType::Palette, NOTIFY_LIST, 3),
+         {"CueManager PaletteChanged - 3"}},
+        {"palette stream read", MakeNotification(EObjectType::PaletteStream, NOTIFY_UNKNOWN, 7, 1),
+         {"CueManager PaletteChanged - 7"}},
+        {"palette change value", MakeNotification(EObjectType::PaletteChange, NOTIFY_ARGUMENT, 255, 0),
+         {"CueManager PaletteChanged - 255"}},
+        {"palette label", MakeNotification(EObjectType::Palette, NOTIFY_LABEL, 3), {}},
+        {"palette release", MakeNotification(EObjectType::Palette, NOTIFY_RELEASE, 3), {}},
+        {"a palette without number", MakeNotification(EObjectType::Palette, NOTIFY_LIST, -1), {}},
+        {"a palette value of 3", report(EObjectType::Palette, ECommand::GetCount, 3, 3), {}},
     };
     for (const Case& c : cases) {
         journal.Clear();

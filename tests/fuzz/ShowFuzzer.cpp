@@ -7,7 +7,8 @@
 // matrix are read by their real owners: a universe manager, a fixture manager
 // over a personality library of the shipped files and our test manufacturer,
 // a group manager over that patch, an action manager without links, a
-// pattern library and a matrix heading that patch with its layers. Every other section gets a stand-in here
+// pattern library, a matrix heading that patch with its layers and the 256
+// palettes whose streams bind to that patch. Every other section gets a stand-in here
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
@@ -33,6 +34,8 @@
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/Matrix.h"
 #include "engine/matrix/MatrixSlot.h"
+#include "engine/palettes/PaletteManager.h"
+#include "engine/palettes/PaletteManagerSlot.h"
 #include "engine/patterns/PatternManager.h"
 #include "engine/patterns/PatternSection.h"
 #include "engine/personality/PersManager.h"
@@ -91,7 +94,8 @@ void KeepWhatOwnersRead(TiXmlElement& element)
 bool IsRealSection(const std::string& name)
 {
     return name == "universes" || name == "fixtures" || name == "groups" || name == "actions" ||
-           name == "patterns" || name == "matrix" || name == "cuelists" || name == "playbacks";
+           name == "patterns" || name == "matrix" || name == "cuelists" || name == "playbacks" ||
+           name == "palettes";
 }
 
 // Stand-ins for the owners of every other section: each keeps a copy of what it
@@ -240,6 +244,7 @@ CPersManager* g_personalities = nullptr;
 CActionManager* g_actions = nullptr;
 CCueManager* g_cues = nullptr;
 CPlaybackManager* g_playbacks = nullptr;
+CPaletteManager* g_palettes = nullptr;
 std::string g_path;
 
 // The show in memory before each input: a new show with one fixture patched,
@@ -296,9 +301,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         for (int32_t i = 0; i < g_fixtures->GetAllCount(); ++i) {
             if (g_matrix)
                 g_matrix->ReleaseFixture(g_fixtures->GetAllItem(i));
-            // The cue targets likewise.
+            // The cue targets and the palette streams likewise.
             if (g_cues)
                 g_cues->FixtureRemoved(g_fixtures->GetAllItem(i));
+            if (g_palettes)
+                g_palettes->OnFixtureRemoved(g_fixtures->GetAllItem(i));
         }
     };
     for (std::function<void()>* call : {&fixtureSection.empty, &fixtureSection.reset})
@@ -327,6 +334,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_owners->AttachReal(*g_sections, "cuelists", MakeCuelistSection(g_cues));
     g_playbacks = new CPlaybackManager(nullptr, nullptr);
     g_owners->AttachReal(*g_sections, "playbacks", MakePlaybackSection(g_playbacks));
+    // The palettes bind their streams to that patch.
+    g_palettes = new CPaletteManager(nullptr);
+    g_palettes->Link(g_patch, nullptr, nullptr, nullptr);
+    g_palettes->CreatePalettes();
+    g_owners->AttachReal(*g_sections, "palettes", MakePaletteSection(g_palettes));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     return 0;
 }

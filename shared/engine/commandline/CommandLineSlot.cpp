@@ -4,6 +4,7 @@
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/commandline/CommandLine.h"
 #include "engine/files/FileManager.h"
+#include "engine/palettes/PaletteManager.h"
 #include "engine/playbacks/PlaybackManager.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTrigger.h"
@@ -34,6 +35,10 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> f
     host.swapPlaybacks = [&engine](int32_t indexA, int32_t kindA, int32_t indexB, int32_t kindB) {
         if (CPlaybackManager* playbacks = engine.GetPlaybackManager())
             playbacks->SwapPlaybacks(indexA, kindA, indexB, kindB);
+    };
+    host.swapPalettes = [&engine](int32_t a, int32_t b) {
+        if (CPaletteManager* palettes = engine.GetPaletteManager())
+            palettes->SwapLabels(a, b);
     };
     auto* commandLine = new CCommandLine(&engine, std::move(host));
     auto files = std::make_shared<CFileManager*>(nullptr);

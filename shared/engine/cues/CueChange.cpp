@@ -185,7 +185,7 @@ CPaletteLink* CCueChange::FindPalette() const
 CArgument CCueChange::GetTargetValue() const
 {
     if (CPaletteLink* palette = FindPalette()) {
-        if (CPaletteStreamLink* stream = palette->FindStream(m_stream ? m_stream->GetFixture() : nullptr)) {
+        if (CPaletteStreamLink* stream = palette->FindStreamOrFirst(m_stream ? m_stream->GetFixture() : nullptr)) {
             if (CPaletteChangeLink* change = stream->FindChange(m_attribute))
                 return change->GetValue();
         }

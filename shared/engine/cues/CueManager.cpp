@@ -277,6 +277,28 @@ void CCueManager::ResetFrameFlags(bool value)
         cuelist->SetTicked(value);
 }
 
+void CCueManager::PaletteChanged(uint32_t palette)
+{
+    // Palette numbers run to 255; anything larger names none.
+    constexpr uint32_t kPaletteNumbers = 256;
+    if (palette >= kPaletteNumbers)
+        return;
+    if (m_changedPalettes.size() < kPaletteNumbers)
+        m_changedPalettes.resize(kPaletteNumbers, false);
+    m_changedPalettes[palette] = true;
+    m_anyPaletteChanged = true;
+}
+
+void CCueManager::RefreshPaletteValues()
+{
+    if (!m_anyPaletteChanged)
+        return;
+    for (const auto& cuelist : m_cuelists)
+        cuelist->RefreshPaletteValues(m_changedPalettes);
+    m_changedPalettes.assign(m_changedPalettes.size(), false);
+    m_anyPaletteChanged = false;
+}
+
 void CCueManager::FixturesChanged(CFixtureSub* fixture)
 {
     for (const auto& cuelist : m_cuelists)

@@ -70,6 +70,12 @@ public:
     void ResetFrameFlags(bool value);
     void FixturesChanged(CFixtureSub* fixture);
     void FixtureRemoved(CFixtureSub* fixture);
+    // The palette of the number changed its values; the cues that show
+    // them take them again at the next RefreshPaletteValues.
+    void PaletteChanged(uint32_t palette);
+    // Once per tick, before the cuelists run: every cuelist's targets take
+    // again the values of the changed palettes their cues refer to.
+    void RefreshPaletteValues();
     void RefreshActionTasks();
 
     // The list, as the cuelist selection reads it too; -1 for a cuelist not in it.
@@ -95,5 +101,8 @@ private:
     CSelectionCuelist* m_cuelistSelection = nullptr;
     std::vector<std::unique_ptr<CCuelist>> m_cuelists;
     std::vector<std::unique_ptr<CCuelist>> m_retired;
+    // By palette number: changed since the last refresh.
+    std::vector<bool> m_changedPalettes;
+    bool m_anyPaletteChanged = false;
     bool m_modified = false;
 };

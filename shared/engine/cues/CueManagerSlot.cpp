@@ -96,9 +96,13 @@ CPartSlot MakeCueManagerSlot(CEngine& engine)
             (*files)->GetShowSections().Attach("cuelists", MakeCuelistSection(manager));
     };
     // Every cuelist may run again in this tick, driven by its first playback.
-    slot.tick = [manager](double) { manager->ResetFrameFlags(false); };
+    // The cues that show a palette changed since take its values again.
+    slot.tick = [manager](double) {
+        manager->ResetFrameFlags(false);
+        manager->RefreshPaletteValues();
+    };
     slot.find = [manager](const CMacro& macro) { return FindPart(manager, macro); };
-    slot.react = [manager](EEngineEvent event, CEnginePart* subject, uint32_t) {
+    slot.react = [manager](EEngineEvent event, CEnginePart* subject, uint32_t number) {
         switch (event) {
         case EEngineEvent::RefreshFixture:
             manager->FixturesChanged(dynamic_cast<CFixtureSub*>(subject));
@@ -106,6 +110,9 @@ CPartSlot MakeCueManagerSlot(CEngine& engine)
         case EEngineEvent::ForgetFixture:
             if (auto* fixture = dynamic_cast<CFixtureSub*>(subject))
                 manager->FixtureRemoved(fixture);
+            break;
+        case EEngineEvent::PaletteChanged:
+            manager->PaletteChanged(number);
             break;
         default:
             break;

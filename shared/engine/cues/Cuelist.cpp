@@ -2,6 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Macro.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueChange.h"
+#include "engine/cues/CueStream.h"
+#include "engine/cues/CueTarget.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/options/Options.h"
 #include "engine/vocabulary/Command.h"
@@ -394,6 +398,33 @@ void CCuelist::RefreshTargets(CFixtureSub* fixture, bool quiet)
             target->Resolve(quiet);
     }
     RemoveDuplicateTargets();
+}
+
+void CCuelist::RefreshPaletteValues(const std::vector<bool>& changedPalettes)
+{
+    const int32_t current = GetCurrentIndex();
+    if (m_state == Stopped || current < 0)
+        return;
+    for (size_t t = 0; t < m_targets.size(); ++t) {
+        CCueTarget* target = m_targets[t].get();
+        // A copy: setting a value may reorder the list.
+        const auto held = target->GetValues();
+        for (const auto& entry : held) {
+            const uint32_t feature = entry.first;
+            for (int32_t position = current; position >= 0; --position) {
+                CCue* cue = GetCue(static_cast<uint32_t>(position));
+                CCueStream* stream = cue ? cue->GetStream(static_cast<uint32_t>(t)) : nullptr;
+                const CCueChange* change = stream ? stream->FindChange(feature) : nullptr;
+                if (!change)
+                    continue;
+                const int32_t palette = change->GetPalette();
+                if (palette >= 0 && static_cast<size_t>(palette) < changedPalettes.size() &&
+                    changedPalettes[static_cast<size_t>(palette)])
+                    target->SetValue(feature, change->GetTargetValue());
+                break;
+            }
+        }
+    }
 }
 
 void CCuelist::ForgetFixture(CFixtureSub* fixture)

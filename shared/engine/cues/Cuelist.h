@@ -102,6 +102,11 @@ public:
     bool RemoveDuplicateTargets();
     void RefreshTargets(CFixtureSub* fixture, bool quiet);
     void ForgetFixture(CFixtureSub* fixture);
+    // A value a target holds from a cue change that refers to one of the
+    // changed palettes (by number) takes that change's value again: the last
+    // cue up to the current one that has a change of the feature for the
+    // target is the one that set it.
+    void RefreshPaletteValues(const std::vector<bool>& changedPalettes);
 
     // Settings.
     void SetLabel(const std::string& label);

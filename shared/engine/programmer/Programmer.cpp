@@ -708,7 +708,7 @@ void CProgrammer::LoadCue(const CCueLink* cue)
                 continue;
             }
             const CPaletteLink* palette = m_links.getPalette ? m_links.getPalette(change->GetPalette()) : nullptr;
-            const CPaletteStreamLink* paletteStream = palette ? palette->FindStream(fixture) : nullptr;
+            const CPaletteStreamLink* paletteStream = palette ? palette->FindStreamOrFirst(fixture) : nullptr;
             CPaletteChangeLink* paletteChange =
                 paletteStream ? paletteStream->FindChange(change->GetAttribute()) : nullptr;
             if (paletteChange)
@@ -729,7 +729,7 @@ void CProgrammer::LoadPalette(const CPaletteLink* palette)
         return;
     for (uint32_t i = 0; i < m_selection->GetCount(); ++i) {
         CFixtureSub* item = m_selection->GetFixture(i);
-        const CPaletteStreamLink* paletteStream = item ? palette->FindStream(item) : nullptr;
+        const CPaletteStreamLink* paletteStream = item ? palette->FindStreamOrFirst(item) : nullptr;
         if (!paletteStream)
             continue;
         CProgrammerStream* stream = FindOrAddStream(item);

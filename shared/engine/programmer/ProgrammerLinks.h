@@ -31,7 +31,7 @@ class CPaletteLink
 {
 public:
     // The palette's stream of the fixture, else its first stream; null without streams.
-    virtual CPaletteStreamLink* FindStream(const CFixtureSub* fixture) const = 0;
+    virtual CPaletteStreamLink* FindStreamOrFirst(const CFixtureSub* fixture) const = 0;
 
 protected:
     ~CPaletteLink() = default;

@@ -1,6 +1,7 @@
 #include "engine/programmer/ProgrammerSlot.h"
 
 #include "engine/Engine.h"
+#include "engine/Macro.h"
 #include "engine/cues/CueManager.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/dashboards/DashboardProgrammer.h"
@@ -8,6 +9,8 @@
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/selection/SelectionFixture.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 
 #include <memory>
 
@@ -20,8 +23,15 @@ CPartSlot MakeProgrammerSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> fi
     slot.object = programmer;
     slot.part = programmer;
     slot.init = [programmer, files, &engine] {
-        // The palette manager is not part of the program yet.
         CProgrammerLinks links;
+        // Palette n as the palette manager's slot finds it; none while it is empty.
+        links.getPalette = [&engine](int32_t index) -> CPaletteLink* {
+            if (index < 0)
+                return nullptr;
+            CMacro address(EObjectType::Palette, ECommand::Notify);
+            address.SetIndex0(index);
+            return dynamic_cast<CPaletteLink*>(engine.FindInSlot(EPartSlot::PaletteManager, address));
+        };
         if (CCueManager* cues = engine.GetCueManager()) {
             links.findCuelist = [cues](const std::string& name) -> CCuelistLink* { return cues->FindCuelist(name); };
             links.removeCuelist = [cues](CCuelistLink* cuelist) {

@@ -37,7 +37,7 @@ class FakePalette : public CEnginePart, public CPaletteLink
 public:
     FakePalette() : CEnginePart(nullptr, EObjectType::Palette) { stream.change = &change; }
     void OnMacro(const CMacro&) override {}
-    CPaletteStreamLink* FindStream(const CFixtureSub*) const override { return const_cast<FakePaletteStream*>(&stream); }
+    CPaletteStreamLink* FindStreamOrFirst(const CFixtureSub*) const override { return const_cast<FakePaletteStream*>(&stream); }
     FakePaletteChange change;
     FakePaletteStream stream;
 };

@@ -67,7 +67,7 @@ public:
 class FakePalette : public CPaletteItemLink
 {
 public:
-    CPaletteStreamLink* FindStream(const CFixtureSub*) const override { return nullptr; }
+    CPaletteStreamLink* FindStreamOrFirst(const CFixtureSub*) const override { return nullptr; }
     CPalette* AsPalette() override { return reinterpret_cast<CPalette*>(this); }
     std::string GetLabel() const override { return label; }
     std::vector<CFixtureSub*> GetFixtures() const override { return fixtures; }

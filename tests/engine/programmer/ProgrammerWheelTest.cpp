@@ -310,7 +310,7 @@ struct TestPaletteStream : CPaletteStreamLink
 
 struct TestPalette : CPaletteLink
 {
-    CPaletteStreamLink* FindStream(const CFixtureSub* fixture) const override
+    CPaletteStreamLink* FindStreamOrFirst(const CFixtureSub* fixture) const override
     {
         const auto found = streams.find(fixture);
         if (found != streams.end())
