@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/palettes/BasePalette.h"
 #include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
 #include "utils/argument/Argument.h"
@@ -29,7 +30,7 @@ class CWatchSet;
 // come back last (nothing is ever inserted before the first stream).
 //
 // User-interface thread only.
-class CPrxPalette : public CSubject, public CLabelledObject
+class CPrxPalette : public CSubject, public CBasePalette, public CLabelledObject
 {
 public:
     explicit CPrxPalette(CPrxPaletteManager* manager);
@@ -91,7 +92,7 @@ public:
     void Send(const CMacroBatch& batch);
 
     // The edits. Each sends one batch on the palette's address.
-    std::string GetLabel() const override { return m_label; }
+    std::string GetLabel() const override { return CBasePalette::GetLabel(); }
     // Nothing when equal to the label.
     void SetLabel(const std::string& label) override;
     // Appends one stream per entry (a null entry adds one without label).
@@ -113,7 +114,6 @@ private:
     // the changes of the given stream proxy, in order, with their values.
     void AddChangesUndo(CMacroBatch& batch, int32_t position, const CPrxPaletteStream& stream) const;
 
-    std::string m_label;
     CPrxPaletteManager* m_manager;
     std::vector<std::unique_ptr<CPrxPaletteStream>> m_streams;
     std::vector<uint32_t> m_attributes;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/palettes/BasePaletteManager.h"
 #include "proxy/LabelContext.h"
 #include "proxy/Subject.h"
 
@@ -21,7 +22,7 @@ class CWatchSet;
 // the list the rename dialog checks palette labels against.
 //
 // User-interface thread only.
-class CPrxPaletteManager : public CSubject, public CLabelContext
+class CPrxPaletteManager : public CSubject, public CBasePaletteManager, public CLabelContext
 {
 public:
     // Without a hub the batches are dropped.

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/palettes/BasePaletteStream.h"
 #include "proxy/Subject.h"
 #include "utils/argument/Argument.h"
 
@@ -19,7 +20,7 @@ class CPrxPaletteChange;
 // again. The distinct attributes of the changes are derived on demand.
 //
 // User-interface thread only.
-class CPrxPaletteStream : public CSubject
+class CPrxPaletteStream : public CSubject, public CBasePaletteStream
 {
 public:
     explicit CPrxPaletteStream(CPrxPalette* palette);
@@ -30,8 +31,7 @@ public:
     // PaletteChange to the change proxy at index 2.
     void OnMacro(const CMacro& macro);
 
-    // The stored fixture label, not the bound fixture's current one.
-    std::string GetLabel() const { return m_label; }
+    // GetLabel: the stored fixture label, not the bound fixture's current one.
 
     int32_t GetCount() const { return static_cast<int32_t>(m_changes.size()); }
     // Null out of range.
@@ -65,7 +65,6 @@ private:
     void HandleMacro(const CMacro& macro);
     void Resize(uint32_t count);
 
-    std::string m_label;
     CPrxPalette* m_palette;
     std::vector<std::unique_ptr<CPrxPaletteChange>> m_changes;
     std::vector<uint32_t> m_attributes;
