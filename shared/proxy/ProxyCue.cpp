@@ -7,6 +7,7 @@
 #include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/midi/PrxMidiSlot.h"
 #include "proxy/network/PrxNetworkSlots.h"
+#include "proxy/palettes/PrxPaletteSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
@@ -49,7 +50,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardButtonBankProxySlot,
     nullptr, // PlaybackManager
     MakeActionManagerProxySlot,
-    nullptr, // PaletteManager
+    MakePaletteManagerProxySlot,
     MakeSelectionGroupProxySlot,
     MakeSelectionGroupMemberProxySlot,
     MakeSelectionCuelistProxySlot,
@@ -62,7 +63,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeSelectionActionlistProxySlot,
     MakeSelectionActionProxySlot,
     MakeSelectionActionTaskProxySlot,
-    nullptr, // SelectionPalette
+    MakeSelectionPaletteProxySlot,
     MakeTimecodeManagerProxySlot,
 };
 static_assert(std::size(kMakers) == static_cast<size_t>(kFirstStagorinSlot) - static_cast<size_t>(kFirstCueSlot),

@@ -384,7 +384,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionAction, EProxySlot::SelectionActionTask,
                                         EProxySlot::Matrix, EProxySlot::PatternManager,
                                         EProxySlot::SelectionMatrixMember, EProxySlot::SelectionLayer,
-                                        EProxySlot::SelectionPatternPage, EProxySlot::SelectionPattern};
+                                        EProxySlot::SelectionPatternPage, EProxySlot::SelectionPattern,
+                                        EProxySlot::PaletteManager, EProxySlot::SelectionPalette};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

@@ -1,0 +1,308 @@
+// The palette proxies over the real engine thread and the hub, with the
+// program's palette manager and palette selection: after a load every
+// mirror equals the engine's palettes, and each edit of a palette, undone
+// and redone step by step, leaves the engine's "palettes" section as it was
+// before and after that edit.
+#include "../ProxyTestSupport.h"
+
+#include "engine/palettes/Palette.h"
+#include "engine/palettes/PaletteChange.h"
+#include "engine/palettes/PaletteManager.h"
+#include "engine/palettes/PaletteManagerSlot.h"
+#include "engine/palettes/PaletteStream.h"
+#include "engine/selection/SelectionSlots.h"
+#include "proxy/fixtures/PrxFixtureSub.h"
+#include "proxy/palettes/PrxPalette.h"
+#include "proxy/palettes/PrxPaletteChange.h"
+#include "proxy/palettes/PrxPaletteManager.h"
+#include "proxy/palettes/PrxPaletteStream.h"
+#include "proxy/palettes/PrxSelectionPalette.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace proxytest;
+
+namespace {
+
+// A fixture proxy that shows the label it is given.
+class CLabelledFixture : public CPrxFixtureSub
+{
+public:
+    explicit CLabelledFixture(std::string label) : CPrxFixtureSub(nullptr, nullptr), m_label(std::move(label)) {}
+    std::string GetLabel() const override { return m_label; }
+
+private:
+    std::string m_label;
+};
+
+std::string ChangeText(uint32_t attribute, const CArgument& value)
+{
+    return std::to_string(attribute) + "=" + std::to_string(value.GetKind()) + ":" + value.ToText();
+}
+
+// Every palette that is not empty: "index 'label' [stream: changes] ...".
+std::string DescribeEngine(const CPaletteManager& manager)
+{
+    std::string text;
+    for (int32_t index = 0; index < manager.GetCount(); ++index) {
+        const CPalette* palette = manager.GetPalette(static_cast<uint64_t>(index));
+        if (palette->IsEmpty())
+            continue;
+        text += std::to_string(index) + " '" + palette->GetLabel() + "'";
+        for (int32_t s = 0; s < palette->GetCount(); ++s) {
+            const CPaletteStream* stream = palette->GetStream(s);
+            text += " [" + stream->GetLabel() + ":";
+            for (uint32_t c = 0; c < stream->GetCount(); ++c)
+                text += " " + ChangeText(stream->GetChange(c)->GetAttribute(), stream->GetChange(c)->GetValue());
+            text += "]";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+std::string DescribeMirror(const CPrxPaletteManager& manager)
+{
+    std::string text;
+    for (int32_t index = 0; index < manager.GetCount(); ++index) {
+        const CPrxPalette* palette = manager.GetPalette(index);
+        if (palette->IsEmpty())
+            continue;
+        text += std::to_string(index) + " '" + palette->GetLabel() + "'";
+        for (int32_t s = 0; s < palette->GetStreamCount(); ++s) {
+            const CPrxPaletteStream* stream = palette->GetStream(s);
+            text += " [" + stream->GetLabel() + ":";
+            for (int32_t c = 0; c < stream->GetCount(); ++c)
+                text += " " + ChangeText(stream->GetChange(c)->GetAttribute(), stream->GetChange(c)->GetValue());
+            text += "]";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// A part in a spare slot of the engine that, on the engine thread, writes
+// down the palettes section and a description of the palettes when asked
+// (GetLabel), or reads a section into the palette manager (SetLabel with
+// its text).
+class CPaletteProbe : public CEnginePart
+{
+public:
+    explicit CPaletteProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
+
+    void OnMacro(const CMacro& macro) override
+    {
+        CPaletteManager* manager = m_engine.GetPaletteManager();
+        if (!manager)
+            return;
+        if (macro.GetCommand() == ECommand::SetLabel) {
+            TiXmlDocument document;
+            document.Parse(macro.GetValue().GetString().c_str());
+            if (const TiXmlElement* section = document.RootElement())
+                manager->ReadXml(*section);
+        }
+        TiXmlElement section("palettes");
+        manager->WriteXml(section);
+        TiXmlPrinter printer;
+        section.Accept(&printer);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_section = printer.Str();
+        m_description = DescribeEngine(*manager);
+        ++m_answers;
+    }
+
+    uint64_t Answers()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_answers;
+    }
+    std::pair<std::string, std::string> Taken()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return {m_section, m_description};
+    }
+
+private:
+    CEngine& m_engine;
+    std::mutex m_lock;
+    std::string m_section;
+    std::string m_description;
+    uint64_t m_answers = 0;
+};
+
+class PaletteProxyEndToEndTest : public ::testing::Test
+{
+protected:
+    PaletteProxyEndToEndTest()
+        : engine(
+              [this](EPartSlot slot, CEngine& owner) {
+                  if (slot == EPartSlot::PaletteManager)
+                      return MakePaletteManagerSlot(owner, nullptr);
+                  if (slot == EPartSlot::SelectionPalette)
+                      return MakeSelectionPaletteSlot(owner);
+                  CPartSlot made;
+                  if (slot != EPartSlot::UniverseManager)
+                      return made;
+                  probe = new CPaletteProbe(owner);
+                  made.object = probe;
+                  made.part = probe;
+                  made.destroy = [this] {
+                      delete probe;
+                      probe = nullptr;
+                  };
+                  return made;
+              },
+              true)
+        , hub(&engine, ProxyFactory())
+        , palettes(*hub.GetPaletteManager())
+    {
+        engine.SetProxy(&hub);
+    }
+    ~PaletteProxyEndToEndTest() override { engine.SetProxy(nullptr); }
+
+    // Delivers the engine's batches to the hub until the condition holds.
+    bool FramesUntil(const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            engine.DeliverToProxy();
+            hub.Tick(0.04f);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // The engine's section text and description, read on the engine thread
+    // after everything posted before; with a text, that section is read first.
+    std::pair<std::string, std::string> Ask(const std::string& load = std::string())
+    {
+        const uint64_t before = probe->Answers();
+        CMacro ask(EObjectType::UniverseManager, load.empty() ? ECommand::GetLabel : ECommand::SetLabel);
+        if (!load.empty())
+            ask.SetValue(CArgument::CArgumentOfString(load));
+        CMacroBatch batch;
+        batch.Add(ask);
+        engine.Post(batch);
+        FramesUntil([&] { return probe->Answers() > before; });
+        return probe->Taken();
+    }
+
+    // Waits until the engine's section differs from (or, with same, equals)
+    // the text given and the mirrors equal the engine; the section it ended at.
+    std::string Settle(const std::string& text, bool same)
+    {
+        std::string section;
+        FramesUntil([&] {
+            const auto [now, description] = Ask();
+            section = now;
+            return (now == text) == same && DescribeMirror(palettes) == description;
+        });
+        return section;
+    }
+
+    CPaletteProbe* probe = nullptr;
+    TestEngine engine;
+    TestHub hub;
+    CPrxPaletteManager& palettes;
+};
+
+TEST_F(PaletteProxyEndToEndTest, AfterALoadEveryMirrorEqualsTheEngine)
+{
+    ASSERT_TRUE(FramesUntil([&] { return palettes.GetCount() == 256; })) << palettes.GetCount();
+    const std::string show =
+        "<palettes>"
+        "<palette label=\"Reds\" index=\"0\">"
+        "<stream fixture=\"Spot 1\">"
+        "<change attribute=\"Dimmer\"><argument type=\"Float\">0.5</argument></change>"
+        "<change attribute=\"Gobo 1\"><argument type=\"String\">Dots</argument></change>"
+        "</stream>"
+        "<stream fixture=\"Wash 2\"><change attribute=\"Dimmer\"><argument type=\"Float\">1</argument></change></stream>"
+        "<stream fixture=\"\"/>"
+        "</palette>"
+        "<palette label=\"\" index=\"17\"><stream fixture=\"Spot 3\"/></palette>"
+        "<palette label=\"Last\" index=\"255\"/>"
+        "</palettes>";
+    const auto loaded = Ask(show);
+    ASSERT_FALSE(loaded.second.empty());
+    ASSERT_TRUE(FramesUntil([&] { return DescribeMirror(palettes) == Ask().second; }))
+        << DescribeMirror(palettes) << "\n" << Ask().second;
+    EXPECT_EQ(palettes.GetUsedCount(), 3);
+    const CPrxPalette& reds = *palettes.GetPalette(0);
+    ASSERT_EQ(reds.GetStreamCount(), 3);
+    EXPECT_EQ(reds.GetStream(1)->GetLabel(), "Wash 2");
+    EXPECT_EQ(reds.GetStream(0)->GetChange(0)->GetValue().GetFloat(), 0.5f);
+    EXPECT_EQ(palettes.GetPalette(255)->GetLabel(), "Last");
+
+    // A second load replaces everything; the mirrors follow again.
+    Ask("<palettes><palette label=\"Blues\" index=\"3\"/></palettes>");
+    ASSERT_TRUE(FramesUntil([&] { return DescribeMirror(palettes) == Ask().second; })) << DescribeMirror(palettes);
+    EXPECT_EQ(palettes.GetUsedCount(), 1);
+    EXPECT_EQ(reds.GetStreamCount(), 0);
+}
+
+TEST_F(PaletteProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionText)
+{
+    ASSERT_TRUE(FramesUntil([&] { return palettes.GetCount() == 256; })) << palettes.GetCount();
+    CPrxPalette& palette = *palettes.GetPalette(3);
+    CLabelledFixture spot1("Spot 1"), spot2("Spot 2"), spot3("Spot 3"), spot4("Spot 4"), wash("Wash");
+    auto level = [](float value) { return CArgument::CArgumentOfFloat(value); };
+    auto setValue = [&](int32_t stream, uint32_t attribute, float value) {
+        return [&palette, stream, attribute, value, level] {
+            palette.GetStream(stream)->FindChange(attribute)->SetArgument(level(value));
+        };
+    };
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Edit> edits = {
+        {"SetLabel", [&] { palette.SetLabel("Reds"); }},
+        {"AddFixtures", [&] { palette.AddFixtures({&spot1, &spot2, &spot3, &spot4, &wash}); }},
+        {"AddAttribute Dimmer", [&] { palette.AddAttribute(3); }},
+        {"AddAttribute Colour RGB", [&] { palette.AddAttribute(14); }},
+        {"SetArgument 0", setValue(0, 3, 0.5f)},
+        {"SetArgument 1", setValue(1, 3, 0.25f)},
+        {"SetArgument 3", setValue(3, 14, 0.75f)},
+        {"SetArgument 4", setValue(4, 3, 1.0f)},
+        // Dimmer is the first change of every stream: its undo puts it back
+        // in front of Colour RGB.
+        {"RemoveAttribute Dimmer", [&] { palette.RemoveAttribute(3); }},
+        {"RemoveStreams 1 and 3", [&] { palette.RemoveStreams({palette.GetStream(1), palette.GetStream(3)}); }},
+        {"Clear", [&] { palette.Clear(); }},
+    };
+
+    std::vector<std::string> texts = {Settle("", false)};
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.run();
+        texts.push_back(Settle(texts.back(), false));
+        ASSERT_NE(texts.back(), texts[texts.size() - 2]);
+    }
+    EXPECT_EQ(hub.GetUndoCount(), edits.size());
+    // Before the streams go, Spot 4 holds its Colour RGB value.
+    EXPECT_NE(texts[9].find(">0.7500<"), std::string::npos) << texts[9];
+
+    for (size_t step = edits.size(); step-- > 0;) {
+        SCOPED_TRACE(std::string("undo ") + edits[step].name);
+        hub.Undo();
+        EXPECT_EQ(Settle(texts[step], true), texts[step]);
+    }
+    for (size_t step = 0; step < edits.size(); ++step) {
+        SCOPED_TRACE(std::string("redo ") + edits[step].name);
+        hub.Redo();
+        EXPECT_EQ(Settle(texts[step + 1], true), texts[step + 1]);
+    }
+}
+
+} // namespace
