@@ -27,6 +27,8 @@ test_packages=(
   iproute2 util-linux coreutils python3 mawk
   # the pattern tests compare against numpy models and OpenCV's Python binding
   python3-numpy python3-opencv
+  # the video tests encode their clips with ffmpeg; the text and picture tests use PIL
+  ffmpeg python3-pil
   # the show-control tests compare against mido's MIDI messages and astral's sun times
   python3-mido python3-astral
   # the network tests read captured packets back with Wireshark's dissectors

@@ -316,6 +316,7 @@ CEngineHost CApp2::MakeEngineHost()
 {
     CEngineHost host;
     host.clock = GetClock();
+    host.operatingSystem = GetOperatingSystem();
 
     COptionsHost& options = host.options;
     options.dataDirectory = GetDataDirectory();

@@ -95,6 +95,9 @@ struct CEngineHost
     CLibraryHost libraries = {};
     // What the network parts need of the application.
     CNetworkHost network = {};
+    // The operating-system number of the program (1 macOS, 2 Linux, ...);
+    // -1 when the application gives none.
+    std::int32_t operatingSystem = -1;
 };
 
 // Takes the engine's outgoing batches on the user-interface thread: the

@@ -1,5 +1,8 @@
 #include "gui/FontEntry.h"
 
+#include "utils/system/FontLibraryLock.h"
+
+#include <mutex>
 #include <utility>
 
 CFontEntry::CFontEntry(TTF_Font* font, std::string path, std::int32_t size)
@@ -9,6 +12,8 @@ CFontEntry::CFontEntry(TTF_Font* font, std::string path, std::int32_t size)
 
 CFontEntry::~CFontEntry()
 {
-    if (m_font != nullptr)
+    if (m_font != nullptr) {
+        const std::lock_guard<std::mutex> lock(FontLibraryMutex());
         TTF_CloseFont(m_font);
+    }
 }

@@ -1,5 +1,6 @@
 #include "gui/FontManager.h"
 
+#include "utils/system/FontLibraryLock.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FileExtension.h"
 #include "utils/text/FolderListing.h"
@@ -17,12 +18,14 @@ bool SameName(const std::string& a, const std::string& b)
 
 CFontManager::CFontManager()
 {
+    const std::lock_guard<std::mutex> lock(FontLibraryMutex());
     TTF_Init();
 }
 
 CFontManager::~CFontManager()
 {
     m_openFonts.clear();
+    const std::lock_guard<std::mutex> lock(FontLibraryMutex());
     TTF_Quit();
 }
 
@@ -49,7 +52,11 @@ TTF_Font* CFontManager::GetFont(const std::string& name, std::int32_t size)
     for (const std::string& path : m_fontFiles) {
         if (!SameName(FontNameOfPath(path), name))
             continue;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+        TTF_Font* font = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(FontLibraryMutex());
+            font = TTF_OpenFont(path.c_str(), size);
+        }
         m_openFonts.push_back(std::make_unique<CFontEntry>(font, path, size));
         return font;
     }

@@ -1,5 +1,10 @@
 #include "engine/patterns/PatternFactory.h"
 
+#include "engine/patterns/PatternCamera.h"
+#include "engine/patterns/PatternCheckerboard.h"
+#include "engine/patterns/PatternConfetti.h"
+#include "engine/patterns/PatternEqualizer.h"
+#include "engine/patterns/PatternFire.h"
 #include "engine/patterns/PatternGradientBlinds.h"
 #include "engine/patterns/PatternGradientCircular.h"
 #include "engine/patterns/PatternGradientRadial.h"
@@ -7,6 +12,8 @@
 #include "engine/patterns/PatternGradientSpiral.h"
 #include "engine/patterns/PatternGradientSquare.h"
 #include "engine/patterns/PatternGradientStreak.h"
+#include "engine/patterns/PatternImage.h"
+#include "engine/patterns/PatternMatrix.h"
 #include "engine/patterns/PatternRainbowBlinds.h"
 #include "engine/patterns/PatternRainbowCircular.h"
 #include "engine/patterns/PatternRainbowFill.h"
@@ -16,9 +23,14 @@
 #include "engine/patterns/PatternRainbowSpiral.h"
 #include "engine/patterns/PatternRainbowSquare.h"
 #include "engine/patterns/PatternRainbowStreak.h"
+#include "engine/patterns/PatternSinus.h"
 #include "engine/patterns/PatternStaticFill.h"
 #include "engine/patterns/PatternStaticStreak.h"
 #include "engine/patterns/PatternStaticSwirl.h"
+#include "engine/patterns/PatternTextScroll.h"
+#include "engine/patterns/PatternTextStatic.h"
+#include "engine/patterns/PatternTwinkle.h"
+#include "engine/patterns/PatternVideo.h"
 
 CPattern* MakePattern(CPatternPage* page, std::int32_t type)
 {
@@ -61,6 +73,30 @@ CPattern* MakePattern(CPatternPage* page, std::int32_t type)
         return new CPatternRainbowStreak(page);
     case 18:
         return new CPatternRainbowBlinds(page);
+    case 19:
+        return new CPatternMatrix(page);
+    case 20:
+        return new CPatternTwinkle(page);
+    case 21:
+        return new CPatternSinus(page);
+    case 22:
+        return new CPatternTextStatic(page);
+    case 23:
+        return new CPatternTextScroll(page);
+    case 24:
+        return new CPatternCheckerboard(page);
+    case 25:
+        return new CPatternFire(page);
+    case 26:
+        return new CPatternConfetti(page);
+    case 27:
+        return new CPatternEqualizer(page);
+    case 28:
+        return new CPatternImage(page);
+    case 29:
+        return new CPatternVideo(page);
+    case 30:
+        return new CPatternCamera(page);
     default:
         return new CPattern(page, type);
     }

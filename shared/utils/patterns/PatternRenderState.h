@@ -31,8 +31,10 @@ struct CPatternRenderState
     float Custom1 = 0.0f;
     float Custom2 = 0.0f;
     float Custom3 = 0.0f;
-    // Unspent seconds of a generator that steps at its own rate.
-    float LastStep = 0.0f;
+    // Unspent seconds of a generator that steps at its own rate, or the
+    // last step or ratio a generator drew; below 0 at start, so that the
+    // matrix rain advances and confetti bursts on the first render.
+    float LastStep = -1.0f;
     // Rotation as a fraction of a full turn, and its speed.
     float Turn = 0.0f;
     float TurnSpeed = 0.0f;
