@@ -56,8 +56,10 @@ struct Rig
     Rig()
     {
         static Resources resources;
-        if (!rig.Patch(kFixtures))
-            Fail("patching");
+        // In parts: each has its own time to arrive on a loaded machine.
+        for (int part = 0; part < 4; ++part)
+            if (!rig.Patch(kFixtures / 4))
+                Fail("patching");
         main = std::make_unique<CAreaMain>(nullptr, 1280, 800, &rig.hub);
         main->Refresh(false);
         main->ShowCurrentPage();
@@ -85,7 +87,8 @@ struct Rig
                 },
                 [this] { main->Tick(0.04); }))
             Fail("binding the fixtures to their models");
-        // Every visible row has its texts and the label's icon.
+        // Every visible row has its texts and the label's icon (a fixture
+        // without flags has no property letters).
         for (std::int32_t row = 0; row < std::int32_t(view->GetTable()->GetVisibleRowCount()); ++row)
             for (std::int32_t column = 0; column < CViewPatch::kColumnCount; ++column) {
                 std::string text;
@@ -93,8 +96,11 @@ struct Rig
                 bool highlighted = false;
                 std::vector<CQuorvixImage> icons;
                 view->GetCell(column, row, text, colour, highlighted, icons);
-                if (text.empty() || (column == 0 && icons.empty()))
+                if ((text.empty() && column != 3) || (column == 0 && icons.empty())) {
+                    std::cerr << "row " << row << " column " << column << ": \"" << text << "\", " << icons.size()
+                              << " icons\n";
                     Fail("filling the cells");
+                }
             }
         Draw(true);
     }
