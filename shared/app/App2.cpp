@@ -606,14 +606,22 @@ void CApp2::PumpEvents()
                 PostUserEvent(command);
                 handled = true;
             }
-            root->KeyDown(KeyOf(event.key.keysym), handled);
+            const int key = KeyOf(event.key.keysym);
+            m_heldKeys[event.key.keysym.sym] = key;
+            root->KeyDown(key, handled);
             break;
         }
         case SDL_KEYUP:
+        {
             UpdateModifiers(event.key.keysym.sym, false);
+            const auto held = m_heldKeys.find(event.key.keysym.sym);
+            const int key = held != m_heldKeys.end() ? held->second : KeyOf(event.key.keysym);
+            if (held != m_heldKeys.end())
+                m_heldKeys.erase(held);
             if (root)
-                root->KeyUp(KeyOf(event.key.keysym), handled);
+                root->KeyUp(key, handled);
             break;
+        }
         case SDL_MOUSEMOTION:
             m_lastMouse = CPoint(event.motion.x, event.motion.y);
             if (!root)

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class CArea2;
 class CAudioOutManager;
@@ -254,6 +255,9 @@ private:
     std::unique_ptr<CMouseCursor> m_mouseCursor;
     CPoint m_lastMouse;
     SClickHistory m_clicks;
+    // The code each key still held went down as: its release reports the
+    // same, though Shift may have been let go (or pressed) in between.
+    std::unordered_map<SDL_Keycode, int> m_heldKeys;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
     bool m_resizeRequested = false;

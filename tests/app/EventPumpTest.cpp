@@ -108,6 +108,33 @@ TEST_F(EventPumpTest, KeysReachTheTreeAsTheCharactersTheyType)
     }
 }
 
+// A key's release reports the character its press typed, though Shift
+// changed while it was held: "+" typed with Shift let go before the key
+// ends as "+", not "=".
+TEST_F(EventPumpTest, AKeyIsReleasedAsTheCharacterItWasPressedAs)
+{
+    struct SCase
+    {
+        const char* name;
+        Uint16 down;
+        Uint16 up;
+        int expected;
+    };
+    const SCase cases[] = {
+        {"Shift let go first", KMOD_LSHIFT, KMOD_NONE, '+'},
+        {"Shift pressed while held", KMOD_NONE, KMOD_LSHIFT, '='},
+    };
+    for (const SCase& c : cases)
+    {
+        Push(Key(SDL_KEYDOWN, SDLK_EQUALS, c.down));
+        Push(Key(SDL_KEYUP, SDLK_EQUALS, c.up));
+        EXPECT_EQ(Pump(), (Events{Noted("keydown", c.expected), Noted("keyup", c.expected)})) << c.name;
+    }
+    // Once released, the key reads its modifiers afresh.
+    Push(Key(SDL_KEYUP, SDLK_EQUALS, KMOD_LSHIFT));
+    EXPECT_EQ(Pump(), (Events{Noted("keyup", '+')}));
+}
+
 TEST_F(EventPumpTest, ControlShortcutsPostTheirCommandAndStillSendTheKeyDownTheTree)
 {
     m_root->SetFocus(m_probe);

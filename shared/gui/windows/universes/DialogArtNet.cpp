@@ -167,8 +167,11 @@ void CDialogArtNet::OnKeyDown(int key, bool& handled)
         handled = true;
     switch (key) {
     case SDLK_BACKSPACE:
-        m_backspaceHeld = true;
-        m_backspaceTimer = 0;
+        // The key repeats while held: only its first press starts the hold.
+        if (!m_backspaceHeld) {
+            m_backspaceHeld = true;
+            m_backspaceTimer = 0;
+        }
         handled = true;
         break;
     case SDLK_DOWN:

@@ -208,6 +208,30 @@ TEST(DialogArtNet, TypingBackspaceHoldReturnAndEscape)
     EXPECT_EQ(desk.dialog->GetDialogResult(), 2);
 }
 
+// A held key repeats its press: the repeats neither restart the hold nor
+// stop it emptying the field after a second, with output on or off.
+TEST(DialogArtNet, BackspaceHeldWithTheKeyRepeatingEmptiesTheFieldAfterASecond)
+{
+    for (const bool enabled : {false, true}) {
+        WidgetServices services;
+        Desk desk;
+        desk.dialog->SetEnabled(true);
+        desk.SetText("10.1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24");
+        desk.dialog->SetEnabled(enabled);
+        const std::string before = desk.dialog->GetDestinationField()->GetText();
+        desk.Down(SDLK_BACKSPACE);
+        for (int i = 0; i < 9; ++i) {
+            desk.root.Tick(0.1);
+            desk.Down(SDLK_BACKSPACE);
+        }
+        EXPECT_FALSE(desk.dialog->GetDestinationField()->GetText().empty()) << enabled;
+        EXPECT_EQ(desk.dialog->GetDestinationField()->GetText().size() + (enabled ? 10 : 0), before.size()) << enabled;
+        desk.root.Tick(0.15);
+        EXPECT_EQ(desk.dialog->GetDestinationField()->GetText(), "") << enabled;
+        desk.Up(SDLK_BACKSPACE);
+    }
+}
+
 TEST(DialogArtNet, ReturnAndKeypadEnterConfirmEscapeCancels)
 {
     const std::pair<int, std::int32_t> cases[] = {{SDLK_RETURN, 1}, {SDLK_KP_ENTER, 1}, {SDLK_ESCAPE, 2}};
