@@ -6,6 +6,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "linux/AlsaMessages.h"
 #include "utils/argument/Argument.h"
+#include "utils/image/QuorvixImage.h"
 #include "utils/log/LogMessage.h"
 
 #include <portaudio.h>
@@ -176,6 +177,11 @@ void CAudioInManager::ComputeSpectrum()
 void CAudioInManager::DrawSpectrum(CBaseImage& image) const
 {
     ::DrawSpectrum(m_spectrum, image);
+}
+
+void CAudioInManager::DrawSpectrum(CQuorvixImage& image)
+{
+    DrawSpectrum(static_cast<CBaseImage&>(image));
 }
 
 void CAudioInManager::OnMacro(const CMacro& macro)

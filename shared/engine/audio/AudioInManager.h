@@ -4,12 +4,14 @@
 #include "engine/audio/SampleHandOver.h"
 #include "engine/audio/Spectrum.h"
 #include "engine/options/OptionsAudioIn.h"
+#include "engine/patterns/SpectrumSource.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CBaseImage;
+class CQuorvixImage;
 class CEngine;
 class CMacro;
 class COptions;
@@ -22,7 +24,7 @@ class COptions;
 //
 // PortAudio's audio thread only writes the samples, through a lock-free
 // hand-over; everything else runs on the engine thread.
-class CAudioInManager : public CEnginePart, public CBaseAudioInManager, public COptionsAudioIn
+class CAudioInManager : public CEnginePart, public CBaseAudioInManager, public COptionsAudioIn, public CSpectrumSource
 {
 public:
     static constexpr const char* kLogSource = "AudioInManager";
@@ -52,6 +54,8 @@ public:
     void ComputeSpectrum();
     // The spectrum as bars into the image (the equalizer pattern's picture).
     void DrawSpectrum(CBaseImage& image) const;
+    // CSpectrumSource: the equalizer pattern's picture.
+    void DrawSpectrum(CQuorvixImage& image) override;
 
     const SpectrumBins& GetSpectrum() const { return m_spectrum; }
     const SpectrumSamples& GetSamples() const { return m_samples; }

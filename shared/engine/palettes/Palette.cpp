@@ -232,6 +232,12 @@ void CPalette::SetAttributeValue(uint32_t attribute, const CArgument& value)
         stream->SetAttributeValue(attribute, value);
 }
 
+void CPalette::SetAttributeValue(std::int32_t attribute, const CArgument& value)
+{
+    if (attribute >= 0)
+        SetAttributeValue(static_cast<uint32_t>(attribute), value);
+}
+
 // ---------------------------------------------------------------------------
 // Recording and loading
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/actions/PaletteAttributeLink.h"
 #include "engine/palettes/BasePalette.h"
 #include "engine/palettes/PaletteStream.h"
 #include "engine/programmer/ProgrammerLinks.h"
@@ -25,7 +26,7 @@ class TiXmlElement;
 // programmer's and the cues' palette references resolve to.
 //
 // Engine thread only.
-class CPalette : public CEnginePart, public CBasePalette, public CPaletteItemLink
+class CPalette : public CEnginePart, public CBasePalette, public CPaletteItemLink, public CPaletteAttributeLink
 {
 public:
     static constexpr int32_t kStreamLimit = 256;
@@ -72,6 +73,8 @@ public:
 
     // Sets the attribute in every stream that already holds it.
     void SetAttributeValue(uint32_t attribute, const CArgument& value);
+    // CPaletteAttributeLink: the palette task's way in; no attribute below 0.
+    void SetAttributeValue(std::int32_t attribute, const CArgument& value) override;
 
     // CPaletteItemLink
     CPalette* AsPalette() override { return this; }

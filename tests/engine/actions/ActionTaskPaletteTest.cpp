@@ -28,7 +28,7 @@ namespace {
 class TestPalette : public CPaletteItemLink, public CPaletteAttributeLink
 {
 public:
-    CPaletteStreamLink* FindStream(const CFixtureSub*) const override { return nullptr; }
+    CPaletteStreamLink* FindStreamOrFirst(const CFixtureSub*) const override { return nullptr; }
     CPalette* AsPalette() override { return nullptr; }
     std::string GetLabel() const override { return "Test"; }
     std::vector<CFixtureSub*> GetFixtures() const override { return fixtures; }

@@ -252,7 +252,9 @@ TEST_F(ActionTest, ElementTypeSetsFlankAndLabelAndActionElementRoundTrips)
                           "</action>");
 }
 
-TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
+// Every named task kind has its class now: the dashboard kinds read into
+// tasks beside the others and are written back in their places.
+TEST_F(ActionTest, TaskElementsOfEveryKindAreReadAndWrittenBackInPlace)
 {
     TiXmlDocument document;
     document.Parse("<action label=\"A\"><tasks><task type=\"Dashboard Menu\" feature=\"Send\"><argument type=\"String\">x"
@@ -260,14 +262,18 @@ TEST_F(ActionTest, TaskElementsOfKindsWithoutAClassAreWrittenBackInPlace)
                    "<task type=\"Dashboard Command\" feature=\"Intensity\"/></tasks></action>");
     CAction* action = rig.AddAction(List(6));
     action->ReadXml(*document.RootElement(), 0);
-    EXPECT_EQ(action->GetTaskCount(), 1u);
+    ASSERT_EQ(action->GetTaskCount(), 3u);
     TiXmlElement written("action");
     action->WriteXml(written);
-    EXPECT_NE(Print(written).find("<tasks><task type=\"Dashboard Menu\" feature=\"Send\"><argument type=\"String\">x</argument>"
-                                  "</task><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
-                                  "<task type=\"Dashboard Command\" feature=\"Intensity\" /></tasks>"),
-              std::string::npos)
-        << Print(written);
+    const std::string text = Print(written);
+    const size_t menu = text.find("<task type=\"Dashboard Menu\"");
+    const size_t clear = text.find("<task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />");
+    const size_t command = text.find("<task type=\"Dashboard Command\"");
+    ASSERT_NE(menu, std::string::npos) << text;
+    ASSERT_NE(clear, std::string::npos) << text;
+    ASSERT_NE(command, std::string::npos) << text;
+    EXPECT_LT(menu, clear);
+    EXPECT_LT(clear, command);
 }
 
 TEST_F(ActionTest, TouchPressesQueueOnAnyThreadAndRunInOrderOnTheTick)

@@ -8,6 +8,7 @@
 #include "engine/options/Options.h"
 #include "engine/patterns/PatternManager.h"
 #include "engine/patterns/PatternPage.h"
+#include "engine/patterns/SpectrumSource.h"
 #include "engine/options/OptionsHost.h"
 #include "support/RunCommand.h"
 #include "support/SourcePaths.h"
@@ -304,6 +305,33 @@ TEST_F(AudioInTest, TheProgramsAudioInputIsInItsSlotAndReachesThePatternPages)
     // Every tick recomputes the spectrum; with no stream it stays silent.
     engine.RunTick();
     EXPECT_EQ(audio->GetSpectrum(), SpectrumBins{});
+
+    // The equalizer finds it as its spectrum source: five cycles of a cosine
+    // in the newest samples draw the tallest bar in column 5.
+    CSpectrumSource* source = CSpectrumSource::Of(engine);
+    ASSERT_EQ(source, static_cast<CSpectrumSource*>(audio));
+    std::vector<float> stereo;
+    for (size_t i = 0; i < kSpectrumSamples; ++i) {
+        const float sample = 0.02f * static_cast<float>(std::cos(2.0 * M_PI * 5.0 * static_cast<double>(i) /
+                                                                 static_cast<double>(kSpectrumSamples)));
+        stereo.push_back(sample);
+        stereo.push_back(0.0f);
+    }
+    audio->OnAudio(stereo.data(), kSpectrumSamples);
+    engine.RunTick();
+    CQuorvixImage bars(33, 40);
+    source->DrawSpectrum(bars);
+    auto height = [&bars](uint32_t x) {
+        uint32_t lit = 0;
+        for (uint32_t y = 0; y < bars.GetHeight(); ++y)
+            lit += bars.GetPixelXY(x, y).GetRed() == 255 ? 1u : 0u;
+        return lit;
+    };
+    for (uint32_t x = 0; x < 33; ++x) {
+        if (x != 5) {
+            EXPECT_LT(height(x), height(5)) << x;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 // is deleted and binds again when one of its label is patched.
 #include "../PatchedEngineRig.h"
 #include "engine/Macro.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionTask.h"
+#include "engine/actions/ActionTaskPalette.h"
+#include "engine/actions/Actionlist.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueManager.h"
@@ -62,7 +67,8 @@ protected:
             enginetest::PatchedPartMaker(patched, {EPartSlot::SelectionFixture, EPartSlot::SelectionCuelist,
                                                    EPartSlot::SelectionPlayback, EPartSlot::SelectionPalette,
                                                    EPartSlot::Programmer, EPartSlot::CueManager,
-                                                   EPartSlot::PlaybackManager, EPartSlot::PaletteManager}),
+                                                   EPartSlot::PlaybackManager, EPartSlot::PaletteManager,
+                                                   EPartSlot::ActionManager}),
             false);
         enginetest::PostFixtures(*engine, kCmySpot, 3);
         for (int i = 0; i < 200 && !enginetest::FixturesPatched(patched, 3); ++i)
@@ -294,6 +300,37 @@ TEST_F(PaletteRoad, AStreamLetsItsFixtureGoAndBindsToTheNextOfItsLabel)
     palette->LoadIntoProgrammer();
     Tick();
     EXPECT_EQ(CmyOf(patchedAgain), kRed);
+}
+
+} // namespace
+
+namespace {
+
+// The show-control palette task reaches the show's palettes through the
+// action manager: the colour set on palette 3 changes every stream that
+// holds it, and the cue on palette 3 shows it at the next tick.
+TEST_F(PaletteRoad, APaletteTaskSetsTheColourOfEveryStreamHoldingIt)
+{
+    CPalette* palette = palettes->GetPalette(3);
+    Record(palette, Colour(255, 0, 0));
+    PlayCueOfPalette3();
+    Tick(3);
+    ASSERT_EQ(CmyOf(fixtures[2]), kRed);
+
+    CActionManager* actions = engine->GetActionManager();
+    ASSERT_NE(actions, nullptr);
+    CAction* action = actions->Add(7, -1, true)->AddAction(16, -1, true);
+    CActionTask* task = action->AddTask(CActionTaskPalette::kKind, -1, true);
+    ASSERT_NE(task, nullptr);
+    task->SetIdentifier(CArgument::CArgumentOfUnsigned(3));
+    task->SetFeature(CActionTaskPalette::kColourCmy);
+    task->SetFunction(TaskFunction::Set);
+    task->SetArgument1(Colour(0, 255, 0));
+    action->Execute(CArgument(), 0);
+    Tick();
+    EXPECT_EQ(CmyOf(fixtures[2]), kGreen);
+    for (int32_t stream = 0; stream < palette->GetCount(); ++stream)
+        EXPECT_EQ(palette->GetStream(stream)->FindChange(kColourRgb)->GetValue(), Colour(0, 255, 0)) << stream;
 }
 
 } // namespace
