@@ -270,6 +270,14 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at++], "MidiManager|Loading maps from \"" + (data / "Midimaps").string() + "\"");
     EXPECT_EQ(texts[at++], "MidiManager|2 maps loaded");
+    // The audio input opens PortAudio and lists its devices (a line each).
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioInManager\\|PortAudio loaded \\[version [0-9]+ '.*'\\]")))
+        << texts[at - 1];
+    EXPECT_TRUE(std::regex_match(texts[at++], std::regex("AudioInManager\\|Number of devices = [0-9]+")))
+        << texts[at - 1];
+    while (at < texts.size() && texts[at].rfind("AudioInManager|", 0) == 0)
+        ++at;
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at++], "Options|No options file found");
     EXPECT_EQ(texts[at++], "EngineThread|Open");
@@ -323,6 +331,9 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     ASSERT_NE(average, rest.end());
     EXPECT_LT(rate, average);
     rest.erase(rate);
+    // PortAudio closes with the engine's parts, once.
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), "AudioInManager|PortAudio closed."), 1);
+    rest.erase(std::remove(rest.begin(), rest.end(), "AudioInManager|PortAudio closed."), rest.end());
 
     // The window (the dummy driver has no hardware renderer); then the
     // shutdown: the loop showed the window through one texture; the tree and

@@ -315,13 +315,13 @@ TEST(Cue, ReadsWhatIsPresentAndSkipsSurplusStreams)
     EXPECT_EQ(cue->GetStream(0)->GetChangeCount(), 0u) << "reading empties the streams first";
 }
 
-// The cue's action reads and writes its element: a task the program runs,
-// one whose kind it has no class for yet (kept as read, in place) and the
-// macros of object types 147 and 148; it is written only with tasks.
+// The cue's action reads and writes its element, its tasks in their order,
+// and takes the macros of object types 147 and 148; it is written only with
+// tasks.
 TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
 {
     const std::string action = "<action label=\"Flash\"><tasks><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" />"
-                               "<task type=\"Dashboard Menu\" feature=\"Go+\"><argument type=\"Unsigned\">4</argument>"
+                               "<task type=\"Dashboard Menu\" feature=\"Tab1\" function=\"Control\"><argument type=\"Unsigned\">4</argument>"
                                "</task><task type=\"Programmer\" feature=\"Release All\" function=\"Set\" /></tasks></action>";
     CueRig rig;
     CCue* cue = rig.AddCue();
@@ -329,7 +329,7 @@ TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
     cue->ReadXml(document->RootElement());
     ASSERT_NE(cue->GetAction(), nullptr);
     EXPECT_EQ(cue->GetAction()->GetObjectType(), EObjectType::CueAction);
-    EXPECT_EQ(cue->GetAction()->GetTaskCount(), 2u) << "the dashboard task is kept, not built";
+    EXPECT_EQ(cue->GetAction()->GetTaskCount(), 3u);
     EXPECT_EQ(cue->GetAction()->GetTask(0)->GetObjectType(), EObjectType::CueActionTask);
     const std::string written = Write(cue);
     EXPECT_NE(written.find(action), std::string::npos) << written;
@@ -340,27 +340,30 @@ TEST(Cue, ActionElementRoundTripsThroughTheCuesAction)
     EXPECT_EQ(Write(copy), written);
     // Reading again replaces the tasks rather than adding to them.
     copy->ReadXml(again->RootElement());
-    EXPECT_EQ(copy->GetAction()->GetTaskCount(), 2u);
+    EXPECT_EQ(copy->GetAction()->GetTaskCount(), 3u);
 
-    // A task of a kind still unbuilt alone is enough to write the element.
+    // One task alone is enough to write the element.
     CCue* kept = rig.AddCue();
-    auto unbuilt = Parse("<cue><action label=\"\"><tasks><task type=\"Dashboard Menu\" /></tasks></action></cue>");
-    kept->ReadXml(unbuilt->RootElement());
-    EXPECT_EQ(kept->GetAction()->GetTaskCount(), 0u);
-    EXPECT_NE(Write(kept).find("<action label=\"\"><tasks><task type=\"Dashboard Menu\" /></tasks></action>"),
-              std::string::npos);
+    auto single = Parse("<cue><action label=\"\"><tasks><task type=\"Dashboard Menu\" feature=\"Tab1\" "
+                        "function=\"Control\" /></tasks></action></cue>");
+    kept->ReadXml(single->RootElement());
+    EXPECT_EQ(kept->GetAction()->GetTaskCount(), 1u);
+    EXPECT_NE(Write(kept).find("<action label=\"\"><tasks><task type=\"Dashboard Menu\" feature=\"Tab1\" "
+                               "function=\"Control\" /></tasks></action>"),
+              std::string::npos)
+        << Write(kept);
 
     // Macros of the action (147) and its tasks (148) reach it through the
-    // cue: a task added, its feature read back, all cleared (kept ones too).
+    // cue: a task added, all cleared.
     CMacro add(EObjectType::CueAction, ECommand::Add);
     add.SetValue(CArgument::CArgumentOfUnsigned(19));
     add.SetIndex2(-1);
     kept->OnMacro(add);
-    ASSERT_EQ(kept->GetAction()->GetTaskCount(), 1u);
+    ASSERT_EQ(kept->GetAction()->GetTaskCount(), 2u);
     EXPECT_TRUE(kept->IsModified());
     kept->OnMacro(CMacro(EObjectType::CueAction, ECommand::Clear));
     EXPECT_EQ(kept->GetAction()->GetTaskCount(), 0u);
-    EXPECT_EQ(Write(kept).find("<action"), std::string::npos) << "clearing drops the kept task too";
+    EXPECT_EQ(Write(kept).find("<action"), std::string::npos) << "cleared, nothing is written";
 
     // Without an engine the action's tasks reach nothing: a run does no harm.
     cue->Tick(0.025);
