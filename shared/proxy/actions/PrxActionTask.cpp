@@ -4,6 +4,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
+#include "proxy/Requests.h"
 #include "proxy/actions/PrxAction.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/cues/CueNumber.h"
@@ -118,19 +119,9 @@ void CPrxActionTask::Request(const CMacro& macro, std::uint32_t notification)
     case NOTIFY_IDENTIFIER: one = ECommand::ccGetIdentifier; break;
     default: break;
     }
-    CMacroBatch batch;
     CMacro request = macro;
     request.ClearValues();
-    if (one >= 0) {
-        request.SetCommand(one);
-        batch.Add(request);
-    } else {
-        for (std::int32_t command : all) {
-            request.SetCommand(command);
-            batch.Add(request);
-        }
-    }
-    Send(batch);
+    Send(one >= 0 ? MakeRequests(request, {one}) : MakeRequests(request, all));
 }
 
 void CPrxActionTask::Store(const CMacro& macro)

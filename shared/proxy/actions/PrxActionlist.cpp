@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Requests.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/actions/PrxActionClipboard.h"
@@ -132,17 +133,7 @@ void CPrxActionlist::Request(const CMacro& macro, std::uint32_t notification)
     }
     CMacro request = macro;
     request.ClearValues();
-    CMacroBatch batch;
-    if (one >= 0) {
-        request.SetCommand(one);
-        batch.Add(request);
-    } else {
-        for (std::int32_t command : all) {
-            request.SetCommand(command);
-            batch.Add(request);
-        }
-    }
-    Send(batch);
+    Send(one >= 0 ? MakeRequests(request, {one}) : MakeRequests(request, all));
 }
 
 void CPrxActionlist::Handle(const CMacro& macro)
