@@ -1,6 +1,7 @@
 #include "proxy/Requests.h"
 
 #include "engine/Macro.h"
+#include "engine/vocabulary/Notification.h"
 
 CMacroBatch MakeRequests(const CMacro& macro, std::initializer_list<int32_t> commands)
 {
@@ -11,4 +12,18 @@ CMacroBatch MakeRequests(const CMacro& macro, std::initializer_list<int32_t> com
         batch.Add(request);
     }
     return batch;
+}
+
+CMacroBatch RequestsForNotification(const CMacro& macro, uint32_t notification,
+                                    std::initializer_list<SNotificationRequest> table,
+                                    std::initializer_list<int32_t> all)
+{
+    if (notification == NOTIFY_MODIFIED || notification == NOTIFY_RELEASE)
+        return {};
+    CMacro request = macro;
+    request.ClearValues();
+    for (const SNotificationRequest& row : table)
+        if (row.notification == notification)
+            return MakeRequests(request, {row.command});
+    return MakeRequests(request, all);
 }

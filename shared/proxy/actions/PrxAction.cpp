@@ -117,30 +117,22 @@ void CPrxAction::Receive(const CMacro& macro)
 
 void CPrxAction::Request(const CMacro& macro, std::uint32_t notification)
 {
-    std::initializer_list<std::int32_t> all = {
-        ECommand::GetLabel,       ECommand::GetCount,  ECommand::ccGetLearn,  ECommand::ccGetActive,
-        ECommand::ccGetTriggerType, ECommand::ccGetType, ECommand::GetValue,  ECommand::ccGetFlank,
-        ECommand::GetColour,      ECommand::ccGetConfirm};
-    std::int32_t one = -1;
-    switch (notification) {
-    case NOTIFY_MODIFIED:
-    case NOTIFY_RELEASE:
-        return;
-    case NOTIFY_LIST: one = ECommand::GetCount; break;
-    case NOTIFY_TYPE: one = ECommand::ccGetType; break;
-    case NOTIFY_ACTIVE: one = ECommand::ccGetActive; break;
-    case NOTIFY_VALUE: one = ECommand::GetValue; break;
-    case NOTIFY_CONFIRM: one = ECommand::ccGetConfirm; break;
-    case NOTIFY_FLANK: one = ECommand::ccGetFlank; break;
-    case NOTIFY_LEARN: one = ECommand::ccGetLearn; break;
-    case NOTIFY_TRIGGER_TYPE: one = ECommand::ccGetTriggerType; break;
-    case NOTIFY_COLOUR1: one = ECommand::GetColour; break;
-    case NOTIFY_LABEL: one = ECommand::GetLabel; break;
-    default: break;
-    }
-    CMacro request = macro;
-    request.ClearValues();
-    Send(one >= 0 ? MakeRequests(request, {one}) : MakeRequests(request, all));
+    Send(RequestsForNotification(macro, notification,
+                                 {
+                                     {NOTIFY_LIST, ECommand::GetCount},
+                                     {NOTIFY_TYPE, ECommand::ccGetType},
+                                     {NOTIFY_ACTIVE, ECommand::ccGetActive},
+                                     {NOTIFY_VALUE, ECommand::GetValue},
+                                     {NOTIFY_CONFIRM, ECommand::ccGetConfirm},
+                                     {NOTIFY_FLANK, ECommand::ccGetFlank},
+                                     {NOTIFY_LEARN, ECommand::ccGetLearn},
+                                     {NOTIFY_TRIGGER_TYPE, ECommand::ccGetTriggerType},
+                                     {NOTIFY_COLOUR1, ECommand::GetColour},
+                                     {NOTIFY_LABEL, ECommand::GetLabel},
+                                 },
+                                 {ECommand::GetLabel, ECommand::GetCount, ECommand::ccGetLearn, ECommand::ccGetActive,
+                                  ECommand::ccGetTriggerType, ECommand::ccGetType, ECommand::GetValue,
+                                  ECommand::ccGetFlank, ECommand::GetColour, ECommand::ccGetConfirm}));
 }
 
 template <typename T>

@@ -103,25 +103,17 @@ void CPrxActionTask::OnMacro(const CMacro& macro)
 
 void CPrxActionTask::Request(const CMacro& macro, std::uint32_t notification)
 {
-    std::initializer_list<std::int32_t> all = {ECommand::ccGetType,   ECommand::ccGetIdentifier,
-                                               ECommand::ccGetFeature, ECommand::GetFunction,
-                                               ECommand::ccGetArgument1, ECommand::ccGetArgument2};
-    std::int32_t one = -1;
-    switch (notification) {
-    case NOTIFY_MODIFIED:
-    case NOTIFY_RELEASE:
-        return;
-    case NOTIFY_TYPE: one = ECommand::ccGetType; break;
-    case NOTIFY_FUNCTION: one = ECommand::GetFunction; break;
-    case NOTIFY_FEATURE: one = ECommand::ccGetFeature; break;
-    case NOTIFY_ARGUMENT1: one = ECommand::ccGetArgument1; break;
-    case NOTIFY_ARGUMENT2: one = ECommand::ccGetArgument2; break;
-    case NOTIFY_IDENTIFIER: one = ECommand::ccGetIdentifier; break;
-    default: break;
-    }
-    CMacro request = macro;
-    request.ClearValues();
-    Send(one >= 0 ? MakeRequests(request, {one}) : MakeRequests(request, all));
+    Send(RequestsForNotification(macro, notification,
+                                 {
+                                     {NOTIFY_TYPE, ECommand::ccGetType},
+                                     {NOTIFY_FUNCTION, ECommand::GetFunction},
+                                     {NOTIFY_FEATURE, ECommand::ccGetFeature},
+                                     {NOTIFY_ARGUMENT1, ECommand::ccGetArgument1},
+                                     {NOTIFY_ARGUMENT2, ECommand::ccGetArgument2},
+                                     {NOTIFY_IDENTIFIER, ECommand::ccGetIdentifier},
+                                 },
+                                 {ECommand::ccGetType, ECommand::ccGetIdentifier, ECommand::ccGetFeature,
+                                  ECommand::GetFunction, ECommand::ccGetArgument1, ECommand::ccGetArgument2}));
 }
 
 void CPrxActionTask::Store(const CMacro& macro)

@@ -113,27 +113,22 @@ void CPrxActionlist::Receive(const CMacro& macro)
 
 void CPrxActionlist::Request(const CMacro& macro, std::uint32_t notification)
 {
-    std::initializer_list<std::int32_t> all = {ECommand::ccGetActive,   ECommand::GetLabel,    ECommand::GetCount,
-                                               ECommand::ccGetEnabled,  ECommand::ccGetSource, ECommand::ccGetIdentifier,
-                                               ECommand::ccGetPageCount};
-    std::int32_t one = -1;
-    switch (notification) {
-    case NOTIFY_MODIFIED:
-        return;
-    case NOTIFY_RELEASE:
+    if (notification == NOTIFY_RELEASE) {
         Notify(NOTIFY_RELEASE);
         return;
-    case NOTIFY_LIST: one = ECommand::GetCount; break;
-    case NOTIFY_SOURCE: one = ECommand::ccGetSource; break;
-    case NOTIFY_ENABLED: one = ECommand::ccGetEnabled; break;
-    case NOTIFY_ACTIVE: one = ECommand::ccGetActive; break;
-    case NOTIFY_IDENTIFIER: one = ECommand::ccGetIdentifier; break;
-    case NOTIFY_LABEL: one = ECommand::GetLabel; break;
-    default: break;
     }
-    CMacro request = macro;
-    request.ClearValues();
-    Send(one >= 0 ? MakeRequests(request, {one}) : MakeRequests(request, all));
+    Send(RequestsForNotification(macro, notification,
+                                 {
+                                     {NOTIFY_LIST, ECommand::GetCount},
+                                     {NOTIFY_SOURCE, ECommand::ccGetSource},
+                                     {NOTIFY_ENABLED, ECommand::ccGetEnabled},
+                                     {NOTIFY_ACTIVE, ECommand::ccGetActive},
+                                     {NOTIFY_IDENTIFIER, ECommand::ccGetIdentifier},
+                                     {NOTIFY_LABEL, ECommand::GetLabel},
+                                 },
+                                 {ECommand::ccGetActive, ECommand::GetLabel, ECommand::GetCount,
+                                  ECommand::ccGetEnabled, ECommand::ccGetSource, ECommand::ccGetIdentifier,
+                                  ECommand::ccGetPageCount}));
 }
 
 void CPrxActionlist::Handle(const CMacro& macro)
