@@ -7,6 +7,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Requests.h"
 #include "proxy/fixtures/PrxFixtureSub.h"
 #include "proxy/groups/PrxGroupManager.h"
 #include "proxy/groups/PrxGroupMember.h"
@@ -23,14 +24,6 @@ constexpr int32_t kAddFixturesOfClass = 599;
 bool SameLabel(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
-
-CMacro Request(const CMacro& macro, int32_t command)
-{
-    CMacro request = macro;
-    request.ClearValues();
-    request.SetCommand(command);
-    return request;
 }
 
 } // namespace
@@ -91,25 +84,11 @@ void CPrxGroup::HandleMacro(const CMacro& macro)
     CMacroBatch requests;
     switch (macro.GetCommand()) {
     case ECommand::Notify:
-        switch (macro.GetValue().GetUnsigned()) {
-        case NOTIFY_LIST:
-            requests.Add(Request(macro, ECommand::GetCount));
-            break;
-        case NOTIFY_MODIFIED:
-        case NOTIFY_RELEASE:
-            break;
-        case NOTIFY_SELECTION:
-            requests.Add(Request(macro, ECommand::ccGetSelection));
-            break;
-        case NOTIFY_LABEL:
-            requests.Add(Request(macro, ECommand::GetLabel));
-            break;
-        default:
-            requests.Add(Request(macro, ECommand::GetLabel));
-            requests.Add(Request(macro, ECommand::GetCount));
-            requests.Add(Request(macro, ECommand::ccGetSelection));
-            break;
-        }
+        requests = RequestsForNotification(macro, macro.GetValue().GetUnsigned(),
+                                           {{NOTIFY_LIST, ECommand::GetCount},
+                                            {NOTIFY_SELECTION, ECommand::ccGetSelection},
+                                            {NOTIFY_LABEL, ECommand::GetLabel}},
+                                           {ECommand::GetLabel, ECommand::GetCount, ECommand::ccGetSelection});
         break;
     case ECommand::GetCount:
         Resize(macro.GetValue().GetUnsigned());

@@ -5,20 +5,9 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Requests.h"
 #include "proxy/palettes/PrxPalette.h"
 #include "proxy/palettes/PrxPaletteStream.h"
-
-namespace {
-
-CMacro Request(const CMacro& macro, int32_t command)
-{
-    CMacro request = macro;
-    request.ClearValues();
-    request.SetCommand(command);
-    return request;
-}
-
-} // namespace
 
 CPrxPaletteChange::CPrxPaletteChange(CPrxPaletteStream* stream)
     : CBaseChange(kNoAttribute)
@@ -38,21 +27,10 @@ void CPrxPaletteChange::OnMacro(const CMacro& macro)
     CMacroBatch requests;
     switch (macro.GetCommand()) {
     case ECommand::Notify:
-        switch (macro.GetValue().GetUnsigned()) {
-        case NOTIFY_MODIFIED:
-        case NOTIFY_RELEASE:
-            break;
-        case NOTIFY_ARGUMENT:
-            requests.Add(Request(macro, ECommand::GetArgument));
-            break;
-        case NOTIFY_POSITION:
-            requests.Add(Request(macro, ECommand::GetAttribute));
-            break;
-        default:
-            requests.Add(Request(macro, ECommand::GetAttribute));
-            requests.Add(Request(macro, ECommand::GetArgument));
-            break;
-        }
+        requests = RequestsForNotification(macro, macro.GetValue().GetUnsigned(),
+                                           {{NOTIFY_ARGUMENT, ECommand::GetArgument},
+                                            {NOTIFY_POSITION, ECommand::GetAttribute}},
+                                           {ECommand::GetAttribute, ECommand::GetArgument});
         break;
     case ECommand::GetAttribute: {
         const uint32_t attribute = macro.GetValue().GetUnsigned();

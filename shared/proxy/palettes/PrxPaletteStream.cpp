@@ -5,22 +5,11 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Requests.h"
 #include "proxy/palettes/PrxPalette.h"
 #include "proxy/palettes/PrxPaletteChange.h"
 
 #include <algorithm>
-
-namespace {
-
-CMacro Request(const CMacro& macro, int32_t command)
-{
-    CMacro request = macro;
-    request.ClearValues();
-    request.SetCommand(command);
-    return request;
-}
-
-} // namespace
 
 CPrxPaletteStream::CPrxPaletteStream(CPrxPalette* palette) : m_palette(palette)
 {
@@ -138,21 +127,9 @@ void CPrxPaletteStream::HandleMacro(const CMacro& macro)
     CMacroBatch requests;
     switch (macro.GetCommand()) {
     case ECommand::Notify:
-        switch (macro.GetValue().GetUnsigned()) {
-        case NOTIFY_LIST:
-            requests.Add(Request(macro, ECommand::GetCount));
-            break;
-        case NOTIFY_MODIFIED:
-        case NOTIFY_RELEASE:
-            break;
-        case NOTIFY_LABEL:
-            requests.Add(Request(macro, ECommand::GetLabel));
-            break;
-        default:
-            requests.Add(Request(macro, ECommand::GetCount));
-            requests.Add(Request(macro, ECommand::GetLabel));
-            break;
-        }
+        requests = RequestsForNotification(macro, macro.GetValue().GetUnsigned(),
+                                           {{NOTIFY_LIST, ECommand::GetCount}, {NOTIFY_LABEL, ECommand::GetLabel}},
+                                           {ECommand::GetCount, ECommand::GetLabel});
         break;
     case ECommand::GetCount:
         Resize(macro.GetValue().GetUnsigned());
