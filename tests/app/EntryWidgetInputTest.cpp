@@ -2,6 +2,7 @@
 // the queue of a running application, then a real X server (Xvfb) driven by
 // xdotool, both through the event pump and the routing of the area tree.
 #include "DummyApp.h"
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 
 #include "gui/widgets/AreaButtonSoft.h"
@@ -144,21 +145,11 @@ TEST_F(EntryWidgetInputTest, AThumbFollowsADragThroughThePump)
 
 const char* const kChildFlag = "STAGORIN_ENTRY_WIDGETS_UNDER_XVFB";
 
-bool Xdo(const std::string& arguments)
+// Frames for about four seconds at the most: the held button's repeat is
+// counted over that time.
+bool RunUntilFourSeconds(CApp2& app, const std::function<bool()>& done)
 {
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-// Runs frames until the condition holds or about four seconds have passed.
-bool RunUntil(CApp2& app, const std::function<bool()>& done)
-{
-    for (int frame = 0; frame < 200; ++frame) {
-        if (done())
-            return true;
-        SDL_Delay(20);
-        app.RunFrame();
-    }
-    return done();
+    return RunUntil(app, done, 200);
 }
 
 TEST(EntryWidgetInputXvfb, XdotoolTypesClicksDragsAndHolds)
@@ -182,30 +173,30 @@ TEST(EntryWidgetInputXvfb, XdotoolTypesClicksDragsAndHolds)
     ASSERT_TRUE(Xdo(window + " windowfocus --sync"));
 
     ASSERT_TRUE(Xdo("type --delay 30 abc"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.field->GetText() == "abc"; })) << w.field->GetText();
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.field->GetText() == "abc"; })) << w.field->GetText();
     ASSERT_TRUE(Xdo("key --delay 30 shift+Left shift+Left"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.field->GetSelectionStart() == 1; }))
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.field->GetSelectionStart() == 1; }))
         << w.field->GetSelectionStart();
     ASSERT_TRUE(Xdo("key BackSpace"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.field->GetText() == "a"; })) << w.field->GetText();
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.field->GetText() == "a"; })) << w.field->GetText();
 
     ASSERT_TRUE(Xdo(window + " mousemove --window %1 --sync 60 140 click 1"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.checkbox->GetState() == 1; }));
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.checkbox->GetState() == 1; }));
     ASSERT_TRUE(Xdo(window + " mousemove --window %1 --sync 300 200 click 1"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.radio->GetSelection() == 2; }));
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.radio->GetSelection() == 2; }));
 
     ASSERT_TRUE(Xdo(window + " mousemove --window %1 --sync 420 60 mousedown 1"));
-    RunUntil(app, [&] { return w.bar->IsDragging(); });
+    RunUntilFourSeconds(app, [&] { return w.bar->IsDragging(); });
     ASSERT_TRUE(Xdo(window + " mousemove --window %1 --sync 420 200"));
     ASSERT_TRUE(Xdo(window + " mousemove --window %1 --sync 420 360 mouseup 1"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.bar->GetPosition() == 990; })) << w.bar->GetPosition();
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.bar->GetPosition() == 990; })) << w.bar->GetPosition();
 
     const CRect up = w.spinner->GetUpButton()->GetRect();
     const std::string upPoint = std::to_string(500 + up.GetX() + 10) + " " + std::to_string(50 + up.GetY() + 10);
     ASSERT_TRUE(Xdo(window + " mousemove --window %1 --sync " + upPoint + " mousedown 1"));
-    EXPECT_TRUE(RunUntil(app, [&] { return w.steps >= 2; })) << "the held button repeats: " << w.steps;
+    EXPECT_TRUE(RunUntilFourSeconds(app, [&] { return w.steps >= 2; })) << "the held button repeats: " << w.steps;
     ASSERT_TRUE(Xdo("mouseup 1"));
-    RunUntil(app, [] { return false; });
+    RunUntilFourSeconds(app, [] { return false; });
     EXPECT_EQ(w.spinner->GetValue(), 1u + static_cast<unsigned>(w.steps)) << "one report per step";
 }
 

@@ -4,6 +4,7 @@
 // strip clicked and dragged. The engine's selection and programmer are read
 // through the hub, the levels on the wire as tshark decodes the Art-Net and
 // sACN packets on lo. Each run lives in a network namespace of its own.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -59,20 +60,6 @@ const char* const kShow =
     "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D4\" "
     "address=\"1:7\" />\n"
     "</fixtures>\n</show>\n";
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-std::string WindowId()
-{
-    std::string output;
-    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
 
 // The point of the area's rectangle at the fractions given, in the window.
 CPoint PointIn(const CArea2* area, float fx, float fy)

@@ -6,6 +6,7 @@
 // with xdotool; the engine's answers are read through the hub and the levels
 // on the wire as tshark's own dissectors decode the packets on lo. The run
 // lives in a network namespace of its own.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -60,20 +61,6 @@ const char* const kChildFlag = "STAGORIN_PATCH_DESK_UNDER_XVFB";
 const char* const kShow = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
                           "<universes>\n<universe label=\"Stage\" />\n</universes>\n"
                           "<fixtures>\n</fixtures>\n</show>\n";
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-std::string WindowId()
-{
-    std::string output;
-    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
 
 // The point in the window at the given place inside the area.
 CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)

@@ -2,6 +2,7 @@
 // on a matrix layer, a pattern page and a pattern, typed into with xdotool
 // on a real X server and confirmed with Return, it gives the engine the new
 // labels, and the proxies show them once the engine answers.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 
 #include "app/App2.h"
@@ -23,22 +24,6 @@
 namespace {
 
 const char* const kChildFlag = "STAGORIN_RENAME_LAYER_PATTERN_UNDER_XVFB";
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-bool RunUntil(CApp2& app, const std::function<bool()>& done)
-{
-    for (int frame = 0; frame < 500; ++frame) {
-        if (done())
-            return true;
-        SDL_Delay(20);
-        app.RunFrame();
-    }
-    return done();
-}
 
 TEST(RenameLayerPatternXvfb, RenamesALayerAPageAndAPatternInTheEngine)
 {
