@@ -4,6 +4,7 @@
 // names the show being opened.
 #include "../TestEngineParts.h"
 #include "../files/FilesTestSupport.h"
+#include "../files/ShowFileParts.h"
 #include "../programmer/TestRig.h"
 #include "engine/commandline/CommandLine.h"
 #include "engine/files/FileBrowser.h"
@@ -23,34 +24,18 @@ using enginetest::TestEngine;
 
 namespace {
 
-class GroupShowFile : public ::testing::Test
+class GroupShowFile : public ::testing::Test, protected ShowFileParts
 {
 protected:
     GroupShowFile()
+        : ShowFileParts("stagorin-groups-")
     {
-        fs::create_directories(data);
-        SetProHost(host, data);
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
+                if (BuildShowFilePart(slot, owner, part))
+                    return part;
                 switch (slot) {
-                case EPartSlot::Options: {
-                    COptionsHost optionsHost;
-                    optionsHost.dataDirectory = host.dataDirectory;
-                    options = new COptions(&owner, optionsHost);
-                    part.object = options;
-                    part.part = options;
-                    part.destroy = [o = options] { delete o; };
-                    break;
-                }
-                case EPartSlot::FileBrowser:
-                    part = MakeFileBrowserSlot(owner, host);
-                    browser = static_cast<CFileBrowser*>(part.object);
-                    break;
-                case EPartSlot::FileManager:
-                    part = MakeFileManagerSlot(owner, browser, host);
-                    files = static_cast<CFileManager*>(part.object);
-                    break;
                 case EPartSlot::GroupManager:
                 case EPartSlot::SelectionFixture:
                 case EPartSlot::Programmer:
@@ -72,12 +57,6 @@ protected:
             engine->RunTick();
     }
 
-    TemporaryFolder dir{"stagorin-groups-"};
-    fs::path data = dir / "data";
-    CFileManagerHost host;
-    COptions* options = nullptr;
-    CFileBrowser* browser = nullptr;
-    CFileManager* files = nullptr;
     std::unique_ptr<TestEngine> engine;
 };
 

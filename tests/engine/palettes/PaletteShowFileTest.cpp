@@ -6,6 +6,7 @@
 // as one table, with the index, the labels and the limits of 256.
 #include "../PatchedEngineRig.h"
 #include "../files/FilesTestSupport.h"
+#include "../files/ShowFileParts.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueManager.h"
@@ -90,36 +91,20 @@ private:
     }
 };
 
-class PaletteShowFile : public ::testing::Test
+class PaletteShowFile : public ::testing::Test, protected ShowFileParts
 {
 protected:
     PaletteShowFile()
+        : ShowFileParts("stagorin-palettes-")
     {
-        fs::create_directories(data);
-        SetProHost(host, data);
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
                 if (patched.BuildPatchPart(slot, owner, part))
                     return part;
+                if (BuildShowFilePart(slot, owner, part))
+                    return part;
                 switch (slot) {
-                case EPartSlot::Options: {
-                    COptionsHost optionsHost;
-                    optionsHost.dataDirectory = host.dataDirectory;
-                    options = new COptions(&owner, optionsHost);
-                    part.object = options;
-                    part.part = options;
-                    part.destroy = [o = options] { delete o; };
-                    break;
-                }
-                case EPartSlot::FileBrowser:
-                    part = MakeFileBrowserSlot(owner, host);
-                    browser = static_cast<CFileBrowser*>(part.object);
-                    break;
-                case EPartSlot::FileManager:
-                    part = MakeFileManagerSlot(owner, browser, host);
-                    files = static_cast<CFileManager*>(part.object);
-                    break;
                 case EPartSlot::CueManager:
                 case EPartSlot::PlaybackManager:
                 case EPartSlot::PaletteManager:
@@ -146,14 +131,6 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             engine->RunTick();
-    }
-    std::string Query(const fs::path& show, const std::string& xpath)
-    {
-        std::string answer;
-        EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + show.string() + "'", &answer)) << xpath;
-        while (!answer.empty() && answer.back() == '\n')
-            answer.pop_back();
-        return answer;
     }
     // A new show with three fixtures patched and labelled, written once.
     fs::path NewShowWithFixtures()
@@ -191,13 +168,7 @@ protected:
     }
     CFixture* Fixture(int32_t index) const { return patched.fixtures->GetFixture(index); }
 
-    TemporaryFolder dir{"stagorin-palettes-"};
-    fs::path data = dir / "data";
-    CFileManagerHost host;
     enginetest::PatchedParts patched;
-    COptions* options = nullptr;
-    CFileBrowser* browser = nullptr;
-    CFileManager* files = nullptr;
     std::unique_ptr<TestEngine> engine;
     CCueManager* cues = nullptr;
     CPlaybackManager* playbacks = nullptr;

@@ -4,6 +4,7 @@
 // same bytes with nothing modified.
 #include "../TestEngineParts.h"
 #include "../files/FilesTestSupport.h"
+#include "../files/ShowFileParts.h"
 #include "engine/files/FileBrowser.h"
 #include "engine/files/FileManager.h"
 #include "engine/files/FileParts.h"
@@ -31,34 +32,18 @@ std::string ReadAll(const fs::path& path)
     return text.str();
 }
 
-class PatternShowFile : public ::testing::Test
+class PatternShowFile : public ::testing::Test, protected ShowFileParts
 {
 protected:
     PatternShowFile()
+        : ShowFileParts("stagorin-patterns-")
     {
-        fs::create_directories(data);
-        SetProHost(host, data);
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
+                if (BuildShowFilePart(slot, owner, part))
+                    return part;
                 switch (slot) {
-                case EPartSlot::Options: {
-                    COptionsHost optionsHost;
-                    optionsHost.dataDirectory = host.dataDirectory;
-                    options = new COptions(&owner, optionsHost);
-                    part.object = options;
-                    part.part = options;
-                    part.destroy = [o = options] { delete o; };
-                    break;
-                }
-                case EPartSlot::FileBrowser:
-                    part = MakeFileBrowserSlot(owner, host);
-                    browser = static_cast<CFileBrowser*>(part.object);
-                    break;
-                case EPartSlot::FileManager:
-                    part = MakeFileManagerSlot(owner, browser, host);
-                    files = static_cast<CFileManager*>(part.object);
-                    break;
                 case EPartSlot::PatternManager:
                     part = MakePatternManagerSlot(owner);
                     break;
@@ -76,21 +61,7 @@ protected:
         for (int i = 0; i < count; ++i)
             engine->RunTick();
     }
-    std::string Query(const fs::path& show, const std::string& xpath)
-    {
-        std::string answer;
-        EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + show.string() + "'", &answer)) << xpath;
-        while (!answer.empty() && answer.back() == '\n')
-            answer.pop_back();
-        return answer;
-    }
 
-    TemporaryFolder dir{"stagorin-patterns-"};
-    fs::path data = dir / "data";
-    CFileManagerHost host;
-    COptions* options = nullptr;
-    CFileBrowser* browser = nullptr;
-    CFileManager* files = nullptr;
     std::unique_ptr<TestEngine> engine;
 };
 

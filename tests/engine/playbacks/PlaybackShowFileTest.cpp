@@ -7,6 +7,7 @@
 // that are not finite leave their fields; a file's banks are capped.
 #include "../PatchedEngineRig.h"
 #include "../files/FilesTestSupport.h"
+#include "../files/ShowFileParts.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueManager.h"
@@ -45,36 +46,20 @@ std::string ReadAll(const fs::path& path)
     return text.str();
 }
 
-class PlaybackShowFile : public ::testing::Test
+class PlaybackShowFile : public ::testing::Test, protected ShowFileParts
 {
 protected:
     PlaybackShowFile()
+        : ShowFileParts("stagorin-playbacks-")
     {
-        fs::create_directories(data);
-        SetProHost(host, data);
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
                 if (patched.BuildPatchPart(slot, owner, part))
                     return part;
+                if (BuildShowFilePart(slot, owner, part))
+                    return part;
                 switch (slot) {
-                case EPartSlot::Options: {
-                    COptionsHost optionsHost;
-                    optionsHost.dataDirectory = host.dataDirectory;
-                    options = new COptions(&owner, optionsHost);
-                    part.object = options;
-                    part.part = options;
-                    part.destroy = [o = options] { delete o; };
-                    break;
-                }
-                case EPartSlot::FileBrowser:
-                    part = MakeFileBrowserSlot(owner, host);
-                    browser = static_cast<CFileBrowser*>(part.object);
-                    break;
-                case EPartSlot::FileManager:
-                    part = MakeFileManagerSlot(owner, browser, host);
-                    files = static_cast<CFileManager*>(part.object);
-                    break;
                 case EPartSlot::CueManager:
                 case EPartSlot::PlaybackManager:
                 case EPartSlot::SelectionCuelist:
@@ -97,14 +82,6 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             engine->RunTick();
-    }
-    std::string Query(const fs::path& show, const std::string& xpath)
-    {
-        std::string answer;
-        EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + show.string() + "'", &answer)) << xpath;
-        while (!answer.empty() && answer.back() == '\n')
-            answer.pop_back();
-        return answer;
     }
     // A new show, two fixtures patched, written once.
     fs::path NewShowWithFixtures()
@@ -135,13 +112,7 @@ protected:
         return show;
     }
 
-    TemporaryFolder dir{"stagorin-playbacks-"};
-    fs::path data = dir / "data";
-    CFileManagerHost host;
     enginetest::PatchedParts patched;
-    COptions* options = nullptr;
-    CFileBrowser* browser = nullptr;
-    CFileManager* files = nullptr;
     std::unique_ptr<TestEngine> engine;
     CCueManager* cues = nullptr;
     CPlaybackManager* playbacks = nullptr;
