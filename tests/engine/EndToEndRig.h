@@ -125,35 +125,44 @@ inline std::vector<std::string> DimmerPairs(const std::string& payload, const st
 }
 
 // The desk's own OpDmx of universe 0, in order, are full-length DMX packets
-// that first carry every dimmer at 127/255 and later at 0/0, never set again
-// after the clear and never anything else.
-inline void ExpectOpDmxSetThenCleared(const nettest::PacketCapture& capture, const std::vector<uint32_t>& dimmers)
+// that first carry every dimmer at the pair `from` and later at `to`, never
+// at `from` again after that; with onlyThese, never anything else either.
+// At least `minimum` packets.
+inline void ExpectOpDmxWentFromTo(const nettest::PacketCapture& capture, const std::vector<uint32_t>& dimmers,
+                                  const std::string& from, const std::string& to, bool onlyThese,
+                                  std::size_t minimum = 2)
 {
     const auto lines = capture.Fields(std::string("-Y '") + kUniverseZero + " && ip.src == 127.0.0.1'",
                                       {"artnet.header.opcode", "artnet.output.length", "udp.payload"});
-    ASSERT_GE(lines.size(), 6u);
-    const std::vector<std::string> set(dimmers.size(), "7fff");
-    const std::vector<std::string> cleared(dimmers.size(), "0000");
-    bool sawSet = false;
-    bool sawCleared = false;
+    ASSERT_GE(lines.size(), minimum);
+    const std::vector<std::string> first(dimmers.size(), from);
+    const std::vector<std::string> then(dimmers.size(), to);
+    bool sawFirst = false;
+    bool sawThen = false;
     for (const std::string& line : lines) {
         const auto f = nettest::SplitTabs(line);
         ASSERT_EQ(f.size(), 3u) << line;
         EXPECT_EQ(f[0], "0x5000");
         EXPECT_EQ(f[1], "512");
         const std::vector<std::string> pairs = DimmerPairs(f[2], dimmers);
-        if (pairs == set) {
-            EXPECT_FALSE(sawCleared) << "set again after the clear";
-            sawSet = true;
-        } else if (pairs == cleared) {
-            if (sawSet)
-                sawCleared = true;
-        } else {
-            ADD_FAILURE() << "dimmers neither set nor cleared: " << line;
+        if (pairs == first) {
+            EXPECT_FALSE(sawThen) << "the dimmers went back to " << from << " after " << to;
+            sawFirst = true;
+        } else if (pairs == then) {
+            if (sawFirst)
+                sawThen = true;
+        } else if (onlyThese) {
+            ADD_FAILURE() << "dimmers at neither " << from << " nor " << to << ": " << line;
         }
     }
-    EXPECT_TRUE(sawSet);
-    EXPECT_TRUE(sawCleared);
+    EXPECT_TRUE(sawFirst) << "never at " << from;
+    EXPECT_TRUE(sawThen) << "never at " << to << " after " << from;
+}
+
+// Every dimmer set at 127/255, later cleared to 0/0, and nothing else.
+inline void ExpectOpDmxSetThenCleared(const nettest::PacketCapture& capture, const std::vector<uint32_t>& dimmers)
+{
+    ExpectOpDmxWentFromTo(capture, dimmers, "7fff", "0000", true, 6);
 }
 
 } // namespace enginetest

@@ -110,23 +110,7 @@ TEST(ActionPlaybackEndToEnd, AtTwoSecondsTheFadersTaskBringsTheCueUpOnTheWire)
     capture.Stop();
     engine.reset();
 
-    const auto lines = capture.Fields("-Y 'artnet.output.universe == 0 && ip.src == 127.0.0.1'",
-                                      {"artnet.output.length", "udp.payload"});
-    bool sawDark = false;
-    bool sawUp = false;
-    for (const std::string& line : lines) {
-        const auto f = SplitTabs(line);
-        ASSERT_EQ(f.size(), 2u) << line;
-        const std::vector<std::string> pairs = enginetest::DimmerPairs(f[1], dimmers);
-        if (pairs == std::vector<std::string>(2, "0000")) {
-            EXPECT_FALSE(sawUp) << "dark again after the cue came up";
-            sawDark = true;
-        } else if (pairs == std::vector<std::string>(2, "7fff") && sawDark) {
-            sawUp = true;
-        }
-    }
-    EXPECT_TRUE(sawDark);
-    EXPECT_TRUE(sawUp);
+    enginetest::ExpectOpDmxWentFromTo(capture, dimmers, "0000", "7fff", false);
 }
 
 } // namespace

@@ -108,23 +108,7 @@ TEST_P(TimecodeEndToEnd, AtTwoSecondsTheProgrammerIsClearedOnTheWire)
     capture.Stop();
     engine.reset();
 
-    const auto lines = capture.Fields("-Y 'artnet.output.universe == 0 && ip.src == 127.0.0.1'",
-                                      {"artnet.output.length", "udp.payload"});
-    bool sawSet = false;
-    bool sawCleared = false;
-    for (const std::string& line : lines) {
-        const auto f = SplitTabs(line);
-        ASSERT_EQ(f.size(), 2u) << line;
-        const std::vector<std::string> pairs = enginetest::DimmerPairs(f[1], dimmers);
-        if (pairs == std::vector<std::string>(2, "7fff")) {
-            EXPECT_FALSE(sawCleared) << "set again after the clear";
-            sawSet = true;
-        } else if (pairs == std::vector<std::string>(2, "0000") && sawSet) {
-            sawCleared = true;
-        }
-    }
-    EXPECT_TRUE(sawSet);
-    EXPECT_TRUE(sawCleared);
+    enginetest::ExpectOpDmxWentFromTo(capture, dimmers, "7fff", "0000", false);
     // The OpTimeCode the peer sent is there too.
     if (fromArtNet)
     {
