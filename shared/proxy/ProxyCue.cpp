@@ -1,6 +1,7 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/actions/PrxActionSlots.h"
+#include "proxy/cues/PrxCueSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
@@ -30,7 +31,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeFileBrowserProxySlot,
     MakeFixtureManagerProxySlot,
     MakeGroupManagerProxySlot,
-    nullptr, // CueManager
+    MakeCueManagerProxySlot,
     MakeUniverseManagerProxySlot,
     MakeMidiManagerProxySlot,
     MakeUdpManagerProxySlot,
