@@ -302,11 +302,20 @@ void CPrxCueManager::MoveCuelists(const std::vector<CPrxCuelist*>& cuelists, int
         int32_t places;
     };
     std::vector<Step> steps;
-    CMacroBatch batch;
+    // The cuelists nearest the direction of the move go first, so that a
+    // block of neighbours moves as a block.
+    std::vector<int32_t> positions;
     for (const CPrxCuelist* cuelist : cuelists) {
-        const int32_t original = IndexOf(cuelist);
-        if (!cuelist || original < 0)
-            continue;
+        const int32_t position = cuelist ? IndexOf(cuelist) : -1;
+        if (position >= 0 && std::find(positions.begin(), positions.end(), position) == positions.end())
+            positions.push_back(position);
+    }
+    if (offset > 0)
+        std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
+    else
+        std::sort(positions.begin(), positions.end());
+    CMacroBatch batch;
+    for (const int32_t original : positions) {
         const auto from = static_cast<int32_t>(std::find(order.begin(), order.end(), static_cast<size_t>(original)) - order.begin());
         CMacro move = MakeMacro(ECommand::Move);
         move.SetIndex0(from);

@@ -75,8 +75,10 @@ public:
     void Clear();
     // A position of 0 or less appends.
     void AddCuelist(int32_t position, const std::string& label);
-    // Null entries and cuelists of another manager are skipped. The undo
-    // takes every cuelist back to where it stood.
+    // Null entries and cuelists of another manager are skipped; the
+    // cuelists nearest the direction of the move go first, so that
+    // neighbours move as a block. The undo takes every cuelist back to
+    // where it stood.
     void MoveCuelists(const std::vector<CPrxCuelist*>& cuelists, int32_t offset);
     // By position, the highest first; the undo brings each back to its
     // former position with its contents and onto the playbacks that held it.
