@@ -111,6 +111,38 @@ CPrxAction* CPrxCueManager::GetCueAction(int32_t cuelist, int32_t cue) const
     return found ? found->GetAction() : nullptr;
 }
 
+CPrxCue* CPrxCueManager::FindCue(int32_t cuelist, int32_t position) const
+{
+    return GetCueOf(GetCuelist(cuelist), position);
+}
+
+int32_t CPrxCueManager::GetCuelistIndexOf(const CPrxCue* cue) const
+{
+    if (!cue || !cue->GetCuelist() || cue->GetIndex() < 0)
+        return -1;
+    return IndexOf(cue->GetCuelist());
+}
+
+int32_t CPrxCueManager::GetCueIndexOf(const CPrxCue* cue) const
+{
+    return cue && GetCuelistIndexOf(cue) >= 0 ? cue->GetIndex() : -1;
+}
+
+int32_t CPrxCueManager::GetCueCountOf(const CPrxCuelist* cuelist) const
+{
+    return cuelist ? static_cast<int32_t>(cuelist->GetCount()) : 0;
+}
+
+CPrxCue* CPrxCueManager::GetCueOf(const CPrxCuelist* cuelist, int32_t position) const
+{
+    return cuelist && position >= 0 ? cuelist->GetCue(static_cast<uint32_t>(position)) : nullptr;
+}
+
+CSubject* CPrxCueManager::SubjectOfCue(CPrxCue* cue) const
+{
+    return cue;
+}
+
 std::string CPrxCueManager::GetLabelAt(uint32_t index) const
 {
     const CPrxCuelist* cuelist = GetCuelist(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));

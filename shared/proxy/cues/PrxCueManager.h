@@ -31,6 +31,7 @@ class CPrxCueManager : public CSubject,
                        public CBaseCuelistManager,
                        public CLabelContext,
                        public CPrxCuelistSource,
+                       public CPrxCueSource,
                        public CPrxCueActionSource
 {
 public:
@@ -57,6 +58,14 @@ public:
     CPrxCuelist* FindCuelist(const std::string& label) const;
 
     CPrxAction* GetCueAction(int32_t cuelist, int32_t cue) const override;
+
+    // The cue selection's list: cue proxies by cuelist and position.
+    CPrxCue* FindCue(int32_t cuelist, int32_t position) const override;
+    int32_t GetCuelistIndexOf(const CPrxCue* cue) const override;
+    int32_t GetCueIndexOf(const CPrxCue* cue) const override;
+    int32_t GetCueCountOf(const CPrxCuelist* cuelist) const override;
+    CPrxCue* GetCueOf(const CPrxCuelist* cuelist, int32_t position) const override;
+    CSubject* SubjectOfCue(CPrxCue* cue) const override;
 
     // The rename dialog's list: the cuelist labels in order.
     uint32_t GetLabelCount() const override { return static_cast<uint32_t>(m_cuelists.size()); }

@@ -306,4 +306,27 @@ TEST(PrxCuelist, AddressesAndGettersOutOfRange)
     EXPECT_EQ(rig.List(0).IndexOfCue(nullptr), -1);
 }
 
+TEST(PrxCueManager, TheSelectionsFindCuesAndCuelistsThroughIt)
+{
+    CueRig rig;
+    rig.Build(2, 3);
+    const CPrxCueSource& source = rig.cues;
+    CPrxCue* cue = source.FindCue(1, 2);
+    ASSERT_EQ(cue, &rig.CueAt(1, 2));
+    EXPECT_EQ(source.GetCuelistIndexOf(cue), 1);
+    EXPECT_EQ(source.GetCueIndexOf(cue), 2);
+    EXPECT_EQ(source.GetCueCountOf(&rig.List(0)), 3);
+    EXPECT_EQ(source.GetCueCountOf(nullptr), 0);
+    EXPECT_EQ(source.FindCue(1, 3), nullptr);
+    EXPECT_EQ(source.FindCue(2, 0), nullptr);
+    EXPECT_EQ(source.GetCueOf(&rig.List(1), -1), nullptr);
+    EXPECT_EQ(source.GetCuelistIndexOf(nullptr), -1);
+    CPrxCue loose(nullptr);
+    EXPECT_EQ(source.GetCueIndexOf(&loose), -1);
+    EXPECT_EQ(source.SubjectOfCue(cue), static_cast<CSubject*>(cue));
+    const CPrxCuelistSource& lists = rig.cues;
+    EXPECT_EQ(lists.GetCuelist(1), &rig.List(1));
+    EXPECT_EQ(lists.GetIndex(&rig.List(1)), 1);
+}
+
 } // namespace
