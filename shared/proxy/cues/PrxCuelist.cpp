@@ -10,6 +10,7 @@
 #include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "utils/argument/Argument.h"
+#include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
 #include <functional>
@@ -90,6 +91,20 @@ int32_t CPrxCuelist::IndexOfTarget(const CPrxCueTarget* target) const
         if (m_targets[i].get() == target)
             return static_cast<int32_t>(i);
     return -1;
+}
+
+std::string CPrxCuelist::GetLabelAt(uint32_t index) const
+{
+    const CPrxCue* cue = GetCue(index);
+    return cue ? cue->GetLabel() : std::string();
+}
+
+CLabelledObject* CPrxCuelist::FindLabelled(const std::string& label) const
+{
+    for (const auto& cue : m_cues)
+        if (cue->GetLabel().size() == label.size() && CompareNoCase(cue->GetLabel(), label) == 0)
+            return cue.get();
+    return nullptr;
 }
 
 int32_t CPrxCuelist::GetFeature(uint32_t position) const

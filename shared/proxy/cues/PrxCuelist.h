@@ -1,4 +1,5 @@
 #pragma once
+#include "proxy/LabelContext.h"
 #include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
 #include "utils/cues/BaseCuelist.h"
@@ -22,11 +23,12 @@ class CWatchSet;
 // one target proxy per engine target, position for position, and the
 // features its cues use. Macros of its cues (and their streams, changes and
 // actions) go to the cue proxy at index 1, those of its targets to the
-// target proxy at index 1.
+// target proxy at index 1. It is the list the rename dialog checks cue
+// labels against.
 //
 // Every edit is one batch; the undoable ones carry their undo list. The
 // cache changes only when the engine answers. User-interface thread only.
-class CPrxCuelist : public CSubject, public CBaseCuelist, public CLabelledObject
+class CPrxCuelist : public CSubject, public CBaseCuelist, public CLabelledObject, public CLabelContext
 {
 public:
     // The feature the feature lists never hold; their getters answer it past
@@ -57,6 +59,11 @@ public:
     std::string GetLabel() const override { return m_label; }
     int32_t GetCurrentIndex() const { return m_currentIndex; }
     uint32_t GetState() const { return m_state; }
+
+    // The rename dialog's list: the cue labels in order.
+    uint32_t GetLabelCount() const override { return GetCount(); }
+    std::string GetLabelAt(uint32_t index) const override;
+    CLabelledObject* FindLabelled(const std::string& label) const override;
 
     uint32_t GetCountFeature() const { return static_cast<uint32_t>(m_features.size()); }
     int32_t GetFeature(uint32_t position) const;
