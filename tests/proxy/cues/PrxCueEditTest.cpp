@@ -168,6 +168,8 @@ TEST_F(CueEditTest, RemovedCuesComeBackInAscendingOrderWithNumberLinkValuesAndPa
     ASSERT_NE(at, undo.end());
     ASSERT_GE(undo.end() - at, static_cast<long>(second.size()));
     EXPECT_EQ(Lines(at, at + static_cast<long>(second.size())), second);
+    // Each cue's action comes back too, at the cue's address.
+    EXPECT_NE(std::find(undo.begin(), undo.end(), L(EObjectType::CueAction, ECommand::SetLabel, "@1.1 \"\"")), undo.end());
     // The re-adds run 0, 1, 2.
     Lines adds;
     for (const std::string& line : undo)
