@@ -6,7 +6,9 @@
 // per-frame delivery budget, on this thread.
 //
 // Goal: no frame's delivery (the hub's Receive with the proxies' requests)
-// above 10 ms (MirrorShow: "worst_frame_ms"; "frames" until the mirror
+// above 10 ms (MirrorShow: "worst_frame_ms" by the wall clock and
+// "worst_frame_cpu_ms" by this thread's processor time, which leaves out
+// the time other processes held the core; "frames" until the mirror
 // agrees). Baseline in the same run: the same batches, frame by frame as
 // they came, handed to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,15 @@ std::vector<std::vector<CMacroBatch>>& Delivered()
     return frames;
 }
 
+// This thread's processor time: on a shared machine a frame's wall time
+// also holds the time other processes had the core.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 double Milliseconds(std::chrono::steady_clock::duration span)
 {
     return std::chrono::duration<double, std::milli>(span).count();
@@ -170,14 +182,17 @@ void MirrorShow(benchmark::State& state)
         mirror.OnMacro(refresh);
         int frames = 0;
         double worst = 0;
+        double worstCpu = 0;
         double total = 0;
         while (frames < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
             engine.RunTick();
             receiver.frames.emplace_back();
             const auto start = std::chrono::steady_clock::now();
+            const double startCpu = ThreadMilliseconds();
             engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
             const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
             worst = std::max(worst, spent);
+            worstCpu = std::max(worstCpu, ThreadMilliseconds() - startCpu);
             total += spent;
             ++frames;
         }
@@ -189,6 +204,7 @@ void MirrorShow(benchmark::State& state)
         state.SetIterationTime(total / 1000.0);
         state.counters["frames"] = frames;
         state.counters["worst_frame_ms"] = worst;
+        state.counters["worst_frame_cpu_ms"] = worstCpu;
         if (receiver.keep)
             Delivered() = std::move(receiver.frames);
     }
