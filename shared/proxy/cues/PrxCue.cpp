@@ -408,6 +408,36 @@ void CPrxCue::RemoveAttribute(uint32_t feature)
     Send(batch);
 }
 
+void CPrxCue::WriteStreamRestore(CMacroBatch& batch, uint32_t position, int32_t newPosition) const
+{
+    const CPrxCueStream* stream = GetStream(position);
+    if (!stream)
+        return;
+    // The engine finds or appends the change of each attribute, so a
+    // change lands where the first of its attribute stands.
+    std::vector<uint32_t> placed;
+    for (uint32_t c = 0; c < stream->GetCount(); ++c) {
+        const CPrxCueChange& change = *stream->GetChange(c);
+        CMacro macro = MakeMacro(ECommand::ccAddChange);
+        macro.SetIndex2(static_cast<int32_t>(change.GetAttribute()));
+        macro.SetValue(CArgument::CArgumentOfString(stream->GetLabel()));
+        macro.SetValue2(change.GetValue());
+        batch.AddUndo(macro);
+        auto at = std::find(placed.begin(), placed.end(), change.GetAttribute());
+        const auto place = static_cast<int32_t>(at - placed.begin());
+        if (at == placed.end())
+            placed.push_back(change.GetAttribute());
+        if (change.GetPaletteIndex() != -1) {
+            CMacro palette = MakeMacro(kSetPalette);
+            palette.SetObjectType(EObjectType::CueChange);
+            palette.SetIndex2(newPosition);
+            palette.SetIndex3(place);
+            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(change.GetPaletteIndex())));
+            batch.AddUndo(palette);
+        }
+    }
+}
+
 void CPrxCue::WriteRestore(CMacroBatch& batch) const
 {
     auto add = [&](int32_t command, const CArgument& value) {
@@ -423,30 +453,7 @@ void CPrxCue::WriteRestore(CMacroBatch& batch) const
     add(ECommand::SetLabel, CArgument::CArgumentOfString(m_label));
     add(kSetNumber, CArgument::CArgumentOfCueNumber(m_number));
     add(kSetLink, CArgument::CArgumentOfCueNumber(m_link));
-    for (size_t s = 0; s < m_streams.size(); ++s) {
-        const CPrxCueStream& stream = *m_streams[s];
-        // The engine finds or appends the change of each attribute, so a
-        // change lands where the first of its attribute stands.
-        std::vector<uint32_t> placed;
-        for (uint32_t c = 0; c < stream.GetCount(); ++c) {
-            const CPrxCueChange& change = *stream.GetChange(c);
-            CMacro macro = MakeMacro(ECommand::ccAddChange);
-            macro.SetIndex2(static_cast<int32_t>(change.GetAttribute()));
-            macro.SetValue(CArgument::CArgumentOfString(stream.GetLabel()));
-            macro.SetValue2(change.GetValue());
-            batch.AddUndo(macro);
-            auto at = std::find(placed.begin(), placed.end(), change.GetAttribute());
-            const auto place = static_cast<int32_t>(at - placed.begin());
-            if (at == placed.end())
-                placed.push_back(change.GetAttribute());
-            if (change.GetPaletteIndex() != -1) {
-                CMacro palette = stream.MakeMacro(kSetPalette);
-                palette.SetObjectType(EObjectType::CueChange);
-                palette.SetIndex3(place);
-                palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(change.GetPaletteIndex())));
-                batch.AddUndo(palette);
-            }
-        }
-    }
+    for (size_t s = 0; s < m_streams.size(); ++s)
+        WriteStreamRestore(batch, static_cast<uint32_t>(s), static_cast<int32_t>(s));
     m_action->AddRestoreMacros(batch);
 }

@@ -82,6 +82,10 @@ public:
     // position: its fields, number and link, its changes with their values
     // and palettes, and its action.
     void WriteRestore(CMacroBatch& batch) const;
+    // Appends to the undo list what gives the stream at the position, once
+    // it stands empty at the new position, its changes again with their
+    // values and palettes (through the target's label).
+    void WriteStreamRestore(CMacroBatch& batch, uint32_t position, int32_t newPosition) const;
 
     // The action's owner: the address and the way out.
     int32_t GetCuelistIndex() const override;

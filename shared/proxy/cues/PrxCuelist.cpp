@@ -367,16 +367,28 @@ void CPrxCuelist::RemoveTargets(const std::vector<CPrxCueTarget*>& targets)
 {
     if (!m_manager)
         return;
-    CMacroBatch batch;
+    std::vector<int32_t> positions;
     for (CPrxCueTarget* target : targets) {
-        if (!target)
-            continue;
+        const int32_t position = IndexOfTarget(target);
+        if (position >= 0 && std::find(positions.begin(), positions.end(), position) == positions.end())
+            positions.push_back(position);
+    }
+    CMacroBatch batch;
+    for (int32_t position : positions) {
         CMacro forward = MakeMacro(ECommand::RemoveTarget);
-        forward.SetValue(Text(target->GetLabel()));
+        forward.SetValue(Text(m_targets[static_cast<size_t>(position)]->GetLabel()));
         batch.Add(forward);
+    }
+    // Each target comes back behind the others, and every cue's stream of
+    // it gets its changes again.
+    auto back = static_cast<int32_t>(m_targets.size() - positions.size());
+    for (int32_t position : positions) {
         CMacro undo = MakeMacro(ECommand::AddTarget);
-        undo.SetValue(Text(target->GetLabel()));
+        undo.SetValue(Text(m_targets[static_cast<size_t>(position)]->GetLabel()));
         batch.AddUndo(undo);
+        for (const auto& cue : m_cues)
+            cue->WriteStreamRestore(batch, static_cast<uint32_t>(position), back);
+        ++back;
     }
     Send(batch);
 }

@@ -81,6 +81,8 @@ public:
     void SetChase(bool chase);
     void SetReleaseTime(const CTime& time);
     void AddTarget(const std::string& label);
+    // Targets of other cuelists are skipped. The undo adds each target again
+    // (behind the others) and gives its streams their changes back.
     void RemoveTargets(const std::vector<CPrxCueTarget*>& targets);
     void ClearTargets();
     void InsertCue(int32_t position);

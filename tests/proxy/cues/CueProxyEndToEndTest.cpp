@@ -433,6 +433,7 @@ TEST_F(CueProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTexts)
         {"release time", [&] { list(1).SetReleaseTime(CTime(0, 0, 5)); }},
         {"add target", [&] { list(1).AddTarget("Beam 2"); }},
         {"remove the last target", [&] { list(1).RemoveTargets({list(1).GetTarget(1)}); }},
+        {"remove a target with values", [&] { list(0).RemoveTargets({list(0).GetTarget(1)}); }},
         {"target label", [&] { list(0).GetTarget(0)->SetLabel("Spot 9"); }},
         {"add cue", [&] { list(1).AddCue(false); }},
         {"insert cue", [&] { list(1).InsertCue(1); }},

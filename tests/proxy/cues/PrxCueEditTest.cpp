@@ -195,6 +195,20 @@ TEST_F(CueEditTest, RemovingAFeatureIsUndoneWithEachStreamsValue)
                              Lines{L(kCue, ECommand::RemoveAttribute, "@1.0 3"), L(kStream, ECommand::Add, "@1.0.0 3 | 0.5")}));
 }
 
+TEST_F(CueEditTest, ARemovedTargetComesBackWithItsValues)
+{
+    Changes(0, 0, {{3, CArgument::CArgumentOfFloat(0.5f)}, {14, CArgument()}}, {-1, 6});
+    Changes(2, 0, {{5, CArgument::CArgumentOfFloat(0.1f)}});
+    CPrxCuelist& b = rig.List(1);
+    EXPECT_EQ(rig.Step([&] { b.RemoveTargets({b.GetTarget(0)}); }),
+              std::make_pair(Lines{L(kList, ECommand::RemoveTarget, "@1 \"Spot\"")},
+                             Lines{L(kList, ECommand::AddTarget, "@1 \"Spot\""),
+                                   L(kCue, ECommand::ccAddChange, "@1.0.3 \"Spot\" | 0.5"),
+                                   L(kCue, ECommand::ccAddChange, "@1.0.14 \"Spot\""),
+                                   L(kChange, 146, "@1.0.1.1 6"),
+                                   L(kCue, ECommand::ccAddChange, "@1.2.5 \"Spot\" | 0.1")}));
+}
+
 TEST_F(CueEditTest, StreamEditsGoThroughTheChangeOrMakeOneWithItsPalette)
 {
     Changes(0, 0, {{3, CArgument::CArgumentOfFloat(0.5f)}}, {2});
