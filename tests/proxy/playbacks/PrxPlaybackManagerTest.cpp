@@ -320,3 +320,27 @@ TEST(PrxPlaybackManager, ThePlaybackSelectionNamesPlaybacksThroughIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrxPlaybackManager, TheHistoryKeepsTheLastSixteenEdits)
+{
+    PlaybackRig rig;
+    CPrxPlaybackBank& bank = *rig.manager.GetBank(0, 0);
+    // The engine answers each rename, so that the next one differs.
+    for (int step = 1; step <= 17; ++step) {
+        bank.SetLabel("L" + std::to_string(step));
+        rig.BankLabel(0, 0, "L" + std::to_string(step));
+    }
+    EXPECT_EQ(rig.hub.GetUndoCount(), 16u);
+    rig.Posted();
+    while (rig.hub.CanUndo())
+        rig.hub.Undo();
+    const Lines undone = rig.Posted();
+    ASSERT_EQ(undone.size(), 16u);
+    EXPECT_EQ(undone.front(), "61/16@0 \"L16\"");
+    // The oldest kept step gives back the label before the second rename.
+    EXPECT_EQ(undone.back(), "61/16@0 \"L1\"");
+}
+
+} // namespace
