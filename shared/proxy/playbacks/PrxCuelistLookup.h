@@ -5,8 +5,8 @@ class CPrxCuelist;
 
 // What the playback proxies need of the cue-manager proxy: the cuelist
 // proxy a playback's label names and the label of a cuelist proxy. The
-// cue-manager proxy implements it; the hub hands it to the playback-manager
-// proxy (CPrxPlaybackManager::SetCuelistLookup) once both exist.
+// cue-manager proxy implements it; the hub's maker of the playback-manager
+// proxy, built after it, hands it over (CPrxPlaybackManager::SetCuelistLookup).
 class CPrxCuelistLookup
 {
 public:

@@ -17,8 +17,8 @@ class CPrxSelectionCue : public CPrxSelection<CPrxCue>
 public:
     explicit CPrxSelectionCue(CProxy* hub);
 
-    // Handed over by the hub once the cue-manager proxy exists; without it
-    // no answer resolves and nothing can be named.
+    // The hub hands over its cue-manager proxy; without a source no answer
+    // resolves and nothing can be named.
     void SetSource(const CPrxCueSource* source) { m_source = source; }
     const CPrxCueSource* GetSource() const { return m_source; }
 

@@ -1,6 +1,7 @@
 #include "proxy/selection/PrxSelectionSlots.h"
 
 #include "proxy/ProxyCue.h"
+#include "proxy/Subject.h"
 #include "proxy/playbacks/PrxPlaybackManager.h"
 #include "proxy/selection/PrxSelectionCue.h"
 #include "proxy/selection/PrxSelectionCuelist.h"
@@ -21,5 +22,9 @@ CProxySlot MakeSelectionPlaybackProxySlot(CProxy& hub)
 
 CProxySlot MakeSelectionCueProxySlot(CProxy& hub)
 {
-    return MakeProxySlot(new CPrxSelectionCue(&hub));
+    auto* selection = new CPrxSelectionCue(&hub);
+    // The cue-manager proxy, built before, is the source when it offers one.
+    if (auto* personality = dynamic_cast<CProxyPersonality*>(&hub))
+        selection->SetSource(dynamic_cast<const CPrxCueSource*>(personality->GetSlot(EProxySlot::CueManager).subject));
+    return MakeProxySlot(selection);
 }

@@ -9,6 +9,6 @@ CProxySlot MakeSelectionCuelistProxySlot(CProxy& hub);
 // The playback selection names its playbacks through the hub's
 // playback-manager proxy, which is built before it.
 CProxySlot MakeSelectionPlaybackProxySlot(CProxy& hub);
-// The cue selection names its cues through the cue-manager proxy, handed
-// over with CPrxSelectionCue::SetSource.
+// The cue selection names its cues through the cue-manager proxy (built
+// before it), when that proxy is a CPrxCueSource.
 CProxySlot MakeSelectionCueProxySlot(CProxy& hub);
