@@ -49,7 +49,10 @@ public:
     bool HasCuelist() const { return GetCuelist() != nullptr; }
 
     // Edits. The setters send nothing for the value held; AssignCuelist
-    // always sends (null: no cuelist).
+    // always sends (null: no cuelist) and its undo gives back the old
+    // cuelist and the attack, which the playback takes from a cuelist it
+    // binds. Clear is undone with the label, bundle, fader start and
+    // background.
     void AssignCuelist(const CPrxCuelist* cuelist);
     void Clear();
     void SetFaderStart(bool on);
