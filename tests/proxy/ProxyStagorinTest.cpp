@@ -386,6 +386,7 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionMatrixMember, EProxySlot::SelectionLayer,
                                         EProxySlot::SelectionPatternPage, EProxySlot::SelectionPattern,
                                         EProxySlot::PaletteManager, EProxySlot::SelectionPalette,
+                                        EProxySlot::PlaybackManager, EProxySlot::SelectionCue,
                                         EProxySlot::CueManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);

@@ -104,6 +104,11 @@ CPrxCuelist* CPrxCueManager::FindCuelist(const std::string& label) const
     return nullptr;
 }
 
+std::string CPrxCueManager::LabelOfCuelist(const CPrxCuelist* cuelist) const
+{
+    return cuelist ? cuelist->GetLabel() : std::string();
+}
+
 CPrxAction* CPrxCueManager::GetCueAction(int32_t cuelist, int32_t cue) const
 {
     const CPrxCuelist* list = GetCuelist(cuelist);

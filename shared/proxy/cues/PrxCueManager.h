@@ -2,6 +2,7 @@
 #include "proxy/LabelContext.h"
 #include "proxy/Subject.h"
 #include "proxy/actions/PrxCueActionSource.h"
+#include "proxy/playbacks/PrxCuelistLookup.h"
 #include "proxy/selection/PrxSelectionSources.h"
 #include "utils/cues/BaseCuelistManager.h"
 
@@ -32,6 +33,7 @@ class CPrxCueManager : public CSubject,
                        public CLabelContext,
                        public CPrxCuelistSource,
                        public CPrxCueSource,
+                       public CPrxCuelistLookup,
                        public CPrxCueActionSource
 {
 public:
@@ -55,7 +57,9 @@ public:
     CSubject* SubjectOf(CPrxCuelist* cuelist) const override;
     // The first cuelist whose label equals the text after ASCII upper-casing
     // (equal length, equal bytes); null when none.
-    CPrxCuelist* FindCuelist(const std::string& label) const;
+    CPrxCuelist* FindCuelist(const std::string& label) const override;
+    // Empty for null.
+    std::string LabelOfCuelist(const CPrxCuelist* cuelist) const override;
 
     CPrxAction* GetCueAction(int32_t cuelist, int32_t cue) const override;
 

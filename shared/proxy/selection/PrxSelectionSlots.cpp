@@ -1,7 +1,10 @@
 #include "proxy/selection/PrxSelectionSlots.h"
 
 #include "proxy/ProxyCue.h"
+#include "proxy/Subject.h"
 #include "proxy/cues/PrxCueManager.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
+#include "proxy/selection/PrxSelectionCue.h"
 #include "proxy/selection/PrxSelectionCuelist.h"
 #include "proxy/selection/PrxSelectionPlayback.h"
 
@@ -16,5 +19,17 @@ CProxySlot MakeSelectionCuelistProxySlot(CProxy& hub)
 
 CProxySlot MakeSelectionPlaybackProxySlot(CProxy& hub)
 {
-    return MakeProxySlot(new CPrxSelectionPlayback(&hub));
+    auto* selection = new CPrxSelectionPlayback(&hub);
+    if (auto* cue = dynamic_cast<CProxyCue*>(&hub))
+        selection->SetSource(cue->GetPlaybackManager());
+    return MakeProxySlot(selection);
+}
+
+CProxySlot MakeSelectionCueProxySlot(CProxy& hub)
+{
+    auto* selection = new CPrxSelectionCue(&hub);
+    // The cue-manager proxy, built before, is the source when it offers one.
+    if (auto* personality = dynamic_cast<CProxyPersonality*>(&hub))
+        selection->SetSource(dynamic_cast<const CPrxCueSource*>(personality->GetSlot(EProxySlot::CueManager).subject));
+    return MakeProxySlot(selection);
 }

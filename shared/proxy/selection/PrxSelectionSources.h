@@ -24,8 +24,8 @@ public:
 // What the cue-manager proxy offers the cue selection's mirror: the cue
 // proxies by the position of their cuelist in the cue-manager proxy and
 // their own position in that cuelist, where each cue sits, and the cues of
-// a cuelist proxy. The cue-manager proxy implements it; the hub hands it to
-// the mirror (CPrxSelectionCue::SetSource) once both exist.
+// a cuelist proxy. The cue-manager proxy implements it; the hub's maker of
+// the mirror, built after it, hands it over (CPrxSelectionCue::SetSource).
 class CPrxCueSource
 {
 public:

@@ -4,6 +4,7 @@
 #include "CueProxyRig.h"
 
 #include "engine/vocabulary/Notification.h"
+#include "proxy/selection/PrxSelectionCue.h"
 #include "utils/digest/DigestBuilder.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,15 @@ TEST(PrxCueManager, TheSelectionsFindCuesAndCuelistsThroughIt)
     const CPrxCuelistSource& lists = rig.cues;
     EXPECT_EQ(lists.GetCuelist(1), &rig.List(1));
     EXPECT_EQ(lists.GetIndex(&rig.List(1)), 1);
+    // The playback proxies find cuelists by label through it.
+    rig.FromEngine(Reply(kList, ECommand::GetLabel, {1}, Text("Main")));
+    const CPrxCuelistLookup& lookup = rig.cues;
+    EXPECT_EQ(lookup.FindCuelist("MAIN"), &rig.List(1));
+    EXPECT_EQ(lookup.LabelOfCuelist(&rig.List(1)), "Main");
+    EXPECT_EQ(lookup.LabelOfCuelist(nullptr), "");
+    // The hub's cue selection takes this manager as its source.
+    ASSERT_NE(rig.hub.GetSelectionCue(), nullptr);
+    EXPECT_EQ(rig.hub.GetSelectionCue()->GetSource(), static_cast<const CPrxCueSource*>(&rig.cues));
 }
 
 } // namespace
