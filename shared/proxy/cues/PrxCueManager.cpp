@@ -6,11 +6,15 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
+#include "proxy/ProxyCue.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/cues/PrxCuelistHolders.h"
+#include "proxy/playbacks/PrxPlayback.h"
+#include "proxy/playbacks/PrxPlaybackBank.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
 #include "utils/argument/Argument.h"
 
 #include <algorithm>
@@ -289,15 +293,40 @@ int32_t CPrxCueManager::WriteReAdd(CMacroBatch& batch, const CPrxCuelist& cuelis
         }
     }
     cuelist.WriteRestoreAt(batch, position);
-    if (m_holders) {
-        for (CMacro assign : m_holders->HoldersOf(cuelist.GetLabel())) {
-            assign.SetCommand(kAssignCuelist);
-            assign.ClearValues();
-            assign.SetValue(CArgument::CArgumentOfString(cuelist.GetLabel()));
-            batch.AddUndo(assign);
-        }
+    for (CMacro assign : HoldersOf(cuelist.GetLabel())) {
+        assign.SetCommand(kAssignCuelist);
+        assign.ClearValues();
+        assign.SetValue(CArgument::CArgumentOfString(cuelist.GetLabel()));
+        batch.AddUndo(assign);
     }
     return count + 1;
+}
+
+std::vector<CMacro> CPrxCueManager::HoldersOf(const std::string& label) const
+{
+    if (m_holders)
+        return m_holders->HoldersOf(label);
+    // The hub's playback proxies: every fader and button whose cuelist
+    // label names the cuelist.
+    std::vector<CMacro> found;
+    const auto* hub = dynamic_cast<const CProxyCue*>(m_hub);
+    const CPrxPlaybackManager* playbacks = hub ? hub->GetPlaybackManager() : nullptr;
+    if (!playbacks || label.empty())
+        return found;
+    for (int32_t kind : {0, 1}) {
+        for (int32_t b = 0; b < playbacks->GetBankCount(kind); ++b) {
+            const CPrxPlaybackBank* bank = playbacks->GetBank(kind, b);
+            for (int32_t p = 0; bank && bank->GetPlayback(p); ++p) {
+                if (!SameIgnoringAsciiCase(bank->GetPlayback(p)->GetLabel(), label))
+                    continue;
+                CMacro macro(kind == 0 ? EObjectType::PlaybackFader : EObjectType::PlaybackButton, ECommand::Notify);
+                macro.SetIndex0(b);
+                macro.SetIndex1(p);
+                found.push_back(macro);
+            }
+        }
+    }
+    return found;
 }
 
 void CPrxCueManager::Clear()

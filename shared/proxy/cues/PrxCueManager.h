@@ -81,7 +81,7 @@ public:
     void ObserveTargets(CObserver* area, CWatchSet* set);
 
     // Where the undo of a removal finds the playbacks to give the cuelist
-    // back to; none by default (not owned).
+    // back to (not owned); by default the hub's playback proxies.
     void SetHolders(const CPrxCuelistHolders* holders) { m_holders = holders; }
 
     // The edits; each sends one batch.
@@ -113,6 +113,8 @@ private:
     void Resize(uint32_t count);
     void RemoveAt(int32_t position);
     CMacro MakeMacro(int32_t command) const;
+    // The playbacks whose cuelist carries the label, addressed.
+    std::vector<CMacro> HoldersOf(const std::string& label) const;
 
     std::vector<std::unique_ptr<CPrxCuelist>> m_cuelists;
     CProxy* m_hub;

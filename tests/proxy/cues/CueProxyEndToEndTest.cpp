@@ -16,7 +16,9 @@
 #include "engine/cues/Cuelist.h"
 #include "engine/playbacks/PlaybackManager.h"
 #include "engine/playbacks/PlaybackManagerSlot.h"
-#include "proxy/cues/PrxCuelistHolders.h"
+#include "proxy/playbacks/PrxPlayback.h"
+#include "proxy/playbacks/PrxPlaybackBank.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
@@ -172,22 +174,6 @@ private:
     uint64_t m_answers = 0;
 };
 
-// The playbacks that hold a cuelist, as the playback proxies know them:
-// here the test's own list.
-class CKnownHolders : public CPrxCuelistHolders
-{
-public:
-    std::vector<CMacro> HoldersOf(const std::string& label) const override
-    {
-        std::vector<CMacro> found;
-        for (const auto& [held, macro] : holders)
-            if (held == label)
-                found.push_back(macro);
-        return found;
-    }
-    std::vector<std::pair<std::string, CMacro>> holders;
-};
-
 class CueProxyEndToEndTest : public ::testing::Test
 {
 protected:
@@ -215,7 +201,6 @@ protected:
         , cues(*hub.GetCueManager())
     {
         engine.SetProxy(&hub);
-        cues.SetHolders(&holders);
     }
     ~CueProxyEndToEndTest() override { engine.SetProxy(nullptr); }
 
@@ -264,7 +249,6 @@ protected:
     }
 
     CCueProbe* probe = nullptr;
-    CKnownHolders holders;
     TestEngine engine;
     TestHub hub;
     CPrxCueManager& cues;
@@ -413,10 +397,13 @@ TEST_F(CueProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTexts)
     engine.Post(BatchOf({assign}));
     ASSERT_TRUE(FramesUntil([&] { return Ask().first.find(">Intro</playback>") != std::string::npos; }))
         << Ask().first;
-    CMacro holder(EObjectType::PlaybackFader, ECommand::Notify);
-    holder.SetIndex0(0);
-    holder.SetIndex1(0);
-    holders.holders.push_back({"Intro", holder});
+    // The hub's playback proxies tell the cue-manager proxy which playbacks
+    // to give a removed cuelist back to.
+    ASSERT_TRUE(FramesUntil([&] {
+        const CPrxPlaybackManager* playbacks = hub.GetPlaybackManager();
+        const CPrxPlaybackBank* bank = playbacks ? playbacks->GetBank(0, 0) : nullptr;
+        return bank && bank->GetPlayback(0) && bank->GetPlayback(0)->GetLabel() == "Intro";
+    }));
 
     auto list = [&](int32_t l) -> CPrxCuelist& { return *cues.GetCuelist(l); };
     auto cue = [&](int32_t l, uint32_t c) -> CPrxCue& { return *cues.GetCuelist(l)->GetCue(c); };
@@ -456,7 +443,6 @@ TEST_F(CueProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTexts)
 
     std::vector<std::string> texts = {Settle("", false)};
     ASSERT_NE(texts[0].find("Intro"), std::string::npos);
-    if (std::getenv("CUE_DUMP")) std::fprintf(stderr, "%s\n", texts[0].c_str());
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         const size_t steps = hub.GetUndoCount();
