@@ -7,6 +7,7 @@
 #include "gui/windows/main/AreaMaster.h"
 #include "gui/windows/main/AreaProgrammer.h"
 #include "gui/windows/midsection/AreaMidSection.h"
+#include "gui/windows/playbacks/AreaBankFader.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/options/PrxOptions.h"
@@ -44,8 +45,9 @@ CAreaMain::CAreaMain(CArea2* parent, std::int32_t width, std::int32_t height, CP
     AddChild(m_display);
     m_programmer = new CAreaProgrammer(this, hub);
     AddChild(m_programmer);
-    if (m_bankFader)
-        AddChild(m_bankFader);
+    // After the display area: the shown page window takes its keys first.
+    m_bankFader = new CAreaBankFader(this, hub);
+    AddChild(m_bankFader);
     m_midSection = new CAreaMidSection(this, hub);
     AddChild(m_midSection);
     m_master = new CAreaMaster(this, hub);
