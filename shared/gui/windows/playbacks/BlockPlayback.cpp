@@ -134,7 +134,9 @@ void CBlockPlayback::OnTick(double seconds)
     if (m_timer <= 0.0f)
         return;
     m_timer -= static_cast<float>(seconds);
-    if (m_timer <= 0.0f) {
+    // Frame periods add up with rounding errors: 50 frames of 0.04 s end
+    // the 2 seconds, not a 51st.
+    if (m_timer <= kTimerTolerance) {
         m_timer = 0.0f;
         SetMode(kModeNormal);
     }

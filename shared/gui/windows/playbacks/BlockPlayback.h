@@ -27,6 +27,7 @@ public:
     static constexpr std::int32_t kModeIcon = 5;
     static constexpr float kLevelSeconds = 2.0f;
     static constexpr float kIconSeconds = 0.7f;
+    static constexpr float kTimerTolerance = 1e-4f;
     static constexpr std::int32_t kNameHeight = 14;
     static constexpr std::int32_t kInfoHeight = 16;
     static constexpr std::int32_t kPlaybackWindowPage = 17;
