@@ -134,7 +134,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeSelectionPaletteSlot,
     MakeSelectionPlaybackSlot,
     MakeSelectionCuelistSlot,
-    nullptr, // SelectionCue
+    MakeSelectionCueSlot,
     MakeSelectionActionlistSlot,
     MakeSelectionActionSlot,
     MakeSelectionActionTaskSlot,

@@ -9,6 +9,7 @@
 #include "proxy/network/PrxNetworkSlots.h"
 #include "proxy/palettes/PrxPaletteSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
+#include "proxy/playbacks/PrxPlaybackSlot.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
@@ -48,13 +49,13 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardPaletteProxySlot,
     MakeDashboardFaderBankProxySlot,
     MakeDashboardButtonBankProxySlot,
-    nullptr, // PlaybackManager
+    MakePlaybackManagerProxySlot,
     MakeActionManagerProxySlot,
     MakePaletteManagerProxySlot,
     MakeSelectionGroupProxySlot,
     MakeSelectionGroupMemberProxySlot,
     MakeSelectionCuelistProxySlot,
-    nullptr, // SelectionCue
+    MakeSelectionCueProxySlot,
     MakeSelectionCueTargetProxySlot,
     MakeSelectionPersManufacturerProxySlot,
     MakeSelectionPersModelProxySlot,

@@ -1,5 +1,8 @@
 #include "proxy/selection/PrxSelectionSlots.h"
 
+#include "proxy/ProxyCue.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
+#include "proxy/selection/PrxSelectionCue.h"
 #include "proxy/selection/PrxSelectionCuelist.h"
 #include "proxy/selection/PrxSelectionPlayback.h"
 
@@ -10,5 +13,13 @@ CProxySlot MakeSelectionCuelistProxySlot(CProxy& hub)
 
 CProxySlot MakeSelectionPlaybackProxySlot(CProxy& hub)
 {
-    return MakeProxySlot(new CPrxSelectionPlayback(&hub));
+    auto* selection = new CPrxSelectionPlayback(&hub);
+    if (auto* cue = dynamic_cast<CProxyCue*>(&hub))
+        selection->SetSource(cue->GetPlaybackManager());
+    return MakeProxySlot(selection);
+}
+
+CProxySlot MakeSelectionCueProxySlot(CProxy& hub)
+{
+    return MakeProxySlot(new CPrxSelectionCue(&hub));
 }
