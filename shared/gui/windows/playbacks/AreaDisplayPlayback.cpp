@@ -4,6 +4,7 @@
 #include "gui/windows/playbacks/BlockPlayback.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardBank.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
 
 #include <cstdio>
 #include <vector>
@@ -27,6 +28,9 @@ CAreaDisplayPlayback::CAreaDisplayPlayback(CArea2* parent, CProxyStagorin* hub, 
     AddChild(m_caption);
     for (std::size_t i = 0; i < m_blocks.size(); ++i)
         m_blocks[i] = CBlockPlayback::CreateInto(this, hub, m_bank ? m_bank->GetItem(std::int32_t(i)) : nullptr);
+    // The manager only for its notifications: 0 and a bank label rebuild the caption.
+    if (m_manager)
+        Observe(m_manager);
     if (m_bank)
         Observe(m_bank);
     UpdateCaption();
