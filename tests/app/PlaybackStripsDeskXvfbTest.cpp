@@ -21,6 +21,13 @@
 #include "gui/windows/playbacks/AreaTempo.h"
 #include "gui/windows/playbacks/BlockPlayback.h"
 #include "gui/windows/playbacks/DisplayBeat.h"
+#include "gui/windows/playbacks/WindowBank.h"
+#include "gui/widgets/AreaButtonLed.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaGrid.h"
+#include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/playbacks/PrxPlaybackBank.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardBank.h"
@@ -220,14 +227,14 @@ void RunThePlaybackStrips()
     };
     EXPECT_TRUE(waitForLevels(0, 0)) << artNet.Text() << artNet.live.Log();
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
+    const std::string xWindow = WindowId();
+    ASSERT_FALSE(xWindow.empty());
+    ASSERT_TRUE(Xdo("windowfocus --sync " + xWindow));
     desk.RunUntil([] { return false; }, 0.3);
 
     // Go: cue 1 runs, at the fader's level 0 still dark.
     CAreaPlaybackFader* fader = strip->GetFader(0);
-    const std::string go = MoveTo(window, PointIn(fader->GetGoButton(), 0.5f, 0.5f)) + " click 1";
+    const std::string go = MoveTo(xWindow, PointIn(fader->GetGoButton(), 0.5f, 0.5f)) + " click 1";
     ASSERT_TRUE(Xdo(go));
     const auto running = [&] { return CBaseDashboardPlayback::IsStateRunning(first->GetState()); };
     EXPECT_TRUE(desk.RunUntil([&] { return running() && info() == "1 (2)"; }))
@@ -241,9 +248,9 @@ void RunThePlaybackStrips()
     const auto drag = [&](float from, float to) {
         const int32_t y0 = origin.GetY() + control->CapY(from) + capMiddle;
         const int32_t y1 = origin.GetY() + control->CapY(to) + capMiddle;
-        return Xdo("mousemove --window " + window + " --sync " + x + " " + std::to_string(y0) +
-                   " mousedown 1 mousemove --window " + window + " --sync " + x + " " + std::to_string((y0 + y1) / 2) +
-                   " mousemove --window " + window + " --sync " + x + " " + std::to_string(y1) + " mouseup 1");
+        return Xdo("mousemove --window " + xWindow + " --sync " + x + " " + std::to_string(y0) +
+                   " mousedown 1 mousemove --window " + xWindow + " --sync " + x + " " + std::to_string((y0 + y1) / 2) +
+                   " mousemove --window " + xWindow + " --sync " + x + " " + std::to_string(y1) + " mouseup 1");
     };
     ASSERT_TRUE(drag(0.0f, 1.0f));
     EXPECT_TRUE(desk.RunUntil([&] { return first->GetLevel(0) > 0.99f && info() == "100%"; }))
@@ -300,6 +307,46 @@ void RunThePlaybackStrips()
     ASSERT_TRUE(Xdo("keyup Pause"));
     EXPECT_TRUE(desk.RunUntil([&] { return !tempo->IsPressed(1); }));
     artNet.live.Stop();
+
+    // F6 and F1: the bank window. Insert adds a fader bank.
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    ASSERT_TRUE(Xdo("key F6"));
+    ASSERT_TRUE(desk.RunUntil([&] { return main->GetDisplay()->GetTab(0)->GetText() == "Bank"; }))
+        << "\"" << main->GetDisplay()->GetTab(0)->GetText() << "\"";
+    ASSERT_TRUE(Xdo("key F1"));
+    CWindowBank* window = nullptr;
+    for (const auto& place : main->GetDisplay()->GetWindows())
+        if (std::string(place.name) == "CWindowBank")
+            window = static_cast<CWindowBank*>(place.window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 14 && window->IsVisible(); }))
+        << "page " << dashboard->GetPage();
+    CPrxPlaybackManager* banks = hub->GetPlaybackManager();
+    ASSERT_TRUE(Xdo("key Insert"));
+    EXPECT_TRUE(desk.RunUntil([&] { return banks->GetBankCount(0) == 3; })) << banks->GetBankCount(0);
+
+    // The label of the second fader bank clicked, Change, a name typed and Return.
+    CAreaGrid* grid = window->GetColumn(0).grid;
+    const CPoint cell = PointIn(grid, 0.0f, 0.0f);
+    ASSERT_TRUE(Xdo(MoveTo(xWindow, CPoint(cell.GetX() + 90, cell.GetY() + grid->GetHeaderHeight() +
+                                                                      grid->GetRowHeight() + grid->GetRowHeight() / 2)) +
+                    " click 1"));
+    EXPECT_TRUE(desk.RunUntil([&] { return window->GetColumn(0).change->IsEnabled(); }))
+        << grid->GetSelection().GetX() << "," << grid->GetSelection().GetY();
+    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(window->GetColumn(0).change, 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(desk.RunUntil([&] { return window->GetColumn(0).rename != nullptr; }));
+    desk.RunUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(Xdo("type --delay 60 Finale"));
+    desk.RunUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(Xdo("key Return"));
+    EXPECT_TRUE(desk.RunUntil([&] { return banks->GetBank(0, 1)->GetLabel() == "Finale" && caption() == "2:Finale"; }))
+        << "\"" << banks->GetBank(0, 1)->GetLabel() << "\", \"" << caption() << "\"";
+
+    // An arrow on the bank window moves the bank and never the fixture selection.
+    ASSERT_TRUE(Xdo("key Up"));
+    EXPECT_TRUE(desk.RunUntil([&] { return banks->GetBank(0, 0)->GetLabel() == "Finale"; }));
+    desk.RunUntil([] { return false; }, 0.3);
+    EXPECT_EQ(selection->GetCount(), 1u);
 }
 
 bool CanRun()
