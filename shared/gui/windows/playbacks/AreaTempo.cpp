@@ -7,6 +7,12 @@
 
 #include <SDL.h>
 
+namespace {
+
+constexpr std::int32_t kCaptionFontSize = 9;
+
+} // namespace
+
 CAreaTempo::CAreaTempo(CArea2* parent, CProxyStagorin* hub)
     : CArea2(parent, false), m_dashboard(hub ? hub->GetDashboardTempo() : nullptr)
 {
@@ -16,6 +22,8 @@ CAreaTempo::CAreaTempo(CArea2* parent, CProxyStagorin* hub)
     m_break = CAreaButtonLed::CreateInto(this, false, false);
     m_break->SetText("Break", true);
     for (CAreaButtonLed* button : {m_tempo, m_break}) {
+        // "Tempo" fits a standard LED button only a size smaller.
+        button->SetFontSize(kCaptionFontSize);
         button->SetOnPress(this, &CAreaTempo::OnButtonPress);
         button->SetOnRelease(this, &CAreaTempo::OnButtonRelease);
     }
