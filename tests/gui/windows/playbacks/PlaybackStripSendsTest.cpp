@@ -202,6 +202,59 @@ TEST_F(PlaybackStripSendsTest, TabAndPauseAndTheBeatDisplayWorkTheTempoDashboard
     EXPECT_EQ(SentBy([&] { EXPECT_FALSE(Key(strip, SDLK_HOME, true)); }), Sends{});
 }
 
+TEST_F(PlaybackStripSendsTest, TheTempoAreaShowsTheBeatTheTempoAndTheBreakAsTheEngineReportsThem)
+{
+    CAreaTempo& tempo = *strip.GetTempo();
+    CDisplayBeat& beat = *tempo.GetBeatDisplay();
+    auto report = [&](int32_t command, const CArgument& value, const CArgument& value2 = CArgument()) {
+        CMacro macro = proxytest::MakeMacro(EObjectType::DashboardTempo, command);
+        macro.SetValue(value);
+        macro.SetValue2(value2);
+        rig.Report(macro);
+    };
+    auto flag = [&](int32_t command, uint32_t element, bool on) {
+        report(command, CArgument::CArgumentOfUnsigned(element), CArgument::CArgumentOfBool(on));
+    };
+    report(ECommand::GetBpm, CArgument::CArgumentOfUnsigned(60));
+    EXPECT_EQ(beat.GetBpm(), 60);
+    // The beat moves only while the beat lamp (lamp 0) is lit: (step / 8) mod 4.
+    report(ECommand::ccGetIndex, CArgument::CArgumentOfUnsigned(17));
+    EXPECT_EQ(beat.GetBeat(), 0);
+    flag(488, 0, true);
+    EXPECT_EQ(beat.GetBeat(), 2);
+    const struct
+    {
+        uint32_t step;
+        int beat;
+    } steps[] = {{0, 0}, {7, 0}, {8, 1}, {31, 3}, {32, 0}, {47, 1}};
+    for (const auto& c : steps) {
+        report(ECommand::ccGetIndex, CArgument::CArgumentOfUnsigned(c.step));
+        EXPECT_EQ(beat.GetBeat(), c.beat) << "step " << c.step;
+    }
+    // The MIDI clock flag reaches the display.
+    report(119, CArgument::CArgumentOfBool(true));
+    EXPECT_TRUE(beat.IsMidi());
+
+    // Break: red only while the engine reports the break, held or not.
+    CAreaButtonLed& breakButton = *tempo.GetBreakButton();
+    const struct
+    {
+        bool held;
+        bool active;
+    } cases[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        flag(489, 1, c.held);
+        flag(488, 1, c.active);
+        EXPECT_EQ(breakButton.IsPressed(), c.held);
+        EXPECT_EQ(breakButton.GetLedColour(), c.active ? CAreaButtonLed::kLedOn : CAreaButtonLed::kLedOff)
+            << "held " << c.held << " active " << c.active;
+    }
+    // The tap button's lamp stays dark even with the beat running.
+    EXPECT_EQ(tempo.GetTempoButton()->GetLedColour(), CAreaButtonLed::kLedOff);
+    // Values from the engine never echo back.
+    EXPECT_EQ(rig.Sent(), Sends{});
+}
+
 TEST_F(PlaybackStripSendsTest, FaderMovesSendLevelZeroAndEngineLevelsMoveTheFaderSilently)
 {
     CAreaPlaybackFader& fader = *strip.GetFader(5);
