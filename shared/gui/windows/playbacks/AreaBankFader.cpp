@@ -100,9 +100,12 @@ void CAreaBankFader::OnKeyDown(int key, bool& handled)
     const int button = ButtonOfKey(key);
     if (button < 0)
         return;
+    handled = true;
+    // A held key repeats its press: the dashboard hears it once.
+    if (!m_heldKeys.Press(button))
+        return;
     if (m_dashboard)
         m_dashboard->SetPressed(button, true);
-    handled = true;
 }
 
 void CAreaBankFader::OnKeyUp(int key, bool& handled)
@@ -110,9 +113,10 @@ void CAreaBankFader::OnKeyUp(int key, bool& handled)
     const int button = ButtonOfKey(key);
     if (button < 0)
         return;
+    handled = true;
+    m_heldKeys.Release(button);
     if (m_dashboard)
         m_dashboard->SetPressed(button, false);
-    handled = true;
 }
 
 void CAreaBankFader::Layout()

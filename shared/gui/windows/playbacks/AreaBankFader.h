@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/windows/playbacks/HeldKeys.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,4 +61,5 @@ private:
     // The pointer holds the paging button: a refresh must not end the press.
     bool m_upHeld = false;
     bool m_downHeld = false;
+    CHeldKeys m_heldKeys;
 };

@@ -91,9 +91,12 @@ void CAreaSelection::OnKeyDown(int key, bool& handled)
     const int button = ButtonOfKey(key);
     if (button < 0)
         return;
+    handled = true;
+    // A held key repeats its press: the dashboard hears it once.
+    if (!m_heldKeys.Press(button))
+        return;
     if (m_dashboard)
         m_dashboard->SetPressed(button, true);
-    handled = true;
 }
 
 void CAreaSelection::OnKeyUp(int key, bool& handled)
@@ -101,9 +104,10 @@ void CAreaSelection::OnKeyUp(int key, bool& handled)
     const int button = ButtonOfKey(key);
     if (button < 0)
         return;
+    handled = true;
+    m_heldKeys.Release(button);
     if (m_dashboard)
         m_dashboard->SetPressed(button, false);
-    handled = true;
 }
 
 void CAreaSelection::Layout()

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/windows/playbacks/HeldKeys.h"
 
 #include <array>
 #include <cstdint>
@@ -37,5 +38,6 @@ private:
     CAreaButtonLed* m_next = nullptr;
     CAreaButtonLed* m_none = nullptr;
     CAreaButtonLed* m_all = nullptr;
+    CHeldKeys m_heldKeys;
     CPrxDashboardSelection* m_dashboard;
 };

@@ -108,9 +108,12 @@ void CAreaTempo::OnKeyDown(int key, bool& handled)
     const int button = ButtonOfKey(key);
     if (button < 0)
         return;
+    handled = true;
+    // A held key repeats its press: the dashboard hears it once.
+    if (!m_heldKeys.Press(button))
+        return;
     if (m_dashboard)
         m_dashboard->SetPressed(button, true);
-    handled = true;
 }
 
 void CAreaTempo::OnKeyUp(int key, bool& handled)
@@ -118,9 +121,10 @@ void CAreaTempo::OnKeyUp(int key, bool& handled)
     const int button = ButtonOfKey(key);
     if (button < 0)
         return;
+    handled = true;
+    m_heldKeys.Release(button);
     if (m_dashboard)
         m_dashboard->SetPressed(button, false);
-    handled = true;
 }
 
 std::int32_t CAreaTempo::GetBeatDisplayWidth() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/windows/playbacks/HeldKeys.h"
 
 #include <cstdint>
 
@@ -41,5 +42,6 @@ private:
     CAreaButtonLed* m_tempo = nullptr;
     CAreaButtonLed* m_break = nullptr;
     CDisplayBeat* m_beat = nullptr;
+    CHeldKeys m_heldKeys;
     CPrxDashboardTempo* m_dashboard;
 };

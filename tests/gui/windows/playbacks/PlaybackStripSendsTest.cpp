@@ -149,7 +149,11 @@ TEST_F(PlaybackStripSendsTest, PagingButtonsAndPageKeysPressAndReleaseOnce)
     EXPECT_EQ(SentBy([&] { Release(*buttons.GetDownButton()); }), (Sends{"122 490 -1 1 off"}));
 
     // Page Up held (the key repeating) and let go: one press, one release.
-    EXPECT_EQ(SentBy([&] { EXPECT_TRUE(Key(strip, SDLK_PAGEUP, true)); }), (Sends{"121 490 -1 0 on"}));
+    EXPECT_EQ(SentBy([&] {
+                  for (int repeat = 0; repeat < 5; ++repeat)
+                      EXPECT_TRUE(Key(strip, SDLK_PAGEUP, true));
+              }),
+              (Sends{"121 490 -1 0 on"}));
     EXPECT_EQ(SentBy([&] { EXPECT_TRUE(Key(strip, SDLK_PAGEUP, false)); }), (Sends{"121 490 -1 0 off"}));
     EXPECT_EQ(SentBy([&] { Key(strip, SDLK_PAGEDOWN, true); Key(strip, SDLK_PAGEDOWN, false); }),
               (Sends{"121 490 -1 1 on", "121 490 -1 1 off"}));
@@ -170,7 +174,11 @@ TEST_F(PlaybackStripSendsTest, ArrowsAndSelectionButtonsWorkTheSelectionDashboar
         SCOPED_TRACE(c.caption);
         const std::string press = "119 490 -1 " + std::to_string(c.button) + " on";
         const std::string release = "119 490 -1 " + std::to_string(c.button) + " off";
-        EXPECT_EQ(SentBy([&] { EXPECT_TRUE(Key(strip, c.key, true)); }), (Sends{press}));
+        EXPECT_EQ(SentBy([&] {
+                      EXPECT_TRUE(Key(strip, c.key, true));
+                      EXPECT_TRUE(Key(strip, c.key, true));
+                  }),
+                  (Sends{press}));
         EXPECT_EQ(SentBy([&] { EXPECT_TRUE(Key(strip, c.key, false)); }), (Sends{release}));
         CAreaButtonLed& button = *selection.GetButton(c.button);
         EXPECT_EQ(button.GetText(), c.caption);
@@ -189,7 +197,12 @@ TEST_F(PlaybackStripSendsTest, ArrowsAndSelectionButtonsWorkTheSelectionDashboar
 TEST_F(PlaybackStripSendsTest, TabAndPauseAndTheBeatDisplayWorkTheTempoDashboard)
 {
     CAreaTempo& tempo = *strip.GetTempo();
-    EXPECT_EQ(SentBy([&] { EXPECT_TRUE(Key(strip, SDLK_TAB, true)); }), (Sends{"125 490 -1 0 on"}));
+    // Tab held: its repeats tap nothing more.
+    EXPECT_EQ(SentBy([&] {
+                  EXPECT_TRUE(Key(strip, SDLK_TAB, true));
+                  EXPECT_TRUE(Key(strip, SDLK_TAB, true));
+              }),
+              (Sends{"125 490 -1 0 on"}));
     EXPECT_EQ(SentBy([&] { EXPECT_TRUE(Key(strip, SDLK_TAB, false)); }), (Sends{"125 490 -1 0 off"}));
     EXPECT_EQ(SentBy([&] { Key(strip, SDLK_PAUSE, true); Key(strip, SDLK_PAUSE, false); }),
               (Sends{"125 490 -1 1 on", "125 490 -1 1 off"}));

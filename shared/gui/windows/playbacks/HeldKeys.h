@@ -1,0 +1,27 @@
+#pragma once
+#include <bitset>
+
+// Which of a strip's key buttons the keyboard holds, so that a key's
+// repeated presses while held reach the dashboard as one press.
+class CHeldKeys
+{
+public:
+    static constexpr int kCount = 8;
+
+    // True when the button was not held before.
+    bool Press(int button)
+    {
+        if (button < 0 || button >= kCount || m_held.test(static_cast<std::size_t>(button)))
+            return false;
+        m_held.set(static_cast<std::size_t>(button));
+        return true;
+    }
+    void Release(int button)
+    {
+        if (button >= 0 && button < kCount)
+            m_held.reset(static_cast<std::size_t>(button));
+    }
+
+private:
+    std::bitset<kCount> m_held;
+};
