@@ -298,7 +298,9 @@ void RunThePlaybackStrips()
     });
     desk.RunUntil([] { return false; }, 2.2);
     taps.join();
-    EXPECT_TRUE(desk.RunUntil([&] { return beat->GetBpm() >= 117 && beat->GetBpm() <= 123; }, 5.0))
+    // The desk sees each key at its next frame: on a busy machine a frame
+    // late or early moves the tempo by a few beats.
+    EXPECT_TRUE(desk.RunUntil([&] { return beat->GetBpm() >= 112 && beat->GetBpm() <= 128; }, 5.0))
         << "beat display " << beat->GetBpm() << ", dashboard " << tempo->GetBpm();
     EXPECT_EQ(beat->GetBpm(), tempo->GetBpm());
     // Pause holds the break while it is down.

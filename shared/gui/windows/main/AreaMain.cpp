@@ -130,6 +130,12 @@ void CAreaMain::Draw(CBaseImage& view)
 
 void CAreaMain::OnKeyDown(int key, bool& handled)
 {
+    // Last in the key table: the fader strip's keys, which no other area took.
+    if (m_bankFader && m_bankFader->IsVisible()) {
+        m_bankFader->OfferKey(key, true, handled);
+        if (handled)
+            return;
+    }
     if (!m_commandLine)
         return;
     if (key == 8) {
@@ -145,6 +151,23 @@ void CAreaMain::OnKeyDown(int key, bool& handled)
         m_commandLine->AddText(std::string(1, char(key)));
         handled = true;
     }
+}
+
+void CAreaMain::KeyUp(int key, bool& handled)
+{
+    // A key the fader strip took is released there, whichever area has
+    // taken keys since: its button must not stay held.
+    if (m_bankFader && m_bankFader->HoldsKey(key)) {
+        m_bankFader->OfferKey(key, false, handled);
+        return;
+    }
+    CArea2::KeyUp(key, handled);
+}
+
+void CAreaMain::OnKeyUp(int key, bool& handled)
+{
+    if (m_bankFader && m_bankFader->IsVisible())
+        m_bankFader->OfferKey(key, false, handled);
 }
 
 void CAreaMain::OnCommand(int code, bool& handled)

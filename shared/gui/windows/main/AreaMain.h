@@ -31,7 +31,11 @@ public:
     void ShowCurrentPage();
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Keys no area took: the command line's characters, and the fader
+    // strip's keys last of all.
     void OnKeyDown(int key, bool& handled) override;
+    void OnKeyUp(int key, bool& handled) override;
+    void KeyUp(int key, bool& handled) override;
     void OnCommand(int code, bool& handled) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;

@@ -95,6 +95,19 @@ int CAreaBankFader::ButtonOfKey(int key)
     return -1;
 }
 
+void CAreaBankFader::OfferKey(int key, bool down, bool& handled)
+{
+    if (down)
+        CArea2::KeyDown(key, handled);
+    else
+        CArea2::KeyUp(key, handled);
+}
+
+bool CAreaBankFader::HoldsKey(int key) const
+{
+    return m_heldKeys.IsHeld(ButtonOfKey(key)) || m_selection->HoldsKey(key) || m_tempo->HoldsKey(key);
+}
+
 void CAreaBankFader::OnKeyDown(int key, bool& handled)
 {
     const int button = ButtonOfKey(key);
@@ -114,7 +127,9 @@ void CAreaBankFader::OnKeyUp(int key, bool& handled)
     if (button < 0)
         return;
     handled = true;
-    m_heldKeys.Release(button);
+    // The release of a press another area took is not this strip's.
+    if (!m_heldKeys.Release(button))
+        return;
     if (m_dashboard)
         m_dashboard->SetPressed(button, false);
 }

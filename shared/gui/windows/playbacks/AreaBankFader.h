@@ -29,6 +29,17 @@ public:
     // Any notification of the bank dashboard: the faders are bound again to
     // its playback dashboards and the paging buttons show their held state.
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // The strip's keys (Page Up and Down here, the arrows in the selection
+    // strip, Tab and Pause in the tempo area) are the last of the main
+    // screen's key table: the tree's own routing passes the strip by, and
+    // the main area offers it a key only when no other area took it, so an
+    // open dialog or the shown page window always has its keys first.
+    void KeyDown(int key, bool& handled) override {}
+    void KeyUp(int key, bool& handled) override {}
+    void OfferKey(int key, bool down, bool& handled);
+    // Whether the keyboard holds one of the strip's keys: its release
+    // belongs to the strip, whoever takes keys now.
+    bool HoldsKey(int key) const;
     void OnKeyDown(int key, bool& handled) override;
     void OnKeyUp(int key, bool& handled) override;
     void Layout() override;

@@ -105,7 +105,9 @@ void CAreaSelection::OnKeyUp(int key, bool& handled)
     if (button < 0)
         return;
     handled = true;
-    m_heldKeys.Release(button);
+    // The release of a press another area took is not this strip's.
+    if (!m_heldKeys.Release(button))
+        return;
     if (m_dashboard)
         m_dashboard->SetPressed(button, false);
 }

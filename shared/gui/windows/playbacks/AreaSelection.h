@@ -20,6 +20,8 @@ public:
 
     // Any notification: each button's held look from the dashboard.
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Whether the keyboard holds the key's button here.
+    bool HoldsKey(int key) const { return m_heldKeys.IsHeld(ButtonOfKey(key)); }
     void OnKeyDown(int key, bool& handled) override;
     void OnKeyUp(int key, bool& handled) override;
     void Layout() override;

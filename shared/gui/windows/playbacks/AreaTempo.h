@@ -21,6 +21,8 @@ public:
     // Any notification of the dashboard: held looks, the break lamp, the
     // tempo, the MIDI flag and, while the beat runs, the beat in the bar.
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Whether the keyboard holds the key's button here.
+    bool HoldsKey(int key) const { return m_heldKeys.IsHeld(ButtonOfKey(key)); }
     void OnKeyDown(int key, bool& handled) override;
     void OnKeyUp(int key, bool& handled) override;
     void Layout() override;

@@ -16,10 +16,17 @@ public:
         m_held.set(static_cast<std::size_t>(button));
         return true;
     }
-    void Release(int button)
+    bool IsHeld(int button) const
     {
-        if (button >= 0 && button < kCount)
-            m_held.reset(static_cast<std::size_t>(button));
+        return button >= 0 && button < kCount && m_held.test(static_cast<std::size_t>(button));
+    }
+    // True when the button was held.
+    bool Release(int button)
+    {
+        if (button < 0 || button >= kCount || !m_held.test(static_cast<std::size_t>(button)))
+            return false;
+        m_held.reset(static_cast<std::size_t>(button));
+        return true;
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "gui/widgets/AreaButton.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaFader.h"
+#include "gui/windows/main/AreaMain.h"
 #include "gui/windows/playbacks/AreaBankButton.h"
 #include "gui/windows/playbacks/AreaBankFader.h"
 #include "gui/windows/playbacks/AreaDisplayPlayback.h"
@@ -65,10 +66,14 @@ protected:
         return rig.Sent();
     }
 
+    // A key as the main area offers it to the fader strip, or as the tree
+    // routes it to any other area.
     bool Key(CArea2& root, int key, bool down)
     {
         bool handled = false;
-        if (down)
+        if (&root == &strip)
+            strip.OfferKey(key, down, handled);
+        else if (down)
             root.KeyDown(key, handled);
         else
             root.KeyUp(key, handled);
@@ -159,6 +164,56 @@ TEST_F(PlaybackStripSendsTest, PagingButtonsAndPageKeysPressAndReleaseOnce)
               (Sends{"121 490 -1 1 on", "121 490 -1 1 off"}));
     // The button strip has no keys.
     EXPECT_EQ(SentBy([&] { EXPECT_FALSE(Key(buttons, SDLK_PAGEUP, true)); }), Sends{});
+}
+
+// Takes every key it is offered, as an open dialog or a page window
+// takes its own.
+class CKeyTaker : public CArea2
+{
+public:
+    explicit CKeyTaker(CArea2* parent) : CArea2(parent, false) {}
+    void OnKeyDown(int, bool& handled) override { handled = true; }
+    void OnKeyUp(int, bool& handled) override { handled = true; }
+};
+
+TEST_F(PlaybackStripSendsTest, TheStripsKeysComeLastInTheMainScreensKeyTable)
+{
+    CAreaMain main(nullptr, 1280, 800, &rig.hub);
+    main.Refresh(false);
+    // No page window shows (the bank window would take the up and down arrows).
+    main.ShowCurrentPage();
+    rig.Sent();
+    auto key = [&](int code, bool down) {
+        bool handled = false;
+        if (down)
+            main.KeyDown(code, handled);
+        else
+            main.KeyUp(code, handled);
+        return handled;
+    };
+    // Nothing else takes them: the strip's dashboards hear the keys.
+    EXPECT_EQ(SentBy([&] { EXPECT_TRUE(key(SDLK_LEFT, true)); EXPECT_TRUE(key(SDLK_LEFT, false)); }),
+              (Sends{"119 490 -1 0 on", "119 490 -1 0 off"}));
+    EXPECT_EQ(SentBy([&] { key(SDLK_TAB, true); key(SDLK_TAB, false); }),
+              (Sends{"125 490 -1 0 on", "125 490 -1 0 off"}));
+    EXPECT_EQ(SentBy([&] { key(SDLK_PAGEDOWN, true); key(SDLK_PAGEDOWN, false); }),
+              (Sends{"121 490 -1 1 on", "121 490 -1 1 off"}));
+
+    // An area that takes keys, wherever it stands in the tree, has them first.
+    auto* taker = new CKeyTaker(&main);
+    main.AddChild(taker);
+    for (int code : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_TAB, SDLK_PAUSE, SDLK_PAGEUP})
+        EXPECT_EQ(SentBy([&] { key(code, true); key(code, false); }), Sends{}) << "key " << code;
+
+    // A press the strip took keeps its release even when an area that
+    // takes keys comes in between; a release of a press it never had is not sent.
+    main.DeleteChild(taker);
+    EXPECT_EQ(SentBy([&] { key(SDLK_UP, true); }), (Sends{"119 490 -1 2 on"}));
+    taker = new CKeyTaker(&main);
+    main.AddChild(taker);
+    EXPECT_EQ(SentBy([&] { EXPECT_TRUE(key(SDLK_UP, false)); }), (Sends{"119 490 -1 2 off"}));
+    main.DeleteChild(taker);
+    EXPECT_EQ(SentBy([&] { key(SDLK_DOWN, false); }), Sends{}) << "never pressed";
 }
 
 TEST_F(PlaybackStripSendsTest, ArrowsAndSelectionButtonsWorkTheSelectionDashboard)
