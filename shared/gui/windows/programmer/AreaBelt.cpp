@@ -93,7 +93,9 @@ void CAreaBelt::SetCallback(void* owner, Callback function)
 
 void CAreaBelt::SetPersonality(const CPrxPersReference& personality)
 {
-    if (m_personality.Equals(personality))
+    // The same personality rebuilds only when its wheel's mirror has filled
+    // in since (a personality's slots arrive after the reference).
+    if (m_personality.Equals(personality) && !IsWheelStale())
         return;
     m_personality = personality;
     RebuildEntries();
@@ -143,6 +145,15 @@ CPrxPersWheel* CAreaBelt::FindWheel() const
     std::uint32_t instance = 0;
     FeatureToPart(m_feature, part, instance);
     return m_personality.GetWheel(part, instance);
+}
+
+bool CAreaBelt::IsWheelStale() const
+{
+    CPrxPersWheel* wheel = FindWheel();
+    if (wheel == nullptr || m_personality.IsInternalMatrix())
+        return false;
+    const int expected = m_feature == Feature::Macro ? 1 + wheel->CountFunction(kFunctionOn) : wheel->GetCountSlot();
+    return static_cast<std::size_t>(expected) != m_entries.size();
 }
 
 std::int32_t CAreaBelt::GetStripHeight() const

@@ -103,6 +103,8 @@ private:
     CPrxPersWheel* FindWheel() const;
     CQuorvixImage NumberedGobo(const std::string& name) const;
     bool IsDrawable() const { return GetWidth() >= kMinimumWidth; }
+    // The wheel lists another number of entries than the belt holds.
+    bool IsWheelStale() const;
 
     std::uint32_t m_feature;
     CPrxPersReference m_personality;

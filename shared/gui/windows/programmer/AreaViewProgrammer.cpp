@@ -950,9 +950,11 @@ void CAreaViewProgrammer::BindControl(const SControl& control, CPrxDashboardProg
     case kBelt: {
         auto* belt = static_cast<CAreaBelt*>(control.area);
         belt->SetEnabled(wheel.IsEnabled());
+        // Also on a values refresh: the belt rebuilds only when the
+        // personality or its mirrored wheel changed.
+        belt->SetPersonality(wheel.GetPersonality());
         if (wheelRefresh) {
             belt->SetTextColour(textColour);
-            belt->SetPersonality(wheel.GetPersonality());
             belt->SetActive(active);
         }
         belt->SetValue(wheel.GetCount() > 0 ? wheel.GetValue(0) : CArgument(), true);
