@@ -2,8 +2,17 @@
 // them: 64 tiles of 64 x 64 through DrawAttributeValue (dimmer bars with
 // their number, signed bars, two- and four-colour swatches, position
 // crosses, glyphs and texts, in turn), beside 64 plain fills of the same
-// tiles in the same run. Goal: the 64 pictures under 4 ms.
+// tiles in the same run. Goal: the 64 pictures under 4 ms. Also the wheel
+// belt of a 60-slot colour wheel at 200 pixels rebuilt from its personality
+// (entries drawn, scaled and laid out), beside the belt's plain redraw.
+// Goal: the rebuild under 5 ms.
+#include "gui/windows/MainScreenEngine.h"
+
 #include "gui/AreaServices.h"
+#include "gui/windows/programmer/AreaBelt.h"
+#include "proxy/fixtures/PrxPersonalityName.h"
+#include "proxy/personality/PrxPersManager.h"
+#include "proxy/personality/PrxPersWheel.h"
 #include "gui/FontManager.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AttributeDrawing.h"
@@ -84,6 +93,65 @@ void BM_AttributeValueTiles(benchmark::State& state)
     benchmark::DoNotOptimize(tiles.front().GetPixels());
 }
 BENCHMARK(BM_AttributeValueTiles)->Unit(benchmark::kMillisecond);
+
+// The 60-slot test wheel, mirrored by the program's hub.
+struct BeltRig
+{
+    BeltRig()
+    {
+        Shared();
+        const char* text = "\"Test Belts\" \"Wheel 60\" \"-\" \"-1\"";
+        rig.hub.GetFixtureManager()->AddFixtures(CPrxPersonalityName(text, false), 1, -1);
+        rig.FramesUntil([&] {
+            CPrxPersReference reference;
+            if (!reference.SetText(text, rig.hub.GetPersManager(), false))
+                return false;
+            const CPrxPersWheel* wheel = reference.FindWheel(Feature::Colour1);
+            if (wheel == nullptr || wheel->GetCountSlot() < 60)
+                return false;
+            personality = reference;
+            return true;
+        });
+        root.SetVisible(true);
+    }
+    mainscreen_test::MainScreenEngine rig;
+    CPrxPersReference personality;
+    CArea2 root{nullptr, false, 400, 800};
+};
+
+BeltRig& SharedBelt()
+{
+    static BeltRig rig;
+    return rig;
+}
+
+void BM_BeltRebuild60(benchmark::State& state)
+{
+    static BeltRig& shared = SharedBelt();
+    CAreaBelt* belt = CAreaBelt::CreateInto(&shared.root, &shared.rig.hub, Feature::Colour1);
+    belt->SetRect(CRect(0, 0, 200, 600));
+    for (auto _ : state) {
+        belt->SetPersonality(CPrxPersReference());
+        belt->SetPersonality(shared.personality);
+    }
+    if (belt->GetEntryCount() != 60)
+        state.SkipWithError("the wheel was not mirrored");
+    shared.root.DeleteChild(belt);
+}
+BENCHMARK(BM_BeltRebuild60)->Unit(benchmark::kMillisecond);
+
+void BM_BeltRedraw60(benchmark::State& state)
+{
+    static BeltRig& shared = SharedBelt();
+    CAreaBelt* belt = CAreaBelt::CreateInto(&shared.root, &shared.rig.hub, Feature::Colour1);
+    belt->SetRect(CRect(0, 0, 200, 600));
+    belt->SetPersonality(shared.personality);
+    CQuorvixImage view(200, 600);
+    for (auto _ : state)
+        belt->Draw(view);
+    shared.root.DeleteChild(belt);
+}
+BENCHMARK(BM_BeltRedraw60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

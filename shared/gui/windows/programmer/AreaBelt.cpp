@@ -205,9 +205,8 @@ void CAreaBelt::RebuildEntries()
             for (int k = 0; k < wheel->GetCountSlot(); ++k) {
                 const CPrxPersSlot* slot = wheel->GetSlot(k);
                 if (IsColourFeature(m_feature)) {
-                    CQuorvixImage picture(working);
-                    DrawSlotColours(slot, picture);
-                    m_entries.push_back(picture);
+                    m_entries.push_back(working);
+                    DrawSlotColours(slot, m_entries.back());
                 } else if (IsGoboFeature(m_feature)) {
                     CPrxGobo* gobo = slot ? slot->GetGobo() : nullptr;
                     CQuorvixImage picture = gobo ? gobo->GetImage() : CQuorvixImage();
@@ -306,8 +305,9 @@ void CAreaBelt::RebuildStrip()
     const auto side = static_cast<std::uint32_t>(GetSide());
     m_scaled.reserve(m_entries.size());
     for (const CQuorvixImage& entry : m_entries) {
-        CQuorvixImage scaled(side, side);
-        if (entry.GetWidth() != 0 && entry.GetHeight() != 0)
+        // Entries drawn at the side already are taken as they are.
+        CQuorvixImage scaled = entry.GetWidth() == side && entry.GetHeight() == side ? entry : CQuorvixImage(side, side);
+        if (entry.GetWidth() != 0 && entry.GetHeight() != 0 && (entry.GetWidth() != side || entry.GetHeight() != side))
             scaled.ScaleImageFrom(entry, true);
         if (!m_active)
             scaled.SetAlpha(static_cast<float>(kInactiveAlpha) / 255.0f);
