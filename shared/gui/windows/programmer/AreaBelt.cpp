@@ -127,7 +127,6 @@ void CAreaBelt::SetActive(bool active)
     m_active = active;
     PlaceMarker();
     RebuildMarkers();
-    RebuildStrip();
     Invalidate();
 }
 
@@ -145,6 +144,20 @@ CPrxPersWheel* CAreaBelt::FindWheel() const
     std::uint32_t instance = 0;
     FeatureToPart(m_feature, part, instance);
     return m_personality.GetWheel(part, instance);
+}
+
+CQuorvixImage CAreaBelt::SparePicture(std::int32_t side)
+{
+    const auto size = static_cast<std::uint32_t>(side);
+    while (!m_spare.empty()) {
+        CQuorvixImage picture = std::move(m_spare.back());
+        m_spare.pop_back();
+        if (picture.GetWidth() == size && picture.GetHeight() == size) {
+            picture.Fill(CColourRgba(0, 0, 0, 255), false);
+            return picture;
+        }
+    }
+    return CQuorvixImage(size, size);
 }
 
 bool CAreaBelt::IsWheelStale() const
@@ -194,9 +207,15 @@ void CAreaBelt::RebuildEntries()
     const std::int32_t side = std::max(GetSide(), 1);
     CQuorvixImage working(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side));
     const bool hadEntries = !m_entries.empty();
+    // The pictures of the last list are kept for the next one: fresh large
+    // pictures cost a page fault per page, and a wheel seldom changes size.
+    for (CQuorvixImage& entry : m_entries)
+        if (m_spare.size() < kSpareLimit)
+            m_spare.push_back(std::move(entry));
     m_entries.clear();
     CPrxPersWheel* wheel = FindWheel();
     if (wheel != nullptr) {
+        m_entries.reserve(static_cast<std::size_t>(std::max(wheel->GetCountSlot(), 0)) + 1);
         if (m_personality.IsInternalMatrix()) {
             RebuildLayerEntries(wheel);
         } else if (m_feature == Feature::Macro) {
@@ -205,7 +224,7 @@ void CAreaBelt::RebuildEntries()
             for (int k = 0; k < wheel->GetCountSlot(); ++k) {
                 const CPrxPersSlot* slot = wheel->GetSlot(k);
                 if (IsColourFeature(m_feature)) {
-                    m_entries.push_back(working);
+                    m_entries.push_back(SparePicture(side));
                     DrawSlotColours(slot, m_entries.back());
                 } else if (IsGoboFeature(m_feature)) {
                     CPrxGobo* gobo = slot ? slot->GetGobo() : nullptr;
@@ -303,15 +322,17 @@ void CAreaBelt::RebuildStrip()
     if (!IsDrawable())
         return;
     const auto side = static_cast<std::uint32_t>(GetSide());
-    m_scaled.reserve(m_entries.size());
-    for (const CQuorvixImage& entry : m_entries) {
-        // Entries drawn at the side already are taken as they are.
-        CQuorvixImage scaled = entry.GetWidth() == side && entry.GetHeight() == side ? entry : CQuorvixImage(side, side);
-        if (entry.GetWidth() != 0 && entry.GetHeight() != 0 && (entry.GetWidth() != side || entry.GetHeight() != side))
-            scaled.ScaleImageFrom(entry, true);
-        if (!m_active)
-            scaled.SetAlpha(static_cast<float>(kInactiveAlpha) / 255.0f);
-        m_scaled.push_back(std::move(scaled));
+    // Entries drawn at the side already (colour swatches) are shown as they
+    // are; only the others get a scaled picture. The inactive look is laid
+    // on when drawing, so the active flag touches only the alpha.
+    m_scaled.resize(m_entries.size());
+    for (std::size_t k = 0; k < m_entries.size(); ++k) {
+        const CQuorvixImage& entry = m_entries[k];
+        if (entry.GetWidth() == side && entry.GetHeight() == side)
+            continue;
+        m_scaled[k] = CQuorvixImage(side, side);
+        if (entry.GetWidth() != 0 && entry.GetHeight() != 0)
+            m_scaled[k].ScaleImageFrom(entry, true);
     }
 }
 
@@ -354,18 +375,19 @@ void CAreaBelt::Draw(CBaseImage& view)
         CQuorvixImage window(m_window);
         const std::int32_t stripBottom = m_window.GetHeight() + m_scroll;
         const std::int32_t stripTop = stripBottom - GetStripHeight();
-        if (!m_active && !m_scaled.empty())
-            window.FillRect(CColourRgba(0, 0, 0, kInactiveAlpha),
-                            CRect(0, stripTop, m_window.GetWidth(), GetStripHeight()));
         const std::int32_t side = GetSide();
-        for (std::size_t k = 0; k < m_scaled.size(); ++k) {
+        for (std::size_t k = 0; k < m_scaled.size() && k < m_entries.size(); ++k) {
             const std::int32_t top = stripBottom - side - static_cast<std::int32_t>(k) * m_pitch;
             if (top >= m_window.GetHeight())
                 continue;
             if (top + side <= 0)
                 break;
-            window.CopyImageAtXY(0, top, m_scaled[k], false);
+            window.CopyImageAtXY(0, top, m_scaled[k].GetWidth() != 0 ? m_scaled[k] : m_entries[k], false);
         }
+        // The inactive strip keeps 80 % of its alpha.
+        if (!m_active && !m_scaled.empty())
+            CQuorvixImage::FadeRectAlpha(window, CRect(0, stripTop, m_window.GetWidth(), GetStripHeight()),
+                                         static_cast<float>(kInactiveAlpha) / 255.0f);
         view.CopyImageAt(m_window.GetOrigin(), window, false);
     }
 

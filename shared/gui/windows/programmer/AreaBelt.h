@@ -103,6 +103,9 @@ private:
     CPrxPersWheel* FindWheel() const;
     CQuorvixImage NumberedGobo(const std::string& name) const;
     bool IsDrawable() const { return GetWidth() >= kMinimumWidth; }
+    // A black square of the side, from the spare pictures when one fits.
+    CQuorvixImage SparePicture(std::int32_t side);
+    static constexpr std::size_t kSpareLimit = 256;
     // The wheel lists another number of entries than the belt holds.
     bool IsWheelStale() const;
 
@@ -115,6 +118,8 @@ private:
     std::vector<CQuorvixImage> m_entries;
     // The entries scaled to the entry side, in the alpha of the active look.
     std::vector<CQuorvixImage> m_scaled;
+    // Pictures of earlier lists, reused by the next.
+    std::vector<CQuorvixImage> m_spare;
     std::string m_caption;
     CQuorvixImage m_background;
     CQuorvixImage m_markerNormal;
