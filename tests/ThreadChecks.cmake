@@ -15,7 +15,7 @@
 # is checked. Code reached only through the libraries' copies is not
 # instrumented: a race inside it shows in the whole build, not here.
 #
-# Every test runs as "threads.<suite>.<case>" and fails on the first report
+# Each suite runs as the test "threads.<suite>" and fails on the first report
 # (halt_on_error); suppressions.tsan names only outside libraries.
 
 include(CheckCXXSourceCompiles)
@@ -65,11 +65,23 @@ set_source_files_properties(${src}/engine/audio/Spectrum.cpp TARGET_DIRECTORY te
 target_link_libraries(test_threads PRIVATE stagorin_gui stagorin_source_paths
   GTest::gtest GTest::gtest_main GTest::gmock Stagorin::portaudio Stagorin::kissfft)
 target_include_directories(test_threads PRIVATE ${tests_dir})
-# -O1 keeps the checked program fast enough for the suite; -g names the lines
-# of a report.
-target_compile_options(test_threads PRIVATE -fsanitize=thread -O1 -g)
+# -O1 keeps the checked program fast enough for the suite; -g and the frame
+# pointers name every line of a report.
+target_compile_options(test_threads PRIVATE -fsanitize=thread -O1 -g -fno-omit-frame-pointer)
 target_link_options(test_threads PRIVATE -fsanitize=thread)
 stagorin_fast_link(test_threads)
-gtest_discover_tests(test_threads TEST_PREFIX threads. DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 300
-  ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
+
+# One test per suite: starting the instrumented program costs about three
+# seconds of CPU, so a process for every case would cost more than the cases.
+# A check below fails when the program holds a suite this list lacks.
+set(thread_suites
+  EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
+  BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
+  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex)
+set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
+foreach(suite ${thread_suites})
+  add_test(NAME threads.${suite} COMMAND test_threads --gtest_filter=${suite}.*:*/${suite}.*)
+  set_tests_properties(threads.${suite} PROPERTIES TIMEOUT 300 ENVIRONMENT "${tsan_options}")
+endforeach()
+add_test(NAME threads_suites_listed
+  COMMAND python3 ${tests_dir}/threads/check-suites.py $<TARGET_FILE:test_threads> ${thread_suites})
