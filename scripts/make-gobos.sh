@@ -21,7 +21,10 @@ library() { # folder prefix label
 }
 
 # One convert call draws a whole library: each gobo() adds the drawing of its
-# options, cut to the disc, written to its file.
+# options, cut to the disc, written to its file. The threshold leaves two
+# grey levels, which the GIF writer maps to a two-colour palette by itself:
+# every colour reduction costs ImageMagick a 128 MB table, so the drawing adds
+# none to the writer's (the files are byte for byte the same).
 args=()
 begin() {
   args=(-size 64x64 xc:black -fill white -draw "circle 32,32 32,2" -write mpr:disc +delete)
@@ -30,7 +33,7 @@ gobo() { # file, then the drawing options
   local file="$1"
   shift
   args+=(\( -size 64x64 xc:black -fill white -stroke none -strokewidth 1 "$@"
-    mpr:disc -compose multiply -composite -colorspace gray -threshold 50% -type bilevel -strip
+    mpr:disc -compose multiply -composite -colorspace gray -threshold 50% -strip
     -write "$file" +delete \))
 }
 finish() {
