@@ -5,7 +5,7 @@
 # small two-colour GIF images, white light on black, cut to a disc. -strip and
 # fixed seeds make every file the same from run to run.
 #   Standard  (GB_)  OPEN, CLOSED, UNKNOWN: the built-in gobos
-#   Numbered  (NO_)  01 .. 32: a ring of as many dots as the number
+#   Numbered  (NO_)  01 .. 32: a ring of as many dots as the number; "--" a bar
 #   Patterns  (PA_)  dots, rings, bars, a cross and stars
 #   Breakups  (BR_)  break-up textures
 set -euo pipefail
@@ -62,6 +62,8 @@ while read -r n dots; do
 done < <(awk 'BEGIN { for (n = 1; n <= 32; n++) { printf "%02d", n;
   for (i = 0; i < n; i++) { a = 6.283185307179586 * i / n;
     printf " %d,%d", int(32 + 20 * sin(a) + 0.5), int(32 - 20 * cos(a) + 0.5) } printf "\n" } }')
+# "--": a bar, the entry of the macro belt that stands for no macro.
+gobo "$out/Numbered/--.gif" -draw "rectangle 14,28 50,36"
 finish
 
 library Patterns PA_ Patterns

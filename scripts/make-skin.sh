@@ -436,3 +436,6 @@ draw "$skin/logo.png" -size 160x40 xc:none -fill "#d0d0d0" \
   -draw "roundrectangle 56,14 70,19 2,2" -draw "roundrectangle 72,10 86,15 2,2" \
   -draw "roundrectangle 88,6 102,11 2,2" -draw "roundrectangle 104,3 118,8 2,2" \
   -draw "roundrectangle 120,1 134,6 2,2" -fill "#c02020" -draw "rectangle 24,33 135,34"
+
+# ---- The programmer's glyphs: "display" additions and the pages "prism" and "pattern"
+scripts/make-programmer-glyphs.sh resources/glyphs

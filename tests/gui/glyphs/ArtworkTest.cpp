@@ -134,9 +134,10 @@ TEST(Artwork, TheScriptWritesTheCommittedFilesAgain)
     TemporaryFolder folder("make-skin-");
     fs::create_directories(folder / "scripts");
     fs::copy_file(kSource / "scripts" / "make-skin.sh", folder / "scripts" / "make-skin.sh");
+    fs::copy_file(kSource / "scripts" / "make-programmer-glyphs.sh", folder / "scripts" / "make-programmer-glyphs.sh");
     ASSERT_EQ(std::system(("bash '" + (folder / "scripts" / "make-skin.sh").string() + "'").c_str()), 0);
     int compared = 0;
-    for (const char* tree : {"glyphs/display", "glyphs/class", "skin"}) {
+    for (const char* tree : {"glyphs/display", "glyphs/class", "glyphs/prism", "glyphs/pattern", "skin"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder / "resources" / tree)) {
             if (!entry.is_regular_file())
                 continue;
