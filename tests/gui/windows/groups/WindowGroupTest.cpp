@@ -7,6 +7,10 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/windows/groups/WindowGroup.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/groups/PrxSelectionGroupMember.h"
 
 #include <SDL.h>
@@ -40,12 +44,22 @@ protected:
         return group;
     }
 
-    std::vector<std::string> Labels(CPrxGroup* group) const
+    static std::vector<std::string> Labels(CPrxGroup* group)
     {
         std::vector<std::string> labels;
         for (std::uint32_t i = 0; i < group->GetCount(); ++i)
             labels.push_back(group->GetMember(std::int32_t(i))->GetLabel());
         return labels;
+    }
+    // Waits until the group's members carry exactly these labels.
+    ::testing::AssertionResult HasMembers(CPrxGroup* group, const std::vector<std::string>& expected)
+    {
+        if (o.Until([&] { return Labels(group) == expected; }))
+            return ::testing::AssertionSuccess();
+        std::string seen;
+        for (const std::string& label : Labels(group))
+            seen += "\"" + label + "\" ";
+        return ::testing::AssertionFailure() << "members " << seen;
     }
 
     void Click(CAreaButtonSoft* button)
@@ -86,13 +100,11 @@ TEST_F(WindowGroupTest, OddAndEvenAddTheFirstThirdFifthAndTheSecondFourthFixture
     EXPECT_TRUE(window->GetAddEvenButton()->IsEnabled());
     const auto label = [&](int i) { return o.Patched(i)->GetLabel(); };
     Click(window->GetAddOddButton());
-    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 3; }));
-    EXPECT_EQ(Labels(group), (std::vector<std::string>{label(0), label(2), label(4)}));
+    EXPECT_TRUE(HasMembers(group, {label(0), label(2), label(4)}));
     group->Clear();
     ASSERT_TRUE(o.Until([&] { return group->GetCount() == 0; }));
     Click(window->GetAddEvenButton());
-    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 2; }));
-    EXPECT_EQ(Labels(group), (std::vector<std::string>{label(1), label(3)}));
+    EXPECT_TRUE(HasMembers(group, {label(1), label(3)}));
     EXPECT_EQ(window->GetMembersGrid()->GetRowCount(), 2u);
     EXPECT_TRUE(window->GetRemoveButton()->IsEnabled());
 }
@@ -117,26 +129,30 @@ TEST_F(WindowGroupTest, SelectionAndClassJoinTheGroup)
     ASSERT_TRUE(o.Select({o.Patched(3), o.Patched(0)}));
     o.Until([&] { return window->GetAddSelectionButton()->IsEnabled(); });
     Click(window->GetAddSelectionButton());
-    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 2; }));
-    EXPECT_EQ(Labels(group), (std::vector<std::string>{o.Patched(3)->GetLabel(), o.Patched(0)->GetLabel()}))
-        << "in selection order";
+    EXPECT_TRUE(HasMembers(group, {o.Patched(3)->GetLabel(), o.Patched(0)->GetLabel()})) << "in selection order";
     group->Clear();
     ASSERT_TRUE(o.Until([&] { return group->GetCount() == 0; }));
     ASSERT_TRUE(o.Select({o.Patched(2)}));
     o.Until([&] { return window->GetAddClassButton()->IsEnabled(); });
     Click(window->GetAddClassButton());
-    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 2; }));
-    EXPECT_EQ(Labels(group), (std::vector<std::string>{o.Patched(2)->GetLabel(), o.Patched(3)->GetLabel()}))
+    EXPECT_TRUE(HasMembers(group, {o.Patched(2)->GetLabel(), o.Patched(3)->GetLabel()}))
         << "every fixture of the first selected one's class";
 }
 
 TEST_F(WindowGroupTest, AMemberNamingNoFixtureIsListedInRedWithoutIcon)
 {
     ASSERT_TRUE(o.Patch({{testpersonalities::kSpot16, 2}}));
-    CPrxGroup* group = Edit({o.Patched(0), o.Patched(1)});
+    CPrxGroup* group = Edit({o.Patched(0)});
     ASSERT_NE(group, nullptr);
-    o.Patched(1)->SetLabel("Renamed");
-    ASSERT_TRUE(o.Until([&] { return o.Patched(1)->GetLabel() == "Renamed"; }));
+    // A member by a label no fixture carries, as a show file may hold one.
+    CMacro ghost(EObjectType::Group, ECommand::Add);
+    ghost.SetIndex0(group->GetIndex());
+    ghost.SetIndex1(1);
+    ghost.SetValue(CArgument::CArgumentOfString("Ghost"));
+    CMacroBatch batch;
+    batch.Add(ghost);
+    group->Send(batch);
+    ASSERT_TRUE(HasMembers(group, {o.Patched(0)->GetLabel(), "Ghost"}));
     const auto cell = [&](int row, CColourRgba& colour, std::vector<CQuorvixImage>& icons) {
         std::string text;
         bool highlighted = false;
@@ -150,7 +166,7 @@ TEST_F(WindowGroupTest, AMemberNamingNoFixtureIsListedInRedWithoutIcon)
     EXPECT_EQ(icons.size(), 1u) << "the class icon";
     icons.clear();
     const std::string text = cell(1, colour, icons);
-    EXPECT_NE(text, "Renamed");
+    EXPECT_EQ(text, "Ghost");
     EXPECT_EQ(colour, CColourRgba(255, 0, 0, 255));
     EXPECT_TRUE(icons.empty());
 }
@@ -188,8 +204,7 @@ TEST_F(WindowGroupTest, RemoveTakesTheSelectedMembersAndALongPressAllInOneUndoSt
     ASSERT_NE(group, nullptr);
     members.SetList({group->GetMember(1), group->GetMember(3)});
     Click(window->GetRemoveButton());
-    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 2; }));
-    EXPECT_EQ(Labels(group), (std::vector<std::string>{o.Patched(0)->GetLabel(), o.Patched(2)->GetLabel()}));
+    ASSERT_TRUE(HasMembers(group, {o.Patched(0)->GetLabel(), o.Patched(2)->GetLabel()}));
 
     const std::size_t undos = o.rig.hub.GetUndoCount();
     CAreaButtonSoft* remove = window->GetRemoveButton();
@@ -200,8 +215,7 @@ TEST_F(WindowGroupTest, RemoveTakesTheSelectedMembersAndALongPressAllInOneUndoSt
     ASSERT_TRUE(o.Until([&] { return group->GetCount() == 0; }));
     EXPECT_EQ(o.rig.hub.GetUndoCount(), undos + 1);
     o.rig.hub.Undo();
-    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 2; }));
-    EXPECT_EQ(Labels(group), (std::vector<std::string>{o.Patched(0)->GetLabel(), o.Patched(2)->GetLabel()}));
+    EXPECT_TRUE(HasMembers(group, {o.Patched(0)->GetLabel(), o.Patched(2)->GetLabel()}));
 }
 
 TEST_F(WindowGroupTest, ADoubleClickOnAFixtureSelectsItsSubFixturesInstead)
@@ -215,9 +229,14 @@ TEST_F(WindowGroupTest, ADoubleClickOnAFixtureSelectsItsSubFixturesInstead)
     const std::int32_t rowY = grid->GetHeaderHeight() + 2 + grid->GetRowHeight() + grid->GetRowHeight() / 2;
     bool handled = false;
     grid->OnDoubleClick(CPoint(20, rowY), 1, handled);
-    ASSERT_TRUE(o.Until([&] { return o.selection.GetCount() == 4; }));
-    for (std::int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(o.selection.GetFixture(std::uint32_t(i)), bar->GetSub(i));
+    EXPECT_TRUE(o.Until([&] {
+        if (o.selection.GetCount() != 4)
+            return false;
+        for (std::int32_t i = 0; i < 4; ++i)
+            if (o.selection.GetFixture(std::uint32_t(i)) != bar->GetSub(i))
+                return false;
+        return true;
+    })) << "the bar's four cells, in order";
     grid->OnDoubleClick(CPoint(20, grid->GetHeight() - 12), 1, handled);
     o.rig.RunFrames(10);
     EXPECT_EQ(o.selection.GetCount(), 4u) << "below the last row nothing happens";
