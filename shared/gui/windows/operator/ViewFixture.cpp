@@ -7,6 +7,8 @@
 #include "proxy/dashboards/PrxDashboardGrid.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/personality/PrxPersFixturePersonality.h"
+#include "proxy/personality/PrxPersManufacturer.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 
 #include <limits>
@@ -75,8 +77,34 @@ void CViewFixture::OnNotify(CSubject* subject, std::uint32_t notification)
         OnGridNotify(notification);
         return;
     }
-    if (subject == m_fixtures)
+    if (subject == m_fixtures) {
+        LoadManufacturers();
         NotifyBlocks();
+    }
+}
+
+void CViewFixture::OnTick(double seconds)
+{
+    // A fixture's personality arrives after the list that holds it.
+    if (!IsVisible())
+        return;
+    m_sinceLoadCheck += seconds;
+    if (m_sinceLoadCheck < 0.5)
+        return;
+    m_sinceLoadCheck = 0;
+    LoadManufacturers();
+}
+
+void CViewFixture::LoadManufacturers()
+{
+    for (std::int32_t i = 0; m_fixtures && i < m_fixtures->GetCount(false); ++i) {
+        CPrxFixture* fixture = m_fixtures->GetFixture(i, false);
+        const auto* bound =
+            fixture ? dynamic_cast<const CPrxPersFixturePersonality*>(fixture->PeekPersonality()) : nullptr;
+        CPrxPersManufacturer* manufacturer = bound ? bound->GetReference().GetManufacturer() : nullptr;
+        if (manufacturer && manufacturer->GetState() != 1 && m_loadAsked.insert(manufacturer).second)
+            manufacturer->Load();
+    }
 }
 
 void CViewFixture::OnVisibilityChanged()

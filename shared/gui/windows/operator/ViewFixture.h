@@ -2,12 +2,14 @@
 #include "gui/windows/operator/WindowGrid.h"
 
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 
 class CBlockFixture;
 class CPrxFixture;
 class CPrxFixtureManager;
 class CPrxFixtureSub;
+class CPrxPersManufacturer;
 class CPrxSelectionFixture;
 
 // The grid window of the fixture dashboard: 64 fixture blocks per page,
@@ -39,6 +41,7 @@ public:
     void OnPointerMove(const CPoint& point) override;
     void OnPointerUp(const CPoint& point, bool& handled) override;
     void OnClick(const CPoint& point, int button, bool& handled) override;
+    void OnTick(double seconds) override;
 
     bool IsDraggingBlocks() const { return m_blocksDrag; }
     bool IsDraggingSubs() const { return m_subsDrag; }
@@ -54,6 +57,9 @@ private:
     // Records the wanted state of an item; true when a request is due.
     void Want(const CPrxFixtureSub* item, bool state);
     void SendWanted();
+    // Asks the library to load each manufacturer of a patched fixture that
+    // is not mirrored yet, once: the sub-fixtures come from the mirrors.
+    void LoadManufacturers();
 
     CPrxFixtureManager* m_fixtures;
     CPrxSelectionFixture* m_selection;
@@ -69,4 +75,6 @@ private:
     std::vector<std::pair<const CPrxFixtureSub*, bool>> m_pending;
     std::int32_t m_lastConsidered = 0;
     std::int32_t m_lastSent = 0;
+    std::set<CPrxPersManufacturer*> m_loadAsked;
+    double m_sinceLoadCheck = 0;
 };
