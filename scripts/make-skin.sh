@@ -133,6 +133,96 @@ klass "Switch Channel" 4 none "roundrectangle 8,22 56,42 10,10" "circle 44,32 44
 klass "Laser" 3 none "rectangle 6,26 22,38" "line 22,32 58,6" "line 22,32 58,32" "line 22,32 58,58"
 klass "Unknown" 4 none "circle 32,32 32,6" "point 32,44" "polyline 24,22 28,16 36,16 40,22 32,30 32,36"
 
+# ---- Blocks of the operator view: page "display", 64 x 64 and 32 x 32 ------------
+# White with the look in the alpha: the blocks tint them with their state
+# colour. A fixture block is a framed, half-lit panel with a brighter title
+# band; a sub-fixture tile a plain lit panel with a rim.
+draw "$display/block_fixture-64.png" -size 64x64 xc:none -fill "#FFFFFF4D" -stroke white -strokewidth 2 \
+  -draw "roundrectangle 1,1 62,62 6,6" -stroke none -fill "#FFFFFF80" -draw "rectangle 2,2 61,14"
+draw "$display/block_fixture-32.png" -size 32x32 xc:none -fill "#FFFFFF4D" -stroke white -strokewidth 1 \
+  -draw "roundrectangle 0.5,0.5 31.5,31.5 3,3" -stroke none -fill "#FFFFFF80" -draw "rectangle 1,1 30,7"
+draw "$display/block_fixture_sub-64.png" -size 64x64 xc:none -fill "#FFFFFFCC" -stroke white -strokewidth 2 \
+  -draw "roundrectangle 1,1 62,62 4,4"
+draw "$display/block_fixture_sub-32.png" -size 32x32 xc:none -fill "#FFFFFFCC" -stroke white -strokewidth 1 \
+  -draw "roundrectangle 0.5,0.5 31.5,31.5 2,2"
+
+# ---- Glyph page "attribute": one icon per feature name ----------------------------
+# The attribute tiles and the attribute grid's header show them; the names
+# are the features' display names. Features of one family share a drawing;
+# numbered ones carry their number as dots along the bottom.
+attributes=resources/glyphs/attribute
+mkdir -p "$attributes"
+attr() {
+  icon_in "$attributes" "$@"
+}
+dots() {
+  case $1 in
+  1) echo "circle 32,58 32,55" ;;
+  2) echo "circle 26,58 26,55|circle 38,58 38,55" ;;
+  3) echo "circle 20,58 20,55|circle 32,58 32,55|circle 44,58 44,55" ;;
+  *) echo "circle 14,58 14,55|circle 26,58 26,55|circle 38,58 38,55|circle 50,58 50,55" ;;
+  esac
+}
+numbered() {
+  local name=$1 count=$2 stroke=$3 fill=$4
+  shift 4
+  local extra=()
+  IFS='|' read -r -a extra <<<"$(dots "$count")"
+  attr "$name" "$stroke" "$fill" "$@" "${extra[@]}"
+}
+wheel="circle 32,28 32,6"
+spokes="line 32,28 32,6|line 32,28 51,39|line 32,28 13,39"
+IFS='|' read -r -a spoke <<<"$spokes"
+attr "Position" 4 none "circle 32,32 32,12" "line 32,4 32,60" "line 4,32 60,32"
+attr "Shape" 4 none "bezier 4,32 18,4 32,32 32,32" "bezier 32,32 46,60 60,32 60,32"
+attr "Speed" 4 none "polyline 8,48 32,16 56,48" "line 8,56 56,56"
+attr "Dimmer" 4 none "circle 32,26 32,8" "line 24,48 40,48" "line 26,56 38,56"
+attr "Intensity FX" 4 none "circle 32,22 32,8" "polyline 8,50 18,40 28,50 38,40 48,50 56,42"
+attr "Shutter" 4 none "rectangle 8,8 56,56" "line 8,32 56,32"
+attr "Iris" 4 none "circle 32,32 32,6" "circle 32,32 32,20"
+attr "Iris FX" 4 none "circle 32,32 32,8" "circle 32,32 32,22" "polyline 4,58 16,50 28,58 40,50 52,58"
+attr "Focus" 4 none "circle 32,32 32,12" "line 32,2 32,12" "line 32,52 32,62" "line 2,32 12,32" "line 52,32 62,32"
+attr "Zoom" 4 none "polygon 4,32 28,12 28,52" "polygon 60,32 36,12 36,52"
+attr "Frost" 4 none "line 32,6 32,58" "line 9,19 55,45" "line 9,45 55,19"
+attr "Strobe linear" 3 white "polygon 38,4 14,36 30,36 24,60 50,24 34,24"
+attr "Strobe pulse" 3 none "polygon 38,4 14,36 30,36 24,60 50,24 34,24" "line 52,52 60,52"
+attr "Strobe random" 3 none "polygon 38,4 14,36 30,36 24,60 50,24 34,24" "point 52,8" "point 12,52"
+attr "Colour RGB" 3 none "circle 24,24 24,10" "circle 40,24 40,10" "circle 32,38 32,24"
+attr "Colour Mix FX" 3 none "circle 24,20 24,8" "circle 40,20 40,8" "circle 32,32 32,20" "polyline 6,56 18,48 30,56 42,48 54,56"
+attr "Colour CMY" 3 white "circle 24,24 24,12" "circle 40,24 40,12" "circle 32,38 32,26"
+for n in 1 2 3; do
+  numbered "Colour $n" "$n" 4 none "$wheel" "${spoke[@]}"
+  numbered "Colour $n scroll" "$n" 4 none "$wheel" "polyline 20,24 32,14 44,24"
+  numbered "Colour $n random" "$n" 4 none "$wheel" "point 24,22" "point 40,30" "point 30,38"
+  numbered "Gobo $n" "$n" 4 none "$wheel" "polygon 32,14 36,24 46,24 38,31 41,41 32,35 23,41 26,31 18,24 28,24"
+  numbered "Gobo $n rotation" "$n" 4 none "arc 8,4 56,52 200,500" "polyline 50,14 55,20 47,22"
+done
+attr "Ctc" 4 none "roundrectangle 26,6 38,44 6,6" "circle 32,50 32,42" "line 32,20 32,42"
+attr "Gobo scroll" 4 none "$wheel" "polyline 14,44 32,54 50,44"
+attr "Gobo index" 4 none "$wheel" "line 32,28 32,10" "line 26,56 38,56"
+attr "Gobo shake" 4 none "$wheel" "polyline 8,54 16,48 24,54 32,48 40,54 48,48 56,54"
+attr "Prism" 4 none "polygon 32,6 58,52 6,52"
+attr "Prism scroll" 4 none "polygon 32,6 54,44 10,44" "polyline 14,54 32,60 50,54"
+attr "Prism shake" 4 none "polygon 32,6 54,44 10,44" "polyline 8,56 16,50 24,56 32,50 40,56 48,50 56,56"
+attr "Prism rotation" 4 none "polygon 32,14 50,44 14,44" "arc 4,2 60,58 200,500"
+attr "Prism index" 4 none "polygon 32,6 54,44 10,44" "line 26,56 38,56"
+attr "Lamp on" 4 white "circle 32,26 32,10" "line 24,48 40,48" "line 26,56 38,56"
+attr "Lamp off" 4 none "circle 32,26 32,10" "line 24,48 40,48" "line 26,56 38,56" "line 8,8 56,56"
+attr "Reset" 4 none "arc 8,8 56,56 40,330" "polyline 52,10 54,22 42,22"
+attr "Fog" 4 none "ellipse 22,36 12,9 0,360" "ellipse 38,30 14,11 0,360" "ellipse 46,42 10,8 0,360"
+attr "Fan" 4 none "circle 32,32 32,28" "ellipse 32,16 7,12 0,360" "ellipse 18,42 12,7 0,360" "ellipse 46,42 12,7 0,360"
+attr "LAD" 4 none "rectangle 8,8 56,56" "line 8,32 56,32" "line 32,8 32,56"
+attr "Stand alone" 4 none "roundrectangle 10,6 54,46 6,6" "line 32,46 32,58" "line 20,58 44,58"
+attr "Display" 4 none "rectangle 6,12 58,46" "line 14,22 40,22" "line 14,34 32,34"
+attr "Barrel" 4 none "ellipse 14,32 6,20 0,360" "line 14,12 50,12" "line 14,52 50,52" "ellipse 50,32 6,20 0,360"
+attr "Macro" 4 none "polyline 8,48 20,16 32,40 44,16 56,48"
+attr "Frame" 4 none "rectangle 8,8 56,56" "rectangle 18,18 46,46"
+for n in 1 2 3 4 5 6 7 8; do
+  k=$(( (n - 1) % 4 + 1 ))
+  numbered "Custom $n" "$k" 4 none "roundrectangle 8,6 56,46 8,8" "line 20,$((14 + 4 * ((n - 1) / 4))) 44,$((14 + 4 * ((n - 1) / 4)))"
+done
+attr "Parked" 4 none "rectangle 12,6 52,50" "line 26,40 26,16" "bezier 26,16 44,16 44,30 26,30"
+
 # ---- Glyph page "shape": one icon per effect shape, 64 x 64 and 32 x 32 -------
 # Named as the shapes are named, so the effect dialog finds each by its name.
 shape=resources/glyphs/shape

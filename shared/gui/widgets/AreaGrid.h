@@ -31,7 +31,7 @@ public:
     using SelectionCallback = void (*)(void* owner, CAreaGrid* grid);
     using HeaderCallback = void (*)(void* owner, CAreaGrid* grid, std::int32_t column, std::string& text);
 
-    static constexpr std::uint32_t kMaximumRows = 2048;
+    static constexpr std::uint32_t kMaximumRows = 8192;
     static constexpr std::uint32_t kMaximumColumns = 32;
     static constexpr std::int32_t kDefaultColumnWidth = 50;
     static constexpr std::int32_t kLowestOffset = -500;
@@ -42,7 +42,7 @@ public:
 
     // ---- Rows and columns -------------------------------------------------
 
-    // Cut to 2048.
+    // Cut to 8192, the most a watch set follows (only the rows shown hold images).
     void SetRowCount(std::uint32_t count);
     std::uint32_t GetRowCount() const { return m_rowCount; }
     // Clamped to 1..32.
@@ -83,6 +83,15 @@ public:
     void SetDetailCallback(void* owner, DetailCallback function);
     void SetOnSelectionChange(void* owner, SelectionCallback function);
     void SetHeaderCallback(void* owner, HeaderCallback function);
+    // The title the header callback gives the column; empty without one.
+    std::string GetHeaderTitle(std::int32_t column)
+    {
+        std::string title;
+        if (m_header)
+            m_header(m_headerOwner, this, column, title);
+        return title;
+    }
+    bool IsShowingSelection() const { return m_showSelection; }
 
     // ---- Drawing hooks ------------------------------------------------------
 

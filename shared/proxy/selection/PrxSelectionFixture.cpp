@@ -289,6 +289,15 @@ void CPrxSelectionFixture::PreviousFixture()
     SendOne(kPreviousFixture, nullptr);
 }
 
+void CPrxSelectionFixture::AddRemove(const std::vector<std::pair<const CPrxFixtureSub*, bool>>& changes)
+{
+    CMacroBatch batch;
+    for (const auto& [fixture, add] : changes)
+        if (fixture)
+            batch.Add(Named(add ? ECommand::Add : ECommand::Remove, *fixture));
+    SendBatch(batch);
+}
+
 void CPrxSelectionFixture::Set(const CPrxFixtureSub* fixture)
 {
     if (fixture)

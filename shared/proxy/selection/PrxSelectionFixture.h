@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMacro;
@@ -51,6 +52,9 @@ public:
     void Add(const CPrxFixtureSub* fixture);
     void Remove(const CPrxFixtureSub* fixture);
     void Toggle(const CPrxFixtureSub* fixture);
+    // Adds (true) or removes (false) each fixture, in order, in one batch;
+    // nothing for an empty list.
+    void AddRemove(const std::vector<std::pair<const CPrxFixtureSub*, bool>>& changes);
     // The whole fixture's sub-fixtures; a sub-fixture sends nothing.
     void ToggleSubs(const CPrxFixtureSub* fixture);
     // Makes the selection equal the list: keeps the common leading items

@@ -222,11 +222,14 @@ TEST_F(Grid, SelectionChangesAreToldOnceAndEqualSelectionsNotAtAll)
 
 TEST_F(Grid, RowCountsAreCutAndTheVisibleRowsFollowTheHeight)
 {
-    grid.SetRowCount(3000);
-    EXPECT_EQ(grid.GetRowCount(), 2048u);
+    // Up to the watch-set limit: a big show's 100 bars of 32 cells list whole.
+    grid.SetRowCount(3200);
+    EXPECT_EQ(grid.GetRowCount(), 3200u);
+    grid.SetRowCount(10000);
+    EXPECT_EQ(grid.GetRowCount(), 8192u);
     // Canvas 250 - 35 - 9 = 206: four whole rows.
     EXPECT_EQ(grid.GetVisibleRowCount(), 4u);
-    EXPECT_EQ(grid.GetScrollbar()->GetTotal(), 2048u);
+    EXPECT_EQ(grid.GetScrollbar()->GetTotal(), 8192u);
     EXPECT_EQ(grid.GetScrollbar()->GetPage(), 4u);
     grid.SetRowCount(0);
     EXPECT_EQ(grid.GetRowCount(), 0u);
@@ -311,10 +314,10 @@ TEST_F(Grid, ALongListHoldsImagesOnlyForTheRowsItShows)
     grid.SetSize(1900, 1000);
     grid.SetRowCount(8);
     const std::size_t few = grid.GetRowImagePixelCount();
-    grid.SetRowCount(2048);
+    grid.SetRowCount(8192);
     const std::size_t many = grid.GetRowImagePixelCount();
     EXPECT_EQ(many, few);
-    // Canvas and 21 + 2 row images, about 15 MB; one image per row would be 2048 x 1863 x 45 pixels (687 MB).
+    // Canvas and 21 + 2 row images, about 15 MB; one image per row would be 8192 x 1863 x 45 pixels (687 MB).
     EXPECT_LT(many * 4, std::size_t(20) << 20);
     RecordProperty("row_image_bytes", std::to_string(many * 4));
 }

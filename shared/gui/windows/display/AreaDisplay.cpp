@@ -8,6 +8,10 @@
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaImage.h"
 #include "gui/windows/display/DisplayLinks.h"
+#include "gui/windows/groups/WindowGroup.h"
+#include "gui/windows/groups/WindowGroupManager.h"
+#include "gui/windows/operator/ViewFixture.h"
+#include "gui/windows/operator/ViewOperator.h"
 #include "gui/windows/patch/ViewPatch.h"
 #include "gui/windows/playbacks/WindowBank.h"
 #include "gui/windows/universes/WindowUniverse.h"
@@ -114,6 +118,25 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowUniverse(this, hub);
         if (name == "CWindowBank")
             place.window = new CWindowBank(this, hub);
+        if (name == "CViewOperator")
+            place.window = new CViewOperator(this, hub);
+        if (name == "CWindowGroup")
+            place.window = new CWindowGroup(this, hub);
+        // The standalone group grid (page 1) and fixture view (page 13) are
+        // shown only when the engine pushes their pages, which nothing does
+        // yet; the operator view holds the ones in use. Their blocks come
+        // from a virtual operation, so they are made here, as the operator
+        // view makes its own.
+        if (name == "CWindowGroupManager") {
+            auto* window = new CWindowGroupManager(this, hub);
+            window->CreateChildren();
+            place.window = window;
+        }
+        if (name == "CViewFixture") {
+            auto* window = new CViewFixture(this, hub);
+            window->CreateChildren();
+            place.window = window;
+        }
         if (place.window)
             AddChild(place.window, true);
     }

@@ -14,12 +14,15 @@
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/display/DisplayLinks.h"
+#include "gui/windows/operator/WindowGrid.h"
 #include "gui/windows/main/AreaClipboard.h"
 #include "gui/windows/main/AreaMain.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <set>
 #include <string>
@@ -272,6 +275,33 @@ TEST_F(AreaDisplayTest, RecordingAndRenameDialogsNeverOutliveTheirPointers)
     // The display area took its recording dialog with it.
     EXPECT_EQ(links.alive, 0);
     CAreaDisplay::SetLinks(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The grid windows of the display area's own places have their blocks and
+// page buttons, as those of the operator view have; each stands on its page.
+TEST_F(AreaDisplayTest, TheGridWindowsOfTheDisplayAreaHaveTheirBlocks)
+{
+    CAreaDisplay display(nullptr, &rig.hub);
+    display.SetRect(CRect(0, 0, 1160, 480));
+    std::map<std::string, int> pages;
+    for (const auto& place : display.GetWindows()) {
+        if (!place.window)
+            continue;
+        pages[place.name] = place.page;
+        if (auto* grid = dynamic_cast<CWindowGrid*>(place.window)) {
+            EXPECT_EQ(grid->GetBlocks().size(), 64u) << place.name;
+            EXPECT_FALSE(grid->GetPageButtons().empty()) << place.name;
+        }
+    }
+    EXPECT_EQ(pages["CViewOperator"], 0);
+    EXPECT_EQ(pages["CWindowGroupManager"], 1);
+    EXPECT_EQ(pages["CWindowGroup"], 2);
+    EXPECT_EQ(pages["CViewFixture"], 13);
+    EXPECT_EQ(pages.count("CWindowPaletteManager"), 0u) << "a place of its own until it exists";
 }
 
 } // namespace

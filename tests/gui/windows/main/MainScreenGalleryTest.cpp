@@ -169,7 +169,9 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     // The tab band above and between the tabs, the black display below them.
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + 4), 2), kScreen);
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + 4), 50), kScreen);
-    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + display.GetWidth() / 2), std::uint32_t(top / 2)),
+    // The start page shows the operator view; the palette windows' place at
+    // its right stays empty until they are part of the program.
+    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + display.GetWidth() - 20), std::uint32_t(top / 2)),
               kBlack);
     // The Status tab is current: its lamp is red, Patch's is not.
     EXPECT_GT(RedPixels(screen, InMain(*display.GetTab(4))), 20);
@@ -233,7 +235,8 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     const CRect dialog = InMain(*display.GetPowerDialog());
     // The dialog's own background over the black display.
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(dialog.GetRight() - 3), std::uint32_t(dialog.GetY() + 3)), kScreen);
-    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(dialog.GetX() - 3), std::uint32_t(dialog.GetY() + 3)), kBlack);
+    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + display.GetWidth() - 20), std::uint32_t(dialog.GetY() + 3)),
+              kBlack);
     bool released = false;
     main.PointerUp(0, at.GetCentre(), released);
     ASSERT_TRUE(rig.FramesUntil([&] { return display.GetPowerDialog() == nullptr; }));

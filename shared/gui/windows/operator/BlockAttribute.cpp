@@ -1,0 +1,220 @@
+#include "gui/windows/operator/BlockAttribute.h"
+
+#include "engine/vocabulary/Notification.h"
+#include "gui/AreaServices.h"
+#include "gui/glyphs/GlyphManager.h"
+#include "gui/widgets/AttributeDrawing.h"
+#include "gui/windows/operator/FixtureClass.h"
+#include "proxy/ProxyStagorin.h"
+#include "proxy/fixtures/PrxFixtureSub.h"
+#include "proxy/personality/PrxPersReference.h"
+#include "utils/fixtures/AttributeFeatures.h"
+
+namespace {
+
+constexpr std::int32_t kDimmer = 3;
+constexpr std::int32_t kColourRgb = 14;
+constexpr std::int32_t kColourCmy = 16;
+const CColourRgba kOutline(64, 64, 255, 255);
+
+bool KeepsTallBar(std::int32_t attribute)
+{
+    switch (attribute) {
+    case 3:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 26:
+    case 44:
+    case 45:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MakeSquare(CQuorvixImage& image)
+{
+    const std::uint32_t side = std::min(image.GetWidth(), image.GetHeight());
+    image.Resize(side, side, true);
+}
+
+} // namespace
+
+CBlockAttribute::CBlockAttribute(CArea2* parent, CProxyStagorin* hub, std::int32_t attribute)
+    : CArea2(parent, false, 50, 50)
+    , m_attribute(attribute)
+    , m_gobos(hub ? hub->GetGoboManager() : nullptr)
+{
+    SetName("CBlockAttribute");
+    SetTextColour(CColourRgba(208, 208, 208, 255));
+    SetBackgroundColour(CColourRgba(10, 10, 10, 255));
+}
+
+bool CBlockAttribute::IsShared() const
+{
+    return m_attribute == kDimmer || m_attribute == kColourRgb || m_attribute == kColourCmy;
+}
+
+void CBlockAttribute::SetSub(CPrxFixtureSub* sub)
+{
+    if (sub == m_sub)
+        return;
+    if (m_sub)
+        Unobserve(m_sub);
+    m_sub = sub;
+    if (m_sub)
+        Observe(m_sub);
+    Refresh(kNotifyAttribute + std::uint32_t(m_attribute));
+}
+
+void CBlockAttribute::SetOutline(bool outline)
+{
+    if (outline == m_outline)
+        return;
+    m_outline = outline;
+    Invalidate();
+}
+
+void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
+{
+    if (subject && subject == m_sub && IsVisible())
+        Refresh(notification);
+}
+
+void CBlockAttribute::OnPointerMove(const CPoint& point)
+{
+    ForwardPointerMoveToParent(point);
+}
+
+bool CBlockAttribute::Concerns(std::uint32_t notification) const
+{
+    const std::uint32_t own = kNotifyAttribute + std::uint32_t(m_attribute);
+    if (notification == own)
+        return true;
+    if (m_attribute == kDimmer)
+        return notification == kNotifyAttribute + kColourRgb || notification == kNotifyAttribute + kColourCmy;
+    if (m_attribute == kColourRgb || m_attribute == kColourCmy)
+        return notification == kNotifyAttribute + kDimmer;
+    return false;
+}
+
+void CBlockAttribute::ReadValues(CArgument& first, CArgument& second) const
+{
+    first = CArgument();
+    second = CArgument();
+    if (!m_sub)
+        return;
+    if (!IsShared()) {
+        first = m_sub->GetValue(m_attribute);
+        return;
+    }
+    if (m_sub->SupportsAttribute(kColourRgb))
+        first = m_sub->GetValue(kColourRgb);
+    else if (m_sub->SupportsAttribute(kColourCmy))
+        first = m_sub->GetValue(kColourCmy);
+    if (m_sub->SupportsAttribute(kDimmer))
+        second = m_sub->GetValue(kDimmer);
+}
+
+void CBlockAttribute::Refresh(std::uint32_t notification)
+{
+    if (notification == NOTIFY_RELEASE) {
+        if (m_sub)
+            Unobserve(m_sub);
+        m_sub = nullptr;
+        return;
+    }
+    if (notification < kNotifyAttribute || !Concerns(notification) || !m_sub)
+        return;
+    CArgument first;
+    CArgument second;
+    ReadValues(first, second);
+    if (!CArgument::Differs(first, m_first) && !CArgument::Differs(second, m_second))
+        return;
+    m_first = first;
+    m_second = second;
+    CQuorvixImage picture(m_value.GetWidth(), m_value.GetHeight());
+    RenderValue(picture);
+    if (picture.Differs(m_value)) {
+        m_value = picture;
+        ++m_redraws;
+        Invalidate();
+    }
+}
+
+void CBlockAttribute::RenderValue(CQuorvixImage& picture) const
+{
+    if (!m_sub || picture.GetPixelCount() == 0)
+        return;
+    const CPrxPersReference* reference = fixture_class::ReferenceOf(m_sub);
+    if (!IsShared()) {
+        const CPrxPersReference none;
+        DrawAttributeValue(std::uint32_t(m_attribute), m_sub->GetValue(m_attribute), GetTextColour(),
+                           GetBackgroundColour(), reference ? *reference : none, picture, m_gobos);
+        return;
+    }
+    CColourValue colour(GetTextColour());
+    if (m_sub->SupportsAttribute(kColourRgb))
+        colour = m_sub->GetValue(kColourRgb).GetColourAt(0);
+    else if (m_sub->SupportsAttribute(kColourCmy))
+        colour = m_sub->GetValue(kColourCmy).GetColourAt(0);
+    float level = 1.0f;
+    bool number = false;
+    if (m_sub->SupportsAttribute(kDimmer)) {
+        level = m_sub->GetValue(kDimmer).GetFloat();
+        number = picture.GetWidth() >= 20 && picture.GetHeight() > 29;
+    }
+    // Black shows as dark grey: 80 % of the colour over a fifth of white.
+    colour.ScaleInPlace(0.8f);
+    colour.AddInPlace(CColourValue(CColourRgba(255, 255, 255, 255)).Scaled(0.2f));
+    DrawLevelBar(picture, colour, number, level);
+}
+
+void CBlockAttribute::Layout()
+{
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const std::string name = FeatureName(std::uint32_t(m_attribute));
+    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    if (m_single) {
+        m_value.Resize(std::uint32_t(w), std::uint32_t(h), true);
+        if (!IsShared()) {
+            m_icon.Resize(std::uint32_t(w / 2), std::uint32_t(h / 2), true);
+            MakeSquare(m_icon);
+            if (glyphs && m_icon.GetPixelCount() > 0) {
+                const CQuorvixImage glyph = glyphs->GetImage("attribute", name, 32);
+                if (glyph.GetPixelCount() > 0)
+                    m_icon.ScaleImageFrom(glyph, true);
+            }
+            MakeSquare(m_value);
+        }
+    } else {
+        m_icon.Resize(std::uint32_t(std::max(w / 2, 0)), std::uint32_t(std::max(h / 2, 0)), true);
+        if (glyphs && m_icon.GetPixelCount() > 0)
+            glyphs->DrawImage(m_icon, "attribute", name, w / 2, h / 2, CColourRgba(std::uint32_t(0)), 32);
+        m_value.Resize(std::uint32_t(std::int32_t(0.75 * double(w))), std::uint32_t(h), true);
+        if (!KeepsTallBar(m_attribute))
+            MakeSquare(m_value);
+    }
+    m_value.Fill(CColourRgba(0, 0, 0, 0), false);
+    RenderValue(m_value);
+}
+
+void CBlockAttribute::Draw(CBaseImage& view)
+{
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    view.FillRows(GetBackgroundColour(), false);
+    view.BlendImageAt(CPoint(w - m_value.GetWidth(), h - m_value.GetHeight()), m_value);
+    if (!(m_single && IsShared()))
+        view.BlendImageAt(CPoint(0, 0), m_icon);
+    if (m_outline)
+        view.DrawRectOutline(kOutline, GetClientRect());
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "gui/Area2.h"
+#include "utils/argument/Argument.h"
+
+#include <cstdint>
+
+class CProxyStagorin;
+class CPrxFixtureSub;
+class CPrxGoboManager;
+
+// The tile of one attribute of a fixture or sub-fixture inside a fixture or
+// sub-fixture block: the attribute's icon in its upper-left corner and its
+// current value as a picture in the lower-right, redrawn when the value
+// changes. Dimmer, Colour RGB and Colour CMY share one tile: the colour and
+// the level as one level bar.
+//
+// User-interface thread only.
+class CBlockAttribute : public CArea2
+{
+public:
+    static constexpr std::uint32_t kNotifyAttribute = 500;
+
+    CBlockAttribute(CArea2* parent, CProxyStagorin* hub, std::int32_t attribute);
+
+    void SetSub(CPrxFixtureSub* sub);
+    CPrxFixtureSub* GetSub() const { return m_sub; }
+    void SetSingle(bool single) { m_single = single; }
+    bool IsSingle() const { return m_single; }
+    void SetOutline(bool outline);
+    bool GetOutline() const { return m_outline; }
+    std::int32_t GetAttribute() const { return m_attribute; }
+    // Dimmer, Colour RGB or Colour CMY: colour and level in one bar.
+    bool IsShared() const;
+    const CQuorvixImage& GetValuePicture() const { return m_value; }
+    const CQuorvixImage& GetIconPicture() const { return m_icon; }
+    // How often the value picture was replaced.
+    std::uint32_t GetRedrawCount() const { return m_redraws; }
+
+    void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    void OnPointerMove(const CPoint& point) override;
+    void Layout() override;
+    void Draw(CBaseImage& view) override;
+
+private:
+    void Refresh(std::uint32_t notification);
+    bool Concerns(std::uint32_t notification) const;
+    void ReadValues(CArgument& first, CArgument& second) const;
+    // The value drawn into the picture, which keeps its size.
+    void RenderValue(CQuorvixImage& picture) const;
+
+    std::int32_t m_attribute;
+    CPrxGoboManager* m_gobos;
+    CPrxFixtureSub* m_sub = nullptr;
+    CArgument m_first;
+    CArgument m_second;
+    CQuorvixImage m_icon;
+    CQuorvixImage m_value;
+    bool m_single = false;
+    bool m_outline = false;
+    std::uint32_t m_redraws = 0;
+};

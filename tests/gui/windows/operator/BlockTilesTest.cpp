@@ -1,0 +1,170 @@
+// The tiles inside the blocks over the program's proxies on the real engine
+// thread: a member finding its sub-fixture through its fallback fixture,
+// group blocks keeping one member tile per member, attribute tiles redrawn
+// only when what they show changes.
+#include "OperatorRig.h"
+
+#include "gui/widgets/AttributeDrawing.h"
+#include "gui/windows/operator/BlockAttribute.h"
+#include "gui/windows/operator/BlockGroup.h"
+#include "gui/windows/operator/BlockMember.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+
+namespace {
+
+using operator_test::OperatorRig;
+
+// Adds a member by its label, as a show file may hold one.
+void AddMemberLabel(CPrxGroup* group, std::int32_t position, const std::string& label)
+{
+    CMacro add(EObjectType::Group, ECommand::Add);
+    add.SetIndex0(group->GetIndex());
+    add.SetIndex1(position);
+    add.SetValue(CArgument::CArgumentOfString(label));
+    CMacroBatch batch;
+    batch.Add(add);
+    group->Send(batch);
+}
+
+TEST(BlockMemberTest, AMemberNamingAMissingCellWatchesItsFixtureUntilTheCellExists)
+{
+    OperatorRig o;
+    ASSERT_TRUE(o.Patch({{testpersonalities::kBar4, 1}}));
+    CPrxFixture* bar = o.Patched(0);
+    CPrxGroup* group = o.MakeGroup(0, {});
+    ASSERT_NE(group, nullptr);
+    const std::string label = bar->GetLabel() + " - [06]";
+    AddMemberLabel(group, 0, label);
+    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 1 && group->GetMember(0)->GetLabel() == label; }));
+    auto* member = new CBlockMember(&o.root, &o.rig.hub);
+    o.root.AddChild(member);
+    member->SetMember(group->GetMember(0));
+    EXPECT_EQ(member->GetFixture(), nullptr);
+    EXPECT_EQ(member->GetFallback(), bar);
+    EXPECT_TRUE(member->IsObserving(bar));
+
+    bar->SetPersonality(CPrxPersonalityName(testpersonalities::kBar8, false));
+    ASSERT_TRUE(o.Until([&] { return bar->GetSubCount() == 8 && member->GetFixture() == bar->GetSub(5); }));
+    EXPECT_EQ(member->GetFallback(), nullptr);
+    EXPECT_TRUE(member->IsObserving(bar->GetSub(5)));
+}
+
+TEST(BlockMemberTest, AMemberThatNeverFoundAFixtureShowsAnEmptyIcon)
+{
+    OperatorRig o;
+    ASSERT_TRUE(o.Patch({{testpersonalities::kSpot16, 1}}));
+    CPrxGroup* group = o.MakeGroup(0, {});
+    ASSERT_NE(group, nullptr);
+    AddMemberLabel(group, 0, "Nobody");
+    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 1 && group->GetMember(0)->GetLabel() == "Nobody"; }));
+    auto* member = new CBlockMember(&o.root, &o.rig.hub);
+    o.root.AddChild(member);
+    member->SetMember(group->GetMember(0));
+    o.root.SetVisible(true);
+    member->SetRect(CRect(0, 0, 40, 30));
+    EXPECT_EQ(member->GetFixture(), nullptr);
+    EXPECT_EQ(member->GetFallback(), nullptr);
+    EXPECT_EQ(member->GetIcon().GetWidth(), 30) << "made square";
+    const CQuorvixImage image = widget_test::RenderAlone(*member);
+    for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < image.GetWidth(); ++x)
+            ASSERT_EQ(image.GetPixelXY(x, y).GetRed(), 0) << x << "," << y;
+}
+
+TEST(BlockGroupTest, AGroupBlockKeepsOneMemberTilePerMemberUpTo100)
+{
+    OperatorRig o;
+    ASSERT_TRUE(o.Patch({{testpersonalities::kSpot16, 3}}));
+    CPrxGroup* group = o.MakeGroup(0, {o.Patched(0), o.Patched(1), o.Patched(2)});
+    ASSERT_NE(group, nullptr);
+    auto* block = new CBlockGroup(&o.root, &o.rig.hub, 0);
+    o.root.AddChild(block);
+    o.root.SetVisible(true);
+    ASSERT_TRUE(o.Until([&] { return block->GetGroup() == group && block->GetChildCount() == 3; }));
+    auto* first = static_cast<CBlockMember*>(block->GetChild(0));
+    EXPECT_TRUE(o.Until([&] { return first->GetFixture() == o.Patched(0); })) << "found by its label";
+    group->RemoveMembers({group->GetMember(1)});
+    const bool two = o.Until([&] { return block->GetChildCount() == 2; });
+    ASSERT_TRUE(two) << group->GetCount() << " members, " << block->GetChildCount() << " tiles";
+    for (int i = 0; i < 150; ++i)
+        AddMemberLabel(group, std::int32_t(group->GetCount()), "m" + std::to_string(i));
+    ASSERT_TRUE(o.Until([&] { return group->GetCount() == 152; }));
+    EXPECT_TRUE(o.Until([&] { return block->GetChildCount() == 100; }));
+    o.root.SetVisible(false);
+    EXPECT_EQ(block->GetChildCount(), 0) << "a hidden block holds no tiles";
+    EXPECT_EQ(block->GetGroup(), nullptr);
+}
+
+class AttributeTileTest : public ::testing::Test
+{
+protected:
+    CBlockAttribute* Tile(CPrxFixtureSub* sub, std::int32_t attribute, bool single = false)
+    {
+        auto* tile = new CBlockAttribute(&o.root, &o.rig.hub, attribute);
+        tile->SetSingle(single);
+        o.root.AddChild(tile);
+        tile->SetRect(CRect(0, 0, 40, 60));
+        tile->SetSub(sub);
+        o.root.SetVisible(true);
+        return tile;
+    }
+    OperatorRig o;
+};
+
+TEST_F(AttributeTileTest, TheSharedTileRedrawsForColourAndLevelButNotForTheSameValues)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    CBlockAttribute* dimmer = Tile(wash, 3, true);
+    ASSERT_TRUE(dimmer->IsShared());
+    const std::uint32_t before = dimmer->GetRedrawCount();
+    CArgument red = CArgument::CArgumentOfColour(CColourValue(CColourRgba(255, 0, 0, 255)));
+    wash->SetAttributeValue(14, red);
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 1) << "the Dimmer tile follows the colour";
+    wash->SetAttributeValue(14, red);
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 1) << "the same values draw nothing";
+    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.5f));
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 2);
+    wash->SetAttributeValue(9, CArgument::CArgumentOfFloat(0.5f));
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 2) << "Zoom is not the tile's";
+
+    // The picture: the colour at 80 % over a fifth of white, as a bar with its number.
+    CColourValue colour(CColourRgba(255, 0, 0, 255));
+    colour.ScaleInPlace(0.8f);
+    colour.AddInPlace(CColourValue(CColourRgba(255, 255, 255, 255)).Scaled(0.2f));
+    CQuorvixImage expected(40, 60);
+    DrawLevelBar(expected, colour, true, 0.5f);
+    EXPECT_FALSE(dimmer->GetValuePicture().Differs(expected));
+}
+
+TEST_F(AttributeTileTest, AColourTileWithoutDimmerIsAFullBarWithoutNumber)
+{
+    ASSERT_TRUE(o.Patch({{testpersonalities::kRgbPar, 1}}));
+    CPrxFixture* par = o.Patched(0);
+    ASSERT_FALSE(par->SupportsAttribute(3));
+    CBlockAttribute* rgb = Tile(par, 14, true);
+    const CArgument blue = CArgument::CArgumentOfColour(CColourValue(CColourRgba(0, 0, 255, 255)));
+    par->SetAttributeValue(14, blue);
+    CColourValue colour(CColourRgba(0, 0, 255, 255));
+    colour.ScaleInPlace(0.8f);
+    colour.AddInPlace(CColourValue(CColourRgba(255, 255, 255, 255)).Scaled(0.2f));
+    CQuorvixImage expected(40, 60);
+    DrawLevelBar(expected, colour, false, 1.0f);
+    EXPECT_FALSE(rgb->GetValuePicture().Differs(expected));
+}
+
+TEST_F(AttributeTileTest, AHiddenTileIgnoresItsValues)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    CBlockAttribute* dimmer = Tile(wash, 3, true);
+    o.root.SetVisible(false);
+    const std::uint32_t before = dimmer->GetRedrawCount();
+    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.25f));
+    EXPECT_EQ(dimmer->GetRedrawCount(), before);
+}
+
+} // namespace
