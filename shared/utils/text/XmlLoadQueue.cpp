@@ -94,5 +94,10 @@ bool CXmlLoadQueue::RunItem(SItem& item)
 
 void CXmlLoadQueue::Clear()
 {
+    std::deque<SItem> items = std::move(m_items);
     m_items.clear();
+    // The file being parsed is told it was not read, as a load given up
+    // while waiting says; what was not begun yet is dropped unseen.
+    if (!items.empty() && items.front().parse && items.front().reader)
+        items.front().reader(nullptr, kXmlLoadStopped);
 }

@@ -36,8 +36,9 @@ public:
     // nothing is left.
     bool Run();
     bool IsEmpty() const { return m_items.empty(); }
-    // Drops what is queued (the desk is closing); a parse still running ends
-    // by itself and its document is dropped.
+    // Drops what is queued (the desk is closing): the reader of a file whose
+    // parse is under way is handed no document and kXmlLoadStopped, the
+    // parse ends by itself and its document is dropped; nothing else runs.
     void Clear();
 
 private:

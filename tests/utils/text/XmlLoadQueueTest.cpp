@@ -126,9 +126,11 @@ TEST_F(XmlLoadQueueTest, ClearDropsWhatIsQueuedAndABigParseStillRunning)
         EXPECT_TRUE(queue.IsEmpty());
         EXPECT_TRUE(queue.Run());
     }
-    // Unless the parse ended within the first pass, nothing after it ran.
-    if (m_seen.empty() || m_seen.front() != "big") {
-        EXPECT_TRUE(m_seen.empty());
+    // Unless the parse ended within the first pass, its reader heard that
+    // the file was not read, and nothing after it ran.
+    ASSERT_FALSE(m_seen.empty());
+    if (m_seen.front() != "big") {
+        EXPECT_EQ(m_seen, std::vector<std::string>{std::string("failed: ") + kXmlLoadStopped});
     }
 }
 
