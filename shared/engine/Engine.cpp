@@ -437,6 +437,7 @@ CEngine::CEngine(const CEngineHost& host, const PartFactory& makePart, CSchedule
     , m_timing(std::move(timing))
     , m_outgoing(m_mutex)
     , m_incoming(m_mutex)
+    , m_libraryLoad(std::make_unique<CXmlLoadQueue>())
 {
     // Each part may take the parts built before it through the accessors.
     for (size_t index = 0; index < kPartSlotCount; ++index) {
@@ -476,6 +477,8 @@ CEngine::~CEngine()
     LogMessage(kLogSource, "Close", 1);
     LogMessage(kLogSource, "Engine received " + std::to_string(m_received.load()) + " macros", 1);
     StopThread();
+    // Nothing queued may run for parts about to go.
+    m_libraryLoad->Clear();
     ClearParts();
     for (Slot slot : kDeleteOrder)
         DestroyPart(slot);
@@ -541,13 +544,29 @@ void CEngine::RunStart()
     React(Slot::ColourManager, EEngineEvent::LoadLibrary);
     React(Slot::GoboManager, EEngineEvent::LoadLibrary);
     React(Slot::PersManager, EEngineEvent::LoadLibrary);
+    // What the libraries queued runs now as far as it can without waiting;
+    // a big file is parsed aside and read at a later tick.
+    m_librariesLoading = true;
+    RunLibraryLoad();
+}
+
+void CEngine::RunLibraryLoad()
+{
+    if (!m_libraryLoad->Run())
+        return;
+    m_librariesLoading = false;
     // The file manager then loads the show one section per tick.
     React(Slot::FileManager, EEngineEvent::OpenLastShow);
 }
 
 void CEngine::RunTick()
 {
-    DrainInbox();
+    // Until the libraries are in, posted batches wait: nothing the hub asks
+    // meets a library half read.
+    if (m_librariesLoading.load())
+        RunLibraryLoad();
+    else
+        DrainInbox();
 
     const double period = kEnginePeriod;
     const double recorderPeriod =
@@ -572,6 +591,8 @@ void CEngine::RunTick()
 
 void CEngine::RunFinish()
 {
+    // A start-up load not done is given up; the show it was to open stays as it is.
+    m_libraryLoad->Clear();
     React(Slot::ActionManager, EEngineEvent::RaiseShutdownTrigger);
     React(Slot::Options, EEngineEvent::SaveOptionsIfModified);
     React(Slot::FileManager, EEngineEvent::SaveShow);

@@ -9,9 +9,11 @@
 #include "engine/network/NetworkHost.h"
 #include "engine/options/OptionsHost.h"
 #include "utils/system/Mutex.h"
+#include "utils/text/XmlLoadQueue.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <functional>
 
@@ -244,6 +246,14 @@ public:
     void Quit();
 
     bool IsClosing() const { return m_closing.load(); }
+    // The start-up load of the colour, gobo and personality libraries: the
+    // library parts queue their work here when told to load; the engine
+    // thread runs it between ticks, so a big file is parsed while the engine
+    // ticks and outputs. Posted batches wait and the last show is opened
+    // once the queue is empty. Engine thread only.
+    CXmlLoadQueue& GetLibraryLoad() { return *m_libraryLoad; }
+    // Any thread: the start-up load of the libraries is still running.
+    bool AreLibrariesLoading() const { return m_librariesLoading.load(); }
     // Batches dispatched since the start.
     uint32_t GetReceivedBatchCount() const { return m_received.load(); }
     CClock* GetProcessClock() const { return m_host.clock; }
@@ -346,6 +356,9 @@ protected:
     void Run();
     // Before the first tick: the language, the libraries and the last show.
     void RunStart();
+    // Runs the libraries' start-up load as far as it can without waiting;
+    // once it is done, opens the last show.
+    void RunLibraryLoad();
     // One tick without the scheduler: the posted batches, the half-second
     // clock, every part in the tick order and the 10-second saves.
     void RunTick();
@@ -395,4 +408,6 @@ private:
     // and the 10-second saves fall on fixed ticks.
     int64_t m_clockAccumulator = 0;
     int64_t m_autosaveCounter = 0;
+    std::unique_ptr<CXmlLoadQueue> m_libraryLoad;
+    std::atomic<bool> m_librariesLoading{false};
 };

@@ -108,8 +108,8 @@ TEST_F(ProgramLoads, SigtermEndsTheDeskSoonWhileItReadsABigFile)
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (desk.Running() && !HasPrefix(LogTexts(), "EngineThread|Open") && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // The libraries are read before the engine's first tick, the show
-        // after it: the show's engine is given the time to tick.
+        // The libraries are read as the engine starts ticking, the show once
+        // they are in: a library file's load is still under way at the signal.
         std::this_thread::sleep_for(std::chrono::milliseconds(c.abandoned.empty() ? 3000 : 500));
         const SEnd end = desk.Stop(SIGTERM);
         ExpectCleanEnd(end);
@@ -120,14 +120,10 @@ TEST_F(ProgramLoads, SigtermEndsTheDeskSoonWhileItReadsABigFile)
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.back(), "Logger|Close");
         EXPECT_TRUE(HasPrefix(texts, "EngineThread|Close"));
-        if (c.abandoned.empty())
-        {
-            // The show is parsed aside: the engine ticked on meanwhile.
-            EXPECT_TRUE(HasPrefix(texts, "Schedular|Schedular average was "));
-            EXPECT_FALSE(HasPrefix(texts, "Schedular|Schedular average was 0 Hz"));
-        }
-        else
-        {
+        // The show and the libraries are parsed aside: the engine ticked on meanwhile.
+        EXPECT_TRUE(HasPrefix(texts, "Schedular|Schedular average was "));
+        EXPECT_FALSE(HasPrefix(texts, "Schedular|Schedular average was 0 Hz"));
+        if (!c.abandoned.empty()) {
             EXPECT_TRUE(HasPrefix(texts, c.abandoned)) << "the signal came after the load";
         }
         EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile"));

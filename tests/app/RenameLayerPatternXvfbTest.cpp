@@ -1,12 +1,15 @@
 // The rename dialog over the matrix and pattern proxies of the desk: opened
 // on a matrix layer, a pattern page and a pattern, typed into with xdotool
 // on a real X server and confirmed with Return, it gives the engine the new
-// labels, and the proxies show them once the engine answers.
+// labels, and the proxies show them once the engine answers. A label a
+// sibling already holds is refused in the dialog and reaches no proxy.
 #include "XdoDriving.h"
 #include "XvfbChild.h"
 
 #include "app/App2.h"
 #include "gui/dialogs/DialogRename.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaLabel.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/matrix/PrxMatrix.h"
 #include "proxy/matrix/PrxMatrixLayer.h"
@@ -89,6 +92,52 @@ TEST(RenameLayerPatternXvfb, RenamesALayerAPageAndAPatternInTheEngine)
     EXPECT_EQ(matrix->FindLabelled("BACKDROP"), layer);
     EXPECT_EQ(library->FindLabelled("looks"), page);
     EXPECT_EQ(page->FindLabelled("slow FADE"), pattern);
+
+    // A sibling of each is opened and given that label in another case: the
+    // dialog refuses it with its own text, and Return renames nothing.
+    matrix->AddLayer();
+    library->AddPage(-1);
+    ASSERT_TRUE(RunUntil(app, [&] {
+        return matrix->GetLayerCount() == 2 && !matrix->GetLayer(1)->GetLabel().empty() &&
+               library->GetPageCount() >= 2 && !library->GetPage(library->GetPageCount() - 1)->GetLabel().empty();
+    }));
+    CLabelledObject* otherLayer = matrix->GetLayer(1);
+    CLabelledObject* otherPage = library->GetPage(library->GetPageCount() - 1);
+    CLabelledObject* otherPattern = page->GetPattern(2);
+    const Row siblings[] = {
+        {"layer", otherLayer, matrix, [&](CDialogRename& d) { d.SetLayer(otherLayer); }, "BACKDROP"},
+        {"page", otherPage, library, [&](CDialogRename& d) { d.SetPatternPages({otherPage}); }, "looks"},
+        {"pattern", otherPattern, page, [&](CDialogRename& d) { d.SetPattern(otherPattern, page); }, "slow FADE"},
+    };
+    for (const Row& row : siblings) {
+        SCOPED_TRACE(std::string("sibling ") + row.name);
+        const std::string before = row.object->GetLabel();
+        auto* dialog = new CDialogRename(app.GetMainArea(), row.context);
+        app.GetMainArea()->OpenDialog(dialog, false);
+        row.set(*dialog);
+        dialog->SetNewLabel("");
+        for (int frame = 0; frame < 5; ++frame)
+            app.RunFrame();
+        ASSERT_TRUE(Xdo(std::string("type --delay 30 '") + row.typed + "'"));
+        ASSERT_TRUE(RunUntil(app, [&] { return dialog->GetNewLabel() == row.typed; })) << dialog->GetNewLabel();
+        EXPECT_TRUE(dialog->IsInvalid());
+        EXPECT_NE(dialog->GetStatusLabel()->GetText().find("Invalid label"), std::string::npos)
+            << dialog->GetStatusLabel()->GetText();
+        EXPECT_TRUE(dialog->GetStatusLabel()->IsVisible());
+        EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
+        ASSERT_TRUE(Xdo("key Return"));
+        for (int frame = 0; frame < 25; ++frame) {
+            SDL_Delay(20);
+            app.RunFrame();
+        }
+        EXPECT_EQ(row.object->GetLabel(), before) << "renamed in spite of the refusal";
+        // The typed label changed to one no sibling holds is taken.
+        ASSERT_TRUE(Xdo("type --delay 30 ' 2'"));
+        ASSERT_TRUE(RunUntil(app, [&] { return !dialog->IsInvalid(); })) << dialog->GetNewLabel();
+        ASSERT_TRUE(Xdo("key Return"));
+        EXPECT_TRUE(RunUntil(app, [&] { return row.object->GetLabel() == std::string(row.typed) + " 2"; }))
+            << row.object->GetLabel();
+    }
 }
 
 } // namespace

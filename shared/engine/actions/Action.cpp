@@ -121,6 +121,8 @@ CAction::CAction(CEnginePart* cue, const CActionCueOwner* owner, const CActionLi
 
 CAction::~CAction()
 {
+    if (m_lender)
+        m_lender->ReturnLinks(this);
     if (m_links && m_links->deselect)
         m_links->deselect(this);
     if (CActionManager* manager = GetActionManager(); manager && m_actionlist)

@@ -97,6 +97,15 @@ public:
     CActionlist* GetActionlist() const { return m_actionlist; }
     const CActionCueOwner* GetCue() const { return m_cue; }
     const CActionLinks* GetLinks() const { return m_links; }
+    // A cue's action reads the links of the manager that lent them
+    // (CActionManager::LendLinks) until that manager goes and tells it to
+    // forget them; it then has none, and its tasks do nothing when run.
+    void BorrowLinks(CActionManager* lender) { m_lender = lender; }
+    void ForgetLinks()
+    {
+        m_links = nullptr;
+        m_lender = nullptr;
+    }
     // The action manager that holds the action's list; null otherwise.
     CActionManager* GetActionManager() const;
     // The address of the action's reports; false without an owner.
@@ -125,6 +134,7 @@ private:
     CActionlist* m_actionlist = nullptr;
     const CActionCueOwner* m_cue = nullptr;
     const CActionLinks* m_links;
+    CActionManager* m_lender = nullptr;
     std::vector<std::unique_ptr<CActionTask>> m_tasks;
     // "task" elements of kinds whose classes the program lacks, kept as read
     // with the number of tasks before them, and written back in place.

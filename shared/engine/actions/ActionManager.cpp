@@ -15,6 +15,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace {
@@ -69,9 +70,24 @@ void CActionManager::SetLinks(CActionLinks links)
 
 CActionManager::~CActionManager()
 {
+    for (CAction* borrower : std::exchange(m_borrowers, {}))
+        borrower->ForgetLinks();
     Clear();
     Finished();
     Emit(ECommand::Notify, CArgument::CArgumentOfUnsigned(NOTIFY_RELEASE));
+}
+
+void CActionManager::LendLinks(CAction* action)
+{
+    if (!action || std::find(m_borrowers.begin(), m_borrowers.end(), action) != m_borrowers.end())
+        return;
+    m_borrowers.push_back(action);
+    action->BorrowLinks(this);
+}
+
+void CActionManager::ReturnLinks(CAction* action)
+{
+    m_borrowers.erase(std::remove(m_borrowers.begin(), m_borrowers.end(), action), m_borrowers.end());
 }
 
 void CActionManager::Finished()

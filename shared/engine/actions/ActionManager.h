@@ -44,6 +44,11 @@ public:
     // Takes the links to the rest of the engine; an empty set drops them.
     void SetLinks(CActionLinks links);
     const CActionLinks& GetLinks() const { return m_links; }
+    // A cue's action outside the lists borrows the links; the manager makes
+    // each borrower forget them when it goes, and a borrower that goes
+    // first hands them back.
+    void LendLinks(CAction* action);
+    void ReturnLinks(CAction* action);
 
     // Dispatches one event: source kind, what happened, the value handed to
     // the tasks, the nesting depth (0 from inputs).
@@ -113,6 +118,7 @@ private:
 
     std::vector<std::unique_ptr<CActionlist>> m_lists;
     CActionLinks m_links;
+    std::vector<CAction*> m_borrowers;
     bool m_dirty = false;
     std::int32_t m_busy = 0;
     std::int32_t m_nesting = 0;

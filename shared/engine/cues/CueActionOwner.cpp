@@ -33,8 +33,11 @@ std::unique_ptr<CAction> MakeCueAction(CCue& cue, const CActionCueOwner& owner, 
     // Only the show-control manager itself lends its links; a slot holding
     // any other part, or none, leaves the action without them.
     CEnginePart* part = engine ? engine->GetSlotPart(EPartSlot::ActionManager) : nullptr;
-    const auto* manager = part && part->GetObjectType() == EObjectType::ActionManager
-                              ? static_cast<const CActionManager*>(part)
-                              : nullptr;
-    return std::make_unique<CAction>(&cue, &owner, manager ? &manager->GetLinks() : nullptr);
+    auto* manager = part && part->GetObjectType() == EObjectType::ActionManager ? static_cast<CActionManager*>(part)
+                                                                                : nullptr;
+    auto action = std::make_unique<CAction>(&cue, &owner, manager ? &manager->GetLinks() : nullptr);
+    // Forgotten when the manager goes, should the cue outlive it.
+    if (manager)
+        manager->LendLinks(action.get());
+    return action;
 }

@@ -28,5 +28,6 @@ private:
 // The action of a new cue, with the cue as its parent part. It reaches the
 // rest of the engine through the links of the engine's action manager, read
 // at every use; without an engine or an action manager it has none, and its
-// tasks do nothing when run. The cue must go before the action manager does.
+// tasks do nothing when run. A cue that outlives the action manager forgets
+// the links when the manager goes.
 std::unique_ptr<CAction> MakeCueAction(CCue& cue, const CActionCueOwner& owner, CEngine* engine);

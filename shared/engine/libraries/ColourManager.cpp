@@ -10,6 +10,7 @@
 #include "utils/system/VersionFile.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FolderListing.h"
+#include "utils/text/XmlLoadQueue.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/text/XmlParseJob.h"
 
@@ -121,13 +122,48 @@ void CColourManager::RefreshFactory(const CVersionNumber& version)
 
 void CColourManager::Load()
 {
-    if (m_colourFolder.empty())
+    if (!BeginLoad())
         return;
+    for (const std::string& file : ListLibraryFiles())
+        LoadFile(file);
+    EndLoad();
+}
+
+void CColourManager::QueueLoad(CXmlLoadQueue& queue)
+{
+    queue.AddStep([this, &queue] {
+        if (!BeginLoad())
+            return;
+        SXmlLimits limits;
+        limits.maxBytes = kXmlLibraryMaxBytes;
+        for (const std::string& file : ListLibraryFiles())
+            queue.AddFile(file, limits, [this, file](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
+                ReadDocument(file, document.get(), reason);
+            });
+        queue.AddStep([this] { EndLoad(); });
+    });
+}
+
+bool CColourManager::BeginLoad()
+{
+    if (m_colourFolder.empty())
+        return false;
     Log("Loading from \"" + m_colourFolder + "\"");
     m_loading = true;
+    return true;
+}
+
+std::vector<std::string> CColourManager::ListLibraryFiles() const
+{
+    std::vector<std::string> files;
     for (const char* group : {"Factory", "User"})
         for (const std::string& file : ListXmlFiles(m_colourFolder + "/" + group))
-            LoadFile(file);
+            files.push_back(file);
+    return files;
+}
+
+void CColourManager::EndLoad()
+{
     m_loading = false;
     {
         std::unique_lock<std::shared_mutex> lock(m_mutex);
@@ -162,6 +198,11 @@ void CColourManager::ReadFile(const std::string& path)
     limits.maxBytes = kXmlLibraryMaxBytes;
     std::string reason;
     const std::unique_ptr<TiXmlDocument> document = LoadXmlDocument(path, limits, std::string(), &reason);
+    ReadDocument(path, document.get(), reason);
+}
+
+void CColourManager::ReadDocument(const std::string& path, const TiXmlDocument* document, const std::string& reason)
+{
     if (!document) {
         Log("Error loading file \"" + path + "\", error = \"" + reason + "\"");
         return;

@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+class CXmlLoadQueue;
+class TiXmlDocument;
+
 // The colour libraries (object type ColourManager): named RGBA colours read
 // from the XML files of "Colours/Factory" and then "Colours/User" in the
 // common data folder, the factory files refreshed from the resources when the
@@ -33,6 +36,9 @@ public:
     // Reads the factory files, then the user files, each folder by file
     // name, and notifies NOTIFY_LIST.
     void Load();
+    // The same, run by the queue: a big file is parsed while the engine
+    // ticks on; NOTIFY_LIST goes once the last file was read.
+    void QueueLoad(CXmlLoadQueue& queue);
     // Reads the libraries of one file into the lists.
     void LoadFile(const std::string& path);
 
@@ -79,6 +85,11 @@ private:
     void RefreshFactory(const CVersionNumber& version);
     // Reads the libraries of one file without building the label index.
     void ReadFile(const std::string& path);
+    void ReadDocument(const std::string& path, const TiXmlDocument* document, const std::string& reason);
+    // Load in three parts: false when there is no folder to load from.
+    bool BeginLoad();
+    std::vector<std::string> ListLibraryFiles() const;
+    void EndLoad();
     CColourLibrary* FindLibraryUnlocked(const std::string& label) const;
     void SendNotification(uint32_t number);
 

@@ -11,9 +11,9 @@ CPartSlot MakeColourManagerSlot(CEngine& engine)
     slot.object = colours;
     slot.part = colours;
     slot.destroy = [colours] { delete colours; };
-    slot.react = [colours](EEngineEvent event, CEnginePart*, uint32_t) {
+    slot.react = [colours, &engine](EEngineEvent event, CEnginePart*, uint32_t) {
         if (event == EEngineEvent::LoadLibrary)
-            colours->Load();
+            colours->QueueLoad(engine.GetLibraryLoad());
     };
     return slot;
 }
@@ -24,9 +24,10 @@ CPartSlot MakeGoboManagerSlot(CEngine& engine)
     CPartSlot slot;
     slot.object = gobos;
     slot.destroy = [gobos] { delete gobos; };
-    slot.react = [gobos](EEngineEvent event, CEnginePart*, uint32_t) {
+    slot.react = [gobos, &engine](EEngineEvent event, CEnginePart*, uint32_t) {
+        // After the colour libraries queued theirs.
         if (event == EEngineEvent::LoadLibrary)
-            gobos->Load();
+            engine.GetLibraryLoad().AddStep([gobos] { gobos->Load(); });
     };
     return slot;
 }

@@ -10,4 +10,5 @@ CPartSlot MakeColourManagerSlot(CEngine& engine);
 
 // The gobo libraries as the engine holds them: built empty, loaded when the
 // engine thread starts, after the colour libraries. They take no macros.
+// Both queue their start-up load on the engine's library load.
 CPartSlot MakeGoboManagerSlot(CEngine& engine);

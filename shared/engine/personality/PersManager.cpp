@@ -15,6 +15,7 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FolderListing.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlLoadQueue.h"
 #include "utils/text/XmlParseJob.h"
 
 #include <tinyxml.h>
@@ -122,6 +123,41 @@ std::string CPersManager::GetExportPath() const
 
 void CPersManager::Load()
 {
+    if (!BeginLoad())
+        return;
+    ReadFolders();
+    EndLoad();
+}
+
+void CPersManager::QueueLoad(CXmlLoadQueue& queue)
+{
+    queue.AddStep([this, &queue] {
+        if (!BeginLoad())
+            return;
+        Log("Loading XML from \"" + m_libraryFolder + "\"");
+        const std::vector<std::string> factory = ListXmlFiles(GetGroupFolder(false));
+        const std::vector<std::string> user = ListXmlFiles(GetGroupFolder(true));
+        SXmlLimits limits;
+        limits.maxBytes = kXmlLibraryMaxBytes;
+        for (const bool inUser : {false, true})
+            for (const std::string& file : inUser ? user : factory)
+                queue.AddFile(file, limits,
+                              [this, file, inUser](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
+                                  ReadDocument(file, inUser, document.get(), reason);
+                              });
+        const bool any = !factory.empty() || !user.empty();
+        queue.AddStep([this, any] {
+            Sort();
+            SetModified(false);
+            m_readAny = any;
+            EndLoad();
+        });
+    });
+}
+
+bool CPersManager::BeginLoad()
+{
+    m_readAny = false;
     if (!m_dataFolder.empty())
     {
         const fs::path stale = fs::path(m_dataFolder) / "Personalities" / "Factory";
@@ -131,11 +167,16 @@ void CPersManager::Load()
             Log("Failed to remove directory: " + stale.string());
     }
     if (m_libraryFolder.empty())
-        return;
+        return false;
     CVersionFile versionFile(m_libraryFolder, m_version);
     if (versionFile.IsOlderThanProgram())
         RefreshFactory();
-    if (ReadFolders())
+    return true;
+}
+
+void CPersManager::EndLoad()
+{
+    if (m_readAny)
         SendNotification(NOTIFY_LIST);
     char text[64];
     std::snprintf(text, sizeof text, "%u Manufacturer(s) found", static_cast<unsigned>(m_manufacturers.size()));
@@ -175,7 +216,7 @@ void CPersManager::RefreshFactory()
     MakeFolder(fs::path(m_libraryFolder) / "User");
 }
 
-bool CPersManager::ReadFolders()
+void CPersManager::ReadFolders()
 {
     Log("Loading XML from \"" + m_libraryFolder + "\"");
     const std::vector<std::string> factory = ListXmlFiles(GetGroupFolder(false));
@@ -186,7 +227,7 @@ bool CPersManager::ReadFolders()
         LoadFile(file, true);
     Sort();
     SetModified(false);
-    return !factory.empty() || !user.empty();
+    m_readAny = !factory.empty() || !user.empty();
 }
 
 void CPersManager::LoadFile(const std::string& path, bool user)
@@ -195,6 +236,12 @@ void CPersManager::LoadFile(const std::string& path, bool user)
     limits.maxBytes = kXmlLibraryMaxBytes;
     std::string reason;
     const std::unique_ptr<TiXmlDocument> document = LoadXmlDocument(path, limits, std::string(), &reason);
+    ReadDocument(path, user, document.get(), reason);
+}
+
+void CPersManager::ReadDocument(const std::string& path, bool user, const TiXmlDocument* document,
+                                const std::string& reason)
+{
     if (!document)
     {
         Log("Error loading file \"" + path + "\", error = \"" + reason + "\"");

@@ -10,6 +10,8 @@ class CColourManager;
 class CGoboManager;
 class CMacroBatch;
 class CPersManufacturer;
+class CXmlLoadQueue;
+class TiXmlDocument;
 
 // The personality library of the engine (object type PersManager): one
 // manufacturer per library file of the "Factory" and "User" folders of
@@ -31,6 +33,9 @@ public:
     void Finalise();
     // The start-up load.
     void Load();
+    // The same, run by the queue: a big file is parsed while the engine
+    // ticks on; the list is sorted and announced once the last file was read.
+    void QueueLoad(CXmlLoadQueue& queue);
     // Engine thread, every tick: background loads hand over their models.
     void Tick();
 
@@ -71,8 +76,12 @@ public:
 private:
     void OnCommand(const CMacro& macro, CMacroBatch& batch);
     void RefreshFactory();
-    bool ReadFolders();
+    // Load in parts: BeginLoad is false when there is no library folder.
+    bool BeginLoad();
+    void ReadFolders();
+    void EndLoad();
     void LoadFile(const std::string& path, bool user);
+    void ReadDocument(const std::string& path, bool user, const TiXmlDocument* document, const std::string& reason);
     // A manufacturer of a label known to be free, added at the list's end
     // without a notification; the caller sorts the list.
     CPersManufacturer* AppendManufacturer(const std::string& label, bool user);
@@ -84,6 +93,8 @@ private:
     CGoboManager* m_goboManager = nullptr;
     std::vector<CPersManufacturer*> m_manufacturers;
     std::string m_libraryFolder;
+    // The last load found library files to read.
+    bool m_readAny = false;
     std::string m_resourceFolder;
     std::string m_dataFolder;
     CVersionNumber m_version;

@@ -13,9 +13,9 @@ CPartSlot MakePersManagerSlot(CEngine& engine)
     slot.tick = [manager](double) { manager->Tick(); };
     slot.shutdown = [manager] { manager->Finalise(); };
     slot.destroy = [manager] { delete manager; };
-    slot.react = [manager](EEngineEvent event, CEnginePart*, uint32_t) {
+    slot.react = [manager, &engine](EEngineEvent event, CEnginePart*, uint32_t) {
         if (event == EEngineEvent::LoadLibrary)
-            manager->Load();
+            manager->QueueLoad(engine.GetLibraryLoad());
     };
     return slot;
 }

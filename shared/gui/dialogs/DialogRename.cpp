@@ -193,6 +193,16 @@ const char* CDialogRename::DuplicateText() const
     }
 }
 
+const CLabelContext* CDialogRename::SiblingContext() const
+{
+    switch (m_kind) {
+    case kLayer:
+    case kPatternPage: return m_context;
+    case kPattern: return m_patternPage;
+    default: return nullptr;
+    }
+}
+
 void CDialogRename::Refuse(const std::string& text)
 {
     m_invalid = true;
@@ -221,6 +231,17 @@ void CDialogRename::Validate()
                 ++matches;
         if (matches > (ownLabel ? 1u : 0u))
             Refuse(duplicate);
+    } else if (const CLabelContext* siblings = SiblingContext(); siblings && m_objects.size() == 1) {
+        // A layer, page or pattern takes no label a sibling holds: the
+        // engine would make it unique, and the operator would get another
+        // label than the one typed.
+        const bool ownLabel = CompareNoCase(m_objects[0]->GetLabel(), label) == 0;
+        std::uint32_t matches = 0;
+        for (std::uint32_t i = 0; i < siblings->GetLabelCount(); ++i)
+            if (CompareNoCase(siblings->GetLabelAt(i), label) == 0)
+                ++matches;
+        if (matches > (ownLabel ? 1u : 0u))
+            Refuse("Invalid label");
     }
     m_status->SetVisible(IsVisible() && m_invalid);
     m_ok->SetEnabled(!m_invalid);

@@ -98,6 +98,9 @@ private:
     bool LooksUpFreeLabels() const;
     bool EmptyAllowed() const;
     const char* DuplicateText() const;
+    // Where the siblings of a layer, page or pattern are listed; null for
+    // the other kinds or without one.
+    const CLabelContext* SiblingContext() const;
     void Refuse(const std::string& text);
 
     CAreaEditField* m_currentField = nullptr;

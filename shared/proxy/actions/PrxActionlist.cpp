@@ -296,12 +296,21 @@ void CPrxActionlist::RemovePage(std::uint32_t page)
     CMacro reverse = forward;
     forward.SetCommand(ECommand::ccRemovePage);
     forward.SetValue(Unsigned(static_cast<std::int32_t>(page)));
-    reverse.SetCommand(ECommand::ccAddPage);
-    reverse.SetIndex1(static_cast<std::int32_t>(page));
-    reverse.SetValue(CArgument::CArgumentOfString(m_pages[page]));
     CMacroBatch batch;
     batch.Add(forward);
+    // The engine adds a page at the end only: the undo adds the last label
+    // there, then labels each page from the removed one on as it was, which
+    // puts the removed page back at its place.
+    reverse.SetCommand(ECommand::ccAddPage);
+    reverse.SetValue(CArgument::CArgumentOfString(m_pages.back()));
     batch.AddUndo(reverse);
+    for (std::size_t at = page; at + 1 < m_pages.size(); ++at) {
+        CMacro label = Address();
+        label.SetCommand(ECommand::ccSetPageLabel);
+        label.SetIndex1(static_cast<std::int32_t>(at));
+        label.SetValue(CArgument::CArgumentOfString(m_pages[at]));
+        batch.AddUndo(label);
+    }
     Send(batch);
 }
 

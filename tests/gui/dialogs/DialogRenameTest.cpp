@@ -15,6 +15,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -159,6 +161,51 @@ TEST_F(Rename, ASingleFixtureIsCheckedAgainstTheOthersIgnoringCase)
     dialog->SetFixtures(Objects(fixtures, {0, 1}));
     dialog->SetNewLabel("Wash");
     EXPECT_FALSE(dialog->IsInvalid()) << "several objects are not checked";
+}
+
+TEST_F(Rename, ALayerPageOrPatternRefusesALabelASiblingHolds)
+{
+    Manager siblings;
+    siblings.Add("Backdrop");
+    siblings.Add("Front");
+    Manager other;
+    other.Add("Elsewhere");
+    struct Case
+    {
+        const char* kind;
+        std::function<void(CDialogRename&, CLabelledObject*)> set;
+    };
+    const Case cases[] = {
+        {"layer", [](CDialogRename& d, CLabelledObject* o) { d.SetLayer(o); }},
+        {"page", [](CDialogRename& d, CLabelledObject* o) { d.SetPatternPages({o}); }},
+        {"pattern", [&](CDialogRename& d, CLabelledObject* o) { d.SetPattern(o, &siblings); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // Patterns look at the page given with them, the others at the context.
+        CDialogRename* dialog = Open(std::string(c.kind) == "pattern" ? &other : &siblings);
+        c.set(*dialog, siblings.objects[0].get());
+        EXPECT_FALSE(dialog->IsInvalid()) << "its own label";
+        dialog->SetNewLabel("BACKDROP");
+        EXPECT_FALSE(dialog->IsInvalid()) << "its own label in another case";
+        dialog->SetNewLabel("front");
+        EXPECT_TRUE(dialog->IsInvalid());
+        EXPECT_EQ(dialog->GetStatusLabel()->GetText(), "<Invalid label>");
+        EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
+        dialog->SetNewLabel("Elsewhere");
+        EXPECT_FALSE(dialog->IsInvalid()) << "a label outside the siblings";
+        dialog->SetNewLabel("Front 2");
+        EXPECT_FALSE(dialog->IsInvalid());
+        // Several objects get numbered labels: not checked.
+        if (std::string(c.kind) == "layer")
+            dialog->SetLayers(Objects(siblings, {0, 1}));
+        else if (std::string(c.kind) == "page")
+            dialog->SetPatternPages(Objects(siblings, {0, 1}));
+        else
+            dialog->SetPatterns(Objects(siblings, {0, 1}), &siblings);
+        dialog->SetNewLabel("Front");
+        EXPECT_FALSE(dialog->IsInvalid());
+    }
 }
 
 TEST_F(Rename, LabelRulesPerKind)

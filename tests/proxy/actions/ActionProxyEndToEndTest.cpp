@@ -267,6 +267,27 @@ TEST_F(ActionProxyEndToEndTest, ClearingListsBringsBackPageLabelsConfirmFlagsAnd
     CheckUndoRedo([&] { manager.Clear(); }, [&] { return manager.GetActionlistCount() == 0; });
 }
 
+TEST_F(ActionProxyEndToEndTest, ARemovedPageComesBackAtItsPlace)
+{
+    Build({"Panel"}, 1);
+    for (const char* label : {"Main", "Middle", "Spare", "Last"})
+        List(0)->AddPage(label);
+    ASSERT_TRUE(FramesUntil([&] { return List(0)->GetPageCount() == 4; }));
+    Settle();
+    const std::vector<std::string> all = {"Main", "Middle", "Spare", "Last"};
+    for (std::uint32_t page : {1u, 0u, 3u}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        CheckUndoRedo([&] { List(0)->RemovePage(page); }, [&] { return List(0)->GetPageCount() == 3; });
+        hub.Undo();
+        ASSERT_TRUE(FramesUntil([&] { return List(0)->GetPageCount() == 4; }));
+        Settle();
+        std::vector<std::string> labels;
+        for (std::uint32_t at = 0; at < List(0)->GetPageCount(); ++at)
+            labels.push_back(List(0)->GetPageLabel(at));
+        EXPECT_EQ(labels, all);
+    }
+}
+
 TEST_F(ActionProxyEndToEndTest, CopiedActionsAndTasksArePastedAndTakenAwayAgain)
 {
     Build({"From", "To"}, 2);

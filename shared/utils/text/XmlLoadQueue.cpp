@@ -1,0 +1,103 @@
+#include "utils/text/XmlLoadQueue.h"
+
+#include "utils/text/FileReading.h"
+#include "utils/text/XmlParseJob.h"
+
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <utility>
+
+CXmlLoadQueue::CXmlLoadQueue() = default;
+
+CXmlLoadQueue::~CXmlLoadQueue() = default;
+
+void CXmlLoadQueue::AddStep(std::function<void()> step)
+{
+    SItem item;
+    item.step = std::move(step);
+    Add(std::move(item));
+}
+
+void CXmlLoadQueue::AddFile(const std::string& path, const SXmlLimits& limits, Reader reader)
+{
+    SItem item;
+    item.path = path;
+    item.limits = limits;
+    item.reader = std::move(reader);
+    Add(std::move(item));
+}
+
+void CXmlLoadQueue::Add(SItem item)
+{
+    if (m_added)
+        m_added->push_back(std::move(item));
+    else
+        m_items.push_back(std::move(item));
+}
+
+bool CXmlLoadQueue::Run()
+{
+    while (!m_items.empty()) {
+        std::vector<SItem> added;
+        m_added = &added;
+        const bool ran = RunItem(m_items.front());
+        m_added = nullptr;
+        if (!ran)
+            return false;
+        m_items.pop_front();
+        for (auto item = added.rbegin(); item != added.rend(); ++item)
+            m_items.push_front(std::move(*item));
+    }
+    return true;
+}
+
+bool CXmlLoadQueue::RunItem(SItem& item)
+{
+    if (item.step) {
+        item.step();
+        return true;
+    }
+    std::unique_ptr<TiXmlDocument> document;
+    std::string reason;
+    if (!item.parse) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(item.path, error);
+        if (!error && size > kXmlParseAsideBytes) {
+            item.parse = std::make_unique<CXmlParseJob>(item.path, item.limits);
+            if (!item.parse->IsDone())
+                return false;
+        }
+    } else if (!item.parse->IsDone()) {
+        return false;
+    }
+    if (item.parse) {
+        document = item.parse->Take(&reason);
+        item.parse.reset();
+    } else {
+        // Small, or not a file whose size tells: read in place, with the same checks.
+        try {
+            document = std::make_unique<TiXmlDocument>();
+            if (!LoadXmlFile(*document, item.path, item.limits, std::string(), &reason))
+                document.reset();
+        } catch (const std::bad_alloc&) {
+            document.reset();
+            reason = kNotEnoughMemory;
+        }
+    }
+    if (item.reader)
+        item.reader(std::move(document), reason);
+    return true;
+}
+
+void CXmlLoadQueue::Clear()
+{
+    std::deque<SItem> items = std::move(m_items);
+    m_items.clear();
+    // The file being parsed is told it was not read, as a load given up
+    // while waiting says; what was not begun yet is dropped unseen.
+    if (!items.empty() && items.front().parse && items.front().reader)
+        items.front().reader(nullptr, kXmlLoadStopped);
+}
