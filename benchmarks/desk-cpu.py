@@ -5,16 +5,18 @@ Starts the built desk program in a private network namespace (only loopback,
 multicast routed to it) with SDL's dummy video and audio drivers, on a home
 and data folder of its own holding a show this script writes: 64 universes,
 each sending Art-Net to 127.0.0.1 and sACN, with 4 moving heads ("Rig Head")
-and 4 pixel bars of 6 cells ("Rig Bar") apiece, 512 fixtures in all, and one
-palette holding dimmer, position and colour and an effect for every head and
-every cell (a circle on the heads, a dimmer sinus and a rainbow on the cells).
+and 4 pixel bars of 6 cells ("Rig Bar") apiece, 512 fixtures in all; group 1
+holds the heads and group 2 the cells, palette 1 the heads' dimmer, position,
+colour and a circle, palette 2 the cells' dimmer, colour, a dimmer sinus and a
+rainbow.
 
 Two measurements of --seconds each (30 by default), after --settle seconds:
   at rest     the show loaded, the programmer empty;
-  programmed  the palette loaded into the programmer the way a remote surface
-              does it, through the desk's built-in OSC mapping on port 8000:
-              "/palettes/button1" pressed once selects the palette's fixtures,
-              pressed again loads its values into the programmer.
+  programmed  both palettes loaded into the programmer the way a remote
+              surface does it, through the desk's built-in OSC mapping on
+              port 8000: "/groups/button1" selects the heads,
+              "/palettes/button1" loads their palette, "/groups/button1"
+              again lets them go; then the same for group and palette 2.
 For each it prints the desk's CPU share of one core from /proc/PID/stat, its
 resident memory from /proc/PID/status, and the Art-Net and sACN packets per
 universe per second that a second process, tshark, captures on loopback and
@@ -228,12 +230,16 @@ class Capture:
                 if payload[:8] == b"Art-Net\x00" and payload[8:10] == b"\x00\x50" and len(payload) > 18 + 100:
                     last[payload[14]] = payload[18:]
         dimmers = []
+        lit_cells = 0
         for data in last.values():
             for head in range(HEADS_PER_UNIVERSE):
                 offset = head * HEAD_CHANNELS + HEAD_DIMMER_OFFSET
                 if offset < len(data):
                     dimmers.append(data[offset])
-        return dimmers
+            bars = data[HEADS_PER_UNIVERSE * HEAD_CHANNELS:][:BARS_PER_UNIVERSE * BAR_CHANNELS]
+            cell_channels = BAR_CHANNELS // BAR_CELLS
+            lit_cells += sum(1 for cell in range(0, len(bars), cell_channels) if any(bars[cell:cell + cell_channels]))
+        return dimmers, lit_cells
 
 
 def osc_message(address, value):
@@ -288,7 +294,7 @@ def measure(pid, seconds, folder, name):
         "threads": {name: 100.0 * (threads1[name] - threads0.get(name, 0.0)) / (wall1 - wall0) for name in threads1},
         "wall": wall,
         "counts": capture.universes(),
-        "dimmers": capture.head_dimmers(),
+        "wire": capture.head_dimmers(),
     }
 
 
@@ -312,10 +318,10 @@ def report(name, goal, figures):
         print("           %-7s %2d of %d universes on the wire; packets per universe per second: "
               "min %.1f, mean %.1f, max %.1f" % (protocol, seen, UNIVERSES, min(rates), sum(rates) / len(rates),
                                                  max(rates)))
-    dimmers = figures["dimmers"]
-    if dimmers:
-        print("           head dimmer bytes in the last Art-Net packets: %d heads, %d lit, values %s"
-              % (len(dimmers), sum(1 for d in dimmers if d), sorted(set(dimmers))))
+    dimmers, lit_cells = figures["wire"]
+    print("           in the last Art-Net packet of each universe: %d of %d head dimmers lit (bytes %s), "
+          "%d of %d cells lit" % (sum(1 for d in dimmers if d), len(dimmers), sorted(set(dimmers)), lit_cells,
+                                  UNIVERSES * BARS_PER_UNIVERSE * BAR_CELLS))
 
 
 def desk_log(data):
@@ -368,8 +374,8 @@ def run_inside(args):
             print("Over %.0f s each after %.0f s of settling:" % (args.seconds, args.settle))
             report("at rest", GOAL_REST, rest)
             report("programmed", GOAL_PROGRAMMED, programmed)
-            if not any(programmed["dimmers"]):
-                print("The programmed rig did not reach the wire: no head dimmer lit.")
+            if not any(programmed["wire"][0]) or programmed["wire"][1] == 0:
+                print("The programmed rig did not reach the wire.")
                 status = 1
             else:
                 status = 0
