@@ -5,7 +5,16 @@
 // and play them (a circle on every head, a dimmer sinus and a rainbow on
 // every cell), and the universe manager hands the changed levels on as
 // notifications. A copy of the 64 x 512 levels is measured beside it.
+//
+// The real road beside it: the same rig in the program's engine, which is
+// the parent of every part (each notification queued for the user interface
+// and relayed), the values held by the program's programmer, whose tick
+// applies them, and the engine's whole tick, which also answers the
+// GetAttribute requests the user interface sent for the last tick's
+// notifications. Goal: at most 1 ms median on one core.
+#include "engine/Engine.h"
 #include "engine/EnginePart.h"
+#include "engine/PatchedEngineRig.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/Fixture.h"
@@ -14,7 +23,9 @@
 #include "engine/libraries/GoboManager.h"
 #include "engine/libraries/LibraryHost.h"
 #include "engine/personality/PersManager.h"
+#include "engine/programmer/Programmer.h"
 #include "engine/universes/Universe.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/universes/UniverseManager.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -196,6 +207,136 @@ void FullRigTick(benchmark::State& state)
                                     static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(FullRigTick)->Unit(benchmark::kMicrosecond);
+
+// The user interface's side of the real road: for every notification it
+// receives, a GetAttribute request of the same address, posted back to the
+// engine as the proxies do, to be answered in the next tick.
+class AskBack : public CBatchReceiver
+{
+public:
+    void Receive(const CMacroBatch& batch) override
+    {
+        for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+            CMacro macro = batch.Get(i);
+            ++received;
+            if (macro.GetCommand() != ECommand::Notify)
+                continue;
+            macro.ClearValues();
+            macro.SetCommand(ECommand::GetAttribute);
+            requests.Add(macro);
+        }
+    }
+    void Post(CEngine& engine)
+    {
+        asked += requests.GetCount();
+        engine.Post(requests);
+        requests = CMacroBatch();
+    }
+    CMacroBatch requests;
+    long received = 0;
+    long asked = 0;
+};
+
+// The same rig on the real road.
+class RealRoad
+{
+public:
+    RealRoad()
+    {
+        engine = std::make_unique<enginetest::TestEngine>(
+            [this](EPartSlot slot, CEngine& owner) {
+                CPartSlot part;
+                if (patched.BuildPatchPart(slot, owner, part))
+                    return part;
+                switch (slot) {
+                case EPartSlot::Programmer:
+                case EPartSlot::SelectionFixture:
+                    return enginetest::TestEngine::MakeProgramPart(slot, owner);
+                default:
+                    return part;
+                }
+            },
+            false);
+        engine->SetProxy(&ui);
+        programmer = engine->GetProgrammer();
+        while (patched.universes->GetCount() < static_cast<uint32_t>(kUniverses))
+            patched.universes->Add(false);
+        CPersReference head;
+        head.SetText(kHead, patched.library->Get(), false);
+        CPersReference bar;
+        bar.SetText(kBar, patched.library->Get(), false);
+        CColourValue amber;
+        amber.SetRed(1.0f);
+        amber.SetGreen(0.5f);
+        for (int32_t universe = 0; universe < kUniverses; ++universe) {
+            int32_t start = 1;
+            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += kHeadChannels) {
+                CFixture* fixture = patched.fixtures->AddFixture(head, "", -1, true);
+                if (!fixture)
+                    continue;
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                Hold(fixture, {{Feature::Dimmer, CArgument::CArgumentOfFloat(0.8f)},
+                               {Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))},
+                               {Feature::Shape, Effect("Circle", 60.0f, 0.5f)},
+                               {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)}});
+            }
+            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += kBarChannels) {
+                CFixture* fixture = patched.fixtures->AddFixture(bar, "D", -1, true);
+                if (!fixture)
+                    continue;
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
+                    Hold(fixture->GetSub(cell), {{Feature::Dimmer, CArgument::CArgumentOfFloat(0.6f)},
+                                                 {Feature::IntensityFx, Effect("Sinus", 30.0f, 0.4f)},
+                                                 {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
+                                                 {Feature::ColourMixFx, Effect("Rainbow", 20.0f, 1.0f)}});
+            }
+        }
+        for (int i = 0; i < 8; ++i) {
+            Tick();
+            Frame();
+        }
+    }
+    void Hold(CFixtureSub* item, const std::vector<std::pair<int32_t, CArgument>>& values)
+    {
+        ++items;
+        for (const auto& [attribute, value] : values)
+            programmer->SetValueForFixture(item, attribute, value);
+    }
+    // The engine's whole tick.
+    [[gnu::noinline]] void Tick() { engine->RunTick(); }
+    // The user interface's frame: takes the notifications, asks back.
+    void Frame()
+    {
+        engine->DeliverToProxy();
+        ui.Post(*engine);
+    }
+
+    AskBack ui;
+    enginetest::PatchedParts patched;
+    std::unique_ptr<enginetest::TestEngine> engine;
+    CProgrammer* programmer = nullptr;
+    long items = 0;
+};
+
+void FullRigTickRealRoad(benchmark::State& state)
+{
+    RealRoad rig;
+    const long received = rig.ui.received;
+    const long asked = rig.ui.asked;
+    for (auto _ : state) {
+        rig.Tick();
+        state.PauseTiming();
+        rig.Frame();
+        state.ResumeTiming();
+    }
+    const auto ticks = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["fixtures"] = static_cast<double>(rig.patched.fixtures->GetPatchedCount());
+    state.counters["items held"] = static_cast<double>(rig.items);
+    state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
+    state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
+}
+BENCHMARK(FullRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 
 // The baseline: a copy of the levels of 64 universes.
 void LevelsCopy(benchmark::State& state)

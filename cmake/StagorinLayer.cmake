@@ -50,9 +50,46 @@ function(stagorin_source_paths)
   target_include_directories(stagorin_source_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
+# The headers nearly every test unit parses: GoogleTest and the standard
+# library. Each test program precompiles them once, with the outside headers
+# it lists (PCH), instead of parsing them again in every unit. The project's
+# own headers stay out: the precompiled header is read as a system header,
+# which would hide their warnings, and measured no faster with them.
+option(STAGORIN_TEST_PCH "Precompile the common headers of the test programs" ON)
+option(STAGORIN_TEST_DEBUG_INFO "Build the test programs' own code with debug information" OFF)
+set(STAGORIN_TEST_PCH_HEADERS
+  <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring> <deque>
+  <filesystem> <fstream> <functional> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+  <thread> <unordered_map> <utility> <variant> <vector>)
+
+# The test and benchmark programs link every layer; lld links them several
+# times faster than the default linker (the largest test program in 5 s
+# instead of 28 s). The desk program keeps the system's default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld STAGORIN_HAVE_LLD)
+function(stagorin_fast_link target)
+  if(STAGORIN_HAVE_LLD)
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  endif()
+endfunction()
+
+# ccache only reuses results of compiles that read a precompiled header when
+# it may ignore the header's macro definitions and __TIME__ (the sources do
+# not use it) and the header's fresh time stamp.
+function(stagorin_pch_cache target)
+  if(CCACHE_PROGRAM)
+    set(sloppiness pch_defines,time_macros,include_file_mtime,include_file_ctime)
+    if(DEFINED ENV{CCACHE_SLOPPINESS})
+      set(sloppiness "$ENV{CCACHE_SLOPPINESS},${sloppiness}")
+    endif()
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=${sloppiness};${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
 # One test program per test folder tree of a layer.
 function(stagorin_tests name dir)
-  cmake_parse_arguments(T "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   foreach(ex ${T_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${ex}/")
@@ -65,8 +102,22 @@ function(stagorin_tests name dir)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE stagorin_source_paths)
-  # The test code itself is built unoptimised, which halves its build time;
-  # the code under test keeps its optimisation in the layer libraries.
+  # The test code itself is built unoptimised, which halves its build time,
+  # and without debug information, which makes its units, its precompiled
+  # header and its link a quarter lighter; the code under test keeps its
+  # optimisation and its debug information in the layer libraries.
+  # -DSTAGORIN_TEST_DEBUG_INFO=ON gives the test code its debug information.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
+  if(NOT STAGORIN_TEST_DEBUG_INFO)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g0>)
+  endif()
+  stagorin_fast_link(${name})
+  if(STAGORIN_TEST_PCH)
+    # Project headers are named as the sources include them, found through
+    # the include folders, so the precompiled header reads the same in every
+    # checkout and the compiler cache can share it.
+    target_precompile_headers(${name} PRIVATE ${STAGORIN_TEST_PCH_HEADERS} ${T_PCH})
+    stagorin_pch_cache(${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -5,7 +5,7 @@
 # small two-colour GIF images, white light on black, cut to a disc. -strip and
 # fixed seeds make every file the same from run to run.
 #   Standard  (GB_)  OPEN, CLOSED, UNKNOWN: the built-in gobos
-#   Numbered  (NO_)  01 .. 32: a ring of as many dots as the number
+#   Numbered  (NO_)  01 .. 32: a ring of as many dots as the number; "--" a bar
 #   Patterns  (PA_)  dots, rings, bars, a cross and stars
 #   Breakups  (BR_)  break-up textures
 set -euo pipefail
@@ -21,7 +21,10 @@ library() { # folder prefix label
 }
 
 # One convert call draws a whole library: each gobo() adds the drawing of its
-# options, cut to the disc, written to its file.
+# options, cut to the disc, written to its file. The threshold leaves two
+# grey levels, which the GIF writer maps to a two-colour palette by itself:
+# every colour reduction costs ImageMagick a 128 MB table, so the drawing adds
+# none to the writer's (the files are byte for byte the same).
 args=()
 begin() {
   args=(-size 64x64 xc:black -fill white -draw "circle 32,32 32,2" -write mpr:disc +delete)
@@ -30,7 +33,7 @@ gobo() { # file, then the drawing options
   local file="$1"
   shift
   args+=(\( -size 64x64 xc:black -fill white -stroke none -strokewidth 1 "$@"
-    mpr:disc -compose multiply -composite -colorspace gray -threshold 50% -type bilevel -strip
+    mpr:disc -compose multiply -composite -colorspace gray -threshold 50% -strip
     -write "$file" +delete \))
 }
 finish() {
@@ -62,6 +65,8 @@ while read -r n dots; do
 done < <(awk 'BEGIN { for (n = 1; n <= 32; n++) { printf "%02d", n;
   for (i = 0; i < n; i++) { a = 6.283185307179586 * i / n;
     printf " %d,%d", int(32 + 20 * sin(a) + 0.5), int(32 - 20 * cos(a) + 0.5) } printf "\n" } }')
+# "--": a bar, the entry of the macro belt that stands for no macro.
+gobo "$out/Numbered/--.gif" -draw "rectangle 14,28 50,36"
 finish
 
 library Patterns PA_ Patterns

@@ -97,6 +97,10 @@ icon check 8 none "polyline 10,34 26,50 54,14"
 icon up 2 white "polygon 32,12 56,48 8,48"
 icon down 2 white "polygon 32,52 56,16 8,16"
 icon swatch 2 white "roundrectangle 8,8 56,56 8,8"
+# run states of a playback: playing, paused and stopped (releasing is "down")
+icon right 2 white "polygon 52,32 16,8 16,56"
+icon pause 2 white "rectangle 14,10 26,54" "rectangle 38,10 50,54"
+icon stop 2 white "rectangle 12,12 52,52"
 
 # ---- Fixture classes: page "class", one icon per class name -----------------------
 # The patch view shows the icon of a fixture's class beside its label; the
@@ -324,6 +328,24 @@ draw "$skin/beat_led_on.png" -size 16x16 xc:none \( -size 16x16 "radial-gradient
   -compose Over -composite -fill none -stroke "#60ff80" -draw "circle 7.5,7.5 7.5,1"
 draw "$skin/beat_led_off.png" -size 16x16 xc:none -fill "#0c2412" -stroke "#28402e" -draw "circle 7.5,7.5 7.5,1" \
   -stroke none -fill "#FFFFFF28" -draw "ellipse 6,5 3,1.5 0,360"
+# the beat display 110 x 30: a black window sunk into a dark bevel, with the
+# tempo digits, the beat lamps and the tempo source on it; the source
+# indicators 12 x 22 in the digits' red: a tapping finger for a tempo set by
+# hand, the five pins of a MIDI socket for MIDI clock
+draw "$skin/area_beat_xga.png" -size 110x30 xc:"#1c1c1c" -fill black -stroke "#0a0a0a" \
+  -draw "roundrectangle 1,1 108,28 3,3" -stroke none -fill "#FFFFFF18" -draw "line 2,29 107,29"
+draw "$skin/segment_bpm_manual_xga.png" -size 12x22 xc:none -fill "#ff2020" -stroke none \
+  -draw "roundrectangle 4,1 7,12 1,1" -draw "roundrectangle 2,9 10,20 3,3" -fill "#300000" -draw "line 2,14 10,14"
+draw "$skin/segment_bpm_midi_xga.png" -size 12x22 xc:none -fill none -stroke "#ff2020" -strokewidth 1 \
+  -draw "circle 5.5,10.5 5.5,5" -fill "#ff2020" -stroke none -draw "rectangle 5,5 6,6" \
+  -draw "point 3,8" -draw "point 8,8" -draw "point 2,11" -draw "point 9,11" -draw "rectangle 5,15 6,16"
+# button icons 32 x 32: bank paging and the go button of a playback fader
+button_icon() {
+  draw "$skin/$1-32.png" -size 32x32 xc:none -fill "#e8e8e8" -stroke none -draw "$2"
+}
+button_icon up "polygon 16,7 27,23 5,23"
+button_icon down "polygon 16,25 27,9 5,9"
+button_icon right "polygon 25,16 9,5 9,27"
 
 # cursors 32 x 32
 cursor() {
@@ -346,3 +368,6 @@ draw "$skin/logo.png" -size 160x40 xc:none -fill "#d0d0d0" \
   -draw "roundrectangle 56,14 70,19 2,2" -draw "roundrectangle 72,10 86,15 2,2" \
   -draw "roundrectangle 88,6 102,11 2,2" -draw "roundrectangle 104,3 118,8 2,2" \
   -draw "roundrectangle 120,1 134,6 2,2" -fill "#c02020" -draw "rectangle 24,33 135,34"
+
+# ---- The programmer's glyphs: "display" additions and the pages "prism" and "pattern"
+scripts/make-programmer-glyphs.sh resources/glyphs

@@ -37,6 +37,8 @@ test_packages=(
   liblo-tools python3-liblo socat netcat-openbsd
   # the fuzz targets: clang with libFuzzer
   clang libclang-rt-14-dev
+  # the test and benchmark programs link with lld, several times faster
+  lld
 )
 
 if [ "${1:-}" = "--tests" ]; then

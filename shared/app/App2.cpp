@@ -274,6 +274,7 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     CAreaServices::SetEditionNumber(GetEdition());
     CAreaServices::SetTranslator([](const std::string& text, bool upperCase) { return Translate(text, upperCase); });
     CAreaServices::SetModifierQuery(&CApp2::IsShiftDown, &CApp2::IsControlDown);
+    CAreaServices::SetAltQuery(&CApp2::IsAltDown);
     CAreaServices::SetSkinSuffixes(&CApp2::AddLayoutSuffixShort, &CApp2::AddLayoutSuffix);
     MakeMainArea();
 
@@ -376,6 +377,7 @@ CApp2::~CApp2()
     CAreaServices::SetEditionNumber(0);
     CAreaServices::SetTranslator(nullptr);
     CAreaServices::SetModifierQuery(nullptr, nullptr);
+    CAreaServices::SetAltQuery(nullptr);
     CAreaServices::SetSkinSuffixes(nullptr, nullptr);
 
     // The engine thread switches the sounds through the options part, so it

@@ -2,6 +2,7 @@
 #include "engine/MacroBatch.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -23,6 +24,12 @@ public:
 
     // Producer side: appends a copy of the batch.
     void Append(const CMacroBatch& batch);
+    // Producer side: appends the batch itself. Returns a mark that stays
+    // current until the consumer next takes the appended batches.
+    std::uint64_t Append(CMacroBatch&& batch);
+    // Producer side: whether everything appended under the mark is still
+    // waiting for the consumer's next take (never for mark 0).
+    bool IsWaiting(std::uint64_t mark) const;
 
     // Consumer side: takes every batch appended since the last call, hands
     // each to the function in the order appended (after any still waiting
@@ -76,6 +83,8 @@ private:
     // Read and written under the mutex only; atomic so that no reading of it
     // can ever be torn or reordered away from the lock.
     std::atomic<bool> m_flag{false};
+    // How many times the consumer has taken the appended batches; under the mutex.
+    std::uint64_t m_takes = 0;
     std::vector<CMacroBatch> m_a;
     std::vector<CMacroBatch> m_b;
     // Taken from the producer but not yet handed over; the consumer's own.

@@ -134,7 +134,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeSelectionPaletteSlot,
     MakeSelectionPlaybackSlot,
     MakeSelectionCuelistSlot,
-    nullptr, // SelectionCue
+    MakeSelectionCueSlot,
     MakeSelectionActionlistSlot,
     MakeSelectionActionSlot,
     MakeSelectionActionTaskSlot,
@@ -679,7 +679,17 @@ void CEngine::Notify(const CMacro& macro)
 {
     CMacroBatch batch;
     batch.Add(macro);
-    SendBatch(batch);
+    m_outgoing.Append(std::move(batch));
+    Relay(macro);
+}
+
+void CEngine::NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark)
+{
+    if (!m_outgoing.IsWaiting(mark)) {
+        CMacroBatch batch;
+        batch.Add(macro);
+        mark = m_outgoing.Append(std::move(batch));
+    }
     Relay(macro);
 }
 
@@ -699,6 +709,23 @@ void CEngine::Relay(const CMacro& macro)
     }
     if (macro.GetCommand() != ECommand::Notify)
         return;
+    // Most notifications (cue positions, levels, states) have no
+    // consequence here: their number is not even read.
+    switch (macro.GetObjectType()) {
+    case EObjectType::FixtureManager:
+    case EObjectType::Fixture:
+    case EObjectType::FixtureSub:
+    case EObjectType::Group:
+    case EObjectType::Palette:
+    case EObjectType::PaletteStream:
+    case EObjectType::PaletteChange:
+    case EObjectType::CueManager:
+    case EObjectType::CueList:
+    case EObjectType::CueListGlobal:
+        break;
+    default:
+        return;
+    }
     const uint32_t n = macro.GetValue().GetUnsigned();
 
     switch (macro.GetObjectType()) {

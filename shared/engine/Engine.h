@@ -136,6 +136,11 @@ public:
     // Queues the macro for the user interface as a batch of its own, then
     // applies the consequences of the change: the change relay.
     void Notify(const CMacro& macro) override;
+    // Notify for a report the part repeats at every tick while a value
+    // moves: while the one last queued under the mark still waits for the
+    // user interface, which reads the value only once it is told, the
+    // relay runs but nothing more is queued. The mark starts at 0.
+    void NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark);
     // The chain of stale marks ends below the engine.
     void Invalidate() override;
 

@@ -36,6 +36,12 @@ std::function<bool()>& ControlQuery()
     return query;
 }
 
+std::function<bool()>& AltQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
 std::function<std::string(const std::string&)>& ButtonSuffix()
 {
     static std::function<std::string(const std::string&)> suffix;
@@ -115,6 +121,17 @@ bool CAreaServices::IsShiftDown()
 bool CAreaServices::IsControlDown()
 {
     const auto& query = ControlQuery();
+    return query && query();
+}
+
+void CAreaServices::SetAltQuery(std::function<bool()> altDown)
+{
+    AltQuery() = std::move(altDown);
+}
+
+bool CAreaServices::IsAltDown()
+{
+    const auto& query = AltQuery();
     return query && query();
 }
 

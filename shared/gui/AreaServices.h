@@ -38,6 +38,9 @@ public:
     static bool IsShiftDown();
     // Ctrl, or the Command key.
     static bool IsControlDown();
+    // The left Alt (Option) key; false until installed.
+    static void SetAltQuery(std::function<bool()> altDown);
+    static bool IsAltDown();
 
     // The skin names of the running layout: a base name with the layout's
     // short suffix (buttons) or its long one (faders); the base name itself

@@ -1,6 +1,7 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/actions/PrxActionSlots.h"
+#include "proxy/cues/PrxCueSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
@@ -9,6 +10,7 @@
 #include "proxy/network/PrxNetworkSlots.h"
 #include "proxy/palettes/PrxPaletteSlot.h"
 #include "proxy/personality/PersonalityProxySlots.h"
+#include "proxy/playbacks/PrxPlaybackSlot.h"
 #include "proxy/programmer/PrxProgrammerSlot.h"
 #include "proxy/selection/PrxSelectionFixtureSlot.h"
 #include "proxy/selection/PrxSelectionSlots.h"
@@ -30,7 +32,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeFileBrowserProxySlot,
     MakeFixtureManagerProxySlot,
     MakeGroupManagerProxySlot,
-    nullptr, // CueManager
+    MakeCueManagerProxySlot,
     MakeUniverseManagerProxySlot,
     MakeMidiManagerProxySlot,
     MakeUdpManagerProxySlot,
@@ -48,13 +50,13 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeDashboardPaletteProxySlot,
     MakeDashboardFaderBankProxySlot,
     MakeDashboardButtonBankProxySlot,
-    nullptr, // PlaybackManager
+    MakePlaybackManagerProxySlot,
     MakeActionManagerProxySlot,
     MakePaletteManagerProxySlot,
     MakeSelectionGroupProxySlot,
     MakeSelectionGroupMemberProxySlot,
     MakeSelectionCuelistProxySlot,
-    nullptr, // SelectionCue
+    MakeSelectionCueProxySlot,
     MakeSelectionCueTargetProxySlot,
     MakeSelectionPersManufacturerProxySlot,
     MakeSelectionPersModelProxySlot,

@@ -2,9 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 class CMacro;
 class CProxy;
+class CSubject;
 
 // The proxies the hub owns, in the order the hub builds them: first those of
 // CProxyPersonality, then those of CProxyCue, then those of CProxyStagorin.
@@ -90,6 +92,10 @@ struct CProxySlot
 {
     // The proxy as its own class, for the hub's typed accessors.
     void* object = nullptr;
+    // The proxy as a subject, when it is one: proxies built later reach the
+    // interfaces it implements through it (dynamic_cast) without knowing its
+    // class.
+    CSubject* subject = nullptr;
     // The proxy's macro handler; empty for a proxy that receives nothing.
     std::function<void(const CMacro&)> handle;
     // Called with the frame period in seconds.
@@ -111,6 +117,8 @@ CProxySlot MakeProxySlot(Proxy* proxy)
     if (!proxy)
         return slot;
     slot.object = proxy;
+    if constexpr (std::is_base_of_v<CSubject, Proxy>)
+        slot.subject = proxy;
     if constexpr (requires(Proxy& p, const CMacro& macro) { p.HandleMacro(macro); })
         slot.handle = [proxy](const CMacro& macro) { proxy->HandleMacro(macro); };
     else if constexpr (requires(Proxy& p, const CMacro& macro) { p.OnMacro(macro); })

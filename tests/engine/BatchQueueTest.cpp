@@ -56,6 +56,29 @@ TEST(BatchQueue, ABatchAppendedDuringADrainWaitsForTheNext)
     EXPECT_EQ(DrainNumbers(queue), (std::vector<int32_t>{11, 12}));
 }
 
+TEST(BatchQueue, AMarkWaitsUntilTheConsumerTakesTheBatches)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    EXPECT_FALSE(queue.IsWaiting(0)) << "no mark";
+    const std::uint64_t first = queue.Append(Numbered(1));
+    const std::uint64_t second = queue.Append(Numbered(2));
+    EXPECT_EQ(first, second) << "one mark until the next take";
+    EXPECT_TRUE(queue.IsWaiting(first));
+    EXPECT_EQ(DrainNumbers(queue), (std::vector<int32_t>{1, 2}));
+    EXPECT_FALSE(queue.IsWaiting(first)) << "taken by a drain";
+    // A take without a batch still moves the mark on.
+    EXPECT_TRUE(DrainNumbers(queue).empty());
+    const std::uint64_t third = queue.Append(Numbered(3));
+    EXPECT_NE(third, first);
+    EXPECT_TRUE(queue.IsWaiting(third));
+    // A portioned drain takes everything at once, even what it hands over later.
+    queue.Append(Numbered(4));
+    EXPECT_EQ(queue.DrainWhile([](const CMacroBatch&) {}, [] { return false; }), 1u);
+    EXPECT_FALSE(queue.IsWaiting(third));
+    EXPECT_EQ(DrainNumbers(queue), std::vector<int32_t>{4});
+}
+
 TEST(BatchQueue, TheQueueKeepsACopy)
 {
     CMutex mutex;

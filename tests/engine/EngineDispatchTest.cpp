@@ -289,6 +289,41 @@ TEST_F(EngineDispatch, AChildsNotificationClimbsToTheRelay)
                                              "SelectionFixture RefreshFixture Sub1 0"}));
 }
 
+// A report repeated while a value moves waits in the queue once: another
+// is queued only after the user interface took the last, by a whole or a
+// portioned delivery; the relay acts on every one.
+TEST_F(EngineDispatch, AMovingValuesNoticeWaitsForTheUserInterfaceOnce)
+{
+    const CMacro moving = MakeNotification(EObjectType::Cue, 500);
+    const CMacro relayed = MakeNotification(EObjectType::CueManager, NOTIFY_LIST);
+    std::uint64_t mark = 0;
+    std::uint64_t other = 0;
+    for (int i = 0; i < 3; ++i)
+        engine->NotifyWhileMoving(moving, mark);
+    engine->NotifyWhileMoving(moving, other);
+    EXPECT_EQ(Delivered(), (Names{"48/0", "48/0"})) << "one per mark";
+    EXPECT_TRUE(Delivered().empty());
+    engine->NotifyWhileMoving(moving, mark);
+    engine->Notify(moving);
+    engine->NotifyWhileMoving(moving, mark);
+    EXPECT_EQ(Delivered(), (Names{"48/0", "48/0"})) << "plain notices are all queued";
+    // A portioned delivery takes the notice as well, even when it hands
+    // it over only at a later frame.
+    engine->NotifyWhileMoving(moving, mark);
+    engine->Notify(relayed);
+    engine->NotifyWhileMoving(moving, mark);
+    EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0)), 1u);
+    engine->NotifyWhileMoving(moving, mark);
+    engine->NotifyWhileMoving(moving, mark);
+    EXPECT_EQ(Delivered(), (Names{"48/0", "46/0", "48/0"}));
+    journal.Clear();
+    std::uint64_t relayMark = 0;
+    engine->NotifyWhileMoving(relayed, relayMark);
+    engine->NotifyWhileMoving(relayed, relayMark);
+    EXPECT_EQ(journal.With("react:"), (Names{"PlaybackManager RelinkCuelists - 0", "PlaybackManager RelinkCuelists - 0"}));
+    EXPECT_EQ(Delivered(), Names{"46/0"});
+}
+
 TEST_F(EngineDispatch, ForgettingReachesEveryPartThatHoldsReferences)
 {
     CTestPart* fixture0 = recorder.Part(EPartSlot::FixtureManager)->children[0].get();

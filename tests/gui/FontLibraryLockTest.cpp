@@ -22,6 +22,13 @@ TEST(FontLibraryLock, InterfaceTextAndEngineTextPatternsDrawAtTheSameTime)
     host.libraries.resourceDirectory = gui_test::ResourceDirectory();
     patterntest::HostEngine engine(host);
     CPattern* text = engine.Make(22);
+    // SDL shares one pixel format among all surfaces of that format, counted
+    // under a spin lock of its own that ThreadSanitizer cannot see. Held here
+    // for the whole test, the text surfaces' format is not freed on one
+    // thread and made again on the other, which it would report as a race of
+    // SDL's own; the fonts and the FreeType library stay as shared as before.
+    SDL_PixelFormat* surfaceFormat = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surfaceFormat, nullptr) << SDL_GetError();
 
     std::atomic<int> drawn{0};
     std::thread interface([&drawn] {
@@ -55,6 +62,7 @@ TEST(FontLibraryLock, InterfaceTextAndEngineTextPatternsDrawAtTheSameTime)
             }
     }
     interface.join();
+    SDL_FreeFormat(surfaceFormat);
     EXPECT_EQ(drawn.load(), 120);
     EXPECT_GT(rendered, 100);
 }

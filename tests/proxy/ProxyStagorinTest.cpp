@@ -385,7 +385,9 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::Matrix, EProxySlot::PatternManager,
                                         EProxySlot::SelectionMatrixMember, EProxySlot::SelectionLayer,
                                         EProxySlot::SelectionPatternPage, EProxySlot::SelectionPattern,
-                                        EProxySlot::PaletteManager, EProxySlot::SelectionPalette};
+                                        EProxySlot::PaletteManager, EProxySlot::SelectionPalette,
+                                        EProxySlot::PlaybackManager, EProxySlot::SelectionCue,
+                                        EProxySlot::CueManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

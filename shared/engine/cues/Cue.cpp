@@ -94,6 +94,27 @@ void CCue::SendNotification(uint32_t number)
     Notify(macro);
 }
 
+void CCue::SendRunningPosition()
+{
+    // The position moves at every tick of the run, and the user interface
+    // reads it when told: while the last notice still waits for it, the
+    // engine queues no other. That holds only when the notice would climb
+    // straight to the engine through parents that merely pass it on.
+    const CEnginePart* top = GetParent();
+    while (top && top->GetParent())
+        top = top->GetParent();
+    if (!m_engine || top != m_engine || !m_cuelist || GetParent() != m_cuelist) {
+        SendNotification(kNotifyPosition);
+        return;
+    }
+    CMacro macro(GetObjectType(), ECommand::Notify);
+    macro.SetIndex0(GetCuelistIndex());
+    macro.SetIndex1(GetIndex());
+    macro.SetValue(CArgument::CArgumentOfUnsigned(kNotifyPosition));
+    Invalidate();
+    m_engine->NotifyWhileMoving(macro, m_positionMark);
+}
+
 void CCue::Report(int32_t command, const CArgument& value)
 {
     EmitIndexed2(GetCuelistIndex(), GetIndex(), command, value);
@@ -421,7 +442,7 @@ void CCue::Tick(double elapsed)
     m_remaining -= elapsed;
     if (elapsed > 0.0) {
         m_position.AddInPlace(CTime(elapsed));
-        SendNotification(kNotifyPosition);
+        SendRunningPosition();
     }
     if (m_position.IsLess(GetDelay()))
         return;

@@ -113,6 +113,7 @@ private:
     CCueTarget* TargetAt(uint32_t position) const;
     CTime EffectiveChaseTime(bool delay) const;
     void SetOwnTime(CTime& field, const CTime& time, bool silent, uint32_t notification, int which);
+    void SendRunningPosition();
 
     CEngine* m_engine;
     CCuelist* m_cuelist;
@@ -128,4 +129,6 @@ private:
     bool m_modified = true;
     bool m_actionDone = false;
     double m_remaining = 0.0;
+    // The engine's mark of the last position notice queued while running.
+    std::uint64_t m_positionMark = 0;
 };

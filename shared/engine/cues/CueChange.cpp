@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -245,7 +246,13 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
     if (elapsed < delay || !target || !m_stream)
         return CCueStream::Running;
 
-    CArgument targetValue = GetTargetValue();
+    // The value it goes to: its own, read in place, or the palette's copy.
+    std::optional<CArgument> paletteValue;
+    const CArgument* goal = &m_value;
+    if (m_palette >= 0) {
+        paletteValue.emplace(GetTargetValue());
+        goal = &*paletteValue;
+    }
     CCue* cue = m_stream->GetCue();
     CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
     if (m_firstTick) {
@@ -261,7 +268,7 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
     if (IsFadeable(m_attribute)) {
         // Which way the fade goes is judged against the value it fades to,
         // the palette's when the change takes one.
-        const bool rising = m_start.IsLess(targetValue);
+        const bool rising = m_start.IsLess(*goal);
         fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute) ? fadeIn
                                                                            : GetFadeOut().GetSignedMilliseconds();
         fading = elapsed < fadeTime && fadeTime > 0;
@@ -271,26 +278,32 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
     if (fading) {
         const float fraction =
             static_cast<float>(CTime::SecondsOfMilliseconds(elapsed) / CTime::SecondsOfMilliseconds(fadeTime));
-        CArgument output;
         if (IsColourMix(m_attribute)) {
-            output = CArgument::CArgumentOfColour(
-                CColourValue::Mix(m_start.GetColourAt(0), targetValue.GetColourAt(0), fraction));
-        } else {
-            CArgument from = m_start;
-            from.SetKind(targetValue.GetKind());
-            if (targetValue.GetKind() == ArgumentKind::Shape) {
-                CFxValue shape = from.GetShape();
-                const CFxValue goal = targetValue.GetShape();
-                shape.SetShape(goal.GetShape());
-                shape.SetSpeed(goal.GetSpeed());
-                shape.SetOffset(goal.GetOffset());
-                from = CArgument::CArgumentOfShape(shape);
-            }
-            output = std::move(targetValue);
-            output.Subtract(from);
-            output.Scale(fraction);
-            output.Add(from);
+            if (cuelist)
+                target->SetValue(m_attribute, CArgument::CArgumentOfColour(CColourValue::Mix(
+                                                  m_start.GetColourAt(0), goal->GetColourAt(0), fraction)));
+            return answer;
         }
+        // The start value, read in place when it already has the goal's kind.
+        const CArgument* from = &m_start;
+        std::optional<CArgument> converted;
+        if (m_start.GetKind() != goal->GetKind() || goal->GetKind() == ArgumentKind::Shape) {
+            converted.emplace(m_start);
+            converted->SetKind(goal->GetKind());
+            if (goal->GetKind() == ArgumentKind::Shape) {
+                CFxValue shape = converted->GetShape();
+                const CFxValue aim = goal->GetShape();
+                shape.SetShape(aim.GetShape());
+                shape.SetSpeed(aim.GetSpeed());
+                shape.SetOffset(aim.GetOffset());
+                *converted = CArgument::CArgumentOfShape(shape);
+            }
+            from = &*converted;
+        }
+        CArgument output(*goal);
+        output.Subtract(*from);
+        output.Scale(fraction);
+        output.Add(*from);
         if (cuelist)
             target->SetValue(m_attribute, std::move(output));
         return answer;
@@ -298,7 +311,7 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
     if (!(elapsed < fadeIn))
         answer = CCueStream::Finished;
     if (cuelist)
-        target->SetValue(m_attribute, std::move(targetValue));
+        target->SetValue(m_attribute, *goal);
     return answer;
 }
 

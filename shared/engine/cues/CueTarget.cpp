@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -181,13 +182,13 @@ void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float le
     const int32_t precedence = static_cast<int32_t>(m_cuelist->GetPrecedence());
     // Most values go to the fixture as they are held; a copy is made only
     // for one that changes on its way.
-    CArgument changed;
+    std::optional<CArgument> changed;
     const CArgument* output = &value;
     if (value.GetKind() == ArgumentKind::Shape) {
         CFxValue shape = value.GetShape();
         shape.SetSpeed(shape.GetSpeed() + speedOffset);
-        changed = CArgument::CArgumentOfShape(shape);
-        output = &changed;
+        changed.emplace(CArgument::CArgumentOfShape(shape));
+        output = &*changed;
     }
     if (IsSteppedFeature(feature)) {
         if (m_cuelist->HasFeature(3) || level >= 0.5f)
@@ -204,13 +205,13 @@ void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float le
         }
         if (feature == 16) {
             const CColourValue white(CColourRgba(255, 255, 255, 255));
-            changed = CArgument::CArgumentOfColour(CColourValue::Mix(output->GetColourAt(0), white, 1.0f - level));
+            changed.emplace(CArgument::CArgumentOfColour(CColourValue::Mix(output->GetColourAt(0), white, 1.0f - level)));
         } else {
-            if (output != &changed)
-                changed = value;
-            changed.Scale(level);
+            if (!changed)
+                changed.emplace(value);
+            changed->Scale(level);
         }
-        SetContribution(feature, changed, value, precedence);
+        SetContribution(feature, *changed, value, precedence);
         return;
     }
     SetContribution(feature, *output, value, precedence);

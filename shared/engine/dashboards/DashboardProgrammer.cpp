@@ -4,6 +4,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/commandline/CommandLine.h"
+#include "engine/cues/Cue.h"
 #include "engine/cues/CueManager.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/dashboards/DashboardDisplay.h"
@@ -14,6 +15,7 @@
 #include "engine/programmer/Programmer.h"
 #include "engine/programmer/ProgrammerChange.h"
 #include "engine/programmer/ProgrammerStream.h"
+#include "engine/selection/SelectionCue.h"
 #include "engine/selection/SelectionCuelist.h"
 #include "engine/selection/SelectionFixture.h"
 #include "engine/vocabulary/Command.h"
@@ -394,10 +396,13 @@ void CDashboardProgrammer::PressEdit()
 void CDashboardProgrammer::PressLoad()
 {
     const int32_t page = m_display ? m_display->GetPage() : CBaseDashboardDisplay::kNoPage;
-    // The cue pages load the first selected cue; the cue selection is not
-    // part of the program yet, so they load nothing.
-    if (page == 7 || page == 8)
+    // The cue pages load the first selected cue.
+    if (page == 7 || page == 8) {
+        CSelectionCue* selection = m_engine ? m_engine->GetSelectionCue() : nullptr;
+        if (const CCue* cue = selection ? selection->GetItem(0) : nullptr; cue && m_programmer)
+            m_programmer->LoadCue(cue);
         return;
+    }
     if (m_display && m_display->IsLit(7) && m_display->IsLit(0)) {
         LoadCurrentCue();
         return;

@@ -93,7 +93,11 @@ void CProgrammerChange::Apply()
     CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr;
     if (!fixture || m_blind)
         return;
-    fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), GetValue());
+    // Every tick re-applies it: the change's own value is handed over in place.
+    if (m_paletteChange)
+        fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), m_paletteChange->GetValue());
+    else
+        fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), m_value);
 }
 
 void CProgrammerChange::SetBlind(bool blind)

@@ -1,6 +1,8 @@
 #include "engine/selection/SelectionSlots.h"
 
 #include "engine/Engine.h"
+#include "engine/cues/Cue.h"
+#include "engine/selection/SelectionCue.h"
 #include "engine/selection/SelectionCuelist.h"
 #include "engine/selection/SelectionGroup.h"
 #include "engine/selection/SelectionPalette.h"
@@ -50,6 +52,30 @@ CPartSlot MakeSelectionCuelistSlot(CEngine& engine)
     slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
         if (event == EEngineEvent::ForgetCuelist && selection->GetManager())
             selection->Remove(selection->GetManager()->FromPart(subject));
+    };
+    slot.destroy = [selection] { delete selection; };
+    return slot;
+}
+
+CPartSlot MakeSelectionCueSlot(CEngine& engine)
+{
+    auto* selection = new CSelectionCue(&engine);
+    CPartSlot slot;
+    slot.object = selection;
+    slot.part = selection;
+    slot.init = [selection, &engine] { selection->Bind(engine.GetCueManager()); };
+    slot.shutdown = [selection] { selection->Unbind(); };
+    // A cue on its way out: only its address is compared.
+    slot.react = [selection](EEngineEvent event, CEnginePart* subject, uint32_t) {
+        if (event != EEngineEvent::ForgetCue || !subject)
+            return;
+        for (uint32_t position = 0; position < selection->GetCount(); ++position) {
+            CCue* cue = selection->GetSelectedCue(position);
+            if (static_cast<CEnginePart*>(cue) == subject) {
+                selection->Remove(cue);
+                return;
+            }
+        }
     };
     slot.destroy = [selection] { delete selection; };
     return slot;

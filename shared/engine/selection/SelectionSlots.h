@@ -13,3 +13,6 @@ CPartSlot MakeSelectionPaletteSlot(CEngine& engine);
 CPartSlot MakeSelectionGroupSlot(CEngine& engine);
 CPartSlot MakeSelectionPlaybackSlot(CEngine& engine);
 CPartSlot MakeSelectionCuelistSlot(CEngine& engine);
+// The cue selection is bound to the cue manager when the engine initialises
+// its parts and unbound when it shuts down; a deleted cue leaves it.
+CPartSlot MakeSelectionCueSlot(CEngine& engine);

@@ -34,6 +34,7 @@ public:
     float GetMaximum() const { return m_maximum; }
     void SetDirect(bool direct) { m_direct = direct; }
     void SetGraphColour(const CColourRgba& colour);
+    const CColourRgba& GetGraphColour() const { return m_graphColour; }
     void SetText(const std::string& text, bool translate, bool upperCase);
     const std::string& GetText() const { return m_caption; }
     void SetOnChange(void* owner, Callback function);

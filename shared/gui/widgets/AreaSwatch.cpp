@@ -71,5 +71,13 @@ void CAreaSwatch::Draw(CBaseImage& view)
 {
     view.FillRows(GetBackgroundColour(), false);
     view.BlendImageAt(CPoint(0, 0), m_swatchImage);
-    DrawText(view, m_name, GetDimColour(), CPoint(GetWidth() / 2, 5), 2, 3);
+    DrawText(view, m_name, NameColourOn(GetTextColour()), CPoint(GetWidth() / 2, GetHeight() / 2), 2, 2);
+}
+
+CColourRgba CAreaSwatch::NameColourOn(const CColourRgba& swatch)
+{
+    // Perceived lightness of the swatch (ITU-R BT.601 weights): dark names
+    // on light colours, light names on dark ones.
+    const unsigned lightness = (299u * swatch.GetRed() + 587u * swatch.GetGreen() + 114u * swatch.GetBlue()) / 1000u;
+    return lightness > 140 ? CColourRgba(24, 24, 24, 255) : CColourRgba(240, 240, 240, 255);
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// A pressable colour swatch with a name above it; its colour is the area's
-// text colour.
+// A pressable colour swatch with its name in its middle, dark on light
+// colours and light on dark ones; its colour is the area's text colour.
 class CAreaSwatch : public CArea2
 {
 public:
@@ -19,6 +19,9 @@ public:
     const std::string& GetSwatchName() const { return m_name; }
     void SetOnPress(void* owner, PressCallback function);
     void SetOnDoubleClick(void* owner, DoubleClickCallback function);
+
+    // The colour the name is written in on a swatch of that colour.
+    static CColourRgba NameColourOn(const CColourRgba& swatch);
 
     void SetTextColour(const CColourRgba& colour) override;
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;

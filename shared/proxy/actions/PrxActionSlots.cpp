@@ -6,6 +6,7 @@
 #include "proxy/actions/PrxSelectionAction.h"
 #include "proxy/actions/PrxSelectionActionTask.h"
 #include "proxy/actions/PrxSelectionActionlist.h"
+#include "proxy/cues/PrxCueManager.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ CPrxActionManager* ManagerOf(CProxy& hub)
 {
     auto* cue = dynamic_cast<CProxyCue*>(&hub);
     return cue ? cue->GetActionManager() : nullptr;
+}
+
+// The cue-manager proxy, built before the selections, gives them the
+// actions of cues.
+const CPrxCueActionSource* CueActionsOf(CProxy& hub)
+{
+    auto* cue = dynamic_cast<CProxyCue*>(&hub);
+    return cue ? cue->GetCueManager() : nullptr;
 }
 
 } // namespace
@@ -34,10 +43,14 @@ CProxySlot MakeSelectionActionlistProxySlot(CProxy& hub)
 
 CProxySlot MakeSelectionActionProxySlot(CProxy& hub)
 {
-    return MakeProxySlot(new CPrxSelectionAction(&hub, ManagerOf(hub)));
+    auto* selection = new CPrxSelectionAction(&hub, ManagerOf(hub));
+    selection->SetCueSource(CueActionsOf(hub));
+    return MakeProxySlot(selection);
 }
 
 CProxySlot MakeSelectionActionTaskProxySlot(CProxy& hub)
 {
-    return MakeProxySlot(new CPrxSelectionActionTask(&hub, ManagerOf(hub)));
+    auto* selection = new CPrxSelectionActionTask(&hub, ManagerOf(hub));
+    selection->SetCueSource(CueActionsOf(hub));
+    return MakeProxySlot(selection);
 }

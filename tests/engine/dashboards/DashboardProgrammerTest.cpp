@@ -13,6 +13,8 @@
 #include "engine/programmer/ProgrammerStream.h"
 #include "engine/selection/SelectionFixture.h"
 
+#include "engine/selection/SelectionCue.h"
+
 #include <gtest/gtest.h>
 
 using dashboardtest::DashboardRig;
@@ -387,6 +389,45 @@ TEST(ProgrammerPanelCuesTest, RecordAndLoadOnTheCuelistPagesReachTheCueManager)
     click(CDashboardProgrammer::kLoad);
     EXPECT_FALSE(programmer.IsEmpty());
     EXPECT_EQ(panel.GetButton(CDashboardProgrammer::kLoad), loadLit);
+}
+
+// Load on the cue pages loads the first cue of the engine's cue selection,
+// and nothing while no cue is selected.
+TEST(ProgrammerPanelCuesTest, LoadOnTheCuePagesTakesTheFirstSelectedCue)
+{
+    dashboardtest::RigOptions options;
+    options.actionManager = false;
+    options.programParts.push_back(EPartSlot::SelectionCue);
+    DashboardRig rig(options);
+    rig.Patch("\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"", 1);
+    CDashboardProgrammer& panel = *rig.Engine().GetDashboardProgrammer();
+    CProgrammer& programmer = *rig.Engine().GetProgrammer();
+    CCueManager& cues = *rig.Engine().GetCueManager();
+    CSelectionCue* selection = rig.Engine().GetSelectionCue();
+    ASSERT_NE(selection, nullptr);
+    auto click = [&panel](int32_t button) {
+        panel.SetPressed(button, true);
+        panel.SetPressed(button, false);
+    };
+    CFixtureSub* spot = rig.patched.fixtures->GetFixture(0);
+    CDashboardDisplay& display = *rig.Engine().GetDashboardDisplay();
+    display.SetPressed(7, true);
+    display.SetPressed(0, true);
+    click(CDashboardProgrammer::kEdit);
+    ASSERT_EQ(display.GetPage(), 7);
+    programmer.SetValueForFixture(spot, 3, CArgument::CArgumentOfFloat(0.5f));
+    click(CDashboardProgrammer::kRecord);
+    ASSERT_EQ(cues.GetCount(), 1);
+    ASSERT_EQ(cues.GetCuelist(0)->GetCount(), 1u);
+    programmer.ClearAll();
+
+    const bool loadLit = panel.GetButton(CDashboardProgrammer::kLoad);
+    click(CDashboardProgrammer::kLoad);
+    EXPECT_TRUE(programmer.IsEmpty()) << "no cue selected";
+    selection->Add(cues.GetCuelist(0)->GetCue(0), false);
+    click(CDashboardProgrammer::kLoad);
+    EXPECT_FALSE(programmer.IsEmpty());
+    EXPECT_EQ(panel.GetButton(CDashboardProgrammer::kLoad), loadLit) << "Load stays a command on the cue pages";
 }
 
 TEST_F(ProgrammerPanelTest, PagesWithKnockoutKnockTheGroupOut)

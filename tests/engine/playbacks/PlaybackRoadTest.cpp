@@ -211,3 +211,59 @@ TEST_F(PlaybackRoad, AFaderWithFaderStartFadesAsTheModelSays)
 }
 
 } // namespace
+
+// A running cue's position moves at every tick; the user interface is told
+// once per delivery and reads the position then, so a notice that still
+// waits for it is not queued again, while every other report of the run is.
+TEST_F(PlaybackRoad, ARunningCuesPositionNoticeWaitsForTheUserInterfaceOnce)
+{
+    CCuelist* cuelist = cues->CreateCuelist("Long", -1, false);
+    CCueTarget* target = cuelist->AddTargetOfFixture(fixtures[0], false);
+    ASSERT_NE(target, nullptr);
+    CCue* cue = cuelist->AddCue(-1, false, false);
+    cue->SetFadeIn(CTime(60.0), true);
+    cue->GetStream(0)->GetOrAddChange(kDimmer, true)->SetValue(CArgument::CArgumentOfFloat(0.8f));
+    CPlayback* fader = playbacks->GetPlayback(0, 0);
+    fader->AssignCuelist(cuelist);
+    fader->SetLevel(1.0f);
+    fader->Go();
+    enginetest::BatchCollector ui;
+    engine->SetProxy(&ui);
+    engine->RunTick();
+    engine->DeliverToProxy();
+    ui.Clear();
+    const auto positionNotices = [&] {
+        int count = 0;
+        for (const CMacroBatch& batch : ui.Batches())
+            for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+                const CMacro macro = batch.Get(i);
+                if (macro.GetObjectType() == EObjectType::Cue && macro.GetCommand() == ECommand::Notify &&
+                    macro.GetValue().GetUnsigned() == 500 && macro.GetIndex1() == 0)
+                    ++count;
+            }
+        ui.Clear();
+        return count;
+    };
+    const struct
+    {
+        int ticks;
+        int notices;
+    } frames[] = {{1, 1}, {5, 1}, {0, 0}, {2, 1}};
+    for (const auto& frame : frames) {
+        const double before = cue->GetPosition().GetTotalSeconds();
+        for (int t = 0; t < frame.ticks; ++t)
+            engine->RunTick();
+        EXPECT_NEAR(cue->GetPosition().GetTotalSeconds() - before, 0.025 * frame.ticks, 1e-9) << frame.ticks;
+        engine->DeliverToProxy();
+        EXPECT_EQ(positionNotices(), frame.notices) << frame.ticks << " ticks between deliveries";
+    }
+    EXPECT_EQ(cuelist->GetState(), 0u) << "still running";
+    // Without a receiver nothing is taken: the one notice keeps waiting.
+    engine->SetProxy(nullptr);
+    for (int t = 0; t < 4; ++t)
+        engine->RunTick();
+    engine->SetProxy(&ui);
+    engine->DeliverToProxy();
+    EXPECT_EQ(positionNotices(), 1);
+    engine->SetProxy(nullptr);
+}

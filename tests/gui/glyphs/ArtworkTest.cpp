@@ -61,7 +61,7 @@ std::vector<Expected> LookedUpImages()
         images.push_back({"glyphs/display/side_" + std::string(look) + ".png", 1, 8});
     }
     images.push_back({"glyphs/display/corner_caption.png", 12, 12});
-    for (const char* icon : {"check", "up", "down", "swatch"})
+    for (const char* icon : {"check", "up", "down", "swatch", "right", "pause", "stop"})
         for (int width : {32, 64})
             images.push_back({"glyphs/display/" + std::string(icon) + "-" + std::to_string(width) + ".png", width, width});
     // The fader's level segment and the scrollbar thumb's grip.
@@ -89,6 +89,12 @@ std::vector<Expected> LookedUpImages()
         {"cursor_right_diagonal", 32, 32},
         {"cursor_left_right", 32, 32},
         {"cursor_top_bottom", 32, 32},
+        {"area_beat_xga", 110, 30},
+        {"segment_bpm_manual_xga", 12, 22},
+        {"segment_bpm_midi_xga", 12, 22},
+        {"up-32", 32, 32},
+        {"down-32", 32, 32},
+        {"right-32", 32, 32},
     };
     for (const Expected& image : shared)
         images.push_back({"skin/" + image.file + ".png", image.width, image.height});
@@ -134,9 +140,10 @@ TEST(Artwork, TheScriptWritesTheCommittedFilesAgain)
     TemporaryFolder folder("make-skin-");
     fs::create_directories(folder / "scripts");
     fs::copy_file(kSource / "scripts" / "make-skin.sh", folder / "scripts" / "make-skin.sh");
+    fs::copy_file(kSource / "scripts" / "make-programmer-glyphs.sh", folder / "scripts" / "make-programmer-glyphs.sh");
     ASSERT_EQ(std::system(("bash '" + (folder / "scripts" / "make-skin.sh").string() + "'").c_str()), 0);
     int compared = 0;
-    for (const char* tree : {"glyphs/display", "glyphs/class", "skin"}) {
+    for (const char* tree : {"glyphs/display", "glyphs/class", "glyphs/prism", "glyphs/pattern", "skin"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder / "resources" / tree)) {
             if (!entry.is_regular_file())
                 continue;

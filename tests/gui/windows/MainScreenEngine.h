@@ -114,6 +114,8 @@ public:
         CEngineHost host;
         host.files.editionName = "StagorinPro";
         host.files.version = GetProgramVersion();
+        // The shipped gobo libraries, which the hub's gobo mirror reads.
+        host.libraries.resourceDirectory = std::string(STAGORIN_SOURCE_DIR) + "/resources";
         return host;
     }
 

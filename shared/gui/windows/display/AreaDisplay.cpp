@@ -9,6 +9,7 @@
 #include "gui/widgets/AreaImage.h"
 #include "gui/windows/display/DisplayLinks.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/playbacks/WindowBank.h"
 #include "gui/windows/universes/WindowUniverse.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
@@ -111,6 +112,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CViewPatch(this, hub);
         if (name == "CWindowUniverse")
             place.window = new CWindowUniverse(this, hub);
+        if (name == "CWindowBank")
+            place.window = new CWindowBank(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }

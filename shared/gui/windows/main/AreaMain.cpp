@@ -7,6 +7,7 @@
 #include "gui/windows/main/AreaMaster.h"
 #include "gui/windows/main/AreaProgrammer.h"
 #include "gui/windows/midsection/AreaMidSection.h"
+#include "gui/windows/playbacks/AreaBankFader.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/options/PrxOptions.h"
@@ -44,8 +45,9 @@ CAreaMain::CAreaMain(CArea2* parent, std::int32_t width, std::int32_t height, CP
     AddChild(m_display);
     m_programmer = new CAreaProgrammer(this, hub);
     AddChild(m_programmer);
-    if (m_bankFader)
-        AddChild(m_bankFader);
+    // After the display area: the shown page window takes its keys first.
+    m_bankFader = new CAreaBankFader(this, hub);
+    AddChild(m_bankFader);
     m_midSection = new CAreaMidSection(this, hub);
     AddChild(m_midSection);
     m_master = new CAreaMaster(this, hub);
@@ -128,6 +130,12 @@ void CAreaMain::Draw(CBaseImage& view)
 
 void CAreaMain::OnKeyDown(int key, bool& handled)
 {
+    // Last in the key table: the fader strip's keys, which no other area took.
+    if (m_bankFader && m_bankFader->IsVisible()) {
+        m_bankFader->OfferKey(key, true, handled);
+        if (handled)
+            return;
+    }
     if (!m_commandLine)
         return;
     if (key == 8) {
@@ -143,6 +151,23 @@ void CAreaMain::OnKeyDown(int key, bool& handled)
         m_commandLine->AddText(std::string(1, char(key)));
         handled = true;
     }
+}
+
+void CAreaMain::KeyUp(int key, bool& handled)
+{
+    // A key the fader strip took is released there, whichever area has
+    // taken keys since: its button must not stay held.
+    if (m_bankFader && m_bankFader->HoldsKey(key)) {
+        m_bankFader->OfferKey(key, false, handled);
+        return;
+    }
+    CArea2::KeyUp(key, handled);
+}
+
+void CAreaMain::OnKeyUp(int key, bool& handled)
+{
+    if (m_bankFader && m_bankFader->IsVisible())
+        m_bankFader->OfferKey(key, false, handled);
 }
 
 void CAreaMain::OnCommand(int code, bool& handled)

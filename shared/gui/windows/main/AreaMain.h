@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class CAreaBankFader;
 class CAreaCleanerStagorinPro;
 class CAreaClipboard;
 class CAreaDisplay;
@@ -30,7 +31,11 @@ public:
     void ShowCurrentPage();
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Keys no area took: the command line's characters, and the fader
+    // strip's keys last of all.
     void OnKeyDown(int key, bool& handled) override;
+    void OnKeyUp(int key, bool& handled) override;
+    void KeyUp(int key, bool& handled) override;
     void OnCommand(int code, bool& handled) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
@@ -49,7 +54,7 @@ public:
     CAreaCleanerStagorinPro* GetCleaner() const { return m_cleaner; }
     CAreaDisplay* GetDisplay() const { return m_display; }
     CAreaProgrammer* GetProgrammer() const { return m_programmer; }
-    CArea2* GetBankFader() const { return m_bankFader; }
+    CAreaBankFader* GetBankFader() const { return m_bankFader; }
     CAreaMidSection* GetMidSection() const { return m_midSection; }
     CAreaMaster* GetMaster() const { return m_master; }
     CAreaClipboard* GetEditStrip() const { return m_editStrip; }
@@ -59,8 +64,7 @@ private:
     CPrxOptions* m_options;
     CAreaDisplay* m_display = nullptr;
     CAreaProgrammer* m_programmer = nullptr;
-    // The place of the bank faders.
-    CArea2* m_bankFader = nullptr;
+    CAreaBankFader* m_bankFader = nullptr;
     CAreaMidSection* m_midSection = nullptr;
     CAreaCleanerStagorinPro* m_cleaner = nullptr;
     CAreaMaster* m_master = nullptr;

@@ -1,11 +1,12 @@
 #include "gui/windows/main/AreaProgrammer.h"
 
-CAreaProgrammer::CAreaProgrammer(CArea2* parent, CProxyStagorin*) : CArea2(parent, false)
+#include "gui/windows/programmer/AreaViewProgrammer.h"
+
+CAreaProgrammer::CAreaProgrammer(CArea2* parent, CProxyStagorin* hub) : CArea2(parent, false)
 {
     SetName("CAreaProgrammer");
     SetBackgroundColour(CColourRgba(48, 48, 48, 255));
-    if (m_view)
-        AddChild(m_view);
+    m_view = CAreaViewProgrammer::CreateInto(this, hub);
 }
 
 CAreaProgrammer* CAreaProgrammer::CreateInto(CArea2* parent, CProxyStagorin* hub)

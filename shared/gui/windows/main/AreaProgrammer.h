@@ -5,7 +5,6 @@ class CProxyStagorin;
 
 // The holder of the on-screen programmer in the bottom band of the main
 // screen: a plain dark area whose only child, the programmer view, fills it.
-// Until the view is part of the program the holder stays empty.
 class CAreaProgrammer : public CArea2
 {
 public:

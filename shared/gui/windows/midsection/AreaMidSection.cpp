@@ -3,6 +3,7 @@
 #include "gui/windows/midsection/AreaCommandLine.h"
 #include "gui/windows/midsection/AreaProgrammerButtons.h"
 #include "gui/windows/midsection/AreaProgrammerKeypad.h"
+#include "gui/windows/playbacks/AreaBankButton.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ CAreaMidSection::CAreaMidSection(CArea2* parent, CProxyStagorin* hub) : CArea2(p
     AddChild(m_commandLine);
     m_programmerButtons = new CAreaProgrammerButtons(this, hub);
     AddChild(m_programmerButtons);
-    if (m_bankButtons)
-        AddChild(m_bankButtons);
+    m_bankButtons = new CAreaBankButton(this, hub);
+    AddChild(m_bankButtons);
 }
 
 void CAreaMidSection::Layout()

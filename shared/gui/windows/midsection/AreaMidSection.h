@@ -1,6 +1,7 @@
 #pragma once
 #include "gui/Area2.h"
 
+class CAreaBankButton;
 class CAreaCommandLine;
 class CAreaProgrammerButtons;
 class CAreaProgrammerKeypad;
@@ -8,8 +9,7 @@ class CProxyStagorin;
 
 // The middle of the main screen's bottom band: the command line, the
 // programmer buttons, the bank buttons above them and, on wide layouts, the
-// command keypad. The bank buttons are another window's; until it is part of
-// the program their place is empty.
+// command keypad.
 class CAreaMidSection : public CArea2
 {
 public:
@@ -24,13 +24,12 @@ public:
     CAreaCommandLine* GetCommandLine() const { return m_commandLine; }
     CAreaProgrammerButtons* GetProgrammerButtons() const { return m_programmerButtons; }
     CAreaProgrammerKeypad* GetKeypad() const { return m_keypad; }
-    CArea2* GetBankButtons() const { return m_bankButtons; }
+    CAreaBankButton* GetBankButtons() const { return m_bankButtons; }
 
 private:
     CProxyStagorin* m_hub;
     CAreaProgrammerKeypad* m_keypad = nullptr;
     CAreaProgrammerButtons* m_programmerButtons = nullptr;
-    // The place of the bank buttons.
-    CArea2* m_bankButtons = nullptr;
+    CAreaBankButton* m_bankButtons = nullptr;
     CAreaCommandLine* m_commandLine = nullptr;
 };

@@ -54,7 +54,17 @@ void CAreaAxis::SetValues(const std::vector<CTaggedValue>& values)
             return;
     }
     m_values = values;
-    RenderHandles();
+    RenderHandlesIfRenumbered();
+    PlaceHandles();
+    Invalidate();
+}
+
+void CAreaAxis::SetValueAt(std::size_t position, const CTaggedValue& value)
+{
+    if (position >= m_values.size() || m_values[position].Equals(value))
+        return;
+    m_values[position] = value;
+    RenderHandlesIfRenumbered();
     PlaceHandles();
     Invalidate();
 }
@@ -140,6 +150,10 @@ CPoint CAreaAxis::MarkerCentre(const CCoordinate& c) const
 
 void CAreaAxis::SetTextColour(const CColourRgba& colour)
 {
+    // The pad is filled with the text colour: the same colour again changes
+    // no pixel.
+    if (m_pad.GetWidth() > 0 && colour == GetTextColour())
+        return;
     CArea2::SetTextColour(colour);
     if (m_pad.GetWidth() > 0)
         m_pad.FillRows(colour, true);
@@ -225,6 +239,19 @@ void CAreaAxis::RenderHandles()
     DrawText(m_xHandlePressed, xText, kHandleText, middle, 2, 2);
     DrawText(m_yHandle, yText, kHandleText, middle, 2, 2);
     DrawText(m_yHandlePressed, yText, kHandleText, middle, 2, 2);
+    m_drawnX = xText;
+    m_drawnY = yText;
+    m_drawnColour = GetTextColour();
+    m_handlesDrawn = true;
+}
+
+void CAreaAxis::RenderHandlesIfRenumbered()
+{
+    const CCoordinate centre = GetCentre();
+    if (m_handlesDrawn && m_drawnColour == GetTextColour() && HandleText(centre.GetX()) == m_drawnX &&
+        HandleText(centre.GetY()) == m_drawnY)
+        return;
+    RenderHandles();
 }
 
 void CAreaAxis::PlaceHandles()

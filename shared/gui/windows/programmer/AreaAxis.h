@@ -5,6 +5,7 @@
 #include "utils/geometry/Rect.h"
 #include "utils/image/QuorvixImage.h"
 
+#include <string>
 #include <vector>
 
 // The square two-axis position pad: it edits a list of points together (the
@@ -29,6 +30,9 @@ public:
     // Nothing when the list equals the current one entry for entry;
     // otherwise the handles are placed again and the pad redrawn. No callback.
     void SetValues(const std::vector<CTaggedValue>& values);
+    // The same for the one point at the position: nothing past the end or
+    // when it equals the point there.
+    void SetValueAt(std::size_t position, const CTaggedValue& value);
     void SetValue(const CCoordinate& coordinate);
     std::vector<CTaggedValue> GetValues() const { return m_values; }
     const std::vector<CTaggedValue>& Values() const { return m_values; }
@@ -73,6 +77,9 @@ public:
 private:
     void MoveAllTo(const CCoordinate& coordinate);
     void RenderHandles();
+    // After the points moved: the handles are drawn again only when their
+    // numbers differ from the ones last drawn.
+    void RenderHandlesIfRenumbered();
     void PlaceHandles();
     void RenderMarker();
     void Changed();
@@ -95,4 +102,9 @@ private:
     void* m_owner = nullptr;
     Callback m_callback = nullptr;
     int m_draws = 0;
+    // The numbers and colour the handles were last drawn with.
+    std::string m_drawnX;
+    std::string m_drawnY;
+    CColourRgba m_drawnColour;
+    bool m_handlesDrawn = false;
 };

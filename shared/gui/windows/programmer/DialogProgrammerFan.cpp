@@ -114,9 +114,13 @@ void CDialogProgrammerFan::UpdatePad()
 {
     std::vector<CTaggedValue> points;
     bool marked = false;
+    bool allProgrammed = true;
+    m_padSelection.clear();
+    m_padFixtures.clear();
     const uint32_t count = m_selection ? m_selection->GetCount() : 0;
     for (uint32_t i = 0; i < count; ++i) {
         CPrxFixtureSub* fixture = m_selection->GetFixture(i);
+        m_padSelection.push_back(fixture);
         if (!fixture)
             continue;
         CArgument position;
@@ -124,11 +128,47 @@ void CDialogProgrammerFan::UpdatePad()
         if (!FixturePosition(m_programmer, fixture, position, programmed))
             continue;
         marked = marked || programmed;
+        allProgrammed = allProgrammed && programmed;
         points.emplace_back(CoordinateOf(position));
+        m_padFixtures.push_back(fixture);
     }
+    m_padAllProgrammed = allProgrammed;
     m_pad->SetEnabled(true);
     m_pad->SetHighlight(marked);
     m_pad->SetValues(points);
+}
+
+void CDialogProgrammerFan::UpdateChangedPoint(CSubject* subject)
+{
+    // A whole reading costs a look-up per selected fixture; with hundreds
+    // of fixtures and one notice per change that grows with the square.
+    const auto* change = dynamic_cast<const CPrxProgrammerChange*>(subject);
+    const CPrxProgrammerStream* stream = change ? change->GetStream() : nullptr;
+    CPrxFixtureSub* fixture = stream ? stream->GetFixture() : nullptr;
+    const uint32_t count = m_selection ? m_selection->GetCount() : 0;
+    bool current = fixture && m_padAllProgrammed && !m_padFixtures.empty() &&
+                   m_padFixtures.size() == m_pad->Values().size() && count == m_padSelection.size();
+    for (uint32_t i = 0; current && i < count; ++i)
+        current = m_selection->GetFixture(i) == m_padSelection[i];
+    CArgument position;
+    bool programmed = false;
+    if (!current || !FixturePosition(m_programmer, fixture, position, programmed) || !programmed) {
+        UpdatePad();
+        return;
+    }
+    std::vector<std::size_t> points;
+    for (std::size_t k = 0; k < m_padFixtures.size(); ++k)
+        if (m_padFixtures[k] == fixture)
+            points.push_back(k);
+    if (points.empty()) {
+        UpdatePad();
+        return;
+    }
+    m_pad->SetEnabled(true);
+    m_pad->SetHighlight(true);
+    const CTaggedValue point(CoordinateOf(position));
+    for (std::size_t k : points)
+        m_pad->SetValueAt(k, point);
 }
 
 void CDialogProgrammerFan::TakeStartingPositions()
@@ -221,7 +261,7 @@ void CDialogProgrammerFan::OnNotify(CSubject* subject, uint32_t notification)
     } else if (m_changes.Contains(subject)) {
         // A new change learns its attribute and its value one after the other.
         if (notification == NOTIFY_UNKNOWN || notification == NOTIFY_ARGUMENT || notification == NOTIFY_POSITION)
-            UpdatePad();
+            UpdateChangedPoint(subject);
         else if (notification == NOTIFY_RELEASE)
             m_changes.Remove(this, subject);
     } else if (subject == m_selection && notification == NOTIFY_UNKNOWN) {

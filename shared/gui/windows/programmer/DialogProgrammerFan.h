@@ -63,6 +63,11 @@ private:
     void Refill();
     void RefillChanges();
     void UpdatePad();
+    // After one change reported a new value or attribute: only its fixture's
+    // points are read again, when the pad's other points cannot have moved
+    // (every point programmed, the selection as the pad last read it);
+    // otherwise the whole pad is.
+    void UpdateChangedPoint(CSubject* change);
     void TakeStartingPositions();
     void ApplyFan();
 
@@ -77,6 +82,11 @@ private:
     CAreaFaderSoft* m_spreadX = nullptr;
     CAreaFaderSoft* m_spreadY = nullptr;
     std::vector<CArgument> m_start;
+    // As UpdatePad last read them: the fixture of each selection index, the
+    // fixture of each point, and whether every point was programmed.
+    std::vector<CPrxFixtureSub*> m_padSelection;
+    std::vector<CPrxFixtureSub*> m_padFixtures;
+    bool m_padAllProgrammed = false;
     CWatchSet m_streams;
     CWatchSet m_changes;
 };

@@ -162,8 +162,10 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     WritePicture(screen, folder / ("main-screen-" + size + ".png"));
     const int top = CAreaMain::DisplayHeight(width, height);
     const CRect band = CAreaMain::BottomBand(width, height).bankFaders;
-    // The screen background where the bank faders will stand.
-    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(band.GetX() + 20), std::uint32_t(top + 40)), kScreen);
+    // The fader strip stands in the band: its playback display is black
+    // inside its bezel, the screen grey shows between its faders.
+    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(band.GetX() + 20), std::uint32_t(top + 25)), kBlack);
+    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(band.GetX() + 1), std::uint32_t(top + 200)), kScreen);
     // The tab band above and between the tabs, the black display below them.
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + 4), 2), kScreen);
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + 4), 50), kScreen);
@@ -179,9 +181,10 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     // each area it stands in (which would cut it off), and on no other button.
     std::vector<SPlacedButton> buttons;
     CollectButtons(main, CPoint(), CRect(0, 0, width, height), buttons);
-    // Twelve tabs, blackout, six edit buttons, ten programmer buttons and,
-    // on the wide layout, the keypad's nineteen keys.
-    EXPECT_EQ(buttons.size(), width >= 1920 ? 48u : 29u);
+    // Twelve tabs, blackout, six edit buttons, ten programmer buttons, the
+    // fader strip's four selection buttons, Tempo and Break and, on the wide
+    // layout, the keypad's nineteen keys.
+    EXPECT_EQ(buttons.size(), width >= 1920 ? 54u : 35u);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const CAreaButtonLed& button = static_cast<const CAreaButtonLed&>(*buttons[i].button);
         const std::string name = button.GetText() + " at " + std::to_string(buttons[i].rect.GetX()) + "," +

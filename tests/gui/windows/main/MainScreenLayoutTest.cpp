@@ -10,6 +10,7 @@
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaClipboard.h"
 #include "gui/windows/main/AreaMain.h"
+#include "gui/windows/playbacks/AreaBankFader.h"
 #include "gui/windows/main/AreaMaster.h"
 #include "gui/windows/main/AreaProgrammer.h"
 #include "gui/windows/midsection/AreaCommandLine.h"
@@ -59,8 +60,9 @@ TEST_F(MainScreenLayoutTest, TheMainAreaSharesTheWindowAsTheExamplesDo)
         EXPECT_EQ(CAreaMain::BottomBand(c.width, c.height).bankFaders, c.bank);
         EXPECT_EQ(main.GetMidSection()->GetRect(), c.mid);
         EXPECT_EQ(main.GetProgrammer()->GetRect(), c.programmer);
-        // The bank faders are not part of the program yet: their place is empty.
-        EXPECT_EQ(main.GetBankFader(), nullptr);
+        // The fader strip stands in the band's left place on every layout.
+        ASSERT_NE(main.GetBankFader(), nullptr);
+        EXPECT_EQ(main.GetBankFader()->GetRect(), c.bank);
         EXPECT_FALSE(main.GetCleaner()->IsVisible());
         EXPECT_EQ(main.GetChild(0), static_cast<CArea2*>(main.GetCleaner()));
     }

@@ -236,6 +236,50 @@ TEST_F(AreaAxisTest, OnlyAChangedListRedraws)
     EXPECT_EQ(calls.count, 0);
 }
 
+// One point set at its position draws what the whole list set at once
+// draws: the handles show the new centre's numbers whenever they change,
+// in the colour of the moment, and an equal point costs no redraw.
+TEST_F(AreaAxisTest, OnePointSetInPlaceDrawsAsTheWholeListWould)
+{
+    const auto start = Points({CCoordinate(-0.5f, 0.2f), CCoordinate(0.1f, 0.2f), CCoordinate(0.5f, -0.4f)});
+    const struct
+    {
+        const char* what;
+        std::size_t position;
+        CCoordinate to;
+        bool highlight;
+        bool redraws;
+    } steps[] = {
+        {"moves the centre's numbers", 0, CCoordinate(-0.9f, 0.2f), false, true},
+        {"keeps the centre's numbers", 1, CCoordinate(0.12f, 0.25f), false, true},
+        {"in the highlight's colour", 2, CCoordinate(0.7f, -0.6f), true, true},
+        {"equal point", 2, CCoordinate(0.7f, -0.6f), true, false},
+        {"past the end", 3, CCoordinate(0.0f, 0.0f), true, false},
+    };
+    GuardedScreen other{200, 200};
+    auto* reference = new CAreaAxis(&other.root, false);
+    other.Place(reference);
+    pad->SetValues(start);
+    std::vector<CTaggedValue> list = start;
+    for (const auto& step : steps) {
+        pad->SetHighlight(step.highlight);
+        screen.Render();
+        pad->SetValueAt(step.position, CTaggedValue(step.to));
+        EXPECT_EQ(pad->IsDirty(), step.redraws) << step.what;
+        if (step.position < list.size())
+            list[step.position] = CTaggedValue(step.to);
+        reference->SetHighlight(step.highlight);
+        reference->SetValues(list);
+        screen.Render();
+        other.Render();
+        EXPECT_EQ(Coordinates(*pad), Coordinates(*reference)) << step.what;
+        EXPECT_EQ(pad->GetXHandleRect(), reference->GetXHandleRect()) << step.what;
+        EXPECT_EQ(pad->GetYHandleRect(), reference->GetYHandleRect()) << step.what;
+        EXPECT_TRUE(screen.screen.Equals(other.screen)) << step.what << ": the same pixels";
+    }
+    EXPECT_EQ(calls.count, 0);
+}
+
 TEST_F(AreaAxisTest, ADisabledPadConsumesPressesAndDrawsOnlyThePad)
 {
     pad->SetValues(Points({CCoordinate(-0.5f, 0.5f)}));

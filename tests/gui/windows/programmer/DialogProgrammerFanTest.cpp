@@ -4,6 +4,10 @@
 #include "gui/windows/programmer/DialogProgrammerFan.h"
 
 #include "../MainScreenEngine.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
 #include "gui/widgets/WidgetTestSupport.h"
@@ -222,6 +226,53 @@ TEST_F(DialogProgrammerFanTest, ThePadShowsTheProgrammedPositionsAndDragsMoveThe
     EXPECT_TRUE(Holds({CCoordinate(centre.GetX() - 0.2f, centre.GetY()), centre,
                        CCoordinate(centre.GetX() + 0.2f, centre.GetY())}))
         << Describe(3);
+}
+
+// The pad reads one fixture again when only its change moved, and then
+// shows what reading every selected fixture gives.
+TEST_F(DialogProgrammerFanTest, OneMovedChangeLeavesThePadAsAWholeReadingWould)
+{
+    Select(3);
+    auto dialog = Open();
+    dialog->GetPad()->SetValue(CCoordinate(0, 0));
+    Spread(*dialog->GetSpreadX(), 0.3f);
+    ASSERT_TRUE(Holds({{-0.3f, 0}, {0, 0}, {0.3f, 0}})) << Describe(3);
+    CAreaAxis& pad = *dialog->GetPad();
+    const auto shows = [&](const std::vector<CCoordinate>& expected) {
+        if (pad.Values().size() != expected.size())
+            return false;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (!(pad.Values()[i].GetCoordinate() == expected[i]))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(rig.FramesUntil([&] { return shows({{-0.3f, 0}, {0, 0}, {0.3f, 0}}); }));
+    const struct
+    {
+        uint32_t index;
+        CCoordinate to;
+    } moves[] = {{1, CCoordinate(0.6f, -0.7f)}, {0, CCoordinate(-1.0f, 1.0f)}, {2, CCoordinate(0.3f, 0)}};
+    std::vector<CCoordinate> expected = {{-0.3f, 0}, {0, 0}, {0.3f, 0}};
+    for (const auto& move : moves) {
+        // Another sender than the dialog moves one fixture.
+        CMacro macro(EObjectType::DashboardProgrammer, ECommand::SetValue);
+        macro.SetIndex0(static_cast<int32_t>(move.index));
+        macro.SetValue(CArgument::CArgumentOfUnsigned(0));
+        macro.SetValue2(CArgument::CArgumentOfCoordinate(move.to));
+        CMacroBatch batch;
+        batch.Add(macro);
+        rig.hub.Send(batch);
+        expected[move.index] = move.to;
+        EXPECT_TRUE(rig.FramesUntil([&] { return shows(expected); })) << move.index;
+        std::vector<CCoordinate> whole;
+        for (int i = 0; i < 3; ++i) {
+            CCoordinate held;
+            ASSERT_TRUE(Programmed(i, held));
+            whole.push_back(held);
+        }
+        EXPECT_TRUE(shows(whole)) << "the pad equals the programmer, after index " << move.index;
+        EXPECT_EQ(pad.GetTextColour(), CColourRgba(255, 0, 0, 255));
+    }
 }
 
 TEST_F(DialogProgrammerFanTest, CancelSendsEachStartingPositionBackToItsIndex)

@@ -138,11 +138,15 @@ TEST_F(ProgrammerDialogsGalleryTest, TheColourDialogShowsTheLibraryAndTheManualM
     main.Tick(0.04);
     CQuorvixImage screen = Draw(main);
     WritePicture(screen, Folder() / "programmer-colour-library.png");
-    // Each shown swatch carries its colour; the others are not drawn.
+    // Each shown swatch carries its colour (below its name, which sits in
+    // its middle); the others are not drawn.
     const CRect red = OnScreen(*dialog->GetSwatches()[0]);
     const CRect blue = OnScreen(*dialog->GetSwatches()[5]);
-    EXPECT_EQ(PixelAt(screen, red.GetCentre()), CColourRgba(255, 0, 0, 255));
-    EXPECT_EQ(PixelAt(screen, blue.GetCentre()), CColourRgba(0, 0, 255, 255));
+    const auto belowName = [](const CRect& rect) {
+        return CPoint(rect.GetCentre().GetX(), rect.GetY() + rect.GetHeight() * 3 / 4);
+    };
+    EXPECT_EQ(PixelAt(screen, belowName(red)), CColourRgba(255, 0, 0, 255));
+    EXPECT_EQ(PixelAt(screen, belowName(blue)), CColourRgba(0, 0, 255, 255));
     EXPECT_FALSE(dialog->GetSwatches()[14]->IsVisible());
     EXPECT_TRUE(dialog->GetTabs()[0]->IsOn());
 

@@ -1,0 +1,257 @@
+// The user interface mirroring a show of 200 cuelists of 50 cues, each
+// cuelist with 20 targets (so 20 streams a cue) and each cue with 3
+// changes, from an empty cue-manager proxy until every proxy holds the
+// engine's values: frame by frame, one engine tick then the delivery of the
+// engine's batches to the program's hub within the user interface's
+// per-frame delivery budget, on this thread.
+//
+// Goal: no frame's delivery (the hub's Receive with the proxies' requests)
+// above 10 ms (MirrorShow: "worst_frame_ms" by the wall clock and
+// "worst_frame_cpu_ms" by this thread's processor time, which leaves out
+// the time other processes held the core; "frames" until the mirror
+// agrees). Baseline in the same run: the same batches, frame by frame as
+// they came, handed to a receiver that only counts them (EmptyReceiver).
+#include "engine/Engine.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueChange.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/CueManagerSlot.h"
+#include "engine/cues/CueStream.h"
+#include "engine/cues/CueTarget.h"
+#include "engine/cues/Cuelist.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/ProxyStagorin.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/cues/PrxCueSlot.h"
+#include "proxy/cues/PrxCueStream.h"
+#include "proxy/cues/PrxCueTarget.h"
+#include "proxy/cues/PrxCuelist.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLists = 200;
+constexpr int kCues = 50;
+constexpr int kTargets = 20;
+constexpr int kChanges = 3;
+constexpr uint32_t kFeatures[kChanges] = {3, 14, 0};
+
+class SteppedEngine : public CEngine
+{
+public:
+    SteppedEngine()
+        : CEngine(CEngineHost{},
+                  [](EPartSlot slot, CEngine& engine) {
+                      return slot == EPartSlot::CueManager ? MakeCueManagerSlot(engine) : CPartSlot{};
+                  },
+                  CSchedulerTiming::System())
+    {
+        RunStart();
+        CCueManager& manager = *GetCueManager();
+        for (int l = 0; l < kLists; ++l) {
+            CCuelist* list = manager.CreateCuelist("List " + std::to_string(l), -1, true);
+            for (int t = 0; t < kTargets; ++t)
+                list->AddTarget("Head " + std::to_string(t), true);
+            for (int c = 0; c < kCues; ++c) {
+                CCue* cue = list->AddCue(-1, false, true);
+                cue->SetLabel("Cue " + std::to_string(c));
+                for (int k = 0; k < kChanges; ++k) {
+                    CCueStream* stream = cue->GetStream(static_cast<uint32_t>((c + k * 7) % kTargets));
+                    stream->GetOrAddChange(kFeatures[k], true)
+                        ->SetValueQuietly(CArgument::CArgumentOfFloat(static_cast<float>(c * kChanges + k) / 1000.0f));
+                }
+            }
+        }
+    }
+    ~SteppedEngine() override { RunFinish(); }
+    using CEngine::RunTick;
+};
+
+SteppedEngine& Engine()
+{
+    static SteppedEngine engine;
+    return engine;
+}
+
+class MirrorHub : public CProxyStagorin
+{
+public:
+    explicit MirrorHub(CEngine* engine)
+        : CProxyStagorin(engine, [](EProxySlot slot, CProxy& hub) {
+            return slot == EProxySlot::CueManager ? MakeCueManagerProxySlot(hub) : CProxySlot{};
+        })
+    {
+    }
+};
+
+// Whether the mirror holds the engine's cuelists, targets, cues, streams and
+// changes with their values.
+bool Mirrored(CPrxCueManager& mirror, CCueManager& engine)
+{
+    if (mirror.GetCount() != engine.GetCount())
+        return false;
+    for (int32_t l = 0; l < engine.GetCount(); ++l) {
+        const CCuelist& list = *engine.GetCuelist(l);
+        const CPrxCuelist& proxy = *mirror.GetCuelist(l);
+        if (proxy.GetLabel() != list.GetLabel() || proxy.GetCount() != list.GetCount() ||
+            proxy.GetCountTarget() != list.GetCountTarget())
+            return false;
+        for (uint32_t t = 0; t < list.GetCountTarget(); ++t)
+            if (proxy.GetTarget(t)->GetLabel() != list.GetTarget(static_cast<int32_t>(t))->GetLabel())
+                return false;
+        for (uint32_t c = 0; c < list.GetCount(); ++c) {
+            const CCue& cue = *list.GetCue(c);
+            const CPrxCue& cueProxy = *proxy.GetCue(c);
+            if (cueProxy.GetLabel() != cue.GetLabel() || cueProxy.GetCount() != cue.GetStreamCount())
+                return false;
+            for (uint32_t s = 0; s < cue.GetStreamCount(); ++s) {
+                const CCueStream& stream = *cue.GetStream(s);
+                const CPrxCueStream& streamProxy = *cueProxy.GetStream(s);
+                if (streamProxy.GetCount() != stream.GetChangeCount())
+                    return false;
+                for (uint32_t k = 0; k < stream.GetChangeCount(); ++k)
+                    if (streamProxy.GetChange(k)->GetAttribute() != stream.GetChange(k)->GetAttribute() ||
+                        CArgument::Differs(streamProxy.GetChange(k)->GetValue(), stream.GetChange(k)->GetValue()))
+                        return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Hands each batch to the hub and keeps a copy, frame by frame.
+class KeepingReceiver : public CBatchReceiver
+{
+public:
+    explicit KeepingReceiver(CBatchReceiver& hub) : m_hub(hub) {}
+    void Receive(const CMacroBatch& batch) override
+    {
+        if (keep)
+            frames.back().push_back(batch);
+        m_hub.Receive(batch);
+    }
+    bool keep = false;
+    std::vector<std::vector<CMacroBatch>> frames;
+
+private:
+    CBatchReceiver& m_hub;
+};
+
+std::vector<std::vector<CMacroBatch>>& Delivered()
+{
+    static std::vector<std::vector<CMacroBatch>> frames;
+    return frames;
+}
+
+// This thread's processor time: on a shared machine a frame's wall time
+// also holds the time other processes had the core.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+void MirrorShow(benchmark::State& state)
+{
+    SteppedEngine& engine = Engine();
+    for (auto _ : state) {
+        MirrorHub hub(&engine);
+        KeepingReceiver receiver(hub);
+        receiver.keep = Delivered().empty();
+        engine.SetProxy(&receiver);
+        CPrxCueManager& mirror = *hub.GetCueManager();
+        // The engine's first report of the cuelists starts the cascade.
+        CMacro refresh(EObjectType::CueManager, ECommand::Notify);
+        refresh.SetValue(CArgument::CArgumentOfUnsigned(0));
+        mirror.OnMacro(refresh);
+        int frames = 0;
+        double worst = 0;
+        double worstCpu = 0;
+        double total = 0;
+        while (frames < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
+            engine.RunTick();
+            receiver.frames.emplace_back();
+            const auto start = std::chrono::steady_clock::now();
+            const double startCpu = ThreadMilliseconds();
+            engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+            const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
+            worst = std::max(worst, spent);
+            worstCpu = std::max(worstCpu, ThreadMilliseconds() - startCpu);
+            total += spent;
+            ++frames;
+        }
+        engine.SetProxy(nullptr);
+        if (!Mirrored(mirror, *engine.GetCueManager())) {
+            state.SkipWithError("the mirror does not hold the show");
+            break;
+        }
+        state.SetIterationTime(total / 1000.0);
+        state.counters["frames"] = frames;
+        state.counters["worst_frame_ms"] = worst;
+        state.counters["worst_frame_cpu_ms"] = worstCpu;
+        if (receiver.keep)
+            Delivered() = std::move(receiver.frames);
+    }
+    uint64_t macros = 0;
+    for (const auto& frame : Delivered())
+        for (const CMacroBatch& batch : frame)
+            macros += batch.GetCount();
+    state.counters["macros"] = static_cast<double>(macros);
+}
+BENCHMARK(MirrorShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same batches, frame by frame as they came, to a receiver that only
+// counts them.
+class CountingReceiver : public CBatchReceiver
+{
+public:
+    void Receive(const CMacroBatch& batch) override { macros += batch.GetCount(); }
+    uint64_t macros = 0;
+};
+
+void EmptyReceiver(benchmark::State& state)
+{
+    if (Delivered().empty()) {
+        state.SkipWithError("run MirrorShow first");
+        return;
+    }
+    for (auto _ : state) {
+        CountingReceiver receiver;
+        double worst = 0;
+        double total = 0;
+        for (const auto& frame : Delivered()) {
+            const auto start = std::chrono::steady_clock::now();
+            for (const CMacroBatch& batch : frame)
+                receiver.Receive(batch);
+            const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
+            worst = std::max(worst, spent);
+            total += spent;
+        }
+        benchmark::DoNotOptimize(receiver.macros);
+        state.SetIterationTime(total / 1000.0);
+        state.counters["frames"] = static_cast<double>(Delivered().size());
+        state.counters["worst_frame_ms"] = worst;
+        state.counters["macros"] = static_cast<double>(receiver.macros);
+    }
+}
+BENCHMARK(EmptyReceiver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,208 @@
+#include "engine/selection/SelectionCue.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/Cuelist.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+
+#include <algorithm>
+
+CSelectionCue::CSelectionCue(CEnginePart* parent)
+    : CEnginePart(parent, EObjectType::SelectionCue)
+{
+}
+
+CCue* CSelectionCue::GetItem(int32_t position) const
+{
+    if (position < 0 || static_cast<size_t>(position) >= m_cues.size())
+        return nullptr;
+    return m_cues[static_cast<size_t>(position)];
+}
+
+CCue* CSelectionCue::GetSelectedCue(uint32_t position) const
+{
+    return position < m_cues.size() ? m_cues[position] : nullptr;
+}
+
+bool CSelectionCue::Contains(const CCue* cue) const
+{
+    return cue && std::find(m_cues.begin(), m_cues.end(), cue) != m_cues.end();
+}
+
+void CSelectionCue::ReportCount()
+{
+    CMacro report(GetObjectType(), ECommand::GetCount);
+    report.SetValue(CArgument::CArgumentOfUnsigned(GetCount()));
+    CMacroBatch batch;
+    batch.Add(report);
+    SendBatch(batch);
+}
+
+void CSelectionCue::Add(CCue* cue, bool silent)
+{
+    if (!cue || Contains(cue))
+        return;
+    m_cues.push_back(cue);
+    if (!silent)
+        ReportCount();
+}
+
+void CSelectionCue::Remove(CCue* cue)
+{
+    auto found = std::find(m_cues.begin(), m_cues.end(), cue);
+    if (!cue || found == m_cues.end())
+        return;
+    m_cues.erase(found);
+    ReportCount();
+}
+
+void CSelectionCue::Toggle(CCue* cue)
+{
+    if (!cue)
+        return;
+    if (Contains(cue))
+        Remove(cue);
+    else
+        Add(cue, false);
+}
+
+void CSelectionCue::Clear()
+{
+    if (m_cues.empty())
+        return;
+    m_cues.clear();
+    ReportCount();
+}
+
+void CSelectionCue::Set(CCue* cue)
+{
+    Clear();
+    Add(cue, false);
+}
+
+void CSelectionCue::SelectAll(CCuelist* cuelist)
+{
+    if (!cuelist)
+        return;
+    m_cues.clear();
+    for (uint32_t position = 0; position < cuelist->GetCount(); ++position)
+        Add(cuelist->GetCue(position), true);
+    ReportCount();
+}
+
+void CSelectionCue::SelectPrevious(CCuelist* cuelist)
+{
+    if (!cuelist)
+        return;
+    const int32_t count = static_cast<int32_t>(cuelist->GetCount());
+    CCue* chosen = nullptr;
+    if (m_cues.size() == 1) {
+        CCue* selected = m_cues.front();
+        int32_t position = selected->GetCuelist() == cuelist ? selected->GetIndex() : -1;
+        if (position <= 0)
+            position = count;
+        chosen = position - 1 >= 0 ? cuelist->GetCue(static_cast<uint32_t>(position - 1)) : nullptr;
+    } else if (m_cues.size() > 1) {
+        chosen = m_cues.back();
+    } else if (count > 0) {
+        chosen = cuelist->GetCue(static_cast<uint32_t>(count - 1));
+    }
+    if (chosen)
+        Set(chosen);
+}
+
+void CSelectionCue::SelectNext(CCuelist* cuelist)
+{
+    if (!cuelist)
+        return;
+    const int32_t count = static_cast<int32_t>(cuelist->GetCount());
+    CCue* chosen = nullptr;
+    if (m_cues.size() == 1) {
+        CCue* selected = m_cues.front();
+        const int32_t position = selected->GetCuelist() == cuelist ? selected->GetIndex() : -1;
+        const int32_t next = position + 1 < count ? position + 1 : 0;
+        chosen = cuelist->GetCue(static_cast<uint32_t>(next));
+    } else if (m_cues.size() > 1) {
+        chosen = m_cues.front();
+    } else {
+        chosen = cuelist->GetCue(0);
+    }
+    if (chosen)
+        Set(chosen);
+}
+
+CCuelist* CSelectionCue::FindCuelist(const CMacro& macro) const
+{
+    return m_manager ? m_manager->GetCuelist(macro.GetIndex0()) : nullptr;
+}
+
+CCue* CSelectionCue::FindCue(const CMacro& macro) const
+{
+    CCuelist* cuelist = FindCuelist(macro);
+    if (!cuelist || macro.GetIndex1() < 0)
+        return nullptr;
+    return cuelist->GetCue(static_cast<uint32_t>(macro.GetIndex1()));
+}
+
+void CSelectionCue::ReplyIndex(const CMacro& request)
+{
+    const CCue* cue = GetItem(request.GetIndex0());
+    if (!cue)
+        return;
+    CMacro reply = request;
+    reply.ClearValues();
+    reply.SetIndex1(cue->GetCuelistIndex());
+    reply.SetIndex2(cue->GetIndex());
+    CMacroBatch batch;
+    batch.Add(reply);
+    SendBatch(batch);
+}
+
+void CSelectionCue::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetCommand()) {
+    case ECommand::GetCount: {
+        CMacro reply = macro;
+        reply.ClearValues();
+        reply.SetValue(CArgument::CArgumentOfUnsigned(GetCount()));
+        CMacroBatch batch;
+        batch.Add(reply);
+        SendBatch(batch);
+        break;
+    }
+    case ECommand::Clear:
+        Clear();
+        break;
+    case ECommand::Add:
+        Add(FindCue(macro), false);
+        break;
+    case ECommand::Remove:
+        Remove(FindCue(macro));
+        break;
+    case ECommand::All:
+        SelectAll(FindCuelist(macro));
+        break;
+    case ECommand::Previous:
+        SelectPrevious(FindCuelist(macro));
+        break;
+    case ECommand::Next:
+        SelectNext(FindCuelist(macro));
+        break;
+    case ECommand::Set:
+        if (CCue* cue = FindCue(macro))
+            Set(cue);
+        break;
+    case ECommand::Toggle:
+        Toggle(FindCue(macro));
+        break;
+    case ECommand::ccGetIndex:
+        ReplyIndex(macro);
+        break;
+    default:
+        break;
+    }
+}

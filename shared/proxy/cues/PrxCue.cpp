@@ -1,0 +1,459 @@
+#include "proxy/cues/PrxCue.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/WatchSetFill.h"
+#include "proxy/actions/PrxAction.h"
+#include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueStream.h"
+#include "proxy/cues/PrxCuelist.h"
+#include "utils/argument/Argument.h"
+#include "utils/digest/DigestBuilder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kNotifyCondition = 90;
+constexpr uint32_t kNotifyWait = 91;
+constexpr uint32_t kNotifyLink = 265;
+constexpr uint32_t kNotifyNumber = 266;
+constexpr int32_t kGetLink = 228;
+constexpr int32_t kSetLink = 229;
+constexpr int32_t kGetNumber = 230;
+constexpr int32_t kSetNumber = 231;
+constexpr int32_t kSetPalette = 146;
+// Condition and run phase of a cue the engine has not described yet.
+constexpr uint32_t kUnknownCondition = 3;
+constexpr uint32_t kNoPhase = 4;
+
+CMacro Request(const CMacro& macro, int32_t command)
+{
+    CMacro request = macro;
+    request.ClearValues();
+    request.SetCommand(command);
+    return request;
+}
+
+bool Same(const CTime& a, const CTime& b) { return a.Equals(b); }
+bool Same(const CCueNumber& a, const CCueNumber& b) { return a.Equals(b); }
+bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool Same(uint32_t a, uint32_t b) { return a == b; }
+
+} // namespace
+
+CPrxCue::CPrxCue(CPrxCuelist* cuelist)
+    : m_cuelist(cuelist)
+    , m_action(std::make_unique<CPrxAction>(static_cast<CPrxActionCueOwner*>(this)))
+{
+    m_condition = kUnknownCondition;
+    m_runPhase = kNoPhase;
+}
+
+CPrxCue::~CPrxCue()
+{
+    while (!m_streams.empty()) {
+        std::unique_ptr<CPrxCueStream> last = std::move(m_streams.back());
+        m_streams.pop_back();
+        last.reset();
+    }
+    m_action.reset();
+}
+
+CPrxCueStream* CPrxCue::GetStream(uint32_t position) const
+{
+    return position < m_streams.size() ? m_streams[position].get() : nullptr;
+}
+
+int32_t CPrxCue::IndexOfStream(const CPrxCueStream* stream) const
+{
+    for (size_t i = 0; i < m_streams.size(); ++i)
+        if (m_streams[i].get() == stream)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t CPrxCue::GetIndex() const
+{
+    return m_cuelist ? m_cuelist->IndexOfCue(this) : -1;
+}
+
+int32_t CPrxCue::GetCuelistIndex() const
+{
+    return m_cuelist ? m_cuelist->GetIndex() : -1;
+}
+
+int32_t CPrxCue::GetFeature(uint32_t position) const
+{
+    return position < m_features.size() ? m_features[position] : CPrxCuelist::kNoFeature;
+}
+
+void CPrxCue::Invalidate()
+{
+    if (m_stale)
+        return;
+    m_stale = true;
+    if (m_cuelist)
+        m_cuelist->Invalidate();
+}
+
+CDigest CPrxCue::ComputeDigest()
+{
+    CDigestBuilder builder;
+    builder.AddTime(m_position);
+    builder.AddTime(m_wait);
+    builder.AddTime(m_delay);
+    builder.AddTime(m_fadeIn);
+    builder.AddTime(m_fadeOut);
+    builder.AddInt(static_cast<int32_t>(m_condition));
+    builder.AddString(m_label);
+    for (const auto& stream : m_streams)
+        builder.AddDigest(stream->GetDigest());
+    return builder.GetDigest();
+}
+
+void CPrxCue::ObserveStreams(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveStreams(area, set, this);
+}
+
+void CPrxCue::ObserveChanges(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveChanges(area, set, this);
+}
+
+void CPrxCue::RebuildFeatures()
+{
+    m_features.clear();
+    for (const auto& stream : m_streams)
+        for (int32_t feature : stream->FeatureList())
+            if (std::find(m_features.begin(), m_features.end(), feature) == m_features.end())
+                m_features.push_back(feature);
+    if (m_cuelist)
+        m_cuelist->RebuildFeatures();
+    Notify(NOTIFY_POSITION);
+}
+
+void CPrxCue::Send(const CMacroBatch& batch)
+{
+    if (m_cuelist && batch.GetCount() > 0)
+        m_cuelist->Send(batch);
+}
+
+void CPrxCue::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetObjectType()) {
+    case EObjectType::Cue:
+        HandleMacro(macro);
+        break;
+    case EObjectType::CueStream:
+    case EObjectType::CueChange:
+        if (macro.GetIndex2() >= 0)
+            if (CPrxCueStream* stream = GetStream(static_cast<uint32_t>(macro.GetIndex2())))
+                stream->OnMacro(macro);
+        break;
+    case EObjectType::CueAction:
+    case EObjectType::CueActionTask:
+        m_action->Receive(macro);
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename T>
+void CPrxCue::Store(T& field, const T& value, uint32_t notification)
+{
+    if (Same(field, value))
+        return;
+    field = value;
+    Notify(notification);
+}
+
+void CPrxCue::HandleMacro(const CMacro& macro)
+{
+    CMacroBatch requests;
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::Notify: {
+        int32_t one = -1;
+        switch (value.GetUnsigned()) {
+        case NOTIFY_MODIFIED:
+        case NOTIFY_RELEASE:
+            break;
+        case NOTIFY_LIST: one = ECommand::GetCount; break;
+        case NOTIFY_STATE: one = ECommand::GetState; break;
+        case NOTIFY_FADE_IN: one = ECommand::GetFadeIn; break;
+        case NOTIFY_FADE_OUT: one = ECommand::GetFadeOut; break;
+        case NOTIFY_DELAY: one = ECommand::GetDelay; break;
+        case kNotifyCondition: one = ECommand::GetCondition; break;
+        case kNotifyWait: one = ECommand::GetWait; break;
+        case NOTIFY_POSITION: one = ECommand::GetPosition; break;
+        case NOTIFY_LABEL: one = ECommand::GetLabel; break;
+        default:
+            for (int32_t command : {static_cast<int32_t>(ECommand::GetCount), static_cast<int32_t>(ECommand::GetPosition),
+                                    static_cast<int32_t>(ECommand::GetCondition), static_cast<int32_t>(ECommand::GetWait),
+                                    static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
+                                    static_cast<int32_t>(ECommand::GetFadeOut), static_cast<int32_t>(ECommand::GetLabel),
+                                    kGetLink, kGetNumber})
+                requests.Add(Request(macro, command));
+            {
+                CMacro tasks = Request(macro, ECommand::GetCount);
+                tasks.SetObjectType(EObjectType::CueAction);
+                requests.Add(tasks);
+            }
+            break;
+        }
+        if (one >= 0)
+            requests.Add(Request(macro, one));
+        break;
+    }
+    case ECommand::GetLabel:
+        Store(m_label, value.GetString(), NOTIFY_LABEL);
+        break;
+    case ECommand::GetState:
+        Store(m_runPhase, value.GetUnsigned(), NOTIFY_STATE);
+        break;
+    case ECommand::GetCondition:
+        Store(m_condition, value.GetUnsigned(), kNotifyCondition);
+        break;
+    case ECommand::GetPosition:
+        Store(m_position, value.GetClockTime(), NOTIFY_POSITION);
+        break;
+    case ECommand::GetWait:
+        Store(m_wait, value.GetClockTime(), kNotifyWait);
+        break;
+    case ECommand::GetDelay:
+        Store(m_delay, value.GetClockTime(), NOTIFY_DELAY);
+        break;
+    case ECommand::GetFadeIn:
+        Store(m_fadeIn, value.GetClockTime(), NOTIFY_FADE_IN);
+        break;
+    case ECommand::GetFadeOut:
+        Store(m_fadeOut, value.GetClockTime(), NOTIFY_FADE_OUT);
+        break;
+    case kGetLink:
+        Store(m_link, value.GetCueNumber(), kNotifyLink);
+        break;
+    case kGetNumber:
+        Store(m_number, value.GetCueNumber(), kNotifyNumber);
+        break;
+    case ECommand::GetCount: {
+        Resize(value.GetUnsigned(), requests);
+        CMacro ask = Request(macro, ECommand::ccDigest);
+        ask.SetObjectType(EObjectType::CueStream);
+        for (size_t k = 0; k < m_streams.size(); ++k) {
+            ask.SetIndex2(static_cast<int32_t>(k));
+            requests.Add(ask);
+        }
+        break;
+    }
+    case ECommand::ccDigest:
+        if (!value.GetDigest().Equals(GetDigest())) {
+            CMacro again = Request(macro, ECommand::Notify);
+            again.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
+            HandleMacro(again);
+        }
+        break;
+    default:
+        break;
+    }
+    Send(requests);
+}
+
+void CPrxCue::Resize(uint32_t count, CMacroBatch&)
+{
+    bool changed = false;
+    while (m_streams.size() > count) {
+        std::unique_ptr<CPrxCueStream> first = std::move(m_streams.front());
+        m_streams.erase(m_streams.begin());
+        first.reset();
+        changed = true;
+    }
+    while (m_streams.size() < count) {
+        m_streams.push_back(std::make_unique<CPrxCueStream>(this));
+        changed = true;
+    }
+    if (changed) {
+        RebuildFeatures();
+        Notify(NOTIFY_LIST);
+    }
+}
+
+CMacro CPrxCue::MakeMacro(int32_t command) const
+{
+    CMacro macro(EObjectType::Cue, command);
+    macro.SetIndex0(GetCuelistIndex());
+    macro.SetIndex1(GetIndex());
+    return macro;
+}
+
+void CPrxCue::SendEdit(int32_t command, const CArgument& value, const CArgument& present)
+{
+    if (!m_cuelist)
+        return;
+    CMacro forward = MakeMacro(command);
+    CMacro undo = forward;
+    forward.SetValue(value);
+    undo.SetValue(present);
+    CMacroBatch batch;
+    batch.Add(forward);
+    batch.AddUndo(undo);
+    Send(batch);
+}
+
+void CPrxCue::SetLabel(const std::string& label)
+{
+    SendEdit(ECommand::SetLabel, CArgument::CArgumentOfString(label), CArgument::CArgumentOfString(m_label));
+}
+
+void CPrxCue::SetCondition(uint32_t condition)
+{
+    if (condition == m_condition)
+        return;
+    SendEdit(ECommand::SetCondition, CArgument::CArgumentOfCueCondition(condition),
+             CArgument::CArgumentOfCueCondition(m_condition));
+}
+
+void CPrxCue::SetDelay(const CTime& time)
+{
+    if (time.Equals(m_delay))
+        return;
+    SendEdit(ECommand::SetDelay, CArgument::CArgumentOfTime(time), CArgument::CArgumentOfTime(m_delay));
+}
+
+void CPrxCue::SetFadeIn(const CTime& time)
+{
+    SendEdit(ECommand::SetFadeIn, CArgument::CArgumentOfTime(time), CArgument::CArgumentOfTime(m_fadeIn));
+}
+
+void CPrxCue::SetFadeOut(const CTime& time)
+{
+    SendEdit(ECommand::SetFadeOut, CArgument::CArgumentOfTime(time), CArgument::CArgumentOfTime(m_fadeOut));
+}
+
+void CPrxCue::SetLink(const CCueNumber& link)
+{
+    SendEdit(kSetLink, CArgument::CArgumentOfCueNumber(link), CArgument::CArgumentOfCueNumber(m_link));
+}
+
+void CPrxCue::AddAttribute(uint32_t feature)
+{
+    if (!m_cuelist)
+        return;
+    CMacroBatch batch;
+    CMacro forward = MakeMacro(ECommand::AddAttribute);
+    forward.SetValue(CArgument::CArgumentOfUnsigned(feature));
+    batch.Add(forward);
+    CMacro undo = MakeMacro(ECommand::RemoveAttribute);
+    undo.SetValue(CArgument::CArgumentOfUnsigned(feature));
+    batch.AddUndo(undo);
+    // The engine adds a change only to the streams without one; the undo
+    // removes the feature from every stream and gives those that held it
+    // their change back.
+    for (size_t s = 0; s < m_streams.size(); ++s) {
+        const CPrxCueStream& stream = *m_streams[s];
+        const CPrxCueChange* held = stream.FindChange(static_cast<int32_t>(feature));
+        if (!held)
+            continue;
+        // The first change of the feature goes; a later one of the same
+        // feature stays and moves up.
+        const uint32_t place = stream.GetCount() - 1;
+        CMacro add = stream.MakeMacro(ECommand::Add);
+        add.SetValue(CArgument::CArgumentOfUnsigned(feature));
+        add.SetValue2(held->GetValue());
+        batch.AddUndo(add);
+        if (held->GetPaletteIndex() != -1) {
+            CMacro palette = stream.MakeMacro(kSetPalette);
+            palette.SetObjectType(EObjectType::CueChange);
+            palette.SetIndex3(static_cast<int32_t>(place));
+            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(held->GetPaletteIndex())));
+            batch.AddUndo(palette);
+        }
+    }
+    Send(batch);
+}
+
+void CPrxCue::RemoveAttribute(uint32_t feature)
+{
+    if (!m_cuelist)
+        return;
+    CMacroBatch batch;
+    CMacro forward = MakeMacro(ECommand::RemoveAttribute);
+    forward.SetValue(CArgument::CArgumentOfUnsigned(feature));
+    batch.Add(forward);
+    // Each stream that held the feature gets its change back, appended,
+    // with its value or palette.
+    for (size_t s = 0; s < m_streams.size(); ++s) {
+        const CPrxCueStream& stream = *m_streams[s];
+        const CPrxCueChange* held = stream.FindChange(static_cast<int32_t>(feature));
+        if (!held)
+            continue;
+        const uint32_t place = stream.GetCount() - 1;
+        CMacro add = stream.MakeMacro(ECommand::Add);
+        add.SetValue(CArgument::CArgumentOfUnsigned(feature));
+        add.SetValue2(held->GetValue());
+        batch.AddUndo(add);
+        if (held->GetPaletteIndex() != -1) {
+            CMacro palette = stream.MakeMacro(kSetPalette);
+            palette.SetObjectType(EObjectType::CueChange);
+            palette.SetIndex3(static_cast<int32_t>(place));
+            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(held->GetPaletteIndex())));
+            batch.AddUndo(palette);
+        }
+    }
+    Send(batch);
+}
+
+void CPrxCue::WriteStreamRestore(CMacroBatch& batch, uint32_t position, int32_t newPosition) const
+{
+    const CPrxCueStream* stream = GetStream(position);
+    if (!stream)
+        return;
+    // The engine finds or appends the change of each attribute, so a
+    // change lands where the first of its attribute stands.
+    std::vector<uint32_t> placed;
+    for (uint32_t c = 0; c < stream->GetCount(); ++c) {
+        const CPrxCueChange& change = *stream->GetChange(c);
+        CMacro macro = MakeMacro(ECommand::ccAddChange);
+        macro.SetIndex2(static_cast<int32_t>(change.GetAttribute()));
+        macro.SetValue(CArgument::CArgumentOfString(stream->GetLabel()));
+        macro.SetValue2(change.GetValue());
+        batch.AddUndo(macro);
+        auto at = std::find(placed.begin(), placed.end(), change.GetAttribute());
+        const auto place = static_cast<int32_t>(at - placed.begin());
+        if (at == placed.end())
+            placed.push_back(change.GetAttribute());
+        if (change.GetPaletteIndex() != -1) {
+            CMacro palette = MakeMacro(kSetPalette);
+            palette.SetObjectType(EObjectType::CueChange);
+            palette.SetIndex2(newPosition);
+            palette.SetIndex3(place);
+            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(change.GetPaletteIndex())));
+            batch.AddUndo(palette);
+        }
+    }
+}
+
+void CPrxCue::WriteRestore(CMacroBatch& batch) const
+{
+    auto add = [&](int32_t command, const CArgument& value) {
+        CMacro macro = MakeMacro(command);
+        macro.SetValue(value);
+        batch.AddUndo(macro);
+    };
+    add(ECommand::SetCondition, CArgument::CArgumentOfCueCondition(m_condition));
+    add(ECommand::SetWait, CArgument::CArgumentOfTime(m_wait));
+    add(ECommand::SetDelay, CArgument::CArgumentOfTime(m_delay));
+    add(ECommand::SetFadeIn, CArgument::CArgumentOfTime(m_fadeIn));
+    add(ECommand::SetFadeOut, CArgument::CArgumentOfTime(m_fadeOut));
+    add(ECommand::SetLabel, CArgument::CArgumentOfString(m_label));
+    add(kSetNumber, CArgument::CArgumentOfCueNumber(m_number));
+    add(kSetLink, CArgument::CArgumentOfCueNumber(m_link));
+    for (size_t s = 0; s < m_streams.size(); ++s)
+        WriteStreamRestore(batch, static_cast<uint32_t>(s), static_cast<int32_t>(s));
+    m_action->AddRestoreMacros(batch);
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include "proxy/LabelledObject.h"
+#include "proxy/Subject.h"
+#include "proxy/actions/PrxActionCueOwner.h"
+#include "utils/cues/BaseCue.h"
+#include "utils/cues/CueNumber.h"
+#include "utils/time/Time.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CArgument;
+class CMacro;
+class CMacroBatch;
+class CObserver;
+class CPrxAction;
+class CPrxCueStream;
+class CPrxCuelist;
+class CWatchSet;
+
+// The mirror of one cue: its record, one stream proxy per engine stream
+// (stream k belongs to the cuelist's target k), the features its streams
+// use, its run position and the mirror of its action. Its digest is the
+// engine cue's: position, wait, delay, fade-in, fade-out, condition, label
+// and the streams' digests, so that a changed cue is found by comparing.
+//
+// Every edit is one batch through the cuelist proxy. The cache changes only
+// when the engine answers. User-interface thread only.
+class CPrxCue : public CSubject, public CBaseCue, public CLabelledObject, public CPrxActionCueOwner
+{
+public:
+    explicit CPrxCue(CPrxCuelist* cuelist);
+    // Deletes the stream proxies (the last first) and the action proxy.
+    ~CPrxCue() override;
+
+    // Object type Cue is handled here, CueStream and CueChange go to the
+    // stream at index 2, CueAction and CueActionTask to the action.
+    void OnMacro(const CMacro& macro);
+
+    void Invalidate() override;
+    CDigest ComputeDigest() override;
+
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_streams.size()); }
+    uint32_t GetCountStream() const { return GetCount(); }
+    // Null out of range.
+    CPrxCueStream* GetStream(uint32_t position) const;
+    int32_t IndexOfStream(const CPrxCueStream* stream) const;
+    CPrxCuelist* GetCuelist() const { return m_cuelist; }
+    // The position in the cuelist; -1 without cuelist.
+    int32_t GetIndex() const;
+    CPrxAction* GetAction() const { return m_action.get(); }
+    CTime GetPosition() const { return m_position; }
+    std::string GetLabel() const override { return m_label; }
+
+    uint32_t GetCountFeature() const { return static_cast<uint32_t>(m_features.size()); }
+    int32_t GetFeature(uint32_t position) const;
+    std::vector<int32_t> GetFeatures() const { return m_features; }
+    const std::vector<int32_t>& FeatureList() const { return m_features; }
+    // Every feature of every stream, each once; then the cuelist rebuilds
+    // and the observers hear 500.
+    void RebuildFeatures();
+
+    // Watch sets: every stream; every change of every stream.
+    void ObserveStreams(CObserver* area, CWatchSet* set);
+    void ObserveChanges(CObserver* area, CWatchSet* set);
+
+    // The edits.
+    void SetLabel(const std::string& label) override;
+    void SetCondition(uint32_t condition);
+    void SetDelay(const CTime& time);
+    void SetFadeIn(const CTime& time);
+    void SetFadeOut(const CTime& time);
+    void SetLink(const CCueNumber& link);
+    void AddAttribute(uint32_t feature);
+    // The undo gives every stream that held the feature its change back
+    // with its value (or palette).
+    void RemoveAttribute(uint32_t feature);
+
+    // Appends to the undo list what rebuilds the cue after an add at its
+    // position: its fields, number and link, its changes with their values
+    // and palettes, and its action.
+    void WriteRestore(CMacroBatch& batch) const;
+    // Appends to the undo list what gives the stream at the position, once
+    // it stands empty at the new position, its changes again with their
+    // values and palettes (through the target's label).
+    void WriteStreamRestore(CMacroBatch& batch, uint32_t position, int32_t newPosition) const;
+
+    // The action's owner: the address and the way out.
+    int32_t GetCuelistIndex() const override;
+    int32_t GetCueIndex() const override { return GetIndex(); }
+    // Through the cuelist; nothing without one or for an empty batch.
+    void Send(const CMacroBatch& batch) override;
+
+private:
+    void HandleMacro(const CMacro& macro);
+    void Resize(uint32_t count, CMacroBatch& requests);
+    CMacro MakeMacro(int32_t command) const;
+    template <typename T>
+    void Store(T& field, const T& value, uint32_t notification);
+    void SendEdit(int32_t command, const CArgument& value, const CArgument& present);
+
+    std::vector<std::unique_ptr<CPrxCueStream>> m_streams;
+    std::vector<int32_t> m_features;
+    CPrxCuelist* m_cuelist;
+    std::unique_ptr<CPrxAction> m_action;
+    CTime m_position;
+};

@@ -1,0 +1,179 @@
+#include "proxy/cues/PrxCueChange.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueStream.h"
+#include "utils/digest/DigestBuilder.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kNotifyPalette = 78;
+constexpr int32_t kGetPalette = 145;
+constexpr int32_t kSetPalette = 146;
+
+CMacro Request(const CMacro& macro, int32_t command)
+{
+    CMacro request = macro;
+    request.ClearValues();
+    request.SetCommand(command);
+    return request;
+}
+
+// A palette index carried as a float, truncated toward zero; a value no
+// index can hold reads as no palette.
+int32_t PaletteOf(float value)
+{
+    if (!std::isfinite(value) || value <= -2147483648.0f || value >= 2147483648.0f)
+        return -1;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+CPrxCueChange::CPrxCueChange(CPrxCueStream* stream)
+    : CBaseChange(kNoAttribute)
+    , m_stream(stream)
+{
+}
+
+CPrxCueChange::~CPrxCueChange() = default;
+
+int32_t CPrxCueChange::GetIndex() const
+{
+    return m_stream ? m_stream->IndexOfChange(this) : -1;
+}
+
+void CPrxCueChange::Invalidate()
+{
+    if (m_stale)
+        return;
+    m_stale = true;
+    if (m_stream)
+        m_stream->Invalidate();
+}
+
+CDigest CPrxCueChange::ComputeDigest()
+{
+    CDigestBuilder builder;
+    builder.AddInt(static_cast<int32_t>(m_attribute));
+    builder.AddString(m_value.ToText());
+    return builder.GetDigest();
+}
+
+CMacro CPrxCueChange::MakeMacro(int32_t command) const
+{
+    CMacro macro = m_stream ? m_stream->MakeMacro(command) : CMacro(EObjectType::CueStream, command);
+    macro.SetObjectType(EObjectType::CueChange);
+    macro.SetIndex3(GetIndex());
+    return macro;
+}
+
+void CPrxCueChange::OnMacro(const CMacro& macro)
+{
+    CMacroBatch requests;
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::Notify:
+        switch (value.GetUnsigned()) {
+        case NOTIFY_MODIFIED:
+        case NOTIFY_RELEASE:
+            break;
+        case NOTIFY_ARGUMENT:
+            requests.Add(Request(macro, ECommand::GetArgument));
+            break;
+        case kNotifyPalette:
+            requests.Add(Request(macro, kGetPalette));
+            break;
+        case NOTIFY_DELAY:
+            requests.Add(Request(macro, ECommand::GetDelay));
+            break;
+        case NOTIFY_FADE_IN:
+            requests.Add(Request(macro, ECommand::GetFadeIn));
+            break;
+        case NOTIFY_FADE_OUT:
+            requests.Add(Request(macro, ECommand::GetFadeOut));
+            break;
+        default:
+            for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute),
+                                    static_cast<int32_t>(ECommand::GetArgument), kGetPalette,
+                                    static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
+                                    static_cast<int32_t>(ECommand::GetFadeOut)})
+                requests.Add(Request(macro, command));
+            break;
+        }
+        break;
+    case ECommand::GetAttribute:
+        if (value.GetUnsigned() != m_attribute) {
+            m_attribute = value.GetUnsigned();
+            Notify(NOTIFY_POSITION);
+            if (m_stream)
+                m_stream->RebuildFeatures();
+        }
+        break;
+    case ECommand::GetArgument:
+        if (CArgument::Differs(value, m_value)) {
+            m_value = value;
+            Notify(NOTIFY_ARGUMENT);
+        }
+        break;
+    case kGetPalette:
+        if (const int32_t palette = PaletteOf(value.GetFloat()); palette != m_palette) {
+            m_palette = palette;
+            Notify(kNotifyPalette);
+        }
+        break;
+    case ECommand::GetDelay:
+    case ECommand::GetFadeIn:
+    case ECommand::GetFadeOut: {
+        const bool delay = macro.GetCommand() == ECommand::GetDelay;
+        const bool fadeIn = macro.GetCommand() == ECommand::GetFadeIn;
+        CTime& field = delay ? m_delay : (fadeIn ? m_fadeIn : m_fadeOut);
+        const CTime time = value.GetClockTime();
+        if (time.Differs(field)) {
+            field = time;
+            Notify(delay ? NOTIFY_DELAY : (fadeIn ? NOTIFY_FADE_IN : NOTIFY_FADE_OUT));
+        }
+        break;
+    }
+    case ECommand::ccDigest:
+        if (!value.GetDigest().Equals(GetDigest())) {
+            CMacro again = macro;
+            again.SetCommand(ECommand::Notify);
+            again.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
+            OnMacro(again);
+        }
+        break;
+    default:
+        break;
+    }
+    if (m_stream && requests.GetCount() > 0)
+        m_stream->Send(requests);
+}
+
+void CPrxCueChange::SetValue(const CArgument& value)
+{
+    if (!m_stream || !CArgument::Differs(value, m_value))
+        return;
+    CMacro forward = MakeMacro(ECommand::ccSetArgument);
+    forward.SetValue(value);
+    CMacroBatch batch;
+    batch.Add(forward);
+    m_stream->Send(batch);
+}
+
+void CPrxCueChange::SetPaletteIndex(int32_t index)
+{
+    if (!m_stream || index == m_palette)
+        return;
+    CMacro forward = MakeMacro(kSetPalette);
+    forward.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(index)));
+    CMacroBatch batch;
+    batch.Add(forward);
+    m_stream->Send(batch);
+}

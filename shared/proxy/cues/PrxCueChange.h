@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/BaseChange.h"
+#include "proxy/Subject.h"
+#include "utils/time/Time.h"
+
+#include <cstdint>
+
+class CMacro;
+class CPrxCueStream;
+
+// The mirror of one change of a cue stream: its attribute, value and palette
+// index, and its delay, fade-in and fade-out times. Its digest is the engine
+// change's: the attribute as decimal text and the value's storage text. A
+// notification marks its digest stale and, when that was fresh, its
+// stream's too, so that the stream's and the cue's digests follow it.
+//
+// User-interface thread only.
+class CPrxCueChange : public CSubject, public CBaseChange
+{
+public:
+    static constexpr uint32_t kNoAttribute = 60;
+
+    explicit CPrxCueChange(CPrxCueStream* stream);
+    ~CPrxCueChange() override;
+
+    void OnMacro(const CMacro& macro);
+
+    void Invalidate() override;
+    CDigest ComputeDigest() override;
+
+    CPrxCueStream* GetStream() const { return m_stream; }
+    // The position in the stream; -1 without stream.
+    int32_t GetIndex() const;
+    int32_t GetPaletteIndex() const { return m_palette; }
+    CTime GetDelay() const { return m_delay; }
+    CTime GetFadeIn() const { return m_fadeIn; }
+    CTime GetFadeOut() const { return m_fadeOut; }
+
+    // Nothing when the value does not differ from the copy; no undo step.
+    void SetValue(const CArgument& value);
+    // Nothing when equal to the copy; no undo step.
+    void SetPaletteIndex(int32_t index);
+
+private:
+    CMacro MakeMacro(int32_t command) const;
+
+    CPrxCueStream* m_stream;
+    CTime m_delay;
+    CTime m_fadeIn;
+    CTime m_fadeOut;
+};

@@ -1,0 +1,443 @@
+#include "proxy/cues/PrxCueManager.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/Proxy.h"
+#include "proxy/ProxyCue.h"
+#include "proxy/WatchSetFill.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueTarget.h"
+#include "proxy/cues/PrxCuelist.h"
+#include "proxy/cues/PrxCuelistHolders.h"
+#include "proxy/playbacks/PrxPlayback.h"
+#include "proxy/playbacks/PrxPlaybackBank.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
+#include "utils/argument/Argument.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The engine names a removed cuelist at index 0.
+constexpr uint32_t kNotifyRemoved = 113;
+// A playback takes the cuelist of the label.
+constexpr int32_t kAssignCuelist = 311;
+// The engine refuses a move of this many places or more.
+constexpr int32_t kMaxMove = 512;
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Moves the entry at the position by the offset as the engine does: one
+// swap with each neighbour in turn, stopping at either end. The position it
+// ends at.
+int32_t MoveInList(std::vector<size_t>& list, int32_t position, int32_t offset)
+{
+    if (offset == 0 || offset >= kMaxMove || offset <= -kMaxMove)
+        return position;
+    const int32_t step = offset > 0 ? 1 : -1;
+    for (int32_t i = 0; i < std::abs(offset); ++i) {
+        const int32_t other = position + step;
+        if (other < 0 || other >= static_cast<int32_t>(list.size()))
+            break;
+        std::swap(list[static_cast<size_t>(position)], list[static_cast<size_t>(other)]);
+        position = other;
+    }
+    return position;
+}
+
+} // namespace
+
+CPrxCueManager::CPrxCueManager(CProxy* hub) : m_hub(hub)
+{
+}
+
+CPrxCueManager::~CPrxCueManager()
+{
+    Notify(NOTIFY_RELEASE);
+    while (!m_cuelists.empty()) {
+        std::unique_ptr<CPrxCuelist> last = std::move(m_cuelists.back());
+        m_cuelists.pop_back();
+        last.reset();
+    }
+}
+
+CPrxCuelist* CPrxCueManager::GetCuelist(int32_t position) const
+{
+    if (position < 0 || static_cast<size_t>(position) >= m_cuelists.size())
+        return nullptr;
+    return m_cuelists[static_cast<size_t>(position)].get();
+}
+
+int32_t CPrxCueManager::IndexOf(const CPrxCuelist* cuelist) const
+{
+    for (size_t i = 0; i < m_cuelists.size(); ++i)
+        if (m_cuelists[i].get() == cuelist)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t CPrxCueManager::GetIndex(const CPrxCuelist* cuelist) const
+{
+    return cuelist && cuelist->GetObjectType() == EObjectType::CueList ? IndexOf(cuelist) : -1;
+}
+
+CSubject* CPrxCueManager::SubjectOf(CPrxCuelist* cuelist) const
+{
+    return cuelist;
+}
+
+CPrxCuelist* CPrxCueManager::FindCuelist(const std::string& label) const
+{
+    for (const auto& cuelist : m_cuelists)
+        if (SameIgnoringAsciiCase(cuelist->GetLabel(), label))
+            return cuelist.get();
+    return nullptr;
+}
+
+std::string CPrxCueManager::LabelOfCuelist(const CPrxCuelist* cuelist) const
+{
+    return cuelist ? cuelist->GetLabel() : std::string();
+}
+
+CPrxAction* CPrxCueManager::GetCueAction(int32_t cuelist, int32_t cue) const
+{
+    const CPrxCuelist* list = GetCuelist(cuelist);
+    const CPrxCue* found = list && cue >= 0 ? list->GetCue(static_cast<uint32_t>(cue)) : nullptr;
+    return found ? found->GetAction() : nullptr;
+}
+
+CPrxCue* CPrxCueManager::FindCue(int32_t cuelist, int32_t position) const
+{
+    return GetCueOf(GetCuelist(cuelist), position);
+}
+
+int32_t CPrxCueManager::GetCuelistIndexOf(const CPrxCue* cue) const
+{
+    if (!cue || !cue->GetCuelist() || cue->GetIndex() < 0)
+        return -1;
+    return IndexOf(cue->GetCuelist());
+}
+
+int32_t CPrxCueManager::GetCueIndexOf(const CPrxCue* cue) const
+{
+    return cue && GetCuelistIndexOf(cue) >= 0 ? cue->GetIndex() : -1;
+}
+
+int32_t CPrxCueManager::GetCueCountOf(const CPrxCuelist* cuelist) const
+{
+    return cuelist ? static_cast<int32_t>(cuelist->GetCount()) : 0;
+}
+
+CPrxCue* CPrxCueManager::GetCueOf(const CPrxCuelist* cuelist, int32_t position) const
+{
+    return cuelist && position >= 0 ? cuelist->GetCue(static_cast<uint32_t>(position)) : nullptr;
+}
+
+CSubject* CPrxCueManager::SubjectOfCue(CPrxCue* cue) const
+{
+    return cue;
+}
+
+std::string CPrxCueManager::GetLabelAt(uint32_t index) const
+{
+    const CPrxCuelist* cuelist = GetCuelist(static_cast<int32_t>(std::min<uint32_t>(index, INT32_MAX)));
+    return cuelist ? cuelist->GetLabel() : std::string();
+}
+
+CLabelledObject* CPrxCueManager::FindLabelled(const std::string& label) const
+{
+    return FindCuelist(label);
+}
+
+void CPrxCueManager::ObserveCuelists(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveCuelists(area, set, this);
+}
+
+void CPrxCueManager::ObserveTargets(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveCuelistTargets(area, set, this);
+}
+
+void CPrxCueManager::Send(const CMacroBatch& batch)
+{
+    if (m_hub && batch.GetCount() > 0)
+        m_hub->Send(batch);
+}
+
+void CPrxCueManager::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetObjectType()) {
+    case EObjectType::CueManager:
+        OnManagerMacro(macro);
+        break;
+    case EObjectType::CueList:
+    case EObjectType::Cue:
+    case EObjectType::CueTarget:
+    case EObjectType::CueStream:
+    case EObjectType::CueChange:
+    case EObjectType::CueAction:
+    case EObjectType::CueActionTask:
+        if (CPrxCuelist* cuelist = GetCuelist(macro.GetIndex0()))
+            cuelist->OnMacro(macro);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPrxCueManager::OnManagerMacro(const CMacro& macro)
+{
+    switch (macro.GetCommand()) {
+    case ECommand::Notify:
+        switch (macro.GetValue().GetUnsigned()) {
+        case NOTIFY_MODIFIED:
+            break;
+        case NOTIFY_RELEASE:
+            Notify(NOTIFY_RELEASE);
+            break;
+        case kNotifyRemoved:
+            RemoveAt(macro.GetIndex0());
+            break;
+        default: {
+            CMacro request = macro;
+            request.ClearValues();
+            request.SetCommand(ECommand::GetCount);
+            CMacroBatch batch;
+            batch.Add(request);
+            Send(batch);
+            break;
+        }
+        }
+        break;
+    case ECommand::GetCount:
+        Resize(macro.GetValue().GetUnsigned());
+        break;
+    default:
+        break;
+    }
+}
+
+void CPrxCueManager::Resize(uint32_t count)
+{
+    bool changed = false;
+    while (m_cuelists.size() > count) {
+        std::unique_ptr<CPrxCuelist> first = std::move(m_cuelists.front());
+        m_cuelists.erase(m_cuelists.begin());
+        first.reset();
+        changed = true;
+    }
+    while (m_cuelists.size() < count) {
+        m_cuelists.push_back(std::make_unique<CPrxCuelist>(this, EObjectType::CueList));
+        changed = true;
+    }
+    CMacro ask(EObjectType::CueList, ECommand::Notify);
+    ask.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
+    for (size_t position = 0; position < m_cuelists.size(); ++position) {
+        ask.SetIndex0(static_cast<int32_t>(position));
+        m_cuelists[position]->OnMacro(ask);
+    }
+    if (changed)
+        Notify(NOTIFY_LIST);
+}
+
+void CPrxCueManager::RemoveAt(int32_t position)
+{
+    if (position < 0 || static_cast<size_t>(position) >= m_cuelists.size())
+        return;
+    std::unique_ptr<CPrxCuelist> taken = std::move(m_cuelists[static_cast<size_t>(position)]);
+    m_cuelists.erase(m_cuelists.begin() + position);
+    taken.reset();
+    Notify(NOTIFY_LIST);
+}
+
+CMacro CPrxCueManager::MakeMacro(int32_t command) const
+{
+    return CMacro(EObjectType::CueManager, command);
+}
+
+int32_t CPrxCueManager::WriteReAdd(CMacroBatch& batch, const CPrxCuelist& cuelist, int32_t position,
+                                   int32_t count) const
+{
+    // The engine inserts only between the first and the end; anywhere else
+    // it appends, and the new cuelist is then moved to its place.
+    CMacro add = MakeMacro(ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfString(cuelist.GetLabel()));
+    if (position > 0 && position < count) {
+        add.SetIndex0(position);
+        batch.AddUndo(add);
+    } else {
+        add.SetIndex0(count);
+        batch.AddUndo(add);
+        for (int32_t at = count; at > position;) {
+            const int32_t places = std::min(at - position, kMaxMove - 1);
+            CMacro move(EObjectType::CueManager, ECommand::Move);
+            move.SetIndex0(at);
+            move.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(-places)));
+            batch.AddUndo(move);
+            at -= places;
+        }
+    }
+    cuelist.WriteRestoreAt(batch, position);
+    for (CMacro assign : HoldersOf(cuelist.GetLabel())) {
+        assign.SetCommand(kAssignCuelist);
+        assign.ClearValues();
+        assign.SetValue(CArgument::CArgumentOfString(cuelist.GetLabel()));
+        batch.AddUndo(assign);
+    }
+    return count + 1;
+}
+
+std::vector<CMacro> CPrxCueManager::HoldersOf(const std::string& label) const
+{
+    if (m_holders)
+        return m_holders->HoldersOf(label);
+    // The hub's playback proxies: every fader and button whose cuelist
+    // label names the cuelist.
+    std::vector<CMacro> found;
+    const auto* hub = dynamic_cast<const CProxyCue*>(m_hub);
+    const CPrxPlaybackManager* playbacks = hub ? hub->GetPlaybackManager() : nullptr;
+    if (!playbacks || label.empty())
+        return found;
+    for (int32_t kind : {0, 1}) {
+        for (int32_t b = 0; b < playbacks->GetBankCount(kind); ++b) {
+            const CPrxPlaybackBank* bank = playbacks->GetBank(kind, b);
+            for (int32_t p = 0; bank && bank->GetPlayback(p); ++p) {
+                if (!SameIgnoringAsciiCase(bank->GetPlayback(p)->GetLabel(), label))
+                    continue;
+                CMacro macro(kind == 0 ? EObjectType::PlaybackFader : EObjectType::PlaybackButton, ECommand::Notify);
+                macro.SetIndex0(b);
+                macro.SetIndex1(p);
+                found.push_back(macro);
+            }
+        }
+    }
+    return found;
+}
+
+void CPrxCueManager::Clear()
+{
+    CMacroBatch batch;
+    batch.Add(MakeMacro(ECommand::Clear));
+    int32_t count = 0;
+    for (const auto& cuelist : m_cuelists)
+        count = WriteReAdd(batch, *cuelist, count, count);
+    Send(batch);
+}
+
+void CPrxCueManager::AddCuelist(int32_t position, const std::string& label)
+{
+    const auto count = static_cast<int32_t>(m_cuelists.size());
+    CMacroBatch batch;
+    CMacro add = MakeMacro(ECommand::Add);
+    add.SetIndex0(position);
+    add.SetValue(CArgument::CArgumentOfString(label));
+    batch.Add(add);
+    CMacro remove = MakeMacro(ECommand::Remove);
+    remove.SetIndex0(position);
+    remove.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(position > 0 && position < count ? position : count)));
+    batch.AddUndo(remove);
+    Send(batch);
+}
+
+void CPrxCueManager::MoveCuelists(const std::vector<CPrxCuelist*>& cuelists, int32_t offset)
+{
+    // The moves run one after the other, so each is addressed where the
+    // earlier ones have left its cuelist; the undo reverses them from the
+    // last to the first, each by the places it really went.
+    std::vector<size_t> order(m_cuelists.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    struct Step
+    {
+        int32_t to;
+        int32_t places;
+    };
+    std::vector<Step> steps;
+    // The cuelists nearest the direction of the move go first, so that a
+    // block of neighbours moves as a block.
+    std::vector<int32_t> positions;
+    for (const CPrxCuelist* cuelist : cuelists) {
+        const int32_t position = cuelist ? IndexOf(cuelist) : -1;
+        if (position >= 0 && std::find(positions.begin(), positions.end(), position) == positions.end())
+            positions.push_back(position);
+    }
+    if (offset > 0)
+        std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
+    else
+        std::sort(positions.begin(), positions.end());
+    CMacroBatch batch;
+    for (const int32_t original : positions) {
+        const auto from = static_cast<int32_t>(std::find(order.begin(), order.end(), static_cast<size_t>(original)) - order.begin());
+        CMacro move = MakeMacro(ECommand::Move);
+        move.SetIndex0(from);
+        move.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(offset)));
+        batch.Add(move);
+        const int32_t to = MoveInList(order, from, offset);
+        if (to != from)
+            steps.push_back({to, to - from});
+    }
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        CMacro back = MakeMacro(ECommand::Move);
+        back.SetIndex0(step->to);
+        back.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(-step->places)));
+        batch.AddUndo(back);
+    }
+    Send(batch);
+}
+
+void CPrxCueManager::RemoveCuelists(const std::vector<CPrxCuelist*>& cuelists)
+{
+    std::vector<int32_t> positions;
+    for (const CPrxCuelist* cuelist : cuelists) {
+        const int32_t position = IndexOf(cuelist);
+        if (position >= 0 && std::find(positions.begin(), positions.end(), position) == positions.end())
+            positions.push_back(position);
+    }
+    if (positions.empty())
+        return;
+    CMacroBatch batch;
+    std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
+    for (int32_t position : positions) {
+        CMacro remove = MakeMacro(ECommand::Remove);
+        remove.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(position)));
+        batch.Add(remove);
+    }
+    std::sort(positions.begin(), positions.end());
+    auto count = static_cast<int32_t>(m_cuelists.size() - positions.size());
+    for (int32_t position : positions)
+        count = WriteReAdd(batch, *m_cuelists[static_cast<size_t>(position)], position, count);
+    Send(batch);
+}
+
+void CPrxCueManager::GenerateChase()
+{
+    CMacroBatch batch;
+    CMacro generate = MakeMacro(ECommand::ccGenerate);
+    generate.SetValue(CArgument::CArgumentOfUnsigned(0));
+    batch.Add(generate);
+    Send(batch);
+}
+
+void CPrxCueManager::GenerateTest()
+{
+    CMacroBatch batch;
+    CMacro generate = MakeMacro(ECommand::ccGenerate);
+    generate.SetValue(CArgument::CArgumentOfUnsigned(1));
+    batch.Add(generate);
+    Send(batch);
+}

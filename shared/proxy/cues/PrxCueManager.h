@@ -1,0 +1,122 @@
+#pragma once
+#include "proxy/LabelContext.h"
+#include "proxy/Subject.h"
+#include "proxy/actions/PrxCueActionSource.h"
+#include "proxy/playbacks/PrxCuelistLookup.h"
+#include "proxy/selection/PrxSelectionSources.h"
+#include "utils/cues/BaseCuelistManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMacro;
+class CMacroBatch;
+class CObserver;
+class CProxy;
+class CPrxCuelist;
+class CPrxCuelistHolders;
+class CWatchSet;
+
+// The user interface's mirror of the cue manager: one cuelist proxy per
+// engine cuelist, position for position, following the engine's count (a
+// smaller count takes cuelist proxies from the front). It hands the macros
+// of cuelists, cues, targets, streams, changes and cue actions to the
+// cuelist proxy at index 0, turns the operator's edits of the list into
+// batches with their undo lists, and is the list the rename dialog checks
+// cuelist labels against.
+//
+// The cache changes only when the engine answers. User-interface thread only.
+class CPrxCueManager : public CSubject,
+                       public CBaseCuelistManager,
+                       public CLabelContext,
+                       public CPrxCuelistSource,
+                       public CPrxCueSource,
+                       public CPrxCuelistLookup,
+                       public CPrxCueActionSource
+{
+public:
+    // Without a hub nothing is sent.
+    explicit CPrxCueManager(CProxy* hub);
+    // Tells its observers of the release, then deletes the cuelist
+    // proxies, the last first.
+    ~CPrxCueManager() override;
+
+    // Object types CueManager to CueChange, CueAction and CueActionTask;
+    // the global variants and anything else are dropped.
+    void OnMacro(const CMacro& macro);
+
+    int32_t GetCount() const { return static_cast<int32_t>(m_cuelists.size()); }
+    // Null out of range.
+    CPrxCuelist* GetCuelist(int32_t position) const override;
+    // -1 when absent.
+    int32_t IndexOf(const CPrxCuelist* cuelist) const;
+    // The position of an ordinary cuelist; -1 for any other or when absent.
+    int32_t GetIndex(const CPrxCuelist* cuelist) const override;
+    CSubject* SubjectOf(CPrxCuelist* cuelist) const override;
+    // The first cuelist whose label equals the text after ASCII upper-casing
+    // (equal length, equal bytes); null when none.
+    CPrxCuelist* FindCuelist(const std::string& label) const override;
+    // Empty for null.
+    std::string LabelOfCuelist(const CPrxCuelist* cuelist) const override;
+
+    CPrxAction* GetCueAction(int32_t cuelist, int32_t cue) const override;
+
+    // The cue selection's list: cue proxies by cuelist and position.
+    CPrxCue* FindCue(int32_t cuelist, int32_t position) const override;
+    int32_t GetCuelistIndexOf(const CPrxCue* cue) const override;
+    int32_t GetCueIndexOf(const CPrxCue* cue) const override;
+    int32_t GetCueCountOf(const CPrxCuelist* cuelist) const override;
+    CPrxCue* GetCueOf(const CPrxCuelist* cuelist, int32_t position) const override;
+    CSubject* SubjectOfCue(CPrxCue* cue) const override;
+
+    // The rename dialog's list: the cuelist labels in order.
+    uint32_t GetLabelCount() const override { return static_cast<uint32_t>(m_cuelists.size()); }
+    std::string GetLabelAt(uint32_t index) const override;
+    CLabelledObject* FindLabelled(const std::string& label) const override;
+
+    // Watch sets: every cuelist; every target of every cuelist.
+    void ObserveCuelists(CObserver* area, CWatchSet* set);
+    void ObserveTargets(CObserver* area, CWatchSet* set);
+
+    // Where the undo of a removal finds the playbacks to give the cuelist
+    // back to (not owned); by default the hub's playback proxies.
+    void SetHolders(const CPrxCuelistHolders* holders) { m_holders = holders; }
+
+    // The edits; each sends one batch.
+    void Clear();
+    // A position of 0 or less appends.
+    void AddCuelist(int32_t position, const std::string& label);
+    // Null entries and cuelists of another manager are skipped; the
+    // cuelists nearest the direction of the move go first, so that
+    // neighbours move as a block. The undo takes every cuelist back to
+    // where it stood.
+    void MoveCuelists(const std::vector<CPrxCuelist*>& cuelists, int32_t offset);
+    // By position, the highest first; the undo brings each back to its
+    // former position with its contents and onto the playbacks that held it.
+    void RemoveCuelists(const std::vector<CPrxCuelist*>& cuelists);
+    void GenerateChase();
+    void GenerateTest();
+
+    // Appends to the undo list what re-creates the cuelist at the position
+    // when n cuelists stand in the engine's list: the add (and the move to
+    // the position where an add cannot insert), its contents, and the
+    // playbacks that held it. Returns the number of cuelists afterwards.
+    int32_t WriteReAdd(CMacroBatch& batch, const CPrxCuelist& cuelist, int32_t position, int32_t count) const;
+
+    // Through the hub; nothing without one or for an empty batch.
+    void Send(const CMacroBatch& batch);
+
+private:
+    void OnManagerMacro(const CMacro& macro);
+    void Resize(uint32_t count);
+    void RemoveAt(int32_t position);
+    CMacro MakeMacro(int32_t command) const;
+    // The playbacks whose cuelist carries the label, addressed.
+    std::vector<CMacro> HoldersOf(const std::string& label) const;
+
+    std::vector<std::unique_ptr<CPrxCuelist>> m_cuelists;
+    CProxy* m_hub;
+    const CPrxCuelistHolders* m_holders = nullptr;
+};

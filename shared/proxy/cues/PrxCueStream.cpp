@@ -1,0 +1,241 @@
+#include "proxy/cues/PrxCueStream.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueTarget.h"
+#include "proxy/cues/PrxCuelist.h"
+#include "proxy/palettes/PrxPalette.h"
+#include "utils/argument/Argument.h"
+#include "utils/digest/DigestBuilder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kSetPalette = 146;
+
+} // namespace
+
+CPrxCueStream::CPrxCueStream(CPrxCue* cue) : m_cue(cue)
+{
+}
+
+CPrxCueStream::~CPrxCueStream()
+{
+    while (!m_changes.empty()) {
+        std::unique_ptr<CPrxCueChange> last = std::move(m_changes.back());
+        m_changes.pop_back();
+        last.reset();
+    }
+}
+
+CPrxCueChange* CPrxCueStream::GetChange(uint32_t position) const
+{
+    return position < m_changes.size() ? m_changes[position].get() : nullptr;
+}
+
+int32_t CPrxCueStream::IndexOfChange(const CPrxCueChange* change) const
+{
+    for (size_t i = 0; i < m_changes.size(); ++i)
+        if (m_changes[i].get() == change)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+CPrxCueChange* CPrxCueStream::FindChange(int32_t attribute) const
+{
+    for (const auto& change : m_changes)
+        if (static_cast<int32_t>(change->GetAttribute()) == attribute)
+            return change.get();
+    return nullptr;
+}
+
+int32_t CPrxCueStream::GetIndex() const
+{
+    return m_cue ? m_cue->IndexOfStream(this) : -1;
+}
+
+std::string CPrxCueStream::GetLabel() const
+{
+    const CPrxCuelist* cuelist = m_cue ? m_cue->GetCuelist() : nullptr;
+    const int32_t position = GetIndex();
+    const CPrxCueTarget* target = cuelist && position >= 0 ? cuelist->GetTarget(static_cast<uint32_t>(position)) : nullptr;
+    return target ? target->GetLabel() : std::string("unknown");
+}
+
+int32_t CPrxCueStream::GetFeature(uint32_t position) const
+{
+    return position < m_features.size() ? m_features[position] : CPrxCuelist::kNoFeature;
+}
+
+void CPrxCueStream::Invalidate()
+{
+    if (m_stale)
+        return;
+    m_stale = true;
+    if (m_cue)
+        m_cue->Invalidate();
+}
+
+CDigest CPrxCueStream::ComputeDigest()
+{
+    CDigestBuilder builder;
+    for (const auto& change : m_changes)
+        builder.AddDigest(change->GetDigest());
+    return builder.GetDigest();
+}
+
+CMacro CPrxCueStream::MakeMacro(int32_t command) const
+{
+    CMacro macro(EObjectType::CueStream, command);
+    const CPrxCuelist* cuelist = m_cue ? m_cue->GetCuelist() : nullptr;
+    macro.SetIndex0(cuelist ? cuelist->GetIndex() : -1);
+    macro.SetIndex1(m_cue ? m_cue->GetIndex() : -1);
+    macro.SetIndex2(GetIndex());
+    return macro;
+}
+
+void CPrxCueStream::Send(const CMacroBatch& batch)
+{
+    if (m_cue && batch.GetCount() > 0)
+        m_cue->Send(batch);
+}
+
+void CPrxCueStream::OnMacro(const CMacro& macro)
+{
+    if (macro.GetObjectType() == EObjectType::CueStream) {
+        HandleMacro(macro);
+        return;
+    }
+    if (macro.GetObjectType() == EObjectType::CueChange && macro.GetIndex3() >= 0)
+        if (CPrxCueChange* change = GetChange(static_cast<uint32_t>(macro.GetIndex3())))
+            change->OnMacro(macro);
+}
+
+void CPrxCueStream::HandleMacro(const CMacro& macro)
+{
+    CMacroBatch requests;
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::Notify:
+        if (value.GetUnsigned() != NOTIFY_MODIFIED && value.GetUnsigned() != NOTIFY_RELEASE) {
+            CMacro request = macro;
+            request.ClearValues();
+            request.SetCommand(ECommand::GetCount);
+            requests.Add(request);
+        }
+        break;
+    case ECommand::GetCount: {
+        Resize(value.GetUnsigned(), requests);
+        // Every change, old or new, compares its digest with the engine's.
+        CMacro ask = macro;
+        ask.ClearValues();
+        ask.SetObjectType(EObjectType::CueChange);
+        ask.SetCommand(ECommand::ccDigest);
+        for (size_t k = 0; k < m_changes.size(); ++k) {
+            ask.SetIndex3(static_cast<int32_t>(k));
+            requests.Add(ask);
+        }
+        break;
+    }
+    case ECommand::ccDigest:
+        if (!value.GetDigest().Equals(GetDigest())) {
+            CMacro request = macro;
+            request.ClearValues();
+            request.SetCommand(ECommand::GetCount);
+            requests.Add(request);
+        }
+        break;
+    default:
+        break;
+    }
+    Send(requests);
+}
+
+void CPrxCueStream::Resize(uint32_t count, CMacroBatch&)
+{
+    bool changed = false;
+    while (m_changes.size() > count) {
+        std::unique_ptr<CPrxCueChange> first = std::move(m_changes.front());
+        m_changes.erase(m_changes.begin());
+        first.reset();
+        changed = true;
+    }
+    while (m_changes.size() < count) {
+        m_changes.push_back(std::make_unique<CPrxCueChange>(this));
+        changed = true;
+    }
+    if (changed) {
+        Invalidate();
+        RebuildFeatures();
+        Notify(NOTIFY_LIST);
+    }
+}
+
+void CPrxCueStream::RebuildFeatures()
+{
+    m_features.clear();
+    for (const auto& change : m_changes) {
+        const auto attribute = static_cast<int32_t>(change->GetAttribute());
+        if (attribute != CPrxCuelist::kNoFeature &&
+            std::find(m_features.begin(), m_features.end(), attribute) == m_features.end())
+            m_features.push_back(attribute);
+    }
+    if (m_cue)
+        m_cue->RebuildFeatures();
+    Notify(NOTIFY_POSITION);
+}
+
+void CPrxCueStream::AddChange(int32_t attribute, const CArgument& value, int32_t paletteIndex)
+{
+    if (!m_cue || attribute < 0)
+        return;
+    CMacroBatch batch;
+    CMacro add = MakeMacro(ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(attribute)));
+    add.SetValue2(value);
+    batch.Add(add);
+    if (paletteIndex != -1) {
+        // The engine appends the new change behind the present ones.
+        CMacro palette = MakeMacro(kSetPalette);
+        palette.SetObjectType(EObjectType::CueChange);
+        palette.SetIndex3(static_cast<int32_t>(m_changes.size()));
+        palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(paletteIndex)));
+        batch.Add(palette);
+    }
+    Send(batch);
+}
+
+void CPrxCueStream::SetChangeValue(int32_t attribute, const CArgument& value)
+{
+    if (CPrxCueChange* change = FindChange(attribute))
+        change->SetValue(value);
+    else
+        AddChange(attribute, value, -1);
+}
+
+void CPrxCueStream::SetChangePalette(int32_t attribute, const CPrxPalette* palette)
+{
+    const int32_t index = palette ? palette->GetIndex() : -1;
+    if (CPrxCueChange* change = FindChange(attribute))
+        change->SetPaletteIndex(index);
+    else if (index != -1)
+        AddChange(attribute, CArgument(), index);
+}
+
+void CPrxCueStream::SetChangeLine(int32_t attribute, const CArgument& value, int32_t paletteIndex)
+{
+    if (CPrxCueChange* change = FindChange(attribute)) {
+        if (paletteIndex != -1)
+            change->SetPaletteIndex(paletteIndex);
+        else
+            change->SetValue(value);
+        return;
+    }
+    AddChange(attribute, value, paletteIndex);
+}

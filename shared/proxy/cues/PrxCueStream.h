@@ -1,0 +1,84 @@
+#pragma once
+#include "proxy/Subject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CArgument;
+class CMacro;
+class CMacroBatch;
+class CPrxCue;
+class CPrxCueChange;
+class CPrxPalette;
+
+// The mirror of one stream of a cue (the changes of the cue for one target
+// of the cuelist): one change proxy per engine change, position for
+// position, and the features of its changes. Its digest is the engine
+// stream's: the digests of its changes in order. It re-reads its changes
+// only when the engine's digest differs from its own.
+//
+// User-interface thread only.
+class CPrxCueStream : public CSubject
+{
+public:
+    explicit CPrxCueStream(CPrxCue* cue);
+    // Deletes the change proxies, the last first.
+    ~CPrxCueStream() override;
+
+    // Object type CueStream is handled here, CueChange goes to the change
+    // at index 3.
+    void OnMacro(const CMacro& macro);
+
+    // Marks the digest stale and, when it was fresh, the cue's as well.
+    void Invalidate() override;
+    CDigest ComputeDigest() override;
+
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_changes.size()); }
+    // Null out of range.
+    CPrxCueChange* GetChange(uint32_t position) const;
+    int32_t IndexOfChange(const CPrxCueChange* change) const;
+    // The first change of the attribute; null when none.
+    CPrxCueChange* FindChange(int32_t attribute) const;
+    CPrxCue* GetCue() const { return m_cue; }
+    // The position in the cue; -1 without cue.
+    int32_t GetIndex() const;
+    // The label of the cuelist's target at the stream's position; "unknown"
+    // without cue, cuelist or target there.
+    std::string GetLabel() const;
+
+    uint32_t GetCountFeature() const { return static_cast<uint32_t>(m_features.size()); }
+    int32_t GetFeature(uint32_t position) const;
+    const std::vector<int32_t>& FeatureList() const { return m_features; }
+    // The attributes of the changes, each once and never 60; then the cue
+    // rebuilds and the observers hear 500.
+    void RebuildFeatures();
+
+    // Gives the attribute a value: through its change, or a new change.
+    void SetChangeValue(int32_t attribute, const CArgument& value);
+    // Lets the palette supply the attribute's value: through its change, or
+    // a new change that refers to the palette from the start.
+    void SetChangePalette(int32_t attribute, const CPrxPalette* palette);
+    // A change line's attribute, value and palette index (-1 for none): the
+    // palette where the line has one, else the value; a new change takes
+    // both.
+    void SetChangeLine(int32_t attribute, const CArgument& value, int32_t paletteIndex);
+
+    // The address of the stream: object type CueStream with the cuelist's,
+    // the cue's and its own position.
+    CMacro MakeMacro(int32_t command) const;
+    // Through the cue; nothing without one or for an empty batch.
+    void Send(const CMacroBatch& batch);
+
+private:
+    void HandleMacro(const CMacro& macro);
+    void Resize(uint32_t count, CMacroBatch& requests);
+    // A change for an attribute the stream has none of, with the value and,
+    // unless -1, the palette index, in one batch.
+    void AddChange(int32_t attribute, const CArgument& value, int32_t paletteIndex);
+
+    CPrxCue* m_cue;
+    std::vector<std::unique_ptr<CPrxCueChange>> m_changes;
+    std::vector<int32_t> m_features;
+};

@@ -1,0 +1,516 @@
+#include "proxy/cues/PrxCuelist.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "proxy/WatchSetFill.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/cues/PrxCueTarget.h"
+#include "utils/argument/Argument.h"
+#include "utils/text/CompareNoCase.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr uint32_t kNotifyPrecedence = 83;
+constexpr uint32_t kNotifyRepeat = 291;
+constexpr uint32_t kNotifyReleaseTime = 196;
+
+CMacro Request(const CMacro& macro, int32_t command)
+{
+    CMacro request = macro;
+    request.ClearValues();
+    request.SetCommand(command);
+    return request;
+}
+
+bool Same(const CTime& a, const CTime& b) { return a.Equals(b); }
+bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool Same(uint32_t a, uint32_t b) { return a == b; }
+bool Same(int32_t a, int32_t b) { return a == b; }
+bool Same(bool a, bool b) { return a == b; }
+
+CArgument Number(uint32_t number) { return CArgument::CArgumentOfUnsigned(number); }
+CArgument Text(const std::string& text) { return CArgument::CArgumentOfString(text); }
+
+} // namespace
+
+CPrxCuelist::CPrxCuelist(CPrxCueManager* manager, int32_t objectType)
+    : m_manager(manager)
+    , m_objectType(objectType)
+{
+}
+
+CPrxCuelist::~CPrxCuelist()
+{
+    while (!m_cues.empty()) {
+        std::unique_ptr<CPrxCue> last = std::move(m_cues.back());
+        m_cues.pop_back();
+        last.reset();
+    }
+    while (!m_targets.empty()) {
+        std::unique_ptr<CPrxCueTarget> last = std::move(m_targets.back());
+        m_targets.pop_back();
+        last.reset();
+    }
+}
+
+int32_t CPrxCuelist::GetIndex() const
+{
+    if (!m_manager || m_objectType != EObjectType::CueList)
+        return -1;
+    return m_manager->IndexOf(this);
+}
+
+CPrxCue* CPrxCuelist::GetCue(uint32_t position) const
+{
+    return position < m_cues.size() ? m_cues[position].get() : nullptr;
+}
+
+int32_t CPrxCuelist::IndexOfCue(const CPrxCue* cue) const
+{
+    for (size_t i = 0; i < m_cues.size(); ++i)
+        if (m_cues[i].get() == cue)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+CPrxCueTarget* CPrxCuelist::GetTarget(uint32_t position) const
+{
+    return position < m_targets.size() ? m_targets[position].get() : nullptr;
+}
+
+int32_t CPrxCuelist::IndexOfTarget(const CPrxCueTarget* target) const
+{
+    for (size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i].get() == target)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::string CPrxCuelist::GetLabelAt(uint32_t index) const
+{
+    const CPrxCue* cue = GetCue(index);
+    return cue ? cue->GetLabel() : std::string();
+}
+
+CLabelledObject* CPrxCuelist::FindLabelled(const std::string& label) const
+{
+    for (const auto& cue : m_cues)
+        if (cue->GetLabel().size() == label.size() && CompareNoCase(cue->GetLabel(), label) == 0)
+            return cue.get();
+    return nullptr;
+}
+
+int32_t CPrxCuelist::GetFeature(uint32_t position) const
+{
+    return position < m_features.size() ? m_features[position] : kNoFeature;
+}
+
+void CPrxCuelist::RebuildFeatures()
+{
+    m_features.clear();
+    for (const auto& cue : m_cues)
+        for (int32_t feature : cue->FeatureList())
+            if (std::find(m_features.begin(), m_features.end(), feature) == m_features.end())
+                m_features.push_back(feature);
+    Notify(NOTIFY_POSITION);
+}
+
+void CPrxCuelist::ObserveCues(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveCues(area, set, this);
+}
+
+void CPrxCuelist::ObserveTargets(CObserver* area, CWatchSet* set)
+{
+    WatchSetFill::ObserveTargets(area, set, this);
+}
+
+void CPrxCuelist::Send(const CMacroBatch& batch)
+{
+    if (m_manager && batch.GetCount() > 0)
+        m_manager->Send(batch);
+}
+
+void CPrxCuelist::OnMacro(const CMacro& macro)
+{
+    switch (macro.GetObjectType()) {
+    case EObjectType::CueList:
+        HandleMacro(macro);
+        break;
+    case EObjectType::CueTarget:
+        if (macro.GetIndex1() >= 0)
+            if (CPrxCueTarget* target = GetTarget(static_cast<uint32_t>(macro.GetIndex1())))
+                target->OnMacro(macro);
+        break;
+    case EObjectType::Cue:
+    case EObjectType::CueStream:
+    case EObjectType::CueChange:
+    case EObjectType::CueAction:
+    case EObjectType::CueActionTask:
+        if (macro.GetIndex1() >= 0)
+            if (CPrxCue* cue = GetCue(static_cast<uint32_t>(macro.GetIndex1())))
+                cue->OnMacro(macro);
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename T>
+void CPrxCuelist::Store(T& field, const T& value, uint32_t notification)
+{
+    if (Same(field, value))
+        return;
+    field = value;
+    Notify(notification);
+}
+
+void CPrxCuelist::HandleMacro(const CMacro& macro)
+{
+    CMacroBatch requests;
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::Notify: {
+        int32_t one = -1;
+        switch (value.GetUnsigned()) {
+        case NOTIFY_MODIFIED:
+            break;
+        case NOTIFY_RELEASE:
+            Notify(NOTIFY_RELEASE);
+            break;
+        case NOTIFY_LIST: one = ECommand::GetCount; break;
+        case NOTIFY_STATE: one = ECommand::GetState; break;
+        case NOTIFY_TARGET: one = ECommand::GetCountTarget; break;
+        case NOTIFY_INDEX: one = ECommand::ccGetIndex; break;
+        case NOTIFY_CHASE: one = ECommand::ccGetChase; break;
+        case NOTIFY_TEMPO_DIVIDER: one = ECommand::ccGetTempoDivider; break;
+        case kNotifyReleaseTime: one = ECommand::ccGetReleaseTime; break;
+        case NOTIFY_LABEL: one = ECommand::GetLabel; break;
+        default:
+            for (int32_t command :
+                 {ECommand::GetLabel, ECommand::GetCount, ECommand::GetCountTarget, ECommand::ccGetReleaseTime,
+                  ECommand::ccGetIndex, ECommand::ccGetRepeat, ECommand::ccGetPrecedence, ECommand::ccGetChase,
+                  ECommand::GetState, ECommand::ccGetTempoDivider})
+                requests.Add(Request(macro, command));
+            break;
+        }
+        if (one >= 0)
+            requests.Add(Request(macro, one));
+        break;
+    }
+    case ECommand::GetLabel:
+        Store(m_label, value.GetString(), NOTIFY_LABEL);
+        break;
+    case ECommand::ccGetReleaseTime:
+        Store(m_releaseTime, value.GetClockTime(), kNotifyReleaseTime);
+        break;
+    case ECommand::GetState:
+        Store(m_state, value.GetPlayState(), NOTIFY_STATE);
+        break;
+    case ECommand::ccGetIndex:
+        Store(m_currentIndex, static_cast<int32_t>(value.GetUnsigned()), NOTIFY_INDEX);
+        break;
+    case ECommand::ccGetChase:
+        Store(m_chase, value.GetBool(), NOTIFY_CHASE);
+        break;
+    case ECommand::ccGetTempoDivider:
+        Store(m_tempoDivider, value.GetUnsigned(), NOTIFY_TEMPO_DIVIDER);
+        break;
+    case ECommand::ccGetRepeat:
+        Store(m_repeat, value.GetUnsigned(), kNotifyRepeat);
+        break;
+    case ECommand::ccGetPrecedence:
+        Store(m_precedence, value.GetUnsigned(), kNotifyPrecedence);
+        break;
+    case ECommand::GetCount:
+        ResizeCues(value.GetUnsigned(), requests);
+        break;
+    case ECommand::GetCountTarget: {
+        ResizeTargets(value.GetUnsigned(), requests);
+        break;
+    }
+    default:
+        break;
+    }
+    Send(requests);
+}
+
+void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
+{
+    bool changed = false;
+    while (m_cues.size() > count) {
+        std::unique_ptr<CPrxCue> first = std::move(m_cues.front());
+        m_cues.erase(m_cues.begin());
+        first.reset();
+        changed = true;
+    }
+    while (m_cues.size() < count) {
+        m_cues.push_back(std::make_unique<CPrxCue>(this));
+        changed = true;
+    }
+    // Every cue, old or new, reads itself again at its position.
+    CMacro ask(EObjectType::Cue, ECommand::Notify);
+    ask.SetIndex0(GetIndex());
+    ask.SetValue(Number(NOTIFY_UNKNOWN));
+    for (size_t position = 0; position < m_cues.size(); ++position) {
+        ask.SetIndex1(static_cast<int32_t>(position));
+        m_cues[position]->OnMacro(ask);
+    }
+    if (changed) {
+        Notify(NOTIFY_LIST);
+        RebuildFeatures();
+    }
+}
+
+void CPrxCuelist::ResizeTargets(uint32_t count, CMacroBatch& requests)
+{
+    bool changed = false;
+    while (m_targets.size() > count) {
+        std::unique_ptr<CPrxCueTarget> first = std::move(m_targets.front());
+        m_targets.erase(m_targets.begin());
+        first.reset();
+        changed = true;
+    }
+    while (m_targets.size() < count) {
+        m_targets.push_back(std::make_unique<CPrxCueTarget>(this));
+        changed = true;
+    }
+    CMacro ask(EObjectType::CueTarget, ECommand::ccDigest);
+    ask.SetIndex0(GetIndex());
+    for (size_t position = 0; position < m_targets.size(); ++position) {
+        ask.SetIndex1(static_cast<int32_t>(position));
+        requests.Add(ask);
+    }
+    if (changed)
+        Notify(NOTIFY_TARGET);
+}
+
+CMacro CPrxCuelist::MakeMacro(int32_t command) const
+{
+    CMacro macro(EObjectType::CueList, command);
+    macro.SetIndex0(GetIndex());
+    return macro;
+}
+
+void CPrxCuelist::SendSetting(int32_t, bool differs, const CMacro& forward, const CMacro& undo)
+{
+    if (!differs || !m_manager)
+        return;
+    CMacroBatch batch;
+    batch.Add(forward);
+    batch.AddUndo(undo);
+    Send(batch);
+}
+
+void CPrxCuelist::SetLabel(const std::string& label)
+{
+    CMacro forward = MakeMacro(ECommand::SetLabel);
+    CMacro undo = forward;
+    forward.SetValue(Text(label));
+    undo.SetValue(Text(m_label));
+    SendSetting(ECommand::SetLabel, true, forward, undo);
+}
+
+void CPrxCuelist::SetRepeat(uint32_t mode)
+{
+    CMacro forward = MakeMacro(ECommand::ccSetRepeat);
+    CMacro undo = forward;
+    forward.SetValue(Number(mode));
+    undo.SetValue(Number(m_repeat));
+    SendSetting(ECommand::ccSetRepeat, mode != m_repeat, forward, undo);
+}
+
+void CPrxCuelist::SetPrecedence(uint32_t precedence)
+{
+    CMacro forward = MakeMacro(ECommand::ccSetPrecedence);
+    CMacro undo = forward;
+    forward.SetValue(Number(precedence));
+    undo.SetValue(Number(m_precedence));
+    SendSetting(ECommand::ccSetPrecedence, precedence != m_precedence, forward, undo);
+}
+
+void CPrxCuelist::SetChase(bool chase)
+{
+    CMacro forward = MakeMacro(ECommand::ccSetChase);
+    CMacro undo = forward;
+    forward.SetValue(CArgument::CArgumentOfBool(chase));
+    undo.SetValue(CArgument::CArgumentOfBool(m_chase));
+    SendSetting(ECommand::ccSetChase, chase != m_chase, forward, undo);
+}
+
+void CPrxCuelist::SetReleaseTime(const CTime& time)
+{
+    CMacro forward = MakeMacro(ECommand::ccSetReleaseTime);
+    CMacro undo = forward;
+    forward.SetValue(CArgument::CArgumentOfTime(time));
+    undo.SetValue(CArgument::CArgumentOfTime(m_releaseTime));
+    SendSetting(ECommand::ccSetReleaseTime, time.Differs(m_releaseTime), forward, undo);
+}
+
+void CPrxCuelist::AddTarget(const std::string& label)
+{
+    CMacro forward = MakeMacro(ECommand::AddTarget);
+    forward.SetValue(Text(label));
+    CMacro undo = MakeMacro(ECommand::RemoveTarget);
+    undo.SetValue(Text(label));
+    SendSetting(ECommand::AddTarget, true, forward, undo);
+}
+
+void CPrxCuelist::RemoveTargets(const std::vector<CPrxCueTarget*>& targets)
+{
+    if (!m_manager)
+        return;
+    std::vector<int32_t> positions;
+    for (CPrxCueTarget* target : targets) {
+        const int32_t position = IndexOfTarget(target);
+        if (position >= 0 && std::find(positions.begin(), positions.end(), position) == positions.end())
+            positions.push_back(position);
+    }
+    CMacroBatch batch;
+    for (int32_t position : positions) {
+        CMacro forward = MakeMacro(ECommand::RemoveTarget);
+        forward.SetValue(Text(m_targets[static_cast<size_t>(position)]->GetLabel()));
+        batch.Add(forward);
+    }
+    // Each target comes back behind the others, and every cue's stream of
+    // it gets its changes again.
+    auto back = static_cast<int32_t>(m_targets.size() - positions.size());
+    for (int32_t position : positions) {
+        CMacro undo = MakeMacro(ECommand::AddTarget);
+        undo.SetValue(Text(m_targets[static_cast<size_t>(position)]->GetLabel()));
+        batch.AddUndo(undo);
+        for (const auto& cue : m_cues)
+            cue->WriteStreamRestore(batch, static_cast<uint32_t>(position), back);
+        ++back;
+    }
+    Send(batch);
+}
+
+void CPrxCuelist::ClearTargets()
+{
+    CMacroBatch batch;
+    batch.Add(MakeMacro(ECommand::ClearTarget));
+    Send(batch);
+}
+
+void CPrxCuelist::InsertCue(int32_t position)
+{
+    CMacro forward = MakeMacro(ECommand::Add);
+    forward.SetIndex1(position);
+    forward.SetValue(CArgument::CArgumentOfBool(false));
+    CMacro undo = MakeMacro(ECommand::Remove);
+    // The engine appends for a position that is no cue's.
+    const uint32_t taken = position >= 0 && static_cast<size_t>(position) < m_cues.size()
+                               ? static_cast<uint32_t>(position)
+                               : static_cast<uint32_t>(m_cues.size());
+    undo.SetValue(Number(taken));
+    SendSetting(ECommand::Add, true, forward, undo);
+}
+
+void CPrxCuelist::AddCue(bool record)
+{
+    const auto count = static_cast<uint32_t>(m_cues.size());
+    CMacro forward = MakeMacro(ECommand::Add);
+    forward.SetIndex1(static_cast<int32_t>(count));
+    forward.SetValue(CArgument::CArgumentOfBool(record));
+    CMacro undo = MakeMacro(ECommand::Remove);
+    undo.SetValue(Number(count));
+    SendSetting(ECommand::Add, true, forward, undo);
+}
+
+void CPrxCuelist::RemoveCues(const std::vector<CPrxCue*>& cues)
+{
+    if (!m_manager)
+        return;
+    std::vector<int32_t> positions;
+    for (CPrxCue* cue : cues) {
+        const int32_t position = IndexOfCue(cue);
+        if (position >= 0 && std::find(positions.begin(), positions.end(), position) == positions.end())
+            positions.push_back(position);
+    }
+    if (positions.empty())
+        return;
+    CMacroBatch batch;
+    std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
+    for (int32_t position : positions) {
+        CMacro remove = MakeMacro(ECommand::Remove);
+        remove.SetValue(Number(static_cast<uint32_t>(position)));
+        batch.Add(remove);
+    }
+    // Back in ascending order, each at its former position: the cues
+    // before it are back already and those after it still follow.
+    std::sort(positions.begin(), positions.end());
+    for (int32_t position : positions) {
+        CMacro add = MakeMacro(ECommand::Add);
+        add.SetIndex1(position);
+        add.SetValue(CArgument::CArgumentOfBool(false));
+        batch.AddUndo(add);
+        m_cues[static_cast<size_t>(position)]->WriteRestore(batch);
+    }
+    Send(batch);
+}
+
+void CPrxCuelist::ClearCues()
+{
+    if (!m_manager)
+        return;
+    CMacroBatch batch;
+    batch.Add(MakeMacro(ECommand::Clear));
+    for (size_t position = 0; position < m_cues.size(); ++position) {
+        CMacro add = MakeMacro(ECommand::Add);
+        add.SetIndex1(static_cast<int32_t>(position));
+        batch.AddUndo(add);
+        m_cues[position]->WriteRestore(batch);
+    }
+    Send(batch);
+}
+
+void CPrxCuelist::Jump(uint32_t position)
+{
+    CMacroBatch batch;
+    CMacro jump = MakeMacro(ECommand::ccJump);
+    jump.SetValue(Number(position));
+    batch.Add(jump);
+    Send(batch);
+}
+
+void CPrxCuelist::Renumber(const CCueNumber& start)
+{
+    CMacroBatch batch;
+    CMacro renumber = MakeMacro(ECommand::ccRenumber);
+    renumber.SetValue(CArgument::CArgumentOfCueNumber(start));
+    batch.Add(renumber);
+    Send(batch);
+}
+
+void CPrxCuelist::WriteRestoreAt(CMacroBatch& batch, int32_t position) const
+{
+    auto add = [&](int32_t command, const CArgument& value) {
+        CMacro macro(EObjectType::CueList, command);
+        macro.SetIndex0(position);
+        macro.SetValue(value);
+        batch.AddUndo(macro);
+    };
+    add(ECommand::SetLabel, Text(m_label));
+    add(ECommand::ccSetRepeat, Number(m_repeat));
+    add(ECommand::ccSetPrecedence, Number(m_precedence));
+    add(ECommand::ccSetChase, CArgument::CArgumentOfBool(m_chase));
+    add(ECommand::ccSetReleaseTime, CArgument::CArgumentOfTime(m_releaseTime));
+    for (const auto& target : m_targets)
+        add(ECommand::AddTarget, Text(target->GetLabel()));
+    for (const auto& cue : m_cues) {
+        CMacro append(EObjectType::CueList, ECommand::Add);
+        append.SetIndex0(position);
+        append.SetIndex1(-1);
+        append.SetValue(CArgument::CArgumentOfBool(false));
+        batch.AddUndo(append);
+        cue->WriteRestore(batch);
+    }
+}

@@ -1,0 +1,352 @@
+// The on-screen programmer on a real X server, driven as an operator drives
+// it: the desk starts on four RGB fixtures and two moving heads (Art-Net to
+// 127.0.0.1), "1 thru 4 @ 50" is typed, then xdotool clicks through the
+// programmer view: the colour dialog from "Pick" (a pick kept, a second pick
+// cancelled), the effect dialog from the Position page's FX button
+// ("Circle"), the fanning dialog and Clear. The engine's programmer is read
+// through the hub, the levels on the wire as tshark decodes the packets on
+// lo. The run lives in a network namespace of its own.
+#include "XvfbChild.h"
+#include "../engine/network/NetworkTestSupport.h"
+#include "../engine/network/PacketCapture.h"
+
+#include "app/App2.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaFaderSoft.h"
+#include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/AreaSwatch.h"
+#include "gui/windows/main/AreaMain.h"
+#include "gui/windows/main/AreaProgrammer.h"
+#include "gui/windows/programmer/AreaViewProgrammer.h"
+#include "gui/windows/programmer/DialogFx.h"
+#include "gui/windows/programmer/DialogProgrammerColour.h"
+#include "gui/windows/programmer/DialogProgrammerFan.h"
+#include "proxy/ProxyStagorin.h"
+#include "proxy/commandline/PrxCommandLine.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
+#include "proxy/fixtures/PrxFixture.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/fixtures/PrxFixtureSub.h"
+#include "proxy/programmer/PrxProgrammer.h"
+#include "proxy/selection/PrxSelectionFixture.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/FxValue.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kChildFlag = "STAGORIN_PROGRAMMER_DESK_UNDER_XVFB";
+
+// Four RGB fixtures with a dimmer (dimmer, red, green, blue) at 1:1, 1:5,
+// 1:9 and 1:13; two heads (pan at +0, tilt at +2) at 1:101 and 1:131.
+const char* const kShow =
+    "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
+    "<universes>\n<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" />\n</universes>\n<fixtures>\n"
+    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P1\" address=\"1:1\" />\n"
+    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P2\" address=\"1:5\" />\n"
+    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P3\" address=\"1:9\" />\n"
+    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P4\" address=\"1:13\" />\n"
+    "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" label=\"H1\" "
+    "address=\"1:101\" />\n"
+    "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" label=\"H2\" "
+    "address=\"1:131\" />\n"
+    "</fixtures>\n</show>\n";
+
+bool Xdo(const std::string& arguments)
+{
+    return std::system(("xdotool " + arguments).c_str()) == 0;
+}
+
+std::string WindowId()
+{
+    std::string output;
+    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
+{
+    for (const CArea2* a = area; a; a = a->GetParent()) {
+        x += a->GetX();
+        y += a->GetY();
+    }
+    return CPoint(x, y);
+}
+
+CPoint Middle(const CArea2* area)
+{
+    return InWindow(area, area->GetWidth() / 2, area->GetHeight() / 2);
+}
+
+CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
+{
+    const CRect rect = grid->GetColumnRect(column);
+    const std::int32_t y =
+        grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() + grid->GetRowHeight() / 2;
+    return InWindow(grid, 3 + rect.GetX() + rect.GetWidth() / 2, y);
+}
+
+// The DMX levels of Art-Net universe 0 as tshark prints its packets.
+class Wire
+{
+public:
+    static constexpr std::size_t kChannels = 140;
+
+    bool Start() { return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}); }
+
+    // Takes every packet that arrived; true when one of them passes the check.
+    bool Seen(const std::function<bool(const std::vector<int>&)>& check)
+    {
+        bool seen = false;
+        for (const std::string& line : live.NewLines()) {
+            const std::vector<std::string> fields = nettest::SplitTabs(line);
+            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 2 * (18 + kChannels))
+                continue;
+            std::vector<int> levels;
+            for (std::size_t channel = 0; channel < kChannels; ++channel)
+                levels.push_back(std::stoi(fields[1].substr(2 * (18 + channel), 2), nullptr, 16));
+            history.push_back(levels);
+            newest = levels;
+            if (check(newest))
+                seen = true;
+        }
+        return seen;
+    }
+    // Channel n (from 1) of the newest packet.
+    int At(int channel) const { return newest.empty() ? -1 : newest[std::size_t(channel - 1)]; }
+    std::string Text(const std::vector<int>& channels) const
+    {
+        if (newest.empty())
+            return "no packet\n" + live.Log();
+        std::string text;
+        for (int channel : channels)
+            text += std::to_string(channel) + "=" + std::to_string(At(channel)) + " ";
+        return text;
+    }
+
+    nettest::LiveFields live;
+    std::vector<int> newest;
+    std::vector<std::vector<int>> history;
+};
+
+class DeskRun
+{
+public:
+    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
+
+    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done())
+                return true;
+            app.RunFrame();
+            SDL_Delay(10);
+        }
+        return done();
+    }
+    void Frames(double seconds)
+    {
+        RunUntil([] { return false; }, seconds);
+    }
+
+    std::string m_executable = "Stagorin";
+    char* m_argv[2];
+    CApp2 app;
+};
+
+// Red, green and blue of the four RGB fixtures.
+bool FourRgb(const std::vector<int>& levels, int red, int green, int blue)
+{
+    for (int first : {2, 6, 10, 14})
+        if (levels[std::size_t(first - 1)] != red || levels[std::size_t(first)] != green ||
+            levels[std::size_t(first + 1)] != blue)
+            return false;
+    return true;
+}
+
+void DriveTheProgrammer()
+{
+    ASSERT_TRUE(nettest::EnterPrivateNetwork());
+    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
+    fs::create_directories(data);
+    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
+
+    DeskRun desk;
+    CApp2& app = desk.app;
+    ASSERT_NE(app.GetMainArea(), nullptr);
+    app.PrepareScreen();
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    ASSERT_NE(hub, nullptr);
+    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
+    ASSERT_NE(main, nullptr);
+    CPrxCommandLine* line = hub->GetCommandLine();
+    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
+    CPrxSelectionFixture* selection = hub->GetSelectionFixture();
+    CPrxProgrammer* programmer = hub->GetProgrammer();
+    CPrxDashboardProgrammer* dashboard = hub->GetDashboardProgrammer();
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return fixtures->GetCount(false) == 6 && line->GetCount() > 1 && line->GetLine(0) == "> ";
+    })) << fixtures->GetCount(false) << " fixtures, newest line \"" << line->GetLine(0) << "\"";
+    auto* view = dynamic_cast<CAreaViewProgrammer*>(main->GetProgrammer()->GetView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsVisible());
+
+    Wire wire;
+    ASSERT_TRUE(wire.Start());
+    const std::string window = WindowId();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
+    desk.Frames(0.3);
+    const auto click = [&](const CPoint& point) {
+        return Xdo("mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
+                   std::to_string(point.GetY()) + " click 1");
+    };
+    const auto page = [&](std::int32_t group) {
+        EXPECT_TRUE(click(Middle(view->GetPageButton(group))));
+        return desk.RunUntil([&] { return view->GetCurrentGroup() == group; });
+    };
+
+    // The four RGB fixtures at half: one level on the dimmer fader, half on the wire.
+    ASSERT_TRUE(Xdo("type --delay 60 '1 thru 4 @ 50'"));
+    ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> 1 thru 4 @ 50"; })) << line->GetLine(0);
+    ASSERT_TRUE(Xdo("key Return"));
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return wire.Seen([](const std::vector<int>& l) { return l[0] == 127 && l[4] == 127 && l[8] == 127 && l[12] == 127; });
+    })) << wire.Text({1, 5, 9, 13});
+    ASSERT_TRUE(desk.RunUntil([&] { return selection->GetCount() == 4; })) << selection->GetCount();
+    CAreaFaderSoft* dimmer = view->FindFader(0, Feature::Dimmer);
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return dimmer->GetDisplayedLevels().size() == 1 && std::abs(dimmer->GetDisplayedLevels()[0] - 0.5f) < 0.01f;
+    }));
+
+    // "Pick" on the Colour Mix page: "Red" and Ok.
+    ASSERT_TRUE(page(2));
+    CArea2* pick = view->FindControl(2, Feature::ColourRgb, CAreaViewProgrammer::kPick);
+    ASSERT_TRUE(desk.RunUntil([&] { return pick->IsEnabled(); }));
+    ASSERT_TRUE(click(Middle(pick)));
+    ASSERT_TRUE(desk.RunUntil([&] { return view->GetColourDialog() != nullptr; }));
+    CDialogProgrammerColour* colour = view->GetColourDialog();
+    // The library "Standard" holds "Red".
+    for (CAreaButtonSoft* tab : colour->GetTabs()) {
+        if (tab->GetText() == "Standard") {
+            ASSERT_TRUE(click(Middle(tab)));
+        }
+    }
+    const auto swatchNamed = [&](const std::string& name) -> CAreaSwatch* {
+        for (CAreaSwatch* swatch : colour->GetSwatches())
+            if (swatch->IsVisible() && swatch->GetSwatchName() == name)
+                return swatch;
+        return nullptr;
+    };
+    ASSERT_TRUE(desk.RunUntil([&] { return swatchNamed("Red") != nullptr; }));
+    ASSERT_TRUE(click(Middle(swatchNamed("Red"))));
+    ASSERT_TRUE(desk.RunUntil([&] { return colour->GetOkButton()->IsEnabled(); }));
+    ASSERT_TRUE(click(Middle(colour->GetOkButton())));
+    EXPECT_TRUE(desk.RunUntil([&] { return view->GetColourDialog() == nullptr; }));
+    EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return FourRgb(l, 255, 0, 0); }); }))
+        << wire.Text({2, 3, 4, 6, 7, 8});
+
+    // A second pick shows live and "Cancel" brings the red back.
+    ASSERT_TRUE(click(Middle(pick)));
+    ASSERT_TRUE(desk.RunUntil([&] { return view->GetColourDialog() != nullptr; }));
+    colour = view->GetColourDialog();
+    ASSERT_TRUE(desk.RunUntil([&] { return swatchNamed("Blue") != nullptr; }));
+    ASSERT_TRUE(click(Middle(swatchNamed("Blue"))));
+    EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return l[1] != 255 && l[3] > 0; }); }))
+        << "the second pick shows while the dialog is open: " << wire.Text({2, 3, 4});
+    ASSERT_TRUE(click(Middle(colour->GetCancelButton())));
+    EXPECT_TRUE(desk.RunUntil([&] { return view->GetColourDialog() == nullptr; }));
+    EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return FourRgb(l, 255, 0, 0); }); }))
+        << wire.Text({2, 3, 4, 6, 7, 8});
+
+    // The heads: the Position page's FX button opens the effect dialog, whose
+    // "Circle" moves pan and tilt from packet to packet.
+    selection->SetList(std::vector<CPrxFixtureSub*>{fixtures->GetFixture(4, false), fixtures->GetFixture(5, false)});
+    ASSERT_TRUE(desk.RunUntil([&] { return selection->GetCount() == 2; }));
+    ASSERT_TRUE(page(1));
+    CArea2* shapeFx = view->FindControl(1, Feature::Shape, CAreaViewProgrammer::kEffect);
+    ASSERT_TRUE(desk.RunUntil([&] { return shapeFx->IsEnabled(); }));
+    ASSERT_TRUE(click(Middle(shapeFx)));
+    ASSERT_TRUE(desk.RunUntil([&] { return view->GetShapeDialog() != nullptr; }));
+    CDialogFx* effect = view->GetShapeDialog();
+    std::int32_t circleRow = -1;
+    for (std::size_t row = 0; row < effect->GetShapes().size(); ++row)
+        if (effect->GetShapes()[row] == 1)
+            circleRow = static_cast<std::int32_t>(row);
+    ASSERT_GE(circleRow, 0);
+    desk.Frames(0.2);
+    ASSERT_TRUE(click(CellMiddle(effect->GetGrid(), 0, circleRow)));
+    ASSERT_TRUE(desk.RunUntil([&] { return effect->GetValue().GetShape() == 1; }));
+    // A size well up the "Size" fader, so that the circle shows.
+    for (CAreaFaderSoft* fader : {effect->GetSizeFader(), effect->GetSpeedFader()}) {
+        const bool across = fader->IsHorizontal();
+        ASSERT_TRUE(click(InWindow(fader, across ? fader->GetWidth() * 3 / 4 : fader->GetWidth() / 2,
+                                   across ? fader->GetHeight() / 2 : fader->GetHeight() / 4)));
+        desk.Frames(0.2);
+    }
+    std::set<std::pair<int, int>> positions;
+    EXPECT_TRUE(desk.RunUntil([&] {
+        wire.Seen([&](const std::vector<int>& l) {
+            positions.insert({l[100], l[102]});
+            return false;
+        });
+        return positions.size() >= 4;
+    })) << positions.size() << " pan and tilt pairs";
+    ASSERT_TRUE(click(Middle(effect->GetCloseButton())));
+    EXPECT_TRUE(desk.RunUntil([&] { return view->GetShapeDialog() == nullptr; }));
+
+    // "Fanning" opens the fanning dialog over the view.
+    CArea2* fanning = view->FindControl(1, Feature::Parked, CAreaViewProgrammer::kFanning);
+    ASSERT_TRUE(desk.RunUntil([&] { return fanning->IsEnabled(); }));
+    ASSERT_TRUE(click(Middle(fanning)));
+    ASSERT_TRUE(desk.RunUntil([&] { return view->GetFanDialog() != nullptr && view->GetModalChild() != nullptr; }));
+    ASSERT_TRUE(click(Middle(view->GetFanDialog()->GetOkButton())));
+    EXPECT_TRUE(desk.RunUntil([&] { return view->GetModalChild() == nullptr; }));
+
+    // Clear takes the selected heads out of the programmer; with the RGB
+    // fixtures selected it empties it, and the dimmers and colours go dark.
+    ASSERT_TRUE(click(Middle(view->GetClearButton())));
+    EXPECT_TRUE(desk.RunUntil([&] { return programmer->GetCount() == 4; })) << programmer->GetCount();
+    selection->SetList(std::vector<CPrxFixtureSub*>{fixtures->GetFixture(0, false), fixtures->GetFixture(1, false),
+                                                    fixtures->GetFixture(2, false), fixtures->GetFixture(3, false)});
+    ASSERT_TRUE(desk.RunUntil([&] { return selection->GetCount() == 4; }));
+    ASSERT_TRUE(click(Middle(view->GetClearButton())));
+    EXPECT_TRUE(desk.RunUntil([&] { return programmer->GetCount() == 0; })) << programmer->GetCount();
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return wire.Seen([](const std::vector<int>& l) { return l[0] == 0 && l[1] == 0 && l[4] == 0; });
+    })) << wire.Text({1, 2, 5});
+    EXPECT_EQ(dashboard->GetAttributeGroup(), 1);
+    wire.live.Stop();
+}
+
+TEST(ProgrammerDeskXvfb, DrivesTheProgrammerViewAndItsDialogsFromTheScreen)
+{
+    if (!std::getenv(kChildFlag)) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
+                        "command -v tshark >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
+        RunSelfUnderXvfb(kChildFlag, "programmer-desk-xvfb-", "1280x800x24", "ProgrammerDeskXvfb.*", true);
+        return;
+    }
+    DriveTheProgrammer();
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// The programmer view over the program's fixtures, selection, programmer and
+// programmer dashboard on the real engine thread: what its controls send
+// reaches the programmer, its page follows the dashboard, its faders show
+// the selection's values, the dialogs open from its buttons, and a hidden
+// view watches nothing.
+#include "gui/windows/programmer/AreaViewProgrammer.h"
+
+#include "../MainScreenEngine.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaFaderSoft.h"
+#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/windows/programmer/AreaAxis.h"
+#include "gui/windows/programmer/AreaBelt.h"
+#include "gui/windows/programmer/DialogFx.h"
+#include "gui/windows/programmer/DialogProgrammerColour.h"
+#include "gui/windows/programmer/DialogProgrammerFan.h"
+#include "ProgrammerDialogTestSupport.h"
+#include "proxy/dashboards/PrxDashboardProgWheel.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
+#include "proxy/fixtures/PrxPersonalityName.h"
+#include "proxy/options/PrxOptions.h"
+#include "proxy/programmer/PrxProgrammer.h"
+#include "proxy/programmer/PrxProgrammerChange.h"
+#include "proxy/programmer/PrxProgrammerStream.h"
+#include "proxy/selection/PrxSelectionFixture.h"
+#include "utils/fixtures/AttributeFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace mainscreen_test;
+using programmer_dialog_test::ClickOn;
+using programmer_dialog_test::MoveFader;
+
+namespace {
+
+// The attributes every patched fixture is given, so that the programmer holds them.
+const std::vector<int32_t> kAttributes = {Feature::Position, Feature::Dimmer,  Feature::IntensityFx,
+                                          Feature::Shutter,  Feature::ColourRgb, Feature::ColourCmy,
+                                          Feature::Colour1,  Feature::Gobo1,   Feature::Gobo2Rotation,
+                                          Feature::Macro,    Feature::LampOn,  Feature::Frame};
+
+class AreaViewProgrammerTest : public ::testing::Test
+{
+protected:
+    AreaViewProgrammerTest()
+        : rig([this](EPartSlot slot, CEngine& owner) {
+              CPartSlot part;
+              if (slot == EPartSlot::Options)
+                  return CProgramPartsEngine::MakeProgramPart(slot, owner);
+              if (slot != EPartSlot::CueManager)
+                  return part;
+              part.object = &m_equipper;
+              part.tick = [this](double) {
+                  for (int32_t i = 0; rig.patch && i < rig.patch->GetCount(); ++i) {
+                      CFixture* fixture = rig.patch->GetFixture(i);
+                      if (fixture && m_equipped.insert(fixture).second)
+                          for (int32_t attribute : kAttributes)
+                              fixture->AddAttribute(attribute);
+                  }
+              };
+              return part;
+          })
+        , root(nullptr, false, 1000, 400)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Patch(4));
+        rig.RunFrames(5);
+        view = CAreaViewProgrammer::CreateInto(&root, &rig.hub);
+        view->SetRect(CRect(0, 0, 1000, 400));
+        root.SetVisible(true);
+        Frames(5);
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            rig.RunFrames(1);
+            root.Tick(0.04);
+        }
+    }
+    bool Until(const std::function<bool()>& done)
+    {
+        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
+    }
+
+    // Patches more fixtures of a personality and waits for their labels.
+    bool PatchMore(const char* personality, int count)
+    {
+        CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+        const int32_t before = fixtures.GetCount(false);
+        fixtures.AddFixtures(CPrxPersonalityName(personality, false), count, -1);
+        return Until([&] {
+            if (fixtures.GetCount(false) != before + count)
+                return false;
+            for (int32_t i = before; i < before + count; ++i)
+                if (fixtures.GetFixture(i, false)->GetLabel().empty())
+                    return false;
+            return true;
+        });
+    }
+    void SelectOnly(const std::vector<int>& indexes)
+    {
+        CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
+        selection.Set(rig.Patched(indexes.front()));
+        for (size_t i = 1; i < indexes.size(); ++i)
+            selection.Add(rig.Patched(indexes[i]));
+        ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == indexes.size(); }));
+        Frames(3);
+    }
+    void Select(int n)
+    {
+        CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
+        selection.Set(rig.Patched(0));
+        for (int i = 1; i < n; ++i)
+            selection.Add(rig.Patched(i));
+        ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == static_cast<uint32_t>(n); }));
+        Frames(3);
+    }
+
+    // The value the programmer holds for patched fixture i; empty without one.
+    CArgument Held(int i, int32_t attribute) const
+    {
+        CPrxProgrammerStream* stream = rig.hub.GetProgrammer()->FindStream(rig.Patched(i));
+        const int32_t index = stream ? stream->FindChangeIndex(static_cast<uint32_t>(attribute)) : -1;
+        return index < 0 ? CArgument() : stream->GetChange(static_cast<uint32_t>(index))->GetValue();
+    }
+
+    void ShowPage(int32_t group)
+    {
+        CAreaButtonSoft* button = view->GetPageButton(group);
+        button->SimulatePress();
+        button->SimulateRelease();
+        ASSERT_TRUE(Until([&] { return view->GetCurrentGroup() == group; })) << group;
+        Frames(3);
+    }
+
+    widget_test::InstalledResources resources;
+    int m_equipper = 0;
+    std::set<CFixture*> m_equipped;
+    MainScreenEngine rig;
+    CArea2 root;
+    CAreaViewProgrammer* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(AreaViewProgrammerTest, APageChangesOnlyWhenTheDashboardSaysSoAndShowsItsControlsAlone)
+{
+    EXPECT_EQ(view->GetCurrentGroup(), 0);
+    EXPECT_EQ(view->GetPageButton(0)->GetText(), "Beam");
+    for (int32_t group : {1, 2, 3, 4, 5, 6, 7, 0}) {
+        ShowPage(group);
+        for (const CAreaViewProgrammer::SControl& control : view->GetControls())
+            EXPECT_EQ(control.area->IsVisible(), control.group == group) << group << " " << control.caption;
+    }
+    // The Position page lays out its pad left of the Speed fader.
+    ShowPage(1);
+    EXPECT_GT(view->GetPad()->GetWidth(), 100);
+    EXPECT_LT(view->GetPad()->GetX() + view->GetPad()->GetWidth(),
+              view->FindFader(1, Feature::Speed)->GetX() + 1);
+}
+
+TEST_F(AreaViewProgrammerTest, FadersSendToTheSelectedFixtures)
+{
+    Select(2);
+    MoveFader(*view->FindFader(0, Feature::Dimmer), 0.5f);
+    ASSERT_TRUE(Until([&] { return std::fabs(Held(0, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f; }));
+    EXPECT_NEAR(Held(1, Feature::Dimmer).GetFloat(), Held(0, Feature::Dimmer).GetFloat(), 1e-6);
+    EXPECT_EQ(Held(2, Feature::Dimmer).GetKind(), ArgumentKind::Unknown) << "not selected";
+
+}
+
+TEST_F(AreaViewProgrammerTest, ColourFadersMixOneColour)
+{
+    // Two RGB pars (fixtures 4 and 5) and a CMY head (fixture 6).
+    ASSERT_TRUE(PatchMore(testpersonalities::kRgbPar, 2));
+    ASSERT_TRUE(PatchMore(testpersonalities::kHead20, 1));
+    SelectOnly({4, 5});
+    // GREE at 0.5 with RED at 1 gives red 65535, green 32767.
+    ShowPage(2);
+    CAreaFaderSoft* red = nullptr;
+    CAreaFaderSoft* green = nullptr;
+    CAreaFaderSoft* cyan = nullptr;
+    for (const CAreaViewProgrammer::SControl& control : view->GetControls()) {
+        if (control.group != 2 || control.kind != CAreaViewProgrammer::kFader)
+            continue;
+        auto* fader = static_cast<CAreaFaderSoft*>(control.area);
+        if (control.caption == "RED")
+            red = fader;
+        if (control.caption == "GREE")
+            green = fader;
+        if (control.caption == "CYAN")
+            cyan = fader;
+    }
+    ASSERT_TRUE(red && green && cyan);
+    MoveFader(*red, 1.0f);
+    MoveFader(*green, 0.5f);
+    ASSERT_TRUE(Until([&] {
+        const CColourValue colour = Held(4, Feature::ColourRgb).GetColourAt(0);
+        return colour.GetComponent(CColourValue::Red) == 65535 && colour.GetComponent(CColourValue::Green) > 30000;
+    }));
+    const CColourValue mixed = Held(5, Feature::ColourRgb).GetColourAt(0);
+    EXPECT_EQ(mixed.GetComponent(CColourValue::Red), 65535);
+    EXPECT_NEAR(mixed.GetComponent(CColourValue::Green), 32767, 400) << "the fader's pointer resolution";
+    EXPECT_EQ(mixed.GetComponent(CColourValue::Blue), 0);
+    // The Pick button opens the colour dialog at the first fixture's colour.
+    ClickOn(root, *view->FindControl(2, Feature::ColourRgb, CAreaViewProgrammer::kPick));
+    ASSERT_NE(view->GetColourDialog(), nullptr);
+    EXPECT_EQ(view->GetModalChild(), view->GetColourDialog());
+    view->GetColourDialog()->SetDialogResult(2);
+    Frames(2);
+    EXPECT_EQ(view->GetColourDialog(), nullptr);
+    SelectOnly({6});
+    ASSERT_TRUE(Until([&] { return cyan->IsEnabled(); }));
+    MoveFader(*cyan, 1.0f);
+    ASSERT_TRUE(Until([&] { return Held(6, Feature::ColourCmy).GetKind() == ArgumentKind::Colour; }));
+    const CColourValue cmy = Held(6, Feature::ColourCmy).GetColourAt(0);
+    EXPECT_EQ(cmy.GetComponent(CColourValue::Red), 0);
+    EXPECT_EQ(cmy.GetComponent(CColourValue::Green), 65535);
+    EXPECT_EQ(cmy.GetComponent(CColourValue::Blue), 65535);
+}
+
+TEST_F(AreaViewProgrammerTest, AFaderShowsTheDistinctValuesOfTheSelection)
+{
+    Select(3);
+    CPrxDashboardProgrammer& dashboard = *rig.hub.GetDashboardProgrammer();
+    const auto show = [&](const std::vector<float>& levels) {
+        std::vector<CArgument> values;
+        for (float level : levels)
+            values.push_back(CArgument::CArgumentOfFloat(level));
+        dashboard.SetValues(Feature::Dimmer, values);
+    };
+    CAreaFaderSoft& dimmer = *view->FindFader(0, Feature::Dimmer);
+    show({0.3f, 0.7f, 0.3f});
+    EXPECT_TRUE(Until([&] { return dimmer.GetDisplayedLevels().size() == 2; })) << dimmer.GetDisplayedLevels().size();
+    show({0.5f, 0.5f, 0.5f});
+    EXPECT_TRUE(Until([&] { return dimmer.GetDisplayedLevels().size() == 1; })) << dimmer.GetDisplayedLevels().size();
+    EXPECT_EQ(dimmer.GetGraphColour(), CAreaViewProgrammer::kActiveColour) << "the programmer holds the dimmer";
+}
+
+TEST_F(AreaViewProgrammerTest, ButtonsOpenTheirDialogsAndKnockoutClearsInstead)
+{
+    Select(1);
+    // The dimmer effect button opens the effect dialog over the view.
+    ClickOn(root, *view->FindControl(0, Feature::IntensityFx, CAreaViewProgrammer::kEffect));
+    ASSERT_NE(view->GetEffectDialog(), nullptr);
+    EXPECT_EQ(view->GetModalChild(), view->GetEffectDialog());
+    view->GetEffectDialog()->SetDialogResult(1);
+    Frames(2);
+    EXPECT_EQ(view->GetEffectDialog(), nullptr);
+
+    ShowPage(1);
+    ClickOn(root, *view->FindControl(1, Feature::Parked, CAreaViewProgrammer::kFanning));
+    ASSERT_NE(view->GetFanDialog(), nullptr);
+    EXPECT_EQ(view->GetModalChild(), view->GetFanDialog());
+    view->GetFanDialog()->SetDialogResult(1);
+    Frames(2);
+
+    // With Knockout latched the effect button clears the attribute and opens nothing.
+    ShowPage(0);
+    rig.hub.GetDashboardProgrammer()->SetPressed(CBaseDashboardProgrammer::kKnockout, true);
+    rig.hub.GetDashboardProgrammer()->SetPressed(CBaseDashboardProgrammer::kKnockout, false);
+    ASSERT_TRUE(Until([&] { return rig.hub.GetDashboardProgrammer()->GetButton(CBaseDashboardProgrammer::kKnockout); }));
+    ClickOn(root, *view->FindControl(0, Feature::IntensityFx, CAreaViewProgrammer::kEffect));
+    EXPECT_EQ(view->GetEffectDialog(), nullptr);
+    EXPECT_EQ(view->GetModalChild(), nullptr);
+}
+
+TEST_F(AreaViewProgrammerTest, AHiddenViewObservesNothingAndCatchesUpWhenShown)
+{
+    CPrxDashboardProgrammer& dashboard = *rig.hub.GetDashboardProgrammer();
+    EXPECT_TRUE(view->IsObserving(&dashboard));
+    EXPECT_TRUE(view->IsObserving(dashboard.GetWheel(0)));
+    root.SetVisible(false);
+    EXPECT_FALSE(view->IsObserving(&dashboard));
+    EXPECT_FALSE(view->IsObserving(rig.hub.GetProgrammer()));
+    EXPECT_FALSE(view->IsObserving(dashboard.GetWheel(0)));
+    // The page changes while hidden; showing the view brings it up to date.
+    dashboard.SetPressed(CBaseDashboardProgrammer::kFirstPage + 3, true);
+    dashboard.SetPressed(CBaseDashboardProgrammer::kFirstPage + 3, false);
+    ASSERT_TRUE(rig.FramesUntil([&] { return dashboard.GetAttributeGroup() == 3; }));
+    root.SetVisible(true);
+    EXPECT_TRUE(view->IsObserving(&dashboard));
+    EXPECT_TRUE(view->GetBelt(Feature::Colour1)->IsVisible());
+    EXPECT_FALSE(view->FindFader(0, Feature::Dimmer)->IsVisible());
+}
+
+TEST_F(AreaViewProgrammerTest, APadDragSendsOneValuePerProgrammedPosition)
+{
+    Select(3);
+    ShowPage(1);
+    std::vector<CArgument> positions;
+    for (float x : {-0.5f, 0.0f, 0.5f})
+        positions.push_back(CArgument::CArgumentOfCoordinate(CCoordinate(x, 0.2f)));
+    rig.hub.GetDashboardProgrammer()->SetValues(Feature::Position, positions);
+    ASSERT_TRUE(Until([&] { return view->GetPad()->Values().size() == 3; }));
+    EXPECT_TRUE(view->FindControl(1, Feature::Position, CAreaViewProgrammer::kHome)->IsEnabled());
+    CAreaAxis& pad = *view->GetPad();
+    bool handled = false;
+    const CPoint at(pad.GetWidth() / 4, pad.GetHeight() / 4);
+    pad.OnPointerDown(at, 1, handled);
+    pad.OnPointerUp(at, handled);
+    ASSERT_TRUE(Until([&] { return Held(2, Feature::Position).GetCoordinate().GetX() < 0.0f; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(Held(i, Feature::Position).GetCoordinate().GetX(), 0.0f) << i;
+    // Home sends (0, 0) to all, which disables Home.
+    ClickOn(root, *view->FindControl(1, Feature::Position, CAreaViewProgrammer::kHome));
+    ASSERT_TRUE(Until([&] { return Held(1, Feature::Position).GetCoordinate() == CCoordinate(0, 0); }));
+    EXPECT_TRUE(Until([&] { return !view->FindControl(1, Feature::Position, CAreaViewProgrammer::kHome)->IsEnabled(); }));
+}

@@ -1,0 +1,188 @@
+// The gallery of the programmer view: the main screen at 1280 x 800 with each
+// of the eight attribute pages, first with nothing selected (every control
+// disabled), then with spots selected and programmed (active controls in
+// red), and a sheet of attribute value pictures and wheel belts. Each
+// picture is checked at chosen points.
+#include "gui/windows/programmer/AreaViewProgrammer.h"
+
+#include "../GalleryPicture.h"
+#include "../MainScreenEngine.h"
+#include "gui/TextureAdapter.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaFaderSoft.h"
+#include "gui/widgets/AttributeDrawing.h"
+#include "gui/widgets/WidgetTestSupport.h"
+#include "gui/windows/main/AreaMain.h"
+#include "gui/windows/main/AreaProgrammer.h"
+#include "gui/windows/programmer/AreaBelt.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
+#include "proxy/selection/PrxSelectionFixture.h"
+#include "utils/fixtures/AttributeFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace mainscreen_test;
+
+namespace {
+
+CQuorvixImage Draw(CAreaMain& main)
+{
+    CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
+    CTextureAdapter view(image);
+    main.Render(view, CPoint(), true);
+    return image;
+}
+
+CRect OnScreen(const CArea2& area)
+{
+    CRect rect = area.GetRect();
+    for (const CArea2* up = area.GetParent(); up && up->GetParent(); up = up->GetParent())
+        rect = CRect(rect.GetX() + up->GetX(), rect.GetY() + up->GetY(), rect.GetWidth(), rect.GetHeight());
+    return rect;
+}
+
+// How many pixels of the rectangle are near the colour.
+int CountNear(const CQuorvixImage& image, const CRect& rect, const CColourRgba& colour)
+{
+    int count = 0;
+    for (std::int32_t y = rect.GetY(); y < rect.GetY() + rect.GetHeight(); ++y)
+        for (std::int32_t x = rect.GetX(); x < rect.GetX() + rect.GetWidth(); ++x) {
+            const CColourRgba p = image.GetPixelXY(std::uint32_t(x), std::uint32_t(y));
+            if (std::abs(p.GetRed() - colour.GetRed()) < 40 && std::abs(p.GetGreen() - colour.GetGreen()) < 40 &&
+                std::abs(p.GetBlue() - colour.GetBlue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+const char* const kPageNames[] = {"beam", "position", "colour-mix", "colour-fix", "gobo", "custom", "misc", "frame"};
+
+class ProgrammerViewGalleryTest : public ::testing::Test
+{
+protected:
+    ProgrammerViewGalleryTest() : main(nullptr, 1280, 800, &rig.hub)
+    {
+        main.Refresh(false);
+        main.ShowCurrentPage();
+        main.SetVisible(true);
+        view = dynamic_cast<CAreaViewProgrammer*>(main.GetProgrammer()->GetView());
+    }
+    bool Until(const std::function<bool()>& done)
+    {
+        return rig.FramesUntil(done, [&] { main.Tick(0.04); });
+    }
+    void ShowPage(std::int32_t group)
+    {
+        view->GetPageButton(group)->SimulatePress();
+        view->GetPageButton(group)->SimulateRelease();
+        ASSERT_TRUE(Until([&] { return view->GetCurrentGroup() == group; }));
+        rig.RunFrames(3);
+        main.Tick(0.04);
+    }
+
+    widget_test::InstalledResources resources{"StagorinPro"};
+    MainScreenEngine rig;
+    CAreaMain main;
+    CAreaViewProgrammer* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(ProgrammerViewGalleryTest, EveryPageDisabledAndActive)
+{
+    ASSERT_NE(view, nullptr);
+    for (std::int32_t group = 0; group < 8; ++group) {
+        ShowPage(group);
+        gallery_picture::Write(Draw(main), std::string("programmer-view-") + kPageNames[group] + "-disabled");
+    }
+    ASSERT_TRUE(rig.Patch(3));
+    CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
+    selection.Set(rig.Patched(0));
+    selection.Add(rig.Patched(1));
+    selection.Add(rig.Patched(2));
+    ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == 3; }));
+    std::vector<CArgument> levels;
+    for (float level : {0.3f, 0.7f, 0.5f})
+        levels.push_back(CArgument::CArgumentOfFloat(level));
+    rig.hub.GetDashboardProgrammer()->SetValues(Feature::Dimmer, levels);
+    for (std::int32_t group = 7; group >= 0; --group) {
+        ShowPage(group);
+        const CQuorvixImage screen = Draw(main);
+        gallery_picture::Write(screen, std::string("programmer-view-") + kPageNames[group] + "-active");
+        if (group == 0) {
+            // The programmed dimmer is drawn in the active red, its page button lit.
+            CAreaFaderSoft* dimmer = view->FindFader(0, Feature::Dimmer);
+            ASSERT_TRUE(Until([&] { return dimmer->GetGraphColour() == CAreaViewProgrammer::kActiveColour; }));
+            const CQuorvixImage lit = Draw(main);
+            gallery_picture::Write(lit, "programmer-view-beam-active");
+            EXPECT_GT(CountNear(lit, OnScreen(*dimmer), CColourRgba(255, 0, 0, 255)), 50);
+            EXPECT_EQ(CountNear(lit, OnScreen(*view->FindFader(0, Feature::Zoom)), CColourRgba(255, 0, 0, 255)), 0);
+        }
+    }
+}
+
+TEST_F(ProgrammerViewGalleryTest, ValuePicturesAndBelts)
+{
+    // A sheet of 64 x 64 tiles: bars, signed bars, colours, crosses, texts and glyphs.
+    CQuorvixImage sheet(8 * 72 + 8, 3 * 72 + 8);
+    sheet.Fill(CColourRgba(32, 32, 32, 255), false);
+    const CColourRgba text(220, 220, 220, 255);
+    const CColourRgba ground(0, 0, 0, 255);
+    std::vector<std::pair<std::uint32_t, CArgument>> tiles;
+    for (float level : {0.0f, 0.5f, 1.0f})
+        tiles.emplace_back(Feature::Dimmer, CArgument::CArgumentOfFloat(level));
+    tiles.emplace_back(Feature::Zoom, CArgument::CArgumentOfFloat(0.7f));
+    tiles.emplace_back(Feature::Gobo1Rotation, CArgument::CArgumentOfFloat(-0.5f));
+    tiles.emplace_back(Feature::PrismRotation, CArgument::CArgumentOfFloat(0.5f));
+    for (float x : {-1.0f, 0.0f, 0.6f})
+        tiles.emplace_back(Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(x, x / 2)));
+    CArgument two;
+    two.AddColour(CColourValue(CColourRgba(255, 0, 0, 255)));
+    two.AddColour(CColourValue(CColourRgba(0, 0, 255, 255)));
+    tiles.emplace_back(Feature::Colour1, two);
+    CArgument four(two);
+    four.AddColour(CColourValue(CColourRgba(0, 255, 0, 255)));
+    four.AddColour(CColourValue(CColourRgba(255, 255, 0, 255)));
+    tiles.emplace_back(Feature::Colour2, four);
+    tiles.emplace_back(Feature::ColourRgb, two);
+    CArgument on;
+    on.SetBool(true);
+    CArgument off;
+    off.SetBool(false);
+    for (std::uint32_t feature : {Feature::Shutter, Feature::LampOn, Feature::LampOff, Feature::Reset})
+        tiles.emplace_back(feature, on);
+    tiles.emplace_back(Feature::Shutter, off);
+    for (std::uint32_t facets : {0u, 3u, 8u})
+        tiles.emplace_back(Feature::Prism, CArgument::CArgumentOfUnsigned(facets));
+    tiles.emplace_back(Feature::Macro, CArgument::CArgumentOfUnsigned(12));
+    CArgument gobo;
+    gobo.SetString("NO_07");
+    tiles.emplace_back(Feature::Gobo1, gobo);
+    CFxValue circle;
+    circle.SetShape(1);
+    tiles.emplace_back(Feature::IntensityFx, CArgument::CArgumentOfShape(circle));
+    for (std::size_t n = 0; n < tiles.size() && n < 24; ++n) {
+        CQuorvixImage tile(64, 64);
+        tile.Fill(ground, false);
+        DrawAttributeValue(tiles[n].first, tiles[n].second, text, ground, CPrxPersReference(), tile,
+                           rig.hub.GetGoboManager());
+        tile.FlattenAlpha();
+        sheet.CopyImageAtXY(8 + 72 * std::int32_t(n % 8), 8 + 72 * std::int32_t(n / 8), tile, false);
+    }
+    gallery_picture::Write(sheet, "attribute-value-pictures");
+    // The half dimmer: its lower half lit, its upper half dim.
+    const CColourRgba lower = sheet.GetPixelXY(8 + 72 + 4, 8 + 60);
+    const CColourRgba upper = sheet.GetPixelXY(8 + 72 + 4, 8 + 4);
+    EXPECT_GT(lower.GetRed(), upper.GetRed());
+
+    // Belts: the Colour Fix page of a spot selection, drawn from the screen.
+    ASSERT_TRUE(rig.Patch(1));
+    rig.hub.GetSelectionFixture()->Set(rig.Patched(0));
+    ASSERT_TRUE(rig.FramesUntil([&] { return rig.hub.GetSelectionFixture()->GetCount() == 1; }));
+    ShowPage(3);
+    rig.RunFrames(20);
+    main.Tick(0.04);
+    gallery_picture::Write(Draw(main), "programmer-view-colour-fix-belts");
+}
