@@ -12,19 +12,19 @@ void CBatchQueue::Append(const CMacroBatch& batch)
 {
     CMutexLock lock(&m_mutex);
     (m_flag.load(std::memory_order_relaxed) ? m_a : m_b).push_back(batch);
+    ++m_appended;
 }
 
 std::uint64_t CBatchQueue::Append(CMacroBatch&& batch)
 {
     CMutexLock lock(&m_mutex);
     (m_flag.load(std::memory_order_relaxed) ? m_a : m_b).push_back(std::move(batch));
-    return m_takes + 1;
+    return ++m_appended;
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const
 {
-    CMutexLock lock(&m_mutex);
-    return mark != 0 && mark == m_takes + 1;
+    return mark != 0 && mark > m_handed.load(std::memory_order_acquire);
 }
 
 std::vector<CMacroBatch>& CBatchQueue::Flip()
@@ -34,7 +34,6 @@ std::vector<CMacroBatch>& CBatchQueue::Flip()
         CMutexLock lock(&m_mutex);
         nowSet = !m_flag.load(std::memory_order_relaxed);
         m_flag.store(nowSet, std::memory_order_relaxed);
-        ++m_takes;
     }
     return nowSet ? m_b : m_a;
 }

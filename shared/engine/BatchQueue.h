@@ -24,11 +24,12 @@ public:
 
     // Producer side: appends a copy of the batch.
     void Append(const CMacroBatch& batch);
-    // Producer side: appends the batch itself. Returns a mark that stays
-    // current until the consumer next takes the appended batches.
+    // Producer side: appends the batch itself. Returns its mark: the
+    // number of batches appended so far, this one included.
     std::uint64_t Append(CMacroBatch&& batch);
-    // Producer side: whether everything appended under the mark is still
-    // waiting for the consumer's next take (never for mark 0).
+    // Producer side: whether the batch of the mark has not been handed to
+    // the consumer's function yet (never for mark 0). A batch a portioned
+    // drain has taken but not handed over still waits.
     bool IsWaiting(std::uint64_t mark) const;
 
     // Consumer side: takes every batch appended since the last call, hands
@@ -43,8 +44,10 @@ public:
             return DrainWhile(handle, [] { return true; });
         std::vector<CMacroBatch>& taken = Flip();
         const size_t count = taken.size();
-        for (const CMacroBatch& batch : taken)
+        for (const CMacroBatch& batch : taken) {
             handle(batch);
+            m_handed.fetch_add(1, std::memory_order_release);
+        }
         taken.clear();
         return count;
     }
@@ -67,6 +70,7 @@ public:
             const CMacroBatch batch = std::move(m_waiting.front());
             m_waiting.pop_front();
             handle(batch);
+            m_handed.fetch_add(1, std::memory_order_release);
             ++count;
         }
         return count;
@@ -83,8 +87,11 @@ private:
     // Read and written under the mutex only; atomic so that no reading of it
     // can ever be torn or reordered away from the lock.
     std::atomic<bool> m_flag{false};
-    // How many times the consumer has taken the appended batches; under the mutex.
-    std::uint64_t m_takes = 0;
+    // How many batches have been appended; under the mutex.
+    std::uint64_t m_appended = 0;
+    // How many batches the consumer has handed to its function, in the order
+    // appended; written by the consumer only.
+    std::atomic<std::uint64_t> m_handed{0};
     std::vector<CMacroBatch> m_a;
     std::vector<CMacroBatch> m_b;
     // Taken from the producer but not yet handed over; the consumer's own.

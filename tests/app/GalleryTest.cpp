@@ -77,6 +77,10 @@ protected:
         m_app->PrepareScreen();
         m_root = m_app->GetMainArea();
         ASSERT_NE(m_root, nullptr);
+        // The gallery stands alone: the desk's own areas (the operator view
+        // of the start page among them) are hidden under it.
+        for (int i = 0; i < m_root->GetChildCount(); ++i)
+            m_root->GetChild(i)->SetVisible(false);
         // The resources of the source tree, whatever the test program found
         // beside itself.
         const std::string resources = (fs::path(STAGORIN_SOURCE_DIR) / "resources").string();

@@ -212,6 +212,14 @@ TEST_F(MainLoopTest, TheEnginesBatchesReachTheHubInTheNextFrame)
     ASSERT_NE(hub, nullptr);
     app.PrepareScreen();
     app.RunFrame();
+    // The start-up traffic (libraries, the windows' mirrors) first settles:
+    // a frame hands over only a budget's worth of batches.
+    for (int frame = 0, quiet = 0; frame < 1000 && quiet < 10; ++frame) {
+        const auto count = hub->GetReceivedCount();
+        SDL_Delay(10);
+        app.RunFrame();
+        quiet = hub->GetReceivedCount() == count ? quiet + 1 : 0;
+    }
 
     // One step to undo, which the engine's clear takes away.
     CMacroBatch step;
@@ -243,9 +251,10 @@ TEST_F(MainLoopTest, ANewDisplayModeBuildsANewTreeOfTheNewSize)
     CArea2* root = app.GetMainArea();
     ASSERT_NE(root, nullptr);
     // A new main screen: the hidden cleaner, the display area, the
-    // programmer, the mid section and the two strips.
+    // programmer, the fader strip, the mid section, the master and the edit
+    // strip.
     EXPECT_EQ(root->GetName(), "CAreaMain");
-    EXPECT_EQ(root->GetChildCount(), 6);
+    EXPECT_EQ(root->GetChildCount(), 7);
     EXPECT_TRUE(root->IsVisible());
     EXPECT_EQ(root->GetWidth(), 1280);
     EXPECT_EQ(root->GetHeight(), 800);

@@ -6,6 +6,7 @@
 // Then F2 hides the fixture view, and "Edit" with a group block opens the
 // group editor, whose "Odd >>" fills the group in the engine. Each run lives
 // in a network namespace of its own.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -73,20 +74,6 @@ std::string ShowText()
     return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n<universes>\n"
            "<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" />\n</universes>\n<fixtures>\n" +
            fixtures + "</fixtures>\n</show>\n";
-}
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-std::string WindowId()
-{
-    std::string output;
-    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
 }
 
 // The point of the area at the fractions given, in the window.

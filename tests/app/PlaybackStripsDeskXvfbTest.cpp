@@ -5,6 +5,7 @@
 // dragged with xdotool; the levels on the wire are read as tshark decodes
 // the Art-Net packets on lo, the blocks and the engine through the hub.
 // Each run lives in a network namespace of its own.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -95,20 +96,6 @@ std::string Show()
            "<bank label=\"Main\"><playback index=\"0\" level=\"0.000000\">Main</playback></bank>"
            "<bank label=\"Chases\"><playback index=\"0\" level=\"0.000000\">Chases</playback></bank>"
            "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n</show>\n";
-}
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-std::string WindowId()
-{
-    std::string output;
-    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
 }
 
 CPoint PointIn(const CArea2* area, float fx, float fy)

@@ -6,6 +6,7 @@
 // ("Circle"), the fanning dialog and Clear. The engine's programmer is read
 // through the hub, the levels on the wire as tshark decodes the packets on
 // lo. The run lives in a network namespace of its own.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -66,20 +67,6 @@ const char* const kShow =
     "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" label=\"H2\" "
     "address=\"1:131\" />\n"
     "</fixtures>\n</show>\n";
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-std::string WindowId()
-{
-    std::string output;
-    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
 
 CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
 {

@@ -2,6 +2,7 @@
 // first fader bank and typed into with xdotool on a real X server, it gives
 // the engine the typed label (the proxy changes its own only when the
 // engine answers), and the hub's undo gives the old label back.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 
 #include "app/App2.h"
@@ -20,23 +21,6 @@
 namespace {
 
 const char* const kChildFlag = "STAGORIN_RENAME_BANK_UNDER_XVFB";
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-// Runs frames until the condition holds or about ten seconds have passed.
-bool RunUntil(CApp2& app, const std::function<bool()>& done)
-{
-    for (int frame = 0; frame < 500; ++frame) {
-        if (done())
-            return true;
-        SDL_Delay(20);
-        app.RunFrame();
-    }
-    return done();
-}
 
 TEST(RenameBankXvfb, TheTypedLabelReachesTheEngineAndUndoRestoresIt)
 {

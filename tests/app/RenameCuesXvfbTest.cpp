@@ -2,6 +2,7 @@
 // then on a cue and typed into with xdotool on a real X server, it gives the
 // engine the new labels (the proxies change theirs only when the engine
 // answers), and undo brings the old ones back.
+#include "XdoDriving.h"
 #include "XvfbChild.h"
 
 #include "app/App2.h"
@@ -21,22 +22,6 @@
 namespace {
 
 const char* const kChildFlag = "STAGORIN_RENAME_CUES_UNDER_XVFB";
-
-bool Xdo(const std::string& arguments)
-{
-    return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-bool RunUntil(CApp2& app, const std::function<bool()>& done)
-{
-    for (int frame = 0; frame < 500; ++frame) {
-        if (done())
-            return true;
-        SDL_Delay(20);
-        app.RunFrame();
-    }
-    return done();
-}
 
 // Opens the dialog, types the text and presses Return.
 void TypeInto(CApp2& app, CDialogRename* dialog, const std::string& text)

@@ -56,27 +56,33 @@ TEST(BatchQueue, ABatchAppendedDuringADrainWaitsForTheNext)
     EXPECT_EQ(DrainNumbers(queue), (std::vector<int32_t>{11, 12}));
 }
 
-TEST(BatchQueue, AMarkWaitsUntilTheConsumerTakesTheBatches)
+TEST(BatchQueue, AMarkWaitsUntilItsBatchIsHandedOver)
 {
     CMutex mutex;
     CBatchQueue queue(mutex);
     EXPECT_FALSE(queue.IsWaiting(0)) << "no mark";
     const std::uint64_t first = queue.Append(Numbered(1));
-    const std::uint64_t second = queue.Append(Numbered(2));
-    EXPECT_EQ(first, second) << "one mark until the next take";
-    EXPECT_TRUE(queue.IsWaiting(first));
-    EXPECT_EQ(DrainNumbers(queue), (std::vector<int32_t>{1, 2}));
-    EXPECT_FALSE(queue.IsWaiting(first)) << "taken by a drain";
-    // A take without a batch still moves the mark on.
-    EXPECT_TRUE(DrainNumbers(queue).empty());
+    const CMacroBatch two = Numbered(2);
+    queue.Append(two); // a copy counts in the order too
     const std::uint64_t third = queue.Append(Numbered(3));
-    EXPECT_NE(third, first);
+    EXPECT_NE(first, third);
+    EXPECT_TRUE(queue.IsWaiting(first));
     EXPECT_TRUE(queue.IsWaiting(third));
-    // A portioned drain takes everything at once, even what it hands over later.
-    queue.Append(Numbered(4));
+    // A portioned drain takes all three but hands over only the first: the
+    // others still wait, however long the consumer keeps them.
     EXPECT_EQ(queue.DrainWhile([](const CMacroBatch&) {}, [] { return false; }), 1u);
-    EXPECT_FALSE(queue.IsWaiting(third));
+    EXPECT_FALSE(queue.IsWaiting(first));
+    EXPECT_TRUE(queue.IsWaiting(third));
+    EXPECT_EQ(DrainNumbers(queue), (std::vector<int32_t>{2, 3}));
+    EXPECT_FALSE(queue.IsWaiting(third)) << "handed over by the full drain";
+    // A later batch waits again, and a drain without batches changes nothing.
+    const std::uint64_t fourth = queue.Append(Numbered(4));
+    EXPECT_GT(fourth, third);
+    EXPECT_TRUE(queue.IsWaiting(fourth));
     EXPECT_EQ(DrainNumbers(queue), std::vector<int32_t>{4});
+    EXPECT_FALSE(queue.IsWaiting(fourth));
+    EXPECT_TRUE(DrainNumbers(queue).empty());
+    EXPECT_FALSE(queue.IsWaiting(fourth));
 }
 
 TEST(BatchQueue, TheQueueKeepsACopy)

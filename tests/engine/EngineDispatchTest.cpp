@@ -290,8 +290,8 @@ TEST_F(EngineDispatch, AChildsNotificationClimbsToTheRelay)
 }
 
 // A report repeated while a value moves waits in the queue once: another
-// is queued only after the user interface took the last, by a whole or a
-// portioned delivery; the relay acts on every one.
+// is queued only after the user interface was handed the last, by a whole
+// or a portioned delivery; the relay acts on every one.
 TEST_F(EngineDispatch, AMovingValuesNoticeWaitsForTheUserInterfaceOnce)
 {
     const CMacro moving = MakeNotification(EObjectType::Cue, 500);
@@ -307,15 +307,16 @@ TEST_F(EngineDispatch, AMovingValuesNoticeWaitsForTheUserInterfaceOnce)
     engine->Notify(moving);
     engine->NotifyWhileMoving(moving, mark);
     EXPECT_EQ(Delivered(), (Names{"48/0", "48/0"})) << "plain notices are all queued";
-    // A portioned delivery takes the notice as well, even when it hands
-    // it over only at a later frame.
-    engine->NotifyWhileMoving(moving, mark);
+    // A portioned delivery that takes the notice but hands it over only at
+    // a later frame leaves it waiting: no second one is queued meanwhile.
     engine->Notify(relayed);
     engine->NotifyWhileMoving(moving, mark);
     EXPECT_EQ(engine->DeliverToProxyWithin(std::chrono::microseconds(0)), 1u);
     engine->NotifyWhileMoving(moving, mark);
     engine->NotifyWhileMoving(moving, mark);
-    EXPECT_EQ(Delivered(), (Names{"48/0", "46/0", "48/0"}));
+    EXPECT_EQ(Delivered(), (Names{"46/0", "48/0"})) << "the relayed one, then the one notice";
+    engine->NotifyWhileMoving(moving, mark);
+    EXPECT_EQ(Delivered(), Names{"48/0"}) << "handed over: the next one is queued";
     journal.Clear();
     std::uint64_t relayMark = 0;
     engine->NotifyWhileMoving(relayed, relayMark);

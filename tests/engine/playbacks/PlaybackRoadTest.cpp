@@ -18,6 +18,7 @@
 #include "engine/programmer/ProgrammerPanel.h"
 #include "engine/units/Unit.h"
 #include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/colour/ColourRgba.h"
 
@@ -265,5 +266,61 @@ TEST_F(PlaybackRoad, ARunningCuesPositionNoticeWaitsForTheUserInterfaceOnce)
     engine->SetProxy(&ui);
     engine->DeliverToProxy();
     EXPECT_EQ(positionNotices(), 1);
+    engine->SetProxy(nullptr);
+}
+
+// While an effect runs, a fixture's attribute changes at every tick and
+// its unit reports it at every tick; the notice, too, waits in the queue
+// once until the user interface takes it, so a busy interface never falls
+// behind without bound. Each attribute waits on its own.
+TEST_F(PlaybackRoad, AMovingAttributesNoticeWaitsForTheUserInterfaceOnce)
+{
+    constexpr uint32_t kIntensity = 503;
+    constexpr uint32_t kColour = 514;
+    enginetest::BatchCollector ui;
+    engine->SetProxy(&ui);
+    engine->RunTick();
+    engine->DeliverToProxy();
+    ui.Clear();
+    const int32_t index = fixtures[0]->GetIndex();
+    const auto notices = [&](uint32_t number) {
+        int count = 0;
+        for (const CMacroBatch& batch : ui.Batches())
+            for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+                const CMacro macro = batch.Get(i);
+                if (macro.GetObjectType() == EObjectType::Fixture && macro.GetCommand() == ECommand::Notify &&
+                    macro.GetIndex0() == index && macro.GetValue().GetUnsigned() == number)
+                    ++count;
+            }
+        return count;
+    };
+    const struct
+    {
+        int intensity;
+        int colour;
+    } frames[] = {{1, 0}, {5, 1}, {0, 0}, {3, 7}};
+    for (const auto& frame : frames) {
+        for (int i = 0; i < frame.intensity; ++i)
+            fixtures[0]->NotifyAttribute(kIntensity);
+        for (int i = 0; i < frame.colour; ++i)
+            fixtures[0]->NotifyAttribute(kColour);
+        engine->DeliverToProxy();
+        EXPECT_EQ(notices(kIntensity), frame.intensity > 0 ? 1 : 0) << frame.intensity;
+        EXPECT_EQ(notices(kColour), frame.colour > 0 ? 1 : 0) << frame.colour;
+        ui.Clear();
+    }
+    // Without a receiver nothing is handed over: the one notice keeps waiting.
+    engine->SetProxy(nullptr);
+    for (int i = 0; i < 10; ++i)
+        fixtures[0]->NotifyAttribute(kIntensity);
+    engine->SetProxy(&ui);
+    engine->DeliverToProxy();
+    EXPECT_EQ(notices(kIntensity), 1);
+    // Other notices of the fixture are all queued.
+    ui.Clear();
+    fixtures[0]->Notify(NOTIFY_LABEL);
+    fixtures[0]->Notify(NOTIFY_LABEL);
+    engine->DeliverToProxy();
+    EXPECT_EQ(notices(NOTIFY_LABEL), 2);
     engine->SetProxy(nullptr);
 }

@@ -149,7 +149,7 @@ TEST_F(LibrariesEndToEnd, TheMirrorFollowsTheEnginesColourLibraries)
     EXPECT_EQ(order[1], "Loading from \"" + (common.Path() / "Colours").string() + "\"");
     EXPECT_EQ(order[2], "2 families loaded (5 colours)");
     EXPECT_EQ(order[3], "Loading gobos from \"" + gobos + "\"");
-    EXPECT_EQ(order[4].substr(0, 22), "4 libraries loaded (45");
+    EXPECT_EQ(order[4].substr(0, 22), "4 libraries loaded (46");
     EXPECT_TRUE(log.Has("PrxGoboManager", "4 libraries loaded"));
 
     // Changes made by the engine's own protocol reach the mirror.
@@ -197,7 +197,7 @@ TEST_F(LibrariesEndToEnd, TheUserInterfaceFindsTheEnginesGoboKeys)
         for (size_t g = 0; g < proxies->GetLibrary(l)->GetGoboCount(); ++g)
             proxyKeys.insert(proxies->GetLibrary(l)->GetGobo(g)->GetKey());
     EXPECT_EQ(engineKeys, proxyKeys);
-    EXPECT_EQ(engineKeys.size(), 45u);
+    EXPECT_EQ(engineKeys.size(), 46u); // the shipped gobos, "--" of "Numbered" among them
     EXPECT_EQ(gobos->GetOpenGobo(), gobos->FindGobo("gb_open"));
     EXPECT_EQ(proxies->GetOpenGobo(), proxies->FindGobo("GB_OPEN"));
     EXPECT_EQ(engine->GetColourManager()->GetColourByLabel("candle"), kCandle);

@@ -4,6 +4,8 @@
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaLabel.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/cues/PrxCuelist.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/dashboards/PrxDashboardPlayback.h"
 #include "utils/cues/BaseCuelist.h"
@@ -49,7 +51,8 @@ void CBlockPlayback::SetCuelistFinder(CuelistFinder finder)
 }
 
 CBlockPlayback::CBlockPlayback(CArea2* parent, CProxyStagorin* hub, CPrxDashboardPlayback* playback)
-    : CArea2(parent, false), m_playback(playback), m_display(hub ? hub->GetDashboardDisplay() : nullptr)
+    : CArea2(parent, false), m_hub(hub), m_playback(playback),
+      m_display(hub ? hub->GetDashboardDisplay() : nullptr)
 {
     SetName("CBlockPlayback");
     SetFontSize(8);
@@ -157,7 +160,11 @@ std::string CBlockPlayback::InfoText() const
     switch (m_mode) {
     case 1: return LevelText(m_playback->GetLevel(0));
     case 2: {
-        const CBaseCuelist* cuelist = Finder() ? Finder()(m_playback->GetLabel()) : nullptr;
+        const CBaseCuelist* cuelist = nullptr;
+        if (Finder())
+            cuelist = Finder()(m_playback->GetLabel());
+        else if (CPrxCueManager* cues = m_hub ? m_hub->GetCueManager() : nullptr)
+            cuelist = cues->FindCuelist(m_playback->GetLabel());
         if (!cuelist)
             return LevelText(m_playback->GetLevel(1));
         if (cuelist->GetChase())

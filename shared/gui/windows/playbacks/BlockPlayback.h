@@ -33,8 +33,8 @@ public:
     static constexpr std::int32_t kPlaybackWindowPage = 17;
 
     // The cuelist of a label (compared without regard to case), or null.
-    // Installed by the owner of the cuelist mirrors; until then the speed
-    // line reads as for a label that names no cuelist.
+    // The blocks look cuelists up in the hub's cue-manager mirror; a finder
+    // installed here takes its place (tests give cuelists of their own).
     using CuelistFinder = std::function<const CBaseCuelist*(const std::string& label)>;
     static void SetCuelistFinder(CuelistFinder finder);
 
@@ -71,6 +71,7 @@ private:
     void UpdateIcon();
     std::string InfoText() const;
 
+    CProxyStagorin* m_hub;
     CPrxDashboardPlayback* m_playback;
     CPrxDashboardDisplay* m_display;
     CAreaLabel* m_name = nullptr;

@@ -79,8 +79,10 @@ TEST_F(AreaGridAttributeTest, ANumberAboveZeroShowsInGreenInsteadOfTheValue)
     answer.value = CArgument::CArgumentOfFloat(1.0f);
     const CQuorvixImage image = Cell();
     int green = 0;
-    for (std::uint32_t y = 2; y < image.GetHeight() - 2; ++y)
-        for (std::uint32_t x = 2; x < image.GetWidth() - 2; ++x) {
+    const std::uint32_t width = image.GetWidth();
+    const std::uint32_t height = image.GetHeight();
+    for (std::uint32_t y = 2; y + 2 < height; ++y)
+        for (std::uint32_t x = 2; x + 2 < width; ++x) {
             const CColourRgba pixel = image.GetPixelXY(x, y);
             if (pixel.GetGreen() > 128 && pixel.GetRed() < 64 && pixel.GetBlue() < 64)
                 ++green;
