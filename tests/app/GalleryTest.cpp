@@ -629,17 +629,28 @@ TEST_F(GalleryTest, TheContactSheetsShowEveryGlyphPage)
         sheets.push_back({"skin-" + m_skins.GetPage(i)->GetName(), {m_skins.GetPage(i)->GetPath()}, false});
     ASSERT_GE(sheets.size(), 5u) << "display, gobo, the shared skin and two editions";
     for (const Sheet& sheet : sheets) {
-        m_root->DeleteChildren();
-        const std::vector<gallery::Cell> cells = gallery::BuildGlyphSheet(m_root, sheet.folders, sheet.tint);
-        EXPECT_FALSE(cells.empty()) << sheet.name;
-        Frames(0.5);
-        const CQuorvixImage shot = Screenshot(m_output / ("sheet-" + sheet.name + ".png"));
-        ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
-        for (const gallery::Cell& c : cells) {
-            EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << sheet.name << " " << c.name;
-            EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << sheet.name << " " << c.name;
+        // A page too large for one screen goes on over several sheets.
+        std::size_t first = 0;
+        for (int part = 1; part <= 8; ++part) {
+            m_root->DeleteChildren();
+            std::size_t next = 0;
+            const std::vector<gallery::Cell> cells =
+                gallery::BuildGlyphSheet(m_root, sheet.folders, sheet.tint, first, &next);
+            EXPECT_FALSE(cells.empty()) << sheet.name;
+            Frames(0.5);
+            const std::string name = sheet.name + (part > 1 ? "-" + std::to_string(part) : std::string());
+            const CQuorvixImage shot = Screenshot(m_output / ("sheet-" + name + ".png"));
+            ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+            for (const gallery::Cell& c : cells) {
+                EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << name << " " << c.name;
+                EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << name << " " << c.name;
+            }
+            EXPECT_EQ(DifferingFromMemory(m_root, shot), 0) << name;
+            if (next == 0)
+                break;
+            EXPECT_GT(next, first) << name;
+            first = next;
         }
-        EXPECT_EQ(DifferingFromMemory(m_root, shot), 0) << sheet.name;
     }
 }
 

@@ -74,25 +74,47 @@ inline std::vector<std::filesystem::path> SheetFiles(const std::string& folder)
     return files;
 }
 
-// Fills the root with the sheet of the image files of the folders given;
-// each cell is named after its folder's last component and its file.
-inline std::vector<Cell> BuildGlyphSheet(CArea2* root, const std::vector<std::string>& folders, bool tint)
+// Fills the root with the sheet of the image files of the folders given,
+// from the file numbered `first` on (counted over all the folders); each
+// cell is named after its folder's last component and its file. A page too
+// large for one sheet goes on over several: a file whose cell would pass
+// the sheet's bottom is left out, and `next` gets its number (0 when every
+// file was placed).
+inline std::vector<Cell> BuildGlyphSheet(CArea2* root, const std::vector<std::string>& folders, bool tint,
+                                         std::size_t first = 0, std::size_t* next = nullptr)
 {
     root->SetBackgroundColour(kBackground);
     root->SetTextColour(kText);
     root->SetDimColour(CColourRgba(166, 166, 166, 255));
     Builder b(root);
+    std::size_t number = 0;
+    if (next)
+        *next = 0;
     for (const std::string& folder : folders) {
         const std::string page = std::filesystem::path(folder).filename().string();
+        bool placed = false;
         for (const std::filesystem::path& file : SheetFiles(folder)) {
+            const std::size_t index = number++;
+            if (index < first || (next && *next != 0))
+                continue;
             CQuorvixImage picture;
             picture.LoadFile(file.string());
             if (picture.GetPixelCount() == 0)
                 continue;
             const std::string name = file.filename().string();
             b.Place(page + " " + name, new GlyphSheetCell(root, name, picture, tint), 12);
+            if (next && b.cells.back().area->GetBottom() > kHeight && b.cells.size() > 1) {
+                // Over the bottom: this file starts the next sheet.
+                CArea2* over = b.cells.back().area;
+                b.cells.pop_back();
+                root->DeleteChild(over);
+                *next = index;
+                continue;
+            }
+            placed = true;
         }
-        b.NewRow();
+        if (placed)
+            b.NewRow();
     }
     return b.cells;
 }

@@ -104,7 +104,8 @@ class PaletteThreadRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The probe stands in the file manager's slot: it ticks after the universes.
+        // The probe ticks in the file manager's slot, after the universes; it
+        // is no file manager, so the slot holds no object for others to find.
         engine = std::make_unique<enginetest::TestEngine>(
             enginetest::PatchedPartMaker(patched,
                                          {EPartSlot::SelectionFixture, EPartSlot::SelectionCuelist,
@@ -114,7 +115,6 @@ protected:
                                          [this](EPartSlot slot, CEngine&, CPartSlot& part) {
                                              if (slot != EPartSlot::FileManager)
                                                  return;
-                                             part.object = &probe;
                                              part.tick = [this](double) { probe.Tick(); };
                                          }),
             true, CSchedulerTiming::System());
