@@ -2,6 +2,7 @@
 // frame (the tick and the redraw walk of the whole tree with nothing dirty),
 // beside a plain fill of a screen image of the same size. Goals: a full
 // redraw under 8 ms, an idle frame under 0.3 ms.
+#include "ScreenResources.h"
 #include "gui/AreaServices.h"
 #include "gui/FontManager.h"
 #include "gui/TextureAdapter.h"
@@ -19,21 +20,7 @@
 
 namespace {
 
-struct Resources
-{
-    Resources()
-    {
-        const std::string resources = std::string(STAGORIN_SOURCE_DIR) + "/resources";
-        CFontManager::Get().Load(resources);
-        skins.Load(resources);
-        skins.SetSkinName("StagorinPro");
-        glyphs.Load(resources);
-        CAreaServices::SetSkinManager(&skins);
-        CAreaServices::SetGlyphManager(&glyphs);
-    }
-    CSkinManager skins;
-    CGlyphManager glyphs;
-};
+using Resources = ScreenResources;
 
 // The main screen over the program's hub without an engine: every proxy is
 // there, nothing is sent.

@@ -10,6 +10,7 @@
 // last request. The counters give the requests a step sends ("sent", after
 // the mend) beside the items it considers, each of which was a request of
 // its own before ("considered"). Goal: under 2 ms a step.
+#include "ScreenResources.h"
 #include "gui/windows/MainScreenEngine.h"
 
 #include "gui/AreaServices.h"
@@ -47,21 +48,7 @@ constexpr int kFixtures = 64;
 constexpr int kSubs = 16;
 constexpr const char* kPack = "\"Test Operator\" \"Dimmer Pack 16\" \"16 Channel\" \"-1\"";
 
-struct Resources
-{
-    Resources()
-    {
-        const std::string resources = std::string(STAGORIN_SOURCE_DIR) + "/resources";
-        CFontManager::Get().Load(resources);
-        skins.Load(resources);
-        skins.SetSkinName("StagorinPro");
-        glyphs.Load(resources);
-        CAreaServices::SetSkinManager(&skins);
-        CAreaServices::SetGlyphManager(&glyphs);
-    }
-    CSkinManager skins;
-    CGlyphManager glyphs;
-};
+using Resources = ScreenResources;
 
 struct Rig
 {

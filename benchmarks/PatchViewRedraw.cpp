@@ -5,6 +5,7 @@
 // with the universe filter letting none through; and the patch view's answer
 // to a change of the listed fixtures (the watch set of 512 refilled, the
 // table redrawn). Goal: a full redraw under 8 ms.
+#include "ScreenResources.h"
 #include "gui/windows/MainScreenEngine.h"
 
 #include "gui/AreaServices.h"
@@ -35,21 +36,7 @@ using namespace mainscreen_test;
 
 constexpr int kFixtures = 512;
 
-struct Resources
-{
-    Resources()
-    {
-        const std::string resources = std::string(STAGORIN_SOURCE_DIR) + "/resources";
-        CFontManager::Get().Load(resources);
-        skins.Load(resources);
-        skins.SetSkinName("StagorinPro");
-        glyphs.Load(resources);
-        CAreaServices::SetSkinManager(&skins);
-        CAreaServices::SetGlyphManager(&glyphs);
-    }
-    CSkinManager skins;
-    CGlyphManager glyphs;
-};
+using Resources = ScreenResources;
 
 struct Rig
 {

@@ -3,6 +3,7 @@
 // 40 Hz engine tick makes (each playback's fader level, and now and then its
 // run state), then the tree ticks and redraws what became dirty. Beside it
 // the same frame with idle playbacks. Goal: the fading frame under 8 ms.
+#include "ScreenResources.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/AreaServices.h"
@@ -27,21 +28,7 @@
 
 namespace {
 
-struct Resources
-{
-    Resources()
-    {
-        const std::string resources = std::string(STAGORIN_SOURCE_DIR) + "/resources";
-        CFontManager::Get().Load(resources);
-        skins.Load(resources);
-        skins.SetSkinName("StagorinPro");
-        glyphs.Load(resources);
-        CAreaServices::SetSkinManager(&skins);
-        CAreaServices::SetGlyphManager(&glyphs);
-    }
-    CSkinManager skins;
-    CGlyphManager glyphs;
-};
+using Resources = ScreenResources;
 
 CMacro Report(int32_t type, int32_t position, int32_t command, const CArgument& value, const CArgument& value2)
 {

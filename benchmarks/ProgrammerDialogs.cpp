@@ -7,6 +7,7 @@
 // Beside them, the same 512 values built straight into a batch and sent
 // through the hub, waiting for the same round trip. Goals: each step and
 // the frame under 8 ms.
+#include "ScreenResources.h"
 #include "gui/windows/MainScreenEngine.h"
 
 #include "engine/Macro.h"
@@ -43,21 +44,7 @@ using namespace mainscreen_test;
 
 constexpr int kFixtures = 512;
 
-struct Resources
-{
-    Resources()
-    {
-        const std::string resources = std::string(STAGORIN_SOURCE_DIR) + "/resources";
-        CFontManager::Get().Load(resources);
-        skins.Load(resources);
-        skins.SetSkinName("StagorinPro");
-        glyphs.Load(resources);
-        CAreaServices::SetSkinManager(&skins);
-        CAreaServices::SetGlyphManager(&glyphs);
-    }
-    CSkinManager skins;
-    CGlyphManager glyphs;
-};
+using Resources = ScreenResources;
 
 // 512 fixtures with a position, all selected, each programmed once.
 struct Rig

@@ -3,6 +3,7 @@
 // tinted glyphs built afresh); and a cached panel beside an SDL blit of the
 // same size. Goals: a warm redraw under 8 ms; a cached panel no slower than
 // the blit.
+#include "ScreenResources.h"
 #include "../tests/support/WidgetGallery.h"
 #include "gui/AreaServices.h"
 #include "gui/FontManager.h"
@@ -20,20 +21,9 @@
 
 namespace {
 
-struct Resources
+struct Resources : ScreenResources
 {
-    Resources()
-    {
-        const std::string resources = std::string(STAGORIN_SOURCE_DIR) + "/resources";
-        CFontManager::Get().Load(resources);
-        skins.Load(resources);
-        skins.SetSkinName("Stagorin");
-        glyphs.Load(resources);
-        CAreaServices::SetSkinManager(&skins);
-        CAreaServices::SetGlyphManager(&glyphs);
-    }
-    CSkinManager skins;
-    CGlyphManager glyphs;
+    Resources() : ScreenResources("Stagorin") {}
 };
 
 Resources& Shared()

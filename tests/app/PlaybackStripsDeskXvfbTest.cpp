@@ -275,14 +275,9 @@ void RunThePlaybackStrips()
     // Tab taps the tempo: four taps half a second apart give 120.
     CPrxDashboardTempo* tempo = hub->GetDashboardTempo();
     CDisplayBeat* beat = strip->GetTempo()->GetBeatDisplay();
-    // A thread of its own starts each tap on time; the desk runs its frames meanwhile.
-    std::thread taps([] {
-        const auto start = std::chrono::steady_clock::now();
-        for (int tap = 0; tap < 4; ++tap) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(500 * tap));
-            Xdo("key --delay 0 Tab");
-        }
-    });
+    // One xdotool times the four taps itself, so starting a process per tap
+    // on a busy machine cannot shift them; the desk runs its frames meanwhile.
+    std::thread taps([] { Xdo("key --delay 500 Tab Tab Tab Tab"); });
     desk.RunUntil([] { return false; }, 2.2);
     taps.join();
     // The desk sees each key at its next frame: on a busy machine a frame
