@@ -8,6 +8,7 @@
 #include "proxy/Proxy.h"
 #include "proxy/ProxyCue.h"
 #include "proxy/WatchSetFill.h"
+#include "proxy/cues/PrxClipCuelist.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
@@ -351,6 +352,33 @@ void CPrxCueManager::AddCuelist(int32_t position, const std::string& label)
     remove.SetIndex0(position);
     remove.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(position > 0 && position < count ? position : count)));
     batch.AddUndo(remove);
+    Send(batch);
+}
+
+void CPrxCueManager::PasteCuelists(int32_t position, const std::vector<CPrxClipCuelist>& copies)
+{
+    if (copies.empty())
+        return;
+    const auto count = static_cast<int32_t>(m_cuelists.size());
+    // The engine's add cannot insert at the front: there, and past the
+    // end, it appends.
+    const int32_t first = position > 0 && position < count ? position : count;
+    CMacroBatch batch;
+    for (size_t k = 0; k < copies.size(); ++k) {
+        const int32_t at = first + static_cast<int32_t>(k);
+        CMacro add = MakeMacro(ECommand::Add);
+        add.SetIndex0(at);
+        add.SetValue(CArgument::CArgumentOfString(copies[k].GetLabel()));
+        batch.Add(add);
+        copies[k].AddMacros(batch, at);
+    }
+    for (size_t k = copies.size(); k-- > 0;) {
+        const int32_t at = first + static_cast<int32_t>(k);
+        CMacro remove = MakeMacro(ECommand::Remove);
+        remove.SetIndex0(at);
+        remove.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));
+        batch.AddUndo(remove);
+    }
     Send(batch);
 }
 

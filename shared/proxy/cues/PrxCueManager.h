@@ -15,6 +15,7 @@ class CMacro;
 class CMacroBatch;
 class CObserver;
 class CProxy;
+class CPrxClipCuelist;
 class CPrxCuelist;
 class CPrxCuelistHolders;
 class CWatchSet;
@@ -88,6 +89,11 @@ public:
     void Clear();
     // A position of 0 or less appends.
     void AddCuelist(int32_t position, const std::string& label);
+    // One new cuelist per copy, labelled as the copy, at consecutive
+    // positions from the position (from the end for -1, 0 or past the
+    // end, where the engine appends), each given the copy's content. The
+    // undo removes the pasted cuelists, the highest first.
+    void PasteCuelists(int32_t position, const std::vector<CPrxClipCuelist>& copies);
     // Null entries and cuelists of another manager are skipped; the
     // cuelists nearest the direction of the move go first, so that
     // neighbours move as a block. The undo takes every cuelist back to

@@ -6,6 +6,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/WatchSetFill.h"
+#include "proxy/cues/PrxClipCue.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueTarget.h"
@@ -423,6 +424,69 @@ void CPrxCuelist::AddCue(bool record)
     CMacro undo = MakeMacro(ECommand::Remove);
     undo.SetValue(Number(count));
     SendSetting(ECommand::Add, true, forward, undo);
+}
+
+void CPrxCuelist::PasteCue(const CPrxClipCue& copy, int32_t position)
+{
+    if (!m_manager)
+        return;
+    const auto count = static_cast<int32_t>(m_cues.size());
+    // Where the engine really puts the cue: a position past the end appends.
+    const int32_t cue = position >= 0 && position < count ? position : count;
+    CMacroBatch batch;
+    CMacro add = MakeMacro(ECommand::Add);
+    add.SetIndex1(position);
+    add.SetValue(CArgument::CArgumentOfBool(false));
+    batch.Add(add);
+
+    // The engine appends a target for a label it does not hold yet; the
+    // stream of each preview is that of the target it names, wherever that
+    // target stands.
+    std::vector<std::string> labels;
+    for (const auto& target : m_targets)
+        labels.push_back(target->GetLabel());
+    std::vector<std::string> added;
+    std::vector<int32_t> streams;
+    for (const CStreamPreview& preview : copy.GetPreviews()) {
+        const std::string label = preview.GetLabel();
+        CMacro target = MakeMacro(ECommand::AddTarget);
+        target.SetValue(Text(label));
+        batch.Add(target);
+        const auto found = std::find_if(labels.begin(), labels.end(), [&](const std::string& held) {
+            return held.size() == label.size() && CompareNoCase(held, label) == 0;
+        });
+        if (found != labels.end()) {
+            streams.push_back(static_cast<int32_t>(found - labels.begin()));
+        } else {
+            streams.push_back(static_cast<int32_t>(labels.size()));
+            labels.push_back(label);
+            added.push_back(label);
+        }
+    }
+
+    const int32_t list = GetIndex();
+    for (const CStreamPreview& preview : copy.GetPreviews()) {
+        for (const CChangeLine& line : preview.GetLines()) {
+            CMacro change(EObjectType::Cue, ECommand::ccAddChange);
+            change.SetIndex0(list);
+            change.SetIndex1(cue);
+            change.SetIndex2(line.GetAttribute());
+            change.SetValue(Text(preview.GetLabel()));
+            change.SetValue2(line.GetValue());
+            batch.Add(change);
+        }
+    }
+    copy.AddMacros(batch, list, cue, streams);
+
+    CMacro remove = MakeMacro(ECommand::Remove);
+    remove.SetValue(Number(static_cast<uint32_t>(cue)));
+    batch.AddUndo(remove);
+    for (const std::string& label : added) {
+        CMacro target = MakeMacro(ECommand::RemoveTarget);
+        target.SetValue(Text(label));
+        batch.AddUndo(target);
+    }
+    Send(batch);
 }
 
 void CPrxCuelist::RemoveCues(const std::vector<CPrxCue*>& cues)

@@ -16,6 +16,7 @@ class CMacroBatch;
 class CObserver;
 class CPrxCue;
 class CPrxCueManager;
+class CPrxClipCue;
 class CPrxCueTarget;
 class CWatchSet;
 
@@ -87,6 +88,12 @@ public:
     void ClearTargets();
     void InsertCue(int32_t position);
     void AddCue(bool record);
+    // Adds an empty cue at the position (past the end or -1 appends), the
+    // targets the copy's previews name that the cuelist lacks, and gives
+    // the new cue the copy's content, each preview going to the stream of
+    // the target it names. The undo removes the cue and, by label, the
+    // targets the paste added.
+    void PasteCue(const CPrxClipCue& copy, int32_t position);
     // By position, the highest first; the undo puts every cue back at its
     // former position with its contents.
     void RemoveCues(const std::vector<CPrxCue*>& cues);
