@@ -106,14 +106,21 @@ TEST_F(CuePasteEndToEndTest, ACuePastedAfterTheSelectedCueRebuildsItsStreamsUnde
         const char* name;
         int32_t list;
         std::vector<std::string> targetsAfter;
+        bool removeSource;
     };
     const Case cases[] = {
-        {"targets in another order", 1, {"Wash", "Beam", "Spot"}},
-        {"targets missing", 2, {"Beam", "Spot", "Wash"}},
+        {"targets in another order", 1, {"Wash", "Beam", "Spot"}, false},
+        {"targets missing", 2, {"Beam", "Spot", "Wash"}, false},
+        {"after the copied cue is gone", 1, {"Wash", "Beam", "Spot"}, true},
     };
     std::string before = Settle("", false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.removeSource) {
+            cues.GetCuelist(0)->RemoveCues({cues.GetCuelist(0)->GetCue(0)});
+            ASSERT_TRUE(FramesUntil([&] { return cues.GetCuelist(0)->GetCount() == 2u; }));
+            before = Settle(before, false);
+        }
         // The first cue is selected: the paste goes behind it.
         const size_t steps = hub.GetUndoCount();
         cues.GetCuelist(c.list)->PasteCue(copy, 1);
