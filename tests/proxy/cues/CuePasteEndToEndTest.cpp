@@ -142,12 +142,13 @@ TEST_F(CuePasteEndToEndTest, ACuePastedAfterTheSelectedCueRebuildsItsStreamsUnde
             EXPECT_EQ(LinesText(PreviewOf(back, label)), LinesText(PreviewOf(copy, label))) << label;
         EXPECT_EQ(LinesText(PreviewOf(back, "Beam")), "");
         // The fields agree, and Spot's stream has the source stream's digest.
-        std::string copied = CueText(copy);
-        std::string rebuilt = CueText(back);
+        const std::string copied = CueText(copy);
+        const std::string rebuilt = CueText(back);
         EXPECT_EQ(rebuilt.substr(0, rebuilt.find('\n')), copied.substr(0, copied.find('\n')));
         for (uint32_t t = 0; t < list.GetCountTarget(); ++t) {
-            if (list.GetTarget(t)->GetLabel() == "Spot")
+            if (list.GetTarget(t)->GetLabel() == "Spot") {
                 EXPECT_TRUE(pasted.GetStream(t)->GetDigest().Equals(spotDigest));
+            }
         }
 
         hub.Undo();

@@ -39,7 +39,6 @@ namespace {
 
 using CueProxyEndToEndTest = CueEngineRig;
 
-
 // Two cuelists with two targets; colours that differ only in amber and
 // dimmer levels 0.4 % apart, a palette reference, numbers, a link and times.
 std::string FirstShow()
