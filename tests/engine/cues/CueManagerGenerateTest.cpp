@@ -468,6 +468,8 @@ TEST_F(CueGenerateEngine, AChaseTakesTheOptionsOrderAttributeAndValues)
         {Feature::Dimmer, kReversed, {"0 0 0 0 1", "0 0 0 1 0", "0 0 1 0 0", "0 1 0 0 0", "1 0 0 0 0"}},
         // An order past the table: the targets and no cue.
         {Feature::Dimmer, 5, {}},
+        // "Parked" names no attribute a cue can change: the targets and no cue.
+        {Feature::Parked, kForward, {}},
     };
     for (const Case& c : cases) {
         options->SetGeneratorAttribute(c.feature);
