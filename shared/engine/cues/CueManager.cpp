@@ -3,11 +3,20 @@
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueChange.h"
+#include "engine/cues/CueStream.h"
 #include "engine/cues/Cuelist.h"
+#include "engine/fixtures/FixtureSub.h"
+#include "engine/options/Options.h"
+#include "engine/personality/PersWheel.h"
 #include "engine/selection/SelectionCuelist.h"
+#include "engine/selection/SelectionFixture.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/fixtures/AttributeFeatures.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 
@@ -16,12 +25,43 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
 
 constexpr uint32_t kNotifyRemoved = 113;
 constexpr const char* kDefaultPrefix = "CueList";
+constexpr const char* kChasePrefix = "Chase";
+constexpr const char* kTestPrefix = "Test";
+
+constexpr uint32_t kOrderForward = 0;
+constexpr uint32_t kOrderReversed = 1;
+constexpr uint32_t kOrderZigzag = 2;
+constexpr uint32_t kOrderSynchronous = 3;
+constexpr uint32_t kOrderRandom = 4;
+
+constexpr uint32_t kConditionFollow = 1;
+constexpr float kChaseAttack = 0.5f;
+constexpr int kToggleCycles = 10;
+constexpr int kColourCycles = 10;
+constexpr int kWheelCycles = 5;
+
+// Channel functions of a colour-mix wheel's ranges.
+constexpr int kFunctionRed = 16;
+constexpr int kFunctionGreen = 18;
+constexpr int kFunctionBlue = 20;
+constexpr int kFunctionCyan = 30;
+
+bool IsSubFixture(const CFixtureSub* fixture)
+{
+    return fixture && fixture->GetOwner() != nullptr;
+}
+
+CArgument Rgba(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return CArgument::CArgumentOfColourRgba(CColourRgba(red, green, blue, 255));
+}
 
 std::string Numbered(const std::string& prefix, int counter)
 {
@@ -33,7 +73,8 @@ std::string Numbered(const std::string& prefix, int counter)
 } // namespace
 
 CCueManager::CCueManager(CEnginePart* parent, CEngine* engine, COptions* options)
-    : CEnginePart(parent, EObjectType::CueManager), m_engine(engine), m_options(options)
+    : CEnginePart(parent, EObjectType::CueManager), m_engine(engine), m_options(options),
+      m_random([] { return std::rand(); })
 {
 }
 
@@ -359,6 +400,187 @@ void CCueManager::ReadXml(const TiXmlElement* section)
 }
 
 // ---------------------------------------------------------------------------
+// Generated cuelists
+
+std::vector<CCueManager::ChaseStep> CCueManager::MakeChaseSteps(uint32_t order, uint32_t count) const
+{
+    std::vector<ChaseStep> steps;
+    if (count == 0)
+        return steps;
+    const uint32_t half = count / 2;
+    switch (order) {
+    case kOrderForward:
+        for (uint32_t i = 0; i < count; ++i)
+            steps.push_back({i});
+        break;
+    case kOrderReversed:
+        for (uint32_t i = count; i-- > 0;)
+            steps.push_back({i});
+        break;
+    case kOrderZigzag:
+        for (uint32_t i = 0; i < count; ++i)
+            steps.push_back({i});
+        // Back down without either end again.
+        for (uint32_t i = count - 1; count >= 3 && i-- > 1;)
+            steps.push_back({i});
+        break;
+    case kOrderSynchronous:
+        // From the middle outward, two at a time; an odd count opens alone.
+        if (count % 2 == 1) {
+            steps.push_back({half});
+            for (uint32_t k = 1; k <= half; ++k)
+                steps.push_back({half - k, half + k});
+        } else {
+            steps.push_back({half, half - 1});
+            for (uint32_t k = 1; k < half; ++k)
+                steps.push_back({half - 1 - k, half + k});
+        }
+        break;
+    case kOrderRandom: {
+        std::vector<uint32_t> pool(count);
+        for (uint32_t i = 0; i < count; ++i)
+            pool[i] = i;
+        while (!pool.empty()) {
+            const size_t drawn = static_cast<size_t>(static_cast<unsigned>(m_random())) % pool.size();
+            steps.push_back({pool[drawn]});
+            pool.erase(pool.begin() + static_cast<ptrdiff_t>(drawn));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return steps;
+}
+
+CCuelist* CCueManager::GenerateChase()
+{
+    uint32_t feature = Feature::Dimmer;
+    uint32_t order = kOrderForward;
+    CArgument on = CArgument::CArgumentOfFloat(1.0f);
+    CArgument off = CArgument::CArgumentOfFloat(0.0f);
+    if (m_options) {
+        feature = m_options->GetGeneratorAttribute();
+        order = m_options->GetGeneratorOrder();
+        on = m_options->GetGeneratorValueOn();
+        off = m_options->GetGeneratorValueOff();
+    }
+
+    CCuelist* cuelist = CreateCuelist(MakeUniqueLabel(std::string(), kChasePrefix), -1, false);
+    cuelist->SetChase(true);
+    cuelist->SetAttack(kChaseAttack);
+    for (uint32_t i = 0; m_fixtureSelection && i < m_fixtureSelection->GetCount(); ++i)
+        cuelist->AddTargetOfFixture(m_fixtureSelection->GetFixture(i), false);
+    if (feature >= Feature::Parked) {
+        LogMessage("CueManager", "The chase generator has no attribute " + std::to_string(feature), 2);
+        return cuelist;
+    }
+
+    const std::vector<ChaseStep> steps = MakeChaseSteps(order, cuelist->GetCountTarget());
+    for (const ChaseStep& step : steps) {
+        CCue* cue = cuelist->AddCue(static_cast<int32_t>(cuelist->GetCount()), false, false);
+        for (uint32_t i = 0; i < cue->GetStreamCount(); ++i) {
+            const bool lit = std::find(step.begin(), step.end(), i) != step.end();
+            cue->GetStream(i)->GetOrAddChange(feature, false)->SetValue(lit ? on : off);
+        }
+    }
+    return cuelist;
+}
+
+CCuelist* CCueManager::GenerateTest()
+{
+    CCuelist* cuelist = CreateCuelist(MakeUniqueLabel(std::string(), kTestPrefix), -1, false);
+    const CFixtureSub* first = nullptr;
+    for (uint32_t i = 0; m_fixtureSelection && i < m_fixtureSelection->GetCount(); ++i) {
+        CFixtureSub* fixture = m_fixtureSelection->GetFixture(i);
+        if (!fixture || IsSubFixture(fixture))
+            continue;
+        if (!first)
+            first = fixture;
+        cuelist->AddTargetOfFixture(fixture, false);
+    }
+    if (!first)
+        return cuelist;
+
+    const CPersReference personality = first->GetPersonality();
+    for (const uint32_t feature : {Feature::Dimmer, Feature::Iris, Feature::Focus, Feature::Frost, Feature::Zoom,
+                                   Feature::StrobeLinear})
+        if (personality.FindWheel(feature))
+            AddToggleTest(cuelist, feature);
+    if (CPersWheel* mix = personality.FindWheel(Feature::ColourRgb)) {
+        if (mix->CountFunction(kFunctionCyan) > 0)
+            AddCmyTest(cuelist);
+        if (mix->CountFunction(kFunctionRed) > 0 || mix->CountFunction(kFunctionGreen) > 0 ||
+            mix->CountFunction(kFunctionBlue) > 0)
+            AddRgbTest(cuelist);
+    }
+    for (const uint32_t feature : {Feature::Colour1, Feature::Colour2, Feature::Colour3, Feature::Gobo1,
+                                   Feature::Gobo2, Feature::Gobo3, Feature::Prism})
+        if (CPersWheel* wheel = personality.FindWheel(feature))
+            AddWheelTest(cuelist, wheel);
+
+    // Each test cue went in front of the others, all numbered 0.0; number
+    // them in the order they play, so that sorting keeps it.
+    cuelist->NumberInOrder();
+    return cuelist;
+}
+
+void CCueManager::AddTestCue(CCuelist* cuelist, uint32_t feature, const CArgument& value, bool delayed)
+{
+    CCue* cue = cuelist->AddCue(0, false, false);
+    cue->SetCondition(kConditionFollow);
+    if (delayed)
+        cue->SetDelay(CTime(1.0), true);
+    for (uint32_t i = 0; i < cue->GetStreamCount(); ++i)
+        cue->GetStream(i)->GetOrAddChange(feature, false)->SetValue(value);
+}
+
+void CCueManager::AddToggleTest(CCuelist* cuelist, uint32_t feature)
+{
+    if (!cuelist)
+        return;
+    for (int cycle = 0; cycle < kToggleCycles; ++cycle) {
+        AddTestCue(cuelist, feature, CArgument::CArgumentOfFloat(1.0f), false);
+        AddTestCue(cuelist, feature, CArgument::CArgumentOfFloat(0.0f), false);
+    }
+    // A dimmer test ends with the light on.
+    if (feature == Feature::Dimmer)
+        AddTestCue(cuelist, feature, CArgument::CArgumentOfFloat(1.0f), false);
+}
+
+void CCueManager::AddCmyTest(CCuelist* cuelist)
+{
+    if (!cuelist)
+        return;
+    const CArgument colours[] = {Rgba(87, 253, 233), Rgba(255, 0, 115), Rgba(255, 255, 0), Rgba(255, 255, 255)};
+    for (int cycle = 0; cycle < kColourCycles; ++cycle)
+        for (const CArgument& colour : colours)
+            AddTestCue(cuelist, Feature::ColourCmy, colour, false);
+}
+
+void CCueManager::AddRgbTest(CCuelist* cuelist)
+{
+    if (!cuelist)
+        return;
+    const CArgument colours[] = {Rgba(255, 0, 0), Rgba(0, 255, 0), Rgba(0, 0, 255), Rgba(255, 255, 255)};
+    for (int cycle = 0; cycle < kColourCycles; ++cycle)
+        for (const CArgument& colour : colours)
+            AddTestCue(cuelist, Feature::ColourRgb, colour, false);
+}
+
+void CCueManager::AddWheelTest(CCuelist* cuelist, CPersWheel* wheel)
+{
+    if (!cuelist || !wheel)
+        return;
+    const uint32_t feature = WheelPartFirstFeature(static_cast<uint32_t>(wheel->GetPart()));
+    const int slots = wheel->GetCountSlot();
+    for (int cycle = 0; cycle < kWheelCycles; ++cycle)
+        for (int slot = 0; slot < slots; ++slot)
+            AddTestCue(cuelist, feature, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(slot)), true);
+    AddTestCue(cuelist, feature, CArgument::CArgumentOfUnsigned(0), true);
+}
+
+// ---------------------------------------------------------------------------
 // Macros
 
 void CCueManager::OnMacro(const CMacro& macro)
@@ -415,6 +637,14 @@ void CCueManager::HandleManagerMacro(const CMacro& macro)
     }
     case ECommand::ReleaseAll:
         ReleaseAll();
+        break;
+    case ECommand::ccGenerate:
+        if (value.GetKind() != ArgumentKind::Unsigned)
+            break;
+        if (value.GetUnsigned() == kGenerateChase)
+            GenerateChase();
+        else if (value.GetUnsigned() == kGenerateTest)
+            GenerateTest();
         break;
     default:
         break;

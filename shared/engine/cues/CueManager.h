@@ -4,6 +4,7 @@
 #include "utils/cues/BaseCuelistManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 class CCuelist;
 class CEngine;
 class CFixtureManager;
+class CArgument;
 class CFixtureSub;
 class COptions;
+class CPersWheel;
 class CSelectionCuelist;
 class CSelectionFixture;
 class TiXmlElement;
@@ -31,6 +34,15 @@ class CCueManager : public CEnginePart, public CBaseCuelistManager, public CSele
 public:
     // A move of this many places or more is refused.
     static constexpr int32_t kMaxMove = 512;
+
+    // The values of ccGenerate.
+    static constexpr uint32_t kGenerateChase = 0;
+    static constexpr uint32_t kGenerateTest = 1;
+
+    // Draws a number from 0 to RAND_MAX.
+    using RandomSource = std::function<int()>;
+    // One step of a chase: the positions of the targets that are on.
+    using ChaseStep = std::vector<uint32_t>;
 
     // The engine may be null: the cuelists then reach no programmer, and
     // a deleted cuelist is announced to nobody.
@@ -65,6 +77,25 @@ public:
     void ReadXml(const TiXmlElement* section);
     void WriteXml(TiXmlElement* section);
 
+    // Generated cuelists, built from the fixture selection and appended.
+    // A chase: one cue per step of the generator order over every selected
+    // item, the generator attribute at the on value on the step's targets
+    // and at the off value on the others.
+    CCuelist* GenerateChase();
+    // A test of the first selected whole fixture's personality: toggles,
+    // colour mixes and every slot of its wheels, on every selected whole
+    // fixture. With no whole fixture selected it has no targets and no cues.
+    CCuelist* GenerateTest();
+    // The steps of an order (0 Forward .. 4 Random) over that many targets;
+    // none for no target or an unknown order.
+    std::vector<ChaseStep> MakeChaseSteps(uint32_t order, uint32_t count) const;
+    void AddToggleTest(CCuelist* cuelist, uint32_t feature);
+    void AddRgbTest(CCuelist* cuelist);
+    void AddCmyTest(CCuelist* cuelist);
+    void AddWheelTest(CCuelist* cuelist, CPersWheel* wheel);
+    // The random chase order draws from here; rand() unless set.
+    void SetRandomSource(RandomSource random) { m_random = std::move(random); }
+
     // Sets every cuelist's run flag for the tick; frees the cuelists
     // removed during the last one.
     void ResetFrameFlags(bool value);
@@ -93,6 +124,9 @@ private:
     // Deletes the cuelist now, or after the tick when it is running one.
     void Dispose(std::unique_ptr<CCuelist> cuelist);
     void DeleteAll();
+    // A test cue in front of the others: Follow, the feature at the value in
+    // every stream, and a delay of one second when asked.
+    void AddTestCue(CCuelist* cuelist, uint32_t feature, const CArgument& value, bool delayed);
 
     CEngine* m_engine;
     COptions* m_options;
@@ -107,4 +141,5 @@ private:
     std::vector<bool> m_changedPalettes;
     bool m_anyPaletteChanged = false;
     bool m_modified = false;
+    RandomSource m_random;
 };

@@ -187,6 +187,12 @@ CCue* CCuelist::AddCue(int32_t position, bool record, bool quiet)
     return cue;
 }
 
+void CCuelist::NumberInOrder()
+{
+    for (size_t i = 0; i < m_cues.size(); ++i)
+        m_cues[i]->SetNumber(CCueNumber(static_cast<uint16_t>(std::min<size_t>(i + 1, UINT16_MAX)), 0));
+}
+
 void CCuelist::RemoveCue(CCueLink* cue)
 {
     RemoveCue(dynamic_cast<CCue*>(cue));

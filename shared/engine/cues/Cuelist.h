@@ -84,6 +84,9 @@ public:
     void RemoveCue(CCueLink* cue) override;
     void RemoveCue(CCue* cue);
     CCue* AddCue(int32_t position, bool record, bool quiet);
+    // Numbers the cues 1.0, 2.0 ... in list order, as a show file written
+    // and read back without numbers would.
+    void NumberInOrder();
     void ClearCues();
     CCue* GetReleaseCue() const { return m_releaseCue.get(); }
     const std::vector<CCue*>& GetRunningCues() const { return m_running; }
