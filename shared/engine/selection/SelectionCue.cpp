@@ -5,6 +5,7 @@
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueManager.h"
 #include "engine/cues/Cuelist.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
@@ -164,45 +165,24 @@ void CSelectionCue::ReplyIndex(const CMacro& request)
 
 void CSelectionCue::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount: {
-        CMacro reply = macro;
-        reply.ClearValues();
-        reply.SetValue(CArgument::CArgumentOfUnsigned(GetCount()));
-        CMacroBatch batch;
-        batch.Add(reply);
-        SendBatch(batch);
-        break;
-    }
-    case ECommand::Clear:
-        Clear();
-        break;
-    case ECommand::Add:
-        Add(FindCue(macro), false);
-        break;
-    case ECommand::Remove:
-        Remove(FindCue(macro));
-        break;
-    case ECommand::All:
-        SelectAll(FindCuelist(macro));
-        break;
-    case ECommand::Previous:
-        SelectPrevious(FindCuelist(macro));
-        break;
-    case ECommand::Next:
+    SelectionCommands::Answer(*this, macro);
+}
+
+void CSelectionCue::ReplyCount(const CMacro& request)
+{
+    Reply(request, CArgument::CArgumentOfUnsigned(GetCount()));
+}
+
+void CSelectionCue::SetByCommand(CCue* cue)
+{
+    if (cue)
+        Set(cue);
+}
+
+void CSelectionCue::StepByCommand(const CMacro& macro, bool next)
+{
+    if (next)
         SelectNext(FindCuelist(macro));
-        break;
-    case ECommand::Set:
-        if (CCue* cue = FindCue(macro))
-            Set(cue);
-        break;
-    case ECommand::Toggle:
-        Toggle(FindCue(macro));
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
-    default:
-        break;
-    }
+    else
+        SelectPrevious(FindCuelist(macro));
 }

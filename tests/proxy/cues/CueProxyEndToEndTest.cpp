@@ -5,6 +5,7 @@
 // changes and targets, undone and redone, leaves the engine's "cuelists"
 // and "playbacks" sections as they were before and after it.
 #include "CueProxyRig.h"
+#include "../MirrorRig.h"
 
 #include "../../support/RunCommand.h"
 #include "engine/cues/Cue.h"
@@ -28,9 +29,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace cuetest;
@@ -110,147 +111,59 @@ std::string DescribeMirror(CPrxCueManager& manager)
     return text;
 }
 
-// A part in a spare slot of the engine that, on the engine thread, writes
-// down the cuelists and playbacks sections and a description of the
-// cuelists when asked (GetLabel), or first loads a show of the two sections
-// (SetLabel with its text).
-class CCueProbe : public CEnginePart
+// On the engine thread: the cuelists and playbacks sections and a
+// description of the cuelists, after a show of the two sections was loaded
+// when asked with SetLabel and its text.
+std::optional<std::pair<std::string, std::string>> CueSections(CEngine& engine, const CMacro& macro)
 {
-public:
-    explicit CCueProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CCueManager* cues = m_engine.GetCueManager();
-        CPlaybackManager* playbacks = m_engine.GetPlaybackManager();
-        if (!cues || !playbacks)
-            return;
-        if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            if (const TiXmlElement* show = document.RootElement()) {
-                if (const TiXmlElement* section = show->FirstChildElement("cuelists")) {
-                    cues->RemoveAll();
-                    cues->SetModified(false);
-                    cues->ReadXml(section);
-                }
-                if (const TiXmlElement* section = show->FirstChildElement("playbacks"))
-                    playbacks->ReadXml(section);
+    CCueManager* cues = engine.GetCueManager();
+    CPlaybackManager* playbacks = engine.GetPlaybackManager();
+    if (!cues || !playbacks)
+        return std::nullopt;
+    if (macro.GetCommand() == ECommand::SetLabel) {
+        TiXmlDocument document;
+        document.Parse(macro.GetValue().GetString().c_str());
+        if (const TiXmlElement* show = document.RootElement()) {
+            if (const TiXmlElement* section = show->FirstChildElement("cuelists")) {
+                cues->RemoveAll();
+                cues->SetModified(false);
+                cues->ReadXml(section);
             }
+            if (const TiXmlElement* section = show->FirstChildElement("playbacks"))
+                playbacks->ReadXml(section);
         }
-        std::string text;
-        for (const char* name : {"cuelists", "playbacks"}) {
-            TiXmlElement section(name);
-            if (std::string(name) == "cuelists")
-                cues->WriteXml(&section);
-            else
-                playbacks->WriteXml(&section);
-            TiXmlPrinter printer;
-            section.Accept(&printer);
-            text += printer.Str();
-        }
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_sections = text;
-        m_description = DescribeEngine(*cues);
-        ++m_answers;
     }
-
-    uint64_t Answers()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_answers;
+    std::string text;
+    for (const char* name : {"cuelists", "playbacks"}) {
+        TiXmlElement section(name);
+        if (std::string(name) == "cuelists")
+            cues->WriteXml(&section);
+        else
+            playbacks->WriteXml(&section);
+        TiXmlPrinter printer;
+        section.Accept(&printer);
+        text += printer.Str();
     }
-    std::pair<std::string, std::string> Taken()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return {m_sections, m_description};
-    }
+    return std::make_pair(text, DescribeEngine(*cues));
+}
 
-private:
-    CEngine& m_engine;
-    std::mutex m_lock;
-    std::string m_sections;
-    std::string m_description;
-    uint64_t m_answers = 0;
-};
-
-class CueProxyEndToEndTest : public ::testing::Test
+class CueProxyEndToEndTest : public ::testing::Test, public ThreadRig
 {
 protected:
     CueProxyEndToEndTest()
-        : engine(
-              [this](EPartSlot slot, CEngine& owner) {
+        : ThreadRig(
+              [](EPartSlot slot, CEngine& owner) {
                   if (slot == EPartSlot::CueManager)
                       return MakeCueManagerSlot(owner);
                   if (slot == EPartSlot::PlaybackManager)
                       return MakePlaybackManagerSlot(owner);
-                  CPartSlot made;
-                  if (slot != EPartSlot::UniverseManager)
-                      return made;
-                  probe = new CCueProbe(owner);
-                  made.object = probe;
-                  made.part = probe;
-                  made.destroy = [this] {
-                      delete probe;
-                      probe = nullptr;
-                  };
-                  return made;
+                  return CPartSlot{};
               },
-              true)
-        , hub(&engine, ProxyFactory())
+              CueSections, [this] { return DescribeMirror(cues); }, std::chrono::seconds(30))
         , cues(*hub.GetCueManager())
     {
-        engine.SetProxy(&hub);
-    }
-    ~CueProxyEndToEndTest() override { engine.SetProxy(nullptr); }
-
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
     }
 
-    std::pair<std::string, std::string> Ask(const std::string& load = std::string())
-    {
-        const uint64_t before = probe->Answers();
-        CMacro ask(EObjectType::UniverseManager, load.empty() ? ECommand::GetLabel : ECommand::SetLabel);
-        if (!load.empty())
-            ask.SetValue(CArgument::CArgumentOfString(load));
-        CMacroBatch batch;
-        batch.Add(ask);
-        engine.Post(batch);
-        FramesUntil([&] { return probe->Answers() > before; });
-        return probe->Taken();
-    }
-
-    // Waits until the sections differ from (or, with same, equal) the text
-    // and the mirror equals the engine; the sections it ended at.
-    std::string Settle(const std::string& text, bool same)
-    {
-        std::string sections;
-        FramesUntil([&] {
-            const auto [now, description] = Ask();
-            sections = now;
-            return (now == text) == same && DescribeMirror(cues) == description;
-        });
-        return sections;
-    }
-
-    bool Agrees()
-    {
-        return FramesUntil([&] { return DescribeMirror(cues) == Ask().second; });
-    }
-
-    CCueProbe* probe = nullptr;
-    TestEngine engine;
-    TestHub hub;
     CPrxCueManager& cues;
 };
 
