@@ -10,6 +10,43 @@
 #include <cstdint>
 #include <vector>
 
+// Stepping through the owner's list, shared by the selections that step:
+// the item Next and Previous choose from the current selection, given the
+// owner's list (count, item at a position, position of an item or -1).
+// Null when there is no item to choose.
+namespace SelectionStep {
+
+// One selected: the owner's item after it, wrapping to the first (an item
+// the owner does not hold gives the first). Several: the first of them.
+// None: the owner's first item.
+template <class T, class Source>
+T* Next(const std::vector<T*>& selected, const Source& source)
+{
+    if (selected.size() > 1)
+        return selected.front();
+    const int32_t count = source.GetCount();
+    if (selected.empty())
+        return source.GetItem(0);
+    const int32_t next = source.IndexOf(selected.front()) + 1;
+    return source.GetItem(next >= count || next < 0 ? 0 : next);
+}
+
+// One selected: the owner's item before it; the owner's last item when it
+// is the first or not held. Several: the last of them. None: the last item.
+template <class T, class Source>
+T* Previous(const std::vector<T*>& selected, const Source& source)
+{
+    if (selected.size() > 1)
+        return selected.back();
+    const int32_t count = source.GetCount();
+    if (selected.empty())
+        return source.GetItem(count - 1);
+    const int32_t position = source.IndexOf(selected.front());
+    return source.GetItem(position <= 0 ? count - 1 : position - 1);
+}
+
+} // namespace SelectionStep
+
 // An ordered list of selected show objects of one kind (each at most once,
 // in the order they were added), held on the engine side and mirrored by a
 // proxy. The selection owns none of its items; the instances know the part
@@ -88,6 +125,15 @@ public:
             EmitCount();
     }
 
+    // Empties the selection and reports the count 0; nothing when empty.
+    void ClearReported()
+    {
+        if (m_items.empty())
+            return;
+        m_items.clear();
+        EmitCount();
+    }
+
     // Reports the count again, as after the owner's list moved under it.
     void AnnounceCount() { EmitCount(); }
 
@@ -103,6 +149,8 @@ public:
     const std::vector<T*>& GetItems() const { return m_items; }
 
 protected:
+    friend struct SelectionCommands;
+
     void EmitCount() { Emit(ECommand::GetCount, CArgument::CArgumentOfUnsigned(GetCount())); }
 
     void NotifyList()
@@ -115,42 +163,38 @@ protected:
     // A copy of the request without its values, answering with the value.
     void ReplyCount(const CMacro& request) { Reply(request, CArgument::CArgumentOfUnsigned(GetCount())); }
 
+    // What the selection commands (SelectionCommands) do unless a selection
+    // does them otherwise: Clear reports the count, Set of an item nothing
+    // names changes nothing, All, Next and Previous do nothing.
+    void ClearByCommand() { ClearReported(); }
+    void SetByCommand(T* item)
+    {
+        if (item)
+            Set(item);
+    }
+    void SelectAllByCommand(const CMacro&) {}
+    void StepByCommand(const CMacro&, bool) {}
+
+    // Every item of the owner's list (count, item at a position), quietly
+    // through the selection's own Add, then NOTIFY_LIST.
+    template <class Self, class Source>
+    void SelectAllOf(Self& self, const Source& source)
+    {
+        m_items.clear();
+        const int32_t count = static_cast<int32_t>(source.GetCount());
+        for (int32_t position = 0; position < count; ++position)
+            self.Add(source.GetItem(position), true);
+        NotifyList();
+    }
+
+    // The item after (or before) the selection in the owner's list, as
+    // SelectionStep chooses it, becomes the selection through its own Set.
+    template <class Self, class Source>
+    void StepThrough(Self& self, const Source& source, bool next)
+    {
+        if (T* chosen = next ? SelectionStep::Next(m_items, source) : SelectionStep::Previous(m_items, source))
+            self.Set(chosen);
+    }
+
     std::vector<T*> m_items;
 };
-
-// Stepping through the owner's list, shared by the selections that step:
-// the item Next and Previous choose from the current selection, given the
-// owner's list (count, item at a position, position of an item or -1).
-// Null when there is no item to choose.
-namespace SelectionStep {
-
-// One selected: the owner's item after it, wrapping to the first (an item
-// the owner does not hold gives the first). Several: the first of them.
-// None: the owner's first item.
-template <class T, class Source>
-T* Next(const std::vector<T*>& selected, const Source& source)
-{
-    if (selected.size() > 1)
-        return selected.front();
-    const int32_t count = source.GetCount();
-    if (selected.empty())
-        return source.GetItem(0);
-    const int32_t next = source.IndexOf(selected.front()) + 1;
-    return source.GetItem(next >= count || next < 0 ? 0 : next);
-}
-
-// One selected: the owner's item before it; the owner's last item when it
-// is the first or not held. Several: the last of them. None: the last item.
-template <class T, class Source>
-T* Previous(const std::vector<T*>& selected, const Source& source)
-{
-    if (selected.size() > 1)
-        return selected.back();
-    const int32_t count = source.GetCount();
-    if (selected.empty())
-        return source.GetItem(count - 1);
-    const int32_t position = source.IndexOf(selected.front());
-    return source.GetItem(position <= 0 ? count - 1 : position - 1);
-}
-
-} // namespace SelectionStep

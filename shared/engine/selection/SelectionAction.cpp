@@ -8,6 +8,7 @@
 #include "engine/cues/CueManager.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/selection/SelectionActionlist.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/ObjectType.h"
 
 namespace {
@@ -96,76 +97,47 @@ CAction* CSelectionAction::FindItem(const CMacro& macro, std::int32_t position) 
     return list ? list->GetAction(position) : nullptr;
 }
 
-void CSelectionAction::ClearReported()
-{
-    if (m_items.empty())
-        return;
-    m_items.clear();
-    EmitCount();
-}
-
 void CSelectionAction::SelectAll()
 {
-    const CActionlist* list = FirstList();
-    if (!list)
-        return;
-    m_items.clear();
-    for (std::uint32_t position = 0; position < list->GetActionCount(); ++position)
-        Add(list->GetAction(static_cast<std::int32_t>(position)), true);
-    NotifyList();
+    if (const CActionlist* list = FirstList())
+        SelectAllOf(*this, CActionCandidates{*list});
 }
 
 void CSelectionAction::Next()
 {
     if (const CActionlist* list = FirstList())
-        if (CAction* chosen = SelectionStep::Next(m_items, CActionCandidates{*list}))
-            Set(chosen);
+        StepThrough(*this, CActionCandidates{*list}, true);
 }
 
 void CSelectionAction::Previous()
 {
     if (const CActionlist* list = FirstList())
-        if (CAction* chosen = SelectionStep::Previous(m_items, CActionCandidates{*list}))
-            Set(chosen);
+        StepThrough(*this, CActionCandidates{*list}, false);
 }
 
 void CSelectionAction::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount:
-        ReplyCount(macro);
-        break;
-    case ECommand::Clear:
-        ClearReported();
-        break;
-    case ECommand::Add:
-        Add(FindItem(macro, macro.GetIndex2()));
-        break;
-    case ECommand::Remove:
-        Remove(FindItem(macro, macro.GetIndex2()));
-        break;
+    SelectionCommands::Answer(*this, macro);
+}
+
+CAction* CSelectionAction::Named(const CMacro& macro, std::int32_t command) const
+{
+    switch (command) {
     case ECommand::Toggle:
-        Toggle(FindItem(macro, macro.GetIndex0()));
-        break;
+        return FindItem(macro, macro.GetIndex0());
     case ECommand::Set:
-        if (CAction* action = FindByAddress(macro, 0))
-            Set(action);
-        break;
-    case ECommand::All:
-        SelectAll();
-        break;
-    case ECommand::Next:
-        Next();
-        break;
-    case ECommand::Previous:
-        Previous();
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
+        return FindByAddress(macro, 0);
     default:
-        break;
+        return FindItem(macro, macro.GetIndex2());
     }
+}
+
+void CSelectionAction::StepByCommand(const CMacro&, bool next)
+{
+    if (next)
+        Next();
+    else
+        Previous();
 }
 
 void CSelectionAction::ReplyIndex(const CMacro& request)

@@ -28,7 +28,6 @@ public:
     // Null references are allowed and name nothing.
     void Link(const CActionManager* manager, const CCueManager* cues, const CSelectionActionlist* actionlists);
 
-    void ClearReported();
     void SelectAll();
     void Next();
     void Previous();
@@ -41,9 +40,16 @@ public:
     static bool WriteAddress(const CAction& action, int first, CMacro& macro);
 
 private:
+    friend struct SelectionCommands;
+
     CActionlist* FirstList() const;
     // The action a per-item command names (position index for the short form).
     CAction* FindItem(const CMacro& macro, std::int32_t position) const;
+    // Add and Remove name an action by position index 2 (the short form),
+    // Toggle by index 0, Set only by its full address.
+    CAction* Named(const CMacro& macro, std::int32_t command) const;
+    void SelectAllByCommand(const CMacro&) { SelectAll(); }
+    void StepByCommand(const CMacro&, bool next);
     void ReplyIndex(const CMacro& request);
 
     const CActionManager* m_manager = nullptr;

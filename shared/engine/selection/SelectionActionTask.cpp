@@ -4,6 +4,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionTask.h"
 #include "engine/selection/SelectionAction.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/ObjectType.h"
 
 namespace {
@@ -46,76 +47,35 @@ CActionTask* CSelectionActionTask::FindItem(const CMacro& macro) const
     return action ? action->GetTask(macro.GetIndex3()) : nullptr;
 }
 
-void CSelectionActionTask::ClearReported()
-{
-    if (m_items.empty())
-        return;
-    m_items.clear();
-    EmitCount();
-}
-
 void CSelectionActionTask::SelectAll()
 {
-    const CAction* action = FirstAction();
-    if (!action)
-        return;
-    m_items.clear();
-    for (std::uint32_t position = 0; position < action->GetTaskCount(); ++position)
-        Add(action->GetTask(static_cast<std::int32_t>(position)), true);
-    NotifyList();
+    if (const CAction* action = FirstAction())
+        SelectAllOf(*this, CTaskCandidates{*action});
 }
 
 void CSelectionActionTask::Next()
 {
     if (const CAction* action = FirstAction())
-        if (CActionTask* chosen = SelectionStep::Next(m_items, CTaskCandidates{*action}))
-            Set(chosen);
+        StepThrough(*this, CTaskCandidates{*action}, true);
 }
 
 void CSelectionActionTask::Previous()
 {
     if (const CAction* action = FirstAction())
-        if (CActionTask* chosen = SelectionStep::Previous(m_items, CTaskCandidates{*action}))
-            Set(chosen);
+        StepThrough(*this, CTaskCandidates{*action}, false);
 }
 
 void CSelectionActionTask::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount:
-        ReplyCount(macro);
-        break;
-    case ECommand::Clear:
-        ClearReported();
-        break;
-    case ECommand::Add:
-        Add(FindItem(macro));
-        break;
-    case ECommand::Remove:
-        Remove(FindItem(macro));
-        break;
-    case ECommand::Toggle:
-        Toggle(FindItem(macro));
-        break;
-    case ECommand::Set:
-        if (CActionTask* task = FindItem(macro))
-            Set(task);
-        break;
-    case ECommand::All:
-        SelectAll();
-        break;
-    case ECommand::Next:
+    SelectionCommands::Answer(*this, macro);
+}
+
+void CSelectionActionTask::StepByCommand(const CMacro&, bool next)
+{
+    if (next)
         Next();
-        break;
-    case ECommand::Previous:
+    else
         Previous();
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
-    default:
-        break;
-    }
 }
 
 void CSelectionActionTask::ReplyIndex(const CMacro& request)

@@ -25,14 +25,18 @@ public:
 
     void Link(const CActionManager* manager, const CCueManager* cues, const CSelectionAction* actions);
 
-    void ClearReported();
     void SelectAll();
     void Next();
     void Previous();
 
 private:
+    friend struct SelectionCommands;
+
     CAction* FirstAction() const;
     CActionTask* FindItem(const CMacro& macro) const;
+    CActionTask* Named(const CMacro& macro, std::int32_t) const { return FindItem(macro); }
+    void SelectAllByCommand(const CMacro&) { SelectAll(); }
+    void StepByCommand(const CMacro&, bool next);
     void ReplyIndex(const CMacro& request);
 
     const CActionManager* m_manager = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actionlist.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/ObjectType.h"
 
 namespace {
@@ -28,77 +29,35 @@ CActionlist* CSelectionActionlist::Find(std::int32_t position) const
     return m_manager ? m_manager->GetActionlist(position) : nullptr;
 }
 
-void CSelectionActionlist::ClearReported()
-{
-    if (m_items.empty())
-        return;
-    m_items.clear();
-    EmitCount();
-}
-
 void CSelectionActionlist::SelectAll()
 {
-    if (!m_manager)
-        return;
-    m_items.clear();
-    for (std::uint32_t position = 0; position < m_manager->GetCount(); ++position)
-        Add(m_manager->GetActionlist(static_cast<std::int32_t>(position)), true);
-    NotifyList();
+    if (m_manager)
+        SelectAllOf(*this, CListCandidates{*m_manager});
 }
 
 void CSelectionActionlist::Next()
 {
-    if (!m_manager)
-        return;
-    if (CActionlist* chosen = SelectionStep::Next(m_items, CListCandidates{*m_manager}))
-        Set(chosen);
+    if (m_manager)
+        StepThrough(*this, CListCandidates{*m_manager}, true);
 }
 
 void CSelectionActionlist::Previous()
 {
-    if (!m_manager)
-        return;
-    if (CActionlist* chosen = SelectionStep::Previous(m_items, CListCandidates{*m_manager}))
-        Set(chosen);
+    if (m_manager)
+        StepThrough(*this, CListCandidates{*m_manager}, false);
 }
 
 void CSelectionActionlist::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount:
-        ReplyCount(macro);
-        break;
-    case ECommand::Clear:
-        ClearReported();
-        break;
-    case ECommand::Add:
-        Add(Find(macro.GetIndex0()));
-        break;
-    case ECommand::Remove:
-        Remove(Find(macro.GetIndex0()));
-        break;
-    case ECommand::Toggle:
-        Toggle(Find(macro.GetIndex0()));
-        break;
-    case ECommand::Set:
-        if (CActionlist* list = Find(macro.GetIndex0()))
-            Set(list);
-        break;
-    case ECommand::All:
-        SelectAll();
-        break;
-    case ECommand::Next:
+    SelectionCommands::Answer(*this, macro);
+}
+
+void CSelectionActionlist::StepByCommand(const CMacro&, bool next)
+{
+    if (next)
         Next();
-        break;
-    case ECommand::Previous:
+    else
         Previous();
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
-    default:
-        break;
-    }
 }
 
 void CSelectionActionlist::ReplyIndex(const CMacro& request)

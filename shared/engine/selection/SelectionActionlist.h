@@ -21,8 +21,6 @@ public:
     void Link(const CActionManager* manager) { m_manager = manager; }
     const CActionManager* GetManager() const { return m_manager; }
 
-    // Empties the selection and reports the count 0; nothing when empty.
-    void ClearReported();
     void SelectAll();
     void Next();
     void Previous();
@@ -31,7 +29,12 @@ public:
     CActionlist* GetFirst() const { return GetItem(0); }
 
 private:
+    friend struct SelectionCommands;
+
     CActionlist* Find(std::int32_t position) const;
+    CActionlist* Named(const CMacro& macro, std::int32_t) const { return Find(macro.GetIndex0()); }
+    void SelectAllByCommand(const CMacro&) { SelectAll(); }
+    void StepByCommand(const CMacro&, bool next);
     void ReplyIndex(const CMacro& request);
 
     const CActionManager* m_manager = nullptr;

@@ -5,11 +5,30 @@
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueManager.h"
 #include "engine/cues/Cuelist.h"
+#include "engine/selection/BaseSelection.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
 
 #include <algorithm>
+
+namespace {
+
+// The cues of a cuelist as the stepping helpers read them: a cue of another
+// cuelist stands nowhere in it.
+struct CCueCandidates
+{
+    const CCuelist& cuelist;
+    int32_t GetCount() const { return static_cast<int32_t>(cuelist.GetCount()); }
+    CCue* GetItem(int32_t position) const
+    {
+        return position < 0 ? nullptr : cuelist.GetCue(static_cast<uint32_t>(position));
+    }
+    int32_t IndexOf(const CCue* cue) const { return cue->GetCuelist() == &cuelist ? cue->GetIndex() : -1; }
+};
+
+} // namespace
 
 CSelectionCue::CSelectionCue(CEnginePart* parent)
     : CEnginePart(parent, EObjectType::SelectionCue)
@@ -98,20 +117,7 @@ void CSelectionCue::SelectPrevious(CCuelist* cuelist)
 {
     if (!cuelist)
         return;
-    const int32_t count = static_cast<int32_t>(cuelist->GetCount());
-    CCue* chosen = nullptr;
-    if (m_cues.size() == 1) {
-        CCue* selected = m_cues.front();
-        int32_t position = selected->GetCuelist() == cuelist ? selected->GetIndex() : -1;
-        if (position <= 0)
-            position = count;
-        chosen = position - 1 >= 0 ? cuelist->GetCue(static_cast<uint32_t>(position - 1)) : nullptr;
-    } else if (m_cues.size() > 1) {
-        chosen = m_cues.back();
-    } else if (count > 0) {
-        chosen = cuelist->GetCue(static_cast<uint32_t>(count - 1));
-    }
-    if (chosen)
+    if (CCue* chosen = SelectionStep::Previous(m_cues, CCueCandidates{*cuelist}))
         Set(chosen);
 }
 
@@ -119,19 +125,7 @@ void CSelectionCue::SelectNext(CCuelist* cuelist)
 {
     if (!cuelist)
         return;
-    const int32_t count = static_cast<int32_t>(cuelist->GetCount());
-    CCue* chosen = nullptr;
-    if (m_cues.size() == 1) {
-        CCue* selected = m_cues.front();
-        const int32_t position = selected->GetCuelist() == cuelist ? selected->GetIndex() : -1;
-        const int32_t next = position + 1 < count ? position + 1 : 0;
-        chosen = cuelist->GetCue(static_cast<uint32_t>(next));
-    } else if (m_cues.size() > 1) {
-        chosen = m_cues.front();
-    } else {
-        chosen = cuelist->GetCue(0);
-    }
-    if (chosen)
+    if (CCue* chosen = SelectionStep::Next(m_cues, CCueCandidates{*cuelist}))
         Set(chosen);
 }
 
@@ -164,45 +158,24 @@ void CSelectionCue::ReplyIndex(const CMacro& request)
 
 void CSelectionCue::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount: {
-        CMacro reply = macro;
-        reply.ClearValues();
-        reply.SetValue(CArgument::CArgumentOfUnsigned(GetCount()));
-        CMacroBatch batch;
-        batch.Add(reply);
-        SendBatch(batch);
-        break;
-    }
-    case ECommand::Clear:
-        Clear();
-        break;
-    case ECommand::Add:
-        Add(FindCue(macro), false);
-        break;
-    case ECommand::Remove:
-        Remove(FindCue(macro));
-        break;
-    case ECommand::All:
-        SelectAll(FindCuelist(macro));
-        break;
-    case ECommand::Previous:
-        SelectPrevious(FindCuelist(macro));
-        break;
-    case ECommand::Next:
+    SelectionCommands::Answer(*this, macro);
+}
+
+void CSelectionCue::ReplyCount(const CMacro& request)
+{
+    Reply(request, CArgument::CArgumentOfUnsigned(GetCount()));
+}
+
+void CSelectionCue::SetByCommand(CCue* cue)
+{
+    if (cue)
+        Set(cue);
+}
+
+void CSelectionCue::StepByCommand(const CMacro& macro, bool next)
+{
+    if (next)
         SelectNext(FindCuelist(macro));
-        break;
-    case ECommand::Set:
-        if (CCue* cue = FindCue(macro))
-            Set(cue);
-        break;
-    case ECommand::Toggle:
-        Toggle(FindCue(macro));
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
-    default:
-        break;
-    }
+    else
+        SelectPrevious(FindCuelist(macro));
 }

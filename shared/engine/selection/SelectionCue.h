@@ -38,7 +38,7 @@ public:
 
     // A selected or null cue changes nothing; otherwise it is appended and,
     // unless silent, the count reported.
-    void Add(CCue* cue, bool silent);
+    void Add(CCue* cue, bool silent = false);
     // A selected cue is taken out (the others keep their order) and the
     // count reported; otherwise nothing.
     void Remove(CCue* cue);
@@ -65,8 +65,18 @@ public:
     CCue* GetSelectedCue(uint32_t position) const override;
 
 private:
+    friend struct SelectionCommands;
+
     CCuelist* FindCuelist(const CMacro& macro) const;
     CCue* FindCue(const CMacro& macro) const;
+    // The selection commands.
+    void ReplyCount(const CMacro& request);
+    CCue* Named(const CMacro& macro, int32_t) const { return FindCue(macro); }
+    void ClearByCommand() { Clear(); }
+    // A cue nothing names leaves the selection as it is.
+    void SetByCommand(CCue* cue);
+    void SelectAllByCommand(const CMacro& macro) { SelectAll(FindCuelist(macro)); }
+    void StepByCommand(const CMacro& macro, bool next);
     void ReplyIndex(const CMacro& request);
 
     CCueManager* m_manager = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/groups/Group.h"
 #include "engine/groups/GroupManager.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -44,40 +45,15 @@ void CSelectionGroup::Notify(uint32_t number)
 
 void CSelectionGroup::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount:
-        Reply(macro, CArgument::CArgumentOfUnsigned(GetCount()));
-        break;
-    case ECommand::Clear:
-        Clear();
-        break;
-    case ECommand::Add:
-        AddGroup(Find(macro.GetIndex0()));
-        break;
-    case ECommand::Remove:
-        RemoveGroup(Find(macro.GetIndex0()));
-        break;
-    case ECommand::All:
-        SelectAll();
-        break;
-    case ECommand::Previous:
-        SelectPrevious();
-        break;
-    case ECommand::Next:
+    SelectionCommands::Answer(*this, macro);
+}
+
+void CSelectionGroup::StepByCommand(const CMacro&, bool next)
+{
+    if (next)
         SelectNext();
-        break;
-    case ECommand::Set:
-        Select(Find(macro.GetIndex0()));
-        break;
-    case ECommand::Toggle:
-        Toggle(Find(macro.GetIndex0()));
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
-    default:
-        break;
-    }
+    else
+        SelectPrevious();
 }
 
 void CSelectionGroup::ReplyIndex(const CMacro& request)

@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/Macro.h"
+#include "utils/argument/Argument.h"
 
 #include <cstdint>
 #include <vector>
@@ -52,7 +54,19 @@ public:
     using CEnginePart::Notify;
 
 private:
+    friend struct SelectionCommands;
+
     CGroup* Find(int32_t index) const;
+    // The selection commands: a group is named by its index (index 0); Set
+    // of a group nothing names empties the list.
+    void ReplyCount(const CMacro& request) { Reply(request, CArgument::CArgumentOfUnsigned(GetCount())); }
+    CGroup* Named(const CMacro& macro, int32_t) const { return Find(macro.GetIndex0()); }
+    void ClearByCommand() { Clear(); }
+    void Add(CGroup* group) { AddGroup(group); }
+    void Remove(CGroup* group) { RemoveGroup(group); }
+    void SetByCommand(CGroup* group) { Select(group); }
+    void SelectAllByCommand(const CMacro&) { SelectAll(); }
+    void StepByCommand(const CMacro&, bool next);
     void ReplyIndex(const CMacro& request);
 
     CGroupManager* m_groups = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/matrix/Matrix.h"
 #include "engine/matrix/MatrixLayer.h"
+#include "engine/selection/SelectionCommands.h"
 
 CSelectionLayer::CSelectionLayer(CEnginePart* parent)
     : CBaseSelection<CMatrixLayer>(parent, kObjectType)
@@ -12,14 +13,6 @@ CSelectionLayer::CSelectionLayer(CEnginePart* parent)
 CMatrixLayer* CSelectionLayer::LayerAt(int32_t index) const
 {
     return m_matrix ? m_matrix->GetLayer(index) : nullptr;
-}
-
-void CSelectionLayer::ClearAndAnnounce()
-{
-    if (m_items.empty())
-        return;
-    m_items.clear();
-    EmitCount();
 }
 
 void CSelectionLayer::ForgetLayer(const CEnginePart* layer)
@@ -36,29 +29,18 @@ void CSelectionLayer::ForgetLayer(const CEnginePart* layer)
 
 void CSelectionLayer::OnMacro(const CMacro& macro)
 {
-    if (macro.GetObjectType() != kObjectType)
+    if (macro.GetObjectType() == kObjectType)
+        SelectionCommands::Answer(*this, macro);
+}
+
+void CSelectionLayer::ReplyIndex(const CMacro& request)
+{
+    CMatrixLayer* layer = GetItem(request.GetIndex0());
+    if (!layer)
         return;
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount: ReplyCount(macro); break;
-    case ECommand::Clear: ClearAndAnnounce(); break;
-    case ECommand::Add: Add(LayerAt(macro.GetIndex0())); break;
-    case ECommand::Remove: Remove(LayerAt(macro.GetIndex0())); break;
-    case ECommand::Set:
-        if (CMatrixLayer* layer = LayerAt(macro.GetIndex0())) {
-            m_items.clear();
-            Add(layer, false, true);
-        }
-        break;
-    case ECommand::Toggle: Toggle(LayerAt(macro.GetIndex0())); break;
-    case ECommand::ccGetIndex:
-        if (CMatrixLayer* layer = GetItem(macro.GetIndex0())) {
-            CMacro reply = macro;
-            reply.SetIndex1(m_matrix ? m_matrix->IndexOfLayer(layer) : -1);
-            CMacroBatch batch;
-            batch.Add(reply);
-            SendBatch(batch);
-        }
-        break;
-    default: break;
-    }
+    CMacro reply = request;
+    reply.SetIndex1(m_matrix ? m_matrix->IndexOfLayer(layer) : -1);
+    CMacroBatch batch;
+    batch.Add(reply);
+    SendBatch(batch);
 }

@@ -23,7 +23,7 @@ public:
     void OnMacro(const CMacro& macro) override;
 
     // Empties the selection and announces the count 0; nothing when empty.
-    void ClearAndAnnounce();
+    void ClearAndAnnounce() { ClearReported(); }
     // A layer is being destroyed: it leaves the selection, and the count is
     // announced whether or not it was selected (the indexes shift).
     void ForgetLayer(const CEnginePart* layer);
@@ -31,7 +31,12 @@ public:
     void AnnounceCount() { EmitCount(); }
 
 private:
+    friend struct SelectionCommands;
+
     CMatrixLayer* LayerAt(int32_t index) const;
+    CMatrixLayer* Named(const CMacro& macro, int32_t) const { return LayerAt(macro.GetIndex0()); }
+    // The layer's index in the matrix, in index 1, the request's values kept.
+    void ReplyIndex(const CMacro& request);
 
     CMatrix* m_matrix = nullptr;
 };

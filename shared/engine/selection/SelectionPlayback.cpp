@@ -1,6 +1,7 @@
 #include "engine/selection/SelectionPlayback.h"
 
 #include "engine/MacroBatch.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/vocabulary/ObjectType.h"
 
 CSelectionPlayback::CSelectionPlayback(CEnginePart* parent)
@@ -18,40 +19,17 @@ CPlayback* CSelectionPlayback::FindByNumber(int32_t kind, int32_t number) const
 
 void CSelectionPlayback::OnMacro(const CMacro& macro)
 {
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount:
-        ReplyCount(macro);
-        break;
-    case ECommand::Clear:
-        // Reported as the count rather than as a list notification.
-        if (!m_items.empty()) {
-            m_items.clear();
-            EmitCount();
-        }
-        break;
-    case ECommand::Add:
-        Add(FindByNumber(macro.GetIndex0(), macro.GetIndex1()));
-        break;
-    case ECommand::Remove:
-        Remove(FindByNumber(macro.GetIndex0(), macro.GetIndex1()));
-        break;
-    case ECommand::Toggle:
-        Toggle(FindByNumber(macro.GetIndex0(), macro.GetIndex1()));
-        break;
-    case ECommand::Set:
-        // A missing bank or playback leaves the selection as it is.
-        if (m_manager) {
-            if (CPlayback* playback = m_manager->GetPlayback(macro.GetIndex0(), macro.GetIndex1(), macro.GetIndex2()))
-                Set(playback);
-        }
-        break;
-    case ECommand::ccGetIndex:
-        ReplyIndex(macro);
-        break;
-    default:
-        // All, Next and Previous among them.
-        break;
-    }
+    // Clear is reported as the count rather than as a list notification;
+    // All, Next and Previous do nothing.
+    SelectionCommands::Answer(*this, macro);
+}
+
+CPlayback* CSelectionPlayback::Named(const CMacro& macro, int32_t command) const
+{
+    if (command != ECommand::Set)
+        return FindByNumber(macro.GetIndex0(), macro.GetIndex1());
+    // A missing bank or playback leaves the selection as it is.
+    return m_manager ? m_manager->GetPlayback(macro.GetIndex0(), macro.GetIndex1(), macro.GetIndex2()) : nullptr;
 }
 
 void CSelectionPlayback::ReplyIndex(const CMacro& request)

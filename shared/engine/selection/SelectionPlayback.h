@@ -27,8 +27,11 @@ public:
     void AddPlayback(CPlayback* playback, bool quiet, bool always) { Add(playback, quiet, always); }
 
 private:
+    friend struct SelectionCommands;
+
     // By kind and number; null for a negative number or a missing playback.
     CPlayback* FindByNumber(int32_t kind, int32_t number) const;
+    CPlayback* Named(const CMacro& macro, int32_t command) const;
     void ReplyIndex(const CMacro& request);
 
     const CPlaybackSource* m_manager = nullptr;

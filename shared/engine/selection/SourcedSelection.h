@@ -2,6 +2,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/selection/BaseSelection.h"
+#include "engine/selection/SelectionCommands.h"
 #include "engine/selection/SelectionSource.h"
 #include "engine/vocabulary/Command.h"
 
@@ -23,44 +24,7 @@ public:
     {
     }
 
-    void OnMacro(const CMacro& macro) override
-    {
-        Self& self = static_cast<Self&>(*this);
-        switch (macro.GetCommand()) {
-        case ECommand::GetCount:
-            this->ReplyCount(macro);
-            break;
-        case ECommand::Clear:
-            self.Clear();
-            break;
-        case ECommand::Add:
-            self.Add(Find(macro.GetIndex0()));
-            break;
-        case ECommand::Remove:
-            self.Remove(Find(macro.GetIndex0()));
-            break;
-        case ECommand::All:
-            SelectAll();
-            break;
-        case ECommand::Previous:
-            Previous();
-            break;
-        case ECommand::Next:
-            Next();
-            break;
-        case ECommand::Set:
-            self.Set(Find(macro.GetIndex0()));
-            break;
-        case ECommand::Toggle:
-            self.Toggle(Find(macro.GetIndex0()));
-            break;
-        case ECommand::ccGetIndex:
-            ReplyIndex(macro);
-            break;
-        default:
-            break;
-        }
-    }
+    void OnMacro(const CMacro& macro) override { SelectionCommands::Answer(static_cast<Self&>(*this), macro); }
 
     // The owner attaches itself when the engine initialises its parts and
     // the selection forgets it when the engine shuts down.
@@ -71,33 +35,41 @@ public:
     // Every item of the owner, quietly, then NOTIFY_LIST.
     void SelectAll()
     {
-        if (!m_manager)
-            return;
-        this->m_items.clear();
-        const int32_t count = m_manager->GetCount();
-        for (int32_t position = 0; position < count; ++position)
-            static_cast<Self&>(*this).Add(m_manager->GetItem(position), true);
-        this->NotifyList();
+        if (m_manager)
+            this->SelectAllOf(static_cast<Self&>(*this), *m_manager);
     }
 
     void Next()
     {
-        if (!m_manager)
-            return;
-        if (T* chosen = SelectionStep::Next(this->m_items, *m_manager))
-            static_cast<Self&>(*this).Set(chosen);
+        if (m_manager)
+            this->StepThrough(static_cast<Self&>(*this), *m_manager, true);
     }
 
     void Previous()
     {
-        if (!m_manager)
-            return;
-        if (T* chosen = SelectionStep::Previous(this->m_items, *m_manager))
-            static_cast<Self&>(*this).Set(chosen);
+        if (m_manager)
+            this->StepThrough(static_cast<Self&>(*this), *m_manager, false);
     }
 
 protected:
+    friend struct SelectionCommands;
+
     T* Find(int32_t position) const { return m_manager ? m_manager->GetItem(position) : nullptr; }
+
+    // The selection commands: an item is named by its position in the
+    // owner's list (index 0); Clear sends NOTIFY_LIST, and Set of an item
+    // nothing names empties the selection and reports 0.
+    T* Named(const CMacro& macro, int32_t) const { return Find(macro.GetIndex0()); }
+    void ClearByCommand() { static_cast<Self&>(*this).Clear(); }
+    void SetByCommand(T* item) { static_cast<Self&>(*this).Set(item); }
+    void SelectAllByCommand(const CMacro&) { SelectAll(); }
+    void StepByCommand(const CMacro&, bool next)
+    {
+        if (next)
+            Next();
+        else
+            Previous();
+    }
 
     // The owner's index of the selected item at index 0, in index 1.
     void ReplyIndex(const CMacro& request)

@@ -3,7 +3,7 @@
 // mirror equals the engine's palettes, and each edit of a palette, undone
 // and redone step by step, leaves the engine's "palettes" section as it was
 // before and after that edit.
-#include "../ProxyTestSupport.h"
+#include "../MirrorRig.h"
 
 #include "engine/palettes/Palette.h"
 #include "engine/palettes/PaletteChange.h"
@@ -23,9 +23,9 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace proxytest;
@@ -89,130 +89,43 @@ std::string DescribeMirror(const CPrxPaletteManager& manager)
     return text;
 }
 
-// A part in a spare slot of the engine that, on the engine thread, writes
-// down the palettes section and a description of the palettes when asked
-// (GetLabel), or reads a section into the palette manager (SetLabel with
-// its text).
-class CPaletteProbe : public CEnginePart
+// On the engine thread: the palettes section and a description of the
+// palettes, after the text of a SetLabel request was read as the section.
+std::optional<std::pair<std::string, std::string>> PaletteSection(CEngine& engine, const CMacro& macro)
 {
-public:
-    explicit CPaletteProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CPaletteManager* manager = m_engine.GetPaletteManager();
-        if (!manager)
-            return;
-        if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            if (const TiXmlElement* section = document.RootElement())
-                manager->ReadXml(*section);
-        }
-        TiXmlElement section("palettes");
-        manager->WriteXml(section);
-        TiXmlPrinter printer;
-        section.Accept(&printer);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_section = printer.Str();
-        m_description = DescribeEngine(*manager);
-        ++m_answers;
+    CPaletteManager* manager = engine.GetPaletteManager();
+    if (!manager)
+        return std::nullopt;
+    if (macro.GetCommand() == ECommand::SetLabel) {
+        TiXmlDocument document;
+        document.Parse(macro.GetValue().GetString().c_str());
+        if (const TiXmlElement* section = document.RootElement())
+            manager->ReadXml(*section);
     }
+    TiXmlElement section("palettes");
+    manager->WriteXml(section);
+    TiXmlPrinter printer;
+    section.Accept(&printer);
+    return std::make_pair(std::string(printer.Str()), DescribeEngine(*manager));
+}
 
-    uint64_t Answers()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_answers;
-    }
-    std::pair<std::string, std::string> Taken()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return {m_section, m_description};
-    }
-
-private:
-    CEngine& m_engine;
-    std::mutex m_lock;
-    std::string m_section;
-    std::string m_description;
-    uint64_t m_answers = 0;
-};
-
-class PaletteProxyEndToEndTest : public ::testing::Test
+class PaletteProxyEndToEndTest : public ::testing::Test, public ThreadRig
 {
 protected:
     PaletteProxyEndToEndTest()
-        : engine(
-              [this](EPartSlot slot, CEngine& owner) {
+        : ThreadRig(
+              [](EPartSlot slot, CEngine& owner) {
                   if (slot == EPartSlot::PaletteManager)
                       return MakePaletteManagerSlot(owner, nullptr);
                   if (slot == EPartSlot::SelectionPalette)
                       return MakeSelectionPaletteSlot(owner);
-                  CPartSlot made;
-                  if (slot != EPartSlot::UniverseManager)
-                      return made;
-                  probe = new CPaletteProbe(owner);
-                  made.object = probe;
-                  made.part = probe;
-                  made.destroy = [this] {
-                      delete probe;
-                      probe = nullptr;
-                  };
-                  return made;
+                  return CPartSlot{};
               },
-              true)
-        , hub(&engine, ProxyFactory())
+              PaletteSection, [this] { return DescribeMirror(palettes); }, std::chrono::seconds(20))
         , palettes(*hub.GetPaletteManager())
     {
-        engine.SetProxy(&hub);
-    }
-    ~PaletteProxyEndToEndTest() override { engine.SetProxy(nullptr); }
-
-    // Delivers the engine's batches to the hub until the condition holds.
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
     }
 
-    // The engine's section text and description, read on the engine thread
-    // after everything posted before; with a text, that section is read first.
-    std::pair<std::string, std::string> Ask(const std::string& load = std::string())
-    {
-        const uint64_t before = probe->Answers();
-        CMacro ask(EObjectType::UniverseManager, load.empty() ? ECommand::GetLabel : ECommand::SetLabel);
-        if (!load.empty())
-            ask.SetValue(CArgument::CArgumentOfString(load));
-        CMacroBatch batch;
-        batch.Add(ask);
-        engine.Post(batch);
-        FramesUntil([&] { return probe->Answers() > before; });
-        return probe->Taken();
-    }
-
-    // Waits until the engine's section differs from (or, with same, equals)
-    // the text given and the mirrors equal the engine; the section it ended at.
-    std::string Settle(const std::string& text, bool same)
-    {
-        std::string section;
-        FramesUntil([&] {
-            const auto [now, description] = Ask();
-            section = now;
-            return (now == text) == same && DescribeMirror(palettes) == description;
-        });
-        return section;
-    }
-
-    CPaletteProbe* probe = nullptr;
-    TestEngine engine;
-    TestHub hub;
     CPrxPaletteManager& palettes;
 };
 

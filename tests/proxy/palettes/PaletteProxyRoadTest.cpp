@@ -7,6 +7,7 @@
 // next tick.
 #include "../../engine/PatchedEngineRig.h"
 #include "../ProxyTestSupport.h"
+#include "PaletteRoadColours.h"
 
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
@@ -27,7 +28,6 @@
 #include "proxy/palettes/PrxPaletteChange.h"
 #include "proxy/palettes/PrxPaletteManager.h"
 #include "proxy/palettes/PrxPaletteStream.h"
-#include "utils/colour/ColourRgba.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +36,16 @@
 
 namespace {
 
-constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
-// The CMY Spot mixes its colour as Colour CMY, from an RGB value; its cyan,
-// magenta and yellow channels follow its two dimmer channels and its shutter.
-constexpr uint32_t kColourCmy = 16;
-constexpr uint32_t kCyanOffset = 3;
-
-using Cmy = std::array<int, 3>;
-const Cmy kRed{0, 255, 255};
-const Cmy kBlue{255, 255, 0};
-const Cmy kGreen{255, 0, 255};
-const Cmy kYellow{0, 0, 255};
-
-CArgument Colour(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return CArgument::CArgumentOfColourRgba(CColourRgba(red, green, blue));
-}
+// Declared here, they hide the object type of the same name.
+using paletteroad::Cmy;
+using paletteroad::Colour;
+using paletteroad::kBlue;
+using paletteroad::kCmySpot;
+using paletteroad::kColourCmy;
+using paletteroad::kCyanOffset;
+using paletteroad::kGreen;
+using paletteroad::kRed;
+using paletteroad::kYellow;
 
 class PaletteProxyRoad : public ::testing::Test
 {

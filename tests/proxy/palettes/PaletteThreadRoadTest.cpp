@@ -6,10 +6,13 @@
 // a fader; re-recording, an edit of one change through its proxy, a clear
 // through the palette's proxy and the hub's undos each reach the DMX; a
 // programmer loaded from the palette follows the edit and keeps its values
-// once the palette is re-recorded.
+// once the palette is re-recorded. A stream lets its fixture go when that is
+// deleted and binds again when a fixture of its label is patched.
 #include "../../engine/PatchedEngineRig.h"
 #include "../ProxyTestSupport.h"
+#include "PaletteRoadColours.h"
 
+#include "engine/Macro.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueManager.h"
@@ -22,14 +25,17 @@
 #include "engine/playbacks/Playback.h"
 #include "engine/playbacks/PlaybackManager.h"
 #include "engine/programmer/Programmer.h"
+#include "engine/programmer/ProgrammerChange.h"
+#include "engine/programmer/ProgrammerStream.h"
 #include "engine/selection/SelectionFixture.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "proxy/palettes/PrxPalette.h"
 #include "proxy/palettes/PrxPaletteChange.h"
 #include "proxy/palettes/PrxPaletteManager.h"
 #include "proxy/palettes/PrxPaletteStream.h"
-#include "utils/colour/ColourRgba.h"
 
 #include <gtest/gtest.h>
 
@@ -39,26 +45,21 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
 
-constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
-// The CMY Spot mixes its colour as Colour CMY, from an RGB value; its cyan,
-// magenta and yellow channels follow its two dimmer channels and its shutter.
-constexpr uint32_t kColourCmy = 16;
-constexpr uint32_t kCyanOffset = 3;
-
-using Cmy = std::array<int, 3>;
-const Cmy kRed{0, 255, 255};
-const Cmy kBlue{255, 255, 0};
-const Cmy kGreen{255, 0, 255};
-const Cmy kYellow{0, 0, 255};
-
-CArgument Colour(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return CArgument::CArgumentOfColourRgba(CColourRgba(red, green, blue));
-}
+// Declared here, they hide the object type of the same name.
+using paletteroad::Cmy;
+using paletteroad::Colour;
+using paletteroad::kBlue;
+using paletteroad::kCmySpot;
+using paletteroad::kColourCmy;
+using paletteroad::kCyanOffset;
+using paletteroad::kGreen;
+using paletteroad::kRed;
+using paletteroad::kYellow;
 
 // Runs work on the engine thread within a tick, after the universes were
 // written, and lets the test wait for it.
@@ -188,6 +189,35 @@ protected:
         }));
     }
 
+    // A cue for the third fixture whose colour refers to palette 3, its own
+    // value yellow, played on a fader at full.
+    void PlayCueOfPalette3()
+    {
+        ASSERT_TRUE(probe.Run([this] {
+            CCuelist* cuelist = engine->GetCueManager()->CreateCuelist("Look", -1, false);
+            ASSERT_NE(cuelist->AddTargetOfFixture(fixtures[2], false), nullptr);
+            CCue* cue = cuelist->AddCue(-1, false, false);
+            cue->SetDelay(CTime(0.0), true);
+            cue->SetFadeIn(CTime(0.0), true);
+            cue->SetFadeOut(CTime(0.0), true);
+            CCueChange* change = cue->GetStream(0)->GetOrAddChange(kColourCmy, true);
+            change->SetValue(Colour(255, 255, 0));
+            change->SetPalette(3);
+        }));
+        CMacro assign(EObjectType::PlaybackFader, 311);
+        assign.SetIndex0(0);
+        assign.SetIndex1(0);
+        assign.SetValue(CArgument::CArgumentOfString("Look"));
+        enginetest::PostMacro(*engine, assign);
+        ASSERT_TRUE(probe.Run([] {}));
+        ASSERT_TRUE(probe.Run([this] {
+            CPlayback* fader = engine->GetPlaybackManager()->GetPlayback(0, 0);
+            ASSERT_NE(fader->GetCuelist(), nullptr);
+            fader->SetFaderStart(true);
+            fader->SetLevel(1.0f);
+        }));
+    }
+
     enginetest::PatchedParts patched;
     CTickProbe probe;
     std::unique_ptr<enginetest::TestEngine> engine;
@@ -198,31 +228,7 @@ protected:
 TEST_F(PaletteThreadRoad, ACueOnPalette3FollowsReRecordingTheProxyEditTheClearAndTheUndos)
 {
     Record(3, Colour(255, 0, 0));
-    // A cue for the third fixture whose colour refers to palette 3, its own
-    // value yellow, played on a fader at full.
-    ASSERT_TRUE(probe.Run([this] {
-        CCuelist* cuelist = engine->GetCueManager()->CreateCuelist("Look", -1, false);
-        ASSERT_NE(cuelist->AddTargetOfFixture(fixtures[2], false), nullptr);
-        CCue* cue = cuelist->AddCue(-1, false, false);
-        cue->SetDelay(CTime(0.0), true);
-        cue->SetFadeIn(CTime(0.0), true);
-        cue->SetFadeOut(CTime(0.0), true);
-        CCueChange* change = cue->GetStream(0)->GetOrAddChange(kColourCmy, true);
-        change->SetValue(Colour(255, 255, 0));
-        change->SetPalette(3);
-    }));
-    CMacro assign(EObjectType::PlaybackFader, 311);
-    assign.SetIndex0(0);
-    assign.SetIndex1(0);
-    assign.SetValue(CArgument::CArgumentOfString("Look"));
-    enginetest::PostMacro(*engine, assign);
-    ASSERT_TRUE(probe.Run([] {}));
-    ASSERT_TRUE(probe.Run([this] {
-        CPlayback* fader = engine->GetPlaybackManager()->GetPlayback(0, 0);
-        ASSERT_NE(fader->GetCuelist(), nullptr);
-        fader->SetFaderStart(true);
-        fader->SetLevel(1.0f);
-    }));
+    ASSERT_NO_FATAL_FAILURE(PlayCueOfPalette3());
     EXPECT_EQ(CmySoon(2, kRed), kRed) << "the palette's first stream";
 
     Record(3, Colour(0, 0, 255));
@@ -255,6 +261,13 @@ TEST_F(PaletteThreadRoad, ACueOnPalette3FollowsReRecordingTheProxyEditTheClearAn
     mirror.Clear();
     EXPECT_EQ(CmySoon(2, kYellow), kYellow) << "cleared";
     EXPECT_EQ(CmySoon(0, kGreen), kGreen) << "the programmer keeps its last value";
+    ASSERT_TRUE(probe.Run([this] {
+        const CProgrammerStream* stream = engine->GetProgrammer()->FindStream(fixtures[0]);
+        const CProgrammerChange* kept = stream ? stream->FindChange(kColourCmy) : nullptr;
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetPalette(), -1) << "no longer linked";
+        EXPECT_EQ(kept->GetPaletteChange(), nullptr);
+    }));
     ASSERT_TRUE(Until([&] { return mirror.GetStreamCount() == 0; }));
     hub->Undo();
     EXPECT_EQ(CmySoon(2, kGreen), kGreen) << "the clear undone";
@@ -265,6 +278,65 @@ TEST_F(PaletteThreadRoad, ACueOnPalette3FollowsReRecordingTheProxyEditTheClearAn
     hub->Undo();
     EXPECT_EQ(CmySoon(2, kBlue), kBlue) << "the edit undone";
     EXPECT_TRUE(Until([&] { return firstValueIs(Colour(0, 0, 255)); }));
+}
+
+TEST_F(PaletteThreadRoad, AStreamLetsItsDeletedFixtureGoAndBindsToTheNextOfItsLabel)
+{
+    Record(3, Colour(255, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(PlayCueOfPalette3());
+    ASSERT_EQ(CmySoon(2, kRed), kRed);
+    CPaletteStream* stream = nullptr;
+    std::string label;
+    ASSERT_TRUE(probe.Run([&] {
+        stream = engine->GetPaletteManager()->GetPalette(3)->GetStream(0);
+        label = fixtures[0]->GetLabel();
+    }));
+    ASSERT_NE(stream, nullptr);
+    CPrxPalette& mirror = *hub->GetPaletteManager()->GetPalette(3);
+    ASSERT_TRUE(Until([&] { return mirror.GetStreamCount() == 2; }));
+
+    // Deleted by the fixture manager's own command: the stream stays, under
+    // the label the fixture bore, with its change, and bound to nothing.
+    CMacro remove(EObjectType::FixtureManager, ECommand::Remove);
+    remove.SetValue(CArgument::CArgumentOfString(label));
+    enginetest::PostMacro(*engine, remove);
+    fixtures[0] = nullptr;
+    bool removed = false;
+    for (int i = 0; i < 3 && !removed; ++i)
+        ASSERT_TRUE(probe.Run([&] { removed = patched.fixtures->GetCount() == 2; }));
+    ASSERT_TRUE(removed);
+    ASSERT_TRUE(probe.Run([&] {
+        EXPECT_EQ(stream->GetFixture(), nullptr);
+        EXPECT_EQ(stream->GetLabel(), label);
+        EXPECT_EQ(stream->GetCount(), 1u);
+        EXPECT_EQ(engine->GetPaletteManager()->GetPalette(3)->GetCount(), 2);
+    }));
+    EXPECT_EQ(CmySoon(2, kRed), kRed) << "the detached first stream still serves the cue";
+    EXPECT_TRUE(Until([&] { return mirror.GetStreamCount() == 2 && mirror.GetStream(0)->GetLabel() == label; }));
+
+    // A fixture patched again takes the free label and the stream binds it.
+    enginetest::PostFixtures(*engine, kCmySpot, 1);
+    bool patchedAll = false;
+    for (int i = 0; i < 400 && !patchedAll; ++i)
+        ASSERT_TRUE(probe.Run([&] { patchedAll = enginetest::FixturesPatched(patched, 3); }));
+    ASSERT_TRUE(patchedAll);
+    CFixture* patchedAgain = nullptr;
+    ASSERT_TRUE(probe.Run([&] {
+        for (int32_t i = 0; i < patched.fixtures->GetCount(); ++i)
+            if (patched.fixtures->GetFixture(i)->GetLabel() == label)
+                patchedAgain = patched.fixtures->GetFixture(i);
+        EXPECT_EQ(stream->GetFixture(), patchedAgain);
+        EXPECT_EQ(engine->GetPaletteManager()->GetPalette(3)->FindStream(patchedAgain), stream);
+    }));
+    ASSERT_NE(patchedAgain, nullptr) << "the new fixture takes the free label";
+    fixtures[0] = patchedAgain;
+
+    // Loaded for it, the palette gives it the stream's red at the next ticks.
+    ASSERT_TRUE(probe.Run([this] {
+        engine->GetSelectionFixture()->SetList({fixtures[0]});
+        engine->GetPaletteManager()->GetPalette(3)->LoadIntoProgrammer();
+    }));
+    EXPECT_EQ(CmySoon(0, kRed), kRed);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // equals the engine's banks and playbacks, and each undoable edit, undone
 // and redone, leaves the engine's "playbacks" section as it was before and
 // after that edit.
-#include "../ProxyTestSupport.h"
+#include "../MirrorRig.h"
 
 #include "engine/cues/CueManager.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -24,9 +24,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace proxytest;
@@ -80,56 +80,29 @@ std::string Describe(const Manager& manager)
     return text;
 }
 
-// On the engine thread: GetLabel writes down the playbacks section and a
-// description of the banks; SetLabel first reads its text as the section;
-// Add makes a cuelist of its label.
-class CPlaybackProbe : public CEnginePart
+// On the engine thread: the playbacks section and a description of the
+// banks; SetLabel first reads its text as the section; Add makes a cuelist
+// of its label.
+std::optional<std::pair<std::string, std::string>> PlaybackSection(CEngine& engine, const CMacro& macro)
 {
-public:
-    explicit CPlaybackProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CPlaybackManager* manager = m_engine.GetPlaybackManager();
-        if (!manager)
-            return;
-        if (macro.GetCommand() == ECommand::Add) {
-            if (CCueManager* cues = m_engine.GetCueManager())
-                cues->CreateCuelist(macro.GetValue().GetString(), -1, false);
-        } else if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            manager->ReadXml(document.RootElement());
-            manager->ResolveCuelists();
-        }
-        TiXmlElement section("playbacks");
-        manager->WriteXml(&section);
-        TiXmlPrinter printer;
-        section.Accept(&printer);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_section = printer.Str();
-        m_description = Describe(*manager);
-        ++m_answers;
+    CPlaybackManager* manager = engine.GetPlaybackManager();
+    if (!manager)
+        return std::nullopt;
+    if (macro.GetCommand() == ECommand::Add) {
+        if (CCueManager* cues = engine.GetCueManager())
+            cues->CreateCuelist(macro.GetValue().GetString(), -1, false);
+    } else if (macro.GetCommand() == ECommand::SetLabel) {
+        TiXmlDocument document;
+        document.Parse(macro.GetValue().GetString().c_str());
+        manager->ReadXml(document.RootElement());
+        manager->ResolveCuelists();
     }
-
-    uint64_t Answers()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_answers;
-    }
-    std::pair<std::string, std::string> Taken()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return {m_section, m_description};
-    }
-
-private:
-    CEngine& m_engine;
-    std::mutex m_lock;
-    std::string m_section;
-    std::string m_description;
-    uint64_t m_answers = 0;
-};
+    TiXmlElement section("playbacks");
+    manager->WriteXml(&section);
+    TiXmlPrinter printer;
+    section.Accept(&printer);
+    return std::make_pair(std::string(printer.Str()), Describe(*manager));
+}
 
 // Stands where the cue-manager proxy will, for the labels of the cuelists
 // the test makes; the cuelist proxies are never read, so the labels'
@@ -157,12 +130,12 @@ private:
     const std::vector<std::string> m_labels = {"Intro", "Chase", "Wash"};
 };
 
-class PlaybackProxyEndToEndTest : public ::testing::Test
+class PlaybackProxyEndToEndTest : public ::testing::Test, public ThreadRig
 {
 protected:
     PlaybackProxyEndToEndTest()
-        : engine(
-              [this](EPartSlot slot, CEngine& owner) {
+        : ThreadRig(
+              [](EPartSlot slot, CEngine& owner) {
                   switch (slot) {
                   case EPartSlot::Options:
                       return MakeOptionsSlot(owner);
@@ -172,67 +145,14 @@ protected:
                       return MakePlaybackManagerSlot(owner);
                   case EPartSlot::SelectionPlayback:
                       return MakeSelectionPlaybackSlot(owner);
-                  case EPartSlot::UniverseManager: {
-                      CPartSlot made;
-                      probe = new CPlaybackProbe(owner);
-                      made.object = probe;
-                      made.part = probe;
-                      made.destroy = [this] {
-                          delete probe;
-                          probe = nullptr;
-                      };
-                      return made;
-                  }
                   default:
                       return CPartSlot{};
                   }
               },
-              true)
-        , hub(&engine, ProxyFactory())
+              PlaybackSection, [this] { return Describe(manager); }, std::chrono::seconds(20))
         , manager(*hub.GetPlaybackManager())
     {
         manager.SetCuelistLookup(&cuelists);
-        engine.SetProxy(&hub);
-    }
-    ~PlaybackProxyEndToEndTest() override { engine.SetProxy(nullptr); }
-
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-
-    std::pair<std::string, std::string> Ask(int32_t command = ECommand::GetLabel, const std::string& text = {})
-    {
-        const uint64_t before = probe->Answers();
-        CMacro ask(EObjectType::UniverseManager, command);
-        if (!text.empty())
-            ask.SetValue(CArgument::CArgumentOfString(text));
-        CMacroBatch batch;
-        batch.Add(ask);
-        engine.Post(batch);
-        FramesUntil([&] { return probe->Answers() > before; });
-        return probe->Taken();
-    }
-
-    // Waits until the section differs from (or, with same, equals) the text
-    // and the mirror equals the engine; the section it ended at.
-    std::string Settle(const std::string& text, bool same)
-    {
-        std::string section;
-        FramesUntil([&] {
-            const auto [now, description] = Ask();
-            section = now;
-            return (now == text) == same && Describe(manager) == description;
-        });
-        return section;
     }
 
     void LoadShow()
@@ -258,9 +178,6 @@ protected:
             << Describe(manager) << "\n" << Ask().second;
     }
 
-    CPlaybackProbe* probe = nullptr;
-    TestEngine engine;
-    TestHub hub;
     CPrxPlaybackManager& manager;
     CLabelLookup cuelists;
 };

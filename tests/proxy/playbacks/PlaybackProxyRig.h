@@ -19,7 +19,7 @@ namespace playbacktest {
 
 using palettetest::Line;
 using palettetest::Number;
-using palettetest::Reply;
+using proxytest::Reply;
 using palettetest::Text;
 using namespace proxytest;
 
@@ -55,32 +55,13 @@ inline std::vector<std::string> Joined(const std::vector<std::vector<std::string
     return lines;
 }
 
-class PlaybackRig
+class PlaybackRig : public KeepingRig
 {
 public:
     PlaybackRig()
-        : engine(
-              [this](EPartSlot slot, CEngine& owner) {
-                  CPartSlot made;
-                  if (slot != EPartSlot::PlaybackManager)
-                      return made;
-                  made.part = new palettetest::CKeepingPart(&owner, kept, EObjectType::PlaybackManager);
-                  CEnginePart* part = made.part;
-                  made.object = part;
-                  made.destroy = [part] { delete part; };
-                  return made;
-              },
-              false)
-        , hub(&engine, ProxyFactory())
+        : KeepingRig({{EPartSlot::PlaybackManager, EObjectType::PlaybackManager}}, palettetest::Line)
         , manager(*hub.GetPlaybackManager())
     {
-    }
-
-    void FromEngine(const CMacro& macro) { hub.Receive(BatchOf({macro})); }
-    std::vector<std::string> Posted()
-    {
-        engine.DrainInbox();
-        return std::exchange(kept, {});
     }
 
     // The manager mirrors that many banks of the kind.
@@ -111,24 +92,13 @@ public:
     }
 
     // What the edit posted, and what undoing it posts (empty when it made
-    // no undo step).
+    // no undo step); what was posted before is dropped first.
     std::pair<std::vector<std::string>, std::vector<std::string>> Step(const std::function<void()>& edit)
     {
         Posted();
-        const size_t steps = hub.GetUndoCount();
-        edit();
-        std::vector<std::string> forward = Posted();
-        std::vector<std::string> undo;
-        if (hub.GetUndoCount() > steps) {
-            hub.Undo();
-            undo = Posted();
-        }
-        return {forward, undo};
+        return KeepingRig::Step(edit);
     }
 
-    std::vector<std::string> kept;
-    TestEngine engine;
-    TestHub hub;
     CPrxPlaybackManager& manager;
 };
 

@@ -22,34 +22,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class CueSelectionRig
+class CueSelectionRig : public KeepingRig
 {
 public:
     CueSelectionRig()
-        : engine(
-              [this](EPartSlot slot, CEngine& owner) {
-                  CPartSlot made;
-                  if (slot != EPartSlot::SelectionCue)
-                      return made;
-                  made.part = new CKeepingPart(&owner, kept, EObjectType::SelectionCue);
-                  CEnginePart* part = made.part;
-                  made.object = part;
-                  made.destroy = [part] { delete part; };
-                  return made;
-              },
-              false)
-        , hub(&engine, ProxyFactory())
+        : KeepingRig({{EPartSlot::SelectionCue, EObjectType::SelectionCue}}, Line)
         , selection(*hub.GetSelectionCue())
     {
         selection.SetSource(&cues);
     }
 
-    void FromEngine(const CMacro& macro) { hub.Receive(BatchOf({macro})); }
-    Lines Posted()
-    {
-        engine.DrainInbox();
-        return std::exchange(kept, {});
-    }
     // The engine reports the count and answers where each selected cue sits.
     void Selected(const std::vector<std::pair<int32_t, int32_t>>& picked)
     {
@@ -62,9 +44,6 @@ public:
     }
 
     CCueTable cues{{4, 2}};
-    std::vector<std::string> kept;
-    TestEngine engine;
-    TestHub hub;
     CPrxSelectionCue& selection;
 };
 

@@ -20,12 +20,9 @@ CAreaBankButton::CAreaBankButton(CArea2* parent, CProxyStagorin* hub)
     for (std::int32_t position = 0; position < 8; ++position)
         m_buttons.push_back(CAreaPlaybackButton::CreateInto(this, hub, position));
     m_display = CAreaDisplayPlayback::CreateInto(this, hub, 1);
-    m_up = pagebuttons::Make(this, "up");
-    m_down = pagebuttons::Make(this, "down");
-    for (CAreaButton* button : {m_up, m_down}) {
-        button->SetOnPress(this, &CAreaBankButton::OnPageButtonPress);
-        button->SetOnRelease(this, &CAreaBankButton::OnPageButtonRelease);
-    }
+    m_pages.Make(this, m_dashboard);
+    m_up = m_pages.GetUp();
+    m_down = m_pages.GetDown();
     if (m_dashboard) {
         Observe(m_dashboard);
         OnNotify(m_dashboard, 0);
@@ -71,33 +68,7 @@ void CAreaBankButton::BindPlaybacks()
 
 void CAreaBankButton::ShowHeld()
 {
-    m_up->SetPressed(m_upHeld || (m_dashboard && m_dashboard->IsPressed(0)));
-    m_down->SetPressed(m_downHeld || (m_dashboard && m_dashboard->IsPressed(1)));
-}
-
-void CAreaBankButton::OnPageButtonPress(void* owner, CAreaButton* button)
-{
-    static_cast<CAreaBankButton*>(owner)->OnPageButton(button, true);
-}
-
-void CAreaBankButton::OnPageButtonRelease(void* owner, CAreaButton* button)
-{
-    static_cast<CAreaBankButton*>(owner)->OnPageButton(button, false);
-}
-
-void CAreaBankButton::OnPageButton(CAreaButton* button, bool press)
-{
-    int number = -1;
-    if (button == m_up) {
-        number = 0;
-        m_upHeld = press;
-    } else if (button == m_down) {
-        number = 1;
-        m_downHeld = press;
-    }
-    if (number < 0 || !m_dashboard)
-        return;
-    m_dashboard->SetPressed(number, button->IsPressed());
+    m_pages.ShowHeld();
 }
 
 void CAreaBankButton::Layout()

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/windows/playbacks/PageButtons.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,9 +33,6 @@ public:
     CAreaPlaybackButton* GetButton(int position) const;
 
 private:
-    static void OnPageButtonPress(void* owner, CAreaButton* button);
-    static void OnPageButtonRelease(void* owner, CAreaButton* button);
-    void OnPageButton(CAreaButton* button, bool press);
     void BindPlaybacks();
     void ShowHeld();
 
@@ -43,6 +41,5 @@ private:
     CAreaDisplayPlayback* m_display = nullptr;
     CAreaButton* m_up = nullptr;
     CAreaButton* m_down = nullptr;
-    bool m_upHeld = false;
-    bool m_downHeld = false;
+    CPageButtons m_pages;
 };

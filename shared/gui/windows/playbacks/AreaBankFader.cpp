@@ -19,12 +19,9 @@ CAreaBankFader::CAreaBankFader(CArea2* parent, CProxyStagorin* hub)
 {
     SetName("CAreaBankFader");
     m_display = CAreaDisplayPlayback::CreateInto(this, hub, 0);
-    m_up = pagebuttons::Make(this, "up");
-    m_down = pagebuttons::Make(this, "down");
-    for (CAreaButton* button : {m_up, m_down}) {
-        button->SetOnPress(this, &CAreaBankFader::OnPageButtonPress);
-        button->SetOnRelease(this, &CAreaBankFader::OnPageButtonRelease);
-    }
+    m_pages.Make(this, m_dashboard);
+    m_up = m_pages.GetUp();
+    m_down = m_pages.GetDown();
     m_tempo = CAreaTempo::CreateInto(this, hub);
     m_selection = CAreaSelection::CreateInto(this, hub);
     for (std::int32_t position = 0; position < 8; ++position)
@@ -57,33 +54,7 @@ void CAreaBankFader::OnNotify(CSubject*, std::uint32_t)
 {
     for (std::size_t i = 0; i < m_faders.size(); ++i)
         m_faders[i]->SetPlayback(m_dashboard ? m_dashboard->GetItem(std::int32_t(i)) : nullptr);
-    m_up->SetPressed(m_upHeld || (m_dashboard && m_dashboard->IsPressed(0)));
-    m_down->SetPressed(m_downHeld || (m_dashboard && m_dashboard->IsPressed(1)));
-}
-
-void CAreaBankFader::OnPageButtonPress(void* owner, CAreaButton* button)
-{
-    static_cast<CAreaBankFader*>(owner)->OnPageButton(button, true);
-}
-
-void CAreaBankFader::OnPageButtonRelease(void* owner, CAreaButton* button)
-{
-    static_cast<CAreaBankFader*>(owner)->OnPageButton(button, false);
-}
-
-void CAreaBankFader::OnPageButton(CAreaButton* button, bool press)
-{
-    int number = -1;
-    if (button == m_up) {
-        number = 0;
-        m_upHeld = press;
-    } else if (button == m_down) {
-        number = 1;
-        m_downHeld = press;
-    }
-    if (number < 0 || !m_dashboard)
-        return;
-    m_dashboard->SetPressed(number, button->IsPressed());
+    m_pages.ShowHeld();
 }
 
 int CAreaBankFader::ButtonOfKey(int key)
@@ -110,28 +81,12 @@ bool CAreaBankFader::HoldsKey(int key) const
 
 void CAreaBankFader::OnKeyDown(int key, bool& handled)
 {
-    const int button = ButtonOfKey(key);
-    if (button < 0)
-        return;
-    handled = true;
-    // A held key repeats its press: the dashboard hears it once.
-    if (!m_heldKeys.Press(button))
-        return;
-    if (m_dashboard)
-        m_dashboard->SetPressed(button, true);
+    m_heldKeys.Pass(ButtonOfKey(key), true, handled, m_dashboard);
 }
 
 void CAreaBankFader::OnKeyUp(int key, bool& handled)
 {
-    const int button = ButtonOfKey(key);
-    if (button < 0)
-        return;
-    handled = true;
-    // The release of a press another area took is not this strip's.
-    if (!m_heldKeys.Release(button))
-        return;
-    if (m_dashboard)
-        m_dashboard->SetPressed(button, false);
+    m_heldKeys.Pass(ButtonOfKey(key), false, handled, m_dashboard);
 }
 
 void CAreaBankFader::Layout()

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/windows/playbacks/PageButtons.h"
 #include "gui/windows/playbacks/HeldKeys.h"
 
 #include <cstdint>
@@ -55,9 +56,6 @@ public:
     std::int32_t GetLedButtonWidth() const { return m_ledWidth; }
 
 private:
-    static void OnPageButtonPress(void* owner, CAreaButton* button);
-    static void OnPageButtonRelease(void* owner, CAreaButton* button);
-    void OnPageButton(CAreaButton* button, bool press);
     // 0 for Page Up, 1 for Page Down, -1 for other keys.
     static int ButtonOfKey(int key);
 
@@ -69,8 +67,6 @@ private:
     CAreaSelection* m_selection = nullptr;
     std::vector<CAreaPlaybackFader*> m_faders;
     std::int32_t m_ledWidth = 0;
-    // The pointer holds the paging button: a refresh must not end the press.
-    bool m_upHeld = false;
-    bool m_downHeld = false;
+    CPageButtons m_pages;
     CHeldKeys m_heldKeys;
 };

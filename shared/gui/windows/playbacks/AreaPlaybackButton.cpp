@@ -6,14 +6,14 @@
 #include <string>
 
 CAreaPlaybackButton::CAreaPlaybackButton(CArea2* parent, CProxyStagorin*, std::int32_t position)
-    : CArea2(parent, false, 60, 60), m_position(position)
+    : CAreaPlaybackControl(parent, 60, 60, position)
 {
     SetName("CAreaPlaybackButton");
     m_button = CAreaButton::CreateInto(this, "button", true);
     m_button->SetText(std::to_string(position + 1), false);
     m_button->SetOnPress(this, &CAreaPlaybackButton::OnButtonPress);
     m_button->SetOnRelease(this, &CAreaPlaybackButton::OnButtonRelease);
-    Refresh();
+    ShowPlayback();
 }
 
 CAreaPlaybackButton* CAreaPlaybackButton::CreateInto(CArea2* parent, CProxyStagorin* hub, std::int32_t position)
@@ -24,25 +24,7 @@ CAreaPlaybackButton* CAreaPlaybackButton::CreateInto(CArea2* parent, CProxyStago
     return area;
 }
 
-void CAreaPlaybackButton::SetPlayback(CPrxDashboardPlayback* playback)
-{
-    if (playback == m_playback)
-        return;
-    if (m_playback)
-        Unobserve(m_playback);
-    m_playback = playback;
-    if (m_playback)
-        Observe(m_playback);
-    Refresh();
-}
-
-void CAreaPlaybackButton::OnNotify(CSubject* subject, std::uint32_t)
-{
-    if (subject && subject == m_playback)
-        Refresh();
-}
-
-void CAreaPlaybackButton::Refresh()
+void CAreaPlaybackButton::ShowPlayback()
 {
     m_button->SetTextColour(m_playback ? m_playback->GetStateColour() : GetTextColour());
     m_button->SetPressed(m_held || (m_playback && m_playback->IsPressed(1)));
@@ -60,10 +42,7 @@ void CAreaPlaybackButton::OnButtonRelease(void* owner, CAreaButton*)
 {
     auto* self = static_cast<CAreaPlaybackButton*>(owner);
     self->m_held = false;
-    if (self->m_playback) {
-        self->m_playback->SetPressed(1, false);
-        self->m_playback->SetPressed(2, false);
-    }
+    self->ReleaseGo();
 }
 
 void CAreaPlaybackButton::Layout()

@@ -23,7 +23,7 @@ CQuorvixImage SkinIcon(const char* name)
 } // namespace
 
 CAreaPlaybackFader::CAreaPlaybackFader(CArea2* parent, CProxyStagorin*, std::int32_t position)
-    : CArea2(parent, false, 66, 373), m_position(position)
+    : CAreaPlaybackControl(parent, 66, 373, position)
 {
     SetName("CAreaPlaybackFader");
     SetBackgroundColour(kBackground);
@@ -35,7 +35,7 @@ CAreaPlaybackFader::CAreaPlaybackFader(CArea2* parent, CProxyStagorin*, std::int
     m_go->SetOnPress(this, &CAreaPlaybackFader::OnButtonPress);
     m_go->SetOnRelease(this, &CAreaPlaybackFader::OnButtonRelease);
     m_go->SetIcon(SkinIcon("right"));
-    Refresh();
+    ShowPlayback();
 }
 
 CAreaPlaybackFader* CAreaPlaybackFader::CreateInto(CArea2* parent, CProxyStagorin* hub, std::int32_t position)
@@ -46,25 +46,7 @@ CAreaPlaybackFader* CAreaPlaybackFader::CreateInto(CArea2* parent, CProxyStagori
     return area;
 }
 
-void CAreaPlaybackFader::SetPlayback(CPrxDashboardPlayback* playback)
-{
-    if (playback == m_playback)
-        return;
-    if (m_playback)
-        Unobserve(m_playback);
-    m_playback = playback;
-    if (m_playback)
-        Observe(m_playback);
-    Refresh();
-}
-
-void CAreaPlaybackFader::OnNotify(CSubject* subject, std::uint32_t)
-{
-    if (subject && subject == m_playback)
-        Refresh();
-}
-
-void CAreaPlaybackFader::Refresh()
+void CAreaPlaybackFader::ShowPlayback()
 {
     const CColourRgba colour = m_playback ? m_playback->GetStateColour() : GetTextColour();
     m_go->SetTextColour(colour);
@@ -118,11 +100,7 @@ void CAreaPlaybackFader::Release(CAreaButton* button)
             m_playback->SetPressed(0, false);
     } else if (button == m_go) {
         m_goHeld = false;
-        // Both, whichever pointer button pressed it.
-        if (m_playback) {
-            m_playback->SetPressed(1, false);
-            m_playback->SetPressed(2, false);
-        }
+        ReleaseGo();
     }
 }
 

@@ -105,28 +105,12 @@ int CAreaTempo::ButtonOfKey(int key)
 
 void CAreaTempo::OnKeyDown(int key, bool& handled)
 {
-    const int button = ButtonOfKey(key);
-    if (button < 0)
-        return;
-    handled = true;
-    // A held key repeats its press: the dashboard hears it once.
-    if (!m_heldKeys.Press(button))
-        return;
-    if (m_dashboard)
-        m_dashboard->SetPressed(button, true);
+    m_heldKeys.Pass(ButtonOfKey(key), true, handled, m_dashboard);
 }
 
 void CAreaTempo::OnKeyUp(int key, bool& handled)
 {
-    const int button = ButtonOfKey(key);
-    if (button < 0)
-        return;
-    handled = true;
-    // The release of a press another area took is not this strip's.
-    if (!m_heldKeys.Release(button))
-        return;
-    if (m_dashboard)
-        m_dashboard->SetPressed(button, false);
+    m_heldKeys.Pass(ButtonOfKey(key), false, handled, m_dashboard);
 }
 
 std::int32_t CAreaTempo::GetBeatDisplayWidth() const

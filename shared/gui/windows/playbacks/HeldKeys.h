@@ -29,6 +29,23 @@ public:
         return true;
     }
 
+    // A key press or release of the area's: `button` is the key's button
+    // (-1 for a key that is not the area's, which stays unhandled). A key
+    // held down repeats its press, and a release can end a press another
+    // area took: the dashboard hears only the first press and the release
+    // of a press it heard.
+    template <class Dashboard>
+    void Pass(int button, bool down, bool& handled, Dashboard* dashboard)
+    {
+        if (button < 0)
+            return;
+        handled = true;
+        if (!(down ? Press(button) : Release(button)))
+            return;
+        if (dashboard)
+            dashboard->SetPressed(button, down);
+    }
+
 private:
     std::bitset<kCount> m_held;
 };
