@@ -7,6 +7,16 @@
 // Beside them, the same 512 values built straight into a batch and sent
 // through the hub, waiting for the same round trip. Goals: each step and
 // the frame under 8 ms.
+//
+// The engine takes a batch at its next tick and answers at the one after,
+// 25 ms apart, so a step's round trip lasts one or two ticks whatever the
+// step costs. The two round-trip cases therefore report the step's own work
+// as their time: the user interface's part (the drag, and every frame that
+// handed the step's answers to the hub and the dialog) on the clock, without
+// the frames that only looked for answers while the engine was between
+// ticks. Their counters give the whole round trip on the wall ("wall_ms"),
+// the time of those empty frames ("idle_ms") and how many frames carried
+// answers ("answer_frames").
 #include "ScreenResources.h"
 #include "gui/windows/MainScreenEngine.h"
 
@@ -103,15 +113,30 @@ struct Rig
         pad.OnPointerDown(at, 1, handled);
         pad.OnPointerUp(at, handled);
     }
+    // Where a step's time went: frames that handed answers over and what
+    // the dialog did with them, and frames that found nothing to hand over.
+    struct Frames
+    {
+        double busy = 0;
+        double idle = 0;
+        int answered = 0;
+    };
     // Delivers until the pad shows the programmer's fan around the centre's
     // x: the first fixture at x - 0.5, the last at x + 0.5.
-    bool Settled(float x)
+    bool Settled(float x, Frames* frames = nullptr)
     {
+        using Clock = std::chrono::steady_clock;
         const CAreaAxis& pad = *fan->GetPad();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            rig.engine.DeliverToProxy();
+        const auto giveUp = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < giveUp) {
+            const auto start = Clock::now();
+            const std::size_t delivered = rig.engine.DeliverToProxyWithin(std::chrono::seconds(20));
             rig.hub.Tick(0.04f);
+            if (frames) {
+                const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+                (delivered > 0 ? frames->busy : frames->idle) += spent;
+                frames->answered += delivered > 0 ? 1 : 0;
+            }
             if (pad.Values().size() == kFixtures &&
                 std::fabs(pad.Values().front().GetCoordinate().GetX() - (x - 0.5f)) < 0.01f &&
                 std::fabs(pad.Values().back().GetCoordinate().GetX() - (x + 0.5f)) < 0.01f &&
@@ -133,30 +158,73 @@ Rig& TheRig()
     return rig;
 }
 
+// Sets the step's own work as the iteration's time and adds up the counters.
+class StepTimes
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void Begin() { m_start = Clock::now(); }
+    // The user interface's part of the step has ended: what follows is the
+    // wait for the engine's answers.
+    void Sent() { m_sent = Clock::now(); }
+    void End(benchmark::State& state, const Rig::Frames& frames)
+    {
+        const double sending = std::chrono::duration<double>(m_sent - m_start).count();
+        state.SetIterationTime(sending + frames.busy);
+        m_wall += std::chrono::duration<double>(Clock::now() - m_start).count();
+        m_idle += frames.idle;
+        m_answered += frames.answered;
+    }
+    void Report(benchmark::State& state) const
+    {
+        const double steps = static_cast<double>(state.iterations());
+        state.counters["wall_ms"] = 1000 * m_wall / steps;
+        state.counters["idle_ms"] = 1000 * m_idle / steps;
+        state.counters["answer_frames"] = m_answered / steps;
+    }
+
+private:
+    Clock::time_point m_start;
+    Clock::time_point m_sent;
+    double m_wall = 0;
+    double m_idle = 0;
+    double m_answered = 0;
+};
+
 void BM_FanDragStep(benchmark::State& state)
 {
     Rig& rig = TheRig();
+    StepTimes times;
     // The rig was left at 0.25: every step moves.
     bool left = true;
     for (auto _ : state) {
         const float x = left ? -0.25f : 0.25f;
         left = !left;
+        Rig::Frames frames;
+        times.Begin();
         rig.Drag(x);
-        if (!rig.Settled(rig.fan->GetPad()->GetCentre().GetX()))
+        times.Sent();
+        if (!rig.Settled(rig.fan->GetPad()->GetCentre().GetX(), &frames))
             state.SkipWithError("the programmer never answered");
+        times.End(state, frames);
     }
+    times.Report(state);
 }
-BENCHMARK(BM_FanDragStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FanDragStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The same 512 values built straight into a batch and sent through the
 // hub, with the same wait for the pad.
 void BM_DirectBatchSameRoundTrip(benchmark::State& state)
 {
     Rig& rig = TheRig();
+    StepTimes times;
     bool left = true;
     for (auto _ : state) {
         const float x = left ? -0.25f : 0.25f;
         left = !left;
+        Rig::Frames frames;
+        times.Begin();
         CMacroBatch batch;
         for (int i = 0; i < kFixtures; ++i) {
             CMacro macro(EObjectType::DashboardProgrammer, ECommand::SetValue);
@@ -167,11 +235,14 @@ void BM_DirectBatchSameRoundTrip(benchmark::State& state)
             batch.Add(macro);
         }
         rig.rig.hub.Send(batch);
-        if (!rig.Settled(x))
+        times.Sent();
+        if (!rig.Settled(x, &frames))
             state.SkipWithError("the programmer never answered");
+        times.End(state, frames);
     }
+    times.Report(state);
 }
-BENCHMARK(BM_DirectBatchSameRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_DirectBatchSameRoundTrip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // Sends what the effect dialog reports, as the programmer view does.
 void SendEffects(void* owner, CDialogFx* dialog)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -957,14 +958,51 @@ void CArea2::BlendText(CBaseImage& target, const CQuorvixImage& textImage, CPoin
     target.BlendImageHigherAlphaAt(anchor, textImage);
 }
 
+namespace {
+
+// Texts drawn again in the same font and colour, as every redraw of a screen
+// full of labels does, are rendered once: the images are kept by font,
+// colour and text. The cache belongs to the drawing thread and is emptied
+// when it grows past its size or a font manager closes its fonts.
+class CTextImages
+{
+public:
+    const CQuorvixImage& Get(const std::string& text, const CColourRgba& colour, TTF_Font* font)
+    {
+        const std::uint64_t closed = CFontManager::GetClosedCount();
+        if (closed != m_closed || m_images.size() >= kMostImages) {
+            m_images.clear();
+            m_closed = closed;
+        }
+        m_key.assign(text);
+        const auto fontBits = reinterpret_cast<std::uintptr_t>(font);
+        const std::uint32_t colourBits = colour.GetValue();
+        m_key.append(reinterpret_cast<const char*>(&fontBits), sizeof fontBits);
+        m_key.append(reinterpret_cast<const char*>(&colourBits), sizeof colourBits);
+        const auto found = m_images.find(m_key);
+        if (found != m_images.end())
+            return found->second;
+        CQuorvixImage& image = m_images[m_key];
+        CArea2::RenderText(image, text, colour, font);
+        return image;
+    }
+
+private:
+    static constexpr std::size_t kMostImages = 4096;
+    std::unordered_map<std::string, CQuorvixImage> m_images;
+    std::uint64_t m_closed = 0;
+    std::string m_key;
+};
+
+} // namespace
+
 void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const CColourRgba& colour, TTF_Font* font,
                             const CPoint& anchor, int horizontal, int vertical)
 {
-    if (target.GetWidth() == 0 || target.GetHeight() == 0)
+    if (target.GetWidth() == 0 || target.GetHeight() == 0 || font == nullptr || text.empty())
         return;
-    CQuorvixImage textImage;
-    RenderText(textImage, text, colour, font);
-    BlendText(target, textImage, anchor, horizontal, vertical);
+    thread_local CTextImages images;
+    BlendText(target, images.Get(text, colour, font), anchor, horizontal, vertical);
 }
 
 void CArea2::DrawText(CBaseImage& target, const std::string& text, const CColourRgba& colour, const CPoint& anchor,

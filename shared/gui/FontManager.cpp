@@ -25,6 +25,7 @@ CFontManager::CFontManager()
 CFontManager::~CFontManager()
 {
     m_openFonts.clear();
+    ++s_closed;
     const std::lock_guard<std::mutex> lock(FontLibraryMutex());
     TTF_Quit();
 }

@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,7 +50,12 @@ public:
     // The plain name of a font file: its file name up to its last ".".
     static std::string FontNameOfPath(const std::string& path);
 
+    // Counts the managers gone: a handle kept by its address is only the
+    // same font while this stays the same.
+    static std::uint64_t GetClosedCount() { return s_closed.load(); }
+
 private:
     std::vector<std::string> m_fontFiles;
     std::vector<std::unique_ptr<CFontEntry>> m_openFonts;
+    static inline std::atomic<std::uint64_t> s_closed{0};
 };

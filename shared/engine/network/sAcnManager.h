@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CUniverseSnapshotStore;
 
@@ -53,7 +54,9 @@ private:
     std::array<CComponentId, kOutputUniverses> m_cids{};
 
     // Server thread.
-    UDPpacket* m_output = nullptr;
+    // One packet per output universe, sent together each period.
+    std::vector<UDPpacket*> m_outputs;
+    std::vector<UDPpacket*> m_ready;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     // The number last reported as not sendable per position; -1 none.
     std::array<std::int64_t, kOutputUniverses> m_refused{};

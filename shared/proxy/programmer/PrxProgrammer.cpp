@@ -57,6 +57,7 @@ void CPrxProgrammer::OnMacro(const CMacro& macro)
                 request.ClearValues();
                 request.SetCommand(ECommand::GetCount);
                 requests.Add(request);
+                m_countAsked = true;
             }
             break;
         case ECommand::GetCount:
@@ -69,17 +70,24 @@ void CPrxProgrammer::OnMacro(const CMacro& macro)
     SendBatch(requests);
 }
 
-// Surplus streams are taken from the front; every stream is asked again.
+// Surplus streams are taken from the front; every stream is asked again,
+// except when the engine reports streams added at its end without being
+// asked: those that stay are the same streams at the same places, so only
+// the new ones are asked. (Asking every stream at every added one made
+// loading a palette onto 1,500 items ask a million questions.)
 void CPrxProgrammer::Resize(uint32_t count, CMacroBatch& requests)
 {
     const size_t before = m_streams.size();
+    const size_t first = !m_countAsked && count > before ? before : 0;
+    m_countAsked = false;
+    m_byFixtureStale = true;
     while (m_streams.size() > count)
         m_streams.erase(m_streams.begin());
     while (m_streams.size() < count)
         m_streams.push_back(std::make_unique<CPrxProgrammerStream>(this, m_fixtures));
     if (m_streams.size() < before)
         Rewatch();
-    for (size_t j = 0; j < m_streams.size(); ++j) {
+    for (size_t j = first; j < m_streams.size(); ++j) {
         CMacro refresh(EObjectType::ProgrammerStream, ECommand::Notify);
         refresh.SetIndex0(static_cast<int32_t>(j));
         refresh.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
@@ -109,10 +117,19 @@ CPrxProgrammerStream* CPrxProgrammer::FindStream(const CPrxFixtureSub* fixture) 
 {
     if (!fixture)
         return nullptr;
-    for (const auto& stream : m_streams)
-        if (stream->GetFixture() == fixture)
-            return stream.get();
-    return nullptr;
+    // Views ask for every selected fixture at every change: with
+    // thousands of streams a search each time took the screen thread's
+    // whole frame. The first stream of each fixture is kept until the
+    // streams or their fixtures change.
+    if (m_byFixtureStale) {
+        m_byFixture.clear();
+        for (const auto& stream : m_streams)
+            if (stream->GetFixture())
+                m_byFixture.emplace(stream->GetFixture(), stream.get());
+        m_byFixtureStale = false;
+    }
+    const auto found = m_byFixture.find(fixture);
+    return found == m_byFixture.end() ? nullptr : found->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -152,6 +169,7 @@ void CPrxProgrammer::ForgetFixture(const CSubject* fixture)
 
 void CPrxProgrammer::Rewatch()
 {
+    m_byFixtureStale = true;
     std::set<CSubject*> shown;
     for (const auto& stream : m_streams)
         if (CPrxFixtureSub* fixture = stream->GetFixture())

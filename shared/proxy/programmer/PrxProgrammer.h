@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMacro;
@@ -74,6 +75,13 @@ private:
     void Resize(uint32_t count, CMacroBatch& requests);
 
     std::vector<std::unique_ptr<CPrxProgrammerStream>> m_streams;
+    // A count was asked for and not answered yet: its answer refreshes
+    // every stream.
+    bool m_countAsked = false;
+    // FindStream's index: each fixture's first stream, made again after
+    // the streams or a stream's fixture changed (Resize, Rewatch).
+    mutable std::unordered_map<const CPrxFixtureSub*, CPrxProgrammerStream*> m_byFixture;
+    mutable bool m_byFixtureStale = true;
     CProxy* m_hub;
     CPrxFixtureManager* m_fixtures;
     CFixtureWatcher m_watcher;

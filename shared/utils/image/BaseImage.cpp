@@ -267,6 +267,20 @@ const CColourRgba* ReadRow(const CBaseImage& image, std::uint32_t y, std::uint32
     return buffer.data();
 }
 
+// count pixels of one colour from row on.
+void FillPixels(CColourRgba* row, std::size_t count, const CColourRgba& colour)
+{
+    constexpr std::size_t kFirst = 16;
+    const std::size_t first = std::min(count, kFirst);
+    for (std::size_t x = 0; x < first; ++x)
+        row[x] = colour;
+    for (std::size_t done = first; done < count;) {
+        const std::size_t part = std::min(done, count - done);
+        std::memcpy(static_cast<void*>(row + done), row, part * sizeof(CColourRgba));
+        done += part;
+    }
+}
+
 // Lets `change` work on pixels [x, x + count) of a row: in place where the
 // image hands the row out whole, otherwise on a copy read and written back
 // pixel by pixel, so that whatever the image does not show takes no writes.
@@ -628,16 +642,19 @@ void CBaseImage::FillRows(const CColourRgba& colour, bool keepAlpha)
     const std::uint32_t width = GetWidth();
     const std::uint32_t height = GetHeight();
     std::vector<CColourRgba> buffer;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        ChangeRow(*this, y, 0, width, buffer, [&](CColourRgba* row) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                if (keepAlpha)
+    if (keepAlpha) {
+        for (std::uint32_t y = 0; y < height; ++y)
+            ChangeRow(*this, y, 0, width, buffer, [&](CColourRgba* row) {
+                for (std::uint32_t x = 0; x < width; ++x)
                     row[x].SetRgbKeepAlpha(colour);
-                else
-                    row[x] = colour;
-            }
-        });
+            });
+        return;
     }
+    // A screen redrawn whole fills every area's background: the row is
+    // written by doubling copies, which the C library does many pixels at a
+    // time.
+    for (std::uint32_t y = 0; y < height; ++y)
+        ChangeRow(*this, y, 0, width, buffer, [&](CColourRgba* row) { FillPixels(row, width, colour); });
 }
 
 void CBaseImage::PlaceRows(const CPoint& point, const CBaseImage& source, RowOperation operation)
@@ -842,7 +859,7 @@ void CBaseImage::FillSpan(std::int64_t y, std::int64_t xFirst, std::int64_t xLas
     if (left > right)
         return;
     if (CColourRgba* row = GetRow(static_cast<std::uint32_t>(y))) {
-        std::fill(row + left, row + right + 1, colour);
+        FillPixels(row + left, static_cast<std::size_t>(right - left + 1), colour);
         return;
     }
     for (std::int64_t x = left; x <= right; ++x)

@@ -205,8 +205,17 @@ void CQuorvixImage::Fill(const CColourRgba& colour, bool keepAlpha)
     if (keepAlpha) {
         for (CColourRgba& pixel : m_buffer)
             pixel.SetRgbKeepAlpha(colour);
-    } else {
-        std::fill(m_buffer.begin(), m_buffer.end(), colour);
+    } else if (!m_buffer.empty()) {
+        // By doubling copies, many pixels at a time.
+        CColourRgba* pixels = m_buffer.data();
+        const std::size_t count = m_buffer.size();
+        const std::size_t first = std::min<std::size_t>(count, 16);
+        std::fill(pixels, pixels + first, colour);
+        for (std::size_t done = first; done < count;) {
+            const std::size_t part = std::min(done, count - done);
+            std::memcpy(static_cast<void*>(pixels + done), pixels, part * sizeof(CColourRgba));
+            done += part;
+        }
     }
 }
 

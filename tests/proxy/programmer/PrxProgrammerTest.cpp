@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,6 +177,80 @@ TEST_F(PrxProgrammerTest, ANotificationAsksForTheCountAndTheCountForEveryStream)
     Streams(2);
     EXPECT_EQ(Posted(), Join({StreamAsks(0), StreamAsks(1)}));
     EXPECT_TRUE(observer.heard.empty());
+}
+
+TEST_F(PrxProgrammerTest, StreamsAddedAtTheEngineEndAreAskedAloneAndAnAskedCountAsksThemAll)
+{
+    // The engine reports every stream it adds; asking every stream at every
+    // report asked a million questions when a palette met 1,500 items.
+    const auto all = [](int32_t count) {
+        std::vector<std::string> asks;
+        for (int32_t s = 0; s < count; ++s)
+            asks = Join({asks, StreamAsks(s)});
+        return asks;
+    };
+    const CMacro notify = Unsigned(EObjectType::Programmer, ECommand::Notify, -1, -1, NOTIFY_LIST);
+    const CMacro release = Unsigned(EObjectType::Programmer, ECommand::Notify, -1, -1, NOTIFY_RELEASE);
+    struct Step
+    {
+        const char* what;
+        std::vector<CMacro> given;
+        std::vector<std::string> asks;
+    };
+    const auto count = [](uint32_t n) { return Unsigned(EObjectType::Programmer, ECommand::GetCount, -1, -1, n); };
+    const Step steps[] = {
+        {"the first streams", {count(2)}, all(2)},
+        {"one added at the end", {count(3)}, StreamAsks(2)},
+        {"two added in one report", {count(5)}, Join({StreamAsks(3), StreamAsks(4)})},
+        {"one removed: every stream may have moved", {count(4)}, all(4)},
+        {"the same count", {count(4)}, all(4)},
+        {"a notification asks for the count", {notify}, {"57 1 -1.-1 "}},
+        {"the asked count, grown, refreshes every stream", {count(6)}, all(6)},
+        {"after it, added ones alone again", {count(7)}, StreamAsks(6)},
+        {"a release asks nothing", {release, count(8)}, StreamAsks(7)},
+        {"emptied", {count(0)}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Give(step.given);
+        EXPECT_EQ(Posted(), step.asks);
+    }
+    EXPECT_EQ(programmer.GetCount(), 0u);
+}
+
+TEST_F(PrxProgrammerTest, FindStreamFollowsTheStreamsAndTheirFixtures)
+{
+    Streams(3);
+    Posted();
+    CPrxProgrammerStream* first = programmer.GetStream(0);
+    CPrxProgrammerStream* second = programmer.GetStream(1);
+    CPrxProgrammerStream* third = programmer.GetStream(2);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::pair<std::string, CPrxProgrammerStream*>> found;
+    };
+    const Step steps[] = {
+        {"no fixtures known", [] {}, {{"A", nullptr}, {"B", nullptr}}},
+        {"two streams of A: the first is found",
+         [&] {
+             StreamFixture(1, "A");
+             StreamFixture(2, "A");
+         },
+         {{"A", second}, {"B", nullptr}}},
+        {"the first takes B", [&] { StreamFixture(1, "B"); }, {{"A", third}, {"B", second}}},
+        {"a stream finds its fixture gone", [&] { StreamFixture(2, "nowhere"); }, {{"A", nullptr}, {"B", second}}},
+        {"stream 0 finds C", [&] { StreamFixture(0, "C"); }, {{"C", first}, {"B", second}}},
+        // The front proxy goes; the others move up and are asked again.
+        {"one stream fewer", [&] { Streams(2); }, {{"C", nullptr}, {"B", second}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (const auto& [label, stream] : step.found)
+            EXPECT_EQ(programmer.FindStream(Fixture(label)), stream) << label;
+    }
 }
 
 TEST_F(PrxProgrammerTest, AStreamFindsItsFixtureAndMirrorsItsChanges)

@@ -125,6 +125,11 @@ void CAreaMain::Layout()
 
 void CAreaMain::Draw(CBaseImage& view)
 {
+    // Rendering has just filled the view with the background colour; while
+    // that is the desk's grey a second fill of the whole screen changes
+    // no pixel.
+    if (GetBackgroundColour() == kBackground)
+        return;
     view.FillRect(kBackground, CRect(0, 0, GetWidth(), GetHeight()));
 }
 

@@ -54,6 +54,7 @@ void CAreaAxis::SetValues(const std::vector<CTaggedValue>& values)
             return;
     }
     m_values = values;
+    m_handlesStale = false;
     RenderHandlesIfRenumbered();
     PlaceHandles();
     Invalidate();
@@ -64,9 +65,32 @@ void CAreaAxis::SetValueAt(std::size_t position, const CTaggedValue& value)
     if (position >= m_values.size() || m_values[position].Equals(value))
         return;
     m_values[position] = value;
+    // Hundreds of points set one by one in a frame: the handles follow
+    // once, when next drawn, hit or asked for.
+    m_handlesStale = true;
+    Invalidate();
+}
+
+void CAreaAxis::UpdateStaleHandles()
+{
+    if (!m_handlesStale)
+        return;
+    m_handlesStale = false;
     RenderHandlesIfRenumbered();
     PlaceHandles();
-    Invalidate();
+}
+
+const CRect& CAreaAxis::GetXHandleRect() const
+{
+    // A cache brought up to date: the handles are the pad's own drawing state.
+    const_cast<CAreaAxis*>(this)->UpdateStaleHandles();
+    return m_xHandleRect;
+}
+
+const CRect& CAreaAxis::GetYHandleRect() const
+{
+    const_cast<CAreaAxis*>(this)->UpdateStaleHandles();
+    return m_yHandleRect;
 }
 
 void CAreaAxis::SetValue(const CCoordinate& coordinate)
@@ -115,6 +139,7 @@ void CAreaAxis::Nudge(float dx, float dy)
         value = CTaggedValue(CCoordinate(c.GetX() + dx, c.GetY() + dy));
     }
     if (m_followNudges) {
+        m_handlesStale = false;
         RenderHandles();
         PlaceHandles();
         Invalidate();
@@ -167,6 +192,7 @@ void CAreaAxis::OnPointerDown(const CPoint& point, int, bool& handled)
         return;
     if (m_values.empty())
         m_values.emplace_back(CCoordinate(0, 0));
+    UpdateStaleHandles();
     CCoordinate c = PointToCoordinate(point);
     const CCoordinate centre = GetCentre();
     if (HitsHandle(m_yHandleRect, point)) {
@@ -198,6 +224,7 @@ void CAreaAxis::OnPointerUp(const CPoint&, bool& handled)
     m_xPressed = false;
     m_yPressed = false;
     if (wasPressed) {
+        UpdateStaleHandles();
         RenderHandles();
         Invalidate();
     }
@@ -209,6 +236,7 @@ void CAreaAxis::MoveAllTo(const CCoordinate& coordinate)
     const CCoordinate c(coordinate.GetX(), coordinate.GetY());
     for (CTaggedValue& value : m_values)
         value = CTaggedValue(c);
+    m_handlesStale = false;
     RenderHandles();
     PlaceHandles();
     Invalidate();
@@ -289,12 +317,14 @@ void CAreaAxis::Layout()
         m_grid.DrawLine(3, row, pw - 4, row, kLineGrey);
         m_grid.DrawLine(column, 3, column, ph - 4, kLineGrey);
     }
+    UpdateStaleHandles();
     PlaceHandles();
 }
 
 void CAreaAxis::Draw(CBaseImage& view)
 {
     ++m_draws;
+    UpdateStaleHandles();
     view.BlendImageAt(CPoint(0, 0), m_pad);
     if (!IsEnabled())
         return;

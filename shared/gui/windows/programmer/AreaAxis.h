@@ -54,8 +54,8 @@ public:
     // The pointer position over the content rectangle as a coordinate.
     virtual CCoordinate PointToCoordinate(const CPoint& point) const;
 
-    const CRect& GetXHandleRect() const { return m_xHandleRect; }
-    const CRect& GetYHandleRect() const { return m_yHandleRect; }
+    const CRect& GetXHandleRect() const;
+    const CRect& GetYHandleRect() const;
     bool IsXHandlePressed() const { return m_xPressed; }
     bool IsYHandlePressed() const { return m_yPressed; }
     bool IsDragging() const { return m_dragging; }
@@ -81,6 +81,8 @@ private:
     // numbers differ from the ones last drawn.
     void RenderHandlesIfRenumbered();
     void PlaceHandles();
+    // After SetValueAt: the handles drawn and placed for the current points.
+    void UpdateStaleHandles();
     void RenderMarker();
     void Changed();
 
@@ -107,4 +109,6 @@ private:
     std::string m_drawnY;
     CColourRgba m_drawnColour;
     bool m_handlesDrawn = false;
+    // Points were set one at a time since the handles were last placed.
+    bool m_handlesStale = false;
 };

@@ -117,6 +117,8 @@ void CDialogProgrammerFan::UpdatePad()
     bool allProgrammed = true;
     m_padSelection.clear();
     m_padFixtures.clear();
+    m_padPoints.clear();
+    m_padSelectionStale = false;
     const uint32_t count = m_selection ? m_selection->GetCount() : 0;
     for (uint32_t i = 0; i < count; ++i) {
         CPrxFixtureSub* fixture = m_selection->GetFixture(i);
@@ -129,6 +131,9 @@ void CDialogProgrammerFan::UpdatePad()
             continue;
         marked = marked || programmed;
         allProgrammed = allProgrammed && programmed;
+        PadPoints& read = m_padPoints[fixture];
+        read.stream = programmed && m_programmer ? m_programmer->FindStream(fixture) : nullptr;
+        read.points.push_back(points.size());
         points.emplace_back(CoordinateOf(position));
         m_padFixtures.push_back(fixture);
     }
@@ -141,33 +146,30 @@ void CDialogProgrammerFan::UpdatePad()
 void CDialogProgrammerFan::UpdateChangedPoint(CSubject* subject)
 {
     // A whole reading costs a look-up per selected fixture; with hundreds
-    // of fixtures and one notice per change that grows with the square.
+    // of fixtures and one notice per change that grows with the square. So
+    // does any look-up over the selection, the points or the streams here:
+    // the selection is known unchanged from its notifications, a fixture's
+    // points and stream from what UpdatePad read.
     const auto* change = dynamic_cast<const CPrxProgrammerChange*>(subject);
-    const CPrxProgrammerStream* stream = change ? change->GetStream() : nullptr;
+    CPrxProgrammerStream* stream = change ? change->GetStream() : nullptr;
     CPrxFixtureSub* fixture = stream ? stream->GetFixture() : nullptr;
     const uint32_t count = m_selection ? m_selection->GetCount() : 0;
-    bool current = fixture && m_padAllProgrammed && !m_padFixtures.empty() &&
-                   m_padFixtures.size() == m_pad->Values().size() && count == m_padSelection.size();
-    for (uint32_t i = 0; current && i < count; ++i)
-        current = m_selection->GetFixture(i) == m_padSelection[i];
-    CArgument position;
-    bool programmed = false;
-    if (!current || !FixturePosition(m_programmer, fixture, position, programmed) || !programmed) {
-        UpdatePad();
-        return;
-    }
-    std::vector<std::size_t> points;
-    for (std::size_t k = 0; k < m_padFixtures.size(); ++k)
-        if (m_padFixtures[k] == fixture)
-            points.push_back(k);
-    if (points.empty()) {
+    const bool current = fixture && m_padAllProgrammed && !m_padFixtures.empty() &&
+                         m_padFixtures.size() == m_pad->Values().size() && count == m_padSelection.size() &&
+                         !m_padSelectionStale;
+    const auto read = current ? m_padPoints.find(fixture) : m_padPoints.end();
+    // The position as FixturePosition reads it, from the stream the
+    // programmer finds for the fixture.
+    const int32_t index = stream ? stream->FindChangeIndex(kPosition) : -1;
+    CPrxProgrammerChange* position = index >= 0 ? stream->GetChange(static_cast<uint32_t>(index)) : nullptr;
+    if (read == m_padPoints.end() || read->second.stream != stream || read->second.points.empty() || !position) {
         UpdatePad();
         return;
     }
     m_pad->SetEnabled(true);
     m_pad->SetHighlight(true);
-    const CTaggedValue point(CoordinateOf(position));
-    for (std::size_t k : points)
+    const CTaggedValue point(CoordinateOf(position->GetValue()));
+    for (std::size_t k : read->second.points)
         m_pad->SetValueAt(k, point);
 }
 
@@ -264,9 +266,15 @@ void CDialogProgrammerFan::OnNotify(CSubject* subject, uint32_t notification)
             UpdateChangedPoint(subject);
         else if (notification == NOTIFY_RELEASE)
             m_changes.Remove(this, subject);
-    } else if (subject == m_selection && notification == NOTIFY_UNKNOWN) {
-        RefillChanges();
-        UpdatePad();
+    } else if (subject == m_selection) {
+        if (notification == NOTIFY_UNKNOWN) {
+            RefillChanges();
+            UpdatePad();
+        } else {
+            // A count that changed is seen by the count; anything else the
+            // pad reads again at the next change.
+            m_padSelectionStale = true;
+        }
     }
     CArea2::OnNotify(subject, notification);
 }

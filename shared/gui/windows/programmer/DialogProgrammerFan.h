@@ -4,6 +4,7 @@
 #include "utils/argument/Argument.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CAreaAxis;
@@ -16,6 +17,7 @@ class CPrxDashboardProgrammer;
 class CPrxFixtureSub;
 class CPrxOptions;
 class CPrxProgrammer;
+class CPrxProgrammerStream;
 class CPrxSelectionFixture;
 
 // The modal "FANNING" dialog of the programmer: spreads the positions of the
@@ -87,6 +89,15 @@ private:
     std::vector<CPrxFixtureSub*> m_padSelection;
     std::vector<CPrxFixtureSub*> m_padFixtures;
     bool m_padAllProgrammed = false;
+    // Each fixture's points on the pad and the stream they were read from.
+    struct PadPoints
+    {
+        CPrxProgrammerStream* stream = nullptr;
+        std::vector<std::size_t> points;
+    };
+    std::unordered_map<CPrxFixtureSub*, PadPoints> m_padPoints;
+    // The selection reported a change the pad has not read yet.
+    bool m_padSelectionStale = false;
     CWatchSet m_streams;
     CWatchSet m_changes;
 };

@@ -270,6 +270,9 @@ TEST_F(AreaAxisTest, OnePointSetInPlaceDrawsAsTheWholeListWould)
             list[step.position] = CTaggedValue(step.to);
         reference->SetHighlight(step.highlight);
         reference->SetValues(list);
+        // The handles follow before anything is drawn as well.
+        EXPECT_EQ(pad->GetXHandleRect(), reference->GetXHandleRect()) << step.what << ", before drawing";
+        EXPECT_EQ(pad->GetYHandleRect(), reference->GetYHandleRect()) << step.what << ", before drawing";
         screen.Render();
         other.Render();
         EXPECT_EQ(Coordinates(*pad), Coordinates(*reference)) << step.what;

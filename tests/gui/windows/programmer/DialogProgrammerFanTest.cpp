@@ -275,6 +275,64 @@ TEST_F(DialogProgrammerFanTest, OneMovedChangeLeavesThePadAsAWholeReadingWould)
     }
 }
 
+TEST_F(DialogProgrammerFanTest, AChangeAfterTheSelectionChangedReadsThePadAfresh)
+{
+    // The pad reads one moved point alone only while the selection is as
+    // it last read it; after another selection the next change reads all.
+    struct Case
+    {
+        const char* what;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"one fixture fewer", {0, 1}},
+        {"the same fixtures in another order", {2, 0, 1}},
+        {"another fixture at the same count", {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(3);
+        auto dialog = Open();
+        dialog->GetPad()->SetValue(CCoordinate(0, 0));
+        Spread(*dialog->GetSpreadX(), 0.3f);
+        ASSERT_TRUE(Holds({{-0.3f, 0}, {0, 0}, {0.3f, 0}})) << Describe(3);
+        SelectOnly(c.after);
+        // Another sender moves the first fixture of the new selection.
+        CMacro macro(EObjectType::DashboardProgrammer, ECommand::SetValue);
+        macro.SetIndex0(0);
+        macro.SetValue(CArgument::CArgumentOfUnsigned(0));
+        macro.SetValue2(CArgument::CArgumentOfCoordinate(CCoordinate(0.9f, 0.9f)));
+        CMacroBatch batch;
+        batch.Add(macro);
+        rig.hub.Send(batch);
+        CAreaAxis& pad = *dialog->GetPad();
+        // The pad as a whole reading gives it: programmed or current positions.
+        const auto whole = [&] {
+            std::vector<CCoordinate> read;
+            for (int fixture : c.after) {
+                CArgument position;
+                bool programmed = false;
+                if (!CDialogProgrammerFan::FixturePosition(rig.hub.GetProgrammer(), rig.Patched(fixture), position,
+                                                           programmed) ||
+                    position.GetKind() != ArgumentKind::Coordinate)
+                    return std::vector<CCoordinate>{};
+                read.push_back(position.GetCoordinate());
+            }
+            return read;
+        };
+        EXPECT_TRUE(rig.FramesUntil([&] {
+            const std::vector<CCoordinate> expected = whole();
+            if (expected.empty() || !(expected.front() == CCoordinate(0.9f, 0.9f)) ||
+                pad.Values().size() != expected.size())
+                return false;
+            for (size_t i = 0; i < expected.size(); ++i)
+                if (!(pad.Values()[i].GetCoordinate() == expected[i]))
+                    return false;
+            return true;
+        }));
+    }
+}
+
 TEST_F(DialogProgrammerFanTest, CancelSendsEachStartingPositionBackToItsIndex)
 {
     // Fixtures 0 and 1 programmed at (0.4, 0.4), fixture 2 at (-0.6, 0.1),
