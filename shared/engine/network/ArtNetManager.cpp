@@ -279,25 +279,20 @@ void CArtNetManager::OnOpen()
         m_onOtherPort = false;
         LogMessage(kLogSource, "Art-Net port " + std::to_string(wanted) + " is free again: Art-Net is heard", 1);
     }
-    for (unsigned i = 0; i < kOutputUniverses; ++i) {
-        UDPpacket* output = SDLNet_AllocPacket(static_cast<int>(ArtNet::kDmxPacketSize));
-        if (!output) {
-            OnClose();
-            return;
-        }
-        WriteOpDmxHeader(output->data);
-        output->len = static_cast<int>(ArtNet::kDmxPacketSize);
-        output->address.port = SDL_SwapBE16(ArtNet::kPort);
-        m_outputs.push_back(output);
-    }
-    m_ready.reserve(kOutputUniverses);
+    m_output = SDLNet_AllocPacket(static_cast<int>(ArtNet::kDmxPacketSize));
+    if (!m_output)
+        return;
+    WriteOpDmxHeader(m_output->data);
+    m_output->len = static_cast<int>(ArtNet::kDmxPacketSize);
+    m_output->address.port = SDL_SwapBE16(ArtNet::kPort);
 }
 
 void CArtNetManager::OnClose()
 {
-    for (UDPpacket* output : m_outputs)
-        SDLNet_FreePacket(output);
-    m_outputs.clear();
+    if (m_output) {
+        SDLNet_FreePacket(m_output);
+        m_output = nullptr;
+    }
 }
 
 void CArtNetManager::OnPeriod()
@@ -305,27 +300,18 @@ void CArtNetManager::OnPeriod()
     if (m_onOtherPort && GetPort() != m_wantedPort.load())
         RetryWantedPort();
     const std::uint8_t sequence = m_sequence.load();
-    if (m_outputs.size() == kOutputUniverses && m_links.universes) {
+    if (m_output && m_links.universes) {
         m_links.universes->Copy(*m_snapshot);
         const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
-        m_ready.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             const CUniverseOutput& universe = m_snapshot->universes[i];
             if (!universe.present || !universe.artNetEnabled)
                 continue;
-            UDPpacket* output = m_outputs[i];
-            FillOpDmx(output->data, sequence, universe.artNetSubnet, universe.levels.data());
-            output->address.host = SDL_SwapBE32(universe.artNetDestination.GetHostOrder());
-            m_ready.push_back(output);
+            FillOpDmx(m_output->data, sequence, universe.artNetSubnet, universe.levels.data());
+            m_output->address.host = SDL_SwapBE32(universe.artNetDestination.GetHostOrder());
+            if (Send(m_output))
+                m_sent.fetch_add(1, std::memory_order_relaxed);
         }
-        const int sent = SendMany(m_ready.data(), static_cast<int>(m_ready.size()));
-        m_sent.fetch_add(static_cast<std::uint64_t>(sent), std::memory_order_relaxed);
-        // What went to this machine's own Art-Net port was dropped by the
-        // system's filter on the way in; it counts as dropped here.
-        if (IsOwnOutputFiltered() && GetPort() == ArtNet::kPort)
-            for (int k = 0; k < sent; ++k)
-                if (IsOwnHost(SDL_SwapBE32(m_ready[static_cast<std::size_t>(k)]->address.host)))
-                    Drop(EArtNetDrop::OwnOutput);
     }
     m_sequence = static_cast<std::uint8_t>(sequence + 1);
 }

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CActionTrigger;
 class CArgument;
@@ -102,9 +101,6 @@ protected:
     void OnClose() override;
     void OnPeriod() override;
     void OnOpen() override;
-    // The desk's own output, sent to 127.0.0.1 or another address of this
-    // machine, comes back to the Art-Net port: the system drops it.
-    bool IgnoresOwnOutput() const override { return true; }
 
 private:
     struct Incoming
@@ -144,9 +140,7 @@ private:
     std::array<std::uint64_t, kUniverseCount> m_lastHeard{};
 
     // Server thread.
-    // One packet per output universe, sent together each period.
-    std::vector<UDPpacket*> m_outputs;
-    std::vector<UDPpacket*> m_ready;
+    UDPpacket* m_output = nullptr;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     CPollReplyLimiter m_pollLimiter;
     bool m_onOtherPort = false;

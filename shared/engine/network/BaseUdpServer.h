@@ -11,17 +11,12 @@
 
 struct SDL_Thread;
 
-// The base of every network part that talks UDP. It owns one UDP socket
-// (a plain BSD socket; the packets are SDL_net's UDPpacket) and one thread
-// of its own, named "CBaseUdpServer". The thread opens the socket, waits for
-// datagrams for at most the rest of a fixed period, hands every received
-// datagram to the derived part, tells the derived part when a period ends,
-// reopens the socket when the port changes and closes it when asked to stop.
-//
-// A part that sends to its own port on this machine (Art-Net to 127.0.0.1)
-// asks for its own output to be dropped by the system before it reaches the
-// socket (IgnoresOwnOutput): the thread is then neither woken for it nor
-// reads it.
+// The base of every network part that talks UDP. It owns one SDL_net socket
+// and one thread of its own, named "CBaseUdpServer". The thread opens the
+// socket, waits for datagrams for at most the rest of a fixed period, hands
+// every received datagram to the derived part, tells the derived part when a
+// period ends, reopens the socket when the port changes and closes it when
+// asked to stop.
 //
 // The thread loop, Open, Close and the four hooks run on the server thread;
 // SetPort, SetRate, Run and the destructor on the owner's thread. State,
@@ -46,6 +41,7 @@ public:
 
     static constexpr int kReceiveBufferSize = 2048;
     static constexpr int kMaxDatagramsPerWake = 100;
+    static constexpr int kSocketSetSize = 4;
     static constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
     static constexpr const char* kLogSource = "CBaseUdpServer";
 
@@ -86,14 +82,6 @@ public:
     // Sends the packet to the address it holds. Returns false, sending
     // nothing, while there is no open socket.
     bool Send(UDPpacket* packet);
-    // Sends the packets, each to the address it holds, in as few system
-    // calls as the system allows. Returns how many went out (0 while there
-    // is no open socket); those after a failed one are not sent.
-    int SendMany(UDPpacket* const* packets, int count);
-
-    // Whether the system drops this server's own output before the socket
-    // hears it (see IgnoresOwnOutput); set at Open.
-    bool IsOwnOutputFiltered() const { return m_ownOutputFiltered.load(); }
 
 protected:
     // A received datagram; the packet is the server's receive packet, which
@@ -102,10 +90,6 @@ protected:
     virtual void OnClose();
     virtual void OnPeriod();
     virtual void OnOpen();
-    // true: datagrams from this server's own port and one of the machine's
-    // own addresses (IsOwnHost) are dropped by the system's socket filter
-    // before the server is woken for them. Asked at every Open.
-    virtual bool IgnoresOwnOutput() const { return false; }
 
     // Server thread: true when the four octets (first octet most
     // significant) are those of one of the machine's own addresses, of the
@@ -118,27 +102,22 @@ private:
     void RunPeriods();
     void Open();
     void Close();
-    // Server thread: reads one waiting datagram into the receive packet
-    // without waiting; false when none waits.
-    bool Receive();
-    // Server thread: the socket filter of IgnoresOwnOutput for the port.
-    bool FilterOwnOutput(int socket, std::uint16_t port);
 
     std::atomic<std::uint16_t> m_port{0};
     std::atomic<std::int32_t> m_state{kClosed};
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint16_t> m_period{1000};
     std::atomic<std::uint32_t> m_ownAddress{kNoAddress};
-    std::atomic<bool> m_ownOutputFiltered{false};
 
     // Guards the socket's lifetime against Send, and the address texts.
     mutable std::mutex m_lock;
-    int m_socket = -1;
+    UDPsocket m_socket = nullptr;
     std::string m_bindText;
     std::vector<CIpAddress> m_localAddresses;
 
     // Server thread only.
     std::vector<std::uint32_t> m_ownHosts;
+    SDLNet_SocketSet m_set = nullptr;
     UDPpacket* m_receive = nullptr;
 
     // Owner's thread only.

@@ -45,35 +45,29 @@ void CsAcnManager::OnOpen()
 {
     if (GetState() != kRunning)
         return;
-    for (unsigned i = 0; i < kOutputUniverses; ++i) {
-        UDPpacket* output = SDLNet_AllocPacket(static_cast<int>(sAcn::kPacketSize));
-        if (!output) {
-            OnClose();
-            return;
-        }
-        WriteE131Header(output->data, m_sourceName, sAcn::kPriority);
-        output->len = static_cast<int>(sAcn::kPacketSize);
-        output->address.port = SDL_SwapBE16(sAcn::kPort);
-        m_outputs.push_back(output);
-    }
-    m_ready.reserve(kOutputUniverses);
+    m_output = SDLNet_AllocPacket(static_cast<int>(sAcn::kPacketSize));
+    if (!m_output)
+        return;
+    WriteE131Header(m_output->data, m_sourceName, sAcn::kPriority);
+    m_output->len = static_cast<int>(sAcn::kPacketSize);
+    m_output->address.port = SDL_SwapBE16(sAcn::kPort);
 }
 
 void CsAcnManager::OnClose()
 {
-    for (UDPpacket* output : m_outputs)
-        SDLNet_FreePacket(output);
-    m_outputs.clear();
+    if (m_output) {
+        SDLNet_FreePacket(m_output);
+        m_output = nullptr;
+    }
 }
 
 void CsAcnManager::OnPeriod()
 {
-    if (m_outputs.size() != kOutputUniverses || !m_universes)
+    if (!m_output || !m_universes)
         return;
     const std::uint8_t sequence = m_sequence.load();
     m_universes->Copy(*m_snapshot);
     const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
-    m_ready.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
         const CUniverseOutput& universe = m_snapshot->universes[i];
         if (!universe.present || !universe.sacnEnabled)
@@ -83,13 +77,11 @@ void CsAcnManager::OnPeriod()
             continue;
         }
         const auto number = static_cast<std::uint16_t>(universe.sacnUniverse);
-        UDPpacket* output = m_outputs[i];
-        FillE131(output->data, m_cids[i], sequence, number, universe.levels.data());
-        output->address.host = SDL_SwapBE32(E131MulticastHost(number));
-        m_ready.push_back(output);
+        FillE131(m_output->data, m_cids[i], sequence, number, universe.levels.data());
+        m_output->address.host = SDL_SwapBE32(E131MulticastHost(number));
+        if (Send(m_output))
+            m_sent.fetch_add(1, std::memory_order_relaxed);
     }
-    const int sent = SendMany(m_ready.data(), static_cast<int>(m_ready.size()));
-    m_sent.fetch_add(static_cast<std::uint64_t>(sent), std::memory_order_relaxed);
     m_sequence = static_cast<std::uint8_t>(sequence + 1);
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CUniverseSnapshotStore;
 
@@ -54,9 +53,7 @@ private:
     std::array<CComponentId, kOutputUniverses> m_cids{};
 
     // Server thread.
-    // One packet per output universe, sent together each period.
-    std::vector<UDPpacket*> m_outputs;
-    std::vector<UDPpacket*> m_ready;
+    UDPpacket* m_output = nullptr;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     // The number last reported as not sendable per position; -1 none.
     std::array<std::int64_t, kOutputUniverses> m_refused{};

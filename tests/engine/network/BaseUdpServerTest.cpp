@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,49 +39,6 @@ protected:
         ++packets;
         periodsAtLastPacket = periods.load();
     }
-};
-
-// Keeps the first byte of every datagram it hears; ignores its own output
-// when told to.
-class HearingServer : public CBaseUdpServer
-{
-public:
-    explicit HearingServer(bool ignoreOwn) : m_ignoreOwn(ignoreOwn) {}
-    ~HearingServer() override { Run(false); }
-
-    std::vector<uint8_t> Heard() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_heard;
-    }
-
-protected:
-    bool IgnoresOwnOutput() const override { return m_ignoreOwn; }
-    void OnPacket(UDPpacket* packet) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_heard.push_back(packet->len > 0 ? packet->data[0] : 0);
-    }
-
-private:
-    const bool m_ignoreOwn;
-    mutable std::mutex m_mutex;
-    std::vector<uint8_t> m_heard;
-};
-
-// A packet of one byte to the address and port.
-struct OneByte
-{
-    OneByte(const char* host, uint16_t port, uint8_t byte) : packet(SDLNet_AllocPacket(16))
-    {
-        SDLNet_ResolveHost(&packet->address, host, port);
-        packet->data[0] = byte;
-        packet->len = 1;
-    }
-    ~OneByte() { SDLNet_FreePacket(packet); }
-    OneByte(const OneByte&) = delete;
-    OneByte& operator=(const OneByte&) = delete;
-    UDPpacket* packet;
 };
 
 class BaseUdpServer : public ::testing::Test
@@ -312,87 +267,6 @@ TEST_F(BaseUdpServer, SendGoesOutOnlyWhileTheSocketIsOpen)
     server.Run(false);
     EXPECT_FALSE(server.Send(packet));
     SDLNet_FreePacket(packet);
-}
-
-TEST_F(BaseUdpServer, OwnOutputIsDroppedBeforeTheServerHearsItWhenItAsks)
-{
-    // The server's own datagrams go out first and a peer's last: datagrams
-    // queue in order, so when the peer's byte is heard anything of the
-    // server's own that passed would have been heard before it.
-    ASSERT_TRUE(RunCommand("ip addr add 10.1.2.3/32 dev lo"));
-    CIpAddress local;
-    ASSERT_TRUE(local.Parse("10.1.2.3"));
-    struct Case
-    {
-        const char* name;
-        bool ignoreOwn;
-        const char* ownTo;
-        std::vector<CIpAddress> locals;
-        std::vector<uint8_t> heard;
-    };
-    const Case cases[] = {
-        {"to 127.0.0.1, ignored", true, "127.0.0.1", {}, {9}},
-        {"to another loopback address, ignored", true, "127.0.0.2", {}, {9}},
-        {"from a local address of the machine, ignored", true, "10.1.2.3", {local}, {9}},
-        // Only the loopback network and the listed addresses count as own.
-        {"from an address not listed as local, heard", true, "10.1.2.3", {}, {1, 9}},
-        {"a server that does not ask hears itself", false, "127.0.0.1", {}, {1, 9}},
-    };
-    uint16_t port = 7110;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HearingServer server(c.ignoreOwn);
-        server.SetRate(40);
-        server.SetPort(++port);
-        server.SetBindAddressText("0.0.0.0");
-        server.SetLocalAddresses(c.locals);
-        server.Run(true);
-        ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
-        EXPECT_EQ(server.IsOwnOutputFiltered(), c.ignoreOwn);
-        OneByte own(c.ownTo, port, 1);
-        ASSERT_TRUE(server.Send(own.packet));
-        // A peer on the same address but another port is always heard.
-        TestSocket peer;
-        ASSERT_TRUE(peer.SendTo({9}, port, c.ownTo));
-        ASSERT_TRUE(WaitFor([&] { return !server.Heard().empty() && server.Heard().back() == 9; }));
-        EXPECT_EQ(server.Heard(), c.heard);
-    }
-}
-
-TEST_F(BaseUdpServer, SendManySendsEveryPacketInOrderOnlyWhileOpen)
-{
-    TestSocket peer;
-    peer.SetReceiveTimeout(2000);
-    // More than go out in one system call.
-    constexpr int kCount = 70;
-    std::vector<std::unique_ptr<OneByte>> packets;
-    std::vector<UDPpacket*> list;
-    for (int i = 0; i < kCount; ++i) {
-        packets.push_back(std::make_unique<OneByte>("127.0.0.1", peer.GetPort(), static_cast<uint8_t>(i)));
-        list.push_back(packets.back()->packet);
-    }
-    CountingServer server;
-    server.SetRate(40);
-    server.SetPort(7120);
-    server.SetBindAddressText("127.0.0.1");
-    EXPECT_EQ(server.SendMany(list.data(), kCount), 0);
-    server.Run(true);
-    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
-    EXPECT_EQ(server.SendMany(list.data(), 0), 0);
-    ASSERT_EQ(server.SendMany(list.data(), kCount), kCount);
-    for (int i = 0; i < kCount; ++i) {
-        uint16_t from = 0;
-        ASSERT_EQ(peer.Receive(&from), std::vector<uint8_t>{static_cast<uint8_t>(i)}) << i;
-        EXPECT_EQ(from, 7120);
-        EXPECT_EQ(list[static_cast<size_t>(i)]->status, 1);
-    }
-    // A missing packet ends the list.
-    list[3] = nullptr;
-    EXPECT_EQ(server.SendMany(list.data(), kCount), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(peer.Receive(), std::vector<uint8_t>{static_cast<uint8_t>(i)});
-    server.Run(false);
-    EXPECT_EQ(server.SendMany(list.data(), 3), 0);
 }
 
 } // namespace
