@@ -11,6 +11,7 @@
 #include "engine/matrix/Matrix.h"
 #include "engine/matrix/MatrixLayer.h"
 #include "engine/playbacks/PlaybackBank.h"
+#include "engine/tempo/BeatSynthesiser.h"
 #include "engine/vocabulary/Command.h"
 #include "support/RunCommand.h"
 #include "support/SourcePaths.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,7 +144,9 @@ TEST(DumperArm, ReportsTheSettingsThenTheStateAndRefusesASecondDumpUntilCancelle
 TEST(DumperCapture, ThreeFollowCuesOfTwoSecondsAtTwentyFramesAreOneHundredTwentyTicksInShowTime)
 {
     DumperRig rig;
-    rig.AddCuelist("Three Follow", 3, kFollow, 2.0);
+    CCuelist* list = rig.AddCuelist("Three Follow", 3, kFollow, 2.0);
+    int32_t furthest = -1;
+    rig.onTick = [&] { furthest = std::max(furthest, list->GetCurrentIndex()); };
     rig.Post(CDumper::kSetFrameRate, Unsigned(20));
     rig.Tick();
     ASSERT_EQ(rig.dumper->GetFrameRate(), 20u);
@@ -167,6 +172,9 @@ TEST(DumperCapture, ThreeFollowCuesOfTwoSecondsAtTwentyFramesAreOneHundredTwenty
         EXPECT_DOUBLE_EQ(seconds, 1.0 / 20.0);
     for (double seconds : rig.engineSeconds)
         EXPECT_DOUBLE_EQ(seconds, 1.0 / 40.0);
+    // Six seconds of show time: the third cue was reached (three at the
+    // engine's own pace would not have left the second).
+    EXPECT_EQ(furthest, 2);
 
     // The recording is closed and described, then uploaded one block a tick.
     rig.Tick();
@@ -233,17 +241,24 @@ TEST(DumperMeasure, AChaseLastsItsCuesTimesTheBeatStepsOfItsDivider)
     {
         uint32_t divider;
         bool tempoClock;
+        uint32_t bpm;
         uint32_t frames;
     };
     const Case cases[] = {
-        {3, true, 160},  // 8 x 0.5 s x 0.125 x 8 = 4 s
-        {0, true, 20},   // 8 x 0.5 x 0.125 x 1
-        {6, true, 1280}, // 8 x 0.5 x 0.125 x 64 = 32 s
-        {7, true, 20},   // unknown: one step
-        {3, false, 40},  // no tempo clock: one second
+        {3, true, 120, 160},  // 8 x 0.5 s x 0.125 x 8 = 4 s
+        {0, true, 120, 20},   // 8 x 0.5 x 0.125 x 1
+        {6, true, 120, 1280}, // 8 x 0.5 x 0.125 x 64 = 32 s
+        {7, true, 120, 20},   // unknown: one step
+        {3, true, 60, 320},   // a beat of 1 s
+        {3, true, 0, 40},     // a stopped clock has no beat: one second
+        {3, false, 0, 40},    // no tempo clock: one second
     };
     for (const Case& c : cases) {
         DumperRig rig(RigOptions{.tempoClock = c.tempoClock});
+        if (CBeatSynthesiser* clock = rig.engine->GetTempoClock())
+            clock->SetBpm(c.bpm);
+        EXPECT_DOUBLE_EQ(rig.engine->GetBeatPeriod(),
+                         !c.tempoClock ? 0.0 : c.bpm == 0 ? std::numeric_limits<double>::infinity() : 60.0 / c.bpm);
         CCuelist* chase = rig.AddCuelist("Chase", 8, kHalt, 1.0);
         chase->SetChase(true);
         chase->SetRepeat(0);
@@ -251,7 +266,7 @@ TEST(DumperMeasure, AChaseLastsItsCuesTimesTheBeatStepsOfItsDivider)
         rig.Tick(3);
         chase->SetTempoDivider(c.divider);
         ArmAndStart(rig);
-        EXPECT_EQ(rig.dumper->GetFramesTotal(), c.frames) << c.divider << " " << c.tempoClock;
+        EXPECT_EQ(rig.dumper->GetFramesTotal(), c.frames) << c.divider << " " << c.tempoClock << " " << c.bpm;
         EXPECT_EQ(rig.dumper->GetFramesLeft(), static_cast<int32_t>(c.frames));
         // Stopped, then in Loop mode on the cue at index 1.
         EXPECT_EQ(chase->GetCurrentIndex(), 1);
