@@ -677,3 +677,37 @@ TEST(DumperLabel, TheHeaderCarriesThePlaybacksLabelCut)
     rig.TickUntilState(CDumper::Uploading, 10);
     EXPECT_EQ(rig.recorder->label, label.substr(0, 248));
 }
+
+TEST(DumperCommandLine, DumpTypedArmsOnlyAPlaybackThatExistsAndARecordingTheControllersHave)
+{
+    struct Case
+    {
+        const char* line;
+        int32_t recording;
+        int32_t playback;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"dump 3 pb1.1", 2, 0, kButton},
+        {"dump 1 pb1.8", 0, 7, kButton},
+        {"dump 2 pf1.2", 1, 1, kFader},
+        {"dump 17 pb1.1", -1, -1, kButton}, // sixteen memories
+        {"dump 3 pb2.1", -1, -1, kButton},  // no second bank
+        {"dump 3", -1, -1, kButton},        // the controllers' cue, not a dump
+    };
+    for (const Case& c : cases) {
+        DumperRig rig;
+        CMacroBatch batch;
+        batch.Add(CMacro(EObjectType::CommandLine, 208));
+        CMacro text(EObjectType::CommandLine, 207);
+        text.SetValue(CArgument::CArgumentOfString(c.line));
+        batch.Add(text);
+        batch.Add(CMacro(EObjectType::CommandLine, 208));
+        rig.engine->Post(batch);
+        rig.Tick();
+        EXPECT_EQ(rig.dumper->GetRecording(), c.recording) << c.line;
+        EXPECT_EQ(rig.dumper->GetPlayback(), c.playback) << c.line;
+        EXPECT_EQ(rig.dumper->GetBankKind(), c.kind) << c.line;
+        EXPECT_EQ(rig.dumper->GetState(), c.recording >= 0 ? 1 : 0) << c.line;
+    }
+}
