@@ -14,6 +14,7 @@
 #include "engine/commandline/CommandLineSlot.h"
 #include "engine/cues/CueManagerSlot.h"
 #include "engine/dashboards/DashboardSlots.h"
+#include "engine/dumper/DumperSlot.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
@@ -161,7 +162,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeAstronomicClockSlot,
     MakeCommandLinePart,
     MakeOscMappingSlot,
-    nullptr, // Dumper
+    MakeDumperSlot,
     MakeAudioInManagerSlot,
 };
 static_assert(std::size(kPartMakers) == kPartSlotCount, "one maker entry per slot, in slot order");
@@ -991,6 +992,11 @@ CEnginePart* CEngine::Find(EPartSlot slot, const CMacro& macro) const
 bool CEngine::IsOnBreak() const
 {
     return !IsClosing() && Ask(EPartSlot::TempoClock, EEngineQuery::BeatBreak, 0.0) != 0.0;
+}
+
+double CEngine::GetBeatPeriod() const
+{
+    return IsClosing() ? 0.0 : Ask(EPartSlot::TempoClock, EEngineQuery::BeatPeriod, 0.0);
 }
 
 double CEngine::Ask(EPartSlot slot, EEngineQuery query, double otherwise) const

@@ -216,6 +216,9 @@ public:
     // Whether the beat clock in the tempo-clock slot is in break; false
     // while the slot is empty or the engine closes. Effects hold meanwhile.
     bool IsOnBreak() const override;
+    // The beat period of the clock in the tempo-clock slot, in seconds; 0
+    // while the slot is empty or the engine closes.
+    double GetBeatPeriod() const;
 
     // The options' screen-size number, or 8 without an options part.
     int32_t GetScreenSize() const;

@@ -159,6 +159,7 @@ enum class EEngineQuery : uint8_t
     AutoSave,         // 1 when the show is to be saved automatically, else 0
     RecordingPeriod,  // seconds per recorded frame while recording, else 0
     BeatBreak,        // 1 while the beat clock is in break, else 0
+    BeatPeriod,       // the beat clock's beat period in seconds
     ShownBank,        // the index of the playback bank a dashboard bank shows, 0 when none
 };
 

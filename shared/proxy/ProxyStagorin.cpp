@@ -7,6 +7,7 @@
 #include "proxy/audio/PrxAudioInSlot.h"
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
+#include "proxy/dumper/PrxDumperSlot.h"
 #include "proxy/matrix/PrxMatrixSlots.h"
 #include "proxy/patterns/PrxPatternSlots.h"
 
@@ -29,7 +30,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeAstronomicClockProxySlot,
     MakeDashboardCommandProxySlot,
     MakeCommandLineProxySlot,
-    nullptr, // Dumper
+    MakeDumperProxySlot,
     MakeSelectionMatrixMemberProxySlot,
     MakeSelectionLayerProxySlot,
     MakeSelectionPatternPageProxySlot,

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "engine/commandline/CommandLine.h"
+#include "engine/dumper/Dumper.h"
 #include "engine/files/FileManager.h"
 #include "engine/palettes/PaletteManager.h"
 #include "engine/playbacks/PlaybackManager.h"
@@ -39,6 +40,13 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> f
     host.swapPalettes = [&engine](int32_t a, int32_t b) {
         if (CPaletteManager* palettes = engine.GetPaletteManager())
             palettes->SwapLabels(a, b);
+    };
+    // A dump needs a playback that exists; the recorder refuses what it cannot record.
+    host.dumpPlayback = [&engine](int32_t recording, int32_t playback, int32_t kind) {
+        CPlaybackManager* playbacks = engine.GetPlaybackManager();
+        auto* dumper = dynamic_cast<CDumper*>(engine.GetSlotPart(EPartSlot::Dumper));
+        if (playbacks && dumper && playbacks->GetPlayback(kind, playback))
+            dumper->Arm(recording, playback, kind);
     };
     auto* commandLine = new CCommandLine(&engine, std::move(host));
     auto files = std::make_shared<CFileManager*>(nullptr);

@@ -18,6 +18,8 @@ CPartSlot MakeTempoClockSlot(CEngine& engine)
     };
     slot.tick = [clock](double seconds) { clock->Tick(seconds); };
     slot.ask = [clock](EEngineQuery query) {
+        if (query == EEngineQuery::BeatPeriod)
+            return clock->GetPeriod();
         return query == EEngineQuery::BeatBreak && clock->GetBreak() ? 1.0 : 0.0;
     };
     slot.shutdown = [clock] { clock->Release(); };
