@@ -3,7 +3,7 @@
 #include "gui/AreaServices.h"
 #include "proxy/LabelContext.h"
 #include "proxy/LabelledObject.h"
-#include "gui/TextClipboard.h"
+#include "proxy/clipboard/TextClipboard.h"
 #include "gui/dialogs/DialogShared.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"

@@ -2,7 +2,7 @@
 
 #include "proxy/LabelContext.h"
 #include "proxy/LabelledObject.h"
-#include "gui/TextClipboard.h"
+#include "proxy/clipboard/TextClipboard.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaEditField.h"
