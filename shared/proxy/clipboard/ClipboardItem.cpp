@@ -23,6 +23,58 @@ void CClipboardItem::SetFixture(const CPrxClipFixture& fixture)
     m_fixture.Assign(fixture);
 }
 
+void CClipboardItem::SetCuelist(const CPrxCuelist& cuelist)
+{
+    CPrxClipCuelist copy;
+    copy.FromCuelist(cuelist);
+    SetCuelist(copy);
+}
+
+void CClipboardItem::SetCuelist(const CPrxClipCuelist& cuelist)
+{
+    m_kind = ClipboardKind::Cuelist;
+    m_cuelist.Assign(cuelist);
+}
+
+void CClipboardItem::SetCue(const CPrxCue& cue)
+{
+    CPrxClipCue copy;
+    copy.FromCue(cue);
+    SetCue(copy);
+}
+
+void CClipboardItem::SetCue(const CPrxClipCue& cue)
+{
+    m_kind = ClipboardKind::Cue;
+    m_cue.Assign(cue);
+}
+
+void CClipboardItem::SetStreamPreview(const CPrxProgrammerStream& stream)
+{
+    CStreamPreview preview;
+    preview.FromProgrammerStream(stream);
+    SetStreamPreview(preview);
+}
+
+void CClipboardItem::SetStreamPreview(const CStreamPreview& preview)
+{
+    m_kind = ClipboardKind::StreamPreview;
+    m_preview.Assign(preview);
+}
+
+void CClipboardItem::SetChangeLine(const CPrxCueChange& change)
+{
+    CChangeLine line;
+    line.FromCueChange(change);
+    SetChangeLine(line);
+}
+
+void CClipboardItem::SetChangeLine(const CChangeLine& line)
+{
+    m_kind = ClipboardKind::ChangeLine;
+    m_line.Assign(line);
+}
+
 void CClipboardItem::SetAction(const CPrxClipAction& action)
 {
     m_kind = ClipboardKind::Action;

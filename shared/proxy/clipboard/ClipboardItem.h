@@ -5,6 +5,10 @@
 #include "proxy/actions/PrxClipAction.h"
 #include "proxy/actions/PrxClipActionTask.h"
 #include "proxy/clipboard/PrxClipFixture.h"
+#include "proxy/cues/ChangeLine.h"
+#include "proxy/cues/PrxClipCue.h"
+#include "proxy/cues/PrxClipCuelist.h"
+#include "proxy/cues/StreamPreview.h"
 #include "proxy/patterns/PatternPageCopy.h"
 #include "utils/fixtures/UniverseAddress.h"
 #include "utils/net/IpAddress.h"
@@ -12,10 +16,14 @@
 #include <cstdint>
 #include <string>
 
+class CPrxCue;
+class CPrxCueChange;
+class CPrxCuelist;
 class CPrxFixture;
 class CPrxMatrixLayer;
 class CPrxPattern;
 class CPrxPatternPage;
+class CPrxProgrammerStream;
 
 // The kinds of clipboard items. Only the slot of an item's own kind means
 // anything; the numbers 2, 3 and 8 to 15 are not used.
@@ -63,6 +71,21 @@ public:
     void SetFixture(const CPrxFixture& fixture);
     void SetFixture(const CPrxClipFixture& fixture);
     CPrxClipFixture GetFixture() const { return m_fixture; }
+
+    // Kinds 4 to 7, from their proxies or as values.
+    void SetCuelist(const CPrxCuelist& cuelist);
+    void SetCuelist(const CPrxClipCuelist& cuelist);
+    CPrxClipCuelist GetCuelist() const { return m_cuelist; }
+    void SetCue(const CPrxCue& cue);
+    void SetCue(const CPrxClipCue& cue);
+    CPrxClipCue GetCue() const { return m_cue; }
+    void SetStreamPreview(const CPrxProgrammerStream& stream);
+    void SetStreamPreview(const CStreamPreview& preview);
+    CStreamPreview GetStreamPreview() const { return m_preview; }
+    void SetChangeLine(const CPrxCueChange& change);
+    void SetChangeLine(const CChangeLine& line);
+    CChangeLine GetChangeLine() const { return m_line; }
+    const CChangeLine& PeekChangeLine() const { return m_line; }
 
     // Kinds 16 and 17.
     void SetAction(const CPrxClipAction& action);
@@ -122,6 +145,10 @@ private:
     std::string m_text;
     CBaseUniverse m_universe;
     CPrxClipFixture m_fixture;
+    CPrxClipCuelist m_cuelist;
+    CPrxClipCue m_cue;
+    CStreamPreview m_preview;
+    CChangeLine m_line;
     CPrxClipAction m_action;
     CPrxClipActionTask m_actionTask;
     CPatternPageCopy m_page;
