@@ -1,6 +1,7 @@
 #include "proxy/ProxyCue.h"
 
 #include "proxy/actions/PrxActionSlots.h"
+#include "proxy/clipboard/PrxClipboardSlot.h"
 #include "proxy/cues/PrxCueSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
@@ -27,7 +28,7 @@ using Slot = EProxySlot;
 // How each proxy of this level is made, in build order. A subsystem that is
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
-    nullptr, // Clipboard
+    MakeClipboardProxySlot,
     MakeFileManagerProxySlot,
     MakeFileBrowserProxySlot,
     MakeFixtureManagerProxySlot,

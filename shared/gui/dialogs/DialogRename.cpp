@@ -3,7 +3,8 @@
 #include "gui/AreaServices.h"
 #include "proxy/LabelContext.h"
 #include "proxy/LabelledObject.h"
-#include "gui/TextClipboard.h"
+#include "proxy/clipboard/PrxClipboard.h"
+#include "proxy/clipboard/TextClipboard.h"
 #include "gui/dialogs/DialogShared.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
@@ -359,19 +360,19 @@ void CDialogRename::OnTick(double seconds)
 
 void CDialogRename::OnCommand(int code, bool& handled)
 {
-    if (code == kCommandCut) {
-        if (m_clipboard)
-            m_clipboard->AddText(m_newField->GetText());
-        m_newField->SetText("", false);
-        Validate();
-    } else if (code == kCommandCopy) {
-        if (m_clipboard) {
-            m_clipboard->Clear();
-            m_clipboard->AddText(m_newField->GetText());
+    CTextClipboard* clipboard = GetClipboard();
+    if (code == kCommandCut || code == kCommandCopy) {
+        if (clipboard) {
+            clipboard->Clear();
+            clipboard->AddText(m_newField->GetText());
+        }
+        if (code == kCommandCut) {
+            m_newField->SetText("", false);
+            Validate();
         }
     } else if (code == kCommandPaste) {
         std::string text;
-        if (m_clipboard && m_clipboard->GetCount() > 0 && m_clipboard->GetTextItem(0, text)) {
+        if (clipboard && clipboard->GetCount() > 0 && clipboard->GetTextItem(0, text)) {
             m_newField->SetText(text, false);
             Validate();
         }
@@ -398,4 +399,11 @@ void CDialogRename::Layout()
     m_currentField->SetRect(CRect(x0, 25, m_newField->GetWidth(), m_currentField->GetHeight()));
     m_status->SetRect(CRect(x0, m_cancel->GetY() + b / 2 - m_status->GetHeight() / 2, m_ok->GetX() - 4 - x0,
                             m_status->GetHeight()));
+}
+
+CTextClipboard* CDialogRename::GetClipboard() const
+{
+    if (m_clipboard)
+        return m_clipboard;
+    return CPrxClipboard::Get();
 }

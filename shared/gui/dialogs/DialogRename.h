@@ -65,8 +65,11 @@ public:
     void SetPattern(CLabelledObject* pattern, CLabelContext* page) { SetPatterns({pattern}, page); }
     void SetBank(CLabelledObject* bank);
 
-    // The clipboard that cut, copy and paste work on; null for none.
+    // The clipboard the dialog's cut, copy and paste use in place of the
+    // program's own.
     void SetClipboard(CTextClipboard* clipboard) { m_clipboard = clipboard; }
+    // The one set, else the program's clipboard; null when there is none.
+    CTextClipboard* GetClipboard() const;
 
     std::int32_t GetKind() const { return m_kind; }
     bool IsInvalid() const { return m_invalid; }

@@ -1,5 +1,7 @@
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 
+#include "proxy/cues/StreamPreview.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -134,6 +136,15 @@ void CPrxDashboardProgrammer::SetChanges(const std::vector<std::vector<CProgramm
     for (size_t position = 0; position < previews.size(); ++position)
         for (const CProgrammerChangeLine& line : previews[position])
             batch.Add(ValueMacro(static_cast<int32_t>(position), line.attribute, line.value));
+    dashboardrequests::Send(m_hub, batch);
+}
+
+void CPrxDashboardProgrammer::PastePreviews(const std::vector<CStreamPreview>& previews)
+{
+    CMacroBatch batch;
+    for (size_t position = 0; position < previews.size(); ++position)
+        for (const CChangeLine& line : previews[position].GetLines())
+            batch.Add(ValueMacro(static_cast<int32_t>(position), line.GetAttribute(), line.GetValue()));
     dashboardrequests::Send(m_hub, batch);
 }
 

@@ -13,6 +13,7 @@ class CObserver;
 class CProxy;
 class CPrxDashboardProgWheel;
 class CPrxPersManager;
+class CStreamPreview;
 
 // One line of a fixture's preview: an attribute and the value it takes.
 struct CProgrammerChangeLine
@@ -49,6 +50,9 @@ public:
     void SetValues(int32_t attribute, const std::vector<CArgument>& values);
     // Each fixture's lines, the n-th list for the n-th selected fixture.
     void SetChanges(const std::vector<std::vector<CProgrammerChangeLine>>& previews);
+    // The same from the clipboard's stream previews: every line of the n-th
+    // preview for the n-th selected fixture, in one batch without undo.
+    void PastePreviews(const std::vector<CStreamPreview>& previews);
 
     CPrxDashboardProgWheel* GetWheel(int32_t index) const;
     // The first wheel carrying the attribute, or null.

@@ -9,7 +9,7 @@
 #include "proxy/Proxy.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/WatchSet.h"
-#include "proxy/clipboard/ClipboardAccess.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureSub.h"
 #include "proxy/matrix/PrxMatrixLayer.h"
@@ -463,7 +463,7 @@ void CPrxMatrix::AddLayer()
     Send(batch);
 }
 
-void CPrxMatrix::PasteLayers(const CClipboardAccess* clipboard)
+void CPrxMatrix::PasteLayers(const CPrxClipboard* clipboard)
 {
     if (!clipboard)
         return;
@@ -471,7 +471,7 @@ void CPrxMatrix::PasteLayers(const CClipboardAccess* clipboard)
     CMacroBatch batch;
     int32_t pasted = 0;
     for (uint32_t i = 0; i < clipboard->GetCount(); ++i) {
-        const CClipboardEntry entry = clipboard->GetItem(i);
+        const CClipboardItem entry = clipboard->GetItem(i);
         if (entry.GetKind() != ClipboardKind::MatrixLayer)
             continue;
         batch.Add(MatrixMacro(kCommandAddLayer, CArgument()));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CClipboardAccess;
+class CPrxClipboard;
 class CMacro;
 class CMacroBatch;
 class CObserver;
@@ -87,7 +87,7 @@ public:
     void ClearLayers();
     void AddLayer();
     // The clipboard's layers at the end, in clipboard order.
-    void PasteLayers(const CClipboardAccess* clipboard);
+    void PasteLayers(const CPrxClipboard* clipboard);
     // One member per fixture proxy of the list, up to the first null entry;
     // names a member or layer holds already, and repeats, are skipped.
     void AddMembers(const std::vector<CPrxFixtureSub*>& fixtures);

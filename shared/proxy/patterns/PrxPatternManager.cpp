@@ -7,7 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/WatchSet.h"
-#include "proxy/clipboard/ClipboardAccess.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/patterns/PatternPageCopy.h"
 #include "proxy/patterns/PrxPattern.h"
 #include "proxy/patterns/PrxPatternPage.h"
@@ -215,7 +215,7 @@ void CPrxPatternManager::AddDefaultPage(int32_t position)
     SendAdd(position, true);
 }
 
-void CPrxPatternManager::PastePages(const CClipboardAccess* clipboard)
+void CPrxPatternManager::PastePages(const CPrxClipboard* clipboard)
 {
     if (!clipboard)
         return;
@@ -223,7 +223,7 @@ void CPrxPatternManager::PastePages(const CClipboardAccess* clipboard)
     CMacroBatch batch;
     int32_t pasted = 0;
     for (uint32_t i = 0; i < clipboard->GetCount(); ++i) {
-        const CClipboardEntry entry = clipboard->GetItem(i);
+        const CClipboardItem entry = clipboard->GetItem(i);
         if (entry.GetKind() != ClipboardKind::PatternPage)
             continue;
         // Counted among the pages only, so that entries of other kinds

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CClipboardAccess;
+class CPrxClipboard;
 class CMacro;
 class CMacroBatch;
 class CObserver;
@@ -59,7 +59,7 @@ public:
     void AddPage(int32_t position);
     void AddDefaultPage(int32_t position);
     // The clipboard's pages at the end of the library, in clipboard order.
-    void PastePages(const CClipboardAccess* clipboard);
+    void PastePages(const CPrxClipboard* clipboard);
     void MovePage(const CPrxPatternPage* page, int32_t offset);
     // Exactly the listed pages, whatever the list's order; null entries and
     // repeats are skipped.

@@ -6,7 +6,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/WatchSet.h"
-#include "proxy/clipboard/ClipboardAccess.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/patterns/PrxPattern.h"
 #include "proxy/patterns/PrxPatternManager.h"
 #include "utils/text/CompareNoCase.h"
@@ -195,7 +195,7 @@ void CPrxPatternPage::AddPattern(int32_t type, int32_t position)
     Send(batch);
 }
 
-void CPrxPatternPage::PastePatterns(const CClipboardAccess* clipboard)
+void CPrxPatternPage::PastePatterns(const CPrxClipboard* clipboard)
 {
     const int32_t page = GetIndex();
     if (!clipboard || page < 0)
@@ -205,7 +205,7 @@ void CPrxPatternPage::PastePatterns(const CClipboardAccess* clipboard)
     CMacroBatch batch;
     int32_t pasted = 0;
     for (uint32_t i = 0; i < clipboard->GetCount() && pasted < room; ++i) {
-        const CClipboardEntry entry = clipboard->GetItem(i);
+        const CClipboardItem entry = clipboard->GetItem(i);
         if (entry.GetKind() != ClipboardKind::Pattern)
             continue;
         const CPatternCopy& copy = entry.GetPatternCopy();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CClipboardAccess;
+class CPrxClipboard;
 class CMacro;
 class CMacroBatch;
 class CObserver;
@@ -60,7 +60,7 @@ public:
     // for a position outside the list). Nothing on a full page.
     void AddPattern(int32_t type, int32_t position);
     // The clipboard's patterns at the end of the page, as many as fit.
-    void PastePatterns(const CClipboardAccess* clipboard);
+    void PastePatterns(const CPrxClipboard* clipboard);
     // Exactly the listed patterns of this page, whatever the list's order;
     // null entries, repeats and patterns of other pages are skipped.
     void RemovePatterns(const std::vector<CPrxPattern*>& patterns);

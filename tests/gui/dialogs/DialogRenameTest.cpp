@@ -2,7 +2,7 @@
 
 #include "proxy/LabelContext.h"
 #include "proxy/LabelledObject.h"
-#include "gui/TextClipboard.h"
+#include "proxy/clipboard/TextClipboard.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaEditField.h"
@@ -294,11 +294,15 @@ TEST_F(Rename, KeysClipboardAndTextInputCommands)
         EXPECT_TRUE(handled);
         ASSERT_EQ(clipboard.items.size(), 1u);
         EXPECT_EQ(clipboard.items[0].value, "Intro");
+        // Cut replaces what the clipboard held: the paste brings back the
+        // label cut, not the one copied before.
+        dialog->SetNewLabel("Outro");
         dialog->OnCommand(4, handled);
         EXPECT_EQ(dialog->GetNewLabel(), "");
-        EXPECT_EQ(clipboard.items.size(), 2u);
+        ASSERT_EQ(clipboard.items.size(), 1u);
+        EXPECT_EQ(clipboard.items[0].value, "Outro");
         dialog->OnCommand(6, handled);
-        EXPECT_EQ(dialog->GetNewLabel(), "Intro");
+        EXPECT_EQ(dialog->GetNewLabel(), "Outro");
         clipboard.items = {{false, "not text"}};
         dialog->SetNewLabel("Keep");
         dialog->OnCommand(6, handled);

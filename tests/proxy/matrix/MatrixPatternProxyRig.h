@@ -8,7 +8,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "proxy/WatchSet.h"
-#include "proxy/clipboard/ClipboardAccess.h"
+#include "proxy/clipboard/PrxClipboard.h"
 
 #include <cstdio>
 #include <functional>
@@ -76,19 +76,8 @@ private:
     std::vector<std::string>& m_kept;
 };
 
-// A clipboard of our own: a list of entries.
-class CTestClipboard : public CClipboardAccess
-{
-public:
-    uint32_t GetCount() const override { return static_cast<uint32_t>(entries.size()); }
-    CClipboardEntry GetItem(uint32_t index) const override
-    {
-        return index < entries.size() ? entries[index] : CClipboardEntry();
-    }
-    void Add(const CClipboardEntry& entry) override { entries.push_back(entry); }
-
-    std::vector<CClipboardEntry> entries;
-};
+// The program's own clipboard, unpublished.
+using CTestClipboard = CPrxClipboard;
 
 inline CArgument Number(uint32_t number) { return CArgument::CArgumentOfUnsigned(number); }
 inline CArgument Text(const std::string& text) { return CArgument::CArgumentOfString(text); }

@@ -118,13 +118,13 @@ TEST_F(MatrixPatternUndoEndToEndTest, UndoAndRedoRestoreTheWrittenSectionsExactl
         page.FromPage(Page(1));
         CMatrixLayerCopy layer;
         layer.FromProxy(*matrix.GetLayer(1), matrix.GetLayer(1)->GetLabel() + " again");
-        mixed.Add(CClipboardEntry::OfPattern(Page(1).GetPattern(3)->ToCopy()));
-        mixed.Add(CClipboardEntry::OfMatrixLayer(layer));
-        mixed.Add(CClipboardEntry::OfPatternPage(page));
-        mixed.Add(CClipboardEntry::OfPattern(Page(1).GetPattern(1)->ToCopy()));
+        mixed.Add(CClipboardItem::OfPattern(Page(1).GetPattern(3)->ToCopy()));
+        mixed.Add(CClipboardItem::OfMatrixLayer(layer));
+        mixed.Add(CClipboardItem::OfPatternPage(page));
+        mixed.Add(CClipboardItem::OfPattern(Page(1).GetPattern(1)->ToCopy()));
         layer.FromProxy(*matrix.GetLayer(3), "Pasted");
-        mixed.Add(CClipboardEntry::OfMatrixLayer(layer));
-        mixed.Add(CClipboardEntry::OfPatternPage(page));
+        mixed.Add(CClipboardItem::OfMatrixLayer(layer));
+        mixed.Add(CClipboardItem::OfPatternPage(page));
     }
 
     struct Row

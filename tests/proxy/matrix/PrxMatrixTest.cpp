@@ -338,9 +338,9 @@ TEST_F(PrxMatrixTest, PastingTwoLayersIntoThreeAddsAtThreeAndFour)
 {
     Layers({"X", "A", "B"});
     CTestClipboard clipboard;
-    clipboard.Add(CClipboardEntry::OfMatrixLayer(CMatrixLayerCopy(8, 4, CPoint(1, 2), "P")));
-    clipboard.Add(CClipboardEntry::OfPattern(CPatternCopy()));
-    clipboard.Add(CClipboardEntry::OfMatrixLayer(CMatrixLayerCopy(2, 3, CPoint(0, 0), "Q")));
+    clipboard.Add(CClipboardItem::OfMatrixLayer(CMatrixLayerCopy(8, 4, CPoint(1, 2), "P")));
+    clipboard.Add(CClipboardItem::OfPattern(CPatternCopy()));
+    clipboard.Add(CClipboardItem::OfMatrixLayer(CMatrixLayerCopy(2, 3, CPoint(0, 0), "Q")));
     const auto step = rig.Step([&] { matrix.PasteLayers(&clipboard); });
     EXPECT_EQ(step.forward, (std::vector<std::string>{"134/21@-1", "136/520@3 8", "136/522@3 4", "136/77@3 (1,2)",
                                                       "136/16@3 \"P\"", "134/21@-1", "136/520@4 2", "136/522@4 3",
@@ -355,7 +355,7 @@ TEST_F(PrxMatrixTest, TheLayerCopyOfAProxyPastesBackTheSameLayer)
     CMatrixLayerCopy copy;
     copy.FromProxy(*matrix.GetLayer(1), matrix.GetLayer(1)->GetLabel());
     EXPECT_EQ(copy, CMatrixLayerCopy(5, 2, CPoint(1, 1), "A"));
-    const CClipboardEntry entry = CClipboardEntry::FromMatrixLayer(*matrix.GetLayer(1));
+    const CClipboardItem entry = CClipboardItem::FromMatrixLayer(*matrix.GetLayer(1));
     EXPECT_EQ(entry.GetKind(), ClipboardKind::MatrixLayer);
     EXPECT_EQ(entry.GetMatrixLayerCopy(), copy);
 }

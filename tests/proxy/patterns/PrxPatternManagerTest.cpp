@@ -302,12 +302,12 @@ TEST_F(PrxPatternManagerTest, PastesCountOnlyItemsOfTheirKindAndPatternsOnlyWhat
     pattern.GetPattern().AssignLabel("Five");
     first.GetPatterns().push_back(pattern);
     CTestClipboard clipboard;
-    clipboard.Add(CClipboardEntry::OfPattern(pattern));
-    clipboard.Add(CClipboardEntry::OfPatternPage(first));
-    clipboard.Add(CClipboardEntry::OfMatrixLayer(CMatrixLayerCopy()));
-    clipboard.Add(CClipboardEntry::OfPatternPage(CPatternPageCopy()));
-    clipboard.Add(CClipboardEntry::OfPattern(pattern));
-    clipboard.Add(CClipboardEntry::OfPattern(pattern));
+    clipboard.Add(CClipboardItem::OfPattern(pattern));
+    clipboard.Add(CClipboardItem::OfPatternPage(first));
+    clipboard.Add(CClipboardItem::OfMatrixLayer(CMatrixLayerCopy()));
+    clipboard.Add(CClipboardItem::OfPatternPage(CPatternPageCopy()));
+    clipboard.Add(CClipboardItem::OfPattern(pattern));
+    clipboard.Add(CClipboardItem::OfPattern(pattern));
 
     auto step = rig.Step([&] { manager.PastePages(&clipboard); });
     EXPECT_EQ(step.forward, (std::vector<std::string>{"137/20@3", "138/16@3 \"Copy\"", "138/20@3 5",
@@ -321,7 +321,7 @@ TEST_F(PrxPatternManagerTest, PastesCountOnlyItemsOfTheirKindAndPatternsOnlyWhat
     EXPECT_EQ(step.undo, (std::vector<std::string>{"138/28@0 30", "138/28@0 30"}));
 
     CTestClipboard layersOnly;
-    layersOnly.Add(CClipboardEntry::OfMatrixLayer(CMatrixLayerCopy()));
+    layersOnly.Add(CClipboardItem::OfMatrixLayer(CMatrixLayerCopy()));
     EXPECT_EQ(rig.Step([&] { manager.PastePages(&layersOnly); }).steps, 0u);
     EXPECT_EQ(rig.Step([&] { Page(1).PastePatterns(&layersOnly); }).steps, 0u);
 }
@@ -373,10 +373,10 @@ TEST_F(PrxPatternManagerTest, PageCopiesKeepEveryPatternAndParameter)
     EXPECT_EQ(assigned.GetPatterns()[0].GetParameters()[1].GetLabel(), "P1");
     EXPECT_EQ(assigned.GetPatterns()[0].GetParameters()[1].GetValue().GetFloat(), 0.5f);
 
-    const CClipboardEntry page = CClipboardEntry::FromPatternPage(Page(0));
+    const CClipboardItem page = CClipboardItem::FromPatternPage(Page(0));
     EXPECT_EQ(page.GetKind(), ClipboardKind::PatternPage);
     EXPECT_EQ(page.GetPatternPageCopy().GetPatterns().size(), 2u);
-    const CClipboardEntry pattern = CClipboardEntry::FromPattern(*Page(0).GetPattern(1));
+    const CClipboardItem pattern = CClipboardItem::FromPattern(*Page(0).GetPattern(1));
     EXPECT_EQ(pattern.GetKind(), ClipboardKind::Pattern);
     EXPECT_EQ(pattern.GetPatternCopy().GetPattern().GetLabel(), "S1");
     EXPECT_EQ(CTestClipboard().GetItem(0).GetKind(), ClipboardKind::Empty);

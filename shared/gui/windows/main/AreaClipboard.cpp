@@ -1,8 +1,10 @@
 #include "gui/windows/main/AreaClipboard.h"
 
+#include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 
 namespace {
@@ -20,6 +22,7 @@ constexpr std::int32_t kPowerKey = 12;
 CAreaClipboard::CAreaClipboard(CArea2* parent, CProxyStagorin* hub) : CArea2(parent, false, 90, 700)
     , m_hub(hub)
     , m_dashboard(hub ? hub->GetDashboardDisplay() : nullptr)
+    , m_clipboard(CPrxClipboard::Get())
 {
     SetName("CAreaClipboard");
     for (int i = 0; i < kButtonCount; ++i) {
@@ -35,6 +38,8 @@ CAreaClipboard::CAreaClipboard(CArea2* parent, CProxyStagorin* hub) : CArea2(par
         Observe(m_hub);
     if (m_dashboard)
         Observe(m_dashboard);
+    if (m_clipboard)
+        Observe(m_clipboard);
     RefreshLeds();
 }
 
@@ -56,7 +61,10 @@ void CAreaClipboard::Layout()
 
 void CAreaClipboard::OnNotify(CSubject* subject, std::uint32_t notification)
 {
-    if (m_hub && subject == m_hub) {
+    if ((m_hub && subject == m_hub) || (m_clipboard && subject == m_clipboard)) {
+        // A clipboard going away takes its items with it.
+        if (subject == m_clipboard && notification == NOTIFY_RELEASE)
+            m_clipboard = nullptr;
         RefreshLeds();
         return;
     }
@@ -72,9 +80,7 @@ void CAreaClipboard::RefreshLeds()
 {
     m_buttons[kCut]->SetLed(false);
     m_buttons[kCopy]->SetLed(false);
-    // The clipboard of the user interface is not part of the program yet:
-    // there is never anything to paste.
-    m_buttons[kPaste]->SetLed(false);
+    m_buttons[kPaste]->SetLed(m_clipboard && m_clipboard->GetCount() > 0);
     m_buttons[kUndo]->SetLed(m_hub && m_hub->CanUndo());
     m_buttons[kRedo]->SetLed(m_hub && m_hub->CanRedo());
 }

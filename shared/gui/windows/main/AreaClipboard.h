@@ -6,13 +6,15 @@
 
 class CAreaButtonLed;
 class CProxyStagorin;
+class CPrxClipboard;
 class CPrxDashboardDisplay;
 
 // The edit strip, the narrow column right of the display area: Power, then
 // Copy, Cut, Paste, Undo and Redo. Holding Power presses the display
 // dashboard's power key, which the display area turns into the power dialog. Cut, Copy and Paste post their
 // application commands, which pass through the area tree; Undo and Redo
-// work the hub's histories; their lamps show what can be done.
+// work the hub's histories; their lamps show what can be done, and Paste's
+// whether the clipboard holds anything.
 class CAreaClipboard : public CArea2
 {
 public:
@@ -46,5 +48,8 @@ private:
     std::array<CAreaButtonLed*, kButtonCount> m_buttons{};
     CProxyStagorin* m_hub;
     CPrxDashboardDisplay* m_dashboard;
+    // The program's clipboard as it was when the strip was built; its Paste
+    // lamp is lit while it holds items.
+    CPrxClipboard* m_clipboard;
     bool m_powerHeld = false;
 };

@@ -13,6 +13,7 @@
 #include "gui/windows/patch/DialogPersonality.h"
 #include "gui/windows/patch/PatchCells.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/options/PrxOptions.h"
@@ -489,12 +490,51 @@ void CViewPatch::OnCommand(int code, bool& handled)
 {
     if (!IsVisible() || !m_fixtures || !m_selection)
         return;
-    // Select all needs no clipboard; cut, copy and paste wait for one.
-    if (code == 10) {
+    if (code == kCommandSelectAll) {
         const std::vector<CPrxFixture*> listed = m_fixtures->GetFilteredList();
         m_selection->ReplaceList(std::vector<CPrxFixtureSub*>(listed.begin(), listed.end()));
         handled = true;
+        return;
     }
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    if (!clipboard)
+        return;
+    switch (code) {
+    case kCommandCut:
+    case kCommandCopy: {
+        const std::vector<CPrxFixture*> fixtures = SelectedFixtures();
+        clipboard->Clear();
+        for (CPrxFixture* fixture : fixtures) {
+            CClipboardItem item;
+            item.SetFixture(*fixture);
+            clipboard->Add(item);
+        }
+        if (code == kCommandCut) {
+            m_fixtures->RemoveFixtures(fixtures);
+            m_table->SetSelection(CRect());
+        }
+        handled = true;
+        break;
+    }
+    case kCommandPaste:
+        m_fixtures->Paste(clipboard, PastePosition());
+        handled = true;
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t CViewPatch::PastePosition() const
+{
+    if (!m_selection || !m_fixtures || m_selection->GetCount() == 0)
+        return -1;
+    CPrxFixtureSub* first = m_selection->GetFixture(0);
+    auto* fixture = dynamic_cast<CPrxFixture*>(first);
+    if (!fixture && first)
+        fixture = dynamic_cast<CPrxFixture*>(first->GetParent());
+    const std::int32_t index = fixture ? m_fixtures->GetIndex(fixture) : -1;
+    return index < 0 ? -1 : index + 1;
 }
 
 CAreaButton* CViewPatch::ButtonOfKey(int key) const

@@ -40,6 +40,10 @@ public:
     static constexpr int kUniverseButtons = 32;
     static constexpr std::int32_t kMaxFixtures = 512;
     static constexpr std::int32_t kMaxUniverses = 70;
+    static constexpr int kCommandCut = 4;
+    static constexpr int kCommandCopy = 5;
+    static constexpr int kCommandPaste = 6;
+    static constexpr int kCommandSelectAll = 10;
 
     CViewPatch(CArea2* parent, CProxyStagorin* hub);
     ~CViewPatch() override;
@@ -94,6 +98,9 @@ private:
     CPrxFixture* FirstSelectedFixture() const;
     // The position in the fixture list of the first selected item + 1, or -1.
     std::int32_t InsertPosition() const;
+    // Where a paste goes: the position in the fixture list (layers
+    // included) of the first selected item + 1, or -1.
+    std::int32_t PastePosition() const;
     void OpenCentred(CArea2* dialog);
     void OpenAddressDialog(CPrxFixture* fixture);
     void ApplyAddress();

@@ -11,6 +11,8 @@
 #include "gui/windows/programmer/DialogProgrammerFan.h"
 #include "gui/windows/programmer/TaggedValue.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/clipboard/ClipboardPaste.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/WatchSet.h"
 #include "proxy/dashboards/PrxDashboardProgWheel.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
@@ -659,20 +661,40 @@ void CAreaViewProgrammer::OnDialogClosed(CArea2* dialog, std::int32_t result)
     }
 }
 
-// Cut, copy and paste of programmer streams go through the user-interface
-// clipboard, which is not part of the program yet: the hub's clipboard slot
-// is empty, so the commands stay unhandled and do nothing.
+// Cut and copy put the programmer streams of the selected fixtures on the
+// clipboard (cut removes nothing); paste hands the stream previews on the
+// clipboard, in turn, to the selected fixtures through the dashboard
+// programmer.
 void CAreaViewProgrammer::OnCommand(int code, bool& handled)
 {
     if (handled)
         return;
     if (code != kCommandCut && code != kCommandCopy && code != kCommandPaste)
         return;
-    if (!m_hub || !m_hub->GetSlot(EProxySlot::Clipboard).object || !m_selection || !m_programmer)
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    if (!clipboard || !m_selection || !m_programmer)
         return;
-    // The clipboard's part fills this in when it joins the program: copy adds
-    // one programmer-stream item per selected fixture, paste hands the
-    // streams of the items, cyclically, to the dashboard's SetChanges.
+    handled = true;
+    if (code == kCommandPaste) {
+        if (clipboard->GetCount() > 0)
+            Paste(*clipboard);
+        return;
+    }
+    clipboard->Clear();
+    for (uint32_t i = 0; i < m_selection->GetCount(); ++i) {
+        if (const CPrxProgrammerStream* stream = m_programmer->FindStream(m_selection->GetFixture(i))) {
+            CClipboardItem item;
+            item.SetStreamPreview(*stream);
+            clipboard->Add(item);
+        }
+    }
+}
+
+void CAreaViewProgrammer::Paste(const CPrxClipboard& clipboard)
+{
+    const std::vector<CStreamPreview> previews = clipboard_paste::CollectPreviews(clipboard, m_selection->GetCount());
+    if (!previews.empty() && m_dashboard)
+        m_dashboard->PastePreviews(previews);
 }
 
 // ---- Notifications --------------------------------------------------------

@@ -22,6 +22,7 @@ class CPrxDashboardProgWheel;
 class CPrxDashboardProgrammer;
 class CPrxOptions;
 class CPrxPatternManager;
+class CPrxClipboard;
 class CPrxProgrammer;
 class CPrxSelectionFixture;
 class CSubject;
@@ -106,6 +107,8 @@ public:
     static std::vector<float> DistinctLevels(const CPrxDashboardProgWheel& wheel);
 
 private:
+    // The stream previews on the clipboard to the selected fixtures, in turn.
+    void Paste(const CPrxClipboard& clipboard);
     static void OnFaderChange(void* owner, CAreaFaderSoft* fader);
     static void OnButtonClick(void* owner, CAreaButton* button);
     static void OnButtonRelease(void* owner, CAreaButton* button);

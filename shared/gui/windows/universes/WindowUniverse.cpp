@@ -9,6 +9,7 @@
 #include "gui/windows/universes/DialogArtNet.h"
 #include "gui/windows/universes/DialogSAcn.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/options/PrxOptions.h"
 #include "proxy/universes/PrxUniverse.h"
 #include "proxy/universes/PrxUniverseManager.h"
@@ -318,10 +319,92 @@ void CWindowUniverse::CloseDialogs()
 
 void CWindowUniverse::OnCommand(int code, bool& handled)
 {
-    // Cut, copy and paste wait for the clipboard; select all is taken and
-    // does nothing.
-    if (IsVisible() && code == 10)
+    if (!IsVisible())
+        return;
+    // Select all is taken and does nothing.
+    if (code == kCommandSelectAll) {
         handled = true;
+        return;
+    }
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    if (!clipboard || !m_universes)
+        return;
+    switch (code) {
+    case kCommandCut:
+        clipboard->Clear();
+        for (CPrxUniverse* universe : SelectedUniverses()) {
+            CClipboardItem item;
+            item.SetUniverse(*universe);
+            clipboard->Add(item);
+        }
+        m_universes->RemoveSeveral(SelectedUniverses());
+        handled = true;
+        break;
+    case kCommandCopy:
+        Copy(*clipboard);
+        handled = true;
+        break;
+    case kCommandPaste:
+        Paste(*clipboard);
+        handled = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void CWindowUniverse::Copy(CPrxClipboard& clipboard)
+{
+    clipboard.Clear();
+    const CRect selection = m_table->GetSelection();
+    const bool wholeRows = selection.GetX() == 0 && selection.GetWidth() == kColumnCount;
+    const bool connections = selection.GetX() == kConnectionColumn && selection.GetWidth() == 1;
+    for (CPrxUniverse* universe : SelectedUniverses()) {
+        CClipboardItem item;
+        if (wholeRows)
+            item.SetUniverse(*universe);
+        else if (connections)
+            item.SetIpAddress(universe->GetConnection().GetEndpoint());
+        else
+            continue;
+        clipboard.Add(item);
+    }
+}
+
+void CWindowUniverse::Paste(const CPrxClipboard& clipboard)
+{
+    const std::uint32_t count = clipboard.GetCount();
+    if (count == 0)
+        return;
+    const std::int32_t firstKind = clipboard.GetItem(0).GetKind();
+    if (firstKind == ClipboardKind::Universe) {
+        std::vector<CBaseUniverse> records;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const CClipboardItem item = clipboard.GetItem(i);
+            if (item.GetKind() == ClipboardKind::Universe)
+                records.push_back(item.GetUniverse());
+        }
+        m_universes->Paste(records);
+        return;
+    }
+    if (firstKind != ClipboardKind::IpAddress && firstKind != ClipboardKind::Connection)
+        return;
+    const CRect selection = m_table->GetSelection();
+    if (selection.GetWidth() != 1 || selection.GetX() != kConnectionColumn)
+        return;
+    // The k-th row takes item k, round the clipboard again when it has fewer.
+    std::uint32_t k = 0;
+    for (CPrxUniverse* universe : SelectedUniverses()) {
+        const CClipboardItem item = clipboard.GetItem(k++ % count);
+        CUniverseAddress connection = universe->GetConnection();
+        if (item.GetKind() == ClipboardKind::IpAddress)
+            connection.AssignEndpoint(item.GetIpAddress());
+        else if (item.GetKind() == ClipboardKind::Connection)
+            connection = item.GetConnection();
+        else
+            continue;
+        universe->SetConnection(connection);
+    }
 }
 
 CAreaButton* CWindowUniverse::ButtonOfKey(int key) const

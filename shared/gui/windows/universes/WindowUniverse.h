@@ -15,6 +15,7 @@ class CDialogSAcn;
 class CProxyStagorin;
 class CPrxOptions;
 class CPrxUniverse;
+class CPrxClipboard;
 class CPrxUniverseManager;
 
 // The universe page of the patch screen: a table of the show's universes
@@ -34,6 +35,11 @@ class CWindowUniverse : public CArea2
 public:
     static constexpr int kColumnCount = 6;
     static constexpr std::uint32_t kMaxUniverses = 70;
+    static constexpr std::int32_t kConnectionColumn = 3;
+    static constexpr int kCommandCut = 4;
+    static constexpr int kCommandCopy = 5;
+    static constexpr int kCommandPaste = 6;
+    static constexpr int kCommandSelectAll = 10;
 
     CWindowUniverse(CArea2* parent, CProxyStagorin* hub);
     ~CWindowUniverse() override;
@@ -72,6 +78,12 @@ private:
     void RefillWatchSet();
     // The universes of the selection's rows, in row order.
     std::vector<CPrxUniverse*> SelectedUniverses() const;
+    // Whole rows copy their universes; the connection column alone copies
+    // the connections' addresses.
+    void Copy(CPrxClipboard& clipboard);
+    // Universes are appended; addresses and controller ports become the
+    // connections of the selected rows of the connection column, in turn.
+    void Paste(const CPrxClipboard& clipboard);
     void OpenCentred(CArea2* dialog);
     void CloseDialogs();
     // The button a key works, or null.

@@ -15,6 +15,7 @@
 #include "gui/windows/patch/DialogFixtureProperties.h"
 #include "gui/windows/patch/DialogPersonality.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "proxy/personality/PrxPersManager.h"
@@ -345,13 +346,58 @@ TEST_F(ViewPatchTest, SelectAllTakesTheListedFixtures)
     EXPECT_TRUE(selection.Contains(Patched(0)));
     EXPECT_FALSE(selection.Contains(Patched(1)));
     EXPECT_TRUE(selection.Contains(Patched(2)));
-    // Nothing on the clipboard's commands while there is no clipboard.
-    for (int code : {4, 5, 6}) {
-        handled = false;
-        CArea2::DispatchCommand(&root, code, handled);
-        EXPECT_FALSE(handled) << code;
-    }
     EXPECT_EQ(fixtures.GetCount(false), 3);
+}
+
+TEST_F(ViewPatchTest, CopyPasteAndCutGoThroughTheProgramsClipboard)
+{
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    ASSERT_NE(clipboard, nullptr);
+    ASSERT_TRUE(Patch(5));
+    std::vector<std::string> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(Patched(i)->GetLabel());
+    auto labels = [&] {
+        std::vector<std::string> now;
+        for (int i = 0; i < fixtures.GetCount(false); ++i)
+            now.push_back(Patched(i)->GetLabel());
+        return now;
+    };
+    auto command = [&](int code) {
+        bool handled = false;
+        CArea2::DispatchCommand(&root, code, handled);
+        EXPECT_TRUE(handled) << code;
+    };
+
+    // Copy keeps the selection's order.
+    Select({4, 0, 2});
+    command(5);
+    ASSERT_EQ(clipboard->GetCount(), 3u);
+    EXPECT_EQ(clipboard->GetItem(0).GetKind(), 1);
+    EXPECT_EQ(clipboard->GetItem(0).GetFixture().GetLabel(), five[4]);
+    EXPECT_EQ(clipboard->GetItem(2).GetFixture().GetLabel(), five[2]);
+
+    // Pasted after the first selected fixture.
+    Select({1});
+    command(6);
+    const std::vector<std::string> pasted = {five[0], five[1], five[4] + " - Copy", five[0] + " - Copy",
+                                             five[2] + " - Copy", five[2], five[3], five[4]};
+    ASSERT_TRUE(Until([&] { return labels() == pasted; })) << testing::PrintToString(labels());
+    EXPECT_EQ(clipboard->GetCount(), 3u) << "a paste leaves the clipboard as it was";
+    rig.hub.Undo();
+    ASSERT_TRUE(Until([&] { return labels() == five; })) << testing::PrintToString(labels());
+
+    // Cut takes the fixture away; pasted with nothing selected it comes back
+    // at the end under its own label, free again.
+    Select({1});
+    command(4);
+    ASSERT_TRUE(Until([&] { return fixtures.GetCount(false) == 4; }));
+    ASSERT_EQ(clipboard->GetCount(), 1u);
+    selection.Clear();
+    ASSERT_TRUE(Until([&] { return selection.GetCount() == 0; }));
+    command(6);
+    const std::vector<std::string> moved = {five[0], five[2], five[3], five[4], five[1]};
+    ASSERT_TRUE(Until([&] { return labels() == moved; })) << testing::PrintToString(labels());
 }
 
 TEST_F(ViewPatchTest, UpAndDownFollowTheListedRowsAndOneUndoMovesBack)

@@ -15,6 +15,7 @@
 #include "gui/windows/programmer/DialogProgrammerColour.h"
 #include "gui/windows/programmer/DialogProgrammerFan.h"
 #include "ProgrammerDialogTestSupport.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardProgWheel.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxPersonalityName.h"
@@ -315,4 +316,52 @@ TEST_F(AreaViewProgrammerTest, APadDragSendsOneValuePerProgrammedPosition)
     ClickOn(root, *view->FindControl(1, Feature::Position, CAreaViewProgrammer::kHome));
     ASSERT_TRUE(Until([&] { return Held(1, Feature::Position).GetCoordinate() == CCoordinate(0, 0); }));
     EXPECT_TRUE(Until([&] { return !view->FindControl(1, Feature::Position, CAreaViewProgrammer::kHome)->IsEnabled(); }));
+}
+
+TEST_F(AreaViewProgrammerTest, CopiedStreamsArePastedOntoTheSelectedFixturesInTurn)
+{
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    ASSERT_NE(clipboard, nullptr);
+    const std::pair<int, float> levels[] = {{0, 0.5f}, {1, 0.2f}};
+    for (const auto& [fixture, level] : levels) {
+        SelectOnly({fixture});
+        MoveFader(*view->FindFader(0, Feature::Dimmer), level);
+        ASSERT_TRUE(Until([&, fixture = fixture, level = level] {
+            return std::fabs(Held(fixture, Feature::Dimmer).GetFloat() - level) < 0.02f;
+        }));
+    }
+    const float first = Held(0, Feature::Dimmer).GetFloat();
+    const float second = Held(1, Feature::Dimmer).GetFloat();
+
+    // Copy: one stream preview per selected fixture with a stream, in order.
+    SelectOnly({1, 0});
+    bool handled = false;
+    CArea2::DispatchCommand(&root, 5, handled);
+    EXPECT_TRUE(handled);
+    ASSERT_EQ(clipboard->GetCount(), 2u);
+    EXPECT_EQ(clipboard->GetItem(0).GetKind(), 6);
+    EXPECT_EQ(clipboard->GetItem(0).GetStreamPreview().GetLabel(), rig.Patched(1)->GetLabel());
+
+    // Pasted onto three fixtures: previews 0, 1, 0.
+    SelectOnly({2, 3, 0});
+    handled = false;
+    CArea2::DispatchCommand(&root, 6, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(Until([&] {
+        return std::fabs(Held(2, Feature::Dimmer).GetFloat() - second) < 1e-4f &&
+               std::fabs(Held(3, Feature::Dimmer).GetFloat() - first) < 1e-4f &&
+               std::fabs(Held(0, Feature::Dimmer).GetFloat() - second) < 1e-4f;
+    })) << Held(2, Feature::Dimmer).GetFloat() << " " << Held(3, Feature::Dimmer).GetFloat() << " "
+        << Held(0, Feature::Dimmer).GetFloat();
+    EXPECT_EQ(clipboard->GetCount(), 2u);
+
+    // A clipboard whose first item is no stream sends nothing.
+    clipboard->Clear();
+    clipboard->AddText("not a stream");
+    SelectOnly({1});
+    handled = false;
+    CArea2::DispatchCommand(&root, 6, handled);
+    EXPECT_TRUE(handled);
+    Frames(10);
+    EXPECT_NEAR(Held(1, Feature::Dimmer).GetFloat(), second, 1e-4f);
 }

@@ -13,6 +13,7 @@
 #include "gui/windows/universes/DialogSAcn.h"
 #include "gui/windows/universes/WindowUniverse.h"
 #include "proxy/Proxy.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/universes/PrxUniverse.h"
 #include "proxy/universes/PrxUniverseManager.h"
 
@@ -294,6 +295,67 @@ TEST_F(WindowUniverseTest, HiddenWindowLetsGoOfItsDialogAndSubjects)
     EXPECT_EQ(window->GetWatchSet().GetCount(), 0u);
     window->SetVisible(true);
     EXPECT_EQ(window->GetWatchSet().GetCount(), universes.GetCount());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowUniverseTest, UniversesAndConnectionsGoThroughTheProgramsClipboard)
+{
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    ASSERT_NE(clipboard, nullptr);
+    HaveUniverses(3);
+    const char* const endpoints[] = {"10.0.0.1:6454", "10.0.0.2:6454"};
+    for (int i = 0; i < 2; ++i) {
+        CIpAddress endpoint;
+        ASSERT_TRUE(endpoint.Parse(endpoints[i]));
+        Universe(i).SetConnection(CUniverseAddress::CUniverseAddressOfEndpoint(endpoint));
+    }
+    ASSERT_TRUE(Until([&] { return Universe(1).GetConnection().GetEndpoint().GetHostOrder() == 0x0A000002u; }));
+    auto command = [&](int code) {
+        bool handled = false;
+        CArea2::DispatchCommand(&root, code, handled);
+        EXPECT_TRUE(handled) << code;
+    };
+
+    // Whole rows copy universes; pasted, they are appended in one step.
+    window->GetTable()->SetSelection(CRect(0, 0, CWindowUniverse::kColumnCount, 2));
+    command(5);
+    ASSERT_EQ(clipboard->GetCount(), 2u);
+    EXPECT_EQ(clipboard->GetItem(1).GetKind(), 0);
+    const std::size_t undos = rig.hub.GetUndoCount();
+    command(6);
+    ASSERT_TRUE(Until([&] { return universes.GetCount() == 5; }));
+    EXPECT_EQ(rig.hub.GetUndoCount(), undos + 1);
+
+    // The connection column copies the addresses; pasted onto three rows
+    // of it they are taken in turn.
+    Select(CWindowUniverse::kConnectionColumn, 0, 1);
+    command(5);
+    ASSERT_EQ(clipboard->GetCount(), 2u);
+    EXPECT_EQ(clipboard->GetItem(0).GetKind(), 18);
+    Select(CWindowUniverse::kConnectionColumn, 2, 4);
+    command(6);
+    EXPECT_TRUE(Until([&] {
+        return Universe(2).GetConnection().GetEndpoint().GetHostOrder() == 0x0A000001u &&
+               Universe(3).GetConnection().GetEndpoint().GetHostOrder() == 0x0A000002u &&
+               Universe(4).GetConnection().GetEndpoint().GetHostOrder() == 0x0A000001u;
+    })) << Universe(2).GetConnection().ToText() << " " << Universe(3).GetConnection().ToText() << " "
+        << Universe(4).GetConnection().ToText();
+    // Addresses go only onto the connection column.
+    Select(1, 0, 0);
+    const std::size_t before = rig.hub.GetUndoCount();
+    command(6);
+    rig.RunFrames(5);
+    EXPECT_EQ(rig.hub.GetUndoCount(), before);
+
+    // Cut copies the rows' universes and removes them.
+    window->GetTable()->SetSelection(CRect(0, 3, CWindowUniverse::kColumnCount, 2));
+    command(4);
+    ASSERT_TRUE(Until([&] { return universes.GetCount() == 3; }));
+    EXPECT_EQ(clipboard->GetCount(), 2u);
+    EXPECT_EQ(clipboard->GetItem(0).GetKind(), 0);
 }
 
 } // namespace
