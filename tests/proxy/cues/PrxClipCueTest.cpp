@@ -57,12 +57,12 @@ TEST_F(PrxClipCueTest, ACueOfTwoStreamsPastesAsTwentyFourMacros)
     ASSERT_EQ(lines.size(), 24u);
     const std::vector<std::string> head(lines.begin(), lines.begin() + 8);
     EXPECT_EQ(head, (std::vector<std::string>{
-                        "48/75@3.6 " + ValueText(CArgument::CArgumentOfCueCondition(1)),
+                        "48/75@3.6 " + ValueText(CArgument::CArgumentOfCueCondition(1), true),
                         "48/79@3.6 " + TimeText(1),
                         "48/81@3.6 " + TimeText(2),
                         "48/83@3.6 " + TimeText(3),
                         "48/85@3.6 " + TimeText(4),
-                        "48/229@3.6 " + ValueText(CArgument::CArgumentOfCueNumber(CCueNumber(1, 0))),
+                        "48/229@3.6 " + ValueText(CArgument::CArgumentOfCueNumber(CCueNumber(1, 0)), true),
                         "48/16@3.6 \"Open\"",
                         "50/16@3.6.0 \"Spot\"",
                     }));

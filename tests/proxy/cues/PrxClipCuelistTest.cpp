@@ -66,7 +66,7 @@ TEST_F(CuelistCopyTest, TwoTargetsAndNoCuesPasteAsSevenMacros)
                                   "47/595@5 1",
                                   "47/597@5 0",
                                   "47/195@5 true",
-                                  "47/197@5 " + ValueText(CArgument::CArgumentOfTempoDivider(4)),
+                                  "47/197@5 " + ValueText(CArgument::CArgumentOfTempoDivider(4), true),
                                   "47/122@5 \"Spot\"",
                                   "47/122@5 \"Wash\"",
                               }));

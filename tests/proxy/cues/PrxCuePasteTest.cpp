@@ -139,10 +139,10 @@ TEST_F(PrxCuePasteTest, CuelistsArePastedWhereTheEngineAddsThemAndUndoneTheHighe
         ASSERT_EQ(forward.size(), 28u + 22u);
         EXPECT_EQ(forward[1], "47/37@" + a + " " + TimeText(0));
         EXPECT_EQ(forward[8], "47/20@" + a + " false");
-        EXPECT_EQ(forward[9], "48/75@" + a + ".0 " + ValueText(CArgument::CArgumentOfCueCondition(0)));
+        EXPECT_EQ(forward[9], "48/75@" + a + ".0 " + ValueText(CArgument::CArgumentOfCueCondition(0), true));
         EXPECT_EQ(forward[16], "50/16@" + a + ".0.0 \"Spot\"");
         EXPECT_EQ(forward[28], "46/20@" + b + " \"\"");
-        EXPECT_EQ(forward[33], "47/197@" + b + " " + ValueText(CArgument::CArgumentOfTempoDivider(3)));
+        EXPECT_EQ(forward[33], "47/197@" + b + " " + ValueText(CArgument::CArgumentOfTempoDivider(3), true));
         EXPECT_EQ(forward[42], "47/20@" + b + " false");
         EXPECT_EQ(forward.back(), "48/16@" + b + ".1 \"\"");
         EXPECT_EQ(undo, (Lines{"46/28@" + b + " " + b, "46/28@" + a + " " + a}));
