@@ -677,6 +677,13 @@ void CAreaViewProgrammer::OnCommand(int code, bool& handled)
 
 // ---- Notifications --------------------------------------------------------
 
+void CAreaViewProgrammer::SetVisible(bool visible)
+{
+    CAreaBezel::SetVisible(visible);
+    for (const SControl& control : m_controls)
+        control.area->SetVisible(control.group == GetCurrentGroup() && IsVisible());
+}
+
 void CAreaViewProgrammer::OnVisibilityChanged()
 {
     if (IsVisible()) {

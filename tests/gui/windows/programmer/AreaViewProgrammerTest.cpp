@@ -203,9 +203,14 @@ TEST_F(AreaViewProgrammerTest, ColourFadersMixOneColour)
     ASSERT_TRUE(red && green && cyan);
     MoveFader(*red, 1.0f);
     MoveFader(*green, 0.5f);
+    // Both pars: their changes may reach the mirror in different deliveries.
     ASSERT_TRUE(Until([&] {
-        const CColourValue colour = Held(4, Feature::ColourRgb).GetColourAt(0);
-        return colour.GetComponent(CColourValue::Red) == 65535 && colour.GetComponent(CColourValue::Green) > 30000;
+        for (int i : {4, 5}) {
+            const CColourValue colour = Held(i, Feature::ColourRgb).GetColourAt(0);
+            if (colour.GetComponent(CColourValue::Red) != 65535 || colour.GetComponent(CColourValue::Green) <= 30000)
+                return false;
+        }
+        return true;
     }));
     const CColourValue mixed = Held(5, Feature::ColourRgb).GetColourAt(0);
     EXPECT_EQ(mixed.GetComponent(CColourValue::Red), 65535);
