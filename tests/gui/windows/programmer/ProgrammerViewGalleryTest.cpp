@@ -80,6 +80,9 @@ protected:
         view->GetPageButton(group)->SimulatePress();
         view->GetPageButton(group)->SimulateRelease();
         ASSERT_TRUE(Until([&] { return view->GetCurrentGroup() == group; }));
+        // The page button's lamp follows the dashboard a delivery later.
+        CAreaButtonSoft* button = view->GetPageButton(group);
+        ASSERT_TRUE(Until([&] { return button->IsOn() && !button->IsPressed(); })) << "page " << group;
         rig.RunFrames(3);
         main.Tick(0.04);
     }
