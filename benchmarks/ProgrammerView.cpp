@@ -138,6 +138,14 @@ struct Rig
         const CPrxDashboardProgWheel* wheel = rig.hub.GetDashboardProgrammer()->FindWheel(Feature::Position);
         return wheel ? wheel->GetValue(0).GetCoordinate() : CCoordinate();
     }
+    // The dashboard's wheels carry the attributes of the page shown.
+    bool ShowPage(std::int32_t group)
+    {
+        CAreaButtonSoft* page = view->GetPageButton(group);
+        page->SimulatePress();
+        page->SimulateRelease();
+        return Until([&] { return view->GetCurrentGroup() == group; });
+    }
     // A press on the pad at (x, 0) of its content.
     void Press(float x)
     {
@@ -207,6 +215,10 @@ BENCHMARK(BM_DirectBatchSameRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_FaderRefresh(benchmark::State& state)
 {
     Rig& rig = TheRig();
+    if (!rig.ShowPage(0) || !rig.Until([&] { return rig.dashboard().FindWheel(Feature::Dimmer) != nullptr; })) {
+        state.SkipWithError("no Beam page");
+        return;
+    }
     CPrxDashboardProgWheel* wheel = rig.dashboard().FindWheel(Feature::Dimmer);
     CAreaFaderSoft* fader = rig.view->FindFader(0, Feature::Dimmer);
     if (!wheel || !fader) {
@@ -217,7 +229,10 @@ void BM_FaderRefresh(benchmark::State& state)
     for (int i = 0; i < kFixtures; ++i)
         levels.push_back(CArgument::CArgumentOfFloat(0.25f * static_cast<float>(i % 3)));
     rig.dashboard().SetValues(Feature::Dimmer, levels);
-    if (!rig.Until([&] { return wheel->GetCount() == kFixtures && wheel->GetValue(kFixtures - 1).GetFloat() == 0.0f; }))
+    if (!rig.Until([&] {
+            return wheel->GetCount() == kFixtures && wheel->GetValue(1).GetFloat() == 0.25f &&
+                   wheel->GetValue(kFixtures - 1).GetFloat() == 0.25f * static_cast<float>((kFixtures - 1) % 3);
+        }))
         state.SkipWithError("the dimmer values never arrived");
     for (auto _ : state) {
         rig.view->OnNotify(wheel, CPrxDashboardProgWheel::kNotifyValue);
