@@ -146,13 +146,14 @@ struct Rig
         page->SimulateRelease();
         return Until([&] { return view->GetCurrentGroup() == group; });
     }
-    // A press on the pad at (x, 0) of its content.
+    // A press on the pad at x of its content.
     void Press(float x)
     {
         CAreaAxis& pad = *view->GetPad();
         const CRect content = pad.GetContentRect();
         const int px = content.GetX() + static_cast<int>((x + 1) / 2 * static_cast<float>(content.GetWidth()));
-        const CPoint at(px, content.GetY() + content.GetHeight() / 2);
+        // A quarter down, clear of the handles at the centre's height.
+        const CPoint at(px, content.GetY() + content.GetHeight() / 4);
         bool handled = false;
         pad.OnPointerDown(at, 1, handled);
         pad.OnPointerUp(at, handled);
