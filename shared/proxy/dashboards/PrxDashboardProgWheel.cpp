@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
+#include "proxy/personality/PrxPersModel.h"
 
 namespace {
 
@@ -83,8 +84,10 @@ void CPrxDashboardProgWheel::OnMacro(const CMacro& macro, CMacroBatch& requests)
         }
         break;
     case ECommand::ccGetPersonality: {
+        m_personalityText = first.GetString();
+        m_personalityUser = macro.GetValue2().GetBool();
         CPrxPersReference personality;
-        personality.SetText(first.GetString(), m_personalities, macro.GetValue2().GetBool());
+        personality.SetText(m_personalityText, m_personalities, m_personalityUser);
         if (personality.Differs(m_personality)) {
             m_personality = personality;
             Notify(NOTIFY_PERSONALITY);
@@ -94,6 +97,33 @@ void CPrxDashboardProgWheel::OnMacro(const CMacro& macro, CMacroBatch& requests)
     default:
         break;
     }
+}
+
+bool CPrxDashboardProgWheel::Relink()
+{
+    if (m_personalityText.empty() || m_personality.IsValid())
+        return false;
+    CPrxPersReference personality;
+    personality.SetText(m_personalityText, m_personalities, m_personalityUser);
+    if (!personality.Differs(m_personality))
+        return false;
+    m_personality = personality;
+    Notify(NOTIFY_PERSONALITY);
+    return true;
+}
+
+void CPrxDashboardProgWheel::Forget(const CSubject* mirror)
+{
+    const CPrxPersReference before = m_personality;
+    m_personality.Forget(mirror);
+    if (m_personality.Differs(before))
+        Notify(NOTIFY_PERSONALITY);
+}
+
+void CPrxDashboardProgWheel::RefreshModel(const CSubject* model)
+{
+    if (model && static_cast<const CSubject*>(m_personality.GetModel()) == model)
+        Notify(NOTIFY_PERSONALITY);
 }
 
 void CPrxDashboardProgWheel::Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests)

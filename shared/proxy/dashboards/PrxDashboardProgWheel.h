@@ -4,6 +4,7 @@
 #include "proxy/personality/PrxPersReference.h"
 
 #include <cstdint>
+#include <string>
 
 class CMacro;
 class CMacroBatch;
@@ -34,10 +35,25 @@ public:
     int32_t GetPosition() const;
     CPrxPersReference GetPersonality() const { return m_personality; }
 
+    // The engine names the personality before the library mirrors may hold
+    // its model or mode: while the reference is incomplete, the kept text is
+    // looked up again, and a reference that now binds more is taken and
+    // notified (32). True when it changed.
+    bool Relink();
+    // A library mirror is going: the reference lets go of it (and of what
+    // lies below it), keeping the names for Relink; notified when it held it.
+    void Forget(const CSubject* mirror);
+    // The model mirror's wheels or slots filled in: a reference to that
+    // model is notified (32) so that its users look at its wheels again.
+    void RefreshModel(const CSubject* model);
+
 private:
     void Resize(uint32_t count, const CMacro& macro, CMacroBatch& requests);
 
     CPrxDashboardProgrammer* m_owner;
     const CPrxPersManager* m_personalities;
     CPrxPersReference m_personality;
+    // The engine's text and user flag of the personality.
+    std::string m_personalityText;
+    bool m_personalityUser = false;
 };

@@ -195,3 +195,21 @@ void CPrxDashboardProgrammer::ObserveWheels(CObserver* area, std::set<CSubject*>
         observed.insert(wheel.get());
     }
 }
+
+void CPrxDashboardProgrammer::RelinkWheels()
+{
+    for (const auto& wheel : m_wheels)
+        wheel->Relink();
+}
+
+void CPrxDashboardProgrammer::ForgetPersonalityMirror(const CSubject* mirror)
+{
+    for (const auto& wheel : m_wheels)
+        wheel->Forget(mirror);
+}
+
+void CPrxDashboardProgrammer::RefreshWheelsOfModel(const CSubject* model)
+{
+    for (const auto& wheel : m_wheels)
+        wheel->RefreshModel(model);
+}

@@ -63,6 +63,12 @@ public:
     // The area stops observing what the set holds; then it observes the
     // fourteen wheels, which the set records.
     void ObserveWheels(CObserver* area, std::set<CSubject*>& observed);
+    // Each wheel's personality reference binds the library mirrors that
+    // appeared since the engine named it, or lets go of one that goes.
+    void RelinkWheels();
+    void ForgetPersonalityMirror(const CSubject* mirror);
+    // The wheels whose personality is that model hear that it filled in.
+    void RefreshWheelsOfModel(const CSubject* model);
 
 private:
     void Requests(uint32_t n);

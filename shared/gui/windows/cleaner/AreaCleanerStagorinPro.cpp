@@ -1,11 +1,14 @@
 #include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
+
 #include "engine/Macro.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/groups/PrxGroup.h"
@@ -65,6 +68,7 @@ CAreaCleanerStagorinPro::CAreaCleanerStagorinPro(CArea2* parent, CProxyStagorin*
     , m_actionManager(hub ? hub->GetActionManager() : nullptr)
     , m_patternManager(hub ? hub->GetPatternManager() : nullptr)
     , m_programmer(hub ? hub->GetProgrammer() : nullptr)
+    , m_dashboardProgrammer(hub ? hub->GetDashboardProgrammer() : nullptr)
 {
     SetName("CAreaCleanerStagorinPro");
     // Observe ignores null subjects only by the checks here.
@@ -186,6 +190,9 @@ bool CAreaCleanerStagorinPro::OnPersonalitySide(CSubject* subject, std::uint32_t
     }
     // A subject is cast to its own class only for notifications it sends
     // alive, never for its release.
+    if (notification == NOTIFY_RELEASE &&
+        (m_manufacturers.Contains(subject) || m_models.Contains(subject) || m_modes.Contains(subject)))
+        ForgetProgrammerWheelMirror(subject);
     if (m_manufacturers.Contains(subject)) {
         if (IsReset(notification)) {
             if (m_selModel)
@@ -275,6 +282,7 @@ void CAreaCleanerStagorinPro::RefreshPersonality(CPrxFixture* fixture, std::uint
 
 void CAreaCleanerStagorinPro::RelinkManufacturer(const CPrxPersManufacturer* manufacturer)
 {
+    RelinkProgrammerWheels();
     if (!m_fixtureManager || !manufacturer)
         return;
     const std::string label = manufacturer->GetLabel();
@@ -289,6 +297,7 @@ void CAreaCleanerStagorinPro::RelinkManufacturer(const CPrxPersManufacturer* man
 
 void CAreaCleanerStagorinPro::RelinkModel(CPrxPersModel* model)
 {
+    RelinkProgrammerWheels();
     if (!m_fixtureManager || !model)
         return;
     const std::int32_t count = m_fixtureManager->GetCount(true);
@@ -307,6 +316,7 @@ void CAreaCleanerStagorinPro::RelinkModel(CPrxPersModel* model)
 
 void CAreaCleanerStagorinPro::RelinkMode(CPrxPersMode* mode)
 {
+    RelinkProgrammerWheels();
     if (!m_fixtureManager || !mode)
         return;
     const std::int32_t count = m_fixtureManager->GetEntryCount();
@@ -319,6 +329,8 @@ void CAreaCleanerStagorinPro::RelinkMode(CPrxPersMode* mode)
 
 void CAreaCleanerStagorinPro::RefreshFixturesOfModel(const CPrxPersModel* model)
 {
+    if (m_dashboardProgrammer && model)
+        m_dashboardProgrammer->RefreshWheelsOfModel(model);
     if (!m_fixtureManager || !model)
         return;
     const std::int32_t count = m_fixtureManager->GetCount(true);
@@ -332,6 +344,7 @@ void CAreaCleanerStagorinPro::RefreshFixturesOfModel(const CPrxPersModel* model)
 
 void CAreaCleanerStagorinPro::RelinkUnbound()
 {
+    RelinkProgrammerWheels();
     if (!m_fixtureManager || !m_persManager)
         return;
     const std::int32_t count = m_fixtureManager->GetCount(true);
@@ -370,4 +383,16 @@ void CAreaCleanerStagorinPro::RelinkUnbound()
         if (CPrxPersMode* mode = reference->GetModel()->FindMode(reference->GetModeName()))
             entry->BindMode(mode);
     }
+}
+
+void CAreaCleanerStagorinPro::RelinkProgrammerWheels()
+{
+    if (m_dashboardProgrammer)
+        m_dashboardProgrammer->RelinkWheels();
+}
+
+void CAreaCleanerStagorinPro::ForgetProgrammerWheelMirror(const CSubject* mirror)
+{
+    if (m_dashboardProgrammer)
+        m_dashboardProgrammer->ForgetPersonalityMirror(mirror);
 }

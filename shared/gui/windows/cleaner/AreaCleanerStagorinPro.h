@@ -15,6 +15,7 @@ class CPrxPersManufacturer;
 class CPrxPersMode;
 class CPrxPersModel;
 class CPrxProgrammer;
+class CPrxDashboardProgrammer;
 class CPrxSelectionFixture;
 class CPrxSelectionGroup;
 class CPrxSelectionGroupMember;
@@ -82,6 +83,9 @@ private:
     // their watch set was refilled tell nobody, hence the pass after every
     // refill.
     void RelinkUnbound();
+    // The programmer wheels' personality references likewise.
+    void RelinkProgrammerWheels();
+    void ForgetProgrammerWheelMirror(const CSubject* mirror);
 
     CProxyStagorin* m_hub;
 
@@ -110,4 +114,5 @@ private:
     CPrxPatternManager* m_patternManager;
 
     CPrxProgrammer* m_programmer;
+    CPrxDashboardProgrammer* m_dashboardProgrammer;
 };

@@ -395,7 +395,11 @@ void CAreaDisplay::Layout()
     const std::int32_t width = GetWidth();
     if (width < 200)
         return;
+    // Without room for it the logo also loses its size: showing the screen
+    // makes every child visible again, and a hidden logo kept at its own
+    // size would then cover the first tabs.
     m_logo->SetVisible(false);
+    m_logo->SetRect(CRect(0, 0, 0, 0));
     const auto tab = [this](int index) { return m_tabs[std::size_t(index)]; };
     if (width < 1300) {
         DistributeAreas({tab(0), tab(1), tab(2), tab(3), nullptr, tab(4), tab(5), tab(6), tab(7), nullptr, tab(8),

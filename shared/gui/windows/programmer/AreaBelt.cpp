@@ -367,7 +367,9 @@ void CAreaBelt::Draw(CBaseImage& view)
 {
     if (!IsDrawable())
         return;
-    view.CopyImageAt(CPoint(0, 0), m_background, false);
+    // The panel's interior is transparent: it is laid over what lies under
+    // the belt, or its tint would fill the whole column and hide the texts.
+    view.BlendImageAt(CPoint(0, 0), m_background);
 
     // The window shows the entries it covers; the strip's bottom edge lies
     // at the window's bottom plus the scroll.

@@ -699,6 +699,13 @@ void CAreaViewProgrammer::Paste(const CPrxClipboard& clipboard)
 
 // ---- Notifications --------------------------------------------------------
 
+void CAreaViewProgrammer::SetVisible(bool visible)
+{
+    CAreaBezel::SetVisible(visible);
+    for (const SControl& control : m_controls)
+        control.area->SetVisible(control.group == GetCurrentGroup() && IsVisible());
+}
+
 void CAreaViewProgrammer::OnVisibilityChanged()
 {
     if (IsVisible()) {

@@ -80,6 +80,9 @@ public:
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
     void Layout() override;
+    // Showing the view (or the screen above it) shows every child; the
+    // controls of the other pages are hidden again at once.
+    void SetVisible(bool visible) override;
     void OnVisibilityChanged() override;
     void OnDialogClosed(CArea2* dialog, std::int32_t result) override;
     void OnCommand(int code, bool& handled) override;

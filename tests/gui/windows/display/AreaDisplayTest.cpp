@@ -9,6 +9,7 @@
 #include "engine/files/BaseFileManager.h"
 #include "gui/dialogs/DialogPower.h"
 #include "gui/dialogs/DialogProgress.h"
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaProgressBar.h"
 #include "gui/widgets/WidgetTestSupport.h"
@@ -302,6 +303,42 @@ TEST_F(AreaDisplayTest, TheGridWindowsOfTheDisplayAreaHaveTheirBlocks)
     EXPECT_EQ(pages["CWindowGroup"], 2);
     EXPECT_EQ(pages["CViewFixture"], 13);
     EXPECT_EQ(pages.count("CWindowPaletteManager"), 0u) << "a place of its own until it exists";
+}
+
+} // namespace
+
+namespace {
+
+CQuorvixImage RenderAlone(CArea2& area)
+{
+    CQuorvixImage image(std::uint32_t(area.GetWidth()), std::uint32_t(area.GetHeight()));
+    CTextureAdapter view(image);
+    area.Render(view, CPoint(-area.GetX(), -area.GetY()), true);
+    return image;
+}
+
+// The logo has room only beside the tabs of a wide display. Showing the
+// screen makes every child visible again, and a logo that kept its size at
+// the top-left corner then covered the first tabs: each tab must reach the
+// screen exactly as it draws alone, whatever the width and however often
+// the screen is shown.
+TEST_F(AreaDisplayTest, NothingCoversTheTabsWhenTheScreenIsShown)
+{
+    for (const std::int32_t width : {1160, 1240, 1400, 1700}) {
+        CAreaDisplay display(nullptr, &rig.hub);
+        display.SetRect(CRect(0, 0, width, 480));
+        display.SetVisible(false);
+        display.SetVisible(true);
+        display.SetVisible(true);
+        const CQuorvixImage screen = RenderAlone(display);
+        for (int tab = 0; tab < CAreaDisplay::kTabCount; ++tab) {
+            CAreaButtonLed& button = *display.GetTab(tab);
+            const CQuorvixImage alone = RenderAlone(button);
+            CQuorvixImage onScreen(alone.GetWidth(), alone.GetHeight());
+            screen.CopyRegionInto(onScreen, button.GetPosition());
+            EXPECT_TRUE(onScreen.Equals(alone)) << "width " << width << ", tab " << tab;
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
 #include "gui/widgets/WidgetTestSupport.h"
+#include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 #include "gui/windows/programmer/AreaAxis.h"
 #include "gui/windows/programmer/AreaBelt.h"
 #include "gui/windows/programmer/DialogFx.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,9 +206,14 @@ TEST_F(AreaViewProgrammerTest, ColourFadersMixOneColour)
     ASSERT_TRUE(red && green && cyan);
     MoveFader(*red, 1.0f);
     MoveFader(*green, 0.5f);
+    // Both pars: their changes may reach the mirror in different deliveries.
     ASSERT_TRUE(Until([&] {
-        const CColourValue colour = Held(4, Feature::ColourRgb).GetColourAt(0);
-        return colour.GetComponent(CColourValue::Red) == 65535 && colour.GetComponent(CColourValue::Green) > 30000;
+        for (int i : {4, 5}) {
+            const CColourValue colour = Held(i, Feature::ColourRgb).GetColourAt(0);
+            if (colour.GetComponent(CColourValue::Red) != 65535 || colour.GetComponent(CColourValue::Green) <= 30000)
+                return false;
+        }
+        return true;
     }));
     const CColourValue mixed = Held(5, Feature::ColourRgb).GetColourAt(0);
     EXPECT_EQ(mixed.GetComponent(CColourValue::Red), 65535);
@@ -364,4 +371,73 @@ TEST_F(AreaViewProgrammerTest, CopiedStreamsArePastedOntoTheSelectedFixturesInTu
     EXPECT_TRUE(handled);
     Frames(10);
     EXPECT_NEAR(Held(1, Feature::Dimmer).GetFloat(), second, 1e-4f);
+}
+
+namespace {
+
+std::string TestUnitsB(const char* model)
+{
+    return std::string("\"Test Units B\" \"") + model + "\" \"-\" \"-1\"";
+}
+
+} // namespace
+
+// The controls the spots of the rig never reach, each over a fixture of a
+// personality that has the attribute, read back from the programmer on the
+// engine thread: the frame faders, the macro belt and Flip.
+TEST_F(AreaViewProgrammerTest, FrameMacroAndFlipSendTheirValues)
+{
+    // The desk's cleaner links the wheels' personalities as the library
+    // mirrors of the new models arrive.
+    auto* cleaner = new CAreaCleanerStagorinPro(&root, &rig.hub);
+    root.AddChild(cleaner);
+    ASSERT_TRUE(PatchMore(TestUnitsB("Frame Full").c_str(), 1));  // 4
+    ASSERT_TRUE(PatchMore(TestUnitsB("Macro Colour").c_str(), 1)); // 5
+
+    const auto near = [](float a, float b) { return std::fabs(a - b) < 0.02f; };
+    const struct
+    {
+        const char* what;
+        std::vector<int> selected;
+        std::int32_t page;
+        std::function<void()> operate;
+        int fixture;
+        std::int32_t feature;
+        std::function<bool(const CArgument&)> expect;
+    } rows[] = {
+        {"frame blade 1A", {4}, 7, [&] { MoveFader(*view->FindFader(7, Feature::Frame), 0.5f); }, 4, Feature::Frame,
+         [&](const CArgument& v) {
+             return v.GetKind() == ArgumentKind::Frame && near(v.GetFrame().GetBlade1A(), 0.5f) &&
+                    near(v.GetFrame().GetRotation(), 0.0f);
+         }},
+        {"macro belt", {5}, 6,
+         [&] {
+             CAreaBelt* belt = view->GetBelt(Feature::Macro);
+             ASSERT_TRUE(Until([&] { return belt->GetEntryCount() > 2; })) << belt->GetEntryCount();
+             belt->Select(2, false);
+         },
+         5, Feature::Macro,
+         [](const CArgument& v) { return v.GetKind() == ArgumentKind::Unsigned && v.GetUnsigned() == 2; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SelectOnly(row.selected);
+        ShowPage(row.page);
+        row.operate();
+        EXPECT_TRUE(Until([&] { return row.expect(Held(row.fixture, row.feature)); }))
+            << "held kind " << int(Held(row.fixture, row.feature).GetKind());
+    }
+
+    // Flip turns each programmed position over; twice gives it back.
+    SelectOnly({1});
+    ShowPage(1);
+    const CCoordinate start(0.5f, 0.2f);
+    rig.hub.GetDashboardProgrammer()->SetValue(Feature::Position, CArgument::CArgumentOfCoordinate(start));
+    ASSERT_TRUE(Until([&] { return Held(1, Feature::Position).GetKind() == ArgumentKind::Coordinate; }));
+    CArea2& flip = *view->FindControl(1, Feature::Parked, CAreaViewProgrammer::kFlip);
+    ASSERT_TRUE(Until([&] { return flip.IsEnabled(); }));
+    ClickOn(root, flip);
+    ASSERT_TRUE(Until([&] { return !(Held(1, Feature::Position).GetCoordinate() == start); }));
+    ClickOn(root, flip);
+    EXPECT_TRUE(Until([&] { return Held(1, Feature::Position).GetCoordinate() == start; }));
 }

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace mainscreen_test;
 
@@ -78,6 +80,9 @@ protected:
         view->GetPageButton(group)->SimulatePress();
         view->GetPageButton(group)->SimulateRelease();
         ASSERT_TRUE(Until([&] { return view->GetCurrentGroup() == group; }));
+        // The page button's lamp follows the dashboard a delivery later.
+        CAreaButtonSoft* button = view->GetPageButton(group);
+        ASSERT_TRUE(Until([&] { return button->IsOn() && !button->IsPressed(); })) << "page " << group;
         rig.RunFrames(3);
         main.Tick(0.04);
     }
@@ -93,6 +98,18 @@ protected:
 TEST_F(ProgrammerViewGalleryTest, EveryPageDisabledAndActive)
 {
     ASSERT_NE(view, nullptr);
+    // Showing the screen shows every child of every area: the controls of
+    // the pages not shown, not laid out yet, must not come up over the page
+    // buttons at the view's corner.
+    for (int showing = 0; showing < 2; ++showing) {
+        if (showing == 1) {
+            main.SetVisible(false);
+            main.SetVisible(true);
+        }
+        for (const auto& control : view->GetControls())
+            EXPECT_EQ(control.area->IsVisible(), control.group == view->GetCurrentGroup())
+                << control.area->GetName() << " of page " << control.group;
+    }
     for (std::int32_t group = 0; group < 8; ++group) {
         ShowPage(group);
         gallery_picture::Write(Draw(main), std::string("programmer-view-") + kPageNames[group] + "-disabled");
@@ -178,11 +195,53 @@ TEST_F(ProgrammerViewGalleryTest, ValuePicturesAndBelts)
     EXPECT_GT(lower.GetRed(), upper.GetRed());
 
     // Belts: the Colour Fix page of a spot selection, drawn from the screen.
+    // The wheel names the spot before the library mirrors hold its model:
+    // the belt fills in once they do.
     ASSERT_TRUE(rig.Patch(1));
     rig.hub.GetSelectionFixture()->Set(rig.Patched(0));
     ASSERT_TRUE(rig.FramesUntil([&] { return rig.hub.GetSelectionFixture()->GetCount() == 1; }));
     ShowPage(3);
-    rig.RunFrames(20);
+    CAreaBelt* belt = view->GetBelt(Feature::Colour1);
+    ASSERT_NE(belt, nullptr);
+    ASSERT_TRUE(Until([&] { return belt->GetEntryCount() == 4; })) << belt->GetEntryCount() << " entries";
+    rig.RunFrames(3);
     main.Tick(0.04);
-    gallery_picture::Write(Draw(main), "programmer-view-colour-fix-belts");
+    const CQuorvixImage screen = Draw(main);
+    gallery_picture::Write(screen, "programmer-view-colour-fix-belts");
+
+    // The belt's window holds its slots, White, Red, Green and Blue from the
+    // bottom up, each a square of the entry side.
+    const CRect window = belt->GetWindowRect().Translated(OnScreen(*belt).GetOrigin());
+    const std::int32_t side = belt->GetSide();
+    const struct
+    {
+        std::int32_t entry;
+        CColourRgba colour;
+    } slots[] = {{0, CColourRgba(255, 255, 255, 255)},
+                 {1, CColourRgba(255, 0, 0, 255)},
+                 {2, CColourRgba(0, 255, 0, 255)},
+                 {3, CColourRgba(0, 0, 255, 255)}};
+    for (const auto& slot : slots) {
+        const CRect square(window.GetX(), window.GetBottom() - side - slot.entry * belt->GetPitch(), side, side);
+        EXPECT_GT(CountNear(screen, square, slot.colour), side * side / 2) << "entry " << slot.entry;
+    }
+    // Nothing of a belt reaches past its own rectangle: with the belts
+    // hidden the rest of the screen is the same, pixel for pixel.
+    std::vector<CRect> belts;
+    for (std::uint32_t feature : {Feature::Colour1, Feature::Colour2, Feature::Colour3})
+        belts.push_back(OnScreen(*view->GetBelt(feature)));
+    for (std::uint32_t feature : {Feature::Colour1, Feature::Colour2, Feature::Colour3})
+        view->GetBelt(feature)->SetVisible(false);
+    const CQuorvixImage without = Draw(main);
+    int outside = 0;
+    for (std::uint32_t y = 0; y < screen.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < screen.GetWidth(); ++x) {
+            const CPoint point{std::int32_t(x), std::int32_t(y)};
+            if (std::none_of(belts.begin(), belts.end(), [&](const CRect& r) { return r.Contains(point); }) &&
+                screen.GetPixelXY(x, y) != without.GetPixelXY(x, y))
+                ++outside;
+        }
+    EXPECT_EQ(outside, 0);
+    for (std::uint32_t feature : {Feature::Colour1, Feature::Colour2, Feature::Colour3})
+        view->GetBelt(feature)->SetVisible(true);
 }
