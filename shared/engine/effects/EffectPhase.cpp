@@ -115,11 +115,20 @@ bool CEffectPhase::TakeEffect(const CFxValue& effect, CFxValue& held)
 
 void CEffectPhase::Evaluate(const CFxValue& effect)
 {
+    // Most units of a rig run no effect: their contribution stays as it is.
+    const int32_t shape = effect.GetShape();
+    const bool shapeless = shape < 1 || shape >= CFxValue::kShapeCount;
+    const float size = effect.GetSize();
+    if (shapeless && m_shapeless && size == m_shapelessSize)
+        return;
+    m_shapeless = shapeless;
+    m_shapelessSize = size;
+
     const double angle = GetAngle();
     double x = 0.0;
     double y = 0.0;
     CColourRgba colour;
-    switch (effect.GetShape()) {
+    switch (shape) {
     case 1: // Circle
         x = std::sin(angle);
         y = std::cos(angle);
@@ -182,7 +191,6 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
         break;
     }
 
-    const float size = effect.GetSize();
     if (!(size > 0.0f)) {
         m_contribution.Reset(m_contribution.GetKind());
         return;

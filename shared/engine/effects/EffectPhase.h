@@ -52,7 +52,9 @@ public:
     double GetHalfPhase() const { return m_halfPhase; }
     bool IsNewSegment() const { return m_newSegment; }
 
-    // Computes the effect's contribution at the current angle.
+    // Computes the effect's contribution at the current angle. Without a
+    // shape it depends on the size alone, and is worked out again only
+    // when that changes.
     void Evaluate(const CFxValue& effect);
 
     CArgument GetContribution() const { return m_contribution; }
@@ -82,4 +84,8 @@ private:
     double m_incrementSpeed = 0.0;
     double m_incrementSeconds = 0.0;
     double m_increment = 0.0;
+    // Whether the contribution holds the one without a shape, and for
+    // which size.
+    bool m_shapeless = false;
+    float m_shapelessSize = 0.0f;
 };

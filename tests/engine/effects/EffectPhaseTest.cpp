@@ -285,6 +285,32 @@ TEST(EffectPhaseTest, SizeZeroGivesTheEmptyValueOfEachKind)
     }
 }
 
+// Without a shape the contribution is worked out once per size: it must
+// equal a fresh phase's at every step, whatever ran before.
+TEST(EffectPhaseTest, WithoutAShapeTheContributionFollowsTheSizeAlone)
+{
+    struct Step
+    {
+        int32_t shape;
+        float size;
+    };
+    // 13 and -1 are no shape either.
+    const Step steps[] = {{1, 1.0f}, {0, 0.5f}, {0, 0.5f}, {0, 0.0f}, {0, 0.5f}, {13, 0.5f},
+                          {-1, 0.25f}, {12, 1.0f}, {0, 0.25f}, {8, 0.75f}, {0, 0.75f}, {1, 1.0f}};
+    for (int32_t kind : {ArgumentKind::Float, ArgumentKind::Coordinate, ArgumentKind::Colour}) {
+        CEffectPhase phase(kind);
+        StandAt(phase, 1.0);
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const CFxValue effect = Effect(steps[i].shape, 1.0f, steps[i].size);
+            phase.Evaluate(effect);
+            CEffectPhase fresh(kind);
+            StandAt(fresh, 1.0);
+            fresh.Evaluate(effect);
+            EXPECT_EQ(phase.GetContribution(), fresh.GetContribution()) << "kind " << kind << " step " << i;
+        }
+    }
+}
+
 struct RainbowRow
 {
     int hue48;
