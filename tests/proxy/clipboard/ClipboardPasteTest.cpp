@@ -191,7 +191,7 @@ TEST(ClipboardPasteTest, PreviewsReachTheDashboardProgrammerInOneBatchWithoutUnd
             CPartSlot made;
             if (slot != EPartSlot::DashboardProgrammer)
                 return made;
-            made.part = new CKeepingPart(&owner, kept, EObjectType::DashboardProgrammer);
+            made.part = new CKeepingPart(&owner, kept, EObjectType::DashboardProgrammer, Line);
             made.object = made.part;
             CEnginePart* part = made.part;
             made.destroy = [part] { delete part; };
