@@ -23,6 +23,10 @@ protected:
         Start("Stagorin");
         m_root = m_app->GetMainArea();
         ASSERT_NE(m_root, nullptr);
+        // The probe stands alone: the desk's own areas, whose windows take
+        // the edit commands, are hidden under it.
+        for (int i = 0; i < m_root->GetChildCount(); ++i)
+            m_root->GetChild(i)->SetVisible(false);
         m_probe = new CProbeArea(m_root, m_root->GetWidth(), m_root->GetHeight(), CColourRgba(255, 0, 0, 255));
         m_root->AddChild(m_probe);
     }

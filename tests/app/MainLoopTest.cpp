@@ -299,6 +299,10 @@ TEST_F(MainLoopTest, TheAreasReachTheApplicationWhileItRuns)
 {
     CApp2& app = Start("StagorinPro");
     EXPECT_EQ(CAreaServices::GetEditionNumber(), CApp::kEditionStagorinPro);
+    // The desk's own areas, whose windows take the edit commands, are
+    // hidden under the probe.
+    for (int i = 0; i < app.GetMainArea()->GetChildCount(); ++i)
+        app.GetMainArea()->GetChild(i)->SetVisible(false);
     auto* probe = new CProbeArea(app.GetMainArea(), 10, 10, CColourRgba(255, 0, 0, 255));
     app.GetMainArea()->AddChild(probe);
     // A command an area posts comes back to the tree through the queue.
