@@ -10,8 +10,10 @@
 namespace {
 
 // SDL_net resolves names with gethostbyname, whose result lives in storage
-// shared by the whole process: the servers resolve one at a time.
-std::mutex g_resolveLock;
+// shared by the whole process, and writes the text of a failed open into one
+// error buffer of the whole process: the servers open and resolve one at a
+// time.
+std::mutex g_openLock;
 
 std::string FormatHost(const CIpAddress& address)
 {
@@ -204,25 +206,31 @@ void CBaseUdpServer::Open()
             bindText = FormatHost(locals.empty() ? CIpAddress() : locals.front());
 
         const std::uint16_t configured = m_port.load();
-        UDPsocket socket = SDLNet_UDP_Open(configured);
         std::uint16_t port = configured;
-        if (!socket) {
-            socket = SDLNet_UDP_Open(0);
-            if (socket) {
-                const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
-                port = own ? SDL_SwapBE16(own->port) : 0;
-                LogMessage(kLogSource,
-                           "Can't open port " + std::to_string(configured) + ", using " + std::to_string(port), 1);
-                // Only a change the owner has not overtaken meanwhile.
-                std::uint16_t expected = configured;
-                m_port.compare_exchange_strong(expected, port);
+        UDPsocket socket = nullptr;
+        bool elsewhere = false;
+        {
+            std::lock_guard<std::mutex> lock(g_openLock);
+            socket = SDLNet_UDP_Open(configured);
+            if (!socket) {
+                socket = SDLNet_UDP_Open(0);
+                elsewhere = socket != nullptr;
             }
+        }
+        if (elsewhere) {
+            const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
+            port = own ? SDL_SwapBE16(own->port) : 0;
+            LogMessage(kLogSource,
+                       "Can't open port " + std::to_string(configured) + ", using " + std::to_string(port), 1);
+            // Only a change the owner has not overtaken meanwhile.
+            std::uint16_t expected = configured;
+            m_port.compare_exchange_strong(expected, port);
         }
 
         IPaddress resolved{};
         bool ok = socket != nullptr;
         if (ok) {
-            std::lock_guard<std::mutex> lock(g_resolveLock);
+            std::lock_guard<std::mutex> lock(g_openLock);
             ok = SDLNet_ResolveHost(&resolved, bindText.c_str(), port) == 0;
         }
         if (!ok) {
