@@ -96,7 +96,8 @@ TEST_F(BaseUdpServer, OpensReportsItsAddressAndReopensOnANewPort)
     EXPECT_EQ(server.GetOwnAddress(), 0x7F000001u);
     ASSERT_EQ(log.Find("CBaseUdpServer", "Using IP: 127.0.0.1 port: 7101").size(), 1u);
     EXPECT_EQ(log.Find("CBaseUdpServer", "Using IP: ").front().level, 1);
-    EXPECT_EQ(server.opensRunning.load(), 1);
+    // The server's thread calls its open hook just after it reports running.
+    EXPECT_TRUE(WaitFor([&] { return server.opensRunning.load() == 1; })) << server.opensRunning.load();
 
     // Periods run while nothing arrives.
     ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
