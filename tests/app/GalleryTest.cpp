@@ -57,17 +57,45 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
         // Displays from 300 up: xvfb-run, which other tests of the suite
         // start at the same time, takes its numbers from 99 and from 1000 up.
-        m_display = ":" + std::to_string(300 + getpid() % 600);
-        const std::string socket = "/tmp/.X11-unix/X" + m_display.substr(1);
-        std::vector<std::string> args = {"Xvfb", m_display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&m_server, "Xvfb", nullptr, nullptr, argv.data(), environ), 0);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+        // Another gallery process may hold the first number tried: a number
+        // is ours once the server's lock file names our server.
+        bool started = false;
+        for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+            const int number = 300 + (getpid() + attempt * 37) % 600;
+            m_display = ":" + std::to_string(number);
+            const fs::path lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (fs::exists(lock))
+                continue;
+            std::vector<std::string> args = {"Xvfb", m_display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ASSERT_EQ(posix_spawnp(&m_server, "Xvfb", nullptr, nullptr, argv.data(), environ), 0);
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            bool exited = false;
+            for (int i = 0; i < 100 && !exited; ++i) {
+                if (waitpid(m_server, nullptr, WNOHANG) == m_server) {
+                    exited = true;
+                    break;
+                }
+                std::ifstream owner(lock);
+                long pid = 0;
+                if (owner >> pid && pid == m_server && fs::exists(socket)) {
+                    started = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!started) {
+                if (!exited) {
+                    kill(m_server, SIGTERM);
+                    waitpid(m_server, nullptr, 0);
+                }
+                m_server = 0;
+            }
+        }
+        ASSERT_TRUE(started) << "Xvfb did not start";
 
         CDummyAppTest::SetUp();
         m_env.emplace_back("SDL_VIDEODRIVER", "x11");
