@@ -12,7 +12,7 @@
 namespace cuetest {
 
 // One change as the engine describes it; times in seconds.
-struct ChangeSpec
+struct ChangeFields
 {
     uint32_t attribute;
     CArgument value;
@@ -22,7 +22,7 @@ struct ChangeSpec
     int fadeOut = 0;
 };
 
-struct CueSpec
+struct CueFields
 {
     std::string label;
     int wait = 0;
@@ -44,27 +44,27 @@ inline void FeedTargets(CueRig& rig, int32_t list, const std::vector<std::string
     rig.Posted();
 }
 
-inline void FeedCue(CueRig& rig, int32_t list, int32_t cue, const CueSpec& spec)
+inline void FeedCue(CueRig& rig, int32_t list, int32_t cue, const CueFields& fields)
 {
     const std::vector<int32_t> at = {list, cue};
-    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetLabel, at, Text(spec.label)));
-    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetWait, at, Seconds(spec.wait)));
-    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetDelay, at, Seconds(spec.delay)));
-    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetFadeIn, at, Seconds(spec.fadeIn)));
-    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetFadeOut, at, Seconds(spec.fadeOut)));
-    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetCondition, at, CArgument::CArgumentOfCueCondition(spec.condition)));
-    rig.FromEngine(Reply(EObjectType::Cue, 230, at, CArgument::CArgumentOfCueNumber(spec.number)));
-    rig.FromEngine(Reply(EObjectType::Cue, 228, at, CArgument::CArgumentOfCueNumber(spec.link)));
+    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetLabel, at, Text(fields.label)));
+    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetWait, at, Seconds(fields.wait)));
+    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetDelay, at, Seconds(fields.delay)));
+    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetFadeIn, at, Seconds(fields.fadeIn)));
+    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetFadeOut, at, Seconds(fields.fadeOut)));
+    rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetCondition, at, CArgument::CArgumentOfCueCondition(fields.condition)));
+    rig.FromEngine(Reply(EObjectType::Cue, 230, at, CArgument::CArgumentOfCueNumber(fields.number)));
+    rig.FromEngine(Reply(EObjectType::Cue, 228, at, CArgument::CArgumentOfCueNumber(fields.link)));
     rig.Posted();
 }
 
-inline void FeedChanges(CueRig& rig, int32_t list, int32_t cue, int32_t stream, const std::vector<ChangeSpec>& changes)
+inline void FeedChanges(CueRig& rig, int32_t list, int32_t cue, int32_t stream, const std::vector<ChangeFields>& changes)
 {
     rig.FromEngine(Reply(EObjectType::CueStream, ECommand::GetCount, {list, cue, stream},
                          Number(static_cast<uint32_t>(changes.size()))));
     for (size_t i = 0; i < changes.size(); ++i) {
         const std::vector<int32_t> at = {list, cue, stream, static_cast<int32_t>(i)};
-        const ChangeSpec& change = changes[i];
+        const ChangeFields& change = changes[i];
         rig.FromEngine(Reply(EObjectType::CueChange, ECommand::GetAttribute, at, Number(change.attribute)));
         rig.FromEngine(Reply(EObjectType::CueChange, ECommand::GetArgument, at, change.value));
         rig.FromEngine(Reply(EObjectType::CueChange, 145, at, CArgument::CArgumentOfFloat(static_cast<float>(change.palette))));
