@@ -1,13 +1,15 @@
-// The programmer view over the real engine thread with every fixture the
-// desk can patch (512) selected, the way the desk runs it: the engine as the hub's parent, the
+// The programmer view over the real engine thread with a thousand fixtures
+// selected, the way the desk runs it: the engine as the hub's parent, the
 // real programmer and dashboard, every change relayed back as notifications.
 // - One pad drag step on the Position page: the press moves the points, the
-//   512-value batch is built and sent, the engine's programmer applies it
+//   1,000-value batch is built and sent, the engine's programmer applies it
 //   and the pad is refreshed from the wheel's notifications. Beside it, the
-//   same 512 values built straight into a batch and sent through the hub,
-//   with the same wait.
-// - One fader refresh over 512 values: the dimmer wheel's values changed
-//   and the view brings its DIMM fader up to date. Beside it, the 512
+//   same 1,000 values built straight into a batch and sent through the hub,
+//   with the same wait. Timed: the user-interface thread's work, the press
+//   and the frames that delivered the engine's answers, not the wait for
+//   the engine's next tick.
+// - One fader refresh over 1,000 values: the dimmer wheel's values changed
+//   and the view brings its DIMM fader up to date at the next frame. Beside it, the 1,000
 //   values only read from the wheel.
 // Goals: the drag step and the fader refresh each under 8 ms.
 #include "ScreenResources.h"
@@ -23,6 +25,7 @@
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 #include "proxy/dashboards/PrxDashboardProgWheel.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
+#include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/fixtures/PrxPersonalityName.h"
 #include "proxy/selection/PrxSelectionFixture.h"
@@ -36,14 +39,18 @@
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace mainscreen_test;
 
-// The desk's limit of patched fixtures, all of them selected.
-constexpr int kFixtures = 512;
+// A thousand selected fixtures: the two heads of each of 500 twin-head
+// fixtures (the desk patches at most 512).
+constexpr int kTwins = 500;
+constexpr int kFixtures = 2 * kTwins;
+const char* const kTwinHead = "\"Test Twin Heads\" \"Twin Head\" \"Twin\" \"-1\"";
 
 struct Rig
 {
@@ -70,13 +77,28 @@ struct Rig
     {
         static ScreenResources resources;
         // In steps, each within the rig's patience on a busy machine.
-        for (int step = 0; step < kFixtures / 64; ++step)
-            if (!rig.Patch(64))
+        CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+        for (int step = 0; step < kTwins / 50; ++step) {
+            const int32_t before = fixtures.GetCount(false);
+            fixtures.AddFixtures(CPrxPersonalityName(kTwinHead, false), 50, -1);
+            if (!rig.FramesUntil([&] {
+                    if (fixtures.GetCount(false) != before + 50)
+                        return false;
+                    for (int32_t i = before; i < before + 50; ++i) {
+                        const CPrxFixture* twin = fixtures.GetFixture(i, false);
+                        if (twin->GetLabel().empty() || twin->GetSubCount() != 2)
+                            return false;
+                    }
+                    return true;
+                }))
                 Fail("patching");
+        }
+        std::vector<CPrxFixtureSub*> heads;
+        for (int i = 0; i < kTwins; ++i)
+            for (int32_t sub = 0; sub < 2; ++sub)
+                heads.push_back(fixtures.GetFixture(i, false)->GetSub(sub));
         CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
-        selection.Set(rig.Patched(0));
-        for (int i = 1; i < kFixtures; ++i)
-            selection.Add(rig.Patched(i));
+        selection.SetList(heads);
         bool selected = false;
         for (int wait = 0; wait < 6 && !selected; ++wait)
             selected = rig.FramesUntil([&] { return selection.GetCount() == kFixtures; });
@@ -86,7 +108,7 @@ struct Rig
         view->SetRect(CRect(0, 0, 1000, 400));
         root.SetVisible(true);
         rig.RunFrames(5);
-        // The Position page, its pad holding 512 programmed points.
+        // The Position page, its pad holding a thousand programmed points.
         CAreaButtonSoft* page = view->GetPageButton(1);
         page->SimulatePress();
         page->SimulateRelease();
@@ -112,30 +134,48 @@ struct Rig
     {
         return rig.FramesUntil(done, [&] { root.Tick(0.04); });
     }
-    // Delivers until the wheel mirror's first value has left the old one and
-    // the pad shows the wheel's first and last values.
-    bool Settled(const CCoordinate& old)
+    // Delivers until the pad wheel's first value has left the old one and
+    // the pad shows the wheel's first and last values. Adds to busy the
+    // user-interface thread's time in the frames that delivered something:
+    // the engine's answer comes a tick or two later, a wait that costs the
+    // desk's frame nothing.
+    bool Settled(const CCoordinate& old, std::chrono::duration<double>& busy)
     {
-        const CPrxDashboardProgWheel* wheel = dashboard().FindWheel(Feature::Position);
+        const CPrxDashboardProgWheel* wheel = PadWheel();
         const auto same = [](const CCoordinate& a, const CCoordinate& b) {
             return std::fabs(a.GetX() - b.GetX()) < 1e-4f && std::fabs(a.GetY() - b.GetY()) < 1e-4f;
         };
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < giveUp) {
-            rig.engine.DeliverToProxy();
+            const auto start = std::chrono::steady_clock::now();
+            const size_t delivered = rig.engine.DeliverToProxyWithin(std::chrono::seconds(1));
             rig.hub.Tick(0.04f);
+            root.Tick(0.04);
+            if (delivered > 0)
+                busy += std::chrono::steady_clock::now() - start;
             const std::vector<CTaggedValue>& shown = view->GetPad()->Values();
             if (wheel && wheel->GetCount() == kFixtures && shown.size() == kFixtures &&
                 !same(wheel->GetValue(0).GetCoordinate(), old) &&
                 same(shown.front().GetCoordinate(), wheel->GetValue(0).GetCoordinate()) &&
                 same(shown.back().GetCoordinate(), wheel->GetValue(kFixtures - 1).GetCoordinate()))
                 return true;
+            if (delivered == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return false;
     }
+    // The wheel that drives the pad. The Position page has pan and tilt
+    // wheels of the same attribute before it, whose values are levels.
+    const CPrxDashboardProgWheel* PadWheel() const
+    {
+        for (const CAreaViewProgrammer::SControl& control : view->GetControls())
+            if (control.kind == CAreaViewProgrammer::kPad)
+                return rig.hub.GetDashboardProgrammer()->GetWheel(control.wheel);
+        return nullptr;
+    }
     CCoordinate First() const
     {
-        const CPrxDashboardProgWheel* wheel = rig.hub.GetDashboardProgrammer()->FindWheel(Feature::Position);
+        const CPrxDashboardProgWheel* wheel = PadWheel();
         return wheel ? wheel->GetValue(0).GetCoordinate() : CCoordinate();
     }
     // The dashboard's wheels carry the attributes of the page shown.
@@ -179,14 +219,17 @@ void BM_PadDragStep(benchmark::State& state)
     for (auto _ : state) {
         left = !left;
         const CCoordinate old = rig.First();
+        const auto start = std::chrono::steady_clock::now();
         rig.Press(left ? -0.3f : 0.3f);
-        if (!rig.Settled(old))
+        std::chrono::duration<double> busy = std::chrono::steady_clock::now() - start;
+        if (!rig.Settled(old, busy))
             state.SkipWithError("the programmer never answered");
+        state.SetIterationTime(busy.count());
     }
 }
-BENCHMARK(BM_PadDragStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PadDragStep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-// The same 512 values built straight into a batch and sent through the
+// The same 1,000 values built straight into a batch and sent through the
 // hub, with the same wait for the pad.
 void BM_DirectBatchSameRoundTrip(benchmark::State& state)
 {
@@ -196,6 +239,7 @@ void BM_DirectBatchSameRoundTrip(benchmark::State& state)
         left = !left;
         const float x = left ? -0.2f : 0.2f;
         const CCoordinate old = rig.First();
+        const auto start = std::chrono::steady_clock::now();
         CMacroBatch batch;
         for (int i = 0; i < kFixtures; ++i) {
             CMacro macro(EObjectType::DashboardProgrammer, ECommand::SetValue);
@@ -205,13 +249,15 @@ void BM_DirectBatchSameRoundTrip(benchmark::State& state)
             batch.Add(macro);
         }
         rig.rig.hub.Send(batch);
-        if (!rig.Settled(old))
+        std::chrono::duration<double> busy = std::chrono::steady_clock::now() - start;
+        if (!rig.Settled(old, busy))
             state.SkipWithError("the programmer never answered");
+        state.SetIterationTime(busy.count());
     }
 }
-BENCHMARK(BM_DirectBatchSameRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_DirectBatchSameRoundTrip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-// The dimmer wheel holding 512 values of two levels or three; the timed
+// The dimmer wheel holding 1,000 values of two levels or three; the timed
 // part is the view's refresh of its fader on the wheel's notice.
 void BM_FaderRefresh(benchmark::State& state)
 {
@@ -237,13 +283,14 @@ void BM_FaderRefresh(benchmark::State& state)
         state.SkipWithError("the dimmer values never arrived");
     for (auto _ : state) {
         rig.view->OnNotify(wheel, CPrxDashboardProgWheel::kNotifyValue);
+        rig.root.Tick(0.04);
         benchmark::DoNotOptimize(fader->GetDisplayedLevels().size());
     }
     state.counters["levels"] = static_cast<double>(fader->GetDisplayedLevels().size());
 }
 BENCHMARK(BM_FaderRefresh)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// The same 512 values only read from the wheel.
+// The same 1,000 values only read from the wheel.
 void BM_ReadWheelValues(benchmark::State& state)
 {
     Rig& rig = TheRig();

@@ -94,11 +94,11 @@ def gobo_wheel(slot_offset, rotation_offset, gobos, step=10):
 GENERIC = [
     model("Dimmer", dimmer(0), modes=[
         mode("1 channel"),
-        mode("2 channel", part("Shutter", rng("Closed", 1, 0, 9), rng("Linear", 1, 10, 255))),
+        mode("2 channel", part("Shutter", rng("Closed", 1, 0, 9), rng("Linear", 1, 20, 255))),
     ]),
     model("Dimmer 16 bit", dimmer(0, fine=True), changes=[NEW], modes=[
         mode("2 channel"),
-        mode("3 channel", part("Shutter", rng("Closed", 2, 0, 9), rng("Linear", 2, 10, 255))),
+        mode("3 channel", part("Shutter", rng("Closed", 2, 0, 9), rng("Linear", 2, 20, 255))),
     ]),
     model("RGB", modes=[
         mode("3 channel", emitters(0, ["Red", "Green", "Blue"])),
@@ -108,7 +108,7 @@ GENERIC = [
         mode("4 channel", emitters(0, ["Red", "Green", "Blue", "Amber"])),
         mode("5 channel", dimmer(0), emitters(1, ["Red", "Green", "Blue", "Amber"])),
         mode("6 channel", dimmer(0), emitters(1, ["Red", "Green", "Blue", "Amber"]),
-             part("Shutter", rng("Closed", 5, 0, 9), rng("Linear", 5, 10, 255))),
+             part("Shutter", rng("Closed", 5, 0, 9), rng("Linear", 5, 20, 255))),
     ]),
     model("RGBAW+UV", modes=[
         mode("6 channel", emitters(0, ["Red", "Green", "Blue", "Amber", "White", "UV"])),
@@ -131,7 +131,7 @@ def spot_standard():
     return mode("Standard",
                 position(0),
                 dimmer(4),
-                part("Shutter", rng("Closed", 5, 0, 9), rng("Linear", 5, 10, 255)),
+                part("Shutter", rng("Closed", 5, 0, 9), rng("Linear", 5, 20, 255)),
                 emitters(6, ["Cyan", "Magenta", "Yellow"]),
                 colour_wheel(9),
                 gobo_wheel(10, 11, SPOT_GOBOS),

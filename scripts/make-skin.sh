@@ -99,6 +99,8 @@ icon down 2 white "polygon 32,52 56,16 8,16"
 icon swatch 2 white "roundrectangle 8,8 56,56 8,8"
 # run states of a playback: playing, paused and stopped (releasing is "down")
 icon right 2 white "polygon 52,32 16,8 16,56"
+# the cue window steps back through the cues
+icon left 2 white "polygon 12,32 48,8 48,56"
 icon pause 2 white "rectangle 14,10 26,54" "rectangle 38,10 50,54"
 icon stop 2 white "rectangle 12,12 52,52"
 

@@ -11,6 +11,12 @@
 #include "gui/FontManager.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/glyphs/SkinManager.h"
+#include "gui/windows/display/AreaDisplay.h"
+#include "gui/windows/display/DeskDisplayLinks.h"
+#include "gui/windows/operator/WindowGrid.h"
+#include "gui/windows/palettes/DeskPaletteDialogs.h"
+#include "gui/windows/palettes/WindowPalette.h"
+#include "gui/windows/queries/DeskQueryDialogs.h"
 #include "gui/Texture.h"
 #include "gui/MouseCursor.h"
 #include "gui/TextureAdapter.h"
@@ -34,9 +40,49 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace {
+
+// The dialogs the grid windows and the display area open for the desk.
+CDeskQueryDialogs g_queryDialogs;
+CDeskPaletteDialogs g_paletteDialogs;
+std::unique_ptr<CDeskDisplayLinks> g_displayLinks;
+
+// The parts and proxies tests put in some slots (CApp2::SetSlotOverrides).
+CApp2::PartOverrides g_partOverrides;
+ProxyFactory g_proxyOverrides;
+
+// The engine with the tests' parts, the program's in every other slot.
+class CEngineWithOverrides : public CEngine
+{
+public:
+    CEngineWithOverrides(const CEngineHost& host, const CApp2::PartOverrides& parts)
+        : CEngine(host,
+                  [parts](EPartSlot slot, CEngine& engine) {
+                      CPartSlot made = parts(slot, engine);
+                      return made.object ? made : MakeProgramPart(slot, engine);
+                  },
+                  CSchedulerTiming::System())
+    {
+        StartThread();
+    }
+    ~CEngineWithOverrides() override { StopThread(); }
+};
+
+// The hub with the tests' proxies, the program's in every other slot.
+class CHubWithOverrides : public CProxyStagorin
+{
+public:
+    CHubWithOverrides(CEngine* engine, const ProxyFactory& proxies)
+        : CProxyStagorin(engine, [proxies](EProxySlot slot, CProxy& hub) {
+            CProxySlot made = proxies(slot, hub);
+            return made.object ? made : CProxyStagorin::MakeProgramProxy(slot, hub);
+        })
+    {
+    }
+};
 
 const char* const kLogSource = "App";
 
@@ -247,7 +293,10 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
         std::lock_guard<std::mutex> lock(m_saveFailureLock);
         m_saveFailure = path + ": " + reason;
     });
-    s_engine = std::make_unique<CEngine>(MakeEngineHost());
+    if (g_partOverrides)
+        s_engine = std::make_unique<CEngineWithOverrides>(MakeEngineHost(), g_partOverrides);
+    else
+        s_engine = std::make_unique<CEngine>(MakeEngineHost());
 
     CFontManager::Get().Load(GetResourceDirectory());
 
@@ -264,7 +313,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     // A hub left by an earlier application of this process mirrors an
     // engine that is gone.
     delete s_proxyHub;
-    s_proxyHub = new CProxyStagorin(s_engine.get());
+    s_proxyHub = g_proxyOverrides ? new CHubWithOverrides(s_engine.get(), g_proxyOverrides)
+                                  : new CProxyStagorin(s_engine.get());
     s_proxyHub->SetSoundPlayer(&CApp2::PlaySound);
     s_proxyHub->SetEdition(GetEdition());
     s_engine->SetProxy(s_proxyHub);
@@ -275,7 +325,12 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     CAreaServices::SetTranslator([](const std::string& text, bool upperCase) { return Translate(text, upperCase); });
     CAreaServices::SetModifierQuery(&CApp2::IsShiftDown, &CApp2::IsControlDown);
     CAreaServices::SetAltQuery(&CApp2::IsAltDown);
+    CAreaServices::SetTouchQuery(&CApp::IsTouchDevice);
     CAreaServices::SetSkinSuffixes(&CApp2::AddLayoutSuffixShort, &CApp2::AddLayoutSuffix);
+    CWindowGrid::SetQueryDialogs(&g_queryDialogs);
+    CWindowPalette::SetDialogs(&g_paletteDialogs);
+    g_displayLinks = std::make_unique<CDeskDisplayLinks>(s_proxyHub);
+    CAreaDisplay::SetLinks(g_displayLinks.get());
     MakeMainArea();
 
     SDL_SetEventFilter(&CApp2::FilterEvent, this);
@@ -311,6 +366,12 @@ CSkinManager* CApp2::GetSkinManager()
 CGlyphManager* CApp2::GetGlyphManager()
 {
     return s_glyphManager.get();
+}
+
+void CApp2::SetSlotOverrides(PartOverrides parts, ProxyFactory proxies)
+{
+    g_partOverrides = std::move(parts);
+    g_proxyOverrides = std::move(proxies);
 }
 
 CEngineHost CApp2::MakeEngineHost()
@@ -372,12 +433,17 @@ CApp2::~CApp2()
     // while the engine is there to take it.
     m_mainArea.reset();
     SetDragPayload(nullptr);
+    CWindowGrid::SetQueryDialogs(nullptr);
+    CWindowPalette::SetDialogs(nullptr);
+    CAreaDisplay::SetLinks(nullptr);
+    g_displayLinks.reset();
     CAreaServices::SetSoundPlayer(nullptr);
     CAreaServices::SetCommandPoster(nullptr);
     CAreaServices::SetEditionNumber(0);
     CAreaServices::SetTranslator(nullptr);
     CAreaServices::SetModifierQuery(nullptr, nullptr);
     CAreaServices::SetAltQuery(nullptr);
+    CAreaServices::SetTouchQuery(nullptr);
     CAreaServices::SetSkinSuffixes(nullptr, nullptr);
 
     // The engine thread switches the sounds through the options part, so it

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/App.h"
+#include "engine/PartSlot.h"
+#include "proxy/ProxySlot.h"
 #include "utils/geometry/Point.h"
 
 #include <SDL.h>
@@ -222,6 +224,15 @@ private:
     void ShowCursorKind(int kind);
     // What the engine's parts need of the application.
     static CEngineHost MakeEngineHost();
+
+public:
+    // Tests: parts and proxies of their own in some slots of the engine and
+    // the hub that the next application builds; a slot the factory leaves
+    // empty gets the program's own. Empty factories build the program's.
+    using PartOverrides = std::function<CPartSlot(EPartSlot slot, CEngine& engine)>;
+    static void SetSlotOverrides(PartOverrides parts, ProxyFactory proxies);
+
+private:
     void DetectDisplay();
     void ChooseLayout(const std::string& layoutName);
     // Skins, the skin name of the executable, then the glyph pages.

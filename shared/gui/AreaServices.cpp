@@ -42,6 +42,12 @@ std::function<bool()>& AltQuery()
     return query;
 }
 
+std::function<bool()>& TouchQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
 std::function<std::string(const std::string&)>& ButtonSuffix()
 {
     static std::function<std::string(const std::string&)> suffix;
@@ -132,6 +138,17 @@ void CAreaServices::SetAltQuery(std::function<bool()> altDown)
 bool CAreaServices::IsAltDown()
 {
     const auto& query = AltQuery();
+    return query && query();
+}
+
+void CAreaServices::SetTouchQuery(std::function<bool()> touch)
+{
+    TouchQuery() = std::move(touch);
+}
+
+bool CAreaServices::IsTouchLayout()
+{
+    const auto& query = TouchQuery();
     return query && query();
 }
 

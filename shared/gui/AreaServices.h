@@ -42,6 +42,11 @@ public:
     static void SetAltQuery(std::function<bool()> altDown);
     static bool IsAltDown();
 
+    // Whether the running display mode is a phone or tablet layout; false
+    // until installed.
+    static void SetTouchQuery(std::function<bool()> touch);
+    static bool IsTouchLayout();
+
     // The skin names of the running layout: a base name with the layout's
     // short suffix (buttons) or its long one (faders); the base name itself
     // until installed.

@@ -111,3 +111,14 @@ void CProxyCue::Tick(float seconds)
     if (!persManager.IsEmpty() && persManager.tick)
         persManager.tick(seconds);
 }
+
+CProxySlot CProxyCue::MakeProgramProxy(EProxySlot slot, CProxy& hub)
+{
+    const size_t index = static_cast<size_t>(slot);
+    if (index < static_cast<size_t>(kFirstCueSlot))
+        return CProxyPersonality::MakeProgramProxy(slot, hub);
+    const size_t offset = index - static_cast<size_t>(kFirstCueSlot);
+    if (index >= static_cast<size_t>(kFirstStagorinSlot) || offset >= std::size(kMakers) || !kMakers[offset])
+        return CProxySlot{};
+    return kMakers[offset](hub);
+}

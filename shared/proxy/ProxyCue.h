@@ -49,6 +49,9 @@ public:
     // managers whose objects they show.
     ~CProxyCue() override;
 
+    // The program's proxy of a slot of this level or the one below.
+    static CProxySlot MakeProgramProxy(EProxySlot slot, CProxy& hub);
+
     // Ticks the personality-library proxy, when there is one.
     void Tick(float seconds) override;
 

@@ -69,3 +69,14 @@ void CProxyPersonality::DestroySlots(std::span<const EProxySlot> order)
             taken.destroy();
     }
 }
+
+CProxySlot CProxyPersonality::MakeProgramProxy(EProxySlot slot, CProxy& hub)
+{
+    const size_t index = static_cast<size_t>(slot);
+    if (index < static_cast<size_t>(kFirstPersonalitySlot))
+        return CProxySlot{};
+    const size_t offset = index - static_cast<size_t>(kFirstPersonalitySlot);
+    if (index >= static_cast<size_t>(kFirstCueSlot) || offset >= std::size(kMakers) || !kMakers[offset])
+        return CProxySlot{};
+    return kMakers[offset](hub);
+}

@@ -29,6 +29,11 @@ public:
 
     const CProxySlot& GetSlot(EProxySlot slot) const { return m_slots[static_cast<size_t>(slot)]; }
 
+    // The program's proxy of a slot of this level, as a hub without a
+    // factory builds it; an empty slot for a slot of another level. A test
+    // factory that replaces a few proxies builds the others with it.
+    static CProxySlot MakeProgramProxy(EProxySlot slot, CProxy& hub);
+
     // The number of the running edition, which some steps of the user
     // interface depend on; 0 until the application sets it.
     int GetEdition() const { return m_edition; }

@@ -207,3 +207,14 @@ void CProxyStagorin::OnEngineMacro(const CMacro& macro)
     if (m_playSound)
         m_playSound(sound);
 }
+
+CProxySlot CProxyStagorin::MakeProgramProxy(EProxySlot slot, CProxy& hub)
+{
+    const size_t index = static_cast<size_t>(slot);
+    if (index < static_cast<size_t>(kFirstStagorinSlot))
+        return CProxyCue::MakeProgramProxy(slot, hub);
+    const size_t offset = index - static_cast<size_t>(kFirstStagorinSlot);
+    if (index >= static_cast<size_t>(kProxySlotCount) || offset >= std::size(kMakers) || !kMakers[offset])
+        return CProxySlot{};
+    return kMakers[offset](hub);
+}

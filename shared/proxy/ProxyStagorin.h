@@ -43,6 +43,9 @@ public:
     // beeps play their sounds; anything else is ignored.
     void OnEngineMacro(const CMacro& macro);
 
+    // The program's proxy of any slot, as a hub without a factory builds it.
+    static CProxySlot MakeProgramProxy(EProxySlot slot, CProxy& hub);
+
     // Without a player the engine's beeps are silent.
     void SetSoundPlayer(SoundPlayer player) { m_playSound = std::move(player); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // A selection that lives only in the user interface: an ordered list of item
@@ -15,6 +16,8 @@
 // notify NOTIFY_LIST. The selection watches its items only for their
 // release: an item whose proxy goes away leaves the selection at once, so no
 // observer ever reads a dead pointer from it (nor from the change list).
+// Items that are no subjects (entries that live as long as their owner, such
+// as the gobo libraries and their gobos) are held without being watched.
 // User-interface thread only.
 template <class T>
 class CSelection : public CSubject
@@ -173,23 +176,27 @@ protected:
     // released proxy is taken out of both.
     void Rewatch()
     {
-        std::vector<T*> wanted = m_items;
-        for (T* item : m_changed) {
-            if (std::find(wanted.begin(), wanted.end(), item) == wanted.end())
-                wanted.push_back(item);
+        if constexpr (kWatched) {
+            std::vector<T*> wanted = m_items;
+            for (T* item : m_changed) {
+                if (std::find(wanted.begin(), wanted.end(), item) == wanted.end())
+                    wanted.push_back(item);
+            }
+            for (T* item : m_watched) {
+                if (std::find(wanted.begin(), wanted.end(), item) == wanted.end())
+                    m_watcher.Unobserve(item);
+            }
+            for (T* item : wanted) {
+                if (std::find(m_watched.begin(), m_watched.end(), item) == m_watched.end())
+                    m_watcher.Observe(item);
+            }
+            m_watched = std::move(wanted);
         }
-        for (T* item : m_watched) {
-            if (std::find(wanted.begin(), wanted.end(), item) == wanted.end())
-                m_watcher.Unobserve(item);
-        }
-        for (T* item : wanted) {
-            if (std::find(m_watched.begin(), m_watched.end(), item) == m_watched.end())
-                m_watcher.Observe(item);
-        }
-        m_watched = std::move(wanted);
     }
 
 private:
+    static constexpr bool kWatched = std::is_base_of_v<CSubject, std::remove_const_t<T>>;
+
     // Hears the items' releases only.
     class CWatcher : public CObserver
     {
@@ -211,17 +218,20 @@ private:
     // names it, so that no observer reads the dying proxy from there.
     void Released(CSubject* subject)
     {
-        auto same = [subject](T* item) { return static_cast<CSubject*>(item) == subject; };
-        std::erase_if(m_changed, same);
-        auto it = std::find_if(m_items.begin(), m_items.end(), same);
-        if (it == m_items.end()) {
+        (void)subject;
+        if constexpr (kWatched) {
+            auto same = [subject](T* item) { return static_cast<CSubject*>(item) == subject; };
+            std::erase_if(m_changed, same);
+            auto it = std::find_if(m_items.begin(), m_items.end(), same);
+            if (it == m_items.end()) {
+                Rewatch();
+                return;
+            }
+            m_changed.clear();
+            m_items.erase(it);
             Rewatch();
-            return;
+            Notify(NOTIFY_UNKNOWN);
         }
-        m_changed.clear();
-        m_items.erase(it);
-        Rewatch();
-        Notify(NOTIFY_UNKNOWN);
     }
 
     void Announce(uint32_t notification, bool quiet)

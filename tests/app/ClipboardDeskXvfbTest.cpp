@@ -6,6 +6,7 @@
 // listed fixtures. Every key and click goes through xdotool; the run lives
 // in a network namespace of its own.
 #include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 
@@ -70,28 +71,7 @@ CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
     return InWindow(grid, 3 + rect.GetX() + rect.GetWidth() / 2, y);
 }
 
-class DeskRun
-{
-public:
-    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
-
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            app.RunFrame();
-            SDL_Delay(10);
-        }
-        return done();
-    }
-    void Frames(double seconds) { RunUntil([] { return false; }, seconds); }
-
-    std::string m_executable = "Stagorin";
-    char* m_argv[2];
-    CApp2 app;
-};
+using desktest::DeskRun;
 
 std::vector<std::string> Labels(const CPrxFixtureManager* fixtures)
 {

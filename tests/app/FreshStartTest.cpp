@@ -118,12 +118,17 @@ TEST_F(FreshStartTest, TheOperatorsWorkOutlivesTheFirstAutomaticSave)
 
 TEST_F(FreshStartTest, AnOpenDuringTheStartUpLoadIsRefusedWithItsLogLine)
 {
-    // A show with a few sections for the start-up load to read.
+    // A show with a few sections for the start-up load to read, and enough
+    // of a section no part reads to keep the load busy while the test opens
+    // another: a small show is read before the desk's first frame.
     fs::create_directories(Data());
+    std::string padding;
+    for (int i = 0; i < 400000; ++i)
+        padding += "<note n=\"" + std::to_string(i) + "\" />";
     WriteText(Data() / "show01.xml",
               "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\"><universes />"
               "<fixtures /><groups /><cuelists /><palettes /><patterns /><matrix /><playbacks /><actions />"
-              "</show>\n");
+              "<notes>" + padding + "</notes></show>\n");
     WriteText(Data() / "show02.xml", ReadWholeFile(Data() / "show01.xml"));
     Start("Stagorin");
     // At once, while the engine reads show01.

@@ -15,6 +15,39 @@
 #include "support/GlyphSheetGallery.h"
 #include "gui/MouseCursor.h"
 #include "support/SourcePaths.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "gui/windows/values/DialogCoordinate.h"
+#include "gui/windows/values/DialogGobo.h"
+#include "gui/windows/values/DialogSelectAttribute.h"
+#include "gui/windows/values/DialogSelectPalette.h"
+#include "gui/widgets/AreaLabel.h"
+#include "proxy/ProxyStagorin.h"
+#include "proxy/fixtures/PrxFixture.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/palettes/PrxPalette.h"
+#include "proxy/palettes/PrxPaletteManager.h"
+#include "gui/windows/playbacks/AreaPlaybackCell.h"
+#include "gui/windows/playbacks/ViewPlaybackRun.h"
+#include "gui/windows/playbacks/WindowPlayback.h"
+#include "gui/windows/playbacks/WindowPlaybackGridEdit.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/dashboards/PrxDashboardBank.h"
+#include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/dashboards/PrxDashboardPlayback.h"
+#include "proxy/playbacks/PrxPlayback.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
+#include "proxy/selection/PrxSelectionPlayback.h"
+#include "gui/windows/palettes/BlockPalette.h"
+#include "gui/windows/palettes/WindowPalette.h"
+#include "gui/windows/palettes/WindowPaletteManager.h"
+#include "gui/windows/operator/AreaGridAttribute.h"
+#include "proxy/palettes/PrxPaletteChange.h"
+#include "proxy/palettes/PrxPaletteStream.h"
+#include "proxy/palettes/PrxSelectionPalette.h"
+#include "utils/geometry/Coordinate.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -855,6 +888,179 @@ TEST_F(GalleryTest, PushedSdlEventsReachTheGrid)
 }
 
 
+// The value dialogs' pages: the select-attribute, select-palette and
+// coordinate dialogs on one, the gobo dialog on the next, each over the
+// desk's own mirrors and gobo libraries, as an opener shows them.
+TEST_F(GalleryTest, TheValueDialogPagesShowTheFourValueDialogs)
+{
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    ASSERT_NE(hub, nullptr);
+    CPrxPaletteManager& palettes = *hub->GetPaletteManager();
+    CPrxFixtureManager& fixtures = *hub->GetFixtureManager();
+    ASSERT_TRUE(Frames(30.0, [&] { return palettes.GetCount() == 256; }));
+    CMacro add(EObjectType::FixtureManager, ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfString("\"Generic\" \"Dimmer\" \"1 channel\" \"-1\""));
+    CMacroBatch patch;
+    patch.Add(add);
+    patch.Add(add);
+    hub->Send(patch);
+    ASSERT_TRUE(Frames(30.0, [&] {
+        return fixtures.GetCount(false) == 2 && !fixtures.GetFixture(1, false)->GetLabel().empty();
+    }));
+    palettes.GetPalette(0)->SetLabel("Warm front");
+    CPrxFixtureSub* dimmer1 = fixtures.GetFixture(0, false);
+    CPrxFixtureSub* dimmer2 = fixtures.GetFixture(1, false);
+    palettes.GetPalette(0)->AddFixtures({dimmer1, dimmer2});
+    palettes.GetPalette(0)->AddAttribute(3);
+    palettes.GetPalette(0)->AddAttribute(9);
+    palettes.GetPalette(2)->SetLabel("Blue back");
+    palettes.GetPalette(5)->SetLabel("Specials");
+    palettes.GetPalette(5)->AddFixtures({dimmer2});
+    ASSERT_TRUE(Frames(30.0, [&] {
+        return palettes.GetNonEmptyCount() == 3 && palettes.GetPalette(0)->GetAttributeCount() == 2;
+    }));
+
+    const auto write = [&](const std::string& page, const std::vector<gallery::Cell>& cells) {
+        Frames(0.5);
+        const CQuorvixImage shot = Screenshot(m_output / (page + ".png"));
+        EXPECT_EQ(DifferingFromMemory(m_root, shot), 0) << page;
+        for (const gallery::Cell& c : cells) {
+            EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+            EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+            const CRect rect = c.area->GetRect();
+            const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) +
+                                     "+" + std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+            EXPECT_EQ(Shell("convert " + (m_output / (page + ".png")).string() + " -crop " + crop +
+                            " +repage -strip " + (m_output / (page + "-" + c.name + ".png")).string()),
+                      0);
+        }
+        return shot;
+    };
+
+    m_root->DeleteChildren();
+    m_root->SetBackgroundColour(gallery::kBackground);
+    m_root->SetTextColour(gallery::kText);
+    gallery::Builder top(m_root);
+    auto* attribute = top.Place("select-attribute", new CDialogSelectAttribute(m_root));
+    attribute->PressRow(3);
+    auto* palette = top.Place("select-palette", new CDialogSelectPalette(m_root, hub));
+    palette->SetPalette(palettes.GetPalette(2));
+    top.NewRow();
+    auto* coordinate = top.Place("coordinate", new CDialogCoordinate(m_root));
+    coordinate->SetCoordinate(CCoordinate(-0.5f, 0.25f));
+    for (CArea2* dialog : std::vector<CArea2*>{attribute, palette, coordinate})
+        dialog->Layout();
+    const CQuorvixImage shot = write("value-dialogs-1", top.cells);
+    EXPECT_EQ(coordinate->GetReadout()->GetText(), "-50% : 25%");
+    EXPECT_EQ(palette->GetGrid()->GetRowCount(), 3u);
+    // The dialogs' own background beside their grids.
+    EXPECT_TRUE(Near(CellPixel(shot, top.cells, "select-palette", 650, 150), 48, 48, 48));
+    EXPECT_TRUE(Near(CellPixel(shot, top.cells, "coordinate", 450, 150), 48, 48, 48));
+
+    m_root->DeleteChildren();
+    gallery::Builder second(m_root);
+    auto* gobo = second.Place("gobo", new CDialogGobo(m_root, hub));
+    gobo->SetValue("PA_STARS");
+    gobo->Layout();
+    const CQuorvixImage goboShot = write("value-dialogs-2", second.cells);
+    EXPECT_EQ(gobo->GetValue(), "PA_STARS");
+    EXPECT_TRUE(Near(CellPixel(goboShot, second.cells, "gobo", 850, 200), 64, 64, 64));
+}
+
+
+// The palette page: the palette manager with blocks of attribute tiles over
+// the desk's own mirrors, and the palette window on the first palette, as
+// the display area shows them.
+TEST_F(GalleryTest, ThePalettePageShowsTheManagerItsBlocksAndThePaletteWindow)
+{
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    ASSERT_NE(hub, nullptr);
+    CPrxPaletteManager& palettes = *hub->GetPaletteManager();
+    CPrxFixtureManager& fixtures = *hub->GetFixtureManager();
+    ASSERT_TRUE(Frames(30.0, [&] { return palettes.GetCount() == 256; }));
+    CMacro add(EObjectType::FixtureManager, ECommand::Add);
+    add.SetValue(CArgument::CArgumentOfString("\"Generic\" \"RGB\" \"3 channel\" \"-1\""));
+    CMacroBatch patch;
+    patch.Add(add);
+    patch.Add(add);
+    hub->Send(patch);
+    ASSERT_TRUE(Frames(30.0, [&] {
+        return fixtures.GetCount(false) == 2 && !fixtures.GetFixture(1, false)->GetLabel().empty();
+    }));
+    CPrxFixtureSub* first = fixtures.GetFixture(0, false);
+    CPrxFixtureSub* second = fixtures.GetFixture(1, false);
+    CPrxPalette* warm = palettes.GetPalette(0);
+    warm->SetLabel("Warm front");
+    warm->AddFixtures({first, second});
+    CPrxPalette* blue = palettes.GetPalette(1);
+    blue->SetLabel("Blue back");
+    blue->AddFixtures({second});
+    ASSERT_TRUE(Frames(30.0, [&] { return warm->GetStreamCount() == 2 && blue->GetStreamCount() == 1; }));
+    const auto set = [&](CPrxPalette* palette, std::int32_t stream, std::uint32_t attribute, const CArgument& value) {
+        palette->GetStream(stream)->SetValue(attribute, value);
+        return Frames(30.0, [&] {
+            const CPrxPaletteChange* change = palette->GetStream(stream)->FindChange(attribute);
+            return change && !CArgument::Differs(change->GetArgument(), value);
+        });
+    };
+    ASSERT_TRUE(set(warm, 0, 3, CArgument::CArgumentOfFloat(0.75f)));
+    ASSERT_TRUE(set(warm, 0, 14, CArgument::CArgumentOfColourRgba(CColourRgba(255, 0, 0, 255))));
+    ASSERT_TRUE(set(warm, 1, 14, CArgument::CArgumentOfColourRgba(CColourRgba(255, 128, 0, 255))));
+    ASSERT_TRUE(set(warm, 1, 0, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, -0.25f))));
+    ASSERT_TRUE(set(blue, 0, 14, CArgument::CArgumentOfColourRgba(CColourRgba(0, 0, 255, 255))));
+    hub->GetSelectionPalette()->Set(warm);
+    ASSERT_TRUE(Frames(30.0, [&] { return hub->GetSelectionPalette()->GetItem(0) == warm; }));
+
+    m_root->DeleteChildren();
+    m_root->SetBackgroundColour(CColourRgba(0, 0, 0, 255));
+    gallery::Builder page(m_root);
+    auto* manager = new CWindowPaletteManager(m_root, hub);
+    manager->CreateChildren();
+    manager->SetSize(1240, 470);
+    page.Place("palette-manager", manager);
+    page.NewRow();
+    auto* window = new CWindowPalette(m_root, hub);
+    window->SetSize(900, 280);
+    page.Place("palette-window", window);
+    m_root->SetVisible(true);
+    const auto block = [&](int cell) { return static_cast<CBlockPalette*>(manager->GetBlocks()[std::size_t(cell)]); };
+    ASSERT_TRUE(Frames(30.0, [&] {
+        return block(0)->GetAttributeCount() == 3 && block(1)->GetAttributeCount() == 1 &&
+               window->GetPalette() == warm && window->GetGrid()->GetRowCount() == 2u;
+    }));
+    window->GetGrid()->SetSelection(CRect(2, 0, 1, 2));
+    window->Refresh();
+    Frames(0.5);
+    const CQuorvixImage shot = Screenshot(m_output / "palettes.png");
+    EXPECT_EQ(DifferingFromMemory(m_root, shot), 0);
+    for (const gallery::Cell& c : page.cells) {
+        EXPECT_LE(c.area->GetX() + c.area->GetWidth(), gallery::kWidth) << c.name;
+        EXPECT_LE(c.area->GetBottom(), gallery::kHeight) << c.name;
+        const CRect rect = c.area->GetRect();
+        const std::string crop = std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) + "+" +
+                                 std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY());
+        EXPECT_EQ(Shell("convert " + (m_output / "palettes.png").string() + " -crop " + crop + " +repage -strip " +
+                        (m_output / ("palettes-" + c.name + ".png")).string()),
+                  0);
+    }
+    // The blue palette's block shows its colour, the empty third block none.
+    const auto blues = [&](const CBlockPalette* b) {
+        int count = 0;
+        const CRect rect = b->GetRect();
+        for (int y = rect.GetY(); y < rect.GetY() + rect.GetHeight(); ++y)
+            for (int x = rect.GetX(); x < rect.GetX() + rect.GetWidth(); ++x) {
+                const CColourRgba p = shot.GetPixelXY(std::uint32_t(manager->GetX() + x), std::uint32_t(manager->GetY() + y));
+                if (p.GetBlue() > 150 && p.GetRed() < 60 && p.GetGreen() < 60)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(blues(block(1)), 100);
+    EXPECT_EQ(blues(block(2)), 0);
+    EXPECT_TRUE(window->GetChangeButton()->IsEnabled()) << "one attribute column over both rows";
+}
+
+
 // On an X server every cursor kind makes a real cursor: the system ones, the
 // skin pictures and the arrow for kinds it does not know.
 TEST_F(GalleryTest, EveryCursorKindShowsOnTheXServer)
@@ -874,6 +1080,97 @@ TEST_F(GalleryTest, EveryCursorKindShowsOnTheXServer)
     bare.SetCursor(1002);
     EXPECT_EQ(bare.GetCurrent(), nullptr);
     CAreaServices::SetSkinManager(&m_skins);
+}
+
+// The playback pages on the desk's own engine: the grid editor with
+// assigned, empty, selected and missing cells, the run view of the button
+// kind, and the playback window of a playback with a bundle; each drawn on
+// the X server as in memory, the cell frames in the run state colours.
+TEST_F(GalleryTest, ThePlaybackPagesShowTheGridsAndThePlaybackWindow)
+{
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    ASSERT_NE(hub, nullptr);
+    CPrxCueManager* cues = hub->GetCueManager();
+    CPrxPlaybackManager* banks = hub->GetPlaybackManager();
+    cues->AddCuelist(-1, "Chase01");
+    cues->AddCuelist(-1, "Look");
+    for (int i = 0; i < 2; ++i)
+        banks->AddBank(0);
+    ASSERT_TRUE(Frames(20.0, [&] {
+        return cues->FindCuelist("Look") && cues->FindCuelist("Chase01") && banks->GetBankCount(0) == 3;
+    })) << banks->GetBankCount(0);
+    const auto fader = [&](int32_t bank, int32_t position) { return banks->GetPlayback(0, bank, position); };
+    fader(0, 0)->AssignCuelist(cues->FindCuelist("Chase01"));
+    fader(0, 2)->AssignCuelist(cues->FindCuelist("Look"));
+    fader(1, 5)->AssignCuelist(cues->FindCuelist("Look"));
+    ASSERT_TRUE(Frames(20.0, [&] {
+        return fader(0, 0)->GetLabel() == "Chase01" && fader(1, 5)->GetLabel() == "Look" &&
+               fader(0, 2)->GetState() == 3;
+    }));
+    fader(0, 0)->SetBundle(7);
+    hub->GetSelectionPlayback()->SetList({fader(0, 2), fader(1, 5)});
+    hub->GetDashboardDisplay()->SetSelection(0, 0);
+    ASSERT_TRUE(Frames(20.0, [&] {
+        return hub->GetSelectionPlayback()->GetCount() == 2 && hub->GetSelectionPlayback()->GetItem(1) &&
+               fader(0, 0)->GetBundle() == 7 && hub->GetDashboardDisplay()->GetSelectionKind() == 0;
+    }));
+
+    auto* editor = new CWindowPlaybackGridEdit(m_root, hub);
+    m_root->AddChild(editor);
+    editor->SetRect(CRect(0, 0, m_root->GetWidth(), m_root->GetHeight() / 2 - 4));
+    auto* window = new CWindowPlayback(m_root, hub);
+    m_root->AddChild(window);
+    window->SetRect(CRect(0, m_root->GetHeight() / 2, m_root->GetWidth(), m_root->GetHeight() / 2));
+    ASSERT_TRUE(Frames(10.0, [&] {
+        return editor->GetCell(2)->IsSelected() && editor->GetCell(13)->IsSelected() &&
+               window->GetPlayback() == fader(0, 0) && window->CellText(1, 0) == "7";
+    }));
+    Frames(0.5);
+    const CQuorvixImage shot = Screenshot(m_output / "playback-pages.png");
+    ASSERT_EQ(shot.GetWidth(), m_root->GetWidth());
+    EXPECT_EQ(OpaqueDifferences(m_root, shot), 0);
+    const auto corner = [&](int32_t number) {
+        const CRect rect = editor->GetCell(number)->GetRect();
+        return shot.GetPixelXY(std::uint32_t(rect.GetX()), std::uint32_t(rect.GetY()));
+    };
+    const auto inside = [&](int32_t number) {
+        const CRect rect = editor->GetCell(number)->GetRect();
+        return shot.GetPixelXY(std::uint32_t(rect.GetX() + 4), std::uint32_t(rect.GetY() + 4));
+    };
+    EXPECT_TRUE(Near(corner(0), 255, 0, 0)) << "assigned and stopped";
+    EXPECT_TRUE(Near(inside(0), 16, 16, 16)) << "not selected";
+    EXPECT_TRUE(Near(corner(1), 127, 127, 127)) << "no cuelist";
+    EXPECT_TRUE(Near(corner(2), 255, 0, 0));
+    EXPECT_TRUE(Near(inside(2), 255, 0, 0)) << "selected";
+    EXPECT_TRUE(Near(corner(24), 48, 48, 48)) << "no fourth bank";
+    for (const auto& [area, name] : {std::pair<CArea2*, const char*>{editor, "playback-grid-edit"},
+                                     std::pair<CArea2*, const char*>{window, "playback-window"}}) {
+        const CRect rect = area->GetRect();
+        EXPECT_EQ(Shell("convert " + (m_output / "playback-pages.png").string() + " -crop " +
+                        std::to_string(rect.GetWidth()) + "x" + std::to_string(rect.GetHeight()) + "+" +
+                        std::to_string(rect.GetX()) + "+" + std::to_string(rect.GetY()) + " +repage -strip " +
+                        (m_output / (std::string(name) + ".png")).string()),
+                  0);
+    }
+
+    // The run view, switched to the button playbacks.
+    m_root->DeleteChild(editor);
+    m_root->DeleteChild(window);
+    auto* run = new CViewPlaybackRun(m_root, hub);
+    m_root->AddChild(run);
+    run->SetRect(CRect(0, 0, m_root->GetWidth(), m_root->GetHeight() / 2));
+    Frames(0.3);
+    if (run->GetKind() == 0) {
+        bool down = false;
+        bool up = false;
+        run->KeyDown(SDLK_TAB, down);
+        run->KeyUp(SDLK_TAB, up);
+    }
+    ASSERT_TRUE(Frames(5.0, [&] { return run->GetKind() == 1; }));
+    Frames(0.5);
+    const CQuorvixImage runShot = Screenshot(m_output / "playback-run.png");
+    EXPECT_EQ(OpaqueDifferences(m_root, runShot), 0);
+    EXPECT_FALSE(run->GetButton(CWindowPlaybackGrid::kAssign)->IsVisible());
 }
 
 } // namespace

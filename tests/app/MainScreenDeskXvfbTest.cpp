@@ -1,10 +1,13 @@
 // The desk on a real X server, driven as an operator drives it: started on a
 // show of two universes with four 16-bit dimmers (Art-Net to 127.0.0.1, sACN
 // on), "1 thru 4 @ 50" typed with xdotool, then the blackout and master
-// strip clicked and dragged. The engine's selection and programmer are read
+// strip clicked and dragged; at Full HD a keyed line and the same line
+// clicked on the screen's keypad send the same keys to the command
+// dashboard. The engine's selection and programmer are read
 // through the hub, the levels on the wire as tshark decodes the Art-Net and
 // sACN packets on lo. Each run lives in a network namespace of its own.
 #include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -18,11 +21,15 @@
 #include "gui/windows/main/AreaMaster.h"
 #include "gui/windows/midsection/AreaMidSection.h"
 #include "gui/windows/midsection/AreaProgrammerButtons.h"
+#include "gui/windows/midsection/AreaProgrammerKeypad.h"
+#include "proxy/ProxySlot.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
+#include "proxy/dashboards/PrxDashboardCommand.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/options/PrxOptions.h"
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 
@@ -35,6 +42,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,24 +118,9 @@ void EnterNetworkAndWriteShow()
     std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
 }
 
-class DeskRun
+class DeskRun : public desktest::DeskRun
 {
 public:
-    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
-
-    // Runs frames until the condition holds or the seconds have passed.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            app.RunFrame();
-            SDL_Delay(10);
-        }
-        return done();
-    }
-
     // Runs frames until both captures have seen packets whose levels the
     // check accepts; what each saw last otherwise.
     bool WaitForLevels(Levels& artNet, Levels& sacn, const std::function<bool(const std::vector<int>&)>& check)
@@ -168,10 +161,6 @@ public:
         }))
             << fixtures->GetCount(false) << " fixtures, newest line \"" << line->GetLine(0) << "\"";
     }
-
-    std::string m_executable = "Stagorin";
-    char* m_argv[2];
-    CApp2 app;
 };
 
 // Four times the coarse and fine level.
@@ -406,16 +395,92 @@ void KeysButtonsAndPower()
     Xdo("mouseup 1");
 }
 
-bool CanRun()
+// The command keypad's mirror of the desk, recording every key press and
+// release it sends to the engine.
+class CRecordingCommand : public CPrxDashboardCommand
 {
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-                       "command -v tshark >/dev/null 2>&1") == 0;
+public:
+    using CPrxDashboardCommand::CPrxDashboardCommand;
+    void SetPressed(int32_t key, bool state) override
+    {
+        sent.emplace_back(key, state);
+        CPrxDashboardCommand::SetPressed(key, state);
+    }
+    std::vector<std::pair<int32_t, bool>> sent;
+};
+
+// At 1920 x 1080 the keypad stands beside the command line. A line typed on
+// the computer keyboard's keypad keys and the same line clicked on the
+// screen's keypad send the same presses and releases to the command
+// dashboard, and the command line reads the same.
+void KeyboardAndKeypadSendTheSameKeys()
+{
+    ASSERT_NO_FATAL_FAILURE(EnterNetworkAndWriteShow());
+    CRecordingCommand* recorder = nullptr;
+    CApp2::SetSlotOverrides(nullptr, [&recorder](EProxySlot slot, CProxy& hub) {
+        if (slot != EProxySlot::DashboardCommand)
+            return CProxySlot{};
+        recorder = new CRecordingCommand(&hub);
+        return MakeProxySlot(static_cast<CPrxDashboardCommand*>(recorder));
+    });
+    {
+        DeskRun desk;
+        CProxyStagorin* hub = nullptr;
+        CAreaMain* main = nullptr;
+        ASSERT_NO_FATAL_FAILURE(desk.OpenShow(hub, main));
+        ASSERT_NE(recorder, nullptr);
+        ASSERT_EQ(static_cast<CPrxDashboardCommand*>(recorder), hub->GetDashboardCommand());
+        // The screen size "Full HD (1920x1080)".
+        hub->GetOptions()->SetScreenSize(14);
+        ASSERT_TRUE(desk.RunUntil([&] {
+            main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
+            CAreaMidSection* mid = main ? main->GetMidSection() : nullptr;
+            return mid && mid->GetKeypad() != nullptr && mid->GetKeypad()->IsVisible();
+        })) << "the keypad shows at 1920 x 1080";
+        CAreaProgrammerKeypad* keypad = main->GetMidSection()->GetKeypad();
+        CPrxCommandLine* line = hub->GetCommandLine();
+        CPrxProgrammer* programmer = hub->GetProgrammer();
+        const std::string window = WindowId();
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(Xdo("windowfocus --sync " + window));
+        desk.RunUntil([] { return false; }, 0.3);
+
+        // Typed: 1, thru, 2, @, 5, 0 on the keys that drive the keypad; the
+        // dashboard types its keys' words without spaces.
+        const std::string keyed = "> 1THRU2@50";
+        recorder->sent.clear();
+        ASSERT_TRUE(Xdo("key --delay 80 1 slash 2 KP_Multiply 5 0"));
+        ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == keyed; })) << line->GetLine(0);
+        ASSERT_TRUE(Xdo("key Return"));
+        ASSERT_TRUE(desk.RunUntil([&] { return programmer->GetCount() == 2 && line->GetLine(0) == "> "; }))
+            << programmer->GetCount() << " \"" << line->GetLine(0) << "\"";
+        const std::vector<std::pair<int32_t, bool>> typed = recorder->sent;
+        const std::string typedLine = line->GetLine(1);
+
+        // Clicked: the same keys on the screen's keypad.
+        recorder->sent.clear();
+        for (int key : {1, int(CAreaProgrammerKeypad::kThru), 2, int(CAreaProgrammerKeypad::kAt), 5, 0}) {
+            ASSERT_TRUE(Xdo(MoveOnto(window, keypad->GetKey(key)) + " click 1")) << key;
+            desk.RunUntil([] { return false; }, 0.1);
+        }
+        ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == keyed; })) << line->GetLine(0);
+        ASSERT_TRUE(Xdo(MoveOnto(window, keypad->GetKey(CAreaProgrammerKeypad::kEnter)) + " click 1"));
+        ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> " && line->GetLine(1) == typedLine; }))
+            << "\"" << line->GetLine(1) << "\"";
+        const std::vector<std::pair<int32_t, bool>> clicked = recorder->sent;
+
+        ASSERT_EQ(typed.size(), 14u) << "seven keys pressed and let go";
+        EXPECT_EQ(typed, clicked);
+        EXPECT_EQ(typed.back(), std::make_pair(int32_t(CAreaProgrammerKeypad::kEnter), false));
+    }
+    CApp2::SetSlotOverrides(nullptr, nullptr);
 }
+
 
 TEST(MainScreenDeskXvfb, TypedAtNarrowWidthThroughTheMainArea)
 {
     if (!std::getenv(kChildFlag)) {
-        if (!CanRun())
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.TypedAtNarrowWidth*", true);
         return;
@@ -426,7 +491,7 @@ TEST(MainScreenDeskXvfb, TypedAtNarrowWidthThroughTheMainArea)
 TEST(MainScreenDeskXvfb, TypedAtWideWidthThroughTheKeypad)
 {
     if (!std::getenv(kChildFlag)) {
-        if (!CanRun())
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1920x1080x24", "MainScreenDeskXvfb.TypedAtWideWidth*", true);
         return;
@@ -434,10 +499,21 @@ TEST(MainScreenDeskXvfb, TypedAtWideWidthThroughTheKeypad)
     TypeAndSendLevels(true);
 }
 
+TEST(MainScreenDeskXvfb, KeyboardAndKeypadSendTheSameKeysAtWideWidth)
+{
+    if (!std::getenv(kChildFlag)) {
+        if (!CanDriveTheDeskUnderXvfb())
+            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
+        RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1920x1080x24", "MainScreenDeskXvfb.KeyboardAndKeypad*", true);
+        return;
+    }
+    KeyboardAndKeypadSendTheSameKeys();
+}
+
 TEST(MainScreenDeskXvfb, KeysButtonsAndPowerAsTheOperatorUsesThem)
 {
     if (!std::getenv(kChildFlag)) {
-        if (!CanRun())
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.KeysButtonsAndPower*", true);
         return;

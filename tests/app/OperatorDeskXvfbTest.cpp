@@ -300,16 +300,11 @@ void OperatorDesk()
         << "page " << dashboard->GetPage();
 }
 
-bool CanRun()
-{
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-                       "command -v tshark >/dev/null 2>&1") == 0;
-}
 
 TEST(OperatorDeskXvfb, BlocksClickedSweptAndTheGroupEditorOpened)
 {
     if (!std::getenv(kChildFlag)) {
-        if (!CanRun())
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "operator-xvfb-", "1280x800x24", "OperatorDeskXvfb.*", true);
         return;

@@ -7,6 +7,7 @@
 // on the wire as tshark's own dissectors decode the packets on lo. The run
 // lives in a network namespace of its own.
 #include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -152,32 +153,7 @@ std::map<int, int> DimmersAt(int first, int level)
     return levels;
 }
 
-class DeskRun
-{
-public:
-    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
-
-    // Runs frames until the condition holds or the seconds have passed.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            app.RunFrame();
-            SDL_Delay(10);
-        }
-        return done();
-    }
-    void Frames(double seconds)
-    {
-        RunUntil([] { return false; }, seconds);
-    }
-
-    std::string m_executable = "Stagorin";
-    char* m_argv[2];
-    CApp2 app;
-};
+using desktest::DeskRun;
 
 template <typename T>
 T* WindowOf(CAreaDisplay* display, const char* name)
@@ -423,8 +399,7 @@ void PatchOutputAndUndo()
 TEST(PatchDeskXvfb, PatchesAddressesAndSendsFourDimmersFromTheScreen)
 {
     if (!std::getenv(kChildFlag)) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-                        "command -v tshark >/dev/null 2>&1") != 0)
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "patch-desk-xvfb-", "1280x800x24", "PatchDeskXvfb.*", true);
         return;

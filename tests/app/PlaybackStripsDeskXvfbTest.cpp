@@ -6,6 +6,7 @@
 // the Art-Net packets on lo, the blocks and the engine through the hub.
 // Each run lives in a network namespace of its own.
 #include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -156,27 +157,7 @@ bool AllWithin(const std::vector<int>& levels, int low, int high)
     return true;
 }
 
-class DeskRun
-{
-public:
-    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
-
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            app.RunFrame();
-            SDL_Delay(10);
-        }
-        return done();
-    }
-
-    std::string m_executable = "Stagorin";
-    char* m_argv[2];
-    CApp2 app;
-};
+using desktest::DeskRun;
 
 void RunThePlaybackStrips()
 {
@@ -333,16 +314,11 @@ void RunThePlaybackStrips()
     EXPECT_EQ(selection->GetCount(), 1u);
 }
 
-bool CanRun()
-{
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-                       "command -v tshark >/dev/null 2>&1") == 0;
-}
 
 TEST(PlaybackStripsDeskXvfb, GoFaderPagesSelectionAndTempoAsTheOperatorUsesThem)
 {
     if (!std::getenv(kChildFlag)) {
-        if (!CanRun())
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "strips-xvfb-", "1920x1080x24", "PlaybackStripsDeskXvfb.*", true);
         return;

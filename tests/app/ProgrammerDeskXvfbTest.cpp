@@ -3,10 +3,13 @@
 // 127.0.0.1), "1 thru 4 @ 50" is typed, then xdotool clicks through the
 // programmer view: the colour dialog from "Pick" (a pick kept, a second pick
 // cancelled), the effect dialog from the Position page's FX button
-// ("Circle"), the fanning dialog and Clear. The engine's programmer is read
-// through the hub, the levels on the wire as tshark decodes the packets on
-// lo. The run lives in a network namespace of its own.
+// ("Circle"), the fanning dialog and Clear; the RED fader and the pad are
+// dragged, colour and gobo belt entries clicked, and one fixture's values
+// copied onto three with Ctrl+C and Ctrl+V. The engine's programmer is read through the hub, the levels on
+// the wire as tshark decodes the packets on lo. The run lives in a network
+// namespace of its own.
 #include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -18,6 +21,8 @@
 #include "gui/widgets/AreaSwatch.h"
 #include "gui/windows/main/AreaMain.h"
 #include "gui/windows/main/AreaProgrammer.h"
+#include "gui/windows/programmer/AreaAxis.h"
+#include "gui/windows/programmer/AreaBelt.h"
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 #include "gui/windows/programmer/DialogFx.h"
 #include "gui/windows/programmer/DialogProgrammerColour.h"
@@ -94,7 +99,7 @@ CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
 class Wire
 {
 public:
-    static constexpr std::size_t kChannels = 140;
+    static constexpr std::size_t kChannels = 160;
 
     bool Start() { return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}); }
 
@@ -133,31 +138,7 @@ public:
     std::vector<std::vector<int>> history;
 };
 
-class DeskRun
-{
-public:
-    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
-
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            app.RunFrame();
-            SDL_Delay(10);
-        }
-        return done();
-    }
-    void Frames(double seconds)
-    {
-        RunUntil([] { return false; }, seconds);
-    }
-
-    std::string m_executable = "Stagorin";
-    char* m_argv[2];
-    CApp2 app;
-};
+using desktest::DeskRun;
 
 // Red, green and blue of the four RGB fixtures.
 bool FourRgb(const std::vector<int>& levels, int red, int green, int blue)
@@ -264,11 +245,100 @@ void DriveTheProgrammer()
     EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return FourRgb(l, 255, 0, 0); }); }))
         << wire.Text({2, 3, 4, 6, 7, 8});
 
+    // The RED fader dragged from its cap to the far end of its track takes
+    // the red out of the four fixtures.
+    CAreaFaderSoft* red = nullptr;
+    for (const CAreaViewProgrammer::SControl& control : view->GetControls())
+        if (control.group == 2 && control.kind == CAreaViewProgrammer::kFader && control.caption == "RED")
+            red = static_cast<CAreaFaderSoft*>(control.area);
+    ASSERT_NE(red, nullptr);
+    ASSERT_TRUE(desk.RunUntil([&] { return red->IsEnabled(); }));
+    const auto drag = [&](const CPoint& from, const CPoint& to) {
+        const auto at = [&](const CPoint& p) {
+            return "mousemove --window " + window + " --sync " + std::to_string(p.GetX()) + " " +
+                   std::to_string(p.GetY());
+        };
+        const CPoint half((from.GetX() + to.GetX()) / 2, (from.GetY() + to.GetY()) / 2);
+        return Xdo(at(from) + " mousedown 1 " + at(half) + " " + at(to) + " mouseup 1");
+    };
+    {
+        const CRect knob = red->GetKnobRect();
+        const CPoint cap = InWindow(red, knob.GetX() + knob.GetWidth() / 2, knob.GetY() + knob.GetHeight() / 2);
+        std::int32_t start = 0;
+        std::int32_t end = 0;
+        red->GetTrackRange(start, end);
+        const std::int32_t capAlong = red->IsHorizontal() ? cap.GetX() : cap.GetY();
+        const std::int32_t origin = red->IsHorizontal() ? InWindow(red, 0, 0).GetX() : InWindow(red, 0, 0).GetY();
+        // Past the far end, so the cap stops there.
+        const std::int32_t far = std::abs(origin + start - capAlong) > std::abs(origin + end - capAlong)
+                                     ? origin + start - 20
+                                     : origin + end + 20;
+        const CPoint target = red->IsHorizontal() ? CPoint(far, cap.GetY()) : CPoint(cap.GetX(), far);
+        ASSERT_TRUE(drag(cap, target));
+        EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return FourRgb(l, 0, 0, 0); }); }))
+            << wire.Text({2, 3, 4, 6, 7, 8});
+    }
+
     // The heads: the Position page's FX button opens the effect dialog, whose
     // "Circle" moves pan and tilt from packet to packet.
     selection->SetList(std::vector<CPrxFixtureSub*>{fixtures->GetFixture(4, false), fixtures->GetFixture(5, false)});
     ASSERT_TRUE(desk.RunUntil([&] { return selection->GetCount() == 2; }));
     ASSERT_TRUE(page(1));
+    // A drag on the pad moves both heads: pan and tilt leave where they were.
+    CAreaAxis* pad = view->GetPad();
+    ASSERT_TRUE(desk.RunUntil([&] { return pad->IsEnabled(); }));
+    desk.Frames(0.3);
+    wire.Seen([](const std::vector<int>&) { return false; });
+    const std::pair<int, int> before{wire.At(101), wire.At(103)};
+    {
+        const CRect content = pad->GetContentRect();
+        const CPoint centre = InWindow(pad, content.GetX() + content.GetWidth() / 2, content.GetY() + content.GetHeight() / 2);
+        const CPoint corner = InWindow(pad, content.GetX() + content.GetWidth() / 5, content.GetY() + content.GetHeight() / 5);
+        ASSERT_TRUE(drag(centre, corner));
+    }
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return wire.Seen([&](const std::vector<int>& l) {
+            return l[100] != before.first && l[102] != before.second && l[130] != before.first;
+        });
+    })) << "pan and tilt of both heads before " << before.first << " " << before.second << ", now "
+        << wire.Text({101, 103, 131, 133});
+
+    // A click on a belt entry picks it: entry 1 of the colour wheel ("Red",
+    // 10 to 19 on the wheel's channel, 110 and 140), entry 2 of the gobo
+    // wheel (20 to 29 on 111 and 141).
+    const auto clickEntry = [&](CAreaBelt* belt, std::int32_t entry) {
+        const CRect shown = belt->GetWindowRect();
+        const std::int32_t y = shown.GetBottom() + belt->GetScroll() - entry * belt->GetPitch() - belt->GetPitch() / 2;
+        return click(InWindow(belt, belt->GetWidth() / 2, y));
+    };
+    const struct
+    {
+        std::int32_t page;
+        std::uint32_t feature;
+        std::int32_t entry;
+        int channel;
+        int low;
+    } belts[] = {{3, Feature::Colour1, 1, 110, 10}, {4, Feature::Gobo1, 2, 111, 20}};
+    for (const auto& row : belts) {
+        SCOPED_TRACE(row.channel);
+        ASSERT_TRUE(page(row.page));
+        CAreaBelt* belt = view->GetBelt(row.feature);
+        ASSERT_NE(belt, nullptr);
+        ASSERT_TRUE(desk.RunUntil([&] { return belt->IsEnabled() && belt->GetEntryCount() > 2 && belt->GetPitch() > 0; }));
+        desk.Frames(0.3);
+        ASSERT_TRUE(clickEntry(belt, row.entry));
+        EXPECT_TRUE(desk.RunUntil([&] { return belt->GetSelectedIndex() == row.entry; })) << belt->GetSelectedIndex();
+        EXPECT_TRUE(desk.RunUntil([&] {
+            return wire.Seen([&](const std::vector<int>& l) {
+                for (int first : {row.channel, row.channel + 30})
+                    if (l[std::size_t(first - 1)] < row.low || l[std::size_t(first - 1)] > row.low + 9)
+                        return false;
+                return true;
+            });
+        })) << wire.Text({row.channel, row.channel + 30});
+    }
+    ASSERT_TRUE(page(1));
+
     CArea2* shapeFx = view->FindControl(1, Feature::Shape, CAreaViewProgrammer::kEffect);
     ASSERT_TRUE(desk.RunUntil([&] { return shapeFx->IsEnabled(); }));
     ASSERT_TRUE(click(Middle(shapeFx)));
@@ -321,14 +391,39 @@ void DriveTheProgrammer()
         return wire.Seen([](const std::vector<int>& l) { return l[0] == 0 && l[1] == 0 && l[4] == 0; });
     })) << wire.Text({1, 2, 5});
     EXPECT_EQ(dashboard->GetAttributeGroup(), 1);
+
+    // One fixture's programmer values copied onto three with Ctrl+C and
+    // Ctrl+V: P1 at 70 % gives the same dimmer level to P2, P3 and P4.
+    ASSERT_TRUE(Xdo("type --delay 60 '1 @ 70'"));
+    ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> 1 @ 70"; })) << line->GetLine(0);
+    ASSERT_TRUE(Xdo("key Return"));
+    int level = -1;
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return wire.Seen([&](const std::vector<int>& l) {
+            level = l[0];
+            return l[0] > 150 && l[4] == 0 && l[8] == 0 && l[12] == 0;
+        });
+    })) << wire.Text({1, 5, 9, 13});
+    ASSERT_TRUE(desk.RunUntil([&] { return selection->GetCount() == 1; }));
+    ASSERT_TRUE(Xdo("key ctrl+c"));
+    desk.Frames(0.3);
+    ASSERT_TRUE(Xdo("type --delay 60 '2 thru 4'"));
+    ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> 2 thru 4"; })) << line->GetLine(0);
+    ASSERT_TRUE(Xdo("key Return"));
+    ASSERT_TRUE(desk.RunUntil([&] { return selection->GetCount() == 3; })) << selection->GetCount();
+    ASSERT_TRUE(Xdo("key ctrl+v"));
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return wire.Seen([&](const std::vector<int>& l) {
+            return l[0] == level && l[4] == level && l[8] == level && l[12] == level;
+        });
+    })) << level << ": " << wire.Text({1, 5, 9, 13});
     wire.live.Stop();
 }
 
 TEST(ProgrammerDeskXvfb, DrivesTheProgrammerViewAndItsDialogsFromTheScreen)
 {
     if (!std::getenv(kChildFlag)) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-                        "command -v tshark >/dev/null 2>&1") != 0)
+        if (!CanDriveTheDeskUnderXvfb())
             GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
         RunSelfUnderXvfb(kChildFlag, "programmer-desk-xvfb-", "1280x800x24", "ProgrammerDeskXvfb.*", true);
         return;

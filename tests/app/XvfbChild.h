@@ -17,6 +17,14 @@
 // own, so programs of the suite started together do not race for the same. Expects the child to exit 0 with its one test passed;
 // the child's output is shown on failure and the folder removed after.
 //
+// Whether the tools a desk test under Xvfb needs are installed: xvfb-run,
+// xdotool and tshark.
+inline bool CanDriveTheDeskUnderXvfb()
+{
+    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
+                       "command -v tshark >/dev/null 2>&1") == 0;
+}
+
 // In a sanitised build the leak check stays off in the child: the X and
 // D-Bus client libraries SDL loads leave blocks behind at exit.
 inline void RunSelfUnderXvfb(const char* childFlag, const std::string& prefix, const std::string& screen,

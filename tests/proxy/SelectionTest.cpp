@@ -305,4 +305,33 @@ TEST(SelectionLifetime, DestructionNotifiesReleaseWithItemsReadable)
     EXPECT_EQ(a.GetObserverCount(), 0u);
 }
 
+// Entries that are no subjects (such as gobo libraries, which live as long
+// as their manager) are held, const or not, without being watched.
+struct PlainEntry
+{
+    int number;
+};
+
+TEST(SelectionOfPlainEntries, HoldsAndNotifiesWithoutWatching)
+{
+    const PlainEntry a{1};
+    const PlainEntry b{2};
+    CSelection<const PlainEntry> selection(1);
+    Recorder recorder;
+    recorder.Observe(&selection);
+    selection.Set(&a);
+    selection.Set(&a);
+    EXPECT_EQ(selection.GetItems(), (std::vector<const PlainEntry*>{&a}));
+    // The limit of one keeps b out.
+    selection.Add(&b);
+    EXPECT_EQ(selection.GetCount(), 1u);
+    selection.Set(&b);
+    EXPECT_EQ(selection.GetItems(), (std::vector<const PlainEntry*>{&b}));
+    EXPECT_EQ(selection.GetChanged(), (std::vector<const PlainEntry*>{&a, &b}));
+    selection.Clear();
+    EXPECT_EQ(selection.GetCount(), 0u);
+    EXPECT_EQ(recorder.heard, (std::vector<uint32_t>{NOTIFY_UNKNOWN, NOTIFY_UNKNOWN, NOTIFY_UNKNOWN, NOTIFY_UNKNOWN}));
+    recorder.Unobserve(&selection);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/dialogs/DialogShared.h"
 
 #include "gui/widgets/AreaButton.h"
+#include "gui/widgets/AreaButtonSoft.h"
 
 #include <SDL.h>
 
@@ -14,6 +15,17 @@ void CloseWithOk(void* dialog, CAreaButton*)
 void CloseWithCancel(void* dialog, CAreaButton*)
 {
     static_cast<CArea2*>(dialog)->SetDialogResult(2);
+}
+
+CAreaButtonSoft* AddCloseButton(CArea2* dialog, bool ok)
+{
+    const char* text = ok ? "Ok" : "Cancel";
+    auto* button = new CAreaButtonSoft(dialog, false);
+    button->SetText(text, true);
+    button->SetName(text);
+    button->SetOnClick(dialog, ok ? &CloseWithOk : &CloseWithCancel);
+    dialog->AddChild(button);
+    return button;
 }
 
 bool WorkButtons(int key, bool down, CAreaButton* ok, CAreaButton* cancel)

@@ -3,6 +3,7 @@
 #include "utils/colour/ColourRgba.h"
 
 class CAreaButton;
+class CAreaButtonSoft;
 
 // What the small dialogs have in common: their colours, and buttons that
 // close them with a result.
@@ -21,6 +22,10 @@ inline CColourRgba Text()
 // Click callbacks that set the result of the button's parent dialog.
 void CloseWithOk(void* dialog, CAreaButton* button);
 void CloseWithCancel(void* dialog, CAreaButton* button);
+
+// A new "Ok" (true) or "Cancel" button of the dialog, which closes it with
+// that result when clicked.
+CAreaButtonSoft* AddCloseButton(CArea2* dialog, bool ok);
 
 // Return (pressed or released) works the Ok button and Escape the Cancel
 // button; true when the key was one of them.

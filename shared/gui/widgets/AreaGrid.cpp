@@ -113,6 +113,11 @@ void CAreaGrid::CellAtPoint(const CPoint& point, std::int32_t& column, std::int3
     column = 0;
     for (;;) {
         const std::int32_t width = GetColumnRect(static_cast<std::uint32_t>(column)).GetWidth();
+        // A column of no width takes no point: the ones after it still do.
+        if (width <= 0 && static_cast<std::uint32_t>(column) + 1 < m_columnCount) {
+            ++column;
+            continue;
+        }
         if (x <= width || width <= 0)
             break;
         if (static_cast<std::uint32_t>(column) + 1 >= m_columnCount) {

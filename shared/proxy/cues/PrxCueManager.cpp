@@ -408,16 +408,28 @@ void CPrxCueManager::MoveCuelists(const std::vector<CPrxCuelist*>& cuelists, int
         std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
     else
         std::sort(positions.begin(), positions.end());
+    // A moved cuelist never passes the one moved before it: the block stops
+    // where the list ends, each member landing next to the one ahead.
+    const auto count = static_cast<int32_t>(m_cuelists.size());
+    int32_t limit = offset > 0 ? count - 1 : 0;
     CMacroBatch batch;
     for (const int32_t original : positions) {
         const auto from = static_cast<int32_t>(std::find(order.begin(), order.end(), static_cast<size_t>(original)) - order.begin());
-        CMacro move = MakeMacro(ECommand::Move);
-        move.SetIndex0(from);
-        move.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(offset)));
-        batch.Add(move);
-        const int32_t to = MoveInList(order, from, offset);
+        // Where the engine alone would put it, and where the block lets it go.
+        std::vector<size_t> alone = order;
+        const int32_t free = MoveInList(alone, from, offset);
+        const int32_t wanted = offset > 0 ? std::max(from, std::min(free, limit)) : std::min(from, std::max(free, limit));
+        const int32_t places = wanted - from;
+        if (wanted == free || places != 0) {
+            CMacro move = MakeMacro(ECommand::Move);
+            move.SetIndex0(from);
+            move.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(wanted == free ? offset : places)));
+            batch.Add(move);
+        }
+        const int32_t to = MoveInList(order, from, places);
         if (to != from)
             steps.push_back({to, to - from});
+        limit = offset > 0 ? to - 1 : to + 1;
     }
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         CMacro back = MakeMacro(ECommand::Move);

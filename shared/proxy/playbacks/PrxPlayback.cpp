@@ -223,16 +223,22 @@ void CPrxPlayback::Take(const CMacro& macro)
 
 void CPrxPlayback::AssignCuelist(const CPrxCuelist* cuelist)
 {
+    CMacroBatch batch;
+    if (AddAssignment(batch, cuelist))
+        Send(batch);
+}
+
+bool CPrxPlayback::AddAssignment(CMacroBatch& batch, const CPrxCuelist* cuelist) const
+{
     std::string label;
     if (cuelist) {
         const CPrxPlaybackManager* manager = m_bank ? m_bank->GetManager() : nullptr;
         const CPrxCuelistLookup* cuelists = manager ? manager->GetCuelistLookup() : nullptr;
         // A cuelist that cannot be named is not assigned.
         if (!cuelists)
-            return;
+            return false;
         label = cuelists->LabelOfCuelist(cuelist);
     }
-    CMacroBatch batch;
     CMacro macro = Address(kAssign);
     macro.SetValue(CArgument::CArgumentOfString(label));
     batch.Add(macro);
@@ -243,7 +249,7 @@ void CPrxPlayback::AssignCuelist(const CPrxCuelist* cuelist)
     macro.SetCommand(ECommand::SetAttack);
     macro.SetValue(CArgument::CArgumentOfFloat(m_attack));
     batch.AddUndo(macro);
-    Send(batch);
+    return true;
 }
 
 void CPrxPlayback::Clear()

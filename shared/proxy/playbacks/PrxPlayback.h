@@ -54,6 +54,10 @@ public:
     // binds. Clear is undone with the label, bundle, fader start and
     // background.
     void AssignCuelist(const CPrxCuelist* cuelist);
+    // Appends the assignment with its undo to a batch, so that several
+    // playbacks take a cuelist in one undo step; false (and nothing
+    // appended) for a cuelist that cannot be named.
+    bool AddAssignment(CMacroBatch& batch, const CPrxCuelist* cuelist) const;
     void Clear();
     void SetFaderStart(bool on);
     void SetBackground(bool on);

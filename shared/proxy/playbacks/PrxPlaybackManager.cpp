@@ -151,6 +151,17 @@ void CPrxPlaybackManager::ObserveBanks(CObserver* area, CWatchSet* set)
             set->Add(area, bank.get());
 }
 
+void CPrxPlaybackManager::ObservePlaybacks(CObserver* area, CWatchSet* set)
+{
+    if (!set)
+        return;
+    set->Clear(area);
+    for (const BankList* list : {&m_faders, &m_buttons})
+        for (const auto& bank : *list)
+            for (int32_t position = 0; position < CPrxPlaybackBank::kPlaybackCount; ++position)
+                set->Add(area, bank->GetPlayback(position));
+}
+
 void CPrxPlaybackManager::Send(const CMacroBatch& batch) const
 {
     if (m_hub && batch.GetCount() > 0)

@@ -73,6 +73,9 @@ public:
     // Refills the watch set with every fader bank and then every button
     // bank; nothing without a set.
     void ObserveBanks(CObserver* area, CWatchSet* set);
+    // Refills the watch set with every playback of every fader bank and then
+    // of every button bank, in position order; nothing without a set.
+    void ObservePlaybacks(CObserver* area, CWatchSet* set);
 
     // The labels of the fader banks and then the button banks, for the
     // rename dialog.

@@ -14,6 +14,13 @@ public:
     // and nothing can be named.
     void SetSource(const CPrxCuelistSource* source) { m_source = source; }
 
+    // Clear (12), and the mirror empties at once (NOTIFY_LIST when it held
+    // entries), so that readers see the empty selection before the answer.
+    void Clear() { ClearAll(); }
+    // All (174): the engine selects every cuelist. Next (178) and Previous
+    // (177) come with the selection template.
+    void SelectAll() { All(); }
+
 protected:
     CPrxCuelist* Resolve(const CMacro& answer) const override;
     bool Address(CPrxCuelist* item, int32_t command, CMacro& request) const override;

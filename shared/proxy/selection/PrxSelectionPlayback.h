@@ -17,6 +17,11 @@ public:
     // resolves and nothing can be named.
     void SetSource(const CPrxPlaybackSource* source) { m_source = source; }
 
+    // Asks the engine to clear the selection and empties the list at once
+    // (NOTIFY_LIST when it held playbacks), so that a reader in the same
+    // frame already sees no playback.
+    void Clear() { ClearAll(); }
+
 protected:
     CPrxPlayback* Resolve(const CMacro& answer) const override;
     bool Address(CPrxPlayback* item, int32_t command, CMacro& request) const override;

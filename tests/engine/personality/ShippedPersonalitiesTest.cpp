@@ -9,6 +9,8 @@
 #include "engine/libraries/GoboManager.h"
 #include "engine/personality/PersManufacturer.h"
 #include "engine/personality/PersModel.h"
+#include "engine/personality/PersWheel.h"
+#include "engine/units/UnitFunctions.h"
 #include "engine/personality/PersonalityXml.h"
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
@@ -24,6 +26,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -179,6 +183,38 @@ TEST_F(ShippedPersonalities, EachModelDerivesTheClassItWasWrittenFor)
     CPersModel* matrix = manager->FindFactoryManufacturer("Quorvix")->FindModel("Internal Matrix");
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->GetCountWheel(WheelPart::Gobo), 3);
+}
+
+// A shutter with a closed range must leave a value that is neither closed
+// nor a strobe: that is where it rests, so a head with its dimmer up gives
+// light. Only a strobe's light is its flashing.
+TEST_F(ShippedPersonalities, EveryShutterRestsOpenButAStrobes)
+{
+    int shutters = 0;
+    for (int i = 0; i < manager->GetCount(); ++i)
+    {
+        CPersManufacturer* manufacturer = manager->GetManufacturer(i);
+        manufacturer->LoadNow();
+        for (int m = 0; m < manufacturer->GetCountModel(); ++m)
+        {
+            CPersModel* model = manufacturer->GetModel(m);
+            std::vector<std::pair<std::string, CPersSub*>> holders{{model->GetLabel(), model}};
+            for (int d = 0; d < model->GetCountMode(); ++d)
+                holders.emplace_back(model->GetLabel() + " / " + model->GetMode(d)->GetLabel(), model->GetMode(d));
+            for (const auto& [name, holder] : holders)
+            {
+                CPersWheel* shutter = holder->FindWheelByPart(WheelPart::Shutter, 0);
+                if (!shutter || !shutter->GetChannelFunction(UnitFunction::Closed, 0).IsDefined())
+                    continue;
+                ++shutters;
+                const bool strobe = FixtureClassName(model->GetClass()) == "Strobe";
+                EXPECT_EQ(shutter->GetCountIdle() > 0, !strobe) << manufacturer->GetLabel() << " " << name;
+            }
+        }
+    }
+    // Dimmer, Dimmer 16 bit, RGBA, Spot 300 in two modes, the extended wash
+    // and the strobe.
+    EXPECT_EQ(shutters, 7);
 }
 
 TEST_F(ShippedPersonalities, EveryNamedColourAndGoboKeyResolves)

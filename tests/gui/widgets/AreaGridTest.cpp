@@ -146,6 +146,28 @@ TEST_F(Grid, HitTestsOnEdgesHeaderAndPastTheEnd)
     }
 }
 
+// A column squeezed to no width (a label column on a narrow grid) takes no
+// point, and the columns after it are still hit.
+TEST_F(Grid, AColumnOfNoWidthLeavesTheLaterColumnsReachable)
+{
+    grid.SetFixedColumns(false);
+    grid.SetColumnCount(4);
+    grid.SetColumnWidth(0, 40);
+    grid.SetColumnWidth(1, 0);
+    grid.SetColumnWidth(2, 80);
+    grid.SetRowCount(2);
+    struct Case
+    {
+        int x, column;
+    };
+    for (const Case& c : {Case{3 + 20, 0}, Case{3 + 40, 0}, Case{3 + 41, 2}, Case{3 + 120, 2}, Case{3 + 121, 3}}) {
+        std::int32_t column = -5, row = -5;
+        grid.CellAtPoint(CPoint(c.x, 40), column, row);
+        EXPECT_EQ(column, c.column) << c.x;
+        EXPECT_EQ(row, 0) << c.x;
+    }
+}
+
 TEST_F(Grid, PressesSelectCellsAndCallTheOwnerOnlyForRows)
 {
     grid.SetColumnCount(3);

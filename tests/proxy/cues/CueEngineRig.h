@@ -172,9 +172,17 @@ private:
 class CueEngineRig : public ::testing::Test
 {
 protected:
-    CueEngineRig()
+    CueEngineRig() : CueEngineRig(nullptr) {}
+    // Extra parts a test wants in slots of its own (an empty slot for the
+    // others).
+    explicit CueEngineRig(std::function<CPartSlot(EPartSlot, CEngine&)> extra)
         : engine(
-              [this](EPartSlot slot, CEngine& owner) {
+              [this, extra](EPartSlot slot, CEngine& owner) {
+                  if (extra) {
+                      CPartSlot part = extra(slot, owner);
+                      if (part.object)
+                          return part;
+                  }
                   if (slot == EPartSlot::CueManager)
                       return MakeCueManagerSlot(owner);
                   if (slot == EPartSlot::PlaybackManager)

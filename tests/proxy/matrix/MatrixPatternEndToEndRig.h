@@ -7,6 +7,7 @@
 // the test never reads them while the engine ticks.
 
 #include "../ProxyTestSupport.h"
+#include "../../engine/EngineThreadProbe.h"
 
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
@@ -31,44 +32,7 @@ namespace mxprxtest {
 
 using namespace proxytest;
 
-// Runs a piece of work on the engine thread at its next tick and lets the
-// caller wait for it.
-class CEngineThreadProbe
-{
-public:
-    // False when the engine did not run it within the time.
-    bool Run(std::function<void()> work)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_work = std::move(work);
-        m_done = false;
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; });
-    }
-
-    // Engine thread.
-    void Tick()
-    {
-        std::function<void()> work;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_work)
-                return;
-            work = std::exchange(m_work, nullptr);
-        }
-        work();
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_done = true;
-        }
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::function<void()> m_work;
-    bool m_done = true;
-};
+using enginetest::CEngineThreadProbe;
 
 // The hub, counting the batches that carry more than the matrix image the
 // engine pushes whenever its composition changes.

@@ -8,6 +8,7 @@
 // programmer loaded from the palette follows the edit and keeps its values
 // once the palette is re-recorded. A stream lets its fixture go when that is
 // deleted and binds again when a fixture of its label is patched.
+#include "../../engine/EngineThreadProbe.h"
 #include "../../engine/PatchedEngineRig.h"
 #include "../ProxyTestSupport.h"
 #include "PaletteRoadColours.h"
@@ -63,42 +64,7 @@ using paletteroad::kYellow;
 
 // Runs work on the engine thread within a tick, after the universes were
 // written, and lets the test wait for it.
-class CTickProbe
-{
-public:
-    // False when the engine did not run it within 30 seconds.
-    bool Run(std::function<void()> work)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_work = std::move(work);
-        m_done = false;
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; });
-    }
-
-    // Engine thread.
-    void Tick()
-    {
-        std::function<void()> work;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_work)
-                return;
-            work = std::exchange(m_work, nullptr);
-        }
-        work();
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_done = true;
-        }
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::function<void()> m_work;
-    bool m_done = true;
-};
+using CTickProbe = enginetest::CEngineThreadProbe;
 
 class PaletteThreadRoad : public ::testing::Test
 {

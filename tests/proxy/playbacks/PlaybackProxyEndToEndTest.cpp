@@ -17,10 +17,13 @@
 #include "proxy/playbacks/PrxPlayback.h"
 #include "proxy/playbacks/PrxPlaybackBank.h"
 #include "proxy/playbacks/PrxPlaybackManager.h"
+#include "proxy/WatchSet.h"
+#include "proxy/selection/PrxSelectionPlayback.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -253,6 +256,58 @@ TEST_F(PlaybackProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTe
         EXPECT_EQ(Settle(before, true), before) << edit.name;
         EXPECT_EQ(Describe(manager), Ask().second) << edit.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The playbacks of the selection mirror as "kind.bank.position", "?" for
+// an entry not answered yet.
+std::string Selected(const CPrxSelectionPlayback& selection, const CPrxPlaybackManager& manager)
+{
+    std::string text;
+    for (size_t i = 0; i < selection.GetCount(); ++i) {
+        const CPrxPlayback* playback = selection.GetItem(i);
+        text += text.empty() ? "" : " ";
+        text += playback ? std::to_string(manager.GetKind(playback)) + "." +
+                               std::to_string(manager.GetBankIndex(playback)) + "." +
+                               std::to_string(manager.GetPosition(playback))
+                         : "?";
+    }
+    return text;
+}
+
+TEST_F(PlaybackProxyEndToEndTest, TheSelectionIsClearedAtOnceAndThenAtTheEngine)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadShow());
+    CPrxSelectionPlayback& selection = *hub.GetSelectionPlayback();
+    selection.AddList({manager.GetPlayback(0, 0, 3), manager.GetPlayback(0, 2, 1), manager.GetPlayback(1, 0, 2)});
+    ASSERT_TRUE(FramesUntil([&] { return Selected(selection, manager) == "0.0.3 0.2.1 1.0.2"; }))
+        << Selected(selection, manager);
+    selection.Clear();
+    EXPECT_EQ(selection.GetCount(), 0u);
+    // The engine's selection is empty too: one playback added afterwards
+    // is the whole selection.
+    selection.Add(manager.GetPlayback(0, 1, 7));
+    ASSERT_TRUE(FramesUntil([&] { return Selected(selection, manager) == "0.1.7"; })) << Selected(selection, manager);
+    EXPECT_EQ(hub.GetUndoCount(), 0u);
+}
+
+TEST_F(PlaybackProxyEndToEndTest, EveryWatchedPlaybackTellsItsBundle)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadShow());
+    CountingObserver area;
+    CWatchSet set;
+    manager.ObservePlaybacks(&area, &set);
+    // Four fader banks and two button banks.
+    EXPECT_EQ(set.GetCount(), 48u);
+    CPrxPlayback* playback = manager.GetPlayback(1, 1, 6);
+    playback->SetBundle(11);
+    ASSERT_TRUE(FramesUntil([&] { return playback->GetBundle() == 11; }));
+    EXPECT_TRUE(manager.IsBundleUsed(11));
+    EXPECT_NE(std::find(area.heard.begin(), area.heard.end(), 164u), area.heard.end());
+    set.Clear(&area);
 }
 
 } // namespace

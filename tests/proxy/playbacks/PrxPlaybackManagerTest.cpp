@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -298,6 +299,79 @@ TEST(PrxPlaybackManager, LookupsWatchSetAndLabelList)
     CWatchSet all;
     rig.manager.ObserveBanks(&area, &all);
     EXPECT_EQ(all.GetCount(), 4u);
+}
+
+TEST(PrxPlaybackManager, EveryPlaybackOfBothKindsIsWatched)
+{
+    PlaybackRig rig;
+    rig.Banks(0, 2);
+    rig.Banks(1, 1);
+    CountingObserver area;
+    CWatchSet set;
+    rig.manager.ObservePlaybacks(&area, nullptr);
+    rig.manager.ObservePlaybacks(&area, &set);
+    EXPECT_EQ(set.GetCount(), 24u);
+    for (int32_t position = 0; position < 8; ++position) {
+        EXPECT_TRUE(set.Contains(rig.manager.GetPlayback(0, 1, position))) << position;
+        EXPECT_TRUE(set.Contains(rig.manager.GetPlayback(1, 0, position))) << position;
+    }
+    EXPECT_FALSE(set.Contains(rig.manager.GetBank(0, 0)));
+    // A watched playback's bundle reaches the observer.
+    rig.ToPlayback(1, 0, 3, 266, Number(7));
+    EXPECT_EQ(std::count(area.heard.begin(), area.heard.end(), 164u), 1);
+    // A bank going takes its playbacks out of the set; a refill after the
+    // list grew takes in the new ones.
+    rig.Banks(0, 1);
+    EXPECT_EQ(set.GetCount(), 16u);
+    rig.Banks(1, 3);
+    rig.manager.ObservePlaybacks(&area, &set);
+    EXPECT_EQ(set.GetCount(), 32u);
+    // A small set stops at its limit, fader playbacks first.
+    CWatchSet small(5);
+    rig.manager.ObservePlaybacks(&area, &small);
+    EXPECT_EQ(small.GetCount(), 5u);
+    EXPECT_TRUE(small.Contains(rig.manager.GetPlayback(0, 0, 4)));
+    EXPECT_FALSE(small.Contains(rig.manager.GetPlayback(0, 0, 5)));
+}
+
+TEST(PrxPlaybackManager, ClearingThePlaybackSelectionEmptiesItsMirrorAtOnce)
+{
+    // The engine's selection writes down what it is asked.
+    KeepingRig rig({{EPartSlot::PlaybackManager, EObjectType::PlaybackManager},
+                    {EPartSlot::SelectionPlayback, EObjectType::SelectionPlayback}},
+                   palettetest::Line);
+    CMacro banks(EObjectType::PlaybackManager, ECommand::GetCount);
+    banks.SetValue(Number(0));
+    banks.SetValue2(Number(2));
+    rig.FromEngine(banks);
+    CPrxSelectionPlayback& selection = *rig.hub.GetSelectionPlayback();
+    rig.FromEngine(Reply(EObjectType::SelectionPlayback, ECommand::GetCount, {}, Number(2)));
+    for (int32_t entry = 0; entry < 2; ++entry) {
+        CMacro answer(EObjectType::SelectionPlayback, ECommand::ccGetIndex);
+        answer.SetIndex0(entry);
+        answer.SetIndex1(0);
+        answer.SetIndex2(1);
+        answer.SetIndex3(entry + 2);
+        rig.FromEngine(answer);
+    }
+    ASSERT_EQ(selection.GetItem(1), rig.hub.GetPlaybackManager()->GetPlayback(0, 1, 3));
+    rig.Posted();
+    CountingObserver reader;
+    reader.Observe(&selection);
+    const size_t steps = rig.hub.GetUndoCount();
+    selection.Clear();
+    // Read in the same frame: already empty, told once.
+    EXPECT_EQ(selection.GetCount(), 0u);
+    EXPECT_EQ(selection.GetItem(0), nullptr);
+    EXPECT_EQ(std::count(reader.heard.begin(), reader.heard.end(), uint32_t(NOTIFY_LIST)), 1);
+    EXPECT_EQ(rig.Posted(), (std::vector<std::string>{"149/12"}));
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps);
+    // An empty selection is cleared at the engine too, without a word to
+    // the readers.
+    selection.Clear();
+    EXPECT_EQ(std::count(reader.heard.begin(), reader.heard.end(), uint32_t(NOTIFY_LIST)), 1);
+    EXPECT_EQ(rig.Posted(), (std::vector<std::string>{"149/12"}));
+    reader.Unobserve(&selection);
 }
 
 TEST(PrxPlaybackManager, ThePlaybackSelectionNamesPlaybacksThroughIt)

@@ -7,13 +7,21 @@
 #include "gui/glyphs/SkinManager.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaImage.h"
+#include "gui/windows/cues/WindowCue.h"
+#include "gui/windows/cues/WindowCuelist.h"
+#include "gui/windows/cues/WindowCuelistManager.h"
 #include "gui/windows/display/DisplayLinks.h"
 #include "gui/windows/groups/WindowGroup.h"
 #include "gui/windows/groups/WindowGroupManager.h"
 #include "gui/windows/operator/ViewFixture.h"
 #include "gui/windows/operator/ViewOperator.h"
+#include "gui/windows/palettes/WindowPalette.h"
+#include "gui/windows/palettes/WindowPaletteManager.h"
 #include "gui/windows/patch/ViewPatch.h"
 #include "gui/windows/playbacks/WindowBank.h"
+#include "gui/windows/playbacks/ViewPlaybackRun.h"
+#include "gui/windows/playbacks/WindowPlayback.h"
+#include "gui/windows/playbacks/WindowPlaybackGridEdit.h"
 #include "gui/windows/universes/WindowUniverse.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
@@ -118,10 +126,25 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowUniverse(this, hub);
         if (name == "CWindowBank")
             place.window = new CWindowBank(this, hub);
+        if (name == "CWindowCuelistManager") {
+            auto* window = new CWindowCuelistManager(this, hub);
+            window->SetOnClose(this, &CAreaDisplay::OnWindowClosed);
+            place.window = window;
+        }
+        if (name == "CWindowPlaybackGridEdit")
+            place.window = new CWindowPlaybackGridEdit(this, hub);
+        if (name == "CViewPlaybackRun")
+            place.window = new CViewPlaybackRun(this, hub);
+        if (name == "CWindowPlayback")
+            place.window = new CWindowPlayback(this, hub);
         if (name == "CViewOperator")
             place.window = new CViewOperator(this, hub);
         if (name == "CWindowGroup")
             place.window = new CWindowGroup(this, hub);
+        if (name == "CWindowCue")
+            place.window = new CWindowCue(this, hub);
+        if (name == "CWindowCuelist")
+            place.window = new CWindowCuelist(this, hub);
         // The standalone group grid (page 1) and fixture view (page 13) are
         // shown only when the engine pushes their pages, which nothing does
         // yet; the operator view holds the ones in use. Their blocks come
@@ -137,6 +160,13 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             window->CreateChildren();
             place.window = window;
         }
+        if (name == "CWindowPaletteManager") {
+            auto* window = new CWindowPaletteManager(this, hub);
+            window->CreateChildren();
+            place.window = window;
+        }
+        if (name == "CWindowPalette")
+            place.window = new CWindowPalette(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }
@@ -261,6 +291,14 @@ void CAreaDisplay::OnDashboard(std::uint32_t notification)
         m_tabs[std::size_t(k)]->SetEnabled(kind != CBaseDashboardDisplay::kNoSubPage);
         m_tabs[std::size_t(k)]->SetText(CBaseDashboardDisplay::SubPageText(kind), true);
     }
+}
+
+void CAreaDisplay::OnWindowClosed(void* owner, CWindow* window)
+{
+    // A window closed with Escape's code goes back one page.
+    auto* display = static_cast<CAreaDisplay*>(owner);
+    if (window && window->GetCloseResult() == kBackCode && display->m_dashboard)
+        display->m_dashboard->PopPage();
 }
 
 void CAreaDisplay::ShowPage()

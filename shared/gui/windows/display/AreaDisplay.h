@@ -11,6 +11,7 @@ class CDialogPower;
 class CDialogProgress;
 class CDisplayLinks;
 class CProxyStagorin;
+class CWindow;
 class CPrxDashboardDisplay;
 class CPrxFileManager;
 
@@ -31,6 +32,8 @@ public:
     static constexpr std::int32_t kNoPage = 33;
     // The tab of the desk's Power button.
     static constexpr std::int32_t kPowerTab = 12;
+    // The close code with which a window asks to go back one page.
+    static constexpr std::int32_t kBackCode = 13;
 
     // A window of the display area and the page on which it is visible.
     struct SWindowPlace
@@ -82,6 +85,7 @@ public:
 private:
     static void OnTabPress(void* owner, CAreaButtonLed* button, int pointerButton);
     static void OnTabRelease(void* owner, CAreaButtonLed* button);
+    static void OnWindowClosed(void* owner, CWindow* window);
     void OnTabButton(CAreaButtonLed* button);
     void SetCaptions();
     void OnDashboard(std::uint32_t notification);

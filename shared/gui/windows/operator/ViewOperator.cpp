@@ -3,6 +3,7 @@
 #include "gui/dialogs/DialogRename.h"
 #include "gui/windows/groups/WindowGroupManager.h"
 #include "gui/windows/operator/ViewFixture.h"
+#include "gui/windows/palettes/WindowPaletteManager.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixture.h"
@@ -26,8 +27,10 @@ CViewOperator::CViewOperator(CArea2* parent, CProxyStagorin* hub)
     m_fixtureView = new CViewFixture(this, hub);
     m_fixtureView->CreateChildren();
     AddChild(m_fixtureView, true);
-    // The palette window's place: filled once the palette windows are part
-    // of the program.
+    auto* palettes = new CWindowPaletteManager(this, hub);
+    palettes->CreateChildren();
+    AddChild(palettes, true);
+    m_palettes = palettes;
 }
 
 void CViewOperator::UpdateWindows()

@@ -20,9 +20,6 @@ class CWindowGroupManager;
 // desk agree; the view follows it. It also opens the rename dialog the
 // dashboard asks for a group, a palette or a fixture.
 //
-// The palette window is a place of its own: until the palette windows are
-// part of the program it stays empty, and its share of the width with it.
-//
 // User-interface thread only.
 class CViewOperator : public CArea2
 {

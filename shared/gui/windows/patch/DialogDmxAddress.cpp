@@ -56,16 +56,8 @@ CDialogDmxAddress::CDialogDmxAddress(CArea2* parent, bool withUniverse) : CArea2
     m_dipLabel = new CAreaLabel(this, false, false);
     m_dipLabel->SetText("Dipswitch", true, false);
     AddChild(m_dipLabel);
-    m_ok = new CAreaButtonSoft(this, false);
-    m_ok->SetText("Ok", true);
-    m_ok->SetName("Ok");
-    m_ok->SetOnClick(this, &dialog_look::CloseWithOk);
-    AddChild(m_ok);
-    m_cancel = new CAreaButtonSoft(this, false);
-    m_cancel->SetText("Cancel", true);
-    m_cancel->SetName("Cancel");
-    m_cancel->SetOnClick(this, &dialog_look::CloseWithCancel);
-    AddChild(m_cancel);
+    m_ok = dialog_look::AddCloseButton(this, true);
+    m_cancel = dialog_look::AddCloseButton(this, false);
     Refresh();
 }
 

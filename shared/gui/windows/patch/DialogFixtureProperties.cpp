@@ -27,16 +27,8 @@ CDialogFixtureProperties::CDialogFixtureProperties(CArea2* parent, CProxyStagori
     m_captionBar = new CAreaCaptionBar(this, false);
     m_captionBar->SetCaption("Fixture Properties", true, true);
     AddChild(m_captionBar);
-    m_ok = new CAreaButtonSoft(this, false);
-    m_ok->SetText("Ok", true);
-    m_ok->SetName("Ok");
-    m_ok->SetOnClick(this, &dialog_look::CloseWithOk);
-    AddChild(m_ok);
-    m_cancel = new CAreaButtonSoft(this, false);
-    m_cancel->SetText("Cancel", true);
-    m_cancel->SetName("Cancel");
-    m_cancel->SetOnClick(this, &dialog_look::CloseWithCancel);
-    AddChild(m_cancel);
+    m_ok = dialog_look::AddCloseButton(this, true);
+    m_cancel = dialog_look::AddCloseButton(this, false);
     for (int i = 0; i < kBoxCount; ++i) {
         auto* box = new CAreaCheckbox(this, true);
         box->SetText(kCaptions[i], true);

@@ -76,11 +76,7 @@ CDialogPersonality::CDialogPersonality(CArea2* parent, CProxyStagorin* hub, bool
     m_confirm->SetName("confirm");
     m_confirm->SetOnClick(this, [](void* owner, CAreaButton*) { static_cast<CDialogPersonality*>(owner)->Confirm(); });
     AddChild(m_confirm);
-    m_cancel = new CAreaButtonSoft(this, false);
-    m_cancel->SetText("Cancel", true);
-    m_cancel->SetName("Cancel");
-    m_cancel->SetOnClick(this, &dialog_look::CloseWithCancel);
-    AddChild(m_cancel);
+    m_cancel = dialog_look::AddCloseButton(this, false);
     if (addMode) {
         m_spinner = new CAreaUpDownDual(this);
         m_spinner->SetName("count");

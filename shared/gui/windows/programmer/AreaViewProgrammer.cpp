@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -726,6 +727,7 @@ void CAreaViewProgrammer::OnVisibilityChanged()
     for (CSubject* wheel : m_wheelSet)
         Unobserve(wheel);
     m_wheelSet.clear();
+    m_staleWheels.clear();
     m_pageSet->Clear(this);
 }
 
@@ -778,7 +780,12 @@ void CAreaViewProgrammer::OnNotify(CSubject* subject, std::uint32_t notification
     if (m_wheelSet.count(subject) != 0) {
         if (notification == kNotifyRelease) {
             m_wheelSet.erase(subject);
+            m_staleWheels.erase(subject);
             Unobserve(subject);
+            return;
+        }
+        if (notification == CPrxDashboardProgWheel::kNotifyValue) {
+            m_staleWheels.insert(subject);
             return;
         }
         RefreshWheel(static_cast<CPrxDashboardProgWheel*>(subject));
@@ -1032,8 +1039,20 @@ void CAreaViewProgrammer::RefreshGoboPatterns()
         belt2->SetEntryCount(static_cast<std::int32_t>(patterns->GetPatternCount()));
 }
 
+void CAreaViewProgrammer::OnTick(double)
+{
+    if (m_staleWheels.empty())
+        return;
+    const std::set<CSubject*> stale = std::exchange(m_staleWheels, {});
+    for (CSubject* wheel : stale)
+        if (m_wheelSet.count(wheel) != 0)
+            RefreshWheel(static_cast<CPrxDashboardProgWheel*>(wheel));
+}
+
 void CAreaViewProgrammer::RefreshWheel(CPrxDashboardProgWheel* wheel)
 {
+    if (wheel != nullptr)
+        m_staleWheels.erase(wheel);
     if (!m_dashboard || wheel == nullptr)
         return;
     const std::int32_t group = GetCurrentGroup();

@@ -79,6 +79,9 @@ public:
     static CAreaViewProgrammer* CreateInto(CArea2* parent, CProxyStagorin* hub);
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Brings the controls of the wheels whose values changed since the last
+    // frame up to date, once each.
+    void OnTick(double seconds) override;
     void Layout() override;
     // Showing the view (or the screen above it) shows every child; the
     // controls of the other pages are hidden again at once.
@@ -178,6 +181,10 @@ private:
     CDialogProgrammerFan* m_fanDialog = nullptr;
 
     std::set<CSubject*> m_wheelSet;
+    // Wheels whose values changed since the last frame: a wheel reports each
+    // of its values on its own, and a page of hundreds of fixtures would
+    // otherwise rebuild its controls once per value.
+    std::set<CSubject*> m_staleWheels;
     CWatchSet* m_pageSet = nullptr;
     // The Beam page's fader width as last laid out, which the Speed fader takes.
     std::int32_t m_beamFaderWidth = 70;

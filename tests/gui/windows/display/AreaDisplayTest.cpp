@@ -302,7 +302,8 @@ TEST_F(AreaDisplayTest, TheGridWindowsOfTheDisplayAreaHaveTheirBlocks)
     EXPECT_EQ(pages["CWindowGroupManager"], 1);
     EXPECT_EQ(pages["CWindowGroup"], 2);
     EXPECT_EQ(pages["CViewFixture"], 13);
-    EXPECT_EQ(pages.count("CWindowPaletteManager"), 0u) << "a place of its own until it exists";
+    EXPECT_EQ(pages["CWindowPaletteManager"], 3);
+    EXPECT_EQ(pages["CWindowPalette"], 4);
 }
 
 } // namespace

@@ -169,9 +169,10 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     // The tab band above and between the tabs, the black display below them.
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + 4), 2), kScreen);
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + 4), 50), kScreen);
-    // The start page shows the operator view; the palette windows' place at
-    // its right stays empty until they are part of the program.
-    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + display.GetWidth() - 20), std::uint32_t(top / 2)),
+    // The start page shows the operator view, the palette blocks at its
+    // right over the black of the display.
+    const CQuorvixImage start = screen;
+    EXPECT_NE(screen.GetPixelXY(std::uint32_t(display.GetX() + display.GetWidth() - 20), std::uint32_t(top / 2)),
               kBlack);
     // The Status tab is current: its lamp is red, Patch's is not.
     EXPECT_GT(RedPixels(screen, InMain(*display.GetTab(4))), 20);
@@ -235,8 +236,10 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     const CRect dialog = InMain(*display.GetPowerDialog());
     // The dialog's own background over the black display.
     EXPECT_EQ(screen.GetPixelXY(std::uint32_t(dialog.GetRight() - 3), std::uint32_t(dialog.GetY() + 3)), kScreen);
-    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(display.GetX() + display.GetWidth() - 20), std::uint32_t(dialog.GetY() + 3)),
-              kBlack);
+    // Beside it the display is as it was before the dialog opened.
+    const CPoint beside(display.GetX() + display.GetWidth() - 20, dialog.GetY() + 3);
+    EXPECT_EQ(screen.GetPixelXY(std::uint32_t(beside.GetX()), std::uint32_t(beside.GetY())),
+              start.GetPixelXY(std::uint32_t(beside.GetX()), std::uint32_t(beside.GetY())));
     bool released = false;
     main.PointerUp(0, at.GetCentre(), released);
     ASSERT_TRUE(rig.FramesUntil([&] { return display.GetPowerDialog() == nullptr; }));

@@ -58,7 +58,7 @@ TEST_F(ViewOperatorTest, TheDashboardsKeysChooseTheWindowsThatShareTheWidth)
     root.SetVisible(true);
     EXPECT_TRUE(view->GetGroupWindow()->IsVisible());
     EXPECT_FALSE(view->GetFixtureView()->IsVisible());
-    // Groups and the (empty) palette place, each half of 1205 less the 3-pixel gap.
+    // Groups and palettes, each half of 1205 less the 3-pixel gap.
     EXPECT_EQ(view->GetGroupWindow()->GetRect(), CRect(1, 1, 601, 598));
     SetKey(display, 1, true);
     EXPECT_TRUE(view->GetFixtureView()->IsVisible());
@@ -79,7 +79,10 @@ TEST_F(ViewOperatorTest, EveryGridWindowOfTheViewHasItsBlocks)
     EXPECT_EQ(view->GetGroupWindow()->GetPageButtons().size(), 4u);
     EXPECT_EQ(view->GetFixtureView()->GetBlocks().size(), 64u);
     EXPECT_EQ(view->GetFixtureView()->GetPageButtons().size(), 8u);
-    EXPECT_EQ(view->GetPaletteWindow(), nullptr) << "a place of its own until the palette windows exist";
+    ASSERT_NE(view->GetPaletteWindow(), nullptr);
+    EXPECT_EQ(view->GetPaletteWindow()->GetName(), "CWindowPaletteManager");
+    EXPECT_EQ(view->GetPaletteWindow()->GetBlocks().size(), 64u);
+    EXPECT_EQ(view->GetPaletteWindow()->GetPageButtons().size(), 4u);
 }
 
 TEST_F(ViewOperatorTest, RenameRequestsOpenTheDialogOfTheirKindOnlyForExactTexts)

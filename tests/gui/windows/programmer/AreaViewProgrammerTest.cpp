@@ -6,6 +6,9 @@
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 
 #include "../MainScreenEngine.h"
+#include "engine/libraries/GoboManager.h"
+#include "proxy/personality/PrxPersWheel.h"
+#include "proxy/personality/PrxPersSlot.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
 #include "gui/widgets/WidgetTestSupport.h"
@@ -19,18 +22,23 @@
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardProgWheel.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
+#include "proxy/fixtures/PrxFixture.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/fixtures/PrxPersonalityName.h"
 #include "proxy/options/PrxOptions.h"
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
 #include "proxy/programmer/PrxProgrammerStream.h"
 #include "proxy/selection/PrxSelectionFixture.h"
+#include "proxy/universes/PrxUniverse.h"
+#include "proxy/universes/PrxUniverseManager.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +63,14 @@ protected:
               CPartSlot part;
               if (slot == EPartSlot::Options)
                   return CProgramPartsEngine::MakeProgramPart(slot, owner);
+              if (slot == EPartSlot::GoboManager) {
+                  // The desk's fixtures build their gobo wheels over the
+                  // loaded gobo libraries.
+                  m_gobos = std::make_unique<CGoboManager>(std::string(STAGORIN_SOURCE_DIR) + "/resources");
+                  m_gobos->Load();
+                  part.object = m_gobos.get();
+                  return part;
+              }
               if (slot != EPartSlot::CueManager)
                   return part;
               part.object = &m_equipper;
@@ -148,6 +164,7 @@ protected:
     widget_test::InstalledResources resources;
     int m_equipper = 0;
     std::set<CFixture*> m_equipped;
+    std::unique_ptr<CGoboManager> m_gobos;
     MainScreenEngine rig;
     CArea2 root;
     CAreaViewProgrammer* view = nullptr;
@@ -440,4 +457,70 @@ TEST_F(AreaViewProgrammerTest, FrameMacroAndFlipSendTheirValues)
     ASSERT_TRUE(Until([&] { return !(Held(1, Feature::Position).GetCoordinate() == start); }));
     ClickOn(root, flip);
     EXPECT_TRUE(Until([&] { return Held(1, Feature::Position).GetCoordinate() == start; }));
+}
+
+// Lamp On is a command the fixture uses up at once: the programmer keeps no
+// value for it. Its send shows on the wire instead: a fixture whose lamp
+// channel holds its "On" range for as long as it is told.
+TEST_F(AreaViewProgrammerTest, LampOnSendsTheLampCommandToTheSelectedFixture)
+{
+    auto* cleaner = new CAreaCleanerStagorinPro(&root, &rig.hub);
+    root.AddChild(cleaner);
+    ASSERT_TRUE(PatchMore(TestUnitsB("Control Held").c_str(), 1)); // 4
+    CPrxFixture* lamp = rig.hub.GetFixtureManager()->GetFixture(4, false);
+    ASSERT_NE(lamp, nullptr);
+    const CFixtureAddress address = lamp->GetAddress();
+    CPrxUniverse* universe = rig.hub.GetUniverseManager()->GetUniverse(address.GetUniverse());
+    ASSERT_NE(universe, nullptr);
+    const uint32_t channel = address.GetStartChannel() - 1u;
+    Frames(5);
+    EXPECT_LT(universe->GetLevel(channel), 200) << "no lamp command yet";
+
+    SelectOnly({4});
+    ShowPage(6);
+    CArea2* lampOn = view->FindControl(6, Feature::LampOn, CAreaViewProgrammer::kTrigger);
+    ASSERT_NE(lampOn, nullptr);
+    ASSERT_TRUE(Until([&] { return lampOn->IsEnabled(); }));
+    ClickOn(root, *lampOn);
+    EXPECT_TRUE(Until([&] {
+        const uint8_t level = universe->GetLevel(channel);
+        return level >= 200 && level <= 209;
+    })) << int(universe->GetLevel(channel));
+    EXPECT_EQ(Held(4, Feature::LampOn).GetKind(), ArgumentKind::Unknown) << "used up, not held";
+}
+
+// The gobo belt shows the wheel of the first selected fixture. A fixture of
+// that personality gets the slot's number; one of another personality gets
+// the gobo's key, by which its own wheel finds the same gobo, and nothing
+// when the slot holds no gobo a library knows.
+TEST_F(AreaViewProgrammerTest, TheGoboBeltGivesEachPersonalityItsOwnValue)
+{
+    auto* cleaner = new CAreaCleanerStagorinPro(&root, &rig.hub);
+    root.AddChild(cleaner);
+    ASSERT_TRUE(PatchMore(TestUnitsB("Rig Head").c_str(), 1)); // 4
+    SelectOnly({0, 4});
+    ShowPage(4);
+    CAreaBelt* belt = view->GetBelt(Feature::Gobo1);
+    ASSERT_NE(belt, nullptr);
+    ASSERT_TRUE(Until([&] { return belt->GetEntryCount() == 2; })) << belt->GetEntryCount();
+
+    // Slot 0 holds the library's "GB_OPEN".
+    const CPrxPersWheel* wheel = belt->GetPersonality().GetWheel(10, 0);
+    ASSERT_NE(wheel, nullptr);
+    // The slot's gobo links once the gobo libraries' mirror holds it.
+    ASSERT_TRUE(Until([&] { return wheel->GetSlot(0) && wheel->GetSlot(0)->GetGobo(); }));
+    belt->Select(0, false);
+    ASSERT_TRUE(Until([&] {
+        return Held(0, Feature::Gobo1).GetKind() == ArgumentKind::Unsigned &&
+               Held(4, Feature::Gobo1).GetKind() != ArgumentKind::Unknown;
+    })) << int(Held(0, Feature::Gobo1).GetKind()) << " " << int(Held(4, Feature::Gobo1).GetKind());
+    EXPECT_EQ(Held(0, Feature::Gobo1).GetUnsigned(), 0u);
+    EXPECT_EQ(Held(4, Feature::Gobo1).GetKind(), ArgumentKind::String);
+    EXPECT_EQ(Held(4, Feature::Gobo1).GetString(), "GB_OPEN");
+
+    // Slot 1's gobo is in no library: the other head keeps what it had.
+    belt->Select(1, false);
+    ASSERT_TRUE(Until([&] { return Held(0, Feature::Gobo1).GetUnsigned() == 1u; }));
+    Frames(5);
+    EXPECT_EQ(Held(4, Feature::Gobo1).GetString(), "GB_OPEN");
 }

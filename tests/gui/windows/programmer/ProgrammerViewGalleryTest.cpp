@@ -1,13 +1,17 @@
 // The gallery of the programmer view: the main screen at 1280 x 800 with each
 // of the eight attribute pages, first with nothing selected (every control
 // disabled), then with spots selected and programmed (active controls in
-// red), and a sheet of attribute value pictures and wheel belts. Each
+// red, those on a remote panel's encoders captioned in blue), and a sheet of
+// attribute value pictures and wheel belts. Each
 // picture is checked at chosen points.
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 
+#include "../../../engine/EngineThreadProbe.h"
 #include "../GalleryPicture.h"
 #include "../MainScreenEngine.h"
+#include "engine/dashboards/DashboardProgrammer.h"
 #include "gui/TextureAdapter.h"
+#include "proxy/dashboards/PrxDashboardProgWheel.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
 #include "gui/widgets/AttributeDrawing.h"
@@ -88,7 +92,15 @@ protected:
     }
 
     widget_test::InstalledResources resources{"StagorinPro"};
-    MainScreenEngine rig;
+    enginetest::CEngineThreadProbe probe;
+    MainScreenEngine rig{[this](EPartSlot slot, CEngine&) {
+        CPartSlot part;
+        if (slot == EPartSlot::Dumper) {
+            part.object = &probe;
+            part.tick = [this](double) { probe.Tick(); };
+        }
+        return part;
+    }};
     CAreaMain main;
     CAreaViewProgrammer* view = nullptr;
 };
@@ -137,6 +149,27 @@ TEST_F(ProgrammerViewGalleryTest, EveryPageDisabledAndActive)
             EXPECT_GT(CountNear(lit, OnScreen(*dimmer), CColourRgba(255, 0, 0, 255)), 50);
             EXPECT_EQ(CountNear(lit, OnScreen(*view->FindFader(0, Feature::Zoom)), CColourRgba(255, 0, 0, 255)), 0);
         }
+    }
+
+    // The wheels a remote panel's encoders show have their captions in the
+    // encoder blue: here the first four of the Beam page.
+    ASSERT_TRUE(probe.Run([this] { rig.engine.GetDashboardProgrammer()->ScrollWheels(0, 4); }));
+    CPrxDashboardProgWheel* first = rig.hub.GetDashboardProgrammer()->GetWheel(0);
+    CPrxDashboardProgWheel* fifth = rig.hub.GetDashboardProgrammer()->GetWheel(4);
+    ASSERT_TRUE(first && fifth);
+    ASSERT_TRUE(Until([&] { return first->IsVisible() && !fifth->IsVisible(); }));
+    main.Tick(0.04);
+    const CQuorvixImage encoders = Draw(main);
+    gallery_picture::Write(encoders, "programmer-view-beam-encoder");
+    const CColourRgba blue = CAreaViewProgrammer::kEncoderColour;
+    for (const CAreaViewProgrammer::SControl& control : view->GetControls()) {
+        if (control.group != 0 || control.kind != CAreaViewProgrammer::kFader || !control.area->IsVisible())
+            continue;
+        const int shown = CountNear(encoders, OnScreen(*control.area), blue);
+        if (control.wheel >= 0 && control.wheel < 4)
+            EXPECT_GT(shown, 5) << control.caption << " on an encoder";
+        else
+            EXPECT_EQ(shown, 0) << control.caption << " on no encoder";
     }
 }
 
