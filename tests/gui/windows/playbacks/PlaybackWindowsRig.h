@@ -110,6 +110,11 @@ inline std::string Banks(int faders, const std::vector<std::pair<int, std::strin
 
 class Rig
 {
+    // Declared before the engine: its thread taps macros into them until it
+    // has stopped.
+    std::mutex m_lock;
+    std::vector<CMacro> m_tapped;
+
 public:
     // With a data folder the options part reads and saves "options.xml" there.
     explicit Rig(const std::string& dataDirectory = {})
@@ -296,8 +301,6 @@ private:
         return slot;
     }
 
-    std::mutex m_lock;
-    std::vector<CMacro> m_tapped;
 };
 
 } // namespace playbackwindows_test
