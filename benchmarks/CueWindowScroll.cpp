@@ -7,7 +7,9 @@
 // cells are the pictures of features 0 to 30 (position crosses, effect
 // shapes, colour swatches and pies, gobo pictures of the "Patterns" library,
 // level bars), and the baseline whose 31 columns are all level-bar features
-// with levels, the cheapest picture. Goal: under 8 ms a frame.
+// with levels, the cheapest picture. Goal: under 8 ms a frame (every frame:
+// "p99_ms" and "max_ms" beside the mean).
+#include "FrameTimes.h"
 #include "ScreenResources.h"
 #include "gui/windows/MainScreenEngine.h"
 
@@ -233,12 +235,16 @@ void Scroll(benchmark::State& state, int list)
     const auto rows = std::int32_t(grid.GetRowCount());
     const auto visible = std::int32_t(grid.GetVisibleRowCount());
     std::int32_t row = visible / 2;
+    benchtimes::FrameTimes frames;
     for (auto _ : state) {
+        frames.Start();
         grid.ScrollToRow(row, true);
         rig.Draw(false);
         benchmark::ClobberMemory();
+        frames.Stop();
         row = row + 1 >= rows ? visible / 2 : row + 1;
     }
+    frames.Report(state);
     state.counters["rows"] = double(rows);
     state.counters["columns"] = double(grid.GetColumnCount());
 }

@@ -31,6 +31,7 @@
 // scroll with the cuelist released and stopped. Beside them: the steps and
 // position updates the mirror saw a second, and the batches a frame
 // delivered, which show the chase ran as it should.
+#include "FrameTimes.h"
 #include "ScreenResources.h"
 #include "app/App.h"
 #include "app/App2.h"
@@ -116,11 +117,7 @@ double ThreadMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double Percentile(std::vector<double>& values, int percent)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() * static_cast<size_t>(percent) / 100];
-}
+using benchtimes::Percentile;
 
 // A data folder of the run's own: the options name the show file beside
 // them, which the engine opens when its thread starts, as the desk opens

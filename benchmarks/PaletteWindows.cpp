@@ -5,11 +5,14 @@
 // blocks of four attribute tiles each, while one palette's colour changes
 // every frame (the engine's report arrives, the view ticks and redraws what
 // changed), beside the same frame on a page of empty blocks. Also a full
-// redraw of both pages. Goal: under 8 ms a frame.
+// redraw of both pages. Goal: under 8 ms a frame (every frame: "p99_ms" and
+// "max_ms" beside the mean).
 //
 // The palette window showing a palette of 256 streams of 32 changes when the
-// palette is emptied (its 8,192 watched changes and 256 streams released one
-// by one), beside a plain refill of the same two watch sets. Goal: under 20 ms.
+// palette is emptied, and when the engine deletes it (either way its 8,192
+// watched changes and 256 streams are released one by one), beside a plain
+// refill of the same two watch sets. Goal: under 20 ms.
+#include "FrameTimes.h"
 #include "ScreenResources.h"
 #include "proxy/palettes/PaletteProxyRig.h"
 
@@ -143,10 +146,14 @@ void BM_PalettePageColourChangingEveryFrame(benchmark::State& state)
     PageRig& rig = ThePageRig();
     rig.ShowPage(0);
     const std::uint32_t before = rig.Block(0)->GetAttributeTile(1)->GetRedrawCount();
+    benchtimes::FrameTimes frames;
     for (auto _ : state) {
+        frames.Start();
         rig.Frame();
         benchmark::ClobberMemory();
+        frames.Stop();
     }
+    frames.Report(state);
     state.counters["tile redraws per frame"] =
         double(rig.Block(0)->GetAttributeTile(1)->GetRedrawCount() - before) / double(state.iterations());
 }
@@ -156,10 +163,14 @@ void BM_PalettePageEmptyBlocksSameFrame(benchmark::State& state)
 {
     PageRig& rig = ThePageRig();
     rig.ShowPage(3);
+    benchtimes::FrameTimes frames;
     for (auto _ : state) {
+        frames.Start();
         rig.Frame();
         benchmark::ClobberMemory();
+        frames.Stop();
     }
+    frames.Report(state);
     rig.ShowPage(0);
 }
 BENCHMARK(BM_PalettePageEmptyBlocksSameFrame)->Unit(benchmark::kMillisecond);
@@ -253,6 +264,32 @@ void BM_PaletteWindowEmptiedReleasing8192Watched(benchmark::State& state)
     state.counters["released"] = released / double(state.iterations());
 }
 BENCHMARK(BM_PaletteWindowEmptiedReleasing8192Watched)->Unit(benchmark::kMillisecond);
+
+// The engine deletes the shown palette: its mirror goes, and with it the
+// 256 streams and 8,192 changes the window watches.
+void BM_PaletteWindowPaletteDeletedReleasing8192Watched(benchmark::State& state)
+{
+    WindowRig& rig = TheWindowRig();
+    double released = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.rig.Palettes(256);
+        rig.Refill();
+        const std::size_t watched = rig.window->GetStreamWatch().GetCount() + rig.window->GetChangeWatch().GetCount();
+        state.ResumeTiming();
+        rig.rig.FromEngine(Reply(EObjectType::PaletteManager, ECommand::Notify, {0}, Number(113)));
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        if (rig.window->GetPalette() != nullptr || rig.window->GetStreamWatch().GetCount() != 0 ||
+            rig.window->GetChangeWatch().GetCount() != 0)
+            Fail("letting go of the deleted palette");
+        released += double(watched);
+        rig.rig.Posted();
+        state.ResumeTiming();
+    }
+    state.counters["released"] = released / double(state.iterations());
+}
+BENCHMARK(BM_PaletteWindowPaletteDeletedReleasing8192Watched)->Unit(benchmark::kMillisecond);
 
 void BM_PaletteWindowPlainRefillOfTheSameWatchSets(benchmark::State& state)
 {
