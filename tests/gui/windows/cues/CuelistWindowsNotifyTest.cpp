@@ -73,7 +73,8 @@ protected:
                    manager->GetGrid()->GetRowCount() == 1;
         }));
         ASSERT_TRUE(o.SelectCuelists({0}));
-        ASSERT_TRUE(o.Until([&] { return cuelist->GetCuelist() == list && cuelist->GetCueGrid()->GetRowCount() == 3; }));
+        ASSERT_TRUE(
+            o.Until([&] { return cuelist->GetCuelist() == list && cuelist->GetCueGrid()->GetRowCount() == 3; }));
     }
 
     void ToEngine(const CMacro& macro)

@@ -62,7 +62,8 @@ public:
         return rig.FramesUntil(done, [&] { root.Tick(0.04); });
     }
 
-    // The edits noted since the last call, each "batch type/command".
+    // The edits noted since the last call, each with the number of its
+    // batch and as "type/command".
     std::vector<std::pair<std::uint32_t, std::string>> Take()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -115,7 +116,8 @@ TEST(DialogCueListGeneratorFinish, TheMembersBecomeTheSelectionInABatchBeforeThe
     }));
     options.SetGeneratorAttribute(kDimmer);
     options.SetGeneratorOrder(0);
-    ASSERT_TRUE(o.Until([&] { return options.GetGeneratorAttribute() == kDimmer && options.GetGeneratorOrder() == 0; }));
+    ASSERT_TRUE(
+        o.Until([&] { return options.GetGeneratorAttribute() == kDimmer && options.GetGeneratorOrder() == 0; }));
 
     auto* dialog = new CDialogCueListGenerator(&o.root, &o.rig.hub);
     o.root.OpenDialog(dialog, false);

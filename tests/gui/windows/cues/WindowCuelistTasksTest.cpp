@@ -195,7 +195,8 @@ TEST_F(WindowCuelistTasksWithActionSelection, ChangeSelectsExactlyThatCuesAction
     ASSERT_NE(actions, nullptr);
     // Another cue's action selected before.
     actions->Set(list->GetCue(0)->GetAction());
-    ASSERT_TRUE(r.Until([&] { return actions->GetCount() == 1 && actions->GetItem(0) == list->GetCue(0)->GetAction(); }));
+    ASSERT_TRUE(
+        r.Until([&] { return actions->GetCount() == 1 && actions->GetItem(0) == list->GetCue(0)->GetAction(); }));
     ChangeTasksOf(2);
     ASSERT_TRUE(r.Until([&] { return display.GetPage() == kActionPage; })) << display.GetPage();
     ASSERT_TRUE(r.Until([&] { return actions->GetItem(0) == list->GetCue(2)->GetAction(); }));
