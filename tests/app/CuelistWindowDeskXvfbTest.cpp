@@ -3,7 +3,8 @@
 // cuelist window on the selected cuelist; Tab shows its targets and brings
 // the cues back, a double click on a fade-in opens the duration dialog,
 // "2s" and Return set the fade-in in the engine, and Escape goes back to
-// the page before.
+// the page before. Edit there shows the cuelist window again, and a cue
+// picked in it and Edit show the cue window on that cue.
 #include "XdoDriving.h"
 #include "XvfbChild.h"
 
@@ -12,6 +13,7 @@
 #include "gui/widgets/AreaGrid.h"
 #include "gui/widgets/AreaEditField.h"
 #include "gui/windows/cues/DialogDuration.h"
+#include "gui/windows/cues/WindowCue.h"
 #include "gui/windows/cues/WindowCuelist.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaMain.h"
@@ -22,6 +24,7 @@
 #include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/selection/PrxSelectionCue.h"
 #include "proxy/selection/PrxSelectionCuelist.h"
 
 #include <SDL.h>
@@ -139,6 +142,27 @@ TEST(CuelistWindowDeskXvfb, TabEscapeAndADurationTypedIntoAFadeIn)
     // Escape goes back to the Memories page.
     ASSERT_TRUE(Xdo("key Escape"));
     EXPECT_TRUE(RunUntil(app, [&] { return display.GetPage() == 6; })) << display.GetPage();
+    EXPECT_FALSE(window->IsVisible());
+
+    // Edit: the cuelist window again; the third cue picked in its grid and
+    // Edit: the cue window on that cue.
+    CWindowCue* cueWindow = nullptr;
+    for (const auto& place : main->GetDisplay()->GetWindows())
+        if (place.window && std::string(place.name) == "CWindowCue")
+            cueWindow = static_cast<CWindowCue*>(place.window);
+    ASSERT_NE(cueWindow, nullptr);
+    ASSERT_TRUE(click(InWindow(edit, edit->GetWidth() / 2, edit->GetHeight() / 2), 1));
+    ASSERT_TRUE(RunUntil(app, [&] { return display.GetPage() == 7 && window->IsVisible(); })) << display.GetPage();
+    const std::int32_t thirdRow = grid.GetScrollbarWidth() + 2 + 2 * grid.GetRowHeight() + grid.GetRowHeight() / 2;
+    const CPoint thirdLabel = InWindow(&grid, 3 + grid.GetColumnRect(2).GetX() + 10, thirdRow);
+    ASSERT_TRUE(click(thirdLabel, 1));
+    CPrxSelectionCue& picked = *hub->GetSelectionCue();
+    ASSERT_TRUE(RunUntil(app, [&] { return picked.GetCount() == 1 && picked.GetItem(0) == cuelist->GetCue(2); }))
+        << picked.GetCount();
+    ASSERT_TRUE(click(InWindow(edit, edit->GetWidth() / 2, edit->GetHeight() / 2), 1));
+    EXPECT_TRUE(RunUntil(app, [&] {
+        return display.GetPage() == 8 && cueWindow->IsVisible() && cueWindow->GetCue() == cuelist->GetCue(2);
+    })) << display.GetPage();
     EXPECT_FALSE(window->IsVisible());
 }
 
