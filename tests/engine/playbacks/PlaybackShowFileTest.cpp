@@ -4,7 +4,8 @@
 // checks the attribute rules; a playback naming a cuelist that does not
 // exist keeps its label and binds once one of that label is added; the
 // background playbacks start after the program's first load only; numbers
-// that are not finite leave their fields; a file's banks are capped.
+// that are not finite leave their fields; a file's banks are capped; and
+// the log lines both of these write.
 #include "../PatchedEngineRig.h"
 #include "../files/FilesTestSupport.h"
 #include "../files/ShowFileParts.h"
@@ -23,11 +24,15 @@
 #include "engine/playbacks/PlaybackManager.h"
 #include "support/RunCommand.h"
 #include "utils/argument/Argument.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace filestest;
 using enginetest::TestEngine;
@@ -295,3 +300,99 @@ TEST_F(PlaybackShowFile, AFileHoldsAtMost256BanksOfAKind)
 }
 
 } // namespace
+
+namespace {
+
+// The lines of one log source while it lives, as "level text".
+class SourceLog
+{
+public:
+    explicit SourceLog(const std::string& source)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Source() = source;
+        Lines().clear();
+        SetLogSink(&Record);
+    }
+    ~SourceLog() { SetLogSink(nullptr); }
+    SourceLog(const SourceLog&) = delete;
+    SourceLog& operator=(const SourceLog&) = delete;
+
+    std::vector<std::string> Take() const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        std::vector<std::string> taken;
+        taken.swap(Lines());
+        return taken;
+    }
+
+private:
+    static std::string& Source()
+    {
+        static std::string source;
+        return source;
+    }
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void Record(const std::string& source, const std::string& text, int level)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (source == Source())
+            Lines().push_back(std::to_string(level) + " " + text);
+    }
+};
+
+} // namespace
+
+TEST_F(PlaybackShowFile, ANumberThatIsNotFiniteIsLoggedWithItsPlaybackAndField)
+{
+    NewShowWithFixtures();
+    SourceLog log("Playback");
+    OpenPlaybacks("<playbacks><faders><bank label=\"F\">"
+                  "<playback index=\"0\" level=\"nan\">Not a number</playback>"
+                  "<playback index=\"1\" speed=\"inf\">Infinite</playback>"
+                  "<playback index=\"2\" attack=\"1e999\">Too big</playback>"
+                  "<playback index=\"3\" fx_rate=\"bad\">Unparsable</playback>"
+                  "<playback index=\"4\" level=\"0.25\" speed=\"1e-3\" attack=\"-0\" fx_rate=\"-0.5\">Fine</playback>"
+                  "</bank></faders></playbacks>");
+    const std::vector<std::string> expected = {
+        "2 Playback \"Not a number\": \"level\" is not a finite number; the value is kept",
+        "2 Playback \"Infinite\": \"speed\" is not a finite number; the value is kept",
+        "2 Playback \"Too big\": \"attack\" is not a finite number; the value is kept",
+        "2 Playback \"Unparsable\": \"fx_rate\" is not a finite number; the value is kept",
+    };
+    EXPECT_EQ(log.Take(), expected) << "once each, and nothing for the numbers read";
+}
+
+TEST_F(PlaybackShowFile, BanksBeyond256AreLoggedOncePerKind)
+{
+    NewShowWithFixtures();
+    const auto banks = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<bank label=\"B" + std::to_string(i) + "\"/>";
+        return text;
+    };
+    SourceLog log("Playbacks");
+    OpenPlaybacks("<playbacks><faders>" + banks(256) + "</faders><buttons>" + banks(257) + "</buttons></playbacks>");
+    EXPECT_EQ(playbacks->GetBankCount(0), 256);
+    EXPECT_EQ(playbacks->GetBankCount(1), 256);
+    EXPECT_EQ(log.Take(),
+              std::vector<std::string>{"2 The show holds more than 256 buttons banks; the rest are skipped"})
+        << "256 banks are no more than the cap";
+
+    OpenPlaybacks("<playbacks><faders>" + banks(400) + "</faders><buttons>" + banks(300) + "</buttons></playbacks>");
+    const std::vector<std::string> both = {
+        "2 The show holds more than 256 faders banks; the rest are skipped",
+        "2 The show holds more than 256 buttons banks; the rest are skipped",
+    };
+    EXPECT_EQ(log.Take(), both);
+}

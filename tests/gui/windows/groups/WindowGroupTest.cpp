@@ -1,16 +1,19 @@
 // The group editor over the program's group, fixture and selection proxies
 // on the real engine thread: the four ways fixtures join a group, removing
 // members (a long press as one undo step), the members listed, the cursor
-// keys, the double click on a fixture and a group released under it.
+// keys, the double click on a fixture, a group released under it and the
+// sub-fixtures list of a hundred bars.
 #include "../operator/OperatorRig.h"
 
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
+#include "gui/widgets/AreaScrollbar.h"
 #include "gui/windows/groups/WindowGroup.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/fixtures/PrxFixture.h"
 #include "proxy/groups/PrxSelectionGroupMember.h"
 
 #include <SDL.h>
@@ -274,6 +277,57 @@ TEST_F(WindowGroupTest, CloseReturnOrEscapeLeaveTheEditor)
         EXPECT_TRUE(handled);
         EXPECT_EQ(window->GetDialogResult(), 1) << key;
     }
+}
+
+// A hundred bars of 32 cells: the sub-fixtures list holds a row for each of
+// the 3,200 cells, in patch order, and scrolls down to the last one.
+TEST_F(WindowGroupTest, TheSubFixturesListHoldsEveryCellOfAHundredBarsAndScrollsToTheLast)
+{
+    constexpr const char* kBar32 = "\"Test Cue Windows\" \"Bar 32\" \"32 Cells\" \"-1\"";
+    ASSERT_TRUE(o.Patch({{kBar32, 100}}));
+    ASSERT_NE(Edit(), nullptr);
+    ASSERT_TRUE(o.Until([&] { return o.fixtures.GetSubCount() == 3200; })) << o.fixtures.GetSubCount();
+    o.rig.RunFrames(3);
+    auto* subs = window->GetSubsGrid();
+    EXPECT_EQ(window->GetFixturesGrid()->GetRowCount(), 100u);
+    ASSERT_EQ(subs->GetRowCount(), 3200u);
+    for (int row : {0, 31, 32, 1600, 3199}) {
+        std::string text;
+        CColourRgba colour;
+        bool highlighted = false;
+        std::vector<CQuorvixImage> icons;
+        window->GetCell(subs, row, text, colour, highlighted, icons);
+        CPrxFixtureSub* cell = o.Patched(row / 32)->GetSub(row % 32);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(text, cell->GetLabel()) << row;
+        EXPECT_FALSE(text.empty()) << row;
+    }
+    EXPECT_TRUE(subs->IsRowVisible(0));
+    EXPECT_FALSE(subs->IsRowVisible(3199));
+    subs->ScrollToRow(3199, true);
+    o.rig.RunFrames(3);
+    // The canvas shows the content's last pixels: from the offset to the
+    // end of the last row is one canvas, whole rows and a part row at most.
+    const std::int64_t rowHeight = subs->GetRowHeight();
+    const std::int64_t visible = subs->GetVisibleRowCount();
+    const std::int64_t shown = 3200 * rowHeight - subs->GetScrollOffset();
+    EXPECT_GE(shown, visible * rowHeight) << "offset " << subs->GetScrollOffset();
+    EXPECT_LT(shown, (visible + 1) * rowHeight) << "offset " << subs->GetScrollOffset();
+    EXPECT_TRUE(subs->IsRowVisible(std::int32_t(3200 - visible)));
+    EXPECT_FALSE(subs->IsRowVisible(0));
+    EXPECT_EQ(subs->GetScrollbar()->GetTotal(), 3200u);
+    EXPECT_EQ(subs->GetScrollbar()->GetPosition(), std::uint32_t(3200 - visible)) << "the scrollbar at its end";
+    const std::int32_t end = subs->GetScrollOffset();
+    subs->ScrollToEnd();
+    EXPECT_EQ(subs->GetScrollOffset(), end) << "nothing lies beyond the last row";
+    // The last row as the grid draws it: the last bar's last cell.
+    std::string last;
+    CColourRgba colour;
+    bool highlighted = false;
+    std::vector<CQuorvixImage> icons;
+    window->GetCell(subs, 3199, last, colour, highlighted, icons);
+    EXPECT_EQ(last, o.Patched(99)->GetSub(31)->GetLabel());
+    EXPECT_EQ(icons.size(), 1u) << "the pixel class icon";
 }
 
 } // namespace
