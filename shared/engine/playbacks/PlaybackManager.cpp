@@ -436,8 +436,8 @@ void CPlaybackManager::ReadXml(const TiXmlElement* section)
                  element = element->NextSiblingElement("bank")) {
                 if (list.size() >= static_cast<size_t>(kMaxFileBanks)) {
                     LogMessage(kLogSource,
-                               std::string("The show holds more than ") + std::to_string(kMaxFileBanks) + " " + name +
-                                   " banks; the rest are skipped",
+                               std::string("The show holds more than ") + std::to_string(kMaxFileBanks) + " " +
+                                   (kind == 0 ? "fader" : "button") + " banks; the rest are skipped",
                                2);
                     break;
                 }
