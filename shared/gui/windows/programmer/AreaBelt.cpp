@@ -163,7 +163,11 @@ CQuorvixImage CAreaBelt::SparePicture(std::int32_t side)
 bool CAreaBelt::IsWheelStale() const
 {
     CPrxPersWheel* wheel = FindWheel();
-    if (wheel == nullptr || m_personality.IsInternalMatrix())
+    if (wheel == nullptr)
+        return false;
+    if (!m_builtFromWheel)
+        return true;
+    if (m_personality.IsInternalMatrix())
         return false;
     const int expected = m_feature == Feature::Macro ? 1 + wheel->CountFunction(kFunctionOn) : wheel->GetCountSlot();
     return static_cast<std::size_t>(expected) != m_entries.size();
@@ -214,6 +218,7 @@ void CAreaBelt::RebuildEntries()
             m_spare.push_back(std::move(entry));
     m_entries.clear();
     CPrxPersWheel* wheel = FindWheel();
+    m_builtFromWheel = wheel != nullptr;
     if (wheel != nullptr) {
         m_entries.reserve(static_cast<std::size_t>(std::max(wheel->GetCountSlot(), 0)) + 1);
         if (m_personality.IsInternalMatrix()) {

@@ -106,7 +106,9 @@ private:
     // A black square of the side, from the spare pictures when one fits.
     CQuorvixImage SparePicture(std::int32_t side);
     static constexpr std::size_t kSpareLimit = 256;
-    // The wheel lists another number of entries than the belt holds.
+    // The wheel lists another number of entries than the belt holds, or it
+    // has appeared since the entries were built without it (a matrix
+    // layer's belts, whose entries are no slots, rebuild then too).
     bool IsWheelStale() const;
 
     std::uint32_t m_feature;
@@ -137,4 +139,6 @@ private:
     bool m_pressed = false;
     bool m_dragging = false;
     bool m_active = false;
+    // The entries were built from the personality's wheel.
+    bool m_builtFromWheel = false;
 };

@@ -555,3 +555,100 @@ TEST_F(WindowPlaybackGridTest, ReturnAndInsertAssignTheChosenCuelistToEverySelec
 }
 
 } // namespace
+
+namespace {
+
+// Bank Safe has no state to switch: it stays disabled with no selection,
+// one or several playbacks selected, a playback held for a swap and the
+// other kind shown, and a press of it changes nothing.
+TEST_F(WindowPlaybackGridTest, BankSafeStaysDisabledWhateverIsSelectedOrHeld)
+{
+    ASSERT_TRUE(rig.Load(2, {{0, "Chase01"}, {1, "Look"}}));
+    ShowEditor();
+    CAreaButtonSoft* safe = editor->GetButton(CWindowPlaybackGrid::kBankSafe);
+    EXPECT_FALSE(safe->IsEnabled()) << "nothing selected";
+    ASSERT_NO_FATAL_FAILURE(Select({Fader(0, 0)}, {"0.0.0"}));
+    EXPECT_FALSE(safe->IsEnabled()) << "one selected";
+    Key(*editor, SDLK_s);
+    ASSERT_EQ(editor->GetHeld(), Fader(0, 0));
+    EXPECT_FALSE(safe->IsEnabled()) << "one held for a swap";
+    ASSERT_NO_FATAL_FAILURE(Select({Fader(0, 1), Fader(1, 3)}, {"0.0.1", "0.1.3"}));
+    EXPECT_FALSE(safe->IsEnabled()) << "several selected, one held";
+    Key(*editor, SDLK_TAB);
+    ASSERT_EQ(editor->GetKind(), 1);
+    EXPECT_FALSE(safe->IsEnabled()) << "the buttons shown";
+    ASSERT_NO_FATAL_FAILURE(Select({rig.manager.GetPlayback(1, 0, 1)}, {"1.0.1"}));
+    EXPECT_FALSE(safe->IsEnabled()) << "a button playback selected";
+
+    rig.Settle();
+    const size_t steps = rig.hub.GetUndoCount();
+    const std::string before = rig.Section();
+    Rig::Click(safe);
+    rig.Settle();
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps);
+    EXPECT_EQ(rig.Section(), before);
+    EXPECT_EQ(editor->GetModalChild(), nullptr);
+    EXPECT_FALSE(safe->IsEnabled());
+}
+
+// The first fader bank of the engine's section, from its opening tag to
+// its end.
+std::string FirstFaderBank(const std::string& section)
+{
+    const size_t start = section.find("<bank label=\"F1\"");
+    const size_t end = section.find("</bank>", start);
+    return start == std::string::npos || end == std::string::npos ? std::string() : section.substr(start, end - start);
+}
+
+// Ok with no cuelist picked, when the first selected playback runs none to
+// preset the dialog with, assigns the empty label to every selected
+// playback in one undo step: the engine's playbacks run no cuelist but,
+// unlike Clear, keep their other settings (here a bundle). Cancel before
+// it changes nothing.
+TEST_F(WindowPlaybackGridTest, OkWithNothingPickedLeavesEverySelectedPlaybackWithoutACuelist)
+{
+    ASSERT_TRUE(rig.Load(2, {{1, "Look"}, {2, "Chase01"}}));
+    ShowEditor();
+    Fader(0, 1)->SetBundle(4);
+    ASSERT_TRUE(rig.FramesUntil([&] { return Fader(0, 1)->GetBundle() == 4; }));
+    rig.hub.ClearHistory();
+    ASSERT_NO_FATAL_FAILURE(Select({Fader(0, 0), Fader(0, 1), Fader(0, 2)}, {"0.0.0", "0.0.1", "0.0.2"}));
+    const std::string loaded = rig.Section();
+    ASSERT_NE(FirstFaderBank(loaded).find(">Look</playback>"), std::string::npos) << loaded;
+    ASSERT_NE(FirstFaderBank(loaded).find(">Chase01</playback>"), std::string::npos) << loaded;
+
+    Key(*editor, SDLK_INSERT);
+    ASSERT_NE(editor->GetAssignmentDialog(), nullptr);
+    EXPECT_EQ(editor->GetAssignmentDialog()->GetCuelist(), nullptr);
+    Rig::Click(editor->GetAssignmentDialog()->GetCancel());
+    editor->Tick(0.04);
+    EXPECT_EQ(editor->GetAssignmentDialog(), nullptr);
+    rig.Settle();
+    EXPECT_EQ(rig.Section(), loaded) << "cancelled";
+    EXPECT_EQ(rig.hub.GetUndoCount(), 0u);
+
+    Key(*editor, SDLK_INSERT);
+    CDialogPlaybackAssignment* dialog = editor->GetAssignmentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetCuelist(), nullptr) << "no preset: the first selected playback runs nothing";
+    Rig::Click(dialog->GetOk());
+    editor->Tick(0.04);
+    EXPECT_EQ(editor->GetAssignmentDialog(), nullptr);
+    EXPECT_TRUE(rig.FramesUntil([&] {
+        return Fader(0, 0)->GetLabel().empty() && Fader(0, 1)->GetLabel().empty() && Fader(0, 2)->GetLabel().empty();
+    }));
+    EXPECT_EQ(rig.hub.GetUndoCount(), 1u);
+    const std::string emptied = rig.Section();
+    const std::string bank = FirstFaderBank(emptied);
+    EXPECT_EQ(bank.find("Look"), std::string::npos) << emptied;
+    EXPECT_EQ(bank.find("Chase01"), std::string::npos) << emptied;
+    EXPECT_NE(bank.find("bundle=\"4\"></playback>"), std::string::npos) << "the bundle stays: " << emptied;
+    EXPECT_EQ(Fader(0, 1)->GetBundle(), 4);
+    EXPECT_NE(emptied.find(">Look</playback>"), std::string::npos) << "the button bank keeps its playback: " << emptied;
+
+    rig.hub.Undo();
+    EXPECT_TRUE(rig.FramesUntil([&] { return Fader(0, 1)->GetLabel() == "Look" && Fader(0, 2)->GetLabel() == "Chase01"; }));
+    EXPECT_EQ(rig.Section(), loaded);
+}
+
+} // namespace

@@ -404,3 +404,134 @@ TEST_F(WindowPlaybackTest, AssignGivesThePickAndWithNothingPickedTheEmptyLabel)
 }
 
 } // namespace
+
+namespace {
+
+// Pages the fader bank dashboard one bank at a time, each page waited
+// for, so that no press is spent on a bank index the mirror has not
+// caught up with; then the display chooses the position.
+class WindowPlaybackPagedTest : public WindowPlaybackTest
+{
+protected:
+    void ChooseInBank(int32_t bank, int32_t position)
+    {
+        CPrxDashboardBank& faders = *rig.hub.GetDashboardFaderBank();
+        for (int i = 0; i < 8 && faders.GetBankIndex() != bank; ++i) {
+            const int32_t shown = faders.GetBankIndex();
+            faders.SetPressed(0, true);
+            faders.SetPressed(0, false);
+            ASSERT_TRUE(rig.FramesUntil([&] { return faders.GetBankIndex() != shown; })) << shown;
+        }
+        ASSERT_EQ(faders.GetBankIndex(), bank);
+        CPrxDashboardDisplay& display = *rig.hub.GetDashboardDisplay();
+        display.SetSelection(0, position);
+        ASSERT_TRUE(rig.FramesUntil([&] {
+            return display.GetSelectionKind() == 0 && display.GetSelectionIndex() == position &&
+                   window->GetPlayback() == rig.manager.GetPlayback(0, bank, position);
+        }));
+    }
+};
+
+// Bank Safe has no state to switch: whatever the window shows and however
+// it was refreshed, the button stays disabled, and a press does nothing.
+TEST_F(WindowPlaybackPagedTest, BankSafeStaysDisabledInEveryState)
+{
+    ASSERT_TRUE(rig.Load(2, {{0, "Chase01"}, {1, "Look"}}));
+    Show();
+    CAreaButtonSoft* safe = window->GetButton(CWindowPlayback::kBankSafe);
+    EXPECT_FALSE(safe->IsEnabled()) << "nothing chosen";
+    window->Refresh();
+    EXPECT_FALSE(safe->IsEnabled()) << "nothing chosen, refreshed";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseInBank(0, 0));
+    EXPECT_FALSE(safe->IsEnabled()) << "a playback with a cuelist";
+    ASSERT_TRUE(rig.FramesUntil([&] { return window->GetDashboard()->GetState() == 3; }));
+    EXPECT_FALSE(safe->IsEnabled()) << "a stopped playback";
+    ASSERT_NO_FATAL_FAILURE(ChooseInBank(0, 2));
+    EXPECT_FALSE(safe->IsEnabled()) << "an empty playback";
+    ASSERT_NO_FATAL_FAILURE(ChooseInBank(1, 1));
+    EXPECT_FALSE(safe->IsEnabled()) << "a playback of the next bank";
+
+    // A dialog opened and cancelled over the playback.
+    Rig::Click(window->GetButton(CWindowPlayback::kSetBundle));
+    ASSERT_NE(window->GetBundleDialog(), nullptr);
+    Rig::Click(window->GetBundleDialog()->GetCancel());
+    window->Tick(0.04);
+    EXPECT_FALSE(safe->IsEnabled()) << "after a dialog";
+
+    // Hidden and shown again.
+    window->SetVisible(false);
+    EXPECT_FALSE(safe->IsEnabled()) << "hidden";
+    window->SetVisible(true);
+    ASSERT_TRUE(rig.FramesUntil([&] { return window->GetPlayback() != nullptr; }));
+    EXPECT_FALSE(safe->IsEnabled()) << "shown again";
+
+    // A press (the button is disabled, so it takes none) changes nothing.
+    const size_t steps = rig.hub.GetUndoCount();
+    rig.Settle();
+    rig.Tapped(490);
+    Rig::Click(safe);
+    rig.Settle();
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps);
+    EXPECT_TRUE(rig.Tapped(490).empty());
+    EXPECT_EQ(window->GetModalChild(), nullptr);
+    EXPECT_FALSE(safe->IsEnabled());
+}
+
+// The bundle dialog over a playback in no bundle: 5 and Ok reach the
+// engine as the bundle command for that playback alone, whose undo gives
+// "None" back; an Ok that changes nothing sends nothing.
+TEST_F(WindowPlaybackPagedTest, TheBundleDialogSendsTheBundleCommandAndItsUndoRestoresNone)
+{
+    ASSERT_TRUE(rig.Load(3, {}));
+    Show();
+    ASSERT_NO_FATAL_FAILURE(ChooseInBank(2, 5));
+    CPrxPlayback& playback = *window->GetPlayback();
+    ASSERT_EQ(playback.GetBundle(), 0);
+    rig.Settle();
+    rig.Tapped(267);
+    const size_t steps = rig.hub.GetUndoCount();
+
+    Rig::Click(window->GetButton(CWindowPlayback::kSetBundle));
+    CDialogPlaybackBundle* dialog = window->GetBundleDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetBundle(), 0u);
+    EXPECT_TRUE(dialog->GetNone()->IsOn());
+    bool handled = false;
+    dialog->OnKeyDown(SDLK_5, handled);
+    dialog->OnKeyUp(SDLK_5, handled);
+    EXPECT_EQ(dialog->GetBundle(), 5u);
+    EXPECT_FALSE(dialog->GetNone()->IsOn());
+    Rig::Click(dialog->GetOk());
+    window->Tick(0.04);
+    EXPECT_EQ(window->GetBundleDialog(), nullptr);
+    ASSERT_TRUE(rig.FramesUntil([&] { return playback.GetBundle() == 5; }));
+    rig.Settle();
+    // Playback faders are object type 64; the bank travels in index 0.
+    EXPECT_EQ(rig.Tapped(267), std::vector<std::string>{"64/267@2 5"});
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps + 1);
+    const std::string section = rig.Section();
+    EXPECT_NE(section.find("<playback index=\"5\" bundle=\"5\""), std::string::npos) << section;
+    EXPECT_EQ(section.find("bundle="), section.rfind("bundle=")) << "one playback in a bundle: " << section;
+
+    rig.hub.Undo();
+    ASSERT_TRUE(rig.FramesUntil([&] { return playback.GetBundle() == 0; }));
+    rig.Settle();
+    EXPECT_EQ(rig.Tapped(267), std::vector<std::string>{"64/267@2 0"});
+    EXPECT_EQ(rig.Section().find("bundle="), std::string::npos);
+    EXPECT_EQ(window->CellText(1, 0), "None");
+
+    // Opened again and confirmed as it stands: nothing goes out.
+    Rig::Click(window->GetButton(CWindowPlayback::kSetBundle));
+    ASSERT_NE(window->GetBundleDialog(), nullptr);
+    EXPECT_TRUE(window->GetBundleDialog()->GetNone()->IsOn());
+    Rig::Click(window->GetBundleDialog()->GetOk());
+    window->Tick(0.04);
+    EXPECT_EQ(window->GetBundleDialog(), nullptr);
+    rig.Settle();
+    EXPECT_TRUE(rig.Tapped(267).empty());
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps);
+    EXPECT_EQ(rig.hub.GetRedoCount(), 1u) << "the redo step of the undone bundle is kept";
+}
+
+} // namespace
