@@ -42,16 +42,19 @@ protected:
     }
 
     // The display chooses the fader at the position in the bank: the fader
-    // bank dashboard pages up until it shows the bank.
+    // bank dashboard pages up, one bank at a time, each page waited for, so
+    // that no press is spent on a bank index the mirror has not caught up
+    // with.
     void Choose(int32_t bank, int32_t position)
     {
         CPrxDashboardBank& faders = *rig.hub.GetDashboardFaderBank();
         for (int i = 0; i < 40 && faders.GetBankIndex() != bank; ++i) {
+            const int32_t shown = faders.GetBankIndex();
             faders.SetPressed(0, true);
             faders.SetPressed(0, false);
-            rig.FramesUntil([&] { return !faders.IsPressed(0); });
+            ASSERT_TRUE(rig.FramesUntil([&] { return faders.GetBankIndex() != shown; })) << shown;
         }
-        ASSERT_TRUE(rig.FramesUntil([&] { return faders.GetBankIndex() == bank; })) << faders.GetBankIndex();
+        ASSERT_EQ(faders.GetBankIndex(), bank);
         CPrxDashboardDisplay& display = *rig.hub.GetDashboardDisplay();
         display.SetSelection(0, position);
         ASSERT_TRUE(rig.FramesUntil([&] {
@@ -403,38 +406,9 @@ TEST_F(WindowPlaybackTest, AssignGivesThePickAndWithNothingPickedTheEmptyLabel)
     EXPECT_TRUE(rig.FramesUntil([&] { return !window->GetButton(CWindowPlayback::kEditCuelist)->IsEnabled(); }));
 }
 
-} // namespace
-
-namespace {
-
-// Pages the fader bank dashboard one bank at a time, each page waited
-// for, so that no press is spent on a bank index the mirror has not
-// caught up with; then the display chooses the position.
-class WindowPlaybackPagedTest : public WindowPlaybackTest
-{
-protected:
-    void ChooseInBank(int32_t bank, int32_t position)
-    {
-        CPrxDashboardBank& faders = *rig.hub.GetDashboardFaderBank();
-        for (int i = 0; i < 8 && faders.GetBankIndex() != bank; ++i) {
-            const int32_t shown = faders.GetBankIndex();
-            faders.SetPressed(0, true);
-            faders.SetPressed(0, false);
-            ASSERT_TRUE(rig.FramesUntil([&] { return faders.GetBankIndex() != shown; })) << shown;
-        }
-        ASSERT_EQ(faders.GetBankIndex(), bank);
-        CPrxDashboardDisplay& display = *rig.hub.GetDashboardDisplay();
-        display.SetSelection(0, position);
-        ASSERT_TRUE(rig.FramesUntil([&] {
-            return display.GetSelectionKind() == 0 && display.GetSelectionIndex() == position &&
-                   window->GetPlayback() == rig.manager.GetPlayback(0, bank, position);
-        }));
-    }
-};
-
 // Bank Safe has no state to switch: whatever the window shows and however
 // it was refreshed, the button stays disabled, and a press does nothing.
-TEST_F(WindowPlaybackPagedTest, BankSafeStaysDisabledInEveryState)
+TEST_F(WindowPlaybackTest, BankSafeStaysDisabledInEveryState)
 {
     ASSERT_TRUE(rig.Load(2, {{0, "Chase01"}, {1, "Look"}}));
     Show();
@@ -443,13 +417,13 @@ TEST_F(WindowPlaybackPagedTest, BankSafeStaysDisabledInEveryState)
     window->Refresh();
     EXPECT_FALSE(safe->IsEnabled()) << "nothing chosen, refreshed";
 
-    ASSERT_NO_FATAL_FAILURE(ChooseInBank(0, 0));
+    ASSERT_NO_FATAL_FAILURE(Choose(0, 0));
     EXPECT_FALSE(safe->IsEnabled()) << "a playback with a cuelist";
     ASSERT_TRUE(rig.FramesUntil([&] { return window->GetDashboard()->GetState() == 3; }));
     EXPECT_FALSE(safe->IsEnabled()) << "a stopped playback";
-    ASSERT_NO_FATAL_FAILURE(ChooseInBank(0, 2));
+    ASSERT_NO_FATAL_FAILURE(Choose(0, 2));
     EXPECT_FALSE(safe->IsEnabled()) << "an empty playback";
-    ASSERT_NO_FATAL_FAILURE(ChooseInBank(1, 1));
+    ASSERT_NO_FATAL_FAILURE(Choose(1, 1));
     EXPECT_FALSE(safe->IsEnabled()) << "a playback of the next bank";
 
     // A dialog opened and cancelled over the playback.
@@ -481,11 +455,11 @@ TEST_F(WindowPlaybackPagedTest, BankSafeStaysDisabledInEveryState)
 // The bundle dialog over a playback in no bundle: 5 and Ok reach the
 // engine as the bundle command for that playback alone, whose undo gives
 // "None" back; an Ok that changes nothing sends nothing.
-TEST_F(WindowPlaybackPagedTest, TheBundleDialogSendsTheBundleCommandAndItsUndoRestoresNone)
+TEST_F(WindowPlaybackTest, TheBundleDialogSendsTheBundleCommandAndItsUndoRestoresNone)
 {
     ASSERT_TRUE(rig.Load(3, {}));
     Show();
-    ASSERT_NO_FATAL_FAILURE(ChooseInBank(2, 5));
+    ASSERT_NO_FATAL_FAILURE(Choose(2, 5));
     CPrxPlayback& playback = *window->GetPlayback();
     ASSERT_EQ(playback.GetBundle(), 0);
     rig.Settle();
