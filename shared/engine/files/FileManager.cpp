@@ -129,6 +129,7 @@ void CFileManager::Open(const std::string& path, bool quiet)
         SendToInterface(ECommand::ccBeepFailure);
         return;
     }
+    m_showTakenUp = true;
     m_showBeforeLoad = GetShowPath();
     m_loadChangedShow = true;
     if (m_options)
@@ -277,6 +278,7 @@ void CFileManager::New()
 {
     if (!m_browser || !m_options)
         return;
+    m_showTakenUp = true;
     m_options->SetShowFile(m_browser->NextFreeShowName());
     SendNotify(ENotification::NOTIFY_UNKNOWN);
     if (m_beforeNew)
@@ -289,6 +291,7 @@ void CFileManager::New()
 
 void CFileManager::StartNewShow(const std::string& path)
 {
+    m_showTakenUp = true;
     m_options->SetShowFile(path);
     if (m_beforeNew)
         m_beforeNew();
@@ -325,6 +328,9 @@ void CFileManager::Save()
     // for a show that does not exist yet leaves the saves alone: the first
     // save makes the file it waits for.
     if (IsReadingShow() || !m_options)
+        return;
+    // The desk never writes over a show it has not read yet.
+    if (!m_showTakenUp)
         return;
     if (!m_showSections.AnyChanged())
         return;

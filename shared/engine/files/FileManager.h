@@ -101,6 +101,10 @@ private:
     std::function<void()> m_beforeNew;
     std::function<void()> m_afterFirstLoad;
     bool m_firstLoad = true;
+    // Set once a show is taken up (opened, started new or made by "New").
+    // Until then the show file is the one the desk has yet to read: the
+    // libraries may still be loading when an automatic or closing save comes.
+    bool m_showTakenUp = false;
     // "show_file" before the running load changed it, for a load that fails.
     std::string m_showBeforeLoad;
     // A show file that could not be read and is still the show file, with

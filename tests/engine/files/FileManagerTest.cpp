@@ -159,6 +159,8 @@ TEST_F(FileManager, AReadOnlyShowIsNeitherSavedNorCopiedAndSaidOnce)
                                "<groups />\n</show>\n";
     WriteText(data / "locked.xml", locked);
     options->SetShowFile((data / "locked.xml").string());
+    manager->OpenLastShow();
+    RunLoad();
     for (int i = 0; i < 3; ++i)
     {
         owners->changed["groups"] = true;
@@ -169,8 +171,9 @@ TEST_F(FileManager, AReadOnlyShowIsNeitherSavedNorCopiedAndSaidOnce)
     EXPECT_EQ(log.CountStarting("The show is read-only and is not saved: "), 1u);
     EXPECT_TRUE(owners->changed["groups"]);
 
+    const int loaded = Successes();
     Send(ECommand::SaveAs, (data / "locked.xml").string());
-    EXPECT_EQ(Successes(), 0) << "saving as a read-only show does nothing";
+    EXPECT_EQ(Successes(), loaded) << "saving as a read-only show does nothing";
 }
 
 TEST_F(FileManager, AShowThatDoesNotParseEndsTheLoadAndKeepsTheLoadedShow)
@@ -380,3 +383,27 @@ TEST_F(FileManager, InitPrunesEveryHistoryFolder)
 }
 
 } // namespace
+
+// The libraries may still be loading when an automatic or a closing save
+// comes: the show file named by the options has not been read yet, and an
+// owner marked changed by the start-up must not write it over.
+TEST_F(FileManager, NoSaveWritesOverAShowBeforeItIsTakenUp)
+{
+    const std::string unread = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin Pro\">\n"
+                               "<groups>the operator's groups</groups>\n</show>\n";
+    WriteText(data / "show01.xml", unread);
+    options->SetShowFile((data / "show01.xml").string());
+    owners->changed["groups"] = true;
+    manager->Save();
+    EXPECT_EQ(ReadWholeFile(data / "show01.xml"), unread);
+    EXPECT_FALSE(fs::exists(data / "History"));
+
+    // Once the desk has opened it, saves go on as before.
+    manager->OpenLastShow();
+    RunLoad();
+    EXPECT_EQ(Successes(), 1);
+    owners->content["groups"] = "two groups";
+    owners->changed["groups"] = true;
+    manager->Save();
+    EXPECT_NE(ReadWholeFile(data / "show01.xml").find("two groups"), std::string::npos);
+}
