@@ -24,6 +24,8 @@ public:
 
     void HandleMacro(const CMacro& macro) { OnMacro(macro); }
 
+    // Clear (12), and the mirror empties at once, as ClearAll does.
+    void Clear() { ClearAll(); }
     // Clear first when the mirror is not empty, then one Add per cue.
     void SetList(const std::vector<CPrxCue*>& cues) override;
     // Every cue of the cuelist proxy in order; an empty list for none.

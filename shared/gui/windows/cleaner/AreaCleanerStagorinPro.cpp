@@ -6,6 +6,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "gui/SubjectLists.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
@@ -71,12 +72,9 @@ CAreaCleanerStagorinPro::CAreaCleanerStagorinPro(CArea2* parent, CProxyStagorin*
     , m_dashboardProgrammer(hub ? hub->GetDashboardProgrammer() : nullptr)
 {
     SetName("CAreaCleanerStagorinPro");
-    // Observe ignores null subjects only by the checks here.
-    for (CSubject* subject : {static_cast<CSubject*>(m_persManager), static_cast<CSubject*>(m_selManufacturer),
-                              static_cast<CSubject*>(m_selModel), static_cast<CSubject*>(m_fixtureManager),
-                              static_cast<CSubject*>(m_groupManager), static_cast<CSubject*>(m_selGroup)})
-        if (subject)
-            Observe(subject);
+    // The hub may lack some of these proxies: the list passes those over.
+    subject_lists::Observe(*this, m_persManager, m_selManufacturer, m_selModel, m_fixtureManager, m_groupManager,
+                           m_selGroup);
     ResetPersonalities();
     ResetFixtures();
     ResetGroups();
@@ -84,11 +82,8 @@ CAreaCleanerStagorinPro::CAreaCleanerStagorinPro(CArea2* parent, CProxyStagorin*
 
 CAreaCleanerStagorinPro::~CAreaCleanerStagorinPro()
 {
-    for (CSubject* subject : {static_cast<CSubject*>(m_persManager), static_cast<CSubject*>(m_selManufacturer),
-                              static_cast<CSubject*>(m_selModel), static_cast<CSubject*>(m_fixtureManager),
-                              static_cast<CSubject*>(m_groupManager), static_cast<CSubject*>(m_selGroup)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_persManager, m_selManufacturer, m_selModel, m_fixtureManager, m_groupManager,
+                             m_selGroup);
 }
 
 void CAreaCleanerStagorinPro::OnNotify(CSubject* subject, std::uint32_t notification)

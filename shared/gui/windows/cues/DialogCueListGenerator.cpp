@@ -5,6 +5,7 @@
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/cues/AreaControlArgument.h"
 #include "gui/windows/operator/FixtureClass.h"
@@ -203,9 +204,7 @@ void CDialogCueListGenerator::GetCell(CAreaGrid* grid, std::int32_t row, std::st
         if (!fixture)
             return;
         text = fixture->GetLabel();
-        const CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-        if (icon.GetPixelCount() > 0)
-            icons.push_back(icon);
+        fixture_class::AddIcon(icons, fixture);
     }
     colour = highlighted ? GetBackgroundColour() : GetTextColour();
 }
@@ -442,25 +441,13 @@ void CDialogCueListGenerator::OnGridSelection(CAreaGrid* grid, std::int32_t reas
 {
     const std::vector<CPrxFixtureSub*>& chosen = static_cast<FixtureGrid*>(grid)->m_chosenItems;
     if (grid == m_membersGrid) {
-        switch (reason) {
-        case 0: m_memberSelection.Clear(); break;
-        case 1: m_memberSelection.AddList(chosen); break;
-        case 2: m_memberSelection.SetList(chosen); break;
-        case 3: m_memberSelection.ToggleList(chosen); break;
-        default: break;
-        }
+        selection_calls::Apply(m_memberSelection, reason, chosen);
         Refresh();
         return;
     }
     if (!m_selection)
         return;
-    switch (reason) {
-    case 0: m_selection->Clear(); break;
-    case 1: m_selection->AddList(chosen); break;
-    case 2: m_selection->SetList(chosen); break;
-    case 3: m_selection->ToggleList(chosen); break;
-    default: break;
-    }
+    selection_calls::Apply(*m_selection, reason, chosen);
 }
 
 void CDialogCueListGenerator::OnGridPress(CAreaGrid* grid, std::int32_t row)

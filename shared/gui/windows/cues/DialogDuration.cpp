@@ -6,8 +6,6 @@
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaEditField.h"
 
-#include <SDL.h>
-
 namespace {
 
 const CColourRgba kRefused(255, 0, 0, 255);
@@ -116,24 +114,14 @@ void CDialogDuration::OnField(void* owner, CAreaEditField*)
 
 void CDialogDuration::OnKeyDown(int key, bool& handled)
 {
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        m_ok->SimulatePress();
+    if (dialog_look::WorkButtons(key, true, m_ok, m_cancel))
         handled = true;
-    } else if (key == SDLK_ESCAPE) {
-        m_cancel->SimulatePress();
-        handled = true;
-    }
 }
 
 void CDialogDuration::OnKeyUp(int key, bool& handled)
 {
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        m_ok->SimulateRelease();
+    if (dialog_look::WorkButtons(key, false, m_ok, m_cancel))
         handled = true;
-    } else if (key == SDLK_ESCAPE) {
-        m_cancel->SimulateRelease();
-        handled = true;
-    }
 }
 
 void CDialogDuration::Layout()

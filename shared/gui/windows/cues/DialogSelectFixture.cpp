@@ -5,6 +5,7 @@
 #include "gui/dialogs/DialogShared.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/operator/FixtureClass.h"
 #include "proxy/ProxyStagorin.h"
@@ -123,9 +124,7 @@ void CDialogSelectFixture::GetCell(FixtureGrid* list, std::int32_t row, std::str
         return;
     text = item->GetLabel();
     highlighted = m_selection->Contains(item);
-    const CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(item));
-    if (icon.GetPixelCount() > 0)
-        icons.push_back(icon);
+    fixture_class::AddIcon(icons, item);
     colour = highlighted ? GetBackgroundColour() : GetTextColour();
 }
 
@@ -134,22 +133,7 @@ void CDialogSelectFixture::OnChosen(FixtureGrid* list, std::int32_t reason)
     if (!m_selection)
         return;
     const std::vector<CPrxFixtureSub*>& chosen = list->m_chosenItems;
-    switch (reason) {
-    case 0:
-        m_selection->Clear();
-        break;
-    case 1:
-        m_selection->AddList(chosen);
-        break;
-    case 2:
-        m_selection->SetList(chosen);
-        break;
-    case 3:
-        m_selection->ToggleList(chosen);
-        break;
-    default:
-        break;
-    }
+    selection_calls::Apply(*m_selection, reason, chosen);
 }
 
 void CDialogSelectFixture::Rewatch()
@@ -270,10 +254,7 @@ void CDialogSelectFixture::OnKeyDown(int key, bool& handled)
 void CDialogSelectFixture::OnKeyUp(int key, bool& handled)
 {
     handled = true;
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
-        m_ok->SimulateRelease();
-    else if (key == SDLK_ESCAPE)
-        m_cancel->SimulateRelease();
+    dialog_look::WorkButtons(key, false, m_ok, m_cancel);
 }
 
 void CDialogSelectFixture::Layout()

@@ -2,6 +2,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogFloat.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -14,6 +15,7 @@
 #include "gui/windows/values/DialogGobo.h"
 #include "gui/windows/values/DialogSelectAttribute.h"
 #include "gui/windows/values/DialogSelectPalette.h"
+#include "gui/windows/values/ValueDialogLook.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/clipboard/ClipboardItem.h"
 #include "proxy/clipboard/PrxClipboard.h"
@@ -50,11 +52,6 @@ constexpr int kCommandPaste = 6;
 // A cue change's palette changed.
 constexpr std::uint32_t kNotifyPalette = 78;
 constexpr std::int32_t kIntensityFx = 4;
-
-bool IsGoboAttribute(std::int32_t attribute)
-{
-    return attribute == 27 || attribute == 29 || attribute == 31;
-}
 
 std::string SetCaption(std::int32_t attribute)
 {
@@ -220,9 +217,7 @@ void CWindowCue::GetCellContent(std::int32_t row, std::string& text, CColourRgba
         colour = kNoFixture;
         return;
     }
-    const CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-    if (icon.GetPixelCount() > 0)
-        icons.push_back(icon);
+    fixture_class::AddIcon(icons, fixture);
 }
 
 std::int32_t CWindowCue::GetColumnAttribute(std::int32_t column) const
@@ -407,7 +402,7 @@ void CWindowCue::EditCell(std::int32_t column, std::int32_t row)
 void CWindowCue::OpenValueEditor(std::int32_t attribute, const CArgument& value)
 {
     const std::int32_t kind = value.GetKind();
-    if (IsGoboAttribute(attribute)) {
+    if (value_dialog_look::EditsGobo(std::uint32_t(attribute))) {
         m_goboDialog = new CDialogGobo(this, m_hub);
         m_goboDialog->SetValue(value.GetString());
         OpenDialog(m_goboDialog, true);
@@ -721,11 +716,8 @@ void CWindowCue::OnVisibilityChanged()
         m_grid->Invalidate();
         return;
     }
-    for (CSubject* subject : {static_cast<CSubject*>(m_options), static_cast<CSubject*>(m_cue),
-                              static_cast<CSubject*>(m_observedCuelist), static_cast<CSubject*>(m_cueSelection),
-                              static_cast<CSubject*>(m_fixtureSelection), static_cast<CSubject*>(m_fixtures)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_options, m_cue, m_observedCuelist, m_cueSelection, m_fixtureSelection,
+                             m_fixtures);
     ForgetFixtures();
     m_observedCuelist = nullptr;
     m_changes.Clear(this);

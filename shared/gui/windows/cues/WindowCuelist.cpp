@@ -9,6 +9,7 @@
 #include "gui/widgets/AreaGroup.h"
 #include "gui/widgets/AreaLabel.h"
 #include "gui/widgets/AreaRadio.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/cues/DialogCueNumber.h"
 #include "gui/windows/cues/DialogDuration.h"
@@ -304,11 +305,7 @@ CPrxCue* CWindowCuelist::CueAt(std::int32_t row) const
 
 std::vector<CPrxCue*> CWindowCuelist::SelectedCues() const
 {
-    std::vector<CPrxCue*> cues;
-    for (std::size_t i = 0; m_cueSelection && i < m_cueSelection->GetCount(); ++i)
-        if (CPrxCue* cue = m_cueSelection->GetItem(i))
-            cues.push_back(cue);
-    return cues;
+    return selection_calls::Items(m_cueSelection);
 }
 
 bool CWindowCuelist::ChangeAllowed() const
@@ -491,9 +488,7 @@ void CWindowCuelist::GetTargetCell(std::int32_t column, std::int32_t row, std::s
         colour = kRed;
         return;
     }
-    const CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-    if (icon.GetPixelCount() > 0)
-        icons.push_back(icon);
+    fixture_class::AddIcon(icons, fixture);
 }
 
 // ---- Selections -----------------------------------------------------------
@@ -503,22 +498,7 @@ void CWindowCuelist::CueChosen(std::int32_t reason)
     if (!m_cueSelection)
         return;
     const std::vector<CPrxCue*> chosen = m_cueGrid->m_chosenItems;
-    switch (reason) {
-    case 0:
-        m_cueSelection->ClearAll();
-        break;
-    case 1:
-        m_cueSelection->AddList(chosen);
-        break;
-    case 2:
-        m_cueSelection->SetList(chosen);
-        break;
-    case 3:
-        m_cueSelection->ToggleList(chosen);
-        break;
-    default:
-        break;
-    }
+    selection_calls::Apply(*m_cueSelection, reason, chosen);
 }
 
 void CWindowCuelist::TargetChosen(std::int32_t reason)
@@ -527,22 +507,7 @@ void CWindowCuelist::TargetChosen(std::int32_t reason)
         return;
     const std::vector<CPrxCueTargetItem*> chosen(m_targetGrid->m_chosenItems.begin(),
                                                  m_targetGrid->m_chosenItems.end());
-    switch (reason) {
-    case 0:
-        m_targetSelection->Clear();
-        break;
-    case 1:
-        m_targetSelection->AddList(chosen);
-        break;
-    case 2:
-        m_targetSelection->SetList(chosen);
-        break;
-    case 3:
-        m_targetSelection->ToggleList(chosen);
-        break;
-    default:
-        break;
-    }
+    selection_calls::Apply(*m_targetSelection, reason, chosen);
 }
 
 void CWindowCuelist::MirrorTargetSelection()

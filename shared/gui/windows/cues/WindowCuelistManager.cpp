@@ -2,13 +2,14 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogRename.h"
-#include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
+#include "gui/windows/cues/CuelistIcons.h"
 #include "gui/windows/cues/DialogCueListGenerator.h"
 #include "gui/windows/cues/DialogDuration.h"
-#include "gui/windows/operator/FixtureClass.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/cues/PrxCueManager.h"
@@ -19,7 +20,6 @@
 #include "proxy/options/PrxOptions.h"
 #include "proxy/selection/PrxSelectionCuelist.h"
 #include "utils/cues/CueVocabulary.h"
-#include "utils/fixtures/AttributeFeatures.h"
 
 #include <SDL.h>
 
@@ -117,13 +117,7 @@ void CWindowCuelistManager::SetCaptions()
 
 std::vector<CPrxCuelist*> CWindowCuelistManager::SelectedCuelists() const
 {
-    std::vector<CPrxCuelist*> list;
-    if (!m_selection)
-        return list;
-    for (std::size_t i = 0; i < m_selection->GetCount(); ++i)
-        if (CPrxCuelist* cuelist = m_selection->GetItem(i))
-            list.push_back(cuelist);
-    return list;
+    return selection_calls::Items(m_selection);
 }
 
 CPrxCuelist* CWindowCuelistManager::FirstSelected() const
@@ -173,7 +167,6 @@ void CWindowCuelistManager::GetCell(std::int32_t column, std::int32_t row, std::
         return;
     selected = m_selection->Contains(cuelist);
     colour = selected ? GetBackgroundColour() : GetTextColour();
-    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
     switch (column) {
     case kColumnLabel:
         text = cuelist->GetLabel();
@@ -182,26 +175,10 @@ void CWindowCuelistManager::GetCell(std::int32_t column, std::int32_t row, std::
         text = std::to_string(cuelist->GetCount());
         break;
     case kColumnAttributes:
-        if (!glyphs)
-            break;
-        for (std::uint32_t i = 0; i < cuelist->GetCountFeature(); ++i) {
-            CQuorvixImage icon = glyphs->GetImage("attribute", FeatureName(std::uint32_t(cuelist->GetFeature(i))), 32);
-            if (icon.GetPixelCount() > 0)
-                icons.push_back(icon);
-        }
+        cuelist_icons::AddAttributeIcons(icons, *cuelist);
         break;
     case kColumnTargets:
-        if (!m_fixtures)
-            break;
-        for (std::uint32_t i = 0; i < cuelist->GetCountTarget(); ++i) {
-            const CPrxCueTarget* target = cuelist->GetTarget(i);
-            const CPrxFixtureSub* fixture = target ? m_fixtures->FindByLabel(target->GetLabel()) : nullptr;
-            if (!fixture)
-                continue;
-            CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-            if (icon.GetPixelCount() > 0)
-                icons.push_back(icon);
-        }
+        cuelist_icons::AddTargetIcons(icons, *cuelist, m_fixtures);
         break;
     case kColumnLoop:
         text = RepeatModeName(int(cuelist->GetRepeat()));
@@ -218,14 +195,7 @@ void CWindowCuelistManager::OnChosen(std::int32_t reason)
 {
     if (!m_cues || !m_selection)
         return;
-    const std::vector<CPrxCuelist*>& chosen = m_grid->m_chosenItems;
-    switch (reason) {
-    case 0: m_selection->Clear(); break;
-    case 1: m_selection->AddList(chosen); break;
-    case 2: m_selection->SetList(chosen); break;
-    case 3: m_selection->ToggleList(chosen); break;
-    default: break;
-    }
+    selection_calls::Apply(*m_selection, reason, m_grid->m_chosenItems);
 }
 
 void CWindowCuelistManager::OnDoubleClick(std::int32_t column, std::int32_t row)
@@ -499,10 +469,7 @@ void CWindowCuelistManager::OnNotify(CSubject* subject, std::uint32_t notificati
 void CWindowCuelistManager::OnVisibilityChanged()
 {
     if (IsVisible()) {
-        for (CSubject* subject : {static_cast<CSubject*>(m_cues), static_cast<CSubject*>(m_selection),
-                                  static_cast<CSubject*>(m_options)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_cues, m_selection, m_options);
         SetCaptions();
         RefillWatches();
         RefreshControls();
@@ -514,10 +481,7 @@ void CWindowCuelistManager::OnVisibilityChanged()
     } else {
         CloseGenerator();
         m_scrollPending = false;
-        for (CSubject* subject : {static_cast<CSubject*>(m_cues), static_cast<CSubject*>(m_selection),
-                                  static_cast<CSubject*>(m_options)})
-            if (subject)
-                Unobserve(subject);
+        subject_lists::Unobserve(*this, m_cues, m_selection, m_options);
         m_cuelistWatch.Clear(this);
     }
 }

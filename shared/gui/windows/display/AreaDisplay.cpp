@@ -2,6 +2,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogPower.h"
 #include "gui/dialogs/DialogProgress.h"
 #include "gui/glyphs/SkinManager.h"
@@ -176,10 +177,7 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
     m_logo = CAreaImage::CAreaImageOfImage(this, logo, 1);
     AddChild(m_logo);
     SetCaptions();
-    for (CSubject* subject : {static_cast<CSubject*>(m_hub), static_cast<CSubject*>(m_fileManager),
-                              static_cast<CSubject*>(m_dashboard)})
-        if (subject)
-            Observe(subject);
+    subject_lists::Observe(*this, m_hub, m_fileManager, m_dashboard);
     if (m_links && m_links->GetRecorder())
         Observe(m_links->GetRecorder());
     if (m_dashboard)

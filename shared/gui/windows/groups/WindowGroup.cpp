@@ -2,9 +2,11 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogRename.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/operator/FixtureClass.h"
 #include "proxy/ProxyStagorin.h"
@@ -215,9 +217,7 @@ void CWindowGroup::GetCell(CAreaGrid* grid, std::int32_t row, std::string& text,
         text = fixture->GetLabel();
         highlighted = m_fixtureSelection->Contains(fixture);
     }
-    const CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-    if (icon.GetPixelCount() > 0)
-        icons.push_back(icon);
+    fixture_class::AddIcon(icons, fixture);
     colour = highlighted ? GetBackgroundColour() : GetTextColour();
 }
 
@@ -227,42 +227,12 @@ void CWindowGroup::OnChosen(CAreaGrid* grid, std::int32_t reason)
         return;
     if (grid == m_members) {
         const std::vector<CPrxGroupMember*> chosen = m_members->m_chosenItems;
-        switch (reason) {
-        case 0:
-            m_memberSelection->Clear(false);
-            break;
-        case 1:
-            m_memberSelection->AddList(chosen);
-            break;
-        case 2:
-            m_memberSelection->SetList(chosen);
-            break;
-        case 3:
-            m_memberSelection->ToggleList(chosen);
-            break;
-        default:
-            break;
-        }
+        selection_calls::Apply(*m_memberSelection, reason, chosen);
         return;
     }
     const auto* which = static_cast<FixtureGrid*>(grid);
     const std::vector<CPrxFixtureSub*>& chosen = which->m_chosenItems;
-    switch (reason) {
-    case 0:
-        m_fixtureSelection->Clear();
-        break;
-    case 1:
-        m_fixtureSelection->AddList(chosen);
-        break;
-    case 2:
-        m_fixtureSelection->SetList(chosen);
-        break;
-    case 3:
-        m_fixtureSelection->ToggleList(chosen);
-        break;
-    default:
-        break;
-    }
+    selection_calls::Apply(*m_fixtureSelection, reason, chosen);
 }
 
 void CWindowGroup::OnDoubleClick(CAreaGrid* grid, std::int32_t row)
@@ -396,19 +366,12 @@ void CWindowGroup::OnVisibilityChanged()
     if (IsVisible()) {
         if (m_group)
             Observe(m_group);
-        for (CSubject* subject : {static_cast<CSubject*>(m_memberSelection), static_cast<CSubject*>(m_fixtureSelection),
-                                  static_cast<CSubject*>(m_groupSelection), static_cast<CSubject*>(m_display)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_memberSelection, m_fixtureSelection, m_groupSelection, m_display);
         if (m_groupSelection)
             OnNotify(m_groupSelection, NOTIFY_UNKNOWN);
         Refresh();
     } else {
-        for (CSubject* subject : {static_cast<CSubject*>(m_group), static_cast<CSubject*>(m_memberSelection),
-                                  static_cast<CSubject*>(m_fixtureSelection), static_cast<CSubject*>(m_groupSelection),
-                                  static_cast<CSubject*>(m_display)})
-            if (subject)
-                Unobserve(subject);
+        subject_lists::Unobserve(*this, m_group, m_memberSelection, m_fixtureSelection, m_groupSelection, m_display);
         SetGroup(nullptr);
     }
 }

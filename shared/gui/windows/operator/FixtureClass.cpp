@@ -6,6 +6,8 @@
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
 
+#include <utility>
+
 namespace fixture_class {
 
 const CPrxPersReference* ReferenceOf(const CPrxFixtureSub* fixture)
@@ -31,6 +33,13 @@ CQuorvixImage Icon(std::uint32_t fixtureClass)
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
         return glyphs->GetImage("class", FixtureClassName(fixtureClass), 32);
     return CQuorvixImage();
+}
+
+void AddIcon(std::vector<CQuorvixImage>& icons, const CPrxFixtureSub* fixture)
+{
+    CQuorvixImage icon = Icon(ClassOf(fixture));
+    if (icon.GetPixelCount() > 0)
+        icons.push_back(std::move(icon));
 }
 
 } // namespace fixture_class

@@ -2,6 +2,7 @@
 #include "utils/image/QuorvixImage.h"
 
 #include <cstdint>
+#include <vector>
 
 class CPrxFixtureSub;
 class CPrxPersModel;
@@ -21,5 +22,7 @@ std::uint32_t ClassOf(const CPrxFixtureSub* fixture);
 CPrxPersModel* ModelOf(const CPrxFixtureSub* fixture);
 // The glyph of the class on the page "class" at size 32; empty without a glyph manager.
 CQuorvixImage Icon(std::uint32_t fixtureClass);
+// Appends the icon of the fixture's class, when there is a glyph for it.
+void AddIcon(std::vector<CQuorvixImage>& icons, const CPrxFixtureSub* fixture);
 
 } // namespace fixture_class

@@ -15,6 +15,7 @@
 #include "gui/windows/values/DialogCoordinate.h"
 #include "gui/windows/values/DialogGobo.h"
 #include "gui/windows/values/DialogSelectAttribute.h"
+#include "gui/windows/values/ValueDialogLook.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
@@ -45,11 +46,6 @@ constexpr std::uint32_t kNotifyValue = 56;
 constexpr std::uint32_t kNotifyAttributes = 500;
 constexpr std::uint32_t kNotifyLanguage = 120;
 constexpr std::int32_t kDeleteKey = 127;
-
-bool IsGoboAttribute(std::uint32_t attribute)
-{
-    return attribute == 27 || attribute == 29 || attribute == 31;
-}
 
 } // namespace
 
@@ -228,9 +224,7 @@ void CWindowPalette::GetCell(std::int32_t column, std::int32_t row, std::string&
         colour = kNoFixture;
         return;
     }
-    const CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-    if (icon.GetPixelCount() > 0)
-        icons.push_back(icon);
+    fixture_class::AddIcon(icons, fixture);
 }
 
 void CWindowPalette::GetCellValue(std::int32_t column, std::int32_t row, std::int32_t& feature, CArgument& value,
@@ -340,7 +334,7 @@ void CWindowPalette::OpenValueEditor(CPrxPaletteStream* stream, std::uint32_t at
     if (!change)
         return;
     const std::string caption = "set " + FeatureName(attribute);
-    if (IsGoboAttribute(attribute)) {
+    if (value_dialog_look::EditsGobo(attribute)) {
         auto* dialog = new CDialogGobo(this, m_hub);
         dialog->SetValue(value.GetString());
         m_valueKind = ArgumentKind::String;

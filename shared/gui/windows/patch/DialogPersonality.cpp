@@ -2,6 +2,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogShared.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -88,10 +89,7 @@ CDialogPersonality::CDialogPersonality(CArea2* parent, CProxyStagorin* hub, bool
         m_captionBar->SetCaption("Change fixture", true, true);
         AddChild(m_captionBar);
     }
-    for (CSubject* subject : {static_cast<CSubject*>(m_manager), static_cast<CSubject*>(m_pickedManufacturer),
-                              static_cast<CSubject*>(m_pickedModel), static_cast<CSubject*>(m_pickedMode)})
-        if (subject)
-            Observe(subject);
+    subject_lists::Observe(*this, m_manager, m_pickedManufacturer, m_pickedModel, m_pickedMode);
     SetFocus(m_manufacturers);
     if (m_manager)
         OnNotify(m_manager, NOTIFY_UNKNOWN);

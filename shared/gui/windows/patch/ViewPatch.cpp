@@ -2,11 +2,13 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogNotification.h"
 #include "gui/dialogs/DialogRename.h"
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/patch/DialogDmxAddress.h"
 #include "gui/windows/patch/DialogFixtureProperties.h"
@@ -276,22 +278,9 @@ void CViewPatch::OnSelectionGesture(std::int32_t reason, const std::vector<CPrxF
     if (!m_selection)
         return;
     std::vector<CPrxFixtureSub*> list(fixtures.begin(), fixtures.end());
-    switch (reason) {
-    case 0:
-        m_selection->Clear();
-        break;
-    case 1:
-        m_selection->AddList(list);
-        break;
-    case 2:
-        m_selection->ReplaceList(list);
-        break;
-    case 3:
-        m_selection->ToggleList(list);
-        break;
-    default:
-        break;
-    }
+    // A new list replaces the selection whole: it is cleared before the
+    // list is added, also where the two start alike.
+    selection_calls::Apply(*m_selection, reason, list, &CPrxSelectionFixture::ReplaceList);
 }
 
 void CViewPatch::OnCellDoubleClick(std::int32_t column)
@@ -631,10 +620,7 @@ void CViewPatch::OnVisibilityChanged()
         if (m_watching)
             return;
         m_watching = true;
-        for (CSubject* subject : {static_cast<CSubject*>(m_fixtures), static_cast<CSubject*>(m_options),
-                                  static_cast<CSubject*>(m_selection)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_fixtures, m_options, m_selection);
         for (CSubject* subject : {static_cast<CSubject*>(m_fixtures), static_cast<CSubject*>(m_options),
                                   static_cast<CSubject*>(m_selection)})
             if (subject)
@@ -654,10 +640,7 @@ void CViewPatch::OnVisibilityChanged()
     m_propertiesDialog = nullptr;
     m_renameDialog = nullptr;
     m_addressDialog = nullptr;
-    for (CSubject* subject : {static_cast<CSubject*>(m_fixtures), static_cast<CSubject*>(m_options),
-                              static_cast<CSubject*>(m_selection)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_fixtures, m_options, m_selection);
     m_watch.Clear(this);
     m_loadAsked.clear();
 }

@@ -4,20 +4,16 @@
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/dialogs/DialogShared.h"
-#include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
-#include "gui/windows/operator/FixtureClass.h"
+#include "gui/windows/cues/CuelistIcons.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/WatchSet.h"
 #include "proxy/cues/PrxCueManager.h"
-#include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
-#include "proxy/fixtures/PrxFixtureSub.h"
 #include "proxy/playbacks/PrxPlayback.h"
 #include "proxy/selection/PrxSelectionCuelist.h"
-#include "utils/fixtures/AttributeFeatures.h"
 
 #include <SDL.h>
 
@@ -26,13 +22,6 @@
 namespace {
 
 constexpr std::int32_t kColumnWidth = 100;
-
-CQuorvixImage AttributeIcon(std::int32_t feature)
-{
-    if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
-        return glyphs->GetImage("attribute", FeatureName(static_cast<std::uint32_t>(feature)), 32);
-    return CQuorvixImage();
-}
 
 } // namespace
 
@@ -181,22 +170,10 @@ void CDialogPlaybackAssignment::GetCellContent(std::int32_t column, std::int32_t
         text = cuelist->GetLabel();
         break;
     case 1:
-        for (std::uint32_t i = 0; i < cuelist->GetCountFeature(); ++i) {
-            CQuorvixImage icon = AttributeIcon(cuelist->GetFeature(i));
-            if (icon.GetPixelCount() > 0)
-                icons.push_back(icon);
-        }
+        cuelist_icons::AddAttributeIcons(icons, *cuelist);
         break;
     case 2:
-        for (std::uint32_t i = 0; i < cuelist->GetCountTarget(); ++i) {
-            const CPrxCueTarget* target = cuelist->GetTarget(i);
-            const CPrxFixtureSub* fixture = target && m_fixtures ? m_fixtures->FindByLabel(target->GetLabel()) : nullptr;
-            if (!fixture)
-                continue;
-            CQuorvixImage icon = fixture_class::Icon(fixture_class::ClassOf(fixture));
-            if (icon.GetPixelCount() > 0)
-                icons.push_back(icon);
-        }
+        cuelist_icons::AddTargetIcons(icons, *cuelist, m_fixtures);
         break;
     default:
         break;

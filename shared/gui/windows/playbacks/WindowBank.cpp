@@ -2,6 +2,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogString.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -105,9 +106,7 @@ void CWindowBank::OnVisibilityChanged()
         if (m_watching)
             return;
         m_watching = true;
-        for (CSubject* subject : {static_cast<CSubject*>(m_manager), static_cast<CSubject*>(m_options)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_manager, m_options);
         SetCaptions(0);
         OnBanksChanged(0);
         return;
@@ -116,9 +115,7 @@ void CWindowBank::OnVisibilityChanged()
     if (!m_watching)
         return;
     m_watching = false;
-    for (CSubject* subject : {static_cast<CSubject*>(m_manager), static_cast<CSubject*>(m_options)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_manager, m_options);
     m_watchSet->Clear(this);
 }
 

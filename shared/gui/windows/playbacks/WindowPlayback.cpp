@@ -3,6 +3,7 @@
 #include "engine/dashboards/BaseDashboardPlayback.h"
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
@@ -139,10 +140,7 @@ void CWindowPlayback::OnVisibilityChanged()
         if (m_watching)
             return;
         m_watching = true;
-        for (CSubject* subject : {static_cast<CSubject*>(m_display), static_cast<CSubject*>(m_options),
-                                  static_cast<CSubject*>(m_manager)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_display, m_options, m_manager);
         SetCaptions();
         Follow();
         return;
@@ -155,12 +153,8 @@ void CWindowPlayback::OnVisibilityChanged()
 
 void CWindowPlayback::StopWatching()
 {
-    for (CSubject* subject :
-         {static_cast<CSubject*>(m_display), static_cast<CSubject*>(m_options), static_cast<CSubject*>(m_manager),
-          static_cast<CSubject*>(m_faderBank), static_cast<CSubject*>(m_buttonBank),
-          static_cast<CSubject*>(m_dashboard), static_cast<CSubject*>(m_playback)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_display, m_options, m_manager, m_faderBank, m_buttonBank, m_dashboard,
+                             m_playback);
     m_dashboard = nullptr;
     m_dashboardBank = nullptr;
     m_playback = nullptr;
@@ -195,10 +189,7 @@ void CWindowPlayback::ShowPlayback(CPrxPlayback* playback)
 
 void CWindowPlayback::ShowDashboard(CPrxDashboardPlayback* dashboard, CPrxDashboardBank* bank)
 {
-    for (CSubject* subject : {static_cast<CSubject*>(m_faderBank), static_cast<CSubject*>(m_buttonBank),
-                              static_cast<CSubject*>(m_dashboard)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_faderBank, m_buttonBank, m_dashboard);
     m_dashboard = dashboard;
     m_dashboardBank = dashboard ? bank : nullptr;
     if (!m_dashboard) {

@@ -1,9 +1,11 @@
 #include "gui/windows/playbacks/WindowPlaybackGrid.h"
 
 #include "engine/vocabulary/Notification.h"
+#include "gui/SubjectLists.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaLabel.h"
+#include "gui/widgets/SelectionCalls.h"
 #include "gui/windows/playbacks/AreaPlaybackCell.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/WatchSet.h"
@@ -140,13 +142,7 @@ void CWindowPlaybackGrid::ClearSelection()
 
 std::vector<CPrxPlayback*> CWindowPlaybackGrid::SelectedPlaybacks() const
 {
-    std::vector<CPrxPlayback*> playbacks;
-    if (!m_selection)
-        return playbacks;
-    for (std::size_t i = 0; i < m_selection->GetCount(); ++i)
-        if (CPrxPlayback* playback = m_selection->GetItem(i))
-            playbacks.push_back(playback);
-    return playbacks;
+    return selection_calls::Items(m_selection);
 }
 
 void CWindowPlaybackGrid::FillCells()
@@ -194,10 +190,7 @@ void CWindowPlaybackGrid::OnVisibilityChanged()
         if (m_watching)
             return;
         m_watching = true;
-        for (CSubject* subject : {static_cast<CSubject*>(m_manager), static_cast<CSubject*>(m_selection),
-                                  static_cast<CSubject*>(m_options)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_manager, m_selection, m_options);
         SetCaptions();
         OnOptions(NOTIFY_UNKNOWN);
         FillCells();
@@ -208,10 +201,7 @@ void CWindowPlaybackGrid::OnVisibilityChanged()
     if (!m_watching)
         return;
     m_watching = false;
-    for (CSubject* subject : {static_cast<CSubject*>(m_manager), static_cast<CSubject*>(m_selection),
-                              static_cast<CSubject*>(m_options)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_manager, m_selection, m_options);
     m_watchSet->Clear(this);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
@@ -720,10 +721,7 @@ void CAreaViewProgrammer::OnVisibilityChanged()
         RefreshAllControls();
         return;
     }
-    for (CSubject* subject : {static_cast<CSubject*>(m_options), static_cast<CSubject*>(m_programmer),
-                              static_cast<CSubject*>(m_dashboard), static_cast<CSubject*>(m_patterns)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_options, m_programmer, m_dashboard, m_patterns);
     for (CSubject* wheel : m_wheelSet)
         Unobserve(wheel);
     m_wheelSet.clear();

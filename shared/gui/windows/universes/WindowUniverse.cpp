@@ -2,6 +2,7 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogRename.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
@@ -468,9 +469,7 @@ void CWindowUniverse::OnVisibilityChanged()
         if (m_watching)
             return;
         m_watching = true;
-        for (CSubject* subject : {static_cast<CSubject*>(m_universes), static_cast<CSubject*>(m_options)})
-            if (subject)
-                Observe(subject);
+        subject_lists::Observe(*this, m_universes, m_options);
         if (m_universes)
             OnNotify(m_universes, NOTIFY_UNKNOWN);
         SetCaptions();
@@ -481,9 +480,7 @@ void CWindowUniverse::OnVisibilityChanged()
         return;
     m_watching = false;
     CloseDialogs();
-    for (CSubject* subject : {static_cast<CSubject*>(m_universes), static_cast<CSubject*>(m_options)})
-        if (subject)
-            Unobserve(subject);
+    subject_lists::Unobserve(*this, m_universes, m_options);
     m_watch.Clear(this);
 }
 

@@ -118,11 +118,5 @@ void CDialogSelectAttribute::OnKeyUp(int key, bool& handled)
 
 void CDialogSelectAttribute::Layout()
 {
-    const std::int32_t w = GetWidth();
-    const std::int32_t h = GetHeight();
-    m_captionBar->SetRect(CRect(0, 0, m_captionBar->GetWidth(), h));
-    const std::int32_t column = w - 100;
-    DistributeAreas({nullptr, nullptr, nullptr, nullptr, m_ok, m_cancel}, CRect(column, 0, 100, h), 4, false);
-    const std::int32_t left = m_captionBar->GetX() + m_captionBar->GetWidth() + 4;
-    m_grid->SetRect(CRect(left, 0, column - 4 - left, h));
+    value_dialog_look::LayOutPickList(*this, m_captionBar, m_grid, m_ok, m_cancel);
 }
