@@ -258,12 +258,18 @@ TEST_F(DialogCueListGeneratorTest, PressesSendAnOptionOnlyWhenItDiffers)
     ASSERT_TRUE(o.Select({o.Patched(0)}));
     Click(dialog->GetChaseButton());
     Click(dialog->GetNextButton());
-    // The batches the engine has taken in, once nothing more arrives.
+    // The batches the engine has taken in, once nothing more arrives for 15
+    // frames and a quarter of a second: on a loaded machine the engine
+    // thread may sit out many quick frames.
     const auto settled = [&] {
         std::uint32_t count = o.rig.engine.GetReceivedBatchCount();
-        for (int quiet = 0; quiet < 15;) {
+        auto quietSince = std::chrono::steady_clock::now();
+        for (int quiet = 0; quiet < 15 || std::chrono::steady_clock::now() - quietSince <
+                                                  std::chrono::milliseconds(250);) {
             o.rig.RunFrames(1);
             const std::uint32_t now = o.rig.engine.GetReceivedBatchCount();
+            if (now != count)
+                quietSince = std::chrono::steady_clock::now();
             quiet = now == count ? quiet + 1 : 0;
             count = now;
         }
