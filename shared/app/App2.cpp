@@ -514,6 +514,19 @@ void CApp2::PrepareScreen()
 
 bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
 {
+    return Present(draw, nullptr);
+}
+
+bool CApp2::DrawTree()
+{
+    if (!m_mainArea)
+        return false;
+    CRect painted(0, 0, 0, 0);
+    return Present([this](CTextureAdapter& view) { m_mainArea->Render(view, CPoint(0, 0), false); }, &painted);
+}
+
+bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* painted)
+{
     if (!m_texture || !s_renderer)
         return false;
     SDL_RenderClear(s_renderer);
@@ -523,9 +536,18 @@ bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
     {
         CTextureAdapter whole(*m_texture);
         CTextureAdapter view(CRect(0, 0, screen.GetWidth(), screen.GetHeight()), whole);
+        view.ReportPaintingTo(painted);
         draw(view);
     }
-    CopyImageRows(screen, *m_texture);
+    if (painted == nullptr) {
+        CopyImageRows(screen, *m_texture);
+    } else if (painted->GetWidth() > 0 && painted->GetHeight() > 0) {
+        // A frame that changes a lamp need not copy the whole screen.
+        CTextureAdapter from(*m_texture);
+        CTextureAdapter to(screen);
+        CTextureAdapter toPart(*painted, to);
+        CopyImageRows(toPart, CTextureAdapter(*painted, from));
+    }
     m_texture->Unlock();
     SDL_RenderCopy(s_renderer, m_texture->GetTexture(), nullptr, nullptr);
     SDL_RenderPresent(s_renderer);
@@ -579,7 +601,7 @@ void CApp2::RunFrame()
     {
         m_mainArea->Tick(m_frameTimer->GetPeriod());
         if (m_mainArea->NeedsRedraw())
-            DrawFrame([this](CTextureAdapter& view) { m_mainArea->Render(view, CPoint(0, 0), false); });
+            DrawTree();
     }
 
     m_frameTimer->EndFrame();

@@ -24,6 +24,7 @@ class CFrameTimer;
 class CGlyphManager;
 class CMouseCursor;
 class CProxyStagorin;
+class CRect;
 class CQuorvixImage;
 class CSkinManager;
 class CTexture;
@@ -119,6 +120,10 @@ public:
     // (in window coordinates), keeps a copy in the screen image and shows it
     // in the window. False when there is no texture to draw into.
     bool DrawFrame(const std::function<void(CTextureAdapter&)>& draw);
+    // Renders what changed in the tree as DrawFrame does, but copies only the
+    // rectangle the areas painted into the screen image: the rest of the
+    // texture still holds what the screen image holds.
+    bool DrawTree();
 
     // The root of the area tree, the size of the window; every event the
     // pump takes goes to it.
@@ -224,6 +229,10 @@ private:
     void ShowCursorKind(int kind);
     // What the engine's parts need of the application.
     static CEngineHost MakeEngineHost();
+    // DrawFrame's work. With painted, the views report what they paint to
+    // it and only that rectangle reaches the screen image; without, the
+    // whole texture does.
+    bool Present(const std::function<void(CTextureAdapter&)>& draw, CRect* painted);
 
 public:
     // Tests: parts and proxies of their own in some slots of the engine and

@@ -846,6 +846,7 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
         else
             view.FillRows(m_backgroundColour, false);
         Draw(view);
+        view.MarkPainted();
         m_dirty = false;
         childForce = true;
     }

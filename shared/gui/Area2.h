@@ -242,6 +242,7 @@ public:
     bool NeedsRedraw() const;
     // Draws the area and what needs it of its subtree into the target view;
     // origin is the parent's top-left corner in the target's underlying image.
+    // Every area painted marks its view painted (CTextureAdapter::MarkPainted).
     void Render(const CTextureAdapter& target, const CPoint& origin, bool force);
     // Lays a checkerboard of the background colour over the image (the
     // disabled look of widgets): on odd rows from x = 0, on even rows from x = 1.

@@ -38,7 +38,10 @@ CTextureAdapter::CTextureAdapter(CBaseImage& image)
 }
 
 CTextureAdapter::CTextureAdapter(const CRect& rect, const CTextureAdapter& parent)
-    : m_image(parent.m_image), m_origin(rect.GetOrigin()), m_clip(Intersection(rect, parent.m_clip))
+    : m_image(parent.m_image)
+    , m_origin(rect.GetOrigin())
+    , m_clip(Intersection(rect, parent.m_clip))
+    , m_painted(parent.m_painted)
 {
     if (m_clip.GetWidth() == 0 || m_clip.GetHeight() == 0) {
         SetSize(0, 0);
@@ -48,6 +51,24 @@ CTextureAdapter::CTextureAdapter(const CRect& rect, const CTextureAdapter& paren
     // are at most the rectangle's own width and height.
     SetSize(SizeField(std::int64_t(m_clip.GetX()) + m_clip.GetWidth() - m_origin.GetX()),
             SizeField(std::int64_t(m_clip.GetY()) + m_clip.GetHeight() - m_origin.GetY()));
+}
+
+void CTextureAdapter::MarkPainted() const
+{
+    if (m_painted == nullptr || m_clip.GetWidth() <= 0 || m_clip.GetHeight() <= 0)
+        return;
+    if (m_painted->GetWidth() <= 0 || m_painted->GetHeight() <= 0) {
+        *m_painted = m_clip;
+        return;
+    }
+    const std::int32_t left = std::min(m_painted->GetX(), m_clip.GetX());
+    const std::int32_t top = std::min(m_painted->GetY(), m_clip.GetY());
+    // Both lie within the underlying image, whose sides fit 16 bits.
+    const std::int32_t right =
+        std::max(m_painted->GetX() + m_painted->GetWidth(), m_clip.GetX() + m_clip.GetWidth());
+    const std::int32_t bottom =
+        std::max(m_painted->GetY() + m_painted->GetHeight(), m_clip.GetY() + m_clip.GetHeight());
+    *m_painted = CRect(left, top, right - left, bottom - top);
 }
 
 CRect CTextureAdapter::GetRegion() const

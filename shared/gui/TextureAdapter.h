@@ -36,6 +36,13 @@ public:
     // The part of the underlying image the view may touch (possibly empty).
     const CRect& GetClip() const { return m_clip; }
 
+    // Views made from this one afterwards report to the same rectangle.
+    // MarkPainted grows it to the smallest rectangle of the underlying image
+    // that also holds this view's clip; without a rectangle it does nothing.
+    // The rectangle must outlive the views.
+    void ReportPaintingTo(CRect* painted) { m_painted = painted; }
+    void MarkPainted() const;
+
     // Outside the visible part: transparent black.
     CColourRgba GetPixelAtPoint(const CPoint& point) const override;
     CColourRgba GetPixelXY(std::uint32_t x, std::uint32_t y) const override;
@@ -58,6 +65,7 @@ private:
     CBaseImage* m_image;
     CPoint m_origin;
     CRect m_clip;
+    CRect* m_painted = nullptr;
 };
 
 // Copies, row by row, the source into the target from (0, 0), as many columns

@@ -205,6 +205,59 @@ TEST_F(MainLoopTest, TheTreeIsTickedEveryFrameAndDrawnOnlyWhenSomethingInItChang
     EXPECT_EQ(screen.GetPixelXY(512, 384), green);
 }
 
+// The screen image takes from a frame only the rectangle the tree painted;
+// marks of the test's own elsewhere in it show that nothing else was copied.
+TEST_F(MainLoopTest, AFrameCopiesOnlyWhatTheTreePaintedIntoTheScreenImage)
+{
+    CApp2& app = Start("Stagorin");
+    CArea2* root = app.GetMainArea();
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        root->GetChild(i)->SetVisible(false);
+    const CColourRgba red(255, 0, 0, 255);
+    const CColourRgba blue(0, 0, 255, 255);
+    const CColourRgba green(0, 255, 0, 255);
+    const CColourRgba white(255, 255, 255, 255);
+    auto* back = new CProbeArea(root, 1024, 768, red);
+    root->AddChild(back);
+    auto* lamp = new CProbeArea(back, 10, 10, blue);
+    lamp->SetRect(CRect(100, 200, 10, 10));
+    back->AddChild(lamp);
+    app.PrepareScreen();
+    CQuorvixImage& screen = CApp2::GetScreenImage();
+
+    app.RunFrame();
+    EXPECT_EQ(screen.GetPixelXY(0, 0), red);
+    EXPECT_EQ(screen.GetPixelXY(1023, 767), red);
+    EXPECT_EQ(screen.GetPixelXY(105, 205), blue);
+
+    screen.SetPixelXY(0, 0, white);
+    screen.SetPixelXY(99, 205, white);
+    screen.SetPixelXY(105, 210, white);
+    lamp->SetColour(green);
+    app.RunFrame();
+    EXPECT_EQ(lamp->draws, 2);
+    EXPECT_EQ(back->draws, 1);
+    EXPECT_EQ(screen.GetPixelXY(100, 200), green);
+    EXPECT_EQ(screen.GetPixelXY(109, 209), green);
+    EXPECT_EQ(screen.GetPixelXY(0, 0), white);
+    EXPECT_EQ(screen.GetPixelXY(99, 205), white);
+    EXPECT_EQ(screen.GetPixelXY(105, 210), white);
+
+    // A frame that paints everything copies everything.
+    back->SetColour(blue);
+    app.RunFrame();
+    EXPECT_EQ(screen.GetPixelXY(0, 0), blue);
+    EXPECT_EQ(screen.GetPixelXY(99, 205), blue);
+    EXPECT_EQ(screen.GetPixelXY(105, 205), green);
+    EXPECT_EQ(screen.GetPixelXY(1023, 767), blue);
+
+    // A frame that paints nothing copies nothing.
+    screen.SetPixelXY(0, 0, white);
+    app.RunFrame();
+    EXPECT_EQ(screen.GetPixelXY(0, 0), white);
+}
+
 TEST_F(MainLoopTest, TheEnginesBatchesReachTheHubInTheNextFrame)
 {
     CApp2& app = Start("Stagorin");

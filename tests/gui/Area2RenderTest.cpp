@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using gui_test::AreaProbe;
 using gui_test::Journal;
 using namespace image_test;
@@ -38,12 +40,24 @@ protected:
         CTextureAdapter whole(screen);
         root.Render(whole, CPoint(0, 0), false);
     }
+    // Renders and returns the rectangle the pass reported painted.
+    CRect Paint()
+    {
+        CTextureAdapter whole(screen);
+        CRect painted(0, 0, 0, 0);
+        whole.ReportPaintingTo(&painted);
+        root.Render(whole, CPoint(0, 0), false);
+        return painted;
+    }
     std::string Screen() const { return Describe(screen); }
     void Scribble() { screen.Fill(Px('y'), false); }
 
     Journal journal;
     CQuorvixImage screen{6, 4};
     AreaProbe root{nullptr, "root", &journal, false, 6, 4};
+    AreaProbe* left = nullptr;
+    AreaProbe* inner = nullptr;
+    AreaProbe* corner = nullptr;
 };
 
 TEST_F(RenderPass, PaintsTheWholeTreeTheFirstTime)
@@ -225,6 +239,49 @@ TEST_F(RenderPass, AnOpenDialogIsDrawnAloneOverItsHolder)
     Render();
     EXPECT_EQ(journal.Take(), "holder:draw child:draw");
     EXPECT_EQ(Screen(), Expected(6, 4, {"c c c c c c", "b b b b b b", "b b b b b b", "b b b b b b"}));
+}
+
+// The painted rectangle is what the screen image takes of a frame: it must
+// hold every pixel a pass changed, and no more than the areas it drew.
+TEST_F(RenderPass, APassReportsTheSmallestRectangleHoldingWhatItPainted)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        CRect painted;
+    };
+    const Case cases[] = {
+        {"nothing dirty", [] {}, CRect(0, 0, 0, 0)},
+        {"one nested area", [this] { inner->Invalidate(); }, CRect(0, 1, 1, 1)},
+        {"a subtree", [this] { left->Invalidate(); }, CRect(0, 0, 2, 4)},
+        {"two areas apart", [this] { inner->Invalidate(); corner->Invalidate(); },
+         CRect(0, 1, 6, 3)},
+        {"cut to the screen", [this] { corner->Invalidate(); }, CRect(4, 2, 2, 2)},
+        {"the whole tree", [this] { root.Invalidate(); }, CRect(0, 0, 6, 4)},
+        {"a dialog opened over its holder",
+         [this] { left->OpenDialog(new AreaProbe(left, "dialog", &journal, false, 2, 2), false); },
+         CRect(0, 1, 2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.DeleteChildren();
+        left = Add(root, "left", CRect(0, 0, 2, 4), 'b');
+        inner = Add(*left, "inner", CRect(0, 1, 1, 1), 'c');
+        corner = Add(root, "corner", CRect(4, 2, 5, 5), 'd');
+        EXPECT_EQ(Paint(), CRect(0, 0, 6, 4));
+        c.change();
+        EXPECT_EQ(Paint(), c.painted);
+    }
+    // A view made before the report is asked for stays silent.
+    CTextureAdapter whole(screen);
+    CRect painted(0, 0, 0, 0);
+    CTextureAdapter before(CRect(1, 1, 2, 2), whole);
+    whole.ReportPaintingTo(&painted);
+    before.MarkPainted();
+    EXPECT_EQ(painted, CRect(0, 0, 0, 0));
+    CTextureAdapter(CRect(1, 1, 2, 2), whole).MarkPainted();
+    EXPECT_EQ(painted, CRect(1, 1, 2, 2));
 }
 
 TEST_F(RenderPass, StippleBackgroundLaysACheckerboard)

@@ -177,28 +177,32 @@ void CArtNetManager::Tick()
         CMutexLock lock(&m_mutex);
         m_takenChanged = m_changed;
         m_changed.reset();
-        for (unsigned u = 0; u < kUniverseCount; ++u)
-            if (m_takenChanged[u])
-                m_taken[u] = m_incoming[u];
+        if (m_takenChanged.any())
+            for (unsigned u = 0; u < kUniverseCount; ++u)
+                if (m_takenChanged[u])
+                    m_taken[u] = m_incoming[u];
         timecodePending = m_timecodePending;
         timecode = m_timecode;
         m_timecodePending = false;
     }
 
-    const std::uint64_t now = Now();
-    const bool raise = m_links.trigger != nullptr;
-    // Thousands of channel events a tick cost nothing only when nobody listens.
-    const bool raiseChannels = raise && (!m_links.listens || m_links.listens(kSourceKind));
-    for (unsigned u = 0; u < kUniverseCount; ++u) {
-        if (m_takenChanged[u]) {
-            m_lastHeard[u] = m_taken[u].heard;
-            const bool newlyReceiving = !m_receiving[u];
-            m_receiving.set(u);
-            Publish(u, m_taken[u].slot, raiseChannels, newlyReceiving && raise);
-        } else if (m_receiving[u] && now - m_lastHeard[u] >= kSilenceMilliseconds) {
-            m_receiving.reset(u);
-            if (raise)
-                RaiseReceiving(u, false);
+    // While no Art-Net is heard there is nothing to publish or time out.
+    if (m_takenChanged.any() || m_receiving.any()) {
+        const std::uint64_t now = Now();
+        const bool raise = m_links.trigger != nullptr;
+        // Thousands of channel events a tick cost nothing only when nobody listens.
+        const bool raiseChannels = raise && (!m_links.listens || m_links.listens(kSourceKind));
+        for (unsigned u = 0; u < kUniverseCount; ++u) {
+            if (m_takenChanged[u]) {
+                m_lastHeard[u] = m_taken[u].heard;
+                const bool newlyReceiving = !m_receiving[u];
+                m_receiving.set(u);
+                Publish(u, m_taken[u].slot, raiseChannels, newlyReceiving && raise);
+            } else if (m_receiving[u] && now - m_lastHeard[u] >= kSilenceMilliseconds) {
+                m_receiving.reset(u);
+                if (raise)
+                    RaiseReceiving(u, false);
+            }
         }
     }
 
