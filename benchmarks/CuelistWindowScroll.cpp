@@ -109,15 +109,8 @@ std::string ShowText()
     return text + "</show>\n";
 }
 
-// The calling thread's processor time in milliseconds.
-double ThreadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 using benchtimes::Percentile;
+using benchtimes::ThreadMilliseconds;
 
 // A data folder of the run's own: the options name the show file beside
 // them, which the engine opens when its thread starts, as the desk opens
