@@ -499,7 +499,8 @@ void CMatrix::SetImage(const CQuorvixImage& image)
 {
     if (!image.Differs(m_image))
         return;
-    m_image.CopyFrom(image);
+    // Into the image's own pixels: no new buffer every tick.
+    m_image.Assign(image);
     for (const auto& member : m_members)
         member->Update();
     Emit(ECommand::ccGetImage, CArgument::CArgumentOfImage(m_image));

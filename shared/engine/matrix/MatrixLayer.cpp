@@ -6,6 +6,7 @@
 #include "engine/matrix/Matrix.h"
 #include "engine/patterns/Pattern.h"
 #include "engine/patterns/PatternManager.h"
+#include "engine/patterns/PatternParameter.h"
 #include "engine/patterns/PatternPage.h"
 #include "engine/personality/PersManager.h"
 #include "engine/personality/PersManufacturer.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -345,6 +347,8 @@ void CMatrixLayer::Resize(uint32_t width, uint32_t height, uint32_t notification
         image->Resize(width, height, true);
         image->Fill(kClear, false);
     }
+    // The picture is gone: the next render draws it again.
+    m_drawnFrom.known = false;
     BuildIrisMask();
     BuildGoboMask();
     MarkModified();
@@ -575,7 +579,12 @@ void CMatrixLayer::Render(double seconds)
     m_state.Colour = CColourRgba::CColourRgbaOfColourValue(colour->GetValue(14).GetColourValue());
     m_state.FrameSeconds = static_cast<float>(seconds);
 
-    pattern->Render(m_state, m_output);
+    if (!pattern->DrawsFromInputsAlone()) {
+        m_drawnFrom.known = false;
+        pattern->Render(m_state, m_output);
+    } else if (!DrawnAlready(*pattern)) {
+        pattern->Render(m_state, m_output);
+    }
     m_state.LastType = pattern->GetType();
     m_content.CopyImageCentred(m_output);
 
@@ -591,6 +600,43 @@ void CMatrixLayer::Render(double seconds)
     // An open iris's mask is white all over and would change nothing.
     if (!pattern->IgnoresMask() && !m_irisOpen)
         m_content.DarkenWith(m_irisMask);
+}
+
+bool CMatrixLayer::DrawnAlready(const CPattern& pattern)
+{
+    const std::array<float, 10> numbers = {m_state.Intensity, m_state.Custom1,  m_state.Custom2,
+                                           m_state.Custom3,   m_state.Turn,     m_state.TurnSpeed,
+                                           m_state.Zoom,      m_state.Blur,     m_state.Position.GetX(),
+                                           m_state.Position.GetY()};
+    const uint32_t count = pattern.GetParameterCount();
+    SDrawnFrom& from = m_drawnFrom;
+    // The numbers by their bits: a value that is not a number is never
+    // taken for a drawn one, and -0 and 0 stay apart.
+    bool same = from.known && from.type == pattern.GetType() && from.colour == m_state.Colour.GetValue() &&
+                from.width == static_cast<uint32_t>(m_output.GetWidth()) &&
+                from.height == static_cast<uint32_t>(m_output.GetHeight()) &&
+                std::memcmp(from.numbers.data(), numbers.data(), sizeof numbers) == 0 &&
+                from.parameters.size() == count;
+    for (uint32_t i = 0; same && i < count; ++i) {
+        const CPatternParameter* parameter = pattern.GetParameter(static_cast<int32_t>(i));
+        same = parameter && from.parameters[i].HoldsSame(parameter->PeekValue());
+    }
+    for (const float number : numbers)
+        same = same && std::isfinite(number);
+    if (same)
+        return true;
+    from.known = true;
+    from.type = pattern.GetType();
+    from.colour = m_state.Colour.GetValue();
+    from.width = static_cast<uint32_t>(m_output.GetWidth());
+    from.height = static_cast<uint32_t>(m_output.GetHeight());
+    from.numbers = numbers;
+    from.parameters.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const CPatternParameter* parameter = pattern.GetParameter(static_cast<int32_t>(i));
+        from.parameters[i] = parameter ? parameter->PeekValue() : CArgument();
+    }
+    return false;
 }
 
 void CMatrixLayer::Compose(CQuorvixImage& image, int32_t mix) const

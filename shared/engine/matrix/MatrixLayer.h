@@ -3,8 +3,10 @@
 #include "engine/matrix/BaseMatrixLayer.h"
 #include "utils/patterns/PatternRenderState.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CEngine;
 class CFixtureHost;
@@ -128,6 +130,11 @@ private:
     void MarkModified() { CFixture::SetModified(true); }
     void StoreFloat(float& field, const CArgument& value, float lowest, uint32_t notification);
     void StoreIndex(uint32_t& field, const CArgument& value, uint32_t notification);
+    // For a pattern that draws from its inputs alone: whether the picture in
+    // m_output was drawn by a pattern of its type and parameters from the
+    // inputs the state holds now. When not, they are noted for the picture
+    // about to be drawn.
+    bool DrawnAlready(const CPattern& pattern);
 
     CEngine* m_engine;
     CPersManager* m_personalities;
@@ -153,4 +160,16 @@ private:
     CQuorvixImage m_goboMask;
     CQuorvixImage m_turnedMask;
     CPatternRenderState m_state;
+    // What the picture in m_output was drawn from (see DrawnAlready).
+    struct SDrawnFrom
+    {
+        bool known = false;
+        int32_t type = 0;
+        std::array<float, 10> numbers{};
+        uint32_t colour = 0;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<CArgument> parameters;
+    };
+    SDrawnFrom m_drawnFrom;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/fixtures/AttributeSources.h"
+#include "engine/fixtures/AttributeStacks.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/fixtures/SourceContribution.h"
@@ -35,6 +37,8 @@ constexpr int32_t kCommandGetRotation = 531;
 constexpr int32_t kCommandSetRotation = 532;
 
 constexpr int32_t kAttributeDimmer = 3;
+// How many cells ahead of the one visited a member starts looking up.
+constexpr uint32_t kLookAhead = 6;
 constexpr int32_t kAttributeColourRgb = 14;
 
 // The identification colours.
@@ -295,7 +299,7 @@ void CMatrixMember::Update()
 }
 
 template <typename Visit>
-void CMatrixMember::ForEachCell(Visit&& visit) const
+void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
 {
     // The fixture, its personality's shape and mapping are looked up once:
     // a member copies every cell of its fixture on every image change.
@@ -310,33 +314,64 @@ void CMatrixMember::ForEachCell(Visit&& visit) const
     shape.width = std::max<uint32_t>(personality.GetMatrixWidth(), 1);
     shape.count = personality.GetCountSub();
     const auto count = static_cast<uint32_t>(whole->GetSubCount());
-    for (uint32_t cell = 0; cell < count; ++cell)
+    // Each cell's stack lies elsewhere in memory, found only through its
+    // sub-fixture and then its queue: the cells ahead are looked up early,
+    // one step of that chain each, so that what a cell reads has arrived by
+    // the time it is visited.
+    const auto stackOf = [whole, attribute](uint32_t cell) -> const CAttributeSources* {
+        const CFixtureSub* sub = whole->GetSub(static_cast<int32_t>(cell));
+        return sub ? sub->GetStacks().Find(attribute) : nullptr;
+    };
+    for (uint32_t cell = 0; cell < count; ++cell) {
+        if (cell + kLookAhead < count)
+            if (const CFixtureSub* ahead = whole->GetSub(static_cast<int32_t>(cell + kLookAhead)))
+                ahead->GetStacks().PrefetchLookup(attribute);
+        if (cell + kLookAhead * 2 / 3 < count)
+            if (const CAttributeSources* stack = stackOf(cell + kLookAhead * 2 / 3))
+                stack->PrefetchStack();
+        if (cell + kLookAhead / 3 < count)
+            if (const CAttributeSources* stack = stackOf(cell + kLookAhead / 3))
+                stack->PrefetchQueue();
         if (CFixtureSub* fixture = whole->GetSub(static_cast<int32_t>(cell)))
             visit(fixture, cell, MatrixCellPosition(mapping, m_rotation, m_x, m_y, shape, cell));
+    }
+}
+
+// Hands a cell's value to its fixture's stack of the attribute (or the one
+// it falls back to). Every cell is offered on every change of the image, but
+// a cell whose value is the one its stack holds already is left alone: its
+// fixture resolves and writes nothing for it.
+void CMatrixMember::OfferCell(CFixtureSub* fixture, int32_t attribute, const CArgument& value)
+{
+    if (CAttributeSources* stack = fixture->GetStacks().FindWithFallback(attribute))
+        stack->Offer(this, value, value, SourcePrecedence::Htp, kSourceLabel);
 }
 
 void CMatrixMember::UpdateColour()
 {
-    ForEachCell([this](CFixtureSub* fixture, uint32_t, const CPoint& at) {
-        const CArgument value = CArgument::CArgumentOfColourRgba(m_matrix->GetPixel(at.GetX(), at.GetY()));
-        fixture->ApplySource(this, kAttributeColourRgb, value, value, SourcePrecedence::Htp, kSourceLabel);
+    // One value for all cells: only its colour is set again for each.
+    CArgument value = CArgument::CArgumentOfColourRgba(CColourRgba());
+    ForEachCell(kAttributeColourRgb, [this, &value](CFixtureSub* fixture, uint32_t, const CPoint& at) {
+        value.SetColourRgba(m_matrix->GetPixel(at.GetX(), at.GetY()));
+        OfferCell(fixture, kAttributeColourRgb, value);
     });
 }
 
 void CMatrixMember::UpdateIntensity()
 {
-    ForEachCell([this](CFixtureSub* fixture, uint32_t, const CPoint& at) {
-        const CArgument value = CArgument::CArgumentOfFloat(m_matrix->GetPixel(at.GetX(), at.GetY()).GetBrightness());
-        fixture->ApplySource(this, kAttributeDimmer, value, value, SourcePrecedence::Htp, kSourceLabel);
+    CArgument value = CArgument::CArgumentOfFloat(0.0f);
+    ForEachCell(kAttributeDimmer, [this, &value](CFixtureSub* fixture, uint32_t, const CPoint& at) {
+        value.SetFloat(m_matrix->GetPixel(at.GetX(), at.GetY()).GetBrightness());
+        OfferCell(fixture, kAttributeDimmer, value);
     });
 }
 
 void CMatrixMember::UpdateIndicate()
 {
-    ForEachCell([this](CFixtureSub* fixture, uint32_t cell, const CPoint&) {
-        const CColourRgba colour = !m_selected ? kUnselected : cell == 0 ? kSelectedFirst : kSelectedOther;
-        const CArgument value = CArgument::CArgumentOfColourRgba(colour);
-        fixture->ApplySource(this, kAttributeColourRgb, value, value, SourcePrecedence::Htp, kSourceLabel);
+    CArgument value = CArgument::CArgumentOfColourRgba(CColourRgba());
+    ForEachCell(kAttributeColourRgb, [this, &value](CFixtureSub* fixture, uint32_t cell, const CPoint&) {
+        value.SetColourRgba(!m_selected ? kUnselected : cell == 0 ? kSelectedFirst : kSelectedOther);
+        OfferCell(fixture, kAttributeColourRgb, value);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class CArgument;
 class CFixtureManager;
 class CFixtureSub;
 class CMatrix;
@@ -69,9 +70,11 @@ private:
     // The fixture of cell i (the bound fixture itself for a single cell).
     CFixtureSub* CellFixture(uint32_t cell) const;
     SMatrixCellShape Shape() const;
-    // Calls visit(fixture, cell, position) for every cell that has a fixture.
+    // Calls visit(fixture, cell, position) for every cell that has a fixture,
+    // which then works on the fixture's stack of the attribute.
     template <typename Visit>
-    void ForEachCell(Visit&& visit) const;
+    void ForEachCell(int32_t attribute, Visit&& visit) const;
+    void OfferCell(CFixtureSub* fixture, int32_t attribute, const CArgument& value);
     void UpdateColour();
     void UpdateIntensity();
     void UpdateIndicate();

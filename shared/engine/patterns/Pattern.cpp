@@ -173,6 +173,11 @@ bool CPattern::IgnoresMask() const
     return false;
 }
 
+bool CPattern::DrawsFromInputsAlone() const
+{
+    return false;
+}
+
 void CPattern::Draw(CPatternRenderState& state, CQuorvixImage& image)
 {
     image.Fill(state.Colour, false);

@@ -67,6 +67,12 @@ public:
     virtual void Render(CPatternRenderState& state, CQuorvixImage& image);
     // Whether the layer leaves its mask off this pattern's picture.
     virtual bool IgnoresMask() const;
+    // Whether Render paints the whole picture from the pattern's type and
+    // parameters and the state's layer inputs alone (colour, intensity,
+    // position, Custom 1..3, turn and turn speed, zoom, blur and the size),
+    // never from the time, chance or what the picture held before. A layer
+    // keeps the picture of such a pattern while those stay as they are.
+    virtual bool DrawsFromInputsAlone() const;
     // The generator: the base fills the picture with the layer colour.
     virtual void Draw(CPatternRenderState& state, CQuorvixImage& image);
     virtual void ApplyZoom(CPatternRenderState& state, CQuorvixImage& image);

@@ -32,13 +32,14 @@ void CPatternGradientCircular::Draw(CPatternRenderState& state, CQuorvixImage& i
     const auto count = static_cast<std::int32_t>(std::trunc(UnitOrZero(state.Custom3) * 9.0f)) + 1;
     const auto halfWidth = static_cast<float>((1.0 - UnitOrZero(state.Custom2)) * 0.39 + 0.01);
     CLevelMixer mix(background, colour, state.Intensity);
-    for (std::int64_t x = 0; x < width; ++x) {
-        for (std::int64_t y = 0; y < height; ++y) {
+    // Row by row, every pixel written straight into the buffer.
+    CColourRgba* pixel = image.GetPixels();
+    for (std::int64_t y = 0; y < height; ++y) {
+        const double fy = (static_cast<double>(y) + 0.5 - centre.GetY()) / static_cast<double>(height);
+        for (std::int64_t x = 0; x < width; ++x, ++pixel) {
             const double fx = (static_cast<double>(x) + 0.5 - centre.GetX()) / static_cast<double>(width);
-            const double fy = (static_cast<double>(y) + 0.5 - centre.GetY()) / static_cast<double>(height);
             const float level = LevelAt(std::sqrt(fx * fx + fy * fy), phase, count, halfWidth);
-            image.SetPixelAtPoint(CPoint(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)),
-                                  mix(level));
+            *pixel = mix(level);
         }
     }
 }

@@ -10,6 +10,8 @@ public:
 
     void Draw(CPatternRenderState& state, CQuorvixImage& image) override;
     void ApplyTurn(CPatternRenderState& state, CQuorvixImage& image) override;
+    // The spokes stand still unless the turn moves them.
+    bool DrawsFromInputsAlone() const override { return true; }
 
     // The turn fraction of the vector from the centre to a pixel.
     static double TurnOf(double vx, double vy);

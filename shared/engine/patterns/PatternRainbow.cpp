@@ -23,16 +23,7 @@ CColourRgba CPatternRainbow::RainbowColour(double t, const CColourRgba& limit)
 
 void CPatternRainbow::CHuePainter::Paint(CQuorvixImage& image, std::int64_t x, std::int64_t y, double t)
 {
-    if (!std::isfinite(t)) {
-        image.SetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), CColourRgba());
-        return;
-    }
-    if (!m_known || t != m_lastT) {
-        m_last = RainbowColour(t, m_limit).Scaled(m_intensity);
-        m_lastT = t;
-        m_known = true;
-    }
-    image.SetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), m_last);
+    image.SetPixelXY(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), ColourOf(t));
 }
 
 void CPatternRainbow::SetHuePixel(CQuorvixImage& image, std::int64_t x, std::int64_t y, double t,

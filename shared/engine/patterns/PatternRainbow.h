@@ -3,6 +3,7 @@
 
 #include "utils/colour/ColourRgba.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The base of the rainbow generators: hue cycles drawn afresh on every
@@ -32,6 +33,18 @@ protected:
     public:
         CHuePainter(const CColourRgba& limit, float intensity) : m_limit(limit), m_intensity(intensity) {}
         void Paint(CQuorvixImage& image, std::int64_t x, std::int64_t y, double t);
+        // The colour Paint puts on a pixel of hue position t.
+        CColourRgba ColourOf(double t)
+        {
+            if (!std::isfinite(t))
+                return CColourRgba();
+            if (!m_known || t != m_lastT) {
+                m_last = RainbowColour(t, m_limit).Scaled(m_intensity);
+                m_lastT = t;
+                m_known = true;
+            }
+            return m_last;
+        }
 
     private:
         CColourRgba m_limit;

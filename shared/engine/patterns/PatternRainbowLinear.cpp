@@ -23,11 +23,15 @@ void CPatternRainbowLinear::Draw(CPatternRenderState& state, CQuorvixImage& imag
     // The turn is the same for every pixel: its cosine and sine are taken once.
     const STurn turn(state.Turn);
     CHuePainter painter(state.Colour, state.Intensity);
+    // Column by column, as the hue mostly runs along x: a column often
+    // keeps one colour. Every pixel is written, straight into the buffer.
+    CColourRgba* pixels = image.GetPixels();
     for (std::int64_t x = 0; x < width; ++x) {
-        for (std::int64_t y = 0; y < height; ++y) {
+        CColourRgba* pixel = pixels + x;
+        for (std::int64_t y = 0; y < height; ++y, pixel += width) {
             const SVector2 turned = turn.Apply(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
             const double t = WrapUnit((turned.x - cx) / length - p);
-            painter.Paint(image, x, y, t);
+            *pixel = painter.ColourOf(t);
         }
     }
 }
