@@ -33,6 +33,10 @@ public:
     // Passes a batch up unchanged; without a parent it is dropped. Replies go
     // this way: a copy of the request with the answer as its value.
     virtual void SendBatch(const CMacroBatch& batch);
+    // Passes the batch itself up, so that the engine queues it without a
+    // copy. A part without a parent hands it to its own SendBatch. A part
+    // that looks at the batches passing through it overrides both.
+    virtual void PassBatch(CMacroBatch&& batch);
     // Answers a request: a copy of it whose only value is the answer, sent
     // up as a batch of its own.
     void Reply(const CMacro& request, const CArgument& value);
