@@ -753,7 +753,7 @@ void CEngine::Relay(const CMacro& macro)
     default:
         return;
     }
-    const uint32_t n = macro.GetValue().GetUnsigned();
+    const uint32_t n = macro.PeekValue().GetUnsigned();
 
     switch (macro.GetObjectType()) {
     case EObjectType::FixtureManager:

@@ -147,6 +147,7 @@ public:
     void NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark);
     // The chain of stale marks ends below the engine.
     void Invalidate() override;
+    CEngine* AsEngine() override { return this; }
 
     // User-interface thread: queues a copy of the batch for the engine.
     void Post(const CMacroBatch& batch);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CArgument;
+class CEngine;
 class CMacro;
 class CMacroBatch;
 
@@ -76,6 +77,9 @@ public:
     // The cached digest, computed first when stale.
     CDigest GetDigest();
     bool IsStale() const { return m_stale; }
+
+    // The engine when this part is it; null for every other part.
+    virtual CEngine* AsEngine() { return nullptr; }
 
     CEnginePart* GetParent() const { return m_parent; }
     void SetParent(CEnginePart* parent) { m_parent = parent; }
