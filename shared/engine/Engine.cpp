@@ -623,6 +623,11 @@ void CEngine::SendBatch(const CMacroBatch& batch)
     m_outgoing.Append(batch);
 }
 
+void CEngine::PassBatch(CMacroBatch&& batch)
+{
+    m_outgoing.Append(std::move(batch));
+}
+
 void CEngine::SetProxy(CBatchReceiver* hub)
 {
     m_proxy = hub;
@@ -659,7 +664,7 @@ void CEngine::DrainInbox()
 void CEngine::Dispatch(const CMacroBatch& batch)
 {
     for (uint32_t index = 0; index < batch.GetCount(); ++index) {
-        const CMacro macro = batch.Get(index);
+        const CMacro& macro = batch.At(index);
         const int16_t receiver = ReceiverOf(macro.GetObjectType());
         if (receiver == kEngineItself) {
             OnEngineMacro(macro);
@@ -748,7 +753,7 @@ void CEngine::Relay(const CMacro& macro)
     default:
         return;
     }
-    const uint32_t n = macro.GetValue().GetUnsigned();
+    const uint32_t n = macro.PeekValue().GetUnsigned();
 
     switch (macro.GetObjectType()) {
     case EObjectType::FixtureManager:

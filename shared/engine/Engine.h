@@ -135,6 +135,8 @@ public:
     void OnMacro(const CMacro& macro) override;
     // Queues the batch for the user interface.
     void SendBatch(const CMacroBatch& batch) override;
+    // Queues the batch itself for the user interface.
+    void PassBatch(CMacroBatch&& batch) override;
     // Queues the macro for the user interface as a batch of its own, then
     // applies the consequences of the change: the change relay.
     void Notify(const CMacro& macro) override;
@@ -145,6 +147,7 @@ public:
     void NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark);
     // The chain of stale marks ends below the engine.
     void Invalidate() override;
+    CEngine* AsEngine() override { return this; }
 
     // User-interface thread: queues a copy of the batch for the engine.
     void Post(const CMacroBatch& batch);

@@ -5,6 +5,8 @@
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 
+#include <utility>
+
 namespace {
 
 CMacro MakeMacro(int32_t objectType, int32_t command, const CArgument& value)
@@ -30,14 +32,22 @@ void CEnginePart::SendBatch(const CMacroBatch& batch)
         m_parent->SendBatch(batch);
 }
 
+void CEnginePart::PassBatch(CMacroBatch&& batch)
+{
+    if (m_parent)
+        m_parent->PassBatch(std::move(batch));
+    else
+        SendBatch(batch);
+}
+
 void CEnginePart::Reply(const CMacro& request, const CArgument& value)
 {
     CMacro answer = request;
     answer.ClearValues();
     answer.SetValue(value);
     CMacroBatch batch;
-    batch.Add(answer);
-    SendBatch(batch);
+    batch.Add(std::move(answer));
+    PassBatch(std::move(batch));
 }
 
 void CEnginePart::Notify(const CMacro& macro)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CArgument;
+class CEngine;
 class CMacro;
 class CMacroBatch;
 
@@ -33,6 +34,10 @@ public:
     // Passes a batch up unchanged; without a parent it is dropped. Replies go
     // this way: a copy of the request with the answer as its value.
     virtual void SendBatch(const CMacroBatch& batch);
+    // Passes the batch itself up, so that the engine queues it without a
+    // copy. A part without a parent hands it to its own SendBatch. A part
+    // that looks at the batches passing through it overrides both.
+    virtual void PassBatch(CMacroBatch&& batch);
     // Answers a request: a copy of it whose only value is the answer, sent
     // up as a batch of its own.
     void Reply(const CMacro& request, const CArgument& value);
@@ -72,6 +77,9 @@ public:
     // The cached digest, computed first when stale.
     CDigest GetDigest();
     bool IsStale() const { return m_stale; }
+
+    // The engine when this part is it; null for every other part.
+    virtual CEngine* AsEngine() { return nullptr; }
 
     CEnginePart* GetParent() const { return m_parent; }
     void SetParent(CEnginePart* parent) { m_parent = parent; }

@@ -53,6 +53,8 @@ public:
 
     // Value 1: the first operand, or the result.
     CArgument GetValue() const { return m_value; }
+    // Value 1 itself, for a look without a copy.
+    const CArgument& PeekValue() const { return m_value; }
     void SetValue(const CArgument& value) { m_value = value; }
     CArgument GetArgument() const { return GetValue(); }
     void SetArgument(const CArgument& value) { SetValue(value); }

@@ -2,6 +2,7 @@
 #include "engine/Macro.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The macros of one request, in order, with the macros that reverse them. A
@@ -14,6 +15,10 @@ public:
 
     // Appends a copy to the forward list; the caller keeps its macro.
     void Add(const CMacro& macro) { m_forward.push_back(macro); }
+    // Appends the macro itself to the forward list.
+    void Add(CMacro&& macro) { m_forward.push_back(std::move(macro)); }
+    // Makes room for that many forward macros in all.
+    void Reserve(std::uint32_t count) { m_forward.reserve(count); }
     // Appends a copy to the undo list.
     void AddUndo(const CMacro& macro) { m_undo.push_back(macro); }
 
@@ -21,6 +26,8 @@ public:
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_forward.size()); }
     // A copy of forward macro i; a default macro past the end.
     CMacro Get(std::uint32_t i) const;
+    // Forward macro i itself, for i below GetCount().
+    const CMacro& At(std::uint32_t i) const { return m_forward[i]; }
 
     // The forward list becomes the undo list and the other way round.
     void SwapLists() { m_forward.swap(m_undo); }

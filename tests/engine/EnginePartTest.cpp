@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,6 +159,47 @@ TEST(EnginePart, BatchesClimbUnchangedAndMarkNothing)
     EXPECT_EQ(root.batches[0].Get(0).GetValue().GetString(), "Truss");
     EXPECT_FALSE(root.IsStale());
     EXPECT_FALSE(middle.IsStale());
+}
+
+TEST(EnginePart, PassedBatchesAndRepliesReachTheTopsSendBatch)
+{
+    RootPart root;
+    LabelPart middle(&root, "m");
+    PlainPart leaf(&middle);
+    root.GetDigest();
+    middle.GetDigest();
+    CMacro first(40, 15);
+    first.SetIndex0(3);
+    first.SetValue(CArgument::CArgumentOfString("Truss"));
+    CMacro second(40, 16);
+    second.SetIndex0(4);
+    CMacroBatch batch;
+    batch.Add(first);
+    batch.Add(second);
+    leaf.PassBatch(std::move(batch));
+    // The request keeps its path and command; its values give way to the answer.
+    CMacro request(40, 17);
+    request.SetIndex0(5);
+    request.SetIndex2(9);
+    request.SetValue(CArgument::CArgumentOfString("asked"));
+    request.SetValue2(CArgument::CArgumentOfFloat(0.5f));
+    leaf.Reply(request, CArgument::CArgumentOfUnsigned(12));
+
+    ASSERT_EQ(root.batches.size(), 2u);
+    ASSERT_EQ(root.batches[0].GetCount(), 2u);
+    EXPECT_EQ(root.batches[0].Get(0).GetValue().GetString(), "Truss");
+    EXPECT_EQ(root.batches[0].Get(1).GetIndex0(), 4);
+    ASSERT_EQ(root.batches[1].GetCount(), 1u);
+    const CMacro answer = root.batches[1].Get(0);
+    EXPECT_EQ(answer.GetCommand(), 17);
+    EXPECT_EQ(answer.GetIndex0(), 5);
+    EXPECT_EQ(answer.GetIndex2(), 9);
+    EXPECT_EQ(answer.GetValue().GetKind(), ArgumentKind::Unsigned);
+    EXPECT_EQ(answer.GetValue().GetUnsigned(), 12u);
+    EXPECT_EQ(answer.GetValue2().GetKind(), ArgumentKind::Unknown);
+    EXPECT_FALSE(root.IsStale());
+    EXPECT_FALSE(middle.IsStale());
+    EXPECT_EQ(root.AsEngine(), nullptr) << "only the engine is one";
 }
 
 TEST(EnginePart, EmitBuildsAMacroOfThePartsOwnTypeAndPath)

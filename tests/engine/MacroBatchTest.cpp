@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,23 @@ TEST(MacroBatch, KeepsCopiesInOrder)
     CMacro taken = batch.Get(0);
     taken.SetIndex0(50);
     EXPECT_EQ(batch.Get(0).GetIndex0(), 1);
+}
+
+TEST(MacroBatch, TakesMovedMacrosInOrderBesideCopies)
+{
+    CMacroBatch batch;
+    batch.Reserve(4);
+    EXPECT_EQ(batch.GetCount(), 0u) << "room is no macro";
+    CMacro moved = Numbered(1);
+    moved.SetValue(CArgument::CArgumentOfString("Wash"));
+    batch.Add(std::move(moved));
+    const CMacro copied = Numbered(2);
+    batch.Add(copied);
+    batch.Add(Numbered(3));
+    EXPECT_EQ(ForwardIndexes(batch), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(batch.At(0).GetValue().GetString(), "Wash");
+    EXPECT_EQ(batch.At(1).GetIndex0(), batch.Get(1).GetIndex0());
+    EXPECT_EQ(copied.GetIndex0(), 2) << "the caller keeps a copied macro";
 }
 
 TEST(MacroBatch, GetPastTheEndGivesADefaultMacro)
