@@ -5,10 +5,8 @@
 // clipboard holds items; Ctrl+Z takes a paste back and Ctrl+A selects the
 // listed fixtures. Every key and click goes through xdotool; the run lives
 // in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
-#include "../engine/network/NetworkTestSupport.h"
 
 #include "app/App2.h"
 #include "gui/widgets/AreaButtonLed.h"
@@ -30,46 +28,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kChildFlag = "STAGORIN_CLIPBOARD_DESK_UNDER_XVFB";
 const char* const kDimmer = "\"Generic\" \"Dimmer\" \"1 channel\" \"-1\"";
 
-const char* const kShow = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-                          "<universes>\n<universe label=\"Stage\" />\n</universes>\n"
-                          "<fixtures>\n</fixtures>\n</show>\n";
-
-CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
-{
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-CPoint Middle(const CArea2* area)
-{
-    return InWindow(area, area->GetWidth() / 2, area->GetHeight() / 2);
-}
-
-CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
-{
-    const CRect rect = grid->GetColumnRect(column);
-    const std::int32_t y =
-        grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() + grid->GetRowHeight() / 2;
-    return InWindow(grid, 3 + rect.GetX() + rect.GetWidth() / 2, y);
-}
+const std::string kShow = desktest::ShowText("<universe label=\"Stage\" />\n", "");
 
 using desktest::DeskRun;
 
@@ -83,19 +51,11 @@ std::vector<std::string> Labels(const CPrxFixtureManager* fixtures)
 
 void CopyAndPasteFromTheScreen()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
-    CApp2& app = desk.app;
-    ASSERT_NE(app.GetMainArea(), nullptr);
-    app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxClipboard* clipboard = CPrxClipboard::Get();
     ASSERT_NE(clipboard, nullptr) << "the hub publishes its clipboard";
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
@@ -105,10 +65,7 @@ void CopyAndPasteFromTheScreen()
     ASSERT_TRUE(desk.RunUntil([&] {
         return universes->GetCount() > 0 && universes->GetUniverse(0)->GetLabel() == "Stage";
     }));
-    CViewPatch* patch = nullptr;
-    for (const auto& place : main->GetDisplay()->GetWindows())
-        if (place.window && std::string(place.name) == "CViewPatch")
-            patch = dynamic_cast<CViewPatch*>(place.window);
+    auto* patch = WindowOf<CViewPatch>(main->GetDisplay(), "CViewPatch");
     ASSERT_NE(patch, nullptr);
     CAreaClipboard* strip = main->GetEditStrip();
     ASSERT_NE(strip, nullptr);
@@ -123,14 +80,8 @@ void CopyAndPasteFromTheScreen()
     })) << fixtures->GetCount(false) << " fixtures";
     const std::vector<std::string> two = Labels(fixtures);
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.Frames(0.3);
-    const auto click = [&](const CPoint& point) {
-        return Xdo("mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-                   std::to_string(point.GetY()) + " click 1");
-    };
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    const auto click = [&](const CPoint& point) { return desk.Click(point); };
 
     ASSERT_TRUE(Xdo("key F11"));
     ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 23 && patch->IsVisible(); }))
@@ -176,13 +127,8 @@ void CopyAndPasteFromTheScreen()
 
 TEST(ClipboardDeskXvfb, CtrlCAndCtrlVInThePatchViewDuplicateFixturesOnTheEngine)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        RunSelfUnderXvfb(kChildFlag, "clipboard-desk-xvfb-", "1280x800x24", "ClipboardDeskXvfb.*", true);
-        return;
-    }
-    CopyAndPasteFromTheScreen();
+    DriveTheDeskUnderXvfb(kChildFlag, "clipboard-desk-xvfb-", "1280x800x24", "ClipboardDeskXvfb.*", false,
+                          CopyAndPasteFromTheScreen);
 }
 
 } // namespace

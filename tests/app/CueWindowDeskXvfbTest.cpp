@@ -14,7 +14,6 @@
 // at a quarter); then it inserts "Zoom" and takes it back with Ctrl+Z, steps
 // to cue 2 with Right and copies a cell to three rows with Ctrl+C and Ctrl+V.
 // Each run lives in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -64,16 +63,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -130,53 +124,32 @@ std::string Cue(const char* number, const std::vector<std::string>& levels, cons
 
 std::string Show()
 {
-    std::string fixtures;
     std::string targets;
     std::string palette;
     for (int i = 0; i < kSpots; ++i) {
         const std::string label = "S" + std::to_string(i + 1);
-        fixtures += "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" "
-                    "label=\"" + label + "\" address=\"1:" + std::to_string(1 + i * kSpacing) + "\" />\n";
         targets += "<target>" + label + "</target>";
         palette += "<stream fixture=\"" + label + "\">" + Dimmer("0.2500") + "</stream>";
     }
-    return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-           "<universes><universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" /></universes>\n<fixtures>\n" +
-           fixtures + "</fixtures>\n<cuelists><cuelist label=\"Look\" repeat=\"Loop\" precedence=\"HTP\" "
-           "chase=\"false\" release_time=\"00-00-00-00\"><targets>" + targets + "</targets><cues>" +
-           Cue("1.0", {"1.0000", "1.0000", "1.0000", "1.0000"}, FirstSpotLook()) +
-           Cue("2.0", {"0.8000", "0.5000", "0.5000", "0.5000"}) +
-           Cue("3.0", {"0.1000", "0.1000", "0.1000", "0.1000"}) +
-           "</cues></cuelist></cuelists>\n<palettes><palette index=\"1\" label=\"Quarter\">" + palette +
-           "</palette></palettes>\n<playbacks><faders>"
-           "<bank label=\"Main\"><playback index=\"0\" level=\"1.000000\">Look</playback></bank>"
-           "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n</show>\n";
-}
-
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    int32_t x = static_cast<int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    int32_t y = static_cast<int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
+    return desktest::ShowText(
+        desktest::kArtNetStage, desktest::FixturesText("Quillon Lumen", "Spot 300", "Standard", "S", kSpots, 1, kSpacing),
+        "<cuelists><cuelist label=\"Look\" repeat=\"Loop\" precedence=\"HTP\" chase=\"false\" "
+        "release_time=\"00-00-00-00\"><targets>" +
+            targets + "</targets><cues>" + Cue("1.0", {"1.0000", "1.0000", "1.0000", "1.0000"}, FirstSpotLook()) +
+            Cue("2.0", {"0.8000", "0.5000", "0.5000", "0.5000"}) + Cue("3.0", {"0.1000", "0.1000", "0.1000", "0.1000"}) +
+            "</cues></cuelist></cuelists>\n<palettes><palette index=\"1\" label=\"Quarter\">" + palette +
+            "</palette></palettes>\n<playbacks><faders>"
+            "<bank label=\"Main\"><playback index=\"0\" level=\"1.000000\">Look</playback></bank>"
+            "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n");
 }
 
 // The centre of a grid cell on the screen.
 CPoint CellAt(const CAreaGrid* grid, std::int32_t column, std::int32_t row)
 {
-    const CPoint origin = PointIn(grid, 0.0f, 0.0f);
     const CRect rect = grid->GetColumnRect(std::uint32_t(column));
-    return CPoint(origin.GetX() + rect.GetX() + rect.GetWidth() / 2,
-                  origin.GetY() + grid->GetHeaderHeight() + row * grid->GetRowHeight() + grid->GetRowHeight() / 2 -
-                      grid->GetScrollOffset());
-}
-
-std::string MoveTo(const std::string& window, const CPoint& at)
-{
-    return "mousemove --window " + window + " --sync " + std::to_string(at.GetX()) + " " + std::to_string(at.GetY());
+    return InWindow(grid, rect.GetX() + rect.GetWidth() / 2,
+                    grid->GetHeaderHeight() + row * grid->GetRowHeight() + grid->GetRowHeight() / 2 -
+                        grid->GetScrollOffset());
 }
 
 // The dimmer levels of the four spots, and every channel of the four, in
@@ -187,16 +160,13 @@ public:
     // Up to the last spot's zoom, the highest channel a spot uses.
     static constexpr std::size_t kChannels = (kSpots - 1) * kSpacing + 14;
 
-    bool Start() { return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}); }
+    bool Start() { return desktest::StartArtNet(live); }
     void Read()
     {
         for (const std::string& line : live.NewLines()) {
-            const std::vector<std::string> fields = nettest::SplitTabs(line);
-            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 2 * (18 + kChannels))
+            std::vector<int> levels = desktest::ArtNetLevels(line, kChannels);
+            if (levels.empty())
                 continue;
-            std::vector<int> levels;
-            for (std::size_t channel = 0; channel < kChannels; ++channel)
-                levels.push_back(std::stoi(fields[1].substr(2 * (18 + channel), 2), nullptr, 16));
             channels = levels;
             newest.clear();
             for (int spot = 0; spot < kSpots; ++spot)
@@ -235,18 +205,11 @@ using desktest::DeskRun;
 
 void RunTheCueWindow()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << Show();
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(Show()));
     DeskRun desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxCueManager* cues = hub->GetCueManager();
     const auto look = [&] { return cues->FindCuelist("Look"); };
     ASSERT_TRUE(desk.RunUntil([&] {
@@ -263,10 +226,7 @@ void RunTheCueWindow()
             return artNet.newest.size() == kSpots && wanted(artNet.newest);
         });
     };
-    const std::string xWindow = WindowId();
-    ASSERT_FALSE(xWindow.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + xWindow));
-    desk.Frames(0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
 
     EXPECT_TRUE(dimmers([](const std::vector<int>& l) { return l[0] == 0 && l[3] == 0; }))
         << artNet.Text() << artNet.live.Log();
@@ -277,42 +237,33 @@ void RunTheCueWindow()
     ASSERT_TRUE(Xdo("key F8"));
     ASSERT_TRUE(desk.RunUntil([&] { return display->GetPage() == 10; })) << "page " << display->GetPage();
     ASSERT_TRUE(Xdo("key F1"));
-    CWindowCuelistManager* manager = nullptr;
-    CWindowCuelist* list = nullptr;
-    for (const auto& place : main->GetDisplay()->GetWindows()) {
-        if (std::string(place.name) == "CWindowCuelistManager")
-            manager = static_cast<CWindowCuelistManager*>(place.window);
-        if (std::string(place.name) == "CWindowCuelist")
-            list = static_cast<CWindowCuelist*>(place.window);
-    }
+    auto* manager = WindowOf<CWindowCuelistManager>(main->GetDisplay(), "CWindowCuelistManager");
+    auto* list = WindowOf<CWindowCuelist>(main->GetDisplay(), "CWindowCuelist");
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] {
         return display->GetPage() == 6 && manager->IsVisible() && manager->GetGrid()->GetRowCount() == 1;
     })) << "page " << display->GetPage();
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(manager->GetGrid(), 0, 0)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(manager->GetGrid(), 0, 0)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] {
         return hub->GetSelectionCuelist()->GetCount() == 1 && manager->GetEditButton()->IsEnabled();
     }));
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(manager->GetEditButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(manager->GetEditButton(), 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] {
         return display->GetPage() == 7 && list->IsVisible() && list->GetCuelist() == cuelist &&
                list->GetCueGrid()->GetRowCount() == 3;
     })) << "page " << display->GetPage();
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(list->GetCueGrid(), 0, 0)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(list->GetCueGrid(), 0, 0)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] {
         return hub->GetSelectionCue()->GetCount() == 1 && hub->GetSelectionCue()->GetItem(0) == cuelist->GetCue(0) &&
                list->GetEditButton()->IsEnabled();
     }));
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(list->GetEditButton(), 0.5f, 0.5f)) + " click 1"));
-    CWindowCue* window = nullptr;
-    for (const auto& place : main->GetDisplay()->GetWindows())
-        if (std::string(place.name) == "CWindowCue")
-            window = static_cast<CWindowCue*>(place.window);
+    ASSERT_TRUE(Xdo(desk.At(PointIn(list->GetEditButton(), 0.5f, 0.5f)) + " click 1"));
+    auto* window = WindowOf<CWindowCue>(main->GetDisplay(), "CWindowCue");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] {
         return display->GetPage() == 8 && window->IsVisible() && window->GetCue() == cuelist->GetCue(0) &&
@@ -322,13 +273,13 @@ void RunTheCueWindow()
     desk.Frames(0.3);
 
     // A double click on spot 1's Dimmer, the number dialog's fader to its middle, Return.
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, 1, 0)) + " click 1 click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, 1, 0)) + " click 1 click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetNumberDialog() != nullptr; }));
     desk.Frames(0.3);
     CAreaFaderSoft* level = window->GetNumberDialog()->GetFader();
     const CPoint middle = PointIn(level, 0.5f, 0.5f);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CPoint(middle.GetX() - 20, middle.GetY())) + " mousedown 1 " +
-                    MoveTo(xWindow, middle) + " mouseup 1"));
+    ASSERT_TRUE(Xdo(desk.At(CPoint(middle.GetX() - 20, middle.GetY())) + " mousedown 1 " +
+                    desk.At(middle) + " mouseup 1"));
     desk.Frames(0.3);
     ASSERT_TRUE(Xdo("key Return"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetNumberDialog() == nullptr; }));
@@ -343,16 +294,16 @@ void RunTheCueWindow()
     })) << dimmerOf(cue1, 0)->GetValue().ToText();
 
     // Spots 2 to 4 dragged over, "Set Palette", the palette, Ok.
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, 1, 1)) + " mousedown 1 " + MoveTo(xWindow, CellAt(grid, 1, 2)) +
-                    " " + MoveTo(xWindow, CellAt(grid, 1, 3)) + " mouseup 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, 1, 1)) + " mousedown 1 " + desk.At(CellAt(grid, 1, 2)) +
+                    " " + desk.At(CellAt(grid, 1, 3)) + " mouseup 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return grid->GetSelection() == CRect(1, 1, 1, 3); }))
         << grid->GetSelection().GetY() << "+" << grid->GetSelection().GetHeight();
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(window->GetSetPaletteButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(window->GetSetPaletteButton(), 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetPaletteDialog() != nullptr; }));
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(window->GetPaletteDialog()->GetGrid(), 1, 0)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(window->GetPaletteDialog()->GetGrid(), 1, 0)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetPaletteDialog()->GetPalette() != nullptr; }));
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(window->GetPaletteDialog()->GetOkButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(window->GetPaletteDialog()->GetOkButton(), 0.5f, 0.5f)) + " click 1"));
     EXPECT_TRUE(desk.RunUntil([&] {
         for (std::uint32_t row = 1; row < kSpots; ++row)
             if (dimmerOf(cue1, row)->GetPaletteIndex() != 1)
@@ -375,28 +326,23 @@ void RunTheCueWindow()
 
     // A double click on spot 1's colour (blue): the colour dialog; "Red" of
     // the library "Standard", Ok.
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, kColourColumn, 0)) + " click 1 click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, kColourColumn, 0)) + " click 1 click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetColourDialog() != nullptr; }));
     desk.Frames(0.3);
     CDialogProgrammerColour* colour = window->GetColourDialog();
     for (CAreaButtonSoft* tab : colour->GetTabs()) {
         if (tab->GetText() == "Standard") {
-            ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(tab, 0.5f, 0.5f)) + " click 1"));
+            ASSERT_TRUE(Xdo(desk.At(PointIn(tab, 0.5f, 0.5f)) + " click 1"));
         }
     }
-    const auto swatchNamed = [&](const std::string& name) -> CAreaSwatch* {
-        for (CAreaSwatch* swatch : colour->GetSwatches())
-            if (swatch->IsVisible() && swatch->GetSwatchName() == name)
-                return swatch;
-        return nullptr;
-    };
+    const auto swatchNamed = [&](const std::string& name) { return SwatchNamed(colour, name); };
     ASSERT_TRUE(desk.RunUntil([&] { return swatchNamed("Red") != nullptr; }));
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(swatchNamed("Red"), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(swatchNamed("Red"), 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] {
         return colour->GetColour().GetRed() > 0.99f && colour->GetColour().GetBlue() < 0.01f;
     }));
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(colour->GetOkButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(colour->GetOkButton(), 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetColourDialog() == nullptr; }));
     EXPECT_TRUE(desk.RunUntil([&] {
         const CColourValue red = changeOf(cue1, 0, kColourAttribute)->GetValue().GetColour();
@@ -409,11 +355,11 @@ void RunTheCueWindow()
     ASSERT_EQ(changeOf(cue1, 1, kGobo1Attribute), nullptr);
     const CPrxGoboLibrary* patterns = hub->GetGoboManager()->FindLibraryByFolder("Patterns");
     ASSERT_NE(patterns, nullptr);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, kGoboColumn, 1)) + " click 1 click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, kGoboColumn, 1)) + " click 1 click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetGoboDialog() != nullptr; }));
     desk.Frames(0.3);
     CDialogGobo* gobo = window->GetGoboDialog();
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(gobo->GetLibraryList(), 0, patterns->GetIndex())) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(gobo->GetLibraryList(), 0, patterns->GetIndex())) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return gobo->GetLibrary() == patterns; }));
     EXPECT_FALSE(gobo->GetOkButton()->IsEnabled()) << "no gobo is chosen yet";
     std::int32_t dotsColumn = -1;
@@ -426,10 +372,10 @@ void RunTheCueWindow()
             }
     ASSERT_GE(dotsRow, 0) << "the library \"Patterns\" holds \"Dots\"";
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(gobo->GetGoboList(), dotsColumn, dotsRow)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(gobo->GetGoboList(), dotsColumn, dotsRow)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return gobo->GetValue() == "PA_DOTS" && gobo->GetOkButton()->IsEnabled(); }))
         << gobo->GetValue();
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(gobo->GetOkButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(gobo->GetOkButton(), 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetGoboDialog() == nullptr; }));
     EXPECT_TRUE(desk.RunUntil([&] {
         const CPrxCueChange* change = changeOf(cue1, 1, kGobo1Attribute);
@@ -439,7 +385,7 @@ void RunTheCueWindow()
 
     // A double click on spot 1's position (the middle): the coordinate
     // dialog; four Right presses, Return.
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, kPositionColumn, 0)) + " click 1 click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, kPositionColumn, 0)) + " click 1 click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetCoordinateDialog() != nullptr; }));
     desk.Frames(0.3);
     CDialogCoordinate* coordinate = window->GetCoordinateDialog();
@@ -459,7 +405,7 @@ void RunTheCueWindow()
     // at the palette's quarter. (A cue whose fades have ended holds its
     // values; its edits show when it runs again.)
     CAreaPlaybackFader* fader = main->GetBankFader()->GetFader(0);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(fader->GetGoButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(fader->GetGoButton(), 0.5f, 0.5f)) + " click 1"));
     EXPECT_TRUE(dimmers([](const std::vector<int>& l) {
         return l[0] >= 110 && l[0] <= 145 && l[1] >= 55 && l[1] <= 75 && l[3] >= 55 && l[3] <= 75;
     })) << "cue 1: " << artNet.Text();
@@ -483,7 +429,7 @@ void RunTheCueWindow()
 
     // "Insert" adds Zoom; Ctrl+Z takes it away.
     const std::size_t steps = hub->GetUndoCount();
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(window->GetInsertButton(), 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(window->GetInsertButton(), 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetInsertDialog() != nullptr; }));
     desk.Frames(0.3);
     CDialogSelectAttribute* insert = window->GetInsertDialog();
@@ -492,7 +438,7 @@ void RunTheCueWindow()
     ASSERT_NE(zoom, offered.end());
     insert->GetGrid()->ScrollToRow(std::int32_t(zoom - offered.begin()), true);
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(insert->GetGrid(), 0, std::int32_t(zoom - offered.begin()))) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(insert->GetGrid(), 0, std::int32_t(zoom - offered.begin()))) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return insert->GetAttribute() == 9u; })) << insert->GetAttribute();
     ASSERT_TRUE(Xdo("key Return"));
     EXPECT_TRUE(desk.RunUntil([&] { return cue1->GetStream(0)->FindChange(9) != nullptr; }));
@@ -507,12 +453,12 @@ void RunTheCueWindow()
     desk.Frames(0.3);
 
     // Ctrl+C on spot 1's Dimmer, Ctrl+V on spots 2 to 4.
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, 1, 0)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, 1, 0)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return grid->GetSelection() == CRect(1, 0, 1, 1); }));
     ASSERT_TRUE(Xdo("key ctrl+c"));
     desk.Frames(0.3);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CellAt(grid, 1, 1)) + " mousedown 1 " + MoveTo(xWindow, CellAt(grid, 1, 2)) +
-                    " " + MoveTo(xWindow, CellAt(grid, 1, 3)) + " mouseup 1"));
+    ASSERT_TRUE(Xdo(desk.At(CellAt(grid, 1, 1)) + " mousedown 1 " + desk.At(CellAt(grid, 1, 2)) +
+                    " " + desk.At(CellAt(grid, 1, 3)) + " mouseup 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return grid->GetSelection() == CRect(1, 1, 1, 3); }));
     ASSERT_TRUE(Xdo("key ctrl+v"));
     EXPECT_TRUE(desk.RunUntil([&] {
@@ -524,16 +470,10 @@ void RunTheCueWindow()
     artNet.live.Stop();
 }
 
-
 TEST(CueWindowDeskXvfb, ValuesPalettesAttributesAndCopiesAsTheOperatorMakesThem)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "cue-window-xvfb-", "1920x1080x24", "CueWindowDeskXvfb.*", true);
-        return;
-    }
-    RunTheCueWindow();
+    DriveTheDeskUnderXvfb(kChildFlag, "cue-window-xvfb-", "1920x1080x24", "CueWindowDeskXvfb.*", true,
+                          RunTheCueWindow);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 // click on a fade-in, "2s" and Return set it, Tab shows the targets and
 // Escape goes back; Delete held removes every cuelist and Ctrl+Z brings
 // them back. Each run lives in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -50,16 +49,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -67,29 +59,9 @@ const char* const kChildFlag = "STAGORIN_CUELISTS_DESK_UNDER_XVFB";
 
 std::string Show()
 {
-    std::string fixtures;
-    for (int i = 1; i <= 4; ++i)
-        fixtures += "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer\" mode=\"1 channel\" label=\"D" +
-                    std::to_string(i) + "\" address=\"1:" + std::to_string(i) + "\" />\n";
-    return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-           "<universes><universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" /></universes>\n<fixtures>\n" +
-           fixtures +
-           "</fixtures>\n<cuelists></cuelists>\n<playbacks><faders><bank label=\"Main\" /></faders>"
-           "<buttons><bank label=\"Buttons\" /></buttons></playbacks>\n</show>\n";
-}
-
-CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
-{
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-CPoint Middle(const CArea2* area)
-{
-    return InWindow(area, area->GetWidth() / 2, area->GetHeight() / 2);
+    return desktest::ShowText(desktest::kArtNetStage, desktest::FixturesText("Generic", "Dimmer", "1 channel", "D", 4, 1, 1),
+                              "<cuelists></cuelists>\n<playbacks><faders><bank label=\"Main\" /></faders>"
+                              "<buttons><bank label=\"Buttons\" /></buttons></playbacks>\n");
 }
 
 CPoint RowMiddle(const CAreaGrid* grid, std::int32_t row)
@@ -105,20 +77,17 @@ CPoint RowMiddle(const CAreaGrid* grid, std::int32_t row)
 class ArtNetSteps
 {
 public:
-    bool Start()
-    {
-        return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"});
-    }
+    bool Start() { return desktest::StartArtNet(live); }
     void Read()
     {
         for (const std::string& line : live.NewLines()) {
-            const std::vector<std::string> fields = nettest::SplitTabs(line);
-            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 2 * (18 + 4))
+            const std::vector<int> levels = desktest::ArtNetLevels(line, 4);
+            if (levels.empty())
                 continue;
             int lit = 0;
             int dark = 0;
             for (int channel = 0; channel < 4; ++channel) {
-                const int level = std::stoi(fields[1].substr(std::size_t(2 * (18 + channel)), 2), nullptr, 16);
+                const int level = levels[std::size_t(channel)];
                 if (level >= 200)
                     lit = lit == 0 ? channel + 1 : -1;
                 else if (level <= 50)
@@ -145,18 +114,11 @@ std::vector<std::string> Labels(const CPrxCueManager* cues)
 
 void GenerateAndPlayAChase()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << Show();
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(Show()));
     DeskRun desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxCueManager* cues = hub->GetCueManager();
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
     CPrxSelectionFixture* selection = hub->GetSelectionFixture();
@@ -165,21 +127,12 @@ void GenerateAndPlayAChase()
     ASSERT_TRUE(desk.RunUntil([&] {
         return fixtures->GetCount(false) == 4 && !fixtures->GetFixture(3, false)->GetLabel().empty();
     }));
-    CWindowCuelistManager* manager = nullptr;
-    for (const auto& place : main->GetDisplay()->GetWindows())
-        if (std::string(place.name) == "CWindowCuelistManager")
-            manager = dynamic_cast<CWindowCuelistManager*>(place.window);
+    auto* manager = WindowOf<CWindowCuelistManager>(main->GetDisplay(), "CWindowCuelistManager");
     ASSERT_NE(manager, nullptr);
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.Frames(0.3);
-    const auto move = [&](const CPoint& point) {
-        return "mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-               std::to_string(point.GetY());
-    };
-    const auto click = [&](const CPoint& point) { return Xdo(move(point) + " click 1"); };
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    const auto move = [&](const CPoint& point) { return desk.At(point); };
+    const auto click = [&](const CPoint& point) { return desk.Click(point); };
 
     // F8, then the sub-page "Cuelist" (F1): the manager, page 6.
     ASSERT_TRUE(Xdo("key F8"));
@@ -236,10 +189,7 @@ void GenerateAndPlayAChase()
     ASSERT_TRUE(click(RowMiddle(manager->GetGrid(), 0)));
     ASSERT_TRUE(desk.RunUntil([&] { return manager->GetEditButton()->IsEnabled(); }));
     ASSERT_TRUE(click(Middle(manager->GetEditButton())));
-    CWindowCuelist* cuelist = nullptr;
-    for (const auto& place : main->GetDisplay()->GetWindows())
-        if (std::string(place.name) == "CWindowCuelist")
-            cuelist = dynamic_cast<CWindowCuelist*>(place.window);
+    auto* cuelist = WindowOf<CWindowCuelist>(main->GetDisplay(), "CWindowCuelist");
     ASSERT_NE(cuelist, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] {
         return dashboard->GetPage() == 7 && cuelist->IsVisible() && cuelist->GetCuelist() == cues->GetCuelist(0);
@@ -272,12 +222,9 @@ void GenerateAndPlayAChase()
     CAreaFader* control = fader->GetFader();
     const CPoint origin = InWindow(control, control->GetWidth() / 2, 0);
     const std::int32_t cap = control->GetCapHeight() / 2;
-    const std::string x = std::to_string(origin.GetX());
     const std::int32_t y0 = origin.GetY() + control->CapY(0.0f) + cap;
     const std::int32_t y1 = origin.GetY() + control->CapY(1.0f) + cap;
-    ASSERT_TRUE(Xdo("mousemove --window " + window + " --sync " + x + " " + std::to_string(y0) +
-                    " mousedown 1 mousemove --window " + window + " --sync " + x + " " + std::to_string((y0 + y1) / 2) +
-                    " mousemove --window " + window + " --sync " + x + " " + std::to_string(y1) + " mouseup 1"));
+    ASSERT_TRUE(desk.Drag(CPoint(origin.GetX(), y0), CPoint(origin.GetX(), y1)));
     ASSERT_TRUE(desk.RunUntil([&] { return first->GetLevel(0) > 0.99f; })) << first->GetLevel(0);
     ASSERT_TRUE(click(Middle(fader->GetGoButton())));
     // Zigzag over four heads, round and round: 1 2 3 4 3 2 1 2 ...
@@ -355,16 +302,10 @@ void GenerateAndPlayAChase()
     EXPECT_TRUE(desk.RunUntil([&] { return Labels(cues) == two; })) << testing::PrintToString(Labels(cues));
 }
 
-
 TEST(CuelistsDeskXvfb, TheWizardMakesAChaseThatRunsOnAFaderAndTheManagerCopiesRemovesAndRestores)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "cuelists-xvfb-", "1920x1080x24", "CuelistsDeskXvfb.*", true);
-        return;
-    }
-    GenerateAndPlayAChase();
+    DriveTheDeskUnderXvfb(kChildFlag, "cuelists-xvfb-", "1920x1080x24", "CuelistsDeskXvfb.*", true,
+                          GenerateAndPlayAChase);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 // dashboard. The engine's selection and programmer are read
 // through the hub, the levels on the wire as tshark decodes the Art-Net and
 // sACN packets on lo. Each run lives in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -38,14 +37,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,33 +48,10 @@ const char* const kChildFlag = "STAGORIN_MAIN_SCREEN_DESK_UNDER_XVFB";
 
 // Four 16-bit dimmers at 1:1, 1:3, 1:5 and 1:7; the first universe sends
 // Art-Net to this machine and sACN as universe 1.
-const char* const kShow =
-    "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-    "<universes>\n"
-    "<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" sacn=\"true\" sacn_universe=\"1\" />\n"
-    "<universe label=\"Spare\" />\n"
-    "</universes>\n<fixtures>\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D1\" "
-    "address=\"1:1\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D2\" "
-    "address=\"1:3\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D3\" "
-    "address=\"1:5\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D4\" "
-    "address=\"1:7\" />\n"
-    "</fixtures>\n</show>\n";
-
-// The point of the area's rectangle at the fractions given, in the window.
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    int32_t x = static_cast<int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    int32_t y = static_cast<int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
+const std::string kShow =
+    desktest::ShowText("<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" sacn=\"true\" sacn_universe=\"1\" />\n"
+                       "<universe label=\"Spare\" />\n",
+                       desktest::FourWideDimmers());
 
 // Reads the coarse and fine levels of the four dimmers from packets as
 // tshark prints them (universe, UDP payload), the DMX data beginning at the
@@ -109,15 +81,6 @@ private:
     std::size_t m_offset;
 };
 
-// The test's own network namespace, and the show in the data folder.
-void EnterNetworkAndWriteShow()
-{
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-}
-
 class DeskRun : public desktest::DeskRun
 {
 public:
@@ -146,14 +109,11 @@ public:
 
     // Starts the screen and waits for the show: loaded, and its name printed
     // above the prompt.
-    void OpenShow(CProxyStagorin*& hub, CAreaMain*& main)
+    void OpenShow(CProxyStagorin*& shownHub, CAreaMain*& shownMain)
     {
-        ASSERT_NE(app.GetMainArea(), nullptr);
-        app.PrepareScreen();
-        hub = CApp2::GetProxyHub();
-        ASSERT_NE(hub, nullptr);
-        main = dynamic_cast<CAreaMain*>(app.GetMainArea());
-        ASSERT_NE(main, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Prepare());
+        shownHub = hub;
+        shownMain = main;
         CPrxCommandLine* line = hub->GetCommandLine();
         CPrxFixtureManager* fixtures = hub->GetFixtureManager();
         ASSERT_TRUE(RunUntil([&] {
@@ -179,7 +139,7 @@ std::string Text(const std::vector<int>& levels)
 
 void TypeAndSendLevels(bool holdOneOverTheSpace)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterNetworkAndWriteShow());
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
     CProxyStagorin* hub = nullptr;
     CAreaMain* main = nullptr;
@@ -187,17 +147,14 @@ void TypeAndSendLevels(bool holdOneOverTheSpace)
     CPrxCommandLine* line = hub->GetCommandLine();
     Levels artNet("0", 18);
     Levels sacn("1", 126);
-    ASSERT_TRUE(artNet.live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
+    ASSERT_TRUE(desktest::StartArtNet(artNet.live));
     ASSERT_TRUE(sacn.live.Start("udp port 5568", "-o acn.dmx_enable:TRUE --enable-heuristic acn -Y acn.dmx.universe",
                                 {"acn.dmx.universe", "udp.payload"}));
     EXPECT_TRUE(desk.WaitForLevels(artNet, sacn, [](const std::vector<int>& l) { return l == Four(0, 0); }))
         << "Art-Net " << Text(artNet.newest) << "sACN " << Text(sacn.newest) << "\n"
         << artNet.live.Log() << sacn.live.Log();
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.RunUntil([] { return false; }, 0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
     if (holdOneOverTheSpace) {
         // The "1" still held while the space goes down lands before it.
         ASSERT_TRUE(Xdo("keydown 1 key space keyup 1"));
@@ -220,9 +177,7 @@ void TypeAndSendLevels(bool holdOneOverTheSpace)
     // "B.O." closes the output; a second click brings the levels back.
     CAreaMaster* master = main->GetMaster();
     ASSERT_NE(master, nullptr);
-    const CPoint blackout = PointIn(master->GetBlackoutButton(), 0.5f, 0.5f);
-    const std::string clickBlackout = "mousemove --window " + window + " --sync " + std::to_string(blackout.GetX()) +
-                                      " " + std::to_string(blackout.GetY()) + " click 1";
+    const std::string clickBlackout = desk.At(Middle(master->GetBlackoutButton())) + " click 1";
     ASSERT_TRUE(Xdo(clickBlackout));
     EXPECT_TRUE(desk.WaitForLevels(artNet, sacn, [](const std::vector<int>& l) { return l == Four(0, 0); }))
         << "blackout: Art-Net " << Text(artNet.newest) << "sACN " << Text(sacn.newest);
@@ -237,11 +192,7 @@ void TypeAndSendLevels(bool holdOneOverTheSpace)
     const int32_t capMiddle = fader->GetCapHeight() / 2;
     const int32_t from = origin.GetY() + fader->CapY(1.0f) + capMiddle;
     const int32_t to = origin.GetY() + fader->CapY(0.5f) + capMiddle;
-    const std::string x = std::to_string(origin.GetX());
-    ASSERT_TRUE(Xdo("mousemove --window " + window + " --sync " + x + " " + std::to_string(from) +
-                    " mousedown 1 mousemove --window " + window + " --sync " + x + " " +
-                    std::to_string((from + to) / 2) + " mousemove --window " + window + " --sync " + x + " " +
-                    std::to_string(to) + " mouseup 1"));
+    ASSERT_TRUE(desk.Drag(CPoint(origin.GetX(), from), CPoint(origin.GetX(), to)));
     EXPECT_TRUE(desk.WaitForLevels(artNet, sacn, [](const std::vector<int>& l) {
         for (std::size_t i = 0; i < l.size(); i += 2)
             if (l[i] < 56 || l[i] > 72 || l[i] != l[0])
@@ -250,13 +201,6 @@ void TypeAndSendLevels(bool holdOneOverTheSpace)
     })) << "master at half: Art-Net " << Text(artNet.newest) << "sACN " << Text(sacn.newest);
     artNet.live.Stop();
     sacn.live.Stop();
-}
-
-// The xdotool words that move the pointer onto the middle of the area.
-std::string MoveOnto(const std::string& window, const CArea2* area)
-{
-    const CPoint at = PointIn(area, 0.5f, 0.5f);
-    return "mousemove --window " + window + " --sync " + std::to_string(at.GetX()) + " " + std::to_string(at.GetY());
 }
 
 bool Lit(const CAreaButtonLed* button)
@@ -268,17 +212,14 @@ bool Lit(const CAreaButtonLed* button)
 // Undo and Redo with their shortcuts, and Power held long and not so long.
 void KeysButtonsAndPower()
 {
-    ASSERT_NO_FATAL_FAILURE(EnterNetworkAndWriteShow());
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
     CProxyStagorin* hub = nullptr;
     CAreaMain* main = nullptr;
     ASSERT_NO_FATAL_FAILURE(desk.OpenShow(hub, main));
     CPrxCommandLine* line = hub->GetCommandLine();
     CApp2& app = desk.app;
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.RunUntil([] { return false; }, 0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
 
     // Function keys choose the tabs: F11 the Patch tab (page 23, its lamp
     // lit), then F1 its first sub-page, the universes (page 22); F5 the
@@ -301,7 +242,7 @@ void KeysButtonsAndPower()
 
     // "Highlight" sends the selected fixtures to full and lights its lamp.
     Levels artNet("0", 18);
-    ASSERT_TRUE(artNet.live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
+    ASSERT_TRUE(desktest::StartArtNet(artNet.live));
     const auto waitForArtNet = [&](const std::vector<int>& expected) {
         return desk.RunUntil([&] {
             for (const std::string& text : artNet.live.NewLines()) {
@@ -319,10 +260,10 @@ void KeysButtonsAndPower()
     CAreaProgrammerButtons* buttons = main->GetMidSection()->GetProgrammerButtons();
     CAreaButtonLed* highlight = buttons->GetButton(8);
     ASSERT_EQ(highlight->GetText(), "Highlight");
-    ASSERT_TRUE(Xdo(MoveOnto(window, highlight) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(Middle(highlight)) + " click 1"));
     EXPECT_TRUE(desk.RunUntil([&] { return Lit(highlight); }));
     EXPECT_TRUE(waitForArtNet(Four(255, 255))) << "highlight: " << Text(artNet.newest);
-    ASSERT_TRUE(Xdo(MoveOnto(window, highlight) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(Middle(highlight)) + " click 1"));
     EXPECT_TRUE(desk.RunUntil([&] { return !Lit(highlight); }));
     EXPECT_TRUE(waitForArtNet(Four(127, 255))) << "highlight off: " << Text(artNet.newest);
     artNet.live.Stop();
@@ -355,8 +296,8 @@ void KeysButtonsAndPower()
         bool redoLit;
     };
     const Step steps[] = {
-        {"Undo clicked", MoveOnto(window, undo) + " click 1", "D1", false, true},
-        {"Redo clicked", MoveOnto(window, redo) + " click 1", "Front wash", true, false},
+        {"Undo clicked", desk.At(Middle(undo)) + " click 1", "D1", false, true},
+        {"Redo clicked", desk.At(Middle(redo)) + " click 1", "Front wash", true, false},
         {"Ctrl+Z", "key ctrl+z", "D1", false, true},
         {"Ctrl+Y", "key ctrl+y", "Front wash", true, false},
     };
@@ -378,7 +319,7 @@ void KeysButtonsAndPower()
     // Power held here shows the power dialog; let go after 2 s the desk
     // runs on, held 4 s it quits.
     CAreaButtonLed* power = strip->GetButton(CAreaClipboard::kPower);
-    ASSERT_TRUE(Xdo(MoveOnto(window, power) + " mousedown 1"));
+    ASSERT_TRUE(Xdo(desk.At(Middle(power)) + " mousedown 1"));
     EXPECT_TRUE(desk.RunUntil([&] { return display->GetPowerDialog() != nullptr; }));
     desk.RunUntil([] { return false; }, 2.0);
     ASSERT_TRUE(Xdo("mouseup 1"));
@@ -386,7 +327,7 @@ void KeysButtonsAndPower()
     desk.RunUntil([] { return false; }, 3.0);
     EXPECT_FALSE(app.IsQuitRequested());
 
-    ASSERT_TRUE(Xdo(MoveOnto(window, power) + " mousedown 1"));
+    ASSERT_TRUE(Xdo(desk.At(Middle(power)) + " mousedown 1"));
     EXPECT_TRUE(desk.RunUntil([&] { return display->GetPowerDialog() != nullptr; }));
     const auto pressedAt = std::chrono::steady_clock::now();
     EXPECT_TRUE(desk.RunUntil([&] { return app.IsQuitRequested(); }, 10.0));
@@ -415,7 +356,7 @@ public:
 // dashboard, and the command line reads the same.
 void KeyboardAndKeypadSendTheSameKeys()
 {
-    ASSERT_NO_FATAL_FAILURE(EnterNetworkAndWriteShow());
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     CRecordingCommand* recorder = nullptr;
     CApp2::SetSlotOverrides(nullptr, [&recorder](EProxySlot slot, CProxy& hub) {
         if (slot != EProxySlot::DashboardCommand)
@@ -440,10 +381,7 @@ void KeyboardAndKeypadSendTheSameKeys()
         CAreaProgrammerKeypad* keypad = main->GetMidSection()->GetKeypad();
         CPrxCommandLine* line = hub->GetCommandLine();
         CPrxProgrammer* programmer = hub->GetProgrammer();
-        const std::string window = WindowId();
-        ASSERT_FALSE(window.empty());
-        ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-        desk.RunUntil([] { return false; }, 0.3);
+        ASSERT_NO_FATAL_FAILURE(desk.Focus());
 
         // Typed: 1, thru, 2, @, 5, 0 on the keys that drive the keypad; the
         // dashboard types its keys' words without spaces.
@@ -460,11 +398,11 @@ void KeyboardAndKeypadSendTheSameKeys()
         // Clicked: the same keys on the screen's keypad.
         recorder->sent.clear();
         for (int key : {1, int(CAreaProgrammerKeypad::kThru), 2, int(CAreaProgrammerKeypad::kAt), 5, 0}) {
-            ASSERT_TRUE(Xdo(MoveOnto(window, keypad->GetKey(key)) + " click 1")) << key;
+            ASSERT_TRUE(Xdo(desk.At(Middle(keypad->GetKey(key))) + " click 1")) << key;
             desk.RunUntil([] { return false; }, 0.1);
         }
         ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == keyed; })) << line->GetLine(0);
-        ASSERT_TRUE(Xdo(MoveOnto(window, keypad->GetKey(CAreaProgrammerKeypad::kEnter)) + " click 1"));
+        ASSERT_TRUE(Xdo(desk.At(Middle(keypad->GetKey(CAreaProgrammerKeypad::kEnter))) + " click 1"));
         ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> " && line->GetLine(1) == typedLine; }))
             << "\"" << line->GetLine(1) << "\"";
         const std::vector<std::pair<int32_t, bool>> clicked = recorder->sent;
@@ -476,49 +414,28 @@ void KeyboardAndKeypadSendTheSameKeys()
     CApp2::SetSlotOverrides(nullptr, nullptr);
 }
 
-
 TEST(MainScreenDeskXvfb, TypedAtNarrowWidthThroughTheMainArea)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.TypedAtNarrowWidth*", true);
-        return;
-    }
-    TypeAndSendLevels(false);
+    DriveTheDeskUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.TypedAtNarrowWidth*", true,
+                          [] { TypeAndSendLevels(false); });
 }
 
 TEST(MainScreenDeskXvfb, TypedAtWideWidthThroughTheKeypad)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1920x1080x24", "MainScreenDeskXvfb.TypedAtWideWidth*", true);
-        return;
-    }
-    TypeAndSendLevels(true);
+    DriveTheDeskUnderXvfb(kChildFlag, "desk-xvfb-", "1920x1080x24", "MainScreenDeskXvfb.TypedAtWideWidth*", true,
+                          [] { TypeAndSendLevels(true); });
 }
 
 TEST(MainScreenDeskXvfb, KeyboardAndKeypadSendTheSameKeysAtWideWidth)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1920x1080x24", "MainScreenDeskXvfb.KeyboardAndKeypad*", true);
-        return;
-    }
-    KeyboardAndKeypadSendTheSameKeys();
+    DriveTheDeskUnderXvfb(kChildFlag, "desk-xvfb-", "1920x1080x24", "MainScreenDeskXvfb.KeyboardAndKeypad*", true,
+                          KeyboardAndKeypadSendTheSameKeys);
 }
 
 TEST(MainScreenDeskXvfb, KeysButtonsAndPowerAsTheOperatorUsesThem)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.KeysButtonsAndPower*", true);
-        return;
-    }
-    KeysButtonsAndPower();
+    DriveTheDeskUnderXvfb(kChildFlag, "desk-xvfb-", "1280x800x24", "MainScreenDeskXvfb.KeysButtonsAndPower*", true,
+                          KeysButtonsAndPower);
 }
 
 } // namespace

@@ -6,9 +6,8 @@
 // Then F2 hides the fixture view, and "Edit" with a group block opens the
 // group editor, whose "Odd >>" fills the group in the engine. Each run lives
 // in a network namespace of its own.
-#include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
-#include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
 
 #include "app/App2.h"
@@ -36,19 +35,12 @@
 #include "proxy/personality/PrxPersManufacturer.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,89 +51,24 @@ constexpr std::size_t kFirstDimmerChannel = 72;
 
 std::string ShowText()
 {
-    std::string fixtures;
-    const auto add = [&](const std::string& manufacturer, const std::string& model, const std::string& mode,
-                         const std::string& label, int address) {
-        fixtures += "<fixture user=\"false\" manufacturer=\"" + manufacturer + "\" model=\"" + model + "\" mode=\"" +
-                    mode + "\" label=\"" + label + "\" address=\"1:" + std::to_string(address) + "\" />\n";
-    };
-    for (int i = 0; i < 8; ++i)
-        add("Generic", "RGB", "3 channel", "RGB" + std::to_string(i + 1), 1 + 3 * i);
-    add("Quillon Lumen", "Pixel Bar 8", "Pixel", "Bar1", 25);
-    add("Quillon Lumen", "Pixel Bar 8", "Pixel", "Bar2", 49);
-    for (int i = 0; i < 4; ++i)
-        add("Generic", "Dimmer", "1 channel", "Dim" + std::to_string(i + 1), 73 + i);
-    return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n<universes>\n"
-           "<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" />\n</universes>\n<fixtures>\n" +
-           fixtures + "</fixtures>\n</show>\n";
-}
-
-// The point of the area at the fractions given, in the window.
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    auto x = static_cast<int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    auto y = static_cast<int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-class Desk
-{
-public:
-    Desk() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
-
-    bool RunUntil(const std::function<bool()>& done, double seconds = 20.0)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done())
-                return true;
-            app.RunFrame();
-            SDL_Delay(10);
-        }
-        return done();
-    }
-    void Frames(double seconds)
-    {
-        RunUntil([] { return false; }, seconds);
-    }
-
-    std::string m_executable = "Stagorin";
-    char* m_argv[2];
-    CApp2 app;
-};
-
-std::string At(const std::string& window, const CPoint& point)
-{
-    return "mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-           std::to_string(point.GetY());
+    return desktest::ShowText(desktest::kArtNetStage,
+                              desktest::FixturesText("Generic", "RGB", "3 channel", "RGB", 8, 1, 3) +
+                                  desktest::FixturesText("Quillon Lumen", "Pixel Bar 8", "Pixel", "Bar", 2, 25, 24) +
+                                  desktest::FixturesText("Generic", "Dimmer", "1 channel", "Dim", 4, 73, 1));
 }
 
 void OperatorDesk()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << ShowText();
-
-    Desk desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(ShowText()));
+    desktest::DeskRun desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
     CPrxSelectionFixture* selection = hub->GetSelectionFixture();
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
     CAreaDisplay* display = main->GetDisplay();
-    CViewOperator* view = nullptr;
-    for (const auto& place : display->GetWindows())
-        if (std::string(place.name) == "CViewOperator")
-            view = dynamic_cast<CViewOperator*>(place.window);
+    auto* view = WindowOf<CViewOperator>(display, "CViewOperator");
     ASSERT_NE(view, nullptr);
     CViewFixture* fixtureView = view->GetFixtureView();
     const auto block = [&](int cell) {
@@ -177,10 +104,7 @@ void OperatorDesk()
                       " subs " + std::to_string(reference.GetCountSub());
            }();
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.Frames(0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
     const auto selected = [&] {
         std::set<CPrxFixtureSub*> items;
         for (std::uint32_t i = 0; i < selection->GetCount(); ++i)
@@ -191,7 +115,7 @@ void OperatorDesk()
     // On the block's label, above its tiles.
     const auto title = [&](int cell) { return PointIn(block(cell), 0.5f, 0.08f); };
     const auto click = [&](const CPoint& point) {
-        EXPECT_TRUE(Xdo(At(window, point) + " click 1"));
+        EXPECT_TRUE(Xdo(desk.At(point) + " click 1"));
         desk.Frames(0.7); // longer than a double click
     };
 
@@ -212,14 +136,14 @@ void OperatorDesk()
     // selects all four, back to block 1 gives 2 and 3 their earlier states.
     click(title(3));
     ASSERT_TRUE(desk.RunUntil([&] { return selected() == std::set<CPrxFixtureSub*>{fixture(3)}; }));
-    std::string sweep = At(window, title(0)) + " mousedown 1";
+    std::string sweep = desk.At(title(0)) + " mousedown 1";
     for (int cell : {1, 2, 3})
-        sweep += " " + At(window, title(cell));
+        sweep += " " + desk.At(title(cell));
     ASSERT_TRUE(Xdo(sweep));
     EXPECT_TRUE(desk.RunUntil([&] {
         return selected() == std::set<CPrxFixtureSub*>{fixture(0), fixture(1), fixture(2), fixture(3)};
     }));
-    ASSERT_TRUE(Xdo(At(window, title(2)) + " " + At(window, title(1)) + " mouseup 1"));
+    ASSERT_TRUE(Xdo(desk.At(title(2)) + " " + desk.At(title(1)) + " mouseup 1"));
     EXPECT_TRUE(desk.RunUntil([&] {
         return selected() == std::set<CPrxFixtureSub*>{fixture(0), fixture(1), fixture(3)};
     })) << selected().size() << " selected";
@@ -231,9 +155,9 @@ void OperatorDesk()
 
     // The dimmers by a sweep, then "@ 50" and Return: 127 on their channels.
     nettest::LiveFields artNet;
-    ASSERT_TRUE(artNet.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
-    ASSERT_TRUE(Xdo(At(window, title(10)) + " mousedown 1 " + At(window, title(11)) + " " + At(window, title(12)) +
-                    " " + At(window, title(13)) + " mouseup 1"));
+    ASSERT_TRUE(desktest::StartArtNet(artNet));
+    ASSERT_TRUE(Xdo(desk.At(title(10)) + " mousedown 1 " + desk.At(title(11)) + " " + desk.At(title(12)) +
+                    " " + desk.At(title(13)) + " mouseup 1"));
     EXPECT_TRUE(desk.RunUntil([&] {
         return selected() == std::set<CPrxFixtureSub*>{fixture(10), fixture(11), fixture(12), fixture(13)};
     })) << selected().size() << " selected";
@@ -243,13 +167,9 @@ void OperatorDesk()
     std::vector<int> newest;
     EXPECT_TRUE(desk.RunUntil([&] {
         for (const std::string& line : artNet.NewLines()) {
-            const std::vector<std::string> fields = nettest::SplitTabs(line);
-            const std::size_t at = 2 * (18 + kFirstDimmerChannel);
-            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < at + 8)
-                continue;
-            newest.clear();
-            for (std::size_t c = 0; c < 4; ++c)
-                newest.push_back(std::stoi(fields[1].substr(at + 2 * c, 2), nullptr, 16));
+            const std::vector<int> levels = desktest::ArtNetLevels(line, kFirstDimmerChannel + 4);
+            if (!levels.empty())
+                newest.assign(levels.begin() + kFirstDimmerChannel, levels.end());
         }
         return newest == std::vector<int>{127, 127, 127, 127};
     })) << "dimmer channels " << (newest.empty() ? std::string("none") : std::to_string(newest[0])) << "\n"
@@ -273,10 +193,7 @@ void OperatorDesk()
     ASSERT_NE(edit, nullptr);
     click(PointIn(edit, 0.5f, 0.5f));
     click(PointIn(groups->GetBlocks()[0], 0.5f, 0.1f));
-    CWindowGroup* editor = nullptr;
-    for (const auto& place : display->GetWindows())
-        if (std::string(place.name) == "CWindowGroup")
-            editor = dynamic_cast<CWindowGroup*>(place.window);
+    auto* editor = WindowOf<CWindowGroup>(display, "CWindowGroup");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 2 && editor->IsVisible() && editor->GetGroup(); }))
         << "page " << dashboard->GetPage();
@@ -300,16 +217,9 @@ void OperatorDesk()
         << "page " << dashboard->GetPage();
 }
 
-
 TEST(OperatorDeskXvfb, BlocksClickedSweptAndTheGroupEditorOpened)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "operator-xvfb-", "1280x800x24", "OperatorDeskXvfb.*", true);
-        return;
-    }
-    OperatorDesk();
+    DriveTheDeskUnderXvfb(kChildFlag, "operator-xvfb-", "1280x800x24", "OperatorDeskXvfb.*", true, OperatorDesk);
 }
 
 } // namespace

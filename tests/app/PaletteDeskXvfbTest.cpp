@@ -8,7 +8,6 @@
 // colour cells set to green through the colour dialog reach the heads;
 // Rename there opens the palette's rename dialog and Add Fixture the
 // fixture chooser. The run lives in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -48,78 +47,34 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kChildFlag = "STAGORIN_PALETTE_DESK_UNDER_XVFB";
 
 // Four RGB heads (red, green, blue) at 1:1, 1:4, 1:7 and 1:10.
-const char* const kShow =
-    "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-    "<universes>\n<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" />\n</universes>\n<fixtures>\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"3 channel\" label=\"RGB1\" address=\"1:1\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"3 channel\" label=\"RGB2\" address=\"1:4\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"3 channel\" label=\"RGB3\" address=\"1:7\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"3 channel\" label=\"RGB4\" address=\"1:10\" />\n"
-    "</fixtures>\n</show>\n";
-
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    auto x = static_cast<std::int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    auto y = static_cast<std::int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
-{
-    const CRect rect = grid->GetColumnRect(column);
-    std::int32_t x = 3 + rect.GetX() + rect.GetWidth() / 2;
-    std::int32_t y =
-        grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() + grid->GetRowHeight() / 2;
-    for (const CArea2* a = grid; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-std::string At(const std::string& window, const CPoint& point)
-{
-    return "mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-           std::to_string(point.GetY());
-}
+const std::string kShow =
+    desktest::ShowText(desktest::kArtNetStage, desktest::FixturesText("Generic", "RGB", "3 channel", "RGB", 4, 1, 3));
 
 // Red, green and blue of the four heads in the newest Art-Net packet of universe 0.
 class Wire
 {
 public:
-    bool Start() { return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}); }
+    bool Start() { return desktest::StartArtNet(live); }
 
     // Takes every packet that arrived; true when one of them passes the check.
     bool Seen(const std::function<bool(const std::vector<int>&)>& check)
     {
         bool seen = false;
         for (const std::string& line : live.NewLines()) {
-            const std::vector<std::string> fields = nettest::SplitTabs(line);
-            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 2 * (18 + 12))
+            std::vector<int> levels = desktest::ArtNetLevels(line, 12);
+            if (levels.empty())
                 continue;
-            std::vector<int> levels;
-            for (std::size_t channel = 0; channel < 12; ++channel)
-                levels.push_back(std::stoi(fields[1].substr(2 * (18 + channel), 2), nullptr, 16));
             newest = levels;
             if (check(newest))
                 seen = true;
@@ -149,35 +104,19 @@ bool TwoHeads(const std::vector<int>& l, int red, int green, int blue)
 
 using Desk = desktest::DeskRun;
 
-template <typename T>
-T* PlaceOf(CAreaDisplay* display, const char* name)
-{
-    for (const auto& place : display->GetWindows())
-        if (std::string(place.name) == name)
-            return dynamic_cast<T*>(place.window);
-    return nullptr;
-}
-
 void PaletteDesk()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     Desk desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
     CPrxSelectionFixture* selection = hub->GetSelectionFixture();
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
     CPrxPaletteManager* palettes = hub->GetPaletteManager();
     CAreaDisplay* display = main->GetDisplay();
-    auto* view = PlaceOf<CViewOperator>(display, "CViewOperator");
+    auto* view = WindowOf<CViewOperator>(display, "CViewOperator");
     ASSERT_NE(view, nullptr);
     CViewFixture* fixtureView = view->GetFixtureView();
     CWindowGrid* paletteGrid = view->GetPaletteWindow();
@@ -201,12 +140,9 @@ void PaletteDesk()
 
     Wire wire;
     ASSERT_TRUE(wire.Start());
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.Frames(0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
     const auto click = [&](const CPoint& point) {
-        EXPECT_TRUE(Xdo(At(window, point) + " click 1"));
+        EXPECT_TRUE(Xdo(desk.At(point) + " click 1"));
         desk.Frames(0.7); // longer than a double click
     };
     const auto selected = [&] {
@@ -241,8 +177,8 @@ void PaletteDesk()
         const float from = up ? 0.6f : 0.4f;
         const float via = up ? 0.3f : 0.7f;
         const float to = up ? 0.0f : 0.99f;
-        return Xdo(At(window, PointIn(fader, 0.5f, from)) + " mousedown 1 " + At(window, PointIn(fader, 0.5f, via)) +
-                   " " + At(window, PointIn(fader, 0.5f, to)) + " mouseup 1");
+        return Xdo(desk.At(PointIn(fader, 0.5f, from)) + " mousedown 1 " + desk.At(PointIn(fader, 0.5f, via)) +
+                   " " + desk.At(PointIn(fader, 0.5f, to)) + " mouseup 1");
     };
     CArea2* red = colourFader("RED");
     CArea2* blue = colourFader("BLUE");
@@ -314,7 +250,7 @@ void PaletteDesk()
         << wire.Text();
 
     // "Edit" and the block: the palette window over the first palette.
-    auto* editor = PlaceOf<CWindowPalette>(display, "CWindowPalette");
+    auto* editor = WindowOf<CWindowPalette>(display, "CWindowPalette");
     ASSERT_NE(editor, nullptr);
     click(PointIn(buttons->GetButton(CBaseDashboardProgrammer::kEdit), 0.5f, 0.5f));
     click(PointIn(firstBlock, 0.5f, 0.1f));
@@ -330,7 +266,7 @@ void PaletteDesk()
         if (palette->GetAttribute(i) == Feature::ColourRgb)
             column = std::uint32_t(i + 1);
     ASSERT_GT(column, 0u);
-    ASSERT_TRUE(Xdo(At(window, CellMiddle(grid, column, 0)) + " mousedown 1 " + At(window, CellMiddle(grid, column, 1)) +
+    ASSERT_TRUE(Xdo(desk.At(CellMiddle(grid, column, 0)) + " mousedown 1 " + desk.At(CellMiddle(grid, column, 1)) +
                     " mouseup 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return grid->GetSelection() == CRect(std::int32_t(column), 0, 1, 2); }))
         << grid->GetSelection().GetX() << "," << grid->GetSelection().GetY() << " " << grid->GetSelection().GetWidth()
@@ -342,12 +278,7 @@ void PaletteDesk()
     for (CAreaButtonSoft* tab : colour->GetTabs())
         if (tab->GetText() == "Standard")
             click(PointIn(tab, 0.5f, 0.5f));
-    const auto swatchNamed = [&](const std::string& name) -> CAreaSwatch* {
-        for (CAreaSwatch* swatch : colour->GetSwatches())
-            if (swatch->IsVisible() && swatch->GetSwatchName() == name)
-                return swatch;
-        return nullptr;
-    };
+    const auto swatchNamed = [&](const std::string& name) { return SwatchNamed(colour, name); };
     ASSERT_TRUE(desk.RunUntil([&] { return swatchNamed("Green") != nullptr; }));
     click(PointIn(swatchNamed("Green"), 0.5f, 0.5f));
     ASSERT_TRUE(desk.RunUntil([&] { return colour->GetOkButton()->IsEnabled(); }));
@@ -382,16 +313,9 @@ void PaletteDesk()
         << "page " << dashboard->GetPage();
 }
 
-
 TEST(PaletteDeskXvfb, RecordedAppliedAndEditedFromTheScreen)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "palette-xvfb-", "1280x800x24", "PaletteDeskXvfb.*", true);
-        return;
-    }
-    PaletteDesk();
+    DriveTheDeskUnderXvfb(kChildFlag, "palette-xvfb-", "1280x800x24", "PaletteDeskXvfb.*", true, PaletteDesk);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 // with xdotool; the engine's answers are read through the hub and the levels
 // on the wire as tshark's own dissectors decode the packets on lo. The run
 // lives in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -43,49 +42,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kChildFlag = "STAGORIN_PATCH_DESK_UNDER_XVFB";
 
 // One universe, nothing patched, no output.
-const char* const kShow = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-                          "<universes>\n<universe label=\"Stage\" />\n</universes>\n"
-                          "<fixtures>\n</fixtures>\n</show>\n";
-
-// The point in the window at the given place inside the area.
-CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
-{
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-CPoint Middle(const CArea2* area)
-{
-    return InWindow(area, area->GetWidth() / 2, area->GetHeight() / 2);
-}
-
-// The middle of a grid's cell as the grid shows it now.
-CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
-{
-    const CRect rect = grid->GetColumnRect(column);
-    const std::int32_t y =
-        grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() + grid->GetRowHeight() / 2;
-    return InWindow(grid, 3 + rect.GetX() + rect.GetWidth() / 2, y);
-}
+const std::string kShow = desktest::ShowText("<universe label=\"Stage\" />\n", "");
 
 // The levels of DMX channels as tshark prints the packets of one universe
 // (its field, then the UDP payload), the data starting at the given byte of
@@ -155,15 +122,6 @@ std::map<int, int> DimmersAt(int first, int level)
 
 using desktest::DeskRun;
 
-template <typename T>
-T* WindowOf(CAreaDisplay* display, const char* name)
-{
-    for (const auto& place : display->GetWindows())
-        if (place.window && std::string(place.name) == name)
-            return dynamic_cast<T*>(place.window);
-    return nullptr;
-}
-
 std::string Addresses(CPrxFixtureManager* fixtures)
 {
     std::string text;
@@ -189,19 +147,11 @@ bool FourAt(CPrxFixtureManager* fixtures, const std::vector<int>& channels)
 
 void PatchOutputAndUndo()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
-    CApp2& app = desk.app;
-    ASSERT_NE(app.GetMainArea(), nullptr);
-    app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxCommandLine* line = hub->GetCommandLine();
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
     CPrxUniverseManager* universes = hub->GetUniverseManager();
@@ -218,15 +168,9 @@ void PatchOutputAndUndo()
     auto* universeWindow = WindowOf<CWindowUniverse>(display, "CWindowUniverse");
     ASSERT_TRUE(patch && universeWindow);
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.Frames(0.3);
-    const auto at = [&](const CPoint& point) {
-        return "mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-               std::to_string(point.GetY());
-    };
-    const auto click = [&](const CPoint& point) { return Xdo(at(point) + " click 1"); };
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    const auto at = [&](const CPoint& point) { return desk.At(point); };
+    const auto click = [&](const CPoint& point) { return desk.Click(point); };
 
     // F11 shows the patch view; Insert opens the personality dialog to add.
     ASSERT_TRUE(Xdo("key F11"));
@@ -398,13 +342,7 @@ void PatchOutputAndUndo()
 
 TEST(PatchDeskXvfb, PatchesAddressesAndSendsFourDimmersFromTheScreen)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "patch-desk-xvfb-", "1280x800x24", "PatchDeskXvfb.*", true);
-        return;
-    }
-    PatchOutputAndUndo();
+    DriveTheDeskUnderXvfb(kChildFlag, "patch-desk-xvfb-", "1280x800x24", "PatchDeskXvfb.*", true, PatchOutputAndUndo);
 }
 
 } // namespace

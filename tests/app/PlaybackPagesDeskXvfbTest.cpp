@@ -9,7 +9,6 @@
 // next cue, whose properties change a button's function, and whose "Edit
 // Cuelist" shows the cuelist page. Each run lives in a network namespace
 // of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -47,11 +46,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,11 +79,6 @@ std::string Cuelist(const char* label, bool chase, const std::string& cues)
 
 std::string Show()
 {
-    std::string fixtures;
-    for (int i = 0; i < 4; ++i)
-        fixtures += "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" "
-                    "label=\"D" +
-                    std::to_string(i + 1) + "\" address=\"1:" + std::to_string(1 + 2 * i) + "\" />\n";
     const std::string chase = Cue(1, {true, false, false, false}) + Cue(2, {false, true, false, false}) +
                               Cue(3, {false, false, true, false}) + Cue(4, {false, false, false, true});
     const std::string look = Cue(1, {true, true, false, false}) + Cue(2, {false, false, true, true});
@@ -95,22 +86,10 @@ std::string Show()
     for (int bank = 1; bank <= 10; ++bank)
         banks += "<bank label=\"F" + std::to_string(bank) + "\">" +
                  (bank == 1 ? "<playback index=\"1\" level=\"1.000000\">Look</playback>" : "") + "</bank>";
-    return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-           "<universes><universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" /></universes>\n<fixtures>\n" +
-           fixtures + "</fixtures>\n<cuelists>" + Cuelist("Chase01", true, chase) + Cuelist("Look", false, look) +
-           "</cuelists>\n<playbacks><faders>" + banks +
-           "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n</show>\n";
-}
-
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    int32_t x = static_cast<int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    int32_t y = static_cast<int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
+    return desktest::ShowText(desktest::kArtNetStage, desktest::FourWideDimmers(),
+                              "<cuelists>" + Cuelist("Chase01", true, chase) + Cuelist("Look", false, look) +
+                                  "</cuelists>\n<playbacks><faders>" + banks +
+                                  "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n");
 }
 
 // The point of a grid row's middle in a column, in window coordinates.
@@ -123,11 +102,6 @@ CPoint RowPoint(const CAreaGrid* grid, int32_t column, int32_t row)
     x += grid->GetColumnRect(std::uint32_t(column)).GetWidth() / 2;
     const int32_t y = grid->GetScrollbarWidth() + 2 + row * grid->GetRowHeight() + grid->GetRowHeight() / 2;
     return CPoint(origin.GetX() + x, origin.GetY() + y);
-}
-
-std::string MoveTo(const std::string& window, const CPoint& at)
-{
-    return "mousemove --window " + window + " --sync " + std::to_string(at.GetX()) + " " + std::to_string(at.GetY());
 }
 
 // Which dimmers the chase lights, packet by packet, with the capture time.
@@ -184,25 +158,13 @@ public:
 
 using desktest::DeskRun;
 
-template <class Window>
-Window* Place(CAreaDisplay* display, const char* name)
-{
-    for (const auto& place : display->GetWindows())
-        if (std::string(place.name) == name)
-            return static_cast<Window*>(place.window);
-    return nullptr;
-}
-
 // Everything the operator does on the desk; the desk saves its show as it ends.
 void DriveTheDesk()
 {
     DeskRun desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CAreaDisplay* display = main->GetDisplay();
     CPrxPlaybackManager* manager = hub->GetPlaybackManager();
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
@@ -211,14 +173,11 @@ void DriveTheDesk()
                manager->GetPlayback(0, 0, 1) && manager->GetPlayback(0, 0, 1)->GetLabel() == "Look";
     })) << manager->GetBankCount(0) << " fader banks";
 
-    const std::string xWindow = WindowId();
-    ASSERT_FALSE(xWindow.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + xWindow));
-    desk.Frames(0.3);
-    const auto click = [&](const CArea2* area) { return Xdo(MoveTo(xWindow, PointIn(area, 0.5f, 0.5f)) + " click 1"); };
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    const auto click = [&](const CArea2* area) { return desk.Click(Middle(area)); };
 
     // F6, then "Edit": the grid editor on page 15.
-    auto* editor = Place<CWindowPlaybackGridEdit>(display, "CWindowPlaybackGridEdit");
+    auto* editor = WindowOf<CWindowPlaybackGridEdit>(display, "CWindowPlaybackGridEdit");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(Xdo("key F6"));
     ASSERT_TRUE(desk.RunUntil([&] { return display->GetTab(1)->GetText() == "Edit"; }))
@@ -235,7 +194,7 @@ void DriveTheDesk()
     ASSERT_TRUE(click(editor->GetCell(0)));
     ASSERT_TRUE(desk.RunUntil([&] { return hub->GetSelectionPlayback()->GetCount() == 1; }));
     for (int32_t cell : {2, 3})
-        ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(editor->GetCell(cell), 0.5f, 0.5f)) +
+        ASSERT_TRUE(Xdo(desk.At(PointIn(editor->GetCell(cell), 0.5f, 0.5f)) +
                         " keydown Control_L click 1 keyup Control_L"));
     ASSERT_TRUE(desk.RunUntil([&] { return hub->GetSelectionPlayback()->GetCount() == 3; }))
         << hub->GetSelectionPlayback()->GetCount();
@@ -246,7 +205,7 @@ void DriveTheDesk()
     CDialogPlaybackAssignment* assignment = editor->GetAssignmentDialog();
     ASSERT_TRUE(desk.RunUntil([&] { return assignment->GetList()->GetRowCount() == 2; }));
     desk.Frames(0.2);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, RowPoint(assignment->GetList(), 0, 0)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(RowPoint(assignment->GetList(), 0, 0)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return assignment->GetOk()->IsEnabled(); }));
     ASSERT_TRUE(Xdo("key Return"));
     const auto holds = [&](int32_t position, const std::string& label) {
@@ -271,7 +230,7 @@ void DriveTheDesk()
 
     // The fader of playback 1.1 up, then "Run" and a click on its cell: the chase runs on the wire.
     hub->GetDashboardFaderBank()->GetItem(0)->SetLevel(0, 1.0f);
-    auto* run = Place<CViewPlaybackRun>(display, "CViewPlaybackRun");
+    auto* run = WindowOf<CViewPlaybackRun>(display, "CViewPlaybackRun");
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(click(display->GetTab(2)));
     ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 16 && run->IsVisible(); }))
@@ -289,10 +248,10 @@ void DriveTheDesk()
     const double before = wire.MedianStep(1);
 
     // A double click on the strip's first block: the playback window for it.
-    auto* window = Place<CWindowPlayback>(display, "CWindowPlayback");
+    auto* window = WindowOf<CWindowPlayback>(display, "CWindowPlayback");
     ASSERT_NE(window, nullptr);
     CBlockPlayback* block = main->GetBankFader()->GetDisplay()->GetBlock(0);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(block, 0.5f, 0.5f)) + " click --repeat 2 --delay 80 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(block, 0.5f, 0.5f)) + " click --repeat 2 --delay 80 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 17 && window->IsVisible(); }))
         << "page " << dashboard->GetPage();
     EXPECT_TRUE(desk.RunUntil([&] { return window->GetCaptionBar() && window->GetPlayback() == manager->GetPlayback(0, 0, 0); }));
@@ -303,13 +262,10 @@ void DriveTheDesk()
     int32_t end = 0;
     speed->GetTrackRange(start, end);
     const CPoint top = PointIn(speed, 0.0f, 0.0f);
-    const std::string x = std::to_string(top.GetX() + speed->GetWidth() / 2);
+    const int32_t x = top.GetX() + speed->GetWidth() / 2;
     const int32_t middle = top.GetY() + (start + end) / 2;
     const int32_t higher = top.GetY() + end - (end - start) * 3 / 4;
-    ASSERT_TRUE(Xdo("mousemove --window " + xWindow + " --sync " + x + " " + std::to_string(middle) +
-                    " mousedown 1 mousemove --window " + xWindow + " --sync " + x + " " +
-                    std::to_string((middle + higher) / 2) + " mousemove --window " + xWindow + " --sync " + x + " " +
-                    std::to_string(higher) + " mouseup 1"));
+    ASSERT_TRUE(desk.Drag(CPoint(x, middle), CPoint(x, higher)));
     EXPECT_TRUE(desk.RunUntil([&] { return first->GetLevel(1) > 0.6f; })) << first->GetLevel(1);
     desk.Frames(0.5);
     wire.Read();
@@ -324,11 +280,11 @@ void DriveTheDesk()
 
     // "Button Primair": a double click, "Solo", Ok.
     CAreaGrid* grid = window->GetGrid();
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, RowPoint(grid, 1, 4)) + " click --repeat 2 --delay 80 1"));
+    ASSERT_TRUE(Xdo(desk.At(RowPoint(grid, 1, 4)) + " click --repeat 2 --delay 80 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetFunctionDialog() != nullptr; }));
     CDialogPlaybackFunction* function = window->GetFunctionDialog();
     desk.Frames(0.2);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, RowPoint(function->GetList(), 0, 1)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(RowPoint(function->GetList(), 0, 1)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return function->GetFunction() == 1; })) << function->GetFunction();
     ASSERT_TRUE(click(function->GetOk()));
     EXPECT_TRUE(desk.RunUntil([&] { return manager->GetPlayback(0, 0, 0)->GetFunctionPrimary() == 1; }));
@@ -339,7 +295,7 @@ void DriveTheDesk()
 
     // The "Look" playback's block: the right run button goes cue by cue.
     CBlockPlayback* second = main->GetBankFader()->GetDisplay()->GetBlock(1);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(second, 0.5f, 0.5f)) + " click --repeat 2 --delay 80 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(second, 0.5f, 0.5f)) + " click --repeat 2 --delay 80 1"));
     CPrxDashboardPlayback* look = hub->GetDashboardFaderBank()->GetItem(1);
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetDashboard() == look; }));
     ASSERT_TRUE(click(window->GetRunButton(CWindowPlayback::kRight)));
@@ -352,7 +308,7 @@ void DriveTheDesk()
     // "Edit Cuelist": the cuelist page.
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetButton(CWindowPlayback::kEditCuelist)->IsEnabled(); }));
     ASSERT_TRUE(click(window->GetButton(CWindowPlayback::kEditCuelist)));
-    CArea2* cuelistWindow = Place<CArea2>(display, "CWindowCuelist");
+    CArea2* cuelistWindow = WindowOf<CArea2>(display, "CWindowCuelist");
     EXPECT_TRUE(desk.RunUntil([&] {
         return dashboard->GetPage() == 7 && (!cuelistWindow || (cuelistWindow->IsVisible() && !window->IsVisible()));
     })) << "page " << dashboard->GetPage();
@@ -370,16 +326,13 @@ std::string Query(const fs::path& file, const std::string& xpath)
 
 void RunThePlaybackPages()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << Show();
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(Show()));
     DriveTheDesk();
     if (::testing::Test::HasFatalFailure())
         return;
 
     // The saved show's playbacks: what the pages set, and nothing at its default.
-    const fs::path show = data / "show01.xml";
+    const fs::path show = desktest::DataFolder() / "show01.xml";
     const std::string bank = "/show/playbacks/faders/bank[1]/playback";
     EXPECT_EQ(Query(show, "string(" + bank + "[@index=\"0\"])"), "Chase01");
     EXPECT_EQ(Query(show, "string(" + bank + "[@index=\"0\"]/@bundle)"), "5");
@@ -398,16 +351,10 @@ void RunThePlaybackPages()
     EXPECT_EQ(Query(show, "count(" + bank + "[@index=\"1\"]/@bundle)"), "0");
 }
 
-
 TEST(PlaybackPagesDeskXvfb, GridEditorRunViewAndPlaybackWindowAsTheOperatorUsesThem)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "pages-xvfb-", "1920x1080x24", "PlaybackPagesDeskXvfb.*", true);
-        return;
-    }
-    RunThePlaybackPages();
+    DriveTheDeskUnderXvfb(kChildFlag, "pages-xvfb-", "1920x1080x24", "PlaybackPagesDeskXvfb.*", true,
+                          RunThePlaybackPages);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // dragged with xdotool; the levels on the wire are read as tshark decodes
 // the Art-Net packets on lo, the blocks and the engine through the hub.
 // Each run lives in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -41,98 +40,40 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 const char* const kChildFlag = "STAGORIN_PLAYBACK_STRIPS_DESK_UNDER_XVFB";
-
-std::string Dimmers(const char* level, int count)
-{
-    std::string streams;
-    for (int i = 0; i < count; ++i)
-        streams += std::string("<stream><change attribute=\"Dimmer\"><argument type=\"Float\">") + level +
-                   "</argument></change></stream>";
-    return streams;
-}
-
-std::string Cuelist(const char* label, const char* first, const char* second)
-{
-    return std::string("<cuelist label=\"") + label +
-           "\" repeat=\"Loop\" precedence=\"HTP\" chase=\"false\" release_time=\"00-00-00-00\"><targets>"
-           "<target>D1</target><target>D2</target><target>D3</target><target>D4</target></targets><cues>"
-           "<cue number=\"1.0\" condition=\"Halt\" fade_in=\"00-00-00-00\" fade_out=\"00-00-00-00\">" +
-           Dimmers(first, 4) +
-           "</cue><cue number=\"2.0\" condition=\"Halt\" fade_in=\"00-00-00-00\" fade_out=\"00-00-00-00\">" +
-           Dimmers(second, 4) + "</cue></cues></cuelist>";
-}
 
 // Four 16-bit dimmers at 1:1, 1:3, 1:5 and 1:7, Art-Net to this machine;
 // cue 1 of "Main" puts them at full, cue 2 at a quarter; "Chases" the
 // other way round.
 std::string Show()
 {
-    return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-           "<universes><universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" /></universes>\n<fixtures>\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D1\" "
-           "address=\"1:1\" />\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D2\" "
-           "address=\"1:3\" />\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D3\" "
-           "address=\"1:5\" />\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D4\" "
-           "address=\"1:7\" />\n"
-           "</fixtures>\n<cuelists>" +
-           Cuelist("Main", "1.0000", "0.2500") + Cuelist("Chases", "0.2500", "1.0000") +
-           "</cuelists>\n<playbacks><faders>"
-           "<bank label=\"Main\"><playback index=\"0\" level=\"0.000000\">Main</playback></bank>"
-           "<bank label=\"Chases\"><playback index=\"0\" level=\"0.000000\">Chases</playback></bank>"
-           "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n</show>\n";
-}
-
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    int32_t x = static_cast<int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    int32_t y = static_cast<int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-std::string MoveTo(const std::string& window, const CPoint& at)
-{
-    return "mousemove --window " + window + " --sync " + std::to_string(at.GetX()) + " " + std::to_string(at.GetY());
+    return desktest::ShowText(desktest::kArtNetStage, desktest::FourWideDimmers(),
+                              "<cuelists>" + desktest::TwoCueDimmerCuelist("Main", "1.0000", "0.2500") +
+                                  desktest::TwoCueDimmerCuelist("Chases", "0.2500", "1.0000") +
+                                  "</cuelists>\n<playbacks><faders>"
+                                  "<bank label=\"Main\"><playback index=\"0\" level=\"0.000000\">Main</playback></bank>"
+                                  "<bank label=\"Chases\"><playback index=\"0\" level=\"0.000000\">Chases</playback>"
+                                  "</bank></faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n");
 }
 
 // The coarse levels of the four dimmers in the newest Art-Net packet of universe 0.
 class ArtNet
 {
 public:
-    bool Start()
-    {
-        return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"});
-    }
+    bool Start() { return desktest::StartArtNet(live); }
     void Read()
     {
         for (const std::string& line : live.NewLines()) {
-            const std::vector<std::string> fields = nettest::SplitTabs(line);
-            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 2 * (18 + 8))
-                continue;
-            std::vector<int> levels;
-            for (std::size_t channel = 0; channel < 8; channel += 2)
-                levels.push_back(std::stoi(fields[1].substr(2 * (18 + channel), 2), nullptr, 16));
-            newest = levels;
+            const std::vector<int> channels = desktest::ArtNetLevels(line, 8);
+            if (!channels.empty())
+                newest = {channels[0], channels[2], channels[4], channels[6]};
         }
     }
     std::string Text() const
@@ -161,18 +102,11 @@ using desktest::DeskRun;
 
 void RunThePlaybackStrips()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << Show();
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(Show()));
     DeskRun desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CAreaBankFader* strip = main->GetBankFader();
     ASSERT_NE(strip, nullptr);
     CPrxDashboardBank* bank = hub->GetDashboardFaderBank();
@@ -195,14 +129,11 @@ void RunThePlaybackStrips()
     };
     EXPECT_TRUE(waitForLevels(0, 0)) << artNet.Text() << artNet.live.Log();
 
-    const std::string xWindow = WindowId();
-    ASSERT_FALSE(xWindow.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + xWindow));
-    desk.RunUntil([] { return false; }, 0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
 
     // Go: cue 1 runs, at the fader's level 0 still dark.
     CAreaPlaybackFader* fader = strip->GetFader(0);
-    const std::string go = MoveTo(xWindow, PointIn(fader->GetGoButton(), 0.5f, 0.5f)) + " click 1";
+    const std::string go = desk.At(PointIn(fader->GetGoButton(), 0.5f, 0.5f)) + " click 1";
     ASSERT_TRUE(Xdo(go));
     const auto running = [&] { return CBaseDashboardPlayback::IsStateRunning(first->GetState()); };
     EXPECT_TRUE(desk.RunUntil([&] { return running() && info() == "1 (2)"; }))
@@ -212,13 +143,10 @@ void RunThePlaybackStrips()
     CAreaFader* control = fader->GetFader();
     const CPoint origin = PointIn(control, 0.5f, 0.0f);
     const int32_t capMiddle = control->GetCapHeight() / 2;
-    const std::string x = std::to_string(origin.GetX());
     const auto drag = [&](float from, float to) {
         const int32_t y0 = origin.GetY() + control->CapY(from) + capMiddle;
         const int32_t y1 = origin.GetY() + control->CapY(to) + capMiddle;
-        return Xdo("mousemove --window " + xWindow + " --sync " + x + " " + std::to_string(y0) +
-                   " mousedown 1 mousemove --window " + xWindow + " --sync " + x + " " + std::to_string((y0 + y1) / 2) +
-                   " mousemove --window " + xWindow + " --sync " + x + " " + std::to_string(y1) + " mouseup 1");
+        return desk.Drag(CPoint(origin.GetX(), y0), CPoint(origin.GetX(), y1));
     };
     ASSERT_TRUE(drag(0.0f, 1.0f));
     EXPECT_TRUE(desk.RunUntil([&] { return first->GetLevel(0) > 0.99f && info() == "100%"; }))
@@ -279,10 +207,7 @@ void RunThePlaybackStrips()
     ASSERT_TRUE(desk.RunUntil([&] { return main->GetDisplay()->GetTab(0)->GetText() == "Bank"; }))
         << "\"" << main->GetDisplay()->GetTab(0)->GetText() << "\"";
     ASSERT_TRUE(Xdo("key F1"));
-    CWindowBank* window = nullptr;
-    for (const auto& place : main->GetDisplay()->GetWindows())
-        if (std::string(place.name) == "CWindowBank")
-            window = static_cast<CWindowBank*>(place.window);
+    auto* window = WindowOf<CWindowBank>(main->GetDisplay(), "CWindowBank");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 14 && window->IsVisible(); }))
         << "page " << dashboard->GetPage();
@@ -293,12 +218,12 @@ void RunThePlaybackStrips()
     // The label of the second fader bank clicked, Change, a name typed and Return.
     CAreaGrid* grid = window->GetColumn(0).grid;
     const CPoint cell = PointIn(grid, 0.0f, 0.0f);
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, CPoint(cell.GetX() + 90, cell.GetY() + grid->GetHeaderHeight() +
+    ASSERT_TRUE(Xdo(desk.At(CPoint(cell.GetX() + 90, cell.GetY() + grid->GetHeaderHeight() +
                                                                       grid->GetRowHeight() + grid->GetRowHeight() / 2)) +
                     " click 1"));
     EXPECT_TRUE(desk.RunUntil([&] { return window->GetColumn(0).change->IsEnabled(); }))
         << grid->GetSelection().GetX() << "," << grid->GetSelection().GetY();
-    ASSERT_TRUE(Xdo(MoveTo(xWindow, PointIn(window->GetColumn(0).change, 0.5f, 0.5f)) + " click 1"));
+    ASSERT_TRUE(Xdo(desk.At(PointIn(window->GetColumn(0).change, 0.5f, 0.5f)) + " click 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetColumn(0).rename != nullptr; }));
     desk.RunUntil([] { return false; }, 0.3);
     ASSERT_TRUE(Xdo("type --delay 60 Finale"));
@@ -314,16 +239,10 @@ void RunThePlaybackStrips()
     EXPECT_EQ(selection->GetCount(), 1u);
 }
 
-
 TEST(PlaybackStripsDeskXvfb, GoFaderPagesSelectionAndTempoAsTheOperatorUsesThem)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "strips-xvfb-", "1920x1080x24", "PlaybackStripsDeskXvfb.*", true);
-        return;
-    }
-    RunThePlaybackStrips();
+    DriveTheDeskUnderXvfb(kChildFlag, "strips-xvfb-", "1920x1080x24", "PlaybackStripsDeskXvfb.*", true,
+                          RunThePlaybackStrips);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 // copied onto three with Ctrl+C and Ctrl+V. The engine's programmer is read through the hub, the levels on
 // the wire as tshark decodes the packets on lo. The run lives in a network
 // namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -41,10 +40,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -52,48 +48,16 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 const char* const kChildFlag = "STAGORIN_PROGRAMMER_DESK_UNDER_XVFB";
 
 // Four RGB fixtures with a dimmer (dimmer, red, green, blue) at 1:1, 1:5,
 // 1:9 and 1:13; two heads (pan at +0, tilt at +2) at 1:101 and 1:131.
-const char* const kShow =
-    "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-    "<universes>\n<universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" />\n</universes>\n<fixtures>\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P1\" address=\"1:1\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P2\" address=\"1:5\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P3\" address=\"1:9\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Generic\" model=\"RGB\" mode=\"4 channel\" label=\"P4\" address=\"1:13\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" label=\"H1\" "
-    "address=\"1:101\" />\n"
-    "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" label=\"H2\" "
-    "address=\"1:131\" />\n"
-    "</fixtures>\n</show>\n";
-
-CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
-{
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-CPoint Middle(const CArea2* area)
-{
-    return InWindow(area, area->GetWidth() / 2, area->GetHeight() / 2);
-}
-
-CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
-{
-    const CRect rect = grid->GetColumnRect(column);
-    const std::int32_t y =
-        grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() + grid->GetRowHeight() / 2;
-    return InWindow(grid, 3 + rect.GetX() + rect.GetWidth() / 2, y);
-}
+const std::string kShow =
+    desktest::ShowText(desktest::kArtNetStage, desktest::FixturesText("Generic", "RGB", "4 channel", "P", 4, 1, 4) +
+                                                   desktest::FixturesText("Quillon Lumen", "Spot 300", "Standard", "H", 2,
+                                                                          101, 30));
 
 // The DMX levels of Art-Net universe 0 as tshark prints its packets.
 class Wire
@@ -101,19 +65,16 @@ class Wire
 public:
     static constexpr std::size_t kChannels = 160;
 
-    bool Start() { return live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}); }
+    bool Start() { return desktest::StartArtNet(live); }
 
     // Takes every packet that arrived; true when one of them passes the check.
     bool Seen(const std::function<bool(const std::vector<int>&)>& check)
     {
         bool seen = false;
         for (const std::string& line : live.NewLines()) {
-            const std::vector<std::string> fields = nettest::SplitTabs(line);
-            if (fields.size() < 2 || fields[0] != "0" || fields[1].size() < 2 * (18 + kChannels))
+            std::vector<int> levels = desktest::ArtNetLevels(line, kChannels);
+            if (levels.empty())
                 continue;
-            std::vector<int> levels;
-            for (std::size_t channel = 0; channel < kChannels; ++channel)
-                levels.push_back(std::stoi(fields[1].substr(2 * (18 + channel), 2), nullptr, 16));
             history.push_back(levels);
             newest = levels;
             if (check(newest))
@@ -152,19 +113,11 @@ bool FourRgb(const std::vector<int>& levels, int red, int green, int blue)
 
 void DriveTheProgrammer()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << kShow;
-
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
-    CApp2& app = desk.app;
-    ASSERT_NE(app.GetMainArea(), nullptr);
-    app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
-    auto* main = dynamic_cast<CAreaMain*>(app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CAreaMain* main = desk.main;
     CPrxCommandLine* line = hub->GetCommandLine();
     CPrxFixtureManager* fixtures = hub->GetFixtureManager();
     CPrxSelectionFixture* selection = hub->GetSelectionFixture();
@@ -179,14 +132,8 @@ void DriveTheProgrammer()
 
     Wire wire;
     ASSERT_TRUE(wire.Start());
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    desk.Frames(0.3);
-    const auto click = [&](const CPoint& point) {
-        return Xdo("mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-                   std::to_string(point.GetY()) + " click 1");
-    };
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    const auto click = [&](const CPoint& point) { return desk.Click(point); };
     const auto page = [&](std::int32_t group) {
         EXPECT_TRUE(click(Middle(view->GetPageButton(group))));
         return desk.RunUntil([&] { return view->GetCurrentGroup() == group; });
@@ -218,12 +165,7 @@ void DriveTheProgrammer()
             ASSERT_TRUE(click(Middle(tab)));
         }
     }
-    const auto swatchNamed = [&](const std::string& name) -> CAreaSwatch* {
-        for (CAreaSwatch* swatch : colour->GetSwatches())
-            if (swatch->IsVisible() && swatch->GetSwatchName() == name)
-                return swatch;
-        return nullptr;
-    };
+    const auto swatchNamed = [&](const std::string& name) { return SwatchNamed(colour, name); };
     ASSERT_TRUE(desk.RunUntil([&] { return swatchNamed("Red") != nullptr; }));
     ASSERT_TRUE(click(Middle(swatchNamed("Red"))));
     ASSERT_TRUE(desk.RunUntil([&] { return colour->GetOkButton()->IsEnabled(); }));
@@ -253,14 +195,7 @@ void DriveTheProgrammer()
             red = static_cast<CAreaFaderSoft*>(control.area);
     ASSERT_NE(red, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] { return red->IsEnabled(); }));
-    const auto drag = [&](const CPoint& from, const CPoint& to) {
-        const auto at = [&](const CPoint& p) {
-            return "mousemove --window " + window + " --sync " + std::to_string(p.GetX()) + " " +
-                   std::to_string(p.GetY());
-        };
-        const CPoint half((from.GetX() + to.GetX()) / 2, (from.GetY() + to.GetY()) / 2);
-        return Xdo(at(from) + " mousedown 1 " + at(half) + " " + at(to) + " mouseup 1");
-    };
+    const auto drag = [&](const CPoint& from, const CPoint& to) { return desk.Drag(from, to); };
     {
         const CRect knob = red->GetKnobRect();
         const CPoint cap = InWindow(red, knob.GetX() + knob.GetWidth() / 2, knob.GetY() + knob.GetHeight() / 2);
@@ -422,13 +357,8 @@ void DriveTheProgrammer()
 
 TEST(ProgrammerDeskXvfb, DrivesTheProgrammerViewAndItsDialogsFromTheScreen)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanDriveTheDeskUnderXvfb())
-            GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
-        RunSelfUnderXvfb(kChildFlag, "programmer-desk-xvfb-", "1280x800x24", "ProgrammerDeskXvfb.*", true);
-        return;
-    }
-    DriveTheProgrammer();
+    DriveTheDeskUnderXvfb(kChildFlag, "programmer-desk-xvfb-", "1280x800x24", "ProgrammerDeskXvfb.*", true,
+                          DriveTheProgrammer);
 }
 
 } // namespace

@@ -11,10 +11,8 @@
 // "20 fps" and Next run the dump to its end and the dialog goes; with a
 // small budget the yellow message shows and Escape ends it. Each run lives
 // in a network namespace of its own.
-#include "XdoDriving.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
-#include "../engine/network/NetworkTestSupport.h"
 
 #include "app/App2.h"
 #include "engine/dashboards/BaseDashboardProgrammer.h"
@@ -51,50 +49,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kChildFlag = "STAGORIN_QUERY_DIALOGS_DESK_UNDER_XVFB";
 
-std::string Dimmers(const char* level)
-{
-    std::string streams;
-    for (int i = 0; i < 4; ++i)
-        streams += std::string("<stream><change attribute=\"Dimmer\"><argument type=\"Float\">") + level +
-                   "</argument></change></stream>";
-    return streams;
-}
-
 std::string Show()
 {
-    return "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n"
-           "<universes><universe label=\"Stage\" artnet=\"true\" ip=\"127.0.0.1\" /></universes>\n<fixtures>\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D1\" "
-           "address=\"1:1\" />\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D2\" "
-           "address=\"1:3\" />\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D3\" "
-           "address=\"1:5\" />\n"
-           "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer 16 bit\" mode=\"2 channel\" label=\"D4\" "
-           "address=\"1:7\" />\n"
-           "</fixtures>\n<cuelists><cuelist label=\"Main\" repeat=\"Loop\" precedence=\"HTP\" chase=\"false\" "
-           "release_time=\"00-00-00-00\"><targets><target>D1</target><target>D2</target><target>D3</target>"
-           "<target>D4</target></targets><cues>"
-           "<cue number=\"1.0\" condition=\"Halt\" fade_in=\"00-00-00-00\" fade_out=\"00-00-00-00\">" +
-           Dimmers("1.0000") +
-           "</cue><cue number=\"2.0\" condition=\"Halt\" fade_in=\"00-00-00-00\" fade_out=\"00-00-00-00\">" +
-           Dimmers("0.2500") +
-           "</cue></cues></cuelist></cuelists>\n<playbacks><faders>"
-           "<bank label=\"Main\"><playback index=\"0\" level=\"0.000000\">Main</playback></bank>"
-           "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n</show>\n";
+    return desktest::ShowText(desktest::kArtNetStage, desktest::FourWideDimmers(),
+                              "<cuelists>" + desktest::TwoCueDimmerCuelist("Main", "1.0000", "0.2500") +
+                                  "</cuelists>\n<playbacks><faders>"
+                                  "<bank label=\"Main\"><playback index=\"0\" level=\"0.000000\">Main</playback></bank>"
+                                  "</faders><buttons><bank label=\"Buttons\" /></buttons></playbacks>\n");
 }
 
 // The controller manager the recorder writes into: 16 memories, 100 bytes
@@ -129,17 +97,6 @@ public:
     std::uint32_t GetRecordingCapacity() const override { return 3145728; }
 };
 
-CPoint PointIn(const CArea2* area, float fx, float fy)
-{
-    int32_t x = static_cast<int32_t>(static_cast<float>(area->GetWidth()) * fx);
-    int32_t y = static_cast<int32_t>(static_cast<float>(area->GetHeight()) * fy);
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
 // The middle of a row of the list on the screen; (-1, -1) when not shown.
 CPoint PointOfRow(const CAreaGrid* list, std::int32_t row)
 {
@@ -159,10 +116,7 @@ using desktest::DeskRun;
 
 void RunTheQueryDialogs()
 {
-    ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const fs::path data = fs::path(std::getenv("XDG_DATA_HOME")) / "Quorvix" / "Stagorin";
-    fs::create_directories(data);
-    std::ofstream(data / "show01.xml", std::ios::binary) << Show();
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(Show()));
     CApp2::SetSlotOverrides(
         [](EPartSlot slot, CEngine& engine) {
             CPartSlot made;
@@ -179,18 +133,12 @@ void RunTheQueryDialogs()
         });
 
     DeskRun desk;
-    ASSERT_NE(desk.app.GetMainArea(), nullptr);
-    desk.app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
     EXPECT_EQ(CPrxRecordingCapacity::Ask(hub), 3145728u);
-    auto* main = dynamic_cast<CAreaMain*>(desk.app.GetMainArea());
-    ASSERT_NE(main, nullptr);
+    CAreaMain* main = desk.main;
     CAreaDisplay* display = main->GetDisplay();
-    CViewOperator* view = nullptr;
-    for (const auto& place : display->GetWindows())
-        if (std::string(place.name) == "CViewOperator")
-            view = dynamic_cast<CViewOperator*>(place.window);
+    auto* view = WindowOf<CViewOperator>(display, "CViewOperator");
     ASSERT_NE(view, nullptr);
     CViewFixture* fixtureView = view->GetFixtureView();
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
@@ -201,13 +149,9 @@ void RunTheQueryDialogs()
                dashboard->GetPage() == 0 && fixtureView->IsVisible();
     })) << "page " << dashboard->GetPage();
 
-    const std::string xWindow = WindowId();
-    ASSERT_FALSE(xWindow.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + xWindow));
-    desk.RunUntil([] { return false; }, 0.3);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
     const auto click = [&](const CPoint& at, int count = 1) {
-        return Xdo("mousemove --window " + xWindow + " --sync " + std::to_string(at.GetX()) + " " +
-                   std::to_string(at.GetY()) + " click --repeat " + std::to_string(count) + " --delay 80 1");
+        return Xdo(desk.At(at) + " click --repeat " + std::to_string(count) + " --delay 80 1");
     };
     CAreaProgrammerButtons* panel = main->GetMidSection()->GetProgrammerButtons();
     CAreaButtonLed* record = panel->GetButton(CBaseDashboardProgrammer::kRecord);
@@ -300,20 +244,10 @@ void RunTheQueryDialogs()
     CApp2::SetSlotOverrides(nullptr, nullptr);
 }
 
-bool CanRun()
-{
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 TEST(QueryDialogsDeskXvfb, RecordLoadAndDumpFromTheDesk)
 {
-    if (!std::getenv(kChildFlag)) {
-        if (!CanRun())
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        RunSelfUnderXvfb(kChildFlag, "querydlg-xvfb-", "1920x1080x24", "QueryDialogsDeskXvfb.*", true);
-        return;
-    }
-    RunTheQueryDialogs();
+    DriveTheDeskUnderXvfb(kChildFlag, "querydlg-xvfb-", "1920x1080x24", "QueryDialogsDeskXvfb.*", false,
+                          RunTheQueryDialogs);
 }
 
 } // namespace

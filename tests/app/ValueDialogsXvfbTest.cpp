@@ -3,7 +3,7 @@
 // and worked with xdotool as an operator works them: rows pressed and
 // double-clicked, arrow keys, Center, Return and Escape. The opening area
 // reads each answer as an opener does when the dialog closes.
-#include "XdoDriving.h"
+#include "DeskRun.h"
 #include "XvfbChild.h"
 
 #include "app/App2.h"
@@ -69,52 +69,20 @@ public:
     std::string chosenGobo;
 };
 
-CPoint InWindow(const CArea2* area, std::int32_t x, std::int32_t y)
+void AnswerEachValueDialog()
 {
-    for (const CArea2* a = area; a; a = a->GetParent()) {
-        x += a->GetX();
-        y += a->GetY();
-    }
-    return CPoint(x, y);
-}
-
-CPoint Middle(const CArea2* area)
-{
-    return InWindow(area, area->GetWidth() / 2, area->GetHeight() / 2);
-}
-
-CPoint CellMiddle(const CAreaGrid* grid, std::uint32_t column, std::int32_t row)
-{
-    const CRect rect = grid->GetColumnRect(column);
-    const std::int32_t y =
-        grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() + grid->GetRowHeight() / 2;
-    return InWindow(grid, 3 + rect.GetX() + rect.GetWidth() / 2, y);
-}
-
-TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
-{
-    if (!std::getenv(kChildFlag)) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        RunSelfUnderXvfb(kChildFlag, "value-dialogs-xvfb-", "1280x800x24", "ValueDialogsXvfb.*", true);
-        return;
-    }
-
-    std::string executable = "Stagorin";
-    char* argv[] = {executable.data(), nullptr};
-    CApp2 app(CVersionNumber(1, 4, 39), 1, argv, std::string());
-    CArea2* main = app.GetMainArea();
-    ASSERT_NE(main, nullptr);
-    app.PrepareScreen();
-    CProxyStagorin* hub = CApp2::GetProxyHub();
-    ASSERT_NE(hub, nullptr);
+    desktest::DeskRun desk;
+    CApp2& app = desk.app;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CArea2* main = desk.main;
+    CProxyStagorin* hub = desk.hub;
     CPrxPaletteManager& palettes = *hub->GetPaletteManager();
 
     // A new show with two palettes in use.
-    ASSERT_TRUE(RunUntil(app, [&] { return hub->GetUniverseManager()->GetCount() > 0 && palettes.GetCount() == 256; }));
+    ASSERT_TRUE(desk.RunUntil([&] { return hub->GetUniverseManager()->GetCount() > 0 && palettes.GetCount() == 256; }));
     palettes.GetPalette(0)->SetLabel("Warm");
     palettes.GetPalette(3)->SetLabel("Cool");
-    ASSERT_TRUE(RunUntil(app, [&] { return palettes.GetNonEmptyCount() == 2; }));
+    ASSERT_TRUE(desk.RunUntil([&] { return palettes.GetNonEmptyCount() == 2; }));
     CPrxGoboLibrary* patterns = hub->GetGoboManager()->FindLibraryByFolder("Patterns");
     ASSERT_NE(patterns, nullptr);
 
@@ -127,15 +95,9 @@ TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
     opener->SetVisible(true);
     main->SetFocus(opener);
 
-    const std::string window = WindowId();
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
-    const auto at = [&](const CPoint& point) {
-        return "mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-               std::to_string(point.GetY());
-    };
-    const auto click = [&](const CPoint& point) { return Xdo(at(point) + " click 1"); };
-    const auto doubleClick = [&](const CPoint& point) { return Xdo(at(point) + " click --repeat 2 --delay 60 1"); };
+    ASSERT_NO_FATAL_FAILURE(desk.Focus(0.0));
+    const auto click = [&](const CPoint& point) { return desk.Click(point); };
+    const auto doubleClick = [&](const CPoint& point) { return Xdo(desk.At(point) + " click --repeat 2 --delay 60 1"); };
     // Opens the dialog and lets the screen show it.
     const auto open = [&](auto* dialog) {
         opener->OpenDialog(dialog, false);
@@ -144,14 +106,14 @@ TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
         return dialog;
     };
     const auto closedWith = [&](int closed, std::int32_t result) {
-        return RunUntil(app, [&] { return opener->closed == closed && opener->result == result; });
+        return desk.RunUntil([&] { return opener->closed == closed && opener->result == result; });
     };
 
     // Select-attribute: a press on "Dimmer" and Return; a double click on
     // "Shape"; Escape.
     auto* attribute = open(new CDialogSelectAttribute(opener));
     ASSERT_TRUE(click(CellMiddle(attribute->GetGrid(), 0, 3)));
-    ASSERT_TRUE(RunUntil(app, [&] { return attribute->GetAttribute() == 3; })) << attribute->GetAttribute();
+    ASSERT_TRUE(desk.RunUntil([&] { return attribute->GetAttribute() == 3; })) << attribute->GetAttribute();
     ASSERT_TRUE(Xdo("key Return"));
     ASSERT_TRUE(closedWith(1, 1));
     EXPECT_EQ(opener->chosenAttribute, 3u);
@@ -166,7 +128,7 @@ TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
     // Select-palette: "Cool" pressed and Ok clicked; "Warm" double-clicked.
     auto* palette = open(new CDialogSelectPalette(opener, hub));
     ASSERT_TRUE(click(CellMiddle(palette->GetGrid(), 1, 1)));
-    ASSERT_TRUE(RunUntil(app, [&] { return palette->GetOkButton()->IsEnabled(); }));
+    ASSERT_TRUE(desk.RunUntil([&] { return palette->GetOkButton()->IsEnabled(); }));
     ASSERT_TRUE(click(Middle(palette->GetOkButton())));
     ASSERT_TRUE(closedWith(4, 1));
     EXPECT_EQ(opener->chosenPalette, palettes.GetPalette(3));
@@ -179,12 +141,12 @@ TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
     auto* coordinate = open(new CDialogCoordinate(opener));
     coordinate->SetCoordinate(CCoordinate(0, 0));
     ASSERT_TRUE(Xdo("key --delay 40 Right Right Right Right"));
-    ASSERT_TRUE(RunUntil(app, [&] { return coordinate->GetReadout()->GetText() == "10% : 0%"; }))
+    ASSERT_TRUE(desk.RunUntil([&] { return coordinate->GetReadout()->GetText() == "10% : 0%"; }))
         << coordinate->GetReadout()->GetText();
     ASSERT_TRUE(click(Middle(coordinate->GetCenterButton())));
-    ASSERT_TRUE(RunUntil(app, [&] { return coordinate->GetReadout()->GetText() == "0% : 0%"; }));
+    ASSERT_TRUE(desk.RunUntil([&] { return coordinate->GetReadout()->GetText() == "0% : 0%"; }));
     ASSERT_TRUE(Xdo("key --delay 40 Up Up"));
-    ASSERT_TRUE(RunUntil(app, [&] { return coordinate->GetReadout()->GetText() == "0% : 5%"; }))
+    ASSERT_TRUE(desk.RunUntil([&] { return coordinate->GetReadout()->GetText() == "0% : 5%"; }))
         << coordinate->GetReadout()->GetText();
     ASSERT_TRUE(Xdo("key Return"));
     ASSERT_TRUE(closedWith(6, 1));
@@ -195,16 +157,16 @@ TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
     // cell double-clicked leaves the dialog open until Escape.
     auto* gobo = open(new CDialogGobo(opener, hub));
     ASSERT_TRUE(click(CellMiddle(gobo->GetLibraryList(), 0, patterns->GetIndex())));
-    ASSERT_TRUE(RunUntil(app, [&] { return gobo->GetLibrary() == patterns; }));
+    ASSERT_TRUE(desk.RunUntil([&] { return gobo->GetLibrary() == patterns; }));
     ASSERT_TRUE(click(CellMiddle(gobo->GetGoboList(), 2, 1)));
-    ASSERT_TRUE(RunUntil(app, [&] { return gobo->GetValue() == "PA_STARS"; })) << gobo->GetValue();
+    ASSERT_TRUE(desk.RunUntil([&] { return gobo->GetValue() == "PA_STARS"; })) << gobo->GetValue();
     ASSERT_TRUE(Xdo("key Return"));
     ASSERT_TRUE(closedWith(7, 1));
     EXPECT_EQ(opener->chosenGobo, "PA_STARS");
     gobo = open(new CDialogGobo(opener, hub));
     gobo->SetValue("pa_dots");
     ASSERT_TRUE(doubleClick(CellMiddle(gobo->GetGoboList(), 1, 2)));
-    ASSERT_TRUE(RunUntil(app, [&] { return gobo->GetGobo() == nullptr; }));
+    ASSERT_TRUE(desk.RunUntil([&] { return gobo->GetGobo() == nullptr; }));
     for (int frame = 0; frame < 10; ++frame)
         app.RunFrame();
     EXPECT_EQ(opener->closed, 7);
@@ -212,6 +174,12 @@ TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
     EXPECT_FALSE(gobo->GetOkButton()->IsEnabled());
     ASSERT_TRUE(Xdo("key Escape"));
     ASSERT_TRUE(closedWith(8, 2));
+}
+
+TEST(ValueDialogsXvfb, EachValueDialogAnswersItsOpenerFromThePointerAndKeys)
+{
+    DriveTheDeskUnderXvfb(kChildFlag, "value-dialogs-xvfb-", "1280x800x24", "ValueDialogsXvfb.*", false,
+                          AnswerEachValueDialog);
 }
 
 } // namespace

@@ -5,18 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
 
-// Runs this test program again under xvfb-run with a screen of the given
-// geometry ("1280x1024x24"), the variable childFlag set to 1 and only the
-// tests of the filter selected, in a new temporary folder (named from the
-// prefix) that is its HOME and holds its XDG_DATA_HOME and, with ownCache,
-// its XDG_CACHE_HOME. The display numbers start from one of the process's
-// own, so programs of the suite started together do not race for the same. Expects the child to exit 0 with its one test passed;
-// the child's output is shown on failure and the folder removed after.
-//
 // Whether the tools a desk test under Xvfb needs are installed: xvfb-run,
 // xdotool and tshark.
 inline bool CanDriveTheDeskUnderXvfb()
@@ -25,6 +18,21 @@ inline bool CanDriveTheDeskUnderXvfb()
                        "command -v tshark >/dev/null 2>&1") == 0;
 }
 
+// Whether xvfb-run and xdotool are installed, for a test that reads nothing
+// on the wire.
+inline bool CanRunUnderXvfb()
+{
+    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// Runs this test program again under xvfb-run with a screen of the given
+// geometry ("1280x1024x24"), the variable childFlag set to 1 and only the
+// tests of the filter selected, in a new temporary folder (named from the
+// prefix) that is its HOME and holds its XDG_DATA_HOME and, with ownCache,
+// its XDG_CACHE_HOME. The display numbers start from one of the process's
+// own, so programs of the suite started together do not race for the same.
+// Expects the child to exit 0 with its one test passed; the child's output
+// is shown on failure and the folder removed after.
 // In a sanitised build the leak check stays off in the child: the X and
 // D-Bus client libraries SDL loads leave blocks behind at exit.
 inline void RunSelfUnderXvfb(const char* childFlag, const std::string& prefix, const std::string& screen,
@@ -45,4 +53,22 @@ inline void RunSelfUnderXvfb(const char* childFlag, const std::string& prefix, c
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     fs::remove_all(home);
+}
+
+// The body of a test that drives the desk under Xvfb. Run by the test
+// program itself, it runs the program again under Xvfb for the tests of
+// the filter (skipped when the tools are missing: tshark too when the test
+// reads the wire); in that child, where childFlag is set, it drives the desk.
+inline void DriveTheDeskUnderXvfb(const char* childFlag, const std::string& prefix, const std::string& screen,
+                                  const std::string& filter, bool readsTheWire, const std::function<void()>& drive)
+{
+    if (std::getenv(childFlag)) {
+        drive();
+        return;
+    }
+    if (readsTheWire && !CanDriveTheDeskUnderXvfb())
+        GTEST_SKIP() << "xvfb-run, xdotool or tshark is not installed";
+    if (!readsTheWire && !CanRunUnderXvfb())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    RunSelfUnderXvfb(childFlag, prefix, screen, filter, true);
 }

@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,13 +150,14 @@ public:
 using SectionAnswer = std::function<std::optional<std::pair<std::string, std::string>>(CEngine& engine,
                                                                                          const CMacro& request)>;
 
-// A part in the universe manager's spare slot that answers every request on
-// the engine thread and keeps the last answer for the test's thread.
+// A part in a spare slot (the universe manager's unless another type is
+// given) that answers every request on the engine thread and keeps the last
+// answer for the test's thread.
 class CSectionProbe : public CEnginePart
 {
 public:
-    CSectionProbe(CEngine& engine, SectionAnswer answer)
-        : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine), m_answer(std::move(answer))
+    CSectionProbe(CEngine& engine, SectionAnswer answer, int32_t type = EObjectType::UniverseManager)
+        : CEnginePart(&engine, type), m_engine(engine), m_answer(std::move(answer)), m_type(type)
     {
     }
 
@@ -182,9 +182,26 @@ public:
         return m_taken;
     }
 
+    // Posts the command, with the text as its value when there is one, to
+    // the probe and plays frames until it has answered; the answer.
+    std::pair<std::string, std::string> Ask(CEngine& engine, int32_t command, const std::string& text,
+                                            const std::function<bool(const std::function<bool()>&)>& framesUntil)
+    {
+        const uint64_t before = Answers();
+        CMacro ask(m_type, command);
+        if (!text.empty())
+            ask.SetValue(CArgument::CArgumentOfString(text));
+        CMacroBatch batch;
+        batch.Add(ask);
+        engine.Post(batch);
+        framesUntil([&] { return Answers() > before; });
+        return Taken();
+    }
+
 private:
     CEngine& m_engine;
     SectionAnswer m_answer;
+    int32_t m_type;
     std::mutex m_lock;
     std::pair<std::string, std::string> m_taken;
     uint64_t m_answers = 0;
@@ -202,15 +219,7 @@ public:
               [this, parts, answer](EPartSlot slot, CEngine& owner) {
                   if (slot != EPartSlot::UniverseManager)
                       return parts(slot, owner);
-                  CPartSlot made;
-                  probe = new CSectionProbe(owner, answer);
-                  made.object = probe;
-                  made.part = probe;
-                  made.destroy = [this] {
-                      delete probe;
-                      probe = nullptr;
-                  };
-                  return made;
+                  return OwnPart(probe, owner, answer);
               },
               true)
         , hub(&engine, ProxyFactory())
@@ -224,15 +233,7 @@ public:
     // Delivers the engine's batches to the hub until the condition holds.
     bool FramesUntil(const std::function<bool()>& done)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + m_patience;
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return PlayFramesUntil(engine, hub, done, nullptr, m_patience);
     }
 
     // The engine's section text and description, read on the engine thread
@@ -240,15 +241,7 @@ public:
     // and the text as its value.
     std::pair<std::string, std::string> Ask(int32_t command = ECommand::GetLabel, const std::string& text = {})
     {
-        const uint64_t before = probe->Answers();
-        CMacro ask(EObjectType::UniverseManager, command);
-        if (!text.empty())
-            ask.SetValue(CArgument::CArgumentOfString(text));
-        CMacroBatch batch;
-        batch.Add(ask);
-        engine.Post(batch);
-        FramesUntil([&] { return probe->Answers() > before; });
-        return probe->Taken();
+        return probe->Ask(engine, command, text, [this](const std::function<bool()>& done) { return FramesUntil(done); });
     }
     // The same after the text was loaded as the show (SetLabel); an empty
     // text loads nothing.

@@ -7,16 +7,20 @@
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Observer.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/Subject.h"
 #include "utils/argument/Argument.h"
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,20 +84,24 @@ inline std::string Describe(const CMacro& macro)
            std::to_string(macro.GetIndex0()) + " " + macro.GetValue().GetString();
 }
 
-// An engine part that writes down every macro the engine hands it, from
-// whichever thread the engine runs on.
+// An engine part that writes down every macro the engine hands it, as the
+// line function gives it (Describe unless another is given), from whichever
+// thread the engine runs on.
 class CRecordingPart : public CEnginePart
 {
 public:
-    CRecordingPart(CEnginePart* parent, int32_t objectType)
-        : CEnginePart(parent, objectType)
+    using Line = std::function<std::string(const CMacro&)>;
+
+    CRecordingPart(CEnginePart* parent, int32_t objectType, Line line = Describe)
+        : CEnginePart(parent, objectType), m_line(std::move(line))
     {
     }
 
     void OnMacro(const CMacro& macro) override
     {
+        std::string line = m_line(macro);
         std::lock_guard<std::mutex> lock(m_lock);
-        m_seen.push_back(Describe(macro));
+        m_seen.push_back(std::move(line));
     }
 
     // What arrived since the last call.
@@ -104,6 +112,7 @@ public:
     }
 
 private:
+    Line m_line;
     std::mutex m_lock;
     std::vector<std::string> m_seen;
 };
@@ -142,6 +151,56 @@ public:
     CRecordingPart* part = nullptr;
     TestEngine engine;
 };
+
+// The hub's mirrors of these types ask for their lists: the parts reported
+// their first counts before the hub listened.
+inline void NotifyLists(TestHub& hub, std::initializer_list<int32_t> types)
+{
+    for (int32_t type : types) {
+        CMacro notify = MakeMacro(type, ECommand::Notify);
+        notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
+        hub.Receive(BatchOf({notify}));
+    }
+}
+
+// Plays the user-interface side over an engine with its thread until the
+// condition holds: the engine's batches handed to the hub, the hub ticked,
+// then the frame's own work (when there is some); false when the patience
+// runs out first.
+inline bool PlayFramesUntil(CEngine& engine, CProxyStagorin& hub, const std::function<bool()>& done,
+                            const std::function<void()>& frame = nullptr,
+                            std::chrono::seconds patience = std::chrono::seconds(20))
+{
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        engine.DeliverToProxy();
+        hub.Tick(0.04f);
+        if (frame)
+            frame();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// A part of the test's own in a spare slot, made when the engine fills its
+// slots with the arguments given after the engine; the pointer goes back to
+// null when the engine destroys the part. The engine's thread may write the
+// pointer until it has stopped: declare it before the engine.
+template <class Part, class... Arguments>
+CPartSlot OwnPart(Part*& part, CEngine& owner, Arguments&&... arguments)
+{
+    part = new Part(owner, std::forward<Arguments>(arguments)...);
+    CPartSlot slot;
+    slot.object = part;
+    slot.part = part;
+    slot.destroy = [&part] {
+        delete part;
+        part = nullptr;
+    };
+    return slot;
+}
 
 // Counts what an observer hears.
 class CountingObserver : public CObserver

@@ -97,13 +97,9 @@ public:
     {
         engine.SetProxy(&hub);
         // The parts reported their first counts before the hub listened.
-        for (int32_t type : {EObjectType::PersManager, EObjectType::UniverseManager, EObjectType::FixtureManager,
-                             EObjectType::SelectionFixture, EObjectType::SelectionGroup, EObjectType::Programmer,
-                             EObjectType::CommandLine}) {
-            CMacro notify = proxytest::MakeMacro(type, ECommand::Notify);
-            notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
-            hub.Receive(proxytest::BatchOf({notify}));
-        }
+        proxytest::NotifyLists(hub, {EObjectType::PersManager, EObjectType::UniverseManager, EObjectType::FixtureManager,
+                                     EObjectType::SelectionFixture, EObjectType::SelectionGroup,
+                                     EObjectType::Programmer, EObjectType::CommandLine});
     }
     ~MainScreenEngine() { engine.SetProxy(nullptr); }
 
@@ -123,17 +119,7 @@ public:
     // given per-frame work) until the condition holds; false when it never does.
     bool FramesUntil(const std::function<bool()>& done, const std::function<void()>& frame = nullptr)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            if (frame)
-                frame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return proxytest::PlayFramesUntil(engine, hub, done, frame);
     }
 
     // A number of frames, whatever happens in them.

@@ -4,6 +4,7 @@
 // and redone step by step, leaves the engine's "palettes" section as it was
 // before and after that edit.
 #include "../MirrorRig.h"
+#include "PaletteSection.h"
 
 #include "engine/palettes/Palette.h"
 #include "engine/palettes/PaletteChange.h"
@@ -19,16 +20,15 @@
 #include "proxy/palettes/PrxSelectionPalette.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace proxytest;
+using namespace palettetest;
 
 namespace {
 
@@ -42,72 +42,6 @@ public:
 private:
     std::string m_label;
 };
-
-std::string ChangeText(uint32_t attribute, const CArgument& value)
-{
-    return std::to_string(attribute) + "=" + std::to_string(value.GetKind()) + ":" + value.ToText();
-}
-
-// Every palette that is not empty: "index 'label' [stream: changes] ...".
-std::string DescribeEngine(const CPaletteManager& manager)
-{
-    std::string text;
-    for (int32_t index = 0; index < manager.GetCount(); ++index) {
-        const CPalette* palette = manager.GetPalette(static_cast<uint64_t>(index));
-        if (palette->IsEmpty())
-            continue;
-        text += std::to_string(index) + " '" + palette->GetLabel() + "'";
-        for (int32_t s = 0; s < palette->GetCount(); ++s) {
-            const CPaletteStream* stream = palette->GetStream(s);
-            text += " [" + stream->GetLabel() + ":";
-            for (uint32_t c = 0; c < stream->GetCount(); ++c)
-                text += " " + ChangeText(stream->GetChange(c)->GetAttribute(), stream->GetChange(c)->GetValue());
-            text += "]";
-        }
-        text += "\n";
-    }
-    return text;
-}
-
-std::string DescribeMirror(const CPrxPaletteManager& manager)
-{
-    std::string text;
-    for (int32_t index = 0; index < manager.GetCount(); ++index) {
-        const CPrxPalette* palette = manager.GetPalette(index);
-        if (palette->IsEmpty())
-            continue;
-        text += std::to_string(index) + " '" + palette->GetLabel() + "'";
-        for (int32_t s = 0; s < palette->GetStreamCount(); ++s) {
-            const CPrxPaletteStream* stream = palette->GetStream(s);
-            text += " [" + stream->GetLabel() + ":";
-            for (int32_t c = 0; c < stream->GetCount(); ++c)
-                text += " " + ChangeText(stream->GetChange(c)->GetAttribute(), stream->GetChange(c)->GetValue());
-            text += "]";
-        }
-        text += "\n";
-    }
-    return text;
-}
-
-// On the engine thread: the palettes section and a description of the
-// palettes, after the text of a SetLabel request was read as the section.
-std::optional<std::pair<std::string, std::string>> PaletteSection(CEngine& engine, const CMacro& macro)
-{
-    CPaletteManager* manager = engine.GetPaletteManager();
-    if (!manager)
-        return std::nullopt;
-    if (macro.GetCommand() == ECommand::SetLabel) {
-        TiXmlDocument document;
-        document.Parse(macro.GetValue().GetString().c_str());
-        if (const TiXmlElement* section = document.RootElement())
-            manager->ReadXml(*section);
-    }
-    TiXmlElement section("palettes");
-    manager->WriteXml(section);
-    TiXmlPrinter printer;
-    section.Accept(&printer);
-    return std::make_pair(std::string(printer.Str()), DescribeEngine(*manager));
-}
 
 class PaletteProxyEndToEndTest : public ::testing::Test, public ThreadRig
 {

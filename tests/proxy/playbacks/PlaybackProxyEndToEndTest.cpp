@@ -4,6 +4,7 @@
 // and redone, leaves the engine's "playbacks" section as it was before and
 // after that edit.
 #include "../MirrorRig.h"
+#include "PlaybackSetUp.h"
 
 #include "engine/cues/CueManager.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -21,7 +22,6 @@
 #include "proxy/selection/PrxSelectionPlayback.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -88,23 +88,10 @@ std::string Describe(const Manager& manager)
 // of its label.
 std::optional<std::pair<std::string, std::string>> PlaybackSection(CEngine& engine, const CMacro& macro)
 {
-    CPlaybackManager* manager = engine.GetPlaybackManager();
-    if (!manager)
+    std::optional<std::string> section = playbacktest::SetUpPlaybacks(engine, macro);
+    if (!section)
         return std::nullopt;
-    if (macro.GetCommand() == ECommand::Add) {
-        if (CCueManager* cues = engine.GetCueManager())
-            cues->CreateCuelist(macro.GetValue().GetString(), -1, false);
-    } else if (macro.GetCommand() == ECommand::SetLabel) {
-        TiXmlDocument document;
-        document.Parse(macro.GetValue().GetString().c_str());
-        manager->ReadXml(document.RootElement());
-        manager->ResolveCuelists();
-    }
-    TiXmlElement section("playbacks");
-    manager->WriteXml(&section);
-    TiXmlPrinter printer;
-    section.Accept(&printer);
-    return std::make_pair(std::string(printer.Str()), Describe(*manager));
+    return std::make_pair(std::move(*section), Describe(*engine.GetPlaybackManager()));
 }
 
 // Stands where the cue-manager proxy will, for the labels of the cuelists

@@ -4,7 +4,7 @@
 // thread, with the test personalities: what the cuelist window and its
 // dialogs are tested over. A probe in a spare slot loads cuelists into the
 // engine from a show text and writes the engine's cuelists back as a show.
-#include "../operator/OperatorRig.h"
+#include "../WindowRig.h"
 
 #include "engine/cues/CueManager.h"
 #include "gui/widgets/AreaGrid.h"
@@ -23,133 +23,79 @@
 
 #include <tinyxml.h>
 
-#include <atomic>
-#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace cuewindow_test {
 
 // On the engine thread: SetLabel with a show text replaces the engine's
 // cuelists by the show's; every request then writes the cuelists down as
 // "<show><cuelists>...</cuelists></show>".
-class CCueShowProbe : public CEnginePart
+inline std::optional<std::pair<std::string, std::string>> CueShow(CEngine& engine, const CMacro& macro)
 {
-public:
-    explicit CCueShowProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::Dumper), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CCueManager* cues = m_engine.GetCueManager();
-        if (!cues)
-            return;
-        if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            if (const TiXmlElement* show = document.RootElement())
-                if (const TiXmlElement* section = show->FirstChildElement("cuelists")) {
-                    cues->RemoveAll();
-                    cues->ReadXml(section);
-                }
-        }
-        TiXmlElement show("show");
-        auto* section = new TiXmlElement("cuelists");
-        cues->WriteXml(section);
-        show.LinkEndChild(section);
-        TiXmlPrinter printer;
-        show.Accept(&printer);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_show = printer.Str();
-        ++m_answers;
+    CCueManager* cues = engine.GetCueManager();
+    if (!cues)
+        return std::nullopt;
+    if (macro.GetCommand() == ECommand::SetLabel) {
+        TiXmlDocument document;
+        document.Parse(macro.GetValue().GetString().c_str());
+        if (const TiXmlElement* show = document.RootElement())
+            if (const TiXmlElement* section = show->FirstChildElement("cuelists")) {
+                cues->RemoveAll();
+                cues->ReadXml(section);
+            }
     }
+    TiXmlElement show("show");
+    auto* section = new TiXmlElement("cuelists");
+    cues->WriteXml(section);
+    show.LinkEndChild(section);
+    TiXmlPrinter printer;
+    show.Accept(&printer);
+    return std::make_pair(std::string(printer.Str()), std::string());
+}
 
-    std::uint64_t Answers()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_answers;
-    }
-    std::string Show()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_show;
-    }
-
-private:
-    CEngine& m_engine;
-    std::mutex m_lock;
-    std::string m_show;
-    std::uint64_t m_answers = 0;
+// What the engine's thread writes: the probe it owns.
+struct CueWindowTaps
+{
+    proxytest::CSectionProbe* probe = nullptr;
 };
 
-class CueWindowRig
+class CueWindowRig : public windowrig_test::WindowRig<CueWindowTaps>
 {
 public:
     CueWindowRig()
-        : engine([this](EPartSlot slot, CEngine& owner) {
-            CPartSlot part;
-            switch (slot) {
-            case EPartSlot::CueManager:
-                return MakeCueManagerSlot(owner);
-            case EPartSlot::SelectionCue:
-                return MakeSelectionCueSlot(owner);
-            case EPartSlot::SelectionCuelist:
-                return MakeSelectionCuelistSlot(owner);
-            case EPartSlot::Matrix:
-                return MakeMatrixSlot(owner);
-            case EPartSlot::Dumper: {
-                probe = new CCueShowProbe(owner);
-                part.object = probe;
-                part.part = probe;
-                part.destroy = [this] {
-                    delete probe;
-                    probe = nullptr;
-                };
-                return part;
-            }
-            default:
-                return part;
-            }
-        })
-        , hub(engine.hub)
+        : WindowRig(
+              [this](EPartSlot slot, CEngine& owner) {
+                  switch (slot) {
+                  case EPartSlot::CueManager:
+                      return MakeCueManagerSlot(owner);
+                  case EPartSlot::SelectionCue:
+                      return MakeSelectionCueSlot(owner);
+                  case EPartSlot::SelectionCuelist:
+                      return MakeSelectionCuelistSlot(owner);
+                  case EPartSlot::Matrix:
+                      return MakeMatrixSlot(owner);
+                  case EPartSlot::Dumper:
+                      return proxytest::OwnPart(probe, owner, CueShow, EObjectType::Dumper);
+                  default:
+                      return CPartSlot{};
+                  }
+              },
+              {EObjectType::CueManager, EObjectType::SelectionCuelist, EObjectType::SelectionCue})
         , cues(*hub.GetCueManager())
         , cuelists(*hub.GetSelectionCuelist())
         , cueSelection(*hub.GetSelectionCue())
         , targets(*hub.GetSelectionCueTarget())
         , fixtures(*hub.GetFixtureManager())
         , fixtureSelection(*hub.GetSelectionFixture())
-        , root(nullptr, false, 1280, 800)
     {
-        for (int32_t type : {EObjectType::CueManager, EObjectType::SelectionCuelist, EObjectType::SelectionCue}) {
-            CMacro notify = proxytest::MakeMacro(type, ECommand::Notify);
-            notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
-            hub.Receive(proxytest::BatchOf({notify}));
-        }
-    }
-
-    bool Until(const std::function<bool()>& done)
-    {
-        return engine.FramesUntil(done, [&] { root.Tick(0.04); });
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            engine.engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            root.Tick(0.04);
-        }
     }
 
     // The engine's cuelists as a show, after everything posted before.
     std::string Saved(const std::string& load = std::string())
     {
-        const std::uint64_t before = probe->Answers();
-        CMacro ask(EObjectType::Dumper, load.empty() ? ECommand::GetLabel : ECommand::SetLabel);
-        if (!load.empty())
-            ask.SetValue(CArgument::CArgumentOfString(load));
-        CMacroBatch batch;
-        batch.Add(ask);
-        engine.engine.Post(batch);
-        Until([&] { return probe->Answers() > before; });
-        return probe->Show();
+        return AskProbe(*probe, load.empty() ? ECommand::GetLabel : ECommand::SetLabel, load).first;
     }
 
     // Loads the show's cuelists and waits until the mirror holds as many
@@ -168,52 +114,6 @@ public:
                 for (std::uint32_t c = 0; c < list->GetCount(); ++c)
                     if (list->GetCue(c)->GetNumber().GetMajor() == 0)
                         return false;
-            }
-            return true;
-        });
-    }
-
-    // Patches the fixtures, each (personality text, count) in order, and
-    // waits until every one is bound to the library's mirrors with its
-    // sub-fixtures. The manufacturers are loaded by a first patch that is
-    // taken away again.
-    bool Patch(const std::vector<std::pair<std::string, int>>& wanted)
-    {
-        CPrxPersManager* library = hub.GetPersManager();
-        auto mirrored = [&] {
-            for (const auto& [text, count] : wanted) {
-                CPrxPersReference reference;
-                if (!reference.SetText(text, library, false))
-                    return false;
-            }
-            return true;
-        };
-        if (!mirrored()) {
-            for (const auto& [text, count] : wanted)
-                fixtures.AddFixtures(CPrxPersonalityName(text, false), 1, -1);
-            if (!Until(mirrored))
-                return false;
-            engine.RunFrames(20);
-            fixtures.RemoveAll();
-            if (!Until([&] { return fixtures.GetCount(false) == 0; }))
-                return false;
-        }
-        int total = fixtures.GetCount(false);
-        for (const auto& [text, count] : wanted) {
-            fixtures.AddFixtures(CPrxPersonalityName(text, false), count, -1);
-            total += count;
-            const int expected = total;
-            if (!Until([&] { return fixtures.GetCount(false) == expected; }))
-                return false;
-        }
-        return Until([&] {
-            for (int i = 0; i < fixtures.GetCount(false); ++i) {
-                CPrxFixture* fixture = fixtures.GetFixture(i, false);
-                const auto* bound = dynamic_cast<const CPrxPersFixturePersonality*>(fixture->PeekPersonality());
-                if (fixture->GetLabel().empty() || !bound || !bound->GetReference().GetModel())
-                    return false;
-                if (std::int32_t(bound->GetCountSub()) != fixture->GetSubCount())
-                    return false;
             }
             return true;
         });
@@ -238,17 +138,12 @@ public:
         });
     }
 
-    widget_test::InstalledResources resources;
-    CCueShowProbe* probe = nullptr;
-    mainscreen_test::MainScreenEngine engine;
-    proxytest::TestHub& hub;
     CPrxCueManager& cues;
     CPrxSelectionCuelist& cuelists;
     CPrxSelectionCue& cueSelection;
     CPrxSelectionCueTarget& targets;
     CPrxFixtureManager& fixtures;
     CPrxSelectionFixture& fixtureSelection;
-    CArea2 root;
 };
 
 } // namespace cuewindow_test

@@ -48,7 +48,7 @@ TEST(CuelistToCueWindow, TheProgrammersEditLeadsFromTheCuelistWindowToTheCueWind
     main.Refresh(false);
     main.ShowCurrentPage();
     const auto until = [&](const std::function<bool()>& done) {
-        return r.engine.FramesUntil(done, [&] { main.Tick(0.04); });
+        return r.rig.FramesUntil(done, [&] { main.Tick(0.04); });
     };
     const auto key = [&](int code) {
         bool handled = false;

@@ -55,7 +55,7 @@ TEST(CuelistWindowGalleryTest, TheCuelistPageAndItsDialogs)
             window = static_cast<CWindowCuelist*>(place.window);
     ASSERT_NE(window, nullptr);
     const auto tick = [&] { main.Tick(0.04); };
-    ASSERT_TRUE(r.engine.FramesUntil(
+    ASSERT_TRUE(r.rig.FramesUntil(
         [&] { return window->IsVisible() && window->GetCuelist() == r.cues.GetCuelist(0); }, tick));
     // Cue 2.0 runs: past its delay, 3 s in; the cuelist stands on it.
     CPrxCuelist& list = *r.cues.GetCuelist(0);
@@ -74,8 +74,8 @@ TEST(CuelistWindowGalleryTest, TheCuelistPageAndItsDialogs)
     reports.Add(current);
     r.hub.Receive(reports);
     ASSERT_TRUE(r.SelectCues(list, {2}));
-    ASSERT_TRUE(r.engine.FramesUntil([&] { return list.GetCurrentIndex() == 1; }, tick));
-    r.engine.RunFrames(3);
+    ASSERT_TRUE(r.rig.FramesUntil([&] { return list.GetCurrentIndex() == 1; }, tick));
+    r.rig.RunFrames(3);
     tick();
 
     CQuorvixImage screen = Draw(main);
@@ -121,7 +121,7 @@ TEST(CuelistWindowGalleryTest, TheCuelistPageAndItsDialogs)
     CDialogSelectFixture* select = window->GetNewTargetDialog();
     ASSERT_NE(select, nullptr);
     r.fixtureSelection.ReplaceList({r.fixtures.GetFixture(1, false)});
-    ASSERT_TRUE(r.engine.FramesUntil(
+    ASSERT_TRUE(r.rig.FramesUntil(
         [&] {
             return select->GetOkButton()->IsEnabled() && r.fixtureSelection.GetFixture(0) == r.fixtures.GetFixture(1, false);
         },

@@ -5,8 +5,7 @@
 // and the cuelist generator are tested over. A probe in the file browser's
 // slot writes the engine's "cuelists" section into a file on request, as a
 // saved show holds it.
-#include "../MainScreenEngine.h"
-#include "../../widgets/WidgetTestSupport.h"
+#include "../WindowRig.h"
 
 #include "engine/cues/CueManager.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -22,150 +21,66 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <atomic>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace cuelist_windows_test {
 
-// Writes the engine's cuelists section into the file a SetLabel of type
-// FileBrowser names; runs on the engine thread.
-class CShowProbe : public CEnginePart
+// Writes the engine's cuelists section into the file a SetLabel names, as
+// the answer of a probe in the file browser's slot; engine thread.
+inline std::optional<std::pair<std::string, std::string>> SaveCuelistsSection(CEngine& engine, const CMacro& macro)
 {
-public:
-    explicit CShowProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::FileBrowser), m_engine(engine) {}
+    if (macro.GetCommand() != ECommand::SetLabel || !engine.GetCueManager())
+        return std::nullopt;
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* show = new TiXmlElement("show");
+    auto* section = new TiXmlElement("cuelists");
+    engine.GetCueManager()->WriteXml(section);
+    show->LinkEndChild(section);
+    document.LinkEndChild(show);
+    document.SaveFile(macro.GetValue().GetString().c_str());
+    return std::make_pair(macro.GetValue().GetString(), std::string());
+}
 
-    void OnMacro(const CMacro& macro) override
-    {
-        if (macro.GetCommand() != ECommand::SetLabel || !m_engine.GetCueManager())
-            return;
-        TiXmlDocument document;
-        document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
-        auto* show = new TiXmlElement("show");
-        auto* section = new TiXmlElement("cuelists");
-        m_engine.GetCueManager()->WriteXml(section);
-        show->LinkEndChild(section);
-        document.LinkEndChild(show);
-        document.SaveFile(macro.GetValue().GetString().c_str());
-        ++m_written;
-    }
-
-    std::atomic<int> m_written{0};
-
-private:
-    CEngine& m_engine;
+// What the engine's thread writes: the probe it owns.
+struct CuelistWindowsTaps
+{
+    proxytest::CSectionProbe* probe = nullptr;
 };
 
-class CuelistWindowsRig
+class CuelistWindowsRig : public windowrig_test::WindowRig<CuelistWindowsTaps>
 {
 public:
     CuelistWindowsRig()
-        : rig([this](EPartSlot slot, CEngine& owner) {
-            CPartSlot part;
-            switch (slot) {
-            case EPartSlot::CueManager:
-                return MakeCueManagerSlot(owner);
-            case EPartSlot::PlaybackManager:
-                return MakePlaybackManagerSlot(owner);
-            case EPartSlot::Options:
-            case EPartSlot::SelectionCuelist:
-            case EPartSlot::SelectionCue:
-            case EPartSlot::SelectionPlayback:
-                return mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
-            case EPartSlot::FileBrowser:
-                probe = new CShowProbe(owner);
-                part.object = probe;
-                part.part = probe;
-                part.destroy = [this] {
-                    delete probe;
-                    probe = nullptr;
-                };
-                return part;
-            default:
-                return part;
-            }
-        })
-        , fixtures(*rig.hub.GetFixtureManager())
-        , selection(*rig.hub.GetSelectionFixture())
-        , cues(*rig.hub.GetCueManager())
-        , cuelists(*rig.hub.GetSelectionCuelist())
-        , root(nullptr, false, 1280, 800)
+        : WindowRig(
+              [this](EPartSlot slot, CEngine& owner) {
+                  switch (slot) {
+                  case EPartSlot::CueManager:
+                      return MakeCueManagerSlot(owner);
+                  case EPartSlot::PlaybackManager:
+                      return MakePlaybackManagerSlot(owner);
+                  case EPartSlot::Options:
+                  case EPartSlot::SelectionCuelist:
+                  case EPartSlot::SelectionCue:
+                  case EPartSlot::SelectionPlayback:
+                      return mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                  case EPartSlot::FileBrowser:
+                      return proxytest::OwnPart(probe, owner, SaveCuelistsSection, EObjectType::FileBrowser);
+                  default:
+                      return CPartSlot{};
+                  }
+              },
+              {EObjectType::CueManager, EObjectType::SelectionCuelist, EObjectType::Options,
+               EObjectType::DashboardDisplay})
+        , fixtures(*hub.GetFixtureManager())
+        , selection(*hub.GetSelectionFixture())
+        , cues(*hub.GetCueManager())
+        , cuelists(*hub.GetSelectionCuelist())
     {
-        for (int32_t type : {EObjectType::CueManager, EObjectType::SelectionCuelist, EObjectType::Options,
-                             EObjectType::DashboardDisplay}) {
-            CMacro notify = proxytest::MakeMacro(type, ECommand::Notify);
-            notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
-            rig.hub.Receive(proxytest::BatchOf({notify}));
-        }
-    }
-
-    bool Until(const std::function<bool()>& done)
-    {
-        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
-    }
-
-    CPrxFixture* Patched(int index) const { return fixtures.GetFixture(index, true); }
-
-    // Patches the fixtures, each (personality text, count) in order, and
-    // waits until every one is bound to the library's mirrors with its
-    // sub-fixtures. The manufacturers are loaded by a first patch that is
-    // taken away again.
-    bool Patch(const std::vector<std::pair<std::string, int>>& wanted)
-    {
-        CPrxPersManager* library = rig.hub.GetPersManager();
-        auto mirrored = [&] {
-            for (const auto& [text, count] : wanted) {
-                CPrxPersReference reference;
-                if (!reference.SetText(text, library, false))
-                    return false;
-            }
-            return true;
-        };
-        if (!mirrored()) {
-            for (const auto& [text, count] : wanted)
-                fixtures.AddFixtures(CPrxPersonalityName(text, false), 1, -1);
-            if (!Until(mirrored))
-                return false;
-            rig.RunFrames(20);
-            fixtures.RemoveAll();
-            if (!Until([&] { return fixtures.GetCount(false) == 0; }))
-                return false;
-        }
-        int total = fixtures.GetCount(false);
-        for (const auto& [text, count] : wanted) {
-            fixtures.AddFixtures(CPrxPersonalityName(text, false), count, -1);
-            total += count;
-            const int expected = total;
-            if (!Until([&] { return fixtures.GetCount(false) == expected; }))
-                return false;
-        }
-        return Until([&] {
-            for (int i = 0; i < fixtures.GetCount(false); ++i) {
-                CPrxFixture* fixture = fixtures.GetFixture(i, false);
-                const auto* bound = dynamic_cast<const CPrxPersFixturePersonality*>(fixture->PeekPersonality());
-                if (fixture->GetLabel().empty() || !bound || !bound->GetReference().GetModel())
-                    return false;
-                if (std::int32_t(bound->GetCountSub()) != fixture->GetSubCount())
-                    return false;
-            }
-            return true;
-        });
-    }
-
-    // Makes the fixture selection exactly these, in order.
-    bool Select(const std::vector<CPrxFixtureSub*>& list)
-    {
-        selection.ReplaceList(list);
-        return Until([&] {
-            if (selection.GetCount() != list.size())
-                return false;
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (selection.GetFixture(std::uint32_t(i)) != list[i])
-                    return false;
-            return true;
-        });
     }
 
     // The cuelist labels of the mirror, in order.
@@ -216,23 +131,19 @@ public:
     // Writes the engine's cuelists section into the file and waits for it.
     bool SaveCuelists(const std::string& path)
     {
-        const int before = probe ? probe->m_written.load() : 0;
+        const std::uint64_t before = probe ? probe->Answers() : 0;
         CMacroBatch batch;
         CMacro save = proxytest::MakeMacro(EObjectType::FileBrowser, ECommand::SetLabel);
         save.SetValue(CArgument::CArgumentOfString(path));
         batch.Add(save);
-        rig.hub.Send(batch);
-        return Until([&] { return probe && probe->m_written.load() > before; });
+        hub.Send(batch);
+        return Until([&] { return probe && probe->Answers() > before; });
     }
 
-    widget_test::InstalledResources resources;
-    CShowProbe* probe = nullptr;
-    mainscreen_test::MainScreenEngine rig;
     CPrxFixtureManager& fixtures;
     CPrxSelectionFixture& selection;
     CPrxCueManager& cues;
     CPrxSelectionCuelist& cuelists;
-    CArea2 root;
 };
 
 } // namespace cuelist_windows_test

@@ -6,8 +6,7 @@
 // again, and a spy on the cue, cue-selection and display parts that notes
 // every edit request with the number of the batch it came in, so that a
 // test reads what the window sent as whole batches.
-#include "../MainScreenEngine.h"
-#include "../../widgets/WidgetTestSupport.h"
+#include "../WindowRig.h"
 #include "../../../proxy/cues/CueEngineRig.h"
 
 #include "engine/palettes/PaletteManager.h"
@@ -20,6 +19,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,64 +28,38 @@ namespace windowcue_test {
 
 // Loads (SetLabel with a show's text) and writes down (GetLabel) the
 // cuelists and palettes sections, with a description of the cuelists.
-// Engine thread; object type TimecodeManager, in that part's slot.
-class CWindowCueShowProbe : public CEnginePart
+// Engine thread; the probe answering with it stands in the timecode
+// manager's slot, as that type.
+inline std::optional<std::pair<std::string, std::string>> CueAndPaletteShow(CEngine& engine, const CMacro& macro)
 {
-public:
-    explicit CWindowCueShowProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::TimecodeManager), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CCueManager* cues = m_engine.GetCueManager();
-        CPaletteManager* palettes = m_engine.GetPaletteManager();
-        if (!cues || !palettes)
-            return;
-        if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            if (const TiXmlElement* show = document.RootElement()) {
-                if (const TiXmlElement* section = show->FirstChildElement("palettes"))
-                    palettes->ReadXml(*section);
-                if (const TiXmlElement* section = show->FirstChildElement("cuelists")) {
-                    cues->RemoveAll();
-                    cues->SetModified(false);
-                    cues->ReadXml(section);
-                }
+    CCueManager* cues = engine.GetCueManager();
+    CPaletteManager* palettes = engine.GetPaletteManager();
+    if (!cues || !palettes)
+        return std::nullopt;
+    if (macro.GetCommand() == ECommand::SetLabel) {
+        TiXmlDocument document;
+        document.Parse(macro.GetValue().GetString().c_str());
+        if (const TiXmlElement* show = document.RootElement()) {
+            if (const TiXmlElement* section = show->FirstChildElement("palettes"))
+                palettes->ReadXml(*section);
+            if (const TiXmlElement* section = show->FirstChildElement("cuelists")) {
+                cues->RemoveAll();
+                cues->SetModified(false);
+                cues->ReadXml(section);
             }
         }
-        TiXmlElement show("show");
-        auto* cuelists = new TiXmlElement("cuelists");
-        cues->WriteXml(cuelists);
-        show.LinkEndChild(cuelists);
-        auto* paletteSection = new TiXmlElement("palettes");
-        palettes->WriteXml(*paletteSection);
-        show.LinkEndChild(paletteSection);
-        TiXmlPrinter printer;
-        show.Accept(&printer);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_show = printer.Str();
-        m_description = cuetest::DescribeEngine(*cues);
-        ++m_answers;
     }
-
-    std::uint64_t Answers()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_answers;
-    }
-    std::pair<std::string, std::string> Taken()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return {m_show, m_description};
-    }
-
-private:
-    CEngine& m_engine;
-    std::mutex m_lock;
-    std::string m_show;
-    std::string m_description;
-    std::uint64_t m_answers = 0;
-};
+    TiXmlElement show("show");
+    auto* cuelists = new TiXmlElement("cuelists");
+    cues->WriteXml(cuelists);
+    show.LinkEndChild(cuelists);
+    auto* paletteSection = new TiXmlElement("palettes");
+    palettes->WriteXml(*paletteSection);
+    show.LinkEndChild(paletteSection);
+    TiXmlPrinter printer;
+    show.Accept(&printer);
+    return std::make_pair(std::string(printer.Str()), cuetest::DescribeEngine(*cues));
+}
 
 // The edit requests the parts received, each with the engine's batch count
 // when it arrived. Engine thread writes, the test reads.
@@ -129,88 +103,65 @@ private:
     std::vector<std::pair<std::uint32_t, std::string>> m_noted;
 };
 
-class WindowCueRig
+// What the engine's thread writes: the probe it owns and the spy's notes.
+struct WindowCueTaps
+{
+    proxytest::CSectionProbe* probe = nullptr;
+    CWindowCueEditSpy spy;
+};
+
+class WindowCueRig : public windowrig_test::WindowRig<WindowCueTaps>
 {
 public:
     WindowCueRig()
-        : rig([this](EPartSlot slot, CEngine& owner) {
-            CPartSlot part;
-            switch (slot) {
-            case EPartSlot::CueManager:
-            case EPartSlot::SelectionCue:
-            case EPartSlot::DashboardDisplay: {
-                part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
-                CEnginePart* inner = part.part;
-                auto receive = part.receive;
-                CEngine* engine = &owner;
-                part.receive = [this, inner, receive, engine](const CMacro& macro) {
-                    spy.Note(macro, engine->GetReceivedBatchCount());
-                    if (receive)
-                        receive(macro);
-                    else if (inner)
-                        inner->OnMacro(macro);
-                };
-                break;
-            }
-            case EPartSlot::PlaybackManager:
-            case EPartSlot::PaletteManager:
-            case EPartSlot::GoboManager:
-            case EPartSlot::ColourManager:
-            case EPartSlot::Options:
-                part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
-                break;
-            case EPartSlot::TimecodeManager:
-                probe = new CWindowCueShowProbe(owner);
-                part.object = probe;
-                part.part = probe;
-                part.destroy = [this] {
-                    delete probe;
-                    probe = nullptr;
-                };
-                break;
-            default:
-                break;
-            }
-            return part;
-        })
-        , cues(*rig.hub.GetCueManager())
-        , palettes(*rig.hub.GetPaletteManager())
-        , cueSelection(*rig.hub.GetSelectionCue())
-        , root(nullptr, false, 1280, 800)
+        : WindowRig(
+              [this](EPartSlot slot, CEngine& owner) {
+                  CPartSlot part;
+                  switch (slot) {
+                  case EPartSlot::CueManager:
+                  case EPartSlot::SelectionCue:
+                  case EPartSlot::DashboardDisplay: {
+                      part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                      CEnginePart* inner = part.part;
+                      auto receive = part.receive;
+                      CEngine* engine = &owner;
+                      part.receive = [this, inner, receive, engine](const CMacro& macro) {
+                          spy.Note(macro, engine->GetReceivedBatchCount());
+                          if (receive)
+                              receive(macro);
+                          else if (inner)
+                              inner->OnMacro(macro);
+                      };
+                      break;
+                  }
+                  case EPartSlot::PlaybackManager:
+                  case EPartSlot::PaletteManager:
+                  case EPartSlot::GoboManager:
+                  case EPartSlot::ColourManager:
+                  case EPartSlot::Options:
+                      part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                      break;
+                  case EPartSlot::TimecodeManager:
+                      part = proxytest::OwnPart(probe, owner, CueAndPaletteShow, EObjectType::TimecodeManager);
+                      break;
+                  default:
+                      break;
+                  }
+                  return part;
+              },
+              {EObjectType::CueManager, EObjectType::PaletteManager, EObjectType::SelectionCue,
+               EObjectType::DashboardDisplay, EObjectType::Options, EObjectType::PlaybackManager})
+        , cues(*hub.GetCueManager())
+        , palettes(*hub.GetPaletteManager())
+        , cueSelection(*hub.GetSelectionCue())
     {
-        for (std::int32_t type : {EObjectType::CueManager, EObjectType::PaletteManager, EObjectType::SelectionCue,
-                                  EObjectType::DashboardDisplay, EObjectType::Options, EObjectType::PlaybackManager}) {
-            CMacro notify = proxytest::MakeMacro(type, ECommand::Notify);
-            notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
-            rig.hub.Receive(proxytest::BatchOf({notify}));
-        }
-    }
-
-    bool Until(const std::function<bool()>& done)
-    {
-        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            rig.RunFrames(1);
-            root.Tick(0.04);
-        }
     }
 
     // The show's sections and the engine's description of its cuelists, after
     // loading the show when one is given.
     std::pair<std::string, std::string> Ask(const std::string& load = std::string())
     {
-        const std::uint64_t before = probe->Answers();
-        CMacro ask(EObjectType::TimecodeManager, load.empty() ? ECommand::GetLabel : ECommand::SetLabel);
-        if (!load.empty())
-            ask.SetValue(CArgument::CArgumentOfString(load));
-        CMacroBatch batch;
-        batch.Add(ask);
-        rig.engine.Post(batch);
-        Until([&] { return probe->Answers() > before; });
-        return probe->Taken();
+        return AskProbe(*probe, load.empty() ? ECommand::GetLabel : ECommand::SetLabel, load);
     }
 
     // Waits until the cue mirror equals the engine; the show's sections then.
@@ -257,14 +208,9 @@ public:
         return done;
     }
 
-    widget_test::InstalledResources resources;
-    CWindowCueShowProbe* probe = nullptr;
-    CWindowCueEditSpy spy;
-    mainscreen_test::MainScreenEngine rig;
     CPrxCueManager& cues;
     CPrxPaletteManager& palettes;
     CPrxSelectionCue& cueSelection;
-    CArea2 root;
 };
 
 } // namespace windowcue_test

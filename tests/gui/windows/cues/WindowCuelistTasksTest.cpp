@@ -59,14 +59,7 @@ public:
                   case EPartSlot::DashboardDisplay:
                       return mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
                   case EPartSlot::Dumper:
-                      probe = new cuewindow_test::CCueShowProbe(owner);
-                      part.object = probe;
-                      part.part = probe;
-                      part.destroy = [this] {
-                          delete probe;
-                          probe = nullptr;
-                      };
-                      return part;
+                      return proxytest::OwnPart(probe, owner, cuewindow_test::CueShow, EObjectType::Dumper);
                   default:
                       return part;
                   }
@@ -129,7 +122,8 @@ public:
     }
 
     widget_test::InstalledResources resources;
-    cuewindow_test::CCueShowProbe* probe = nullptr;
+    // Before the engine: its thread owns the probe until it has stopped.
+    proxytest::CSectionProbe* probe = nullptr;
     mainscreen_test::CProgramPartsEngine engine;
     proxytest::TestHub hub;
     CArea2 root;

@@ -14,30 +14,12 @@
 
 namespace grid_test {
 
-// Writes down "command cell flag" of every macro it is handed.
-class CGridPart : public CEnginePart
+// "command cell flag" of a macro, as the grid parts write it down.
+inline std::string GridLine(const CMacro& macro)
 {
-public:
-    CGridPart(CEnginePart* parent, std::int32_t objectType)
-        : CEnginePart(parent, objectType)
-    {
-    }
-    void OnMacro(const CMacro& macro) override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_seen.push_back(std::to_string(macro.GetCommand()) + " " + std::to_string(macro.GetValue().GetUnsigned()) +
-                         " " + (macro.GetValue2().GetBool() ? "1" : "0"));
-    }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return std::exchange(m_seen, {});
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_seen;
-};
+    return std::to_string(macro.GetCommand()) + " " + std::to_string(macro.GetValue().GetUnsigned()) + " " +
+           (macro.GetValue2().GetBool() ? "1" : "0");
+}
 
 class GridRig
 {
@@ -53,7 +35,7 @@ public:
                       type = EObjectType::DashboardGroup;
                   else
                       return made;
-                  auto* part = new CGridPart(&owner, type);
+                  auto* part = new proxytest::CRecordingPart(&owner, type, GridLine);
                   parts[type] = part;
                   made.object = part;
                   made.part = part;
@@ -95,7 +77,7 @@ public:
         return parts[type] ? parts[type]->Take() : std::vector<std::string>{};
     }
 
-    std::map<std::int32_t, CGridPart*> parts;
+    std::map<std::int32_t, proxytest::CRecordingPart*> parts;
     proxytest::TestEngine engine;
     proxytest::TestHub hub;
 };

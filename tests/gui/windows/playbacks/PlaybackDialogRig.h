@@ -4,8 +4,7 @@
 // selections and options beside the fixtures of the main screen's engine,
 // with the hub's mirrors. The show is built through the mirrors, as the
 // operator builds it.
-#include "../MainScreenEngine.h"
-#include "../../widgets/WidgetTestSupport.h"
+#include "../WindowRig.h"
 
 #include "engine/cues/CueManagerSlot.h"
 #include "engine/options/OptionsSlot.h"
@@ -33,32 +32,27 @@
 
 namespace playback_dialog_test {
 
-class PlaybackDialogRig
+class PlaybackDialogRig : public windowrig_test::WindowRig<>
 {
 public:
     PlaybackDialogRig()
-        : rig([](EPartSlot slot, CEngine& owner) {
-            switch (slot) {
-            case EPartSlot::CueManager: return MakeCueManagerSlot(owner);
-            case EPartSlot::PlaybackManager: return MakePlaybackManagerSlot(owner);
-            case EPartSlot::SelectionCuelist: return MakeSelectionCuelistSlot(owner);
-            case EPartSlot::SelectionPlayback: return MakeSelectionPlaybackSlot(owner);
-            case EPartSlot::Options: return MakeOptionsSlot(owner);
-            default: return CPartSlot{};
-            }
-        })
-        , cues(*rig.hub.GetCueManager())
-        , playbacks(*rig.hub.GetPlaybackManager())
-        , cuelistSelection(*rig.hub.GetSelectionCuelist())
-        , root(nullptr, false, 1280, 800)
+        : WindowRig(
+              [](EPartSlot slot, CEngine& owner) {
+                  switch (slot) {
+                  case EPartSlot::CueManager: return MakeCueManagerSlot(owner);
+                  case EPartSlot::PlaybackManager: return MakePlaybackManagerSlot(owner);
+                  case EPartSlot::SelectionCuelist: return MakeSelectionCuelistSlot(owner);
+                  case EPartSlot::SelectionPlayback: return MakeSelectionPlaybackSlot(owner);
+                  case EPartSlot::Options: return MakeOptionsSlot(owner);
+                  default: return CPartSlot{};
+                  }
+              },
+              {EObjectType::CueManager, EObjectType::PlaybackManager, EObjectType::SelectionCuelist,
+               EObjectType::SelectionPlayback})
+        , cues(*hub.GetCueManager())
+        , playbacks(*hub.GetPlaybackManager())
+        , cuelistSelection(*hub.GetSelectionCuelist())
     {
-        // The parts reported their first counts before the hub listened.
-        for (int32_t type : {EObjectType::CueManager, EObjectType::PlaybackManager, EObjectType::SelectionCuelist,
-                             EObjectType::SelectionPlayback}) {
-            CMacro notify = proxytest::MakeMacro(type, ECommand::Notify);
-            notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
-            rig.hub.Receive(proxytest::BatchOf({notify}));
-        }
         root.SetVisible(true);
         // The engine starts without banks, the mirror with one of each
         // kind: the engine makes two fader banks and a button bank, and
@@ -67,17 +61,7 @@ public:
             playbacks.AddBank(kind);
         EXPECT_TRUE(Until([&] { return playbacks.GetBankCount(0) == 2 && playbacks.GetBankCount(1) == 1; }));
         Frames(5);
-        rig.hub.ClearHistory();
-    }
-
-    bool Until(const std::function<bool()>& done)
-    {
-        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Until([] { return true; });
+        hub.ClearHistory();
     }
 
     // Appends a cuelist of the label with the targets and count empty cues.
@@ -109,8 +93,8 @@ public:
     // manufacturer is loaded by a first patch that is taken away again.
     bool PatchBound(const std::string& text, int count)
     {
-        CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
-        CPrxPersManager* library = rig.hub.GetPersManager();
+        CPrxFixtureManager& fixtures = *hub.GetFixtureManager();
+        CPrxPersManager* library = hub.GetPersManager();
         CPrxPersReference probe;
         if (!probe.SetText(text, library, false)) {
             fixtures.AddFixtures(CPrxPersonalityName(text, false), 1, -1);
@@ -162,12 +146,9 @@ public:
         return text;
     }
 
-    widget_test::InstalledResources resources;
-    mainscreen_test::MainScreenEngine rig;
     CPrxCueManager& cues;
     CPrxPlaybackManager& playbacks;
     CPrxSelectionCuelist& cuelistSelection;
-    CArea2 root;
 };
 
 } // namespace playback_dialog_test

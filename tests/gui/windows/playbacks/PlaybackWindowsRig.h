@@ -5,7 +5,8 @@
 // A set-up part in the universe manager's spare slot makes cuelists, loads
 // a playbacks section and writes the engine's section back; every macro
 // that reaches the options or a playback grid dashboard is written down.
-#include "../../../proxy/ProxyTestSupport.h"
+#include "../../../proxy/MirrorRig.h"
+#include "../../../proxy/playbacks/PlaybackSetUp.h"
 
 #include "engine/Engine.h"
 #include "engine/cues/CueManager.h"
@@ -23,14 +24,12 @@
 #include "proxy/playbacks/PrxPlaybackManager.h"
 #include "proxy/selection/PrxSelectionPlayback.h"
 
-#include <tinyxml.h>
 
 #include <cctype>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace playbackwindows_test {
@@ -42,54 +41,6 @@ class CPartsEngine : public proxytest::TestEngine
 public:
     using TestEngine::TestEngine;
     using CEngine::MakeProgramPart;
-};
-
-// Engine thread: Add makes a cuelist of its label, SetLabel loads its text
-// as the playbacks section, GetLabel writes the section down.
-class CSetUpPart : public CEnginePart
-{
-public:
-    explicit CSetUpPart(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CPlaybackManager* manager = m_engine.GetPlaybackManager();
-        if (!manager)
-            return;
-        if (macro.GetCommand() == ECommand::Add) {
-            if (CCueManager* cues = m_engine.GetCueManager())
-                cues->CreateCuelist(macro.GetValue().GetString(), -1, false);
-        } else if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            manager->ReadXml(document.RootElement());
-            manager->ResolveCuelists();
-        }
-        TiXmlElement section("playbacks");
-        manager->WriteXml(&section);
-        TiXmlPrinter printer;
-        section.Accept(&printer);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_section = printer.Str();
-        ++m_answers;
-    }
-
-    std::string Section()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_section;
-    }
-    uint64_t Answers()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_answers;
-    }
-
-private:
-    CEngine& m_engine;
-    std::mutex m_lock;
-    std::string m_section;
-    uint64_t m_answers = 0;
 };
 
 // A playbacks section of fader banks F1.. and two button banks, the
@@ -131,17 +82,8 @@ public:
                   case EPartSlot::DashboardButtonBank:
                   case EPartSlot::DashboardPlaybackFaderGrid:
                   case EPartSlot::DashboardPlaybackButtonGrid: return Tapped(CPartsEngine::MakeProgramPart(slot, owner));
-                  case EPartSlot::UniverseManager: {
-                      CPartSlot made;
-                      setUp = new CSetUpPart(owner);
-                      made.object = setUp;
-                      made.part = setUp;
-                      made.destroy = [this] {
-                          delete setUp;
-                          setUp = nullptr;
-                      };
-                      return made;
-                  }
+                  case EPartSlot::UniverseManager:
+                      return proxytest::OwnPart(setUp, owner, playbacktest::SetUpPlaybacksAnswer);
                   default: return CPartSlot{};
                   }
               },
@@ -175,39 +117,18 @@ public:
         });
     }
 
-    void Post(int32_t command, const std::string& text)
-    {
-        CMacro macro(EObjectType::UniverseManager, command);
-        macro.SetValue(CArgument::CArgumentOfString(text));
-        CMacroBatch batch;
-        batch.Add(macro);
-        engine.Post(batch);
-    }
+    void Post(int32_t command, const std::string& text) { playbacktest::PostSetUp(engine, command, text); }
 
     // The engine's playbacks section, written after everything sent before.
     std::string Section()
     {
-        const uint64_t before = setUp->Answers();
-        Post(ECommand::GetLabel, "");
-        FramesUntil([&] { return setUp->Answers() > before; });
-        return setUp->Section();
+        return setUp->Ask(engine, ECommand::GetLabel, {}, [this](const std::function<bool()>& done) {
+            return FramesUntil(done);
+        }).first;
     }
 
     // Plays the user-interface side until the condition holds.
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
-            if (frame)
-                frame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    bool FramesUntil(const std::function<bool()>& done) { return proxytest::PlayFramesUntil(engine, hub, done, frame); }
 
     // Lets what was sent reach the engine and its answers come back.
     void Settle()
@@ -266,7 +187,8 @@ public:
     }
 
     widget_test::InstalledResources resources;
-    CSetUpPart* setUp = nullptr;
+    // Declared before the engine, which nulls it when it destroys the part.
+    proxytest::CSectionProbe* setUp = nullptr;
     CPartsEngine engine;
     TestHub hub;
     CPrxPlaybackManager& manager;

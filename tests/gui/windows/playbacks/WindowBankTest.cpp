@@ -3,7 +3,8 @@
 // states follow the bank lists and the selections, each button is one undo
 // step of the engine's banks, and the window lets go of what it watches
 // when it is hidden.
-#include "../../../proxy/ProxyTestSupport.h"
+#include "../../../proxy/MirrorRig.h"
+#include "../../../proxy/playbacks/PlaybackSetUp.h"
 
 #include "engine/cues/CueManager.h"
 #include "engine/cues/CueManagerSlot.h"
@@ -24,44 +25,15 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace proxytest;
 
 namespace {
-
-// On the engine thread: Add makes a cuelist of its label, SetLabel reads
-// its text as the playbacks section.
-class CSetUpPart : public CEnginePart
-{
-public:
-    explicit CSetUpPart(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
-
-    void OnMacro(const CMacro& macro) override
-    {
-        CPlaybackManager* manager = m_engine.GetPlaybackManager();
-        if (!manager)
-            return;
-        if (macro.GetCommand() == ECommand::Add) {
-            if (CCueManager* cues = m_engine.GetCueManager())
-                cues->CreateCuelist(macro.GetValue().GetString(), -1, false);
-        } else if (macro.GetCommand() == ECommand::SetLabel) {
-            TiXmlDocument document;
-            document.Parse(macro.GetValue().GetString().c_str());
-            manager->ReadXml(document.RootElement());
-            manager->ResolveCuelists();
-        }
-    }
-
-private:
-    CEngine& m_engine;
-};
 
 std::string Banks(int faders)
 {
@@ -84,14 +56,9 @@ protected:
                   case EPartSlot::CueManager: return MakeCueManagerSlot(owner);
                   case EPartSlot::PlaybackManager: return MakePlaybackManagerSlot(owner);
                   case EPartSlot::SelectionPlayback: return MakeSelectionPlaybackSlot(owner);
-                  case EPartSlot::UniverseManager: {
-                      CPartSlot made;
-                      auto* part = new CSetUpPart(owner);
-                      made.object = part;
-                      made.part = part;
-                      made.destroy = [part] { delete part; };
-                      return made;
-                  }
+                  // Makes cuelists and loads the playbacks section.
+                  case EPartSlot::UniverseManager:
+                      return OwnPart(setUp, owner, playbacktest::SetUpPlaybacksAnswer);
                   default: return CPartSlot{};
                   }
               },
@@ -125,28 +92,14 @@ protected:
         window->OnVisibilityChanged();
     }
 
-    void Post(int32_t command, const std::string& text)
-    {
-        CMacro macro(EObjectType::UniverseManager, command);
-        macro.SetValue(CArgument::CArgumentOfString(text));
-        CMacroBatch batch;
-        batch.Add(macro);
-        engine.Post(batch);
-    }
+    void Post(int32_t command, const std::string& text) { playbacktest::PostSetUp(engine, command, text); }
 
     bool FramesUntil(const std::function<bool()>& done)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            engine.DeliverToProxy();
-            hub.Tick(0.04f);
+        return PlayFramesUntil(engine, hub, done, [this] {
             if (window)
                 window->Tick(0.04);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        });
     }
 
     // Lets what was sent reach the engine and its answers come back.
@@ -173,6 +126,8 @@ protected:
     const CWindowBank::SColumn& Column(int32_t kind) { return window->GetColumn(kind); }
 
     widget_test::InstalledResources resources;
+    // Declared before the engine, which nulls it when it destroys the part.
+    CSectionProbe* setUp = nullptr;
     TestEngine engine;
     TestHub hub;
     CPrxPlaybackManager& manager;

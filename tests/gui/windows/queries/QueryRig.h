@@ -62,27 +62,6 @@ inline std::string Whole(const CMacro& macro)
            value(macro.GetValue()) + " " + value(macro.GetValue2());
 }
 
-// A grid dashboard that writes down every macro whole.
-class CKeptGrid : public CEnginePart
-{
-public:
-    CKeptGrid(CEnginePart* parent, std::int32_t type) : CEnginePart(parent, type) {}
-    void OnMacro(const CMacro& macro) override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_seen.push_back(Whole(macro));
-    }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return std::exchange(m_seen, {});
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_seen;
-};
-
 // The controller manager the recorder writes into: 16 memories, a byte
 // budget, 100 bytes a frame, 1024 bytes sent a flush.
 class CTestRecorder : public CEnginePart, public CVessaRecorder
@@ -138,7 +117,8 @@ public:
                   else if (slot == EPartSlot::DashboardPalette)
                       grid = EObjectType::DashboardPalette;
                   if (grid >= 0 && keptGrids) {
-                      auto* part = new CKeptGrid(&owner, grid);
+                      // A grid dashboard that writes down every macro whole.
+                      auto* part = new proxytest::CRecordingPart(&owner, grid, Whole);
                       kept[grid] = part;
                       made.object = part;
                       made.part = part;
@@ -280,7 +260,7 @@ public:
     }
 
     widget_test::InstalledResources resources;
-    CKeptGrid* kept[256] = {};
+    proxytest::CRecordingPart* kept[256] = {};
     CTestRecorder* recorder = nullptr;
     CTestCapacity* capacity = nullptr;
     QueryEngine engine;
