@@ -67,6 +67,8 @@ public:
 
     // The run: answers 2 while running, 3 once finished.
     uint32_t Tick(CCueTarget* target, double position);
+    // The same with the position already counted in whole milliseconds.
+    uint32_t TickAt(CCueTarget* target, std::int64_t elapsed);
     void Rearm();
     void Cancel() { m_finished = true; }
     void CaptureStartValue(CCueTarget* target);
@@ -83,6 +85,8 @@ private:
     friend class CCueStream;
 
     void MarkModified();
+    // The run once the delay is over, with the elapsed time counted from its end.
+    uint32_t Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal);
     CPaletteLink* FindPalette() const;
 
     mutable bool m_modified = true;

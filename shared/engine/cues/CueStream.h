@@ -65,6 +65,8 @@ public:
 
     // The run.
     uint32_t Tick(CCueTarget* target, double position);
+    // The same with the position already counted in whole milliseconds.
+    uint32_t TickAt(CCueTarget* target, std::int64_t elapsed);
     void Rearm();
     void CancelAttribute(uint32_t feature);
     void CaptureStartValues(CCueTarget* target);
