@@ -259,18 +259,25 @@ uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed)
 {
     if (m_finished)
         return CCueStream::Finished;
-    const std::int64_t delay = GetDelay().GetSignedMilliseconds();
+    return TickAt(target, elapsed, m_stream ? m_stream->GetFollowedTimes() : FollowedTimes());
+}
+
+uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const FollowedTimes& times)
+{
+    if (m_finished)
+        return CCueStream::Finished;
+    const std::int64_t delay = m_followDelay && m_stream ? times.delay : m_delay.GetSignedMilliseconds();
     if (elapsed < delay || !target || !m_stream)
         return CCueStream::Running;
     // The value it goes to: its own, read in place, or the palette's copy.
     if (m_palette >= 0) {
         const CArgument paletteValue = GetTargetValue();
-        return Run(target, elapsed - delay, paletteValue);
+        return Run(target, elapsed - delay, paletteValue, times);
     }
-    return Run(target, elapsed - delay, m_value);
+    return Run(target, elapsed - delay, m_value, times);
 }
 
-uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal)
+uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal, const FollowedTimes& times)
 {
     CCue* cue = m_stream->GetCue();
     CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
@@ -280,15 +287,16 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
         m_firstTick = false;
     }
 
-    const std::int64_t fadeIn = GetFadeIn().GetSignedMilliseconds();
+    const std::int64_t fadeIn = m_followFadeIn ? times.fadeIn : m_fadeIn.GetSignedMilliseconds();
     bool fading = false;
     std::int64_t fadeTime = 0;
     if (IsFadeable(m_attribute)) {
         // Which way the fade goes is judged against the value it fades to,
         // the palette's when the change takes one.
         const bool rising = m_start.IsLess(goal);
-        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute) ? fadeIn
-                                                                           : GetFadeOut().GetSignedMilliseconds();
+        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute)
+                       ? fadeIn
+                       : (m_followFadeOut ? times.fadeOut : m_fadeOut.GetSignedMilliseconds());
         fading = elapsed < fadeTime && fadeTime > 0;
     }
 

@@ -59,6 +59,8 @@ public:
     CTime GetDelay() const;
     CTime GetFadeIn() const;
     CTime GetFadeOut() const;
+    // The three in whole milliseconds, for the changes that follow them.
+    CCueChange::FollowedTimes GetFollowedTimes() const;
 
     bool IsModified() const;
     void SetModified(bool modified);
