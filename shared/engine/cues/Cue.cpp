@@ -460,12 +460,13 @@ void CCue::Tick(double elapsed)
         m_runPhase = PhaseStarted;
     }
 
-    const double position = m_position.GetTotalSeconds();
+    // Counted once in whole milliseconds for every change of every stream.
+    const std::int64_t position = CTime::MillisecondsOfSeconds(m_position.GetTotalSeconds());
     for (size_t i = m_activeStreams.size(); i-- > 0;) {
         CCueStream* stream = m_activeStreams[i];
         const int32_t index = IndexOfStream(stream);
         CCueTarget* target = m_cuelist ? m_cuelist->GetTarget(index) : nullptr;
-        if (stream->Tick(target, position) == CCueStream::Finished)
+        if (stream->TickAt(target, position) == CCueStream::Finished)
             m_activeStreams.erase(m_activeStreams.begin() + static_cast<ptrdiff_t>(i));
     }
 

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -34,6 +33,18 @@ constexpr int32_t kSetPalette = 146;
 bool IsColourMix(uint32_t feature)
 {
     return feature == 14 || feature == 16;
+}
+
+// Puts the point a fraction of the way from one value to the other into the
+// output: assigning takes the goal's kind and all that kind uses, and the
+// steps touch nothing else, so the output holds what a fresh copy of the goal
+// would after the same steps.
+void StepTowards(CArgument& output, const CArgument& from, const CArgument& goal, float fraction)
+{
+    output = goal;
+    output.Subtract(from);
+    output.Scale(fraction);
+    output.Add(from);
 }
 
 } // namespace
@@ -239,20 +250,35 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
 {
     if (m_finished)
         return CCueStream::Finished;
-    // Every tick of every change: times are counted in whole milliseconds,
-    // as the times themselves would count them.
-    std::int64_t elapsed = CTime::MillisecondsOfSeconds(position);
-    const std::int64_t delay = GetDelay().GetSignedMilliseconds();
+    // Times are counted in whole milliseconds, as the times themselves would
+    // count them.
+    return TickAt(target, CTime::MillisecondsOfSeconds(position));
+}
+
+uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed)
+{
+    if (m_finished)
+        return CCueStream::Finished;
+    return TickAt(target, elapsed, m_stream ? m_stream->GetFollowedTimes() : FollowedTimes());
+}
+
+uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const FollowedTimes& times)
+{
+    if (m_finished)
+        return CCueStream::Finished;
+    const std::int64_t delay = m_followDelay && m_stream ? times.delay : m_delay.GetSignedMilliseconds();
     if (elapsed < delay || !target || !m_stream)
         return CCueStream::Running;
-
     // The value it goes to: its own, read in place, or the palette's copy.
-    std::optional<CArgument> paletteValue;
-    const CArgument* goal = &m_value;
     if (m_palette >= 0) {
-        paletteValue.emplace(GetTargetValue());
-        goal = &*paletteValue;
+        const CArgument paletteValue = GetTargetValue();
+        return Run(target, elapsed - delay, paletteValue, times);
     }
+    return Run(target, elapsed - delay, m_value, times);
+}
+
+uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal, const FollowedTimes& times)
+{
     CCue* cue = m_stream->GetCue();
     CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
     if (m_firstTick) {
@@ -260,17 +286,17 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
             cuelist->TakeOver(target, m_attribute, cue);
         m_firstTick = false;
     }
-    elapsed -= delay;
 
-    const std::int64_t fadeIn = GetFadeIn().GetSignedMilliseconds();
+    const std::int64_t fadeIn = m_followFadeIn ? times.fadeIn : m_fadeIn.GetSignedMilliseconds();
     bool fading = false;
     std::int64_t fadeTime = 0;
     if (IsFadeable(m_attribute)) {
         // Which way the fade goes is judged against the value it fades to,
         // the palette's when the change takes one.
-        const bool rising = m_start.IsLess(*goal);
-        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute) ? fadeIn
-                                                                           : GetFadeOut().GetSignedMilliseconds();
+        const bool rising = m_start.IsLess(goal);
+        fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute)
+                       ? fadeIn
+                       : (m_followFadeOut ? times.fadeOut : m_fadeOut.GetSignedMilliseconds());
         fading = elapsed < fadeTime && fadeTime > 0;
     }
 
@@ -278,40 +304,39 @@ uint32_t CCueChange::Tick(CCueTarget* target, double position)
     if (fading) {
         const float fraction =
             static_cast<float>(CTime::SecondsOfMilliseconds(elapsed) / CTime::SecondsOfMilliseconds(fadeTime));
+        if (!cuelist)
+            return answer;
         if (IsColourMix(m_attribute)) {
-            if (cuelist)
-                target->SetValue(m_attribute, CArgument::CArgumentOfColour(CColourValue::Mix(
-                                                  m_start.GetColourAt(0), goal->GetColourAt(0), fraction)));
+            // Written in place: an empty value's fields, then the mix.
+            static const CArgument blank;
+            const CColourValue mix = CColourValue::Mix(m_start.GetColourAt(0), goal.GetColourAt(0), fraction);
+            CArgument& value = target->EditValue(m_attribute);
+            value = blank;
+            value.SetColour(mix);
             return answer;
         }
         // The start value, read in place when it already has the goal's kind.
-        const CArgument* from = &m_start;
-        std::optional<CArgument> converted;
-        if (m_start.GetKind() != goal->GetKind() || goal->GetKind() == ArgumentKind::Shape) {
-            converted.emplace(m_start);
-            converted->SetKind(goal->GetKind());
-            if (goal->GetKind() == ArgumentKind::Shape) {
-                CFxValue shape = converted->GetShape();
-                const CFxValue aim = goal->GetShape();
-                shape.SetShape(aim.GetShape());
-                shape.SetSpeed(aim.GetSpeed());
-                shape.SetOffset(aim.GetOffset());
-                *converted = CArgument::CArgumentOfShape(shape);
-            }
-            from = &*converted;
+        if (m_start.GetKind() == goal.GetKind() && goal.GetKind() != ArgumentKind::Shape) {
+            StepTowards(target->EditValue(m_attribute), m_start, goal, fraction);
+            return answer;
         }
-        CArgument output(*goal);
-        output.Subtract(*from);
-        output.Scale(fraction);
-        output.Add(*from);
-        if (cuelist)
-            target->SetValue(m_attribute, std::move(output));
+        CArgument from(m_start);
+        from.SetKind(goal.GetKind());
+        if (goal.GetKind() == ArgumentKind::Shape) {
+            CFxValue shape = from.GetShape();
+            const CFxValue aim = goal.GetShape();
+            shape.SetShape(aim.GetShape());
+            shape.SetSpeed(aim.GetSpeed());
+            shape.SetOffset(aim.GetOffset());
+            from = CArgument::CArgumentOfShape(shape);
+        }
+        StepTowards(target->EditValue(m_attribute), from, goal, fraction);
         return answer;
     }
     if (!(elapsed < fadeIn))
         answer = CCueStream::Finished;
     if (cuelist)
-        target->SetValue(m_attribute, *goal);
+        target->SetValue(m_attribute, goal);
     return answer;
 }
 

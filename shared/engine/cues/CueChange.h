@@ -67,6 +67,17 @@ public:
 
     // The run: answers 2 while running, 3 once finished.
     uint32_t Tick(CCueTarget* target, double position);
+    // The stream's times in whole milliseconds, which the changes that follow
+    // them use: read once for all the changes of a stream at each tick.
+    struct FollowedTimes
+    {
+        std::int64_t delay = 0;
+        std::int64_t fadeIn = 0;
+        std::int64_t fadeOut = 0;
+    };
+    // The same with the position already counted in whole milliseconds.
+    uint32_t TickAt(CCueTarget* target, std::int64_t elapsed);
+    uint32_t TickAt(CCueTarget* target, std::int64_t elapsed, const FollowedTimes& times);
     void Rearm();
     void Cancel() { m_finished = true; }
     void CaptureStartValue(CCueTarget* target);
@@ -83,6 +94,8 @@ private:
     friend class CCueStream;
 
     void MarkModified();
+    // The run once the delay is over, with the elapsed time counted from its end.
+    uint32_t Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal, const FollowedTimes& times);
     CPaletteLink* FindPalette() const;
 
     mutable bool m_modified = true;

@@ -79,6 +79,15 @@ CTime CCueStream::GetFadeOut() const
     return m_cue ? m_cue->GetFadeOut() : CTime();
 }
 
+CCueChange::FollowedTimes CCueStream::GetFollowedTimes() const
+{
+    CCueChange::FollowedTimes times;
+    times.delay = GetDelay().GetSignedMilliseconds();
+    times.fadeIn = GetFadeIn().GetSignedMilliseconds();
+    times.fadeOut = GetFadeOut().GetSignedMilliseconds();
+    return times;
+}
+
 void CCueStream::SendNotification(uint32_t number)
 {
     CMacro macro(GetObjectType(), ECommand::Notify);
@@ -203,6 +212,11 @@ uint32_t CCueStream::GetAttribute(uint32_t position) const
 
 uint32_t CCueStream::Tick(CCueTarget* target, double position)
 {
+    return TickAt(target, CTime::MillisecondsOfSeconds(position));
+}
+
+uint32_t CCueStream::TickAt(CCueTarget* target, std::int64_t elapsed)
+{
     uint32_t answer = Running;
     // The changes start once per run: a stream whose own changes finished
     // while its default changes still fade does not start them again.
@@ -216,12 +230,13 @@ uint32_t CCueStream::Tick(CCueTarget* target, double position)
             AddDefaultChanges();
         answer = Started;
     }
+    const CCueChange::FollowedTimes times = GetFollowedTimes();
     for (size_t i = m_activeChanges.size(); i-- > 0;) {
-        if (m_activeChanges[i]->Tick(target, position) == Finished)
+        if (m_activeChanges[i]->TickAt(target, elapsed, times) == Finished)
             m_activeChanges.erase(m_activeChanges.begin() + static_cast<ptrdiff_t>(i));
     }
     for (size_t i = m_defaultChanges.size(); i-- > 0;) {
-        if (m_defaultChanges[i]->Tick(target, position) == Finished)
+        if (m_defaultChanges[i]->TickAt(target, elapsed, times) == Finished)
             m_defaultChanges.erase(m_defaultChanges.begin() + static_cast<ptrdiff_t>(i));
     }
     if (m_activeChanges.empty() && m_defaultChanges.empty())

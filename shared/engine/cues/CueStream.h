@@ -59,12 +59,16 @@ public:
     CTime GetDelay() const;
     CTime GetFadeIn() const;
     CTime GetFadeOut() const;
+    // The three in whole milliseconds, for the changes that follow them.
+    CCueChange::FollowedTimes GetFollowedTimes() const;
 
     bool IsModified() const;
     void SetModified(bool modified);
 
     // The run.
     uint32_t Tick(CCueTarget* target, double position);
+    // The same with the position already counted in whole milliseconds.
+    uint32_t TickAt(CCueTarget* target, std::int64_t elapsed);
     void Rearm();
     void CancelAttribute(uint32_t feature);
     void CaptureStartValues(CCueTarget* target);

@@ -13,7 +13,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -140,6 +139,16 @@ void CCueTarget::SetValue(uint32_t feature, CArgument&& value)
     m_values.emplace_back(feature, std::move(value));
 }
 
+CArgument& CCueTarget::EditValue(uint32_t feature)
+{
+    m_dirty = true;
+    for (auto& entry : m_values) {
+        if (entry.first == feature)
+            return entry.second;
+    }
+    return m_values.emplace_back(feature, CArgument()).second;
+}
+
 void CCueTarget::RemoveValue(uint32_t feature)
 {
     const auto entry = std::find_if(m_values.begin(), m_values.end(),
@@ -166,38 +175,44 @@ void CCueTarget::Apply(uint32_t feature, float level, float speedOffset)
 {
     if (!m_dirty && level == m_lastLevel && speedOffset == m_lastSpeedOffset)
         return;
-    for (const auto& entry : m_values) {
-        if (feature == kAllFeatures || entry.first == feature)
-            ApplyFeature(entry.first, entry.second, level, speedOffset);
+    if (m_fixture && m_cuelist) {
+        // The cuelist's precedence and dominant feature hold for every value.
+        const int32_t precedence = static_cast<int32_t>(m_cuelist->GetPrecedence());
+        const uint32_t dominant = m_cuelist->GetDominantFeature();
+        for (const auto& entry : m_values) {
+            if (feature == kAllFeatures || entry.first == feature)
+                ApplyFeature(entry.first, entry.second, level, speedOffset, precedence, dominant);
+        }
     }
     m_dirty = false;
     m_lastLevel = level;
     m_lastSpeedOffset = speedOffset;
 }
 
-void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float level, float speedOffset)
+void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float level, float speedOffset,
+                              int32_t precedence, uint32_t dominant)
 {
-    if (!m_fixture || !m_cuelist)
-        return;
-    const int32_t precedence = static_cast<int32_t>(m_cuelist->GetPrecedence());
     // Most values go to the fixture as they are held; a copy is made only
     // for one that changes on its way.
-    std::optional<CArgument> changed;
-    const CArgument* output = &value;
     if (value.GetKind() == ArgumentKind::Shape) {
         CFxValue shape = value.GetShape();
         shape.SetSpeed(shape.GetSpeed() + speedOffset);
-        changed.emplace(CArgument::CArgumentOfShape(shape));
-        output = &*changed;
+        ApplyOutput(feature, CArgument::CArgumentOfShape(shape), value, level, precedence, dominant);
+        return;
     }
+    ApplyOutput(feature, value, value, level, precedence, dominant);
+}
+
+void CCueTarget::ApplyOutput(uint32_t feature, const CArgument& output, const CArgument& value, float level,
+                             int32_t precedence, uint32_t dominant)
+{
     if (IsSteppedFeature(feature)) {
         if (m_cuelist->HasFeature(3) || level >= 0.5f)
-            SetContribution(feature, *output, *output, precedence);
+            SetContribution(feature, output, output, precedence);
         else
             RemoveContribution(feature);
         return;
     }
-    const uint32_t dominant = m_cuelist->GetDominantFeature();
     if (feature == dominant || feature == EffectPartner(dominant)) {
         if (!(level > 0.0f)) {
             RemoveContribution(feature);
@@ -205,16 +220,17 @@ void CCueTarget::ApplyFeature(uint32_t feature, const CArgument& value, float le
         }
         if (feature == 16) {
             const CColourValue white(CColourRgba(255, 255, 255, 255));
-            changed.emplace(CArgument::CArgumentOfColour(CColourValue::Mix(output->GetColourAt(0), white, 1.0f - level)));
-        } else {
-            if (!changed)
-                changed.emplace(value);
-            changed->Scale(level);
+            SetContribution(feature,
+                            CArgument::CArgumentOfColour(CColourValue::Mix(output.GetColourAt(0), white, 1.0f - level)),
+                            value, precedence);
+            return;
         }
-        SetContribution(feature, *changed, value, precedence);
+        CArgument scaled(output);
+        scaled.Scale(level);
+        SetContribution(feature, scaled, value, precedence);
         return;
     }
-    SetContribution(feature, *output, value, precedence);
+    SetContribution(feature, output, value, precedence);
 }
 
 void CCueTarget::SetContribution(uint32_t feature, const CArgument& value, const CArgument& raw, int32_t precedence)

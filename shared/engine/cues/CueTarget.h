@@ -46,6 +46,9 @@ public:
 
     void SetValue(uint32_t feature, const CArgument& value);
     void SetValue(uint32_t feature, CArgument&& value);
+    // The stored value of the feature to be written in place, a new empty
+    // value when there is none; marks the target dirty like SetValue.
+    CArgument& EditValue(uint32_t feature);
     void RemoveValue(uint32_t feature);
     // The value a fade of the feature starts from; nothing without a fixture.
     void GetStartValue(uint32_t feature, CArgument& value) const;
@@ -70,7 +73,11 @@ protected:
     virtual void RemoveContribution(uint32_t feature);
 
 private:
-    void ApplyFeature(uint32_t feature, const CArgument& value, float level, float speedOffset);
+    void ApplyFeature(uint32_t feature, const CArgument& value, float level, float speedOffset, int32_t precedence,
+                      uint32_t dominant);
+    // The value as it goes out (the shape's speed moved), beside the stored one.
+    void ApplyOutput(uint32_t feature, const CArgument& output, const CArgument& value, float level,
+                     int32_t precedence, uint32_t dominant);
 
     CCuelist* m_cuelist;
     std::string m_label;

@@ -100,6 +100,54 @@ TEST(CueChange, ColourFeaturesBlendAndUseTheFadeIn)
     }
 }
 
+// A fade writes into the value the target already holds for the feature; what
+// is left there from an older value of another kind must not show through.
+TEST(CueChange, FadeOverAnOlderValueStoresWhatAFreshTargetGets)
+{
+    struct Row
+    {
+        const char* name;
+        uint32_t feature;
+        CArgument start;
+        CArgument goal;
+    };
+    const Row rows[] = {
+        {"dimmer", 3, Float(0.2f), Float(0.8f)},
+        {"position", 0, CArgument::CArgumentOfCoordinate(CCoordinate(0.1f, 0.9f)),
+         CArgument::CArgumentOfCoordinate(CCoordinate(0.7f, 0.3f))},
+        {"colour", 14, CArgument::CArgumentOfColourRgba(CColourRgba(255, 0, 0, 255)),
+         CArgument::CArgumentOfColourRgba(CColourRgba(0, 0, 255, 255))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CueRig rig;
+        CCue* cue = rig.AddCue(0, 1.0, 1.0);
+        CCueChange* change = rig.Set(cue, 0, row.feature, row.goal);
+        SetStart(change, row.start);
+        CCueTarget* target = rig.cuelist->GetTarget(0);
+
+        target->RemoveValue(row.feature);
+        ASSERT_EQ(change->Tick(target, 0.4), 2u);
+        ASSERT_NE(target->FindValue(row.feature), nullptr);
+        const CArgument fresh = *target->FindValue(row.feature);
+
+        CArgument older = CArgument::CArgumentOfString("left over");
+        older.SetMinimum(-3.0f);
+        older.SetMaximum(7.0f);
+        older.AddColour(CColourValue(CColourRgba(1, 2, 3, 4)));
+        older.AddColour(CColourValue(CColourRgba(5, 6, 7, 8)));
+        target->SetValue(row.feature, older);
+        ASSERT_EQ(change->Tick(target, 0.4), 2u);
+        const CArgument* stored = target->FindValue(row.feature);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_TRUE(CArgument::Equals(*stored, fresh));
+        EXPECT_EQ(stored->GetKind(), row.goal.GetKind());
+        EXPECT_EQ(stored->GetMinimum(), fresh.GetMinimum());
+        EXPECT_EQ(stored->GetMaximum(), fresh.GetMaximum());
+        EXPECT_TRUE(target->IsDirty());
+    }
+}
+
 TEST(CueChange, SteppedFeatureSnapsAfterDelayAndEndsWithFadeIn)
 {
     CueRig rig;
