@@ -109,8 +109,13 @@ TEST_F(ProgramLoads, SigtermEndsTheDeskSoonWhileItReadsABigFile)
         while (desk.Running() && !HasPrefix(LogTexts(), "EngineThread|Open") && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         // The libraries are read as the engine starts ticking, the show once
-        // they are in: a library file's load is still under way at the signal.
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.abandoned.empty() ? 3000 : 500));
+        // they are in: a library file's load is still under way at the signal,
+        // and so is the show's parse, which a fast machine ends in a second or two.
+        if (c.abandoned.empty())
+            while (desk.Running() && !HasPrefix(LogTexts(), "FileManager|Reading the show aside: ") &&
+                   Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.abandoned.empty() ? 200 : 500));
         const SEnd end = desk.Stop(SIGTERM);
         ExpectCleanEnd(end);
         EXPECT_LT(end.afterSignal, std::chrono::milliseconds(5000)) << "the desk took long to end";

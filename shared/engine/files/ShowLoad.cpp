@@ -1,6 +1,7 @@
 #include "engine/files/ShowLoad.h"
 
 #include "engine/files/ShowSections.h"
+#include "utils/log/LogMessage.h"
 #include "utils/text/FileReading.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/text/XmlParseJob.h"
@@ -66,6 +67,7 @@ CShowLoad::EStep CShowLoad::Step()
             if (!error && size > kXmlParseAsideBytes)
             {
                 // A big show is read and parsed aside: the engine keeps ticking meanwhile.
+                LogMessage("FileManager", "Reading the show aside: " + m_path, 1);
                 m_parse = std::make_unique<CXmlParseJob>(m_path, limits);
                 return EStep::Running;
             }
