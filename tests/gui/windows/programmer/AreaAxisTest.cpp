@@ -168,22 +168,23 @@ TEST_F(AreaAxisTest, NudgesKeepTheSpreadUntilABorder)
     {
         const char* what;
         bool fine;
-        void (CAreaAxis::*nudge)();
+        void (*nudge)(CAreaAxis&);
         float start;
         CCoordinate expected;
     } cases[] = {
-        {"right from 0.99", false, &CAreaAxis::NudgeRight, 0.99f, CCoordinate(1.0f, 0.99f)},
-        {"up from 0.99", false, &CAreaAxis::NudgeUp, 0.99f, CCoordinate(0.99f, 1.0f)},
-        {"fine right from 0.99", true, &CAreaAxis::NudgeRight, 0.99f, CCoordinate(0.99f + 0.005f, 0.99f)},
-        {"left from -0.99", false, &CAreaAxis::NudgeLeft, -0.99f, CCoordinate(-1.0f, -0.99f)},
-        {"fine down from 0", true, &CAreaAxis::NudgeDown, 0.0f, CCoordinate(0.0f, -0.005f)},
-        {"down from 0", false, &CAreaAxis::NudgeDown, 0.0f, CCoordinate(0.0f, -0.025f)},
+        {"right from 0.99", false, [](CAreaAxis& axis) { axis.NudgeRight(); }, 0.99f, CCoordinate(1.0f, 0.99f)},
+        {"up from 0.99", false, [](CAreaAxis& axis) { axis.NudgeUp(); }, 0.99f, CCoordinate(0.99f, 1.0f)},
+        {"fine right from 0.99", true, [](CAreaAxis& axis) { axis.NudgeRight(); }, 0.99f,
+         CCoordinate(0.99f + 0.005f, 0.99f)},
+        {"left from -0.99", false, [](CAreaAxis& axis) { axis.NudgeLeft(); }, -0.99f, CCoordinate(-1.0f, -0.99f)},
+        {"fine down from 0", true, [](CAreaAxis& axis) { axis.NudgeDown(); }, 0.0f, CCoordinate(0.0f, -0.005f)},
+        {"down from 0", false, [](CAreaAxis& axis) { axis.NudgeDown(); }, 0.0f, CCoordinate(0.0f, -0.025f)},
     };
     for (const auto& entry : cases) {
         pad->SetFine(entry.fine);
         pad->SetValues({CTaggedValue(CCoordinate(entry.start, entry.start)), CTaggedValue()});
         const int before = calls.count;
-        (pad->*entry.nudge)();
+        entry.nudge(*pad);
         EXPECT_FLOAT_EQ(Coordinates(*pad)[0].GetX(), entry.expected.GetX()) << entry.what;
         EXPECT_FLOAT_EQ(Coordinates(*pad)[0].GetY(), entry.expected.GetY()) << entry.what;
         EXPECT_EQ(pad->Values()[1].GetKind(), CTaggedValue::kNone) << entry.what << ": empty entries stay";
