@@ -544,26 +544,25 @@ void CWindowPalette::OnNotify(CSubject* subject, std::uint32_t notification)
         }
         return;
     }
+    // A released subject is being destroyed: it is only let go, never read.
     if (m_streams.Contains(subject)) {
-        auto* stream = static_cast<CPrxPaletteStream*>(subject);
         if (notification == NOTIFY_RELEASE) {
             m_streams.Remove(this, subject);
         } else if (notification == NOTIFY_UNKNOWN || notification == NOTIFY_LIST) {
             CPrxPalette::WatchChanges(m_palette, &m_changes, this);
             Refresh();
-            m_grid->InvalidateRow(stream->GetIndex());
+            m_grid->InvalidateRow(static_cast<CPrxPaletteStream*>(subject)->GetIndex());
         } else if (notification == NOTIFY_LABEL) {
-            m_grid->InvalidateRow(stream->GetIndex());
+            m_grid->InvalidateRow(static_cast<CPrxPaletteStream*>(subject)->GetIndex());
         }
         return;
     }
     if (m_changes.Contains(subject)) {
-        auto* change = static_cast<CPrxPaletteChange*>(subject);
         if (notification == NOTIFY_RELEASE) {
             m_changes.Remove(this, subject);
         } else if (notification == NOTIFY_UNKNOWN || notification == kNotifyValue ||
                    notification == kNotifyAttributes) {
-            if (const CPrxPaletteStream* stream = change->GetStream())
+            if (const CPrxPaletteStream* stream = static_cast<CPrxPaletteChange*>(subject)->GetStream())
                 m_grid->InvalidateRow(stream->GetIndex());
         }
         return;

@@ -150,16 +150,17 @@ void CPreviewCuelist::OnNotify(CSubject* subject, std::uint32_t notification)
         }
         return;
     }
-    if (m_watch->Contains(subject))
+    if (!m_watch->Contains(subject))
+        return;
+    // A released cue is being destroyed: it is only let go, never read.
+    if (notification == NOTIFY_RELEASE)
+        m_watch->Remove(this, subject);
+    else
         OnCueNotify(static_cast<CPrxCue*>(subject), notification);
 }
 
 void CPreviewCuelist::OnCueNotify(CPrxCue* cue, std::uint32_t notification)
 {
-    if (notification == NOTIFY_RELEASE) {
-        m_watch->Remove(this, cue);
-        return;
-    }
     if (notification == NOTIFY_UNKNOWN) {
         UpdateRowCount();
         return;

@@ -251,17 +251,18 @@ void CWindowPlaybackGrid::OnNotify(CSubject* subject, std::uint32_t notification
 
 void CWindowPlaybackGrid::OnWatchedNotify(CSubject* subject, std::uint32_t notification)
 {
-    auto* playback = static_cast<CPrxPlayback*>(subject);
     if (notification == NOTIFY_RELEASE) {
-        // Going (its bank was removed): nothing may read it again.
+        // Going (its bank was removed): nothing may read it again, nor take
+        // it for a playback while it is being destroyed.
         m_watchSet->Remove(this, subject);
         for (CAreaPlaybackCell* cell : m_cells)
-            if (cell->GetPlayback() == playback)
+            if (cell->GetPlayback() && static_cast<CSubject*>(cell->GetPlayback()) == subject)
                 cell->SetPlayback(nullptr);
-        if (m_held == playback)
+        if (m_held && static_cast<CSubject*>(m_held) == subject)
             m_held = nullptr;
         return;
     }
+    auto* playback = static_cast<CPrxPlayback*>(subject);
     if (notification == NOTIFY_FUNCTION)
         return;
     for (CAreaPlaybackCell* cell : m_cells)
