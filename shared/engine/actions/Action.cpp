@@ -142,6 +142,7 @@ void CAction::SetDefaultTrigger(std::int32_t sourceKind)
     case Source::TouchPanel:
         m_trigger.SetType(TriggerType::Unsigned);
         m_mutex = std::make_unique<CMutex>();
+        s_taskSetGeneration.fetch_add(1, std::memory_order_relaxed);
         m_queue.reserve(kMaxQueued);
         m_draining.reserve(kMaxQueued);
         break;
@@ -342,6 +343,8 @@ std::unique_ptr<CActionTask> CAction::CreateTask(std::int32_t kind)
     }
 }
 
+std::atomic<std::uint64_t> CAction::s_taskSetGeneration{0};
+
 CActionTask* CAction::AddTask(std::int32_t kind, std::int32_t position, bool silent)
 {
     if (m_tasks.size() >= kMaxTasks)
@@ -354,6 +357,7 @@ CActionTask* CAction::AddTask(std::int32_t kind, std::int32_t position, bool sil
         m_tasks.insert(m_tasks.begin() + position, std::move(made));
     else
         m_tasks.push_back(std::move(made));
+    s_taskSetGeneration.fetch_add(1, std::memory_order_relaxed);
     if (!silent) {
         NotifyAction(NOTIFY_LIST);
         Touched();
@@ -371,6 +375,7 @@ void CAction::RemoveTask(CActionTask* task)
     std::unique_ptr<CActionTask> taken = std::move(*found);
     m_tasks.erase(found);
     taken.reset();
+    s_taskSetGeneration.fetch_add(1, std::memory_order_relaxed);
     Touched();
     NotifyAction(NOTIFY_LIST);
 }
@@ -385,6 +390,7 @@ void CAction::ClearTasks()
         m_tasks.pop_back();
         taken.reset();
     }
+    s_taskSetGeneration.fetch_add(1, std::memory_order_relaxed);
     NotifyAction(NOTIFY_LIST);
     Touched();
 }
@@ -597,6 +603,13 @@ std::uint32_t CAction::GetDroppedCount() const
         return 0;
     CMutexLock lock(m_mutex.get());
     return m_dropped;
+}
+
+bool CAction::NeedsTick() const
+{
+    if (m_mutex || m_active || m_activeTime > 0.0f)
+        return true;
+    return std::any_of(m_tasks.begin(), m_tasks.end(), [](const auto& task) { return task->HasTick(); });
 }
 
 void CAction::Tick(double seconds)

@@ -5,6 +5,7 @@
 #include "utils/actions/BaseAction.h"
 #include "utils/system/Mutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -71,6 +72,14 @@ public:
     void SetFlank(std::int32_t flank);
     void SetTriggerType(std::int32_t type);
     void SetTriggerValue(const CArgument& value);
+
+    // Whether Tick has anything to do beyond what a list at rest can skip:
+    // the action is lit, queues touch-panel presses or holds a task that
+    // ticks.
+    bool NeedsTick() const;
+    // Bumped, in the whole program, whenever an action's tasks change or it
+    // starts queueing; a list compares it to know its ticking actions.
+    static std::uint64_t TaskSetGeneration() { return s_taskSetGeneration.load(std::memory_order_relaxed); }
 
     // Runs the action when the event fires its trigger.
     void OnEvent(const CActionTrigger& event, const CArgument& value, std::int32_t depth);
@@ -149,4 +158,6 @@ private:
     std::vector<CQueued> m_queue;
     std::vector<CQueued> m_draining;
     std::uint32_t m_dropped = 0;
+
+    static std::atomic<std::uint64_t> s_taskSetGeneration;
 };

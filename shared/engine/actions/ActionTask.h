@@ -36,6 +36,9 @@ public:
     // Moves the controller use from the old identifier to the new one.
     virtual void SetIdentifier(const CArgument& value);
     virtual void Tick(double seconds);
+    // Whether Tick does anything: a list whose actions are all at rest
+    // ticks only the actions that hold such a task.
+    virtual bool HasTick() const { return false; }
     // A timer the task started with the manager (StartTimer) runs on by the
     // period; false once it has run out, which ends the manager's ticking.
     virtual bool TickTimer(double) { return false; }

@@ -22,6 +22,7 @@ public:
 
     void Run(const CArgument& value, std::int32_t depth) override;
     void Tick(double seconds) override;
+    bool HasTick() const override { return true; }
     void DefaultArguments(CArgument& argument1, CArgument& argument2) override;
 
     // Seconds until output i (from 0) goes off; below 0 when no pulse runs.

@@ -230,8 +230,22 @@ void CActionlist::Learn(const CActionTrigger& event)
 
 void CActionlist::Tick(double seconds)
 {
-    for (std::size_t i = 0; i < m_actions.size(); ++i)
-        m_actions[i]->Tick(seconds);
+    // A lit action lights its list for at least as long, so while the list
+    // is dark only the actions that queue presses or hold a ticking task
+    // have anything to do.
+    if (m_active || m_activeTime > 0.0f) {
+        for (std::size_t i = 0; i < m_actions.size(); ++i)
+            m_actions[i]->Tick(seconds);
+    } else {
+        RefreshTicking();
+        const std::uint64_t version = m_version;
+        for (std::size_t i = 0; i < m_ticking.size(); ++i) {
+            m_ticking[i]->Tick(seconds);
+            // An action that changed the list leaves the rest to the next tick.
+            if (m_version != version || m_removed)
+                break;
+        }
+    }
     if (m_activeTime > 0.0f)
         m_activeTime -= static_cast<float>(seconds);
     if (m_activeTime <= 0.0f && m_active)
@@ -274,6 +288,19 @@ void CActionlist::SetIdentifier(const CArgument& identifier)
     NotifyList(NOTIFY_IDENTIFIER);
 }
 
+void CActionlist::RefreshTicking()
+{
+    const std::uint64_t generation = CAction::TaskSetGeneration();
+    if (m_tickingVersion == m_version && m_tickingGeneration == generation)
+        return;
+    m_tickingVersion = m_version;
+    m_tickingGeneration = generation;
+    m_ticking.clear();
+    for (const auto& action : m_actions)
+        if (action->NeedsTick())
+            m_ticking.push_back(action.get());
+}
+
 void CActionlist::SetActive(bool active)
 {
     if (active)
@@ -281,6 +308,11 @@ void CActionlist::SetActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
+    // An action lit later than its list (within one tick, or the list put
+    // out by hand) may still be lit: the dark list looks for it among the
+    // actions it ticks.
+    if (!active)
+        m_tickingVersion = ~std::uint64_t{0};
     NotifyList(NOTIFY_ACTIVE);
 }
 

@@ -92,6 +92,13 @@ private:
     bool WalkIndexed(const CActionTrigger& event, const CArgument& value, std::int32_t depth, std::size_t& resume);
     // Where the walk goes on after the action that ran at that position.
     std::size_t NextAfter(CAction* action, std::size_t position) const;
+    // The actions a dark list still ticks, found again after the list or
+    // any action's tasks changed.
+    void RefreshTicking();
+
+    std::uint64_t m_tickingVersion = ~std::uint64_t{0};
+    std::uint64_t m_tickingGeneration = 0;
+    std::vector<CAction*> m_ticking;
 
     std::uint64_t m_indexVersion = ~std::uint64_t{0};
     std::uint64_t m_indexStamp = 0;

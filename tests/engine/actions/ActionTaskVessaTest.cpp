@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -197,6 +198,40 @@ TEST_F(ControllerTasks, APulseSwitchesItsOutputOffAfterItsTimeAndOutputNineStays
     EXPECT_TRUE(Sent().empty()) << "output 9 has no timer";
     for (size_t i = 0; i < CActionTaskGpo::kTimerCount; ++i)
         EXPECT_LT(gpo->GetTimer(i), 0.0f) << i;
+}
+
+TEST_F(ControllerTasks, APulseEndsThroughTheManagersTickAfterItsListHasGoneDark)
+{
+    const std::vector<std::string> expected =
+        Python({Header(168, 2, 4) + "+struct.pack('<I', 1)", Header(168, 2, 4) + "+struct.pack('<I', 0)"});
+    // The list has ticked without the task; the task comes afterwards.
+    for (int tick = 0; tick < 4; ++tick)
+        rig.manager.Tick(0.025);
+    auto* gpo = static_cast<CActionTaskGpo*>(Task(CActionTaskGpo::kKind, "10.0.0.1"));
+    gpo->SetFeature(61);
+    gpo->SetFunction(CActionTaskGpo::kPulse);
+    gpo->SetArgument1(CArgument::CArgumentOfUnsigned(3));
+    gpo->SetArgument2(CArgument::CArgumentOfTime(CTime(0, 0, 1)));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"the task run alone, the list staying dark", [gpo] { gpo->Run({}, 0); }},
+        {"the action run, lighting its list for half a second", [this] { action->Execute({}, 0); }},
+    };
+    for (const Case& c : cases) {
+        c.start();
+        EXPECT_EQ(Sent(), (std::vector<std::string>{expected[0]})) << c.name;
+        for (int tick = 0; tick < 38; ++tick)
+            rig.manager.Tick(0.025);
+        EXPECT_FALSE(list->GetActive()) << c.name;
+        EXPECT_TRUE(Sent().empty()) << c.name << ": still on after 0.95 s";
+        for (int tick = 0; tick < 4; ++tick)
+            rig.manager.Tick(0.025);
+        EXPECT_EQ(Sent(), (std::vector<std::string>{expected[1]})) << c.name << ": off at 1 s";
+    }
 }
 
 TEST_F(ControllerTasks, LedLevelsAreLittleEndianFloatsAtIndexesFromZero)
