@@ -305,7 +305,7 @@ void CArtNetManager::OnPeriod()
         RetryWantedPort();
     const std::uint8_t sequence = m_sequence.load();
     if (m_output && m_links.universes) {
-        m_links.universes->Copy(*m_snapshot);
+        m_links.universes->CopyChanged(*m_snapshot);
         const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
         for (std::uint32_t i = 0; i < count; ++i) {
             const CUniverseOutput& universe = m_snapshot->universes[i];

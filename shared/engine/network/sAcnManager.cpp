@@ -66,7 +66,7 @@ void CsAcnManager::OnPeriod()
     if (!m_output || !m_universes)
         return;
     const std::uint8_t sequence = m_sequence.load();
-    m_universes->Copy(*m_snapshot);
+    m_universes->CopyChanged(*m_snapshot);
     const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
     for (std::uint32_t i = 0; i < count; ++i) {
         const CUniverseOutput& universe = m_snapshot->universes[i];

@@ -398,8 +398,13 @@ void CUniverse::RefreshOccupancy()
     Report(ECommand::Notify, CArgument::CArgumentOfUnsigned(kNotifyOccupancy));
 }
 
-void CUniverse::FillOutput(CUniverseOutput& output) const
+bool CUniverse::FillOutput(CUniverseOutput& output) const
 {
+    if (output.present && output.artNetEnabled == m_artNetEnabled && output.sacnEnabled == m_sacnEnabled &&
+        output.artNetSubnet == m_artNetSubnet && output.sacnUniverse == m_sacnUniverse &&
+        output.artNetDestination.GetHostOrder() == m_artNetDestination.GetHostOrder() &&
+        output.artNetDestination.GetPort() == m_artNetDestination.GetPort() && output.levels == m_levels)
+        return false;
     output.present = true;
     output.artNetEnabled = m_artNetEnabled;
     output.sacnEnabled = m_sacnEnabled;
@@ -407,6 +412,7 @@ void CUniverse::FillOutput(CUniverseOutput& output) const
     output.sacnUniverse = m_sacnUniverse;
     output.artNetDestination = m_artNetDestination;
     output.levels = m_levels;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -95,8 +95,9 @@ public:
 
     void ReadXml(const TiXmlElement& element);
     void WriteXml(TiXmlElement& element) const;
-    // What the network outputs take of the universe.
-    void FillOutput(CUniverseOutput& output) const;
+    // What the network outputs take of the universe, written over the
+    // entry; false, writing nothing, when the entry holds it already.
+    bool FillOutput(CUniverseOutput& output) const;
 
     // "a.b.c.d" read into four octets: each part split at "." and ":" read as
     // a signed decimal, its low 8 bits taken; reading stops at the fourth

@@ -16,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 
@@ -321,14 +322,18 @@ void CUniverseManager::Tick()
 void CUniverseManager::PublishSnapshot()
 {
     m_building.count = GetCount();
+    // Only what changed since the last tick is handed over.
+    std::bitset<kSnapshotUniverseCount> changed;
     for (size_t position = 0; position < kSnapshotUniverseCount; ++position) {
         CUniverseOutput& output = m_building.universes[position];
-        if (position < m_universes.size())
-            m_universes[position]->FillOutput(output);
-        else if (output.present)
+        if (position < m_universes.size()) {
+            changed[position] = m_universes[position]->FillOutput(output);
+        } else if (output.present) {
             output = CUniverseOutput{};
+            changed.set(position);
+        }
     }
-    m_snapshots->Publish(m_building);
+    m_snapshots->Publish(m_building, changed);
 }
 
 // ---------------------------------------------------------------------------

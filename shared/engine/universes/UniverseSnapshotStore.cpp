@@ -6,12 +6,46 @@ void CUniverseSnapshotStore::Publish(const CUniverseSnapshot& snapshot)
     const std::uint64_t serial = m_snapshot.serial + 1;
     m_snapshot = snapshot;
     m_snapshot.serial = serial;
+    m_changedAt.fill(serial);
+}
+
+void CUniverseSnapshotStore::Publish(const CUniverseSnapshot& snapshot, const Positions& changed)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const std::uint64_t serial = m_snapshot.serial + 1;
+    m_snapshot.count = snapshot.count;
+    m_snapshot.serial = serial;
+    if (changed.none())
+        return;
+    for (std::size_t position = 0; position < kSnapshotUniverseCount; ++position) {
+        if (!changed[position])
+            continue;
+        m_snapshot.universes[position] = snapshot.universes[position];
+        m_changedAt[position] = serial;
+    }
 }
 
 void CUniverseSnapshotStore::Copy(CUniverseSnapshot& into) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     into = m_snapshot;
+}
+
+void CUniverseSnapshotStore::CopyChanged(CUniverseSnapshot& into) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (into.serial == m_snapshot.serial)
+        return;
+    // A copy ahead of the store cannot have come from it: it is replaced whole.
+    if (into.serial > m_snapshot.serial) {
+        into = m_snapshot;
+        return;
+    }
+    for (std::size_t position = 0; position < kSnapshotUniverseCount; ++position)
+        if (m_changedAt[position] > into.serial)
+            into.universes[position] = m_snapshot.universes[position];
+    into.count = m_snapshot.count;
+    into.serial = m_snapshot.serial;
 }
 
 bool CUniverseSnapshotStore::CopyUniverse(std::size_t position, CUniverseOutput& into) const

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/universes/UniverseSnapshot.h"
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -9,13 +11,26 @@
 // Art-Net, sACN and CITP senders copy it from their own threads. Every
 // operation holds the store's lock only while it copies; a sender never
 // reaches a universe, so a universe removed on the engine thread is never read.
+//
+// The store remembers the serial at which each position last changed, so a
+// sender that keeps its own copy takes over only the positions that changed
+// since it last looked (CopyChanged).
 class CUniverseSnapshotStore
 {
 public:
+    using Positions = std::bitset<kSnapshotUniverseCount>;
+
     // Engine thread: replaces the published snapshot and gives it the next serial.
     void Publish(const CUniverseSnapshot& snapshot);
+    // Engine thread: the same for a snapshot that differs from the one
+    // published before only at the positions marked; the others are kept.
+    void Publish(const CUniverseSnapshot& snapshot, const Positions& changed);
     // Any thread: the whole snapshot last published.
     void Copy(CUniverseSnapshot& into) const;
+    // Any thread: brings a copy taken from this store (or a fresh snapshot,
+    // serial 0) up to the snapshot last published, copying only the
+    // positions that changed after the copy's serial.
+    void CopyChanged(CUniverseSnapshot& into) const;
     // Any thread: one position of it; false (and a default entry) outside 0..69.
     bool CopyUniverse(std::size_t position, CUniverseOutput& into) const;
     // Any thread: the serial of the snapshot last published, 0 before the first.
@@ -24,4 +39,6 @@ public:
 private:
     mutable std::mutex m_lock;
     CUniverseSnapshot m_snapshot;
+    // The serial that last changed each position; 0 never.
+    std::array<std::uint64_t, kSnapshotUniverseCount> m_changedAt{};
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,86 @@ TEST_F(UniverseManagerTest, TheTickPublishesTheSnapshot)
     EXPECT_FALSE(snapshot.universes[2].present);
     EXPECT_EQ(snapshot.universes[2].levels[0], 0);
     EXPECT_TRUE(snapshot.universes[1].sacnEnabled);
+}
+
+bool SameOutput(const CUniverseOutput& a, const CUniverseOutput& b)
+{
+    return a.present == b.present && a.artNetEnabled == b.artNetEnabled && a.sacnEnabled == b.sacnEnabled &&
+           a.artNetSubnet == b.artNetSubnet && a.sacnUniverse == b.sacnUniverse &&
+           a.artNetDestination.GetHostOrder() == b.artNetDestination.GetHostOrder() &&
+           a.artNetDestination.GetPort() == b.artNetDestination.GetPort() && a.levels == b.levels;
+}
+
+// The positions where the copy differs from the whole snapshot, or "count"
+// and "serial".
+std::vector<std::string> Differences(const CUniverseSnapshot& copy, const CUniverseSnapshot& whole)
+{
+    std::vector<std::string> differences;
+    if (copy.count != whole.count)
+        differences.push_back("count");
+    if (copy.serial != whole.serial)
+        differences.push_back("serial");
+    for (size_t position = 0; position < kSnapshotUniverseCount; ++position)
+        if (!SameOutput(copy.universes[position], whole.universes[position]))
+            differences.push_back(std::to_string(position));
+    return differences;
+}
+
+TEST_F(UniverseManagerTest, SendersThatTakeOnlyTheChangesSeeEveryChange)
+{
+    AddSome(4);
+    const auto store = manager.GetSnapshotStore();
+    const auto u = [this](int32_t position) { return manager.GetUniverse(position); };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first levels", [&] { u(0)->SetLevel(0, 1); u(3)->SetLevel(511, 2); }},
+        {"nothing", [] {}},
+        {"one level", [&] { u(2)->SetLevel(7, 99); }},
+        {"Art-Net on", [&] { u(1)->SetArtNetEnabled(true); }},
+        {"sub-net", [&] { u(1)->SetArtNetSubnet(0x12); }},
+        {"destination", [&] { u(1)->SetArtNetDestination(Ip("127.0.0.1:6454")); }},
+        {"destination port only", [&] { u(1)->SetArtNetDestination(Ip("127.0.0.1:6455")); }},
+        {"sACN on and number", [&] { u(2)->SetSacnEnabled(true); u(2)->SetSacnUniverse(7); }},
+        {"nothing again", [] {}},
+        {"a level back to zero", [&] { u(0)->SetLevel(0, 0); }},
+        {"universe added", [&] { manager.Add(false); }},
+        {"second universe removed", [&] { manager.RemoveAt(1); }},
+        {"first moved back", [&] { manager.Move(0, 2); }},
+        {"all removed but one", [&] { while (manager.GetCount() > 1) manager.RemoveAt(1); }},
+        {"seventy", [&] { while (manager.GetCount() < 70) manager.Add(false); u(69)->SetLevel(3, 3); }},
+    };
+    CUniverseSnapshot everyTick;
+    CUniverseSnapshot everyThirdTick;
+    CUniverseSnapshot whole;
+    int tick = 0;
+    for (const Step& step : steps) {
+        step.change();
+        manager.Tick();
+        store->Copy(whole);
+        store->CopyChanged(everyTick);
+        EXPECT_EQ(Differences(everyTick, whole), std::vector<std::string>{}) << step.name;
+        if (++tick % 3 == 0) {
+            store->CopyChanged(everyThirdTick);
+            EXPECT_EQ(Differences(everyThirdTick, whole), std::vector<std::string>{}) << step.name;
+        }
+    }
+
+    // At rest nothing is copied: a mark in the sender's copy stays until its
+    // universe changes, which brings the whole position over.
+    everyTick.universes[0].levels[100] = 0xAB;
+    manager.Tick();
+    store->CopyChanged(everyTick);
+    EXPECT_EQ(everyTick.serial, store->GetSerial());
+    EXPECT_EQ(everyTick.universes[0].levels[100], 0xAB);
+    u(0)->SetLevel(5, 6);
+    manager.Tick();
+    store->CopyChanged(everyTick);
+    EXPECT_EQ(everyTick.universes[0].levels[100], 0);
+    EXPECT_EQ(everyTick.universes[0].levels[5], 6);
 }
 
 TEST_F(UniverseManagerTest, ReleaseIsAnnouncedBeforeTheListGoes)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(UniverseSnapshotStoreTest, CopiesWhatWasPublishedWithRisingSerials)
@@ -36,6 +38,82 @@ TEST(UniverseSnapshotStoreTest, CopiesWhatWasPublishedWithRisingSerials)
     one.present = true;
     EXPECT_FALSE(store.CopyUniverse(kSnapshotUniverseCount, one));
     EXPECT_FALSE(one.present);
+}
+
+TEST(UniverseSnapshotStoreTest, ACopyTakesOverOnlyThePositionsChangedSinceItsSerial)
+{
+    CUniverseSnapshotStore store;
+    CUniverseSnapshot published;
+    published.count = 3;
+    for (size_t position = 0; position < 3; ++position)
+        published.universes[position].present = true;
+    CUniverseSnapshotStore::Positions all;
+    all.set();
+    store.Publish(published, all); // serial 1
+
+    CUniverseSnapshot copy;
+    store.CopyChanged(copy);
+    EXPECT_EQ(copy.serial, 1u);
+    EXPECT_EQ(copy.count, 3u);
+    EXPECT_TRUE(copy.universes[2].present);
+
+    // Marks in the copy show which positions are copied again.
+    const auto mark = [&copy] {
+        for (CUniverseOutput& output : copy.universes)
+            output.levels[0] = 0xEE;
+    };
+    const auto copied = [&copy] {
+        std::vector<size_t> positions;
+        for (size_t position = 0; position < kSnapshotUniverseCount; ++position)
+            if (copy.universes[position].levels[0] != 0xEE)
+                positions.push_back(position);
+        return positions;
+    };
+    struct Step
+    {
+        const char* name;
+        std::vector<size_t> changed;
+        bool copyAfter;
+        std::vector<size_t> expected;
+    };
+    const Step steps[] = {
+        {"nothing changed", {}, true, {}},
+        {"position 1", {1}, true, {1}},
+        {"positions 0 and 69, not yet copied", {0, 69}, false, {}},
+        {"then position 2: all three since the last copy", {2}, true, {0, 2, 69}},
+        {"a count only", {}, true, {}},
+    };
+    for (const Step& step : steps) {
+        CUniverseSnapshotStore::Positions changed;
+        for (size_t position : step.changed) {
+            changed.set(position);
+            published.universes[position].levels[0] = static_cast<uint8_t>(position);
+        }
+        ++published.count;
+        store.Publish(published, changed);
+        if (!step.copyAfter)
+            continue;
+        mark();
+        store.CopyChanged(copy);
+        EXPECT_EQ(copied(), step.expected) << step.name;
+        EXPECT_EQ(copy.serial, store.GetSerial()) << step.name;
+        EXPECT_EQ(copy.count, published.count) << step.name;
+    }
+
+    // A whole publication changes every position for the copies.
+    store.Publish(published);
+    mark();
+    store.CopyChanged(copy);
+    EXPECT_EQ(copied().size(), kSnapshotUniverseCount);
+
+    // A copy that never came from this store (ahead of it) is replaced whole.
+    CUniverseSnapshot foreign;
+    foreign.serial = store.GetSerial() + 5;
+    foreign.universes[40].present = true;
+    store.CopyChanged(foreign);
+    EXPECT_EQ(foreign.serial, store.GetSerial());
+    EXPECT_FALSE(foreign.universes[40].present);
+    EXPECT_EQ(foreign.universes[69].levels[0], 69);
 }
 
 } // namespace

@@ -84,6 +84,60 @@ TEST(UniverseSnapshotThreadTest, SendersCopyWhileTheEngineChangesTheUniverses)
     EXPECT_EQ(last.serial, static_cast<uint64_t>(kTicks));
 }
 
+// A sender that takes over only the changed positions ends with the very
+// snapshot the store holds, and never holds a universe torn between ticks.
+TEST(UniverseSnapshotThreadTest, ASenderTakingOnlyChangesKeepsUpWithTheEngine)
+{
+    auto bench = std::make_unique<ManagerBench>();
+    const auto store = bench->manager.GetSnapshotStore();
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> copies{0};
+    CUniverseSnapshot taken;
+
+    std::thread sender([&] {
+        while (!done.load()) {
+            store->CopyChanged(taken);
+            for (const CUniverseOutput& output : taken.universes)
+                if (output.present && output.levels[511] != output.levels[0])
+                    ++torn;
+            ++copies;
+        }
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (copies.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    CUniverseManager& manager = bench->manager;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        if (tick % 3 == 0 && manager.GetCount() < 70)
+            manager.Add(false);
+        if (tick % 7 == 0 && manager.GetCount() > 1)
+            manager.RemoveAt(static_cast<int32_t>(tick % manager.GetCount()));
+        // Some ticks change nothing; the others one universe in five.
+        if (tick % 4 != 0)
+            for (uint32_t position = tick % 5; position < manager.GetCount(); position += 5) {
+                CUniverse* universe = manager.GetUniverse(static_cast<int32_t>(position));
+                for (int32_t channel = 0; channel < 512; ++channel)
+                    universe->SetLevel(channel, static_cast<uint8_t>(tick));
+            }
+        manager.Tick();
+        bench->parent.Clear();
+    }
+    done = true;
+    sender.join();
+    store->CopyChanged(taken);
+    CUniverseSnapshot whole;
+    store->Copy(whole);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(taken.serial, whole.serial);
+    EXPECT_EQ(taken.count, whole.count);
+    for (size_t position = 0; position < kSnapshotUniverseCount; ++position) {
+        EXPECT_EQ(taken.universes[position].present, whole.universes[position].present) << position;
+        EXPECT_EQ(taken.universes[position].levels, whole.universes[position].levels) << position;
+    }
+}
+
 } // namespace
 
 namespace {
