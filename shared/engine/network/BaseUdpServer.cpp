@@ -49,7 +49,8 @@ void CBaseUdpServer::SetPort(std::uint16_t port)
         return;
     m_port = port;
     std::int32_t running = kRunning;
-    m_state.compare_exchange_strong(running, kReopenRequested);
+    if (m_state.compare_exchange_strong(running, kReopenRequested))
+        Wake();
 }
 
 void CBaseUdpServer::SetBindAddressText(const std::string& text)
@@ -91,6 +92,7 @@ void CBaseUdpServer::Run(bool start)
     if (!m_thread)
         return;
     m_stop = true;
+    Wake();
     SDL_WaitThread(m_thread, nullptr);
     m_thread = nullptr;
     SDLNet_Quit();
@@ -178,7 +180,16 @@ void CBaseUdpServer::RunPeriods()
         }
         const int ready = SDLNet_CheckSockets(m_set, static_cast<Uint32>(period - elapsed));
         // An error counts as a wake-up without datagrams.
-        if (ready <= 0 || !SDLNet_SocketReady(m_socket))
+        if (ready <= 0)
+            continue;
+        // What woke the thread has done its work: the loop looks at the
+        // stop flag and the state again.
+        if (m_waker && SDLNet_SocketReady(m_waker)) {
+            for (int count = 0; count < kMaxDatagramsPerWake; ++count)
+                if (SDLNet_UDP_Recv(m_waker, m_receive) <= 0)
+                    break;
+        }
+        if (!SDLNet_SocketReady(m_socket))
             continue;
         // The rest stays in the socket for the next wake-up, so a flood of
         // input cannot hold the period back.
@@ -269,6 +280,7 @@ void CBaseUdpServer::Open()
                     std::lock_guard<std::mutex> lock(m_lock);
                     m_socket = socket;
                 }
+                OpenWaker();
                 m_ownAddress = host;
                 m_state = kRunning;
             } else {
@@ -286,23 +298,68 @@ void CBaseUdpServer::Open()
     OnOpen();
 }
 
+void CBaseUdpServer::OpenWaker()
+{
+    UDPsocket waker = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_openLock);
+        waker = SDLNet_UDP_Open(0);
+    }
+    if (!waker)
+        return;
+    const IPaddress* own = SDLNet_UDP_GetPeerAddress(waker, -1);
+    UDPpacket* packet = own ? SDLNet_AllocPacket(1) : nullptr;
+    if (!packet || SDLNet_UDP_AddSocket(m_set, waker) <= 0) {
+        if (packet)
+            SDLNet_FreePacket(packet);
+        SDLNet_UDP_Close(waker);
+        return;
+    }
+    packet->data[0] = 0;
+    packet->len = 1;
+    packet->address.host = SDL_SwapBE32(0x7F000001u);
+    packet->address.port = own->port;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_waker = waker;
+    m_wakePacket = packet;
+}
+
+void CBaseUdpServer::Wake()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_waker && m_wakePacket)
+        SDLNet_UDP_Send(m_waker, -1, m_wakePacket);
+}
+
 void CBaseUdpServer::Close()
 {
     OnClose();
     UDPsocket socket = nullptr;
+    UDPsocket waker = nullptr;
+    UDPpacket* wakePacket = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         socket = m_socket;
         m_socket = nullptr;
+        waker = m_waker;
+        m_waker = nullptr;
+        wakePacket = m_wakePacket;
+        m_wakePacket = nullptr;
     }
     if (m_set) {
         if (socket)
             SDLNet_UDP_DelSocket(m_set, socket);
+        if (waker)
+            SDLNet_UDP_DelSocket(m_set, waker);
         SDLNet_FreeSocketSet(m_set);
         m_set = nullptr;
     }
     if (socket)
         SDLNet_UDP_Close(socket);
+    if (waker)
+        SDLNet_UDP_Close(waker);
+    if (wakePacket)
+        SDLNet_FreePacket(wakePacket);
     if (m_receive) {
         SDLNet_FreePacket(m_receive);
         m_receive = nullptr;

@@ -18,11 +18,16 @@ struct SDL_Thread;
 // period ends, reopens the socket when the port changes and closes it when
 // asked to stop.
 //
+// Besides its own socket the thread waits on a waking socket on a port of
+// the system's choice: stopping the server and a new port send it one
+// datagram to 127.0.0.1, so the thread acts at once instead of at the end of
+// its period. Without it (no loopback) the period's end still comes.
+//
 // The thread loop, Open, Close and the four hooks run on the server thread;
 // SetPort, SetRate, Run and the destructor on the owner's thread. State,
 // port, period and stop flag are atomic. Send may be called from both threads:
 // the socket is only closed or replaced under the lock Send takes, so nothing
-// is ever sent on a closed socket.
+// is ever sent on a closed socket; the same holds for the waking socket.
 //
 // A derived class must call Run(false) in its own destructor: the base
 // destructor stops the thread too, but by then the derived hooks are gone.
@@ -102,6 +107,11 @@ private:
     void RunPeriods();
     void Open();
     void Close();
+    // Server thread, in Open: the waking socket, added to the set; none when
+    // it cannot be had.
+    void OpenWaker();
+    // Any thread: one datagram to the waking socket, if there is one.
+    void Wake();
 
     std::atomic<std::uint16_t> m_port{0};
     std::atomic<std::int32_t> m_state{kClosed};
@@ -112,6 +122,9 @@ private:
     // Guards the socket's lifetime against Send, and the address texts.
     mutable std::mutex m_lock;
     UDPsocket m_socket = nullptr;
+    // The waking socket and the datagram that wakes the thread.
+    UDPsocket m_waker = nullptr;
+    UDPpacket* m_wakePacket = nullptr;
     std::string m_bindText;
     std::vector<CIpAddress> m_localAddresses;
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,46 @@ TEST_F(BaseUdpServer, ABindTextThatDoesNotResolveEndsClosed)
     packet->len = 1;
     EXPECT_FALSE(server.Send(packet));
     SDLNet_FreePacket(packet);
+}
+
+// A server with nothing to do waits out its whole period of a second; a
+// datagram, a new port and a stop each end the wait at once. Each case
+// begins just after a period began, when the old wait had a second to go.
+TEST_F(BaseUdpServer, AWaitOfAWholeSecondEndsAtOnceOnADatagramANewPortAndAStop)
+{
+    using Clock = std::chrono::steady_clock;
+    CountingServer server;
+    server.SetRate(1);
+    server.SetPort(7131);
+    server.SetBindAddressText("127.0.0.1");
+    TestSocket peer;
+    const auto afterAPeriodBegan = [&server] {
+        const int periods = server.periods.load();
+        return WaitFor([&] { return server.periods.load() > periods; });
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"a datagram", [&] { peer.SendTo({9}, 7131); }, [&] { return server.packets.load() == 1; }},
+        {"a new port", [&] { server.SetPort(7132); }, [&] { return server.opensRunning.load() == 2; }},
+        {"a stop", [&] { server.Run(false); }, [&] { return server.GetState() == CBaseUdpServer::kClosed; }},
+    };
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.opensRunning.load() == 1; }));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(afterAPeriodBegan()) << c.name;
+        const Clock::time_point start = Clock::now();
+        c.act();
+        ASSERT_TRUE(WaitFor(c.done)) << c.name;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        EXPECT_LT(waited.count(), 500) << c.name;
+    }
+    // No wake-up reaches the hooks as a datagram.
+    EXPECT_EQ(server.packets.load(), 1);
 }
 
 TEST_F(BaseUdpServer, AFloodIsHandedOverAHundredAtATimeAndNoneIsLost)
