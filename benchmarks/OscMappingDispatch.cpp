@@ -8,6 +8,7 @@
 // OSC manager binds its port and sends to 127.0.0.1 only.
 #include "engine/Engine.h"
 #include "engine/MacroBatch.h"
+#include "engine/actions/Actionlist.h"
 #include "engine/actions/OscMapping.h"
 #include "engine/network/OscManager.h"
 #include "engine/options/Options.h"
@@ -180,6 +181,42 @@ void FaderMessagesThroughTheMapping(benchmark::State& state)
     fs::remove_all(folder, ignored);
 }
 BENCHMARK(FaderMessagesThroughTheMapping)->ArgName("mapping")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The mapping's tick while nothing arrives (0), beside the same tick with
+// every list lit (1), when each of its actions is ticked as every tick did
+// before dark lists skipped their actions. Goal: the tick at rest touches no
+// action.
+void TheMappingsTickAtRest(benchmark::State& state)
+{
+    const bool lit = state.range(0) != 0;
+    char pattern[] = "/tmp/stagorin-bench-osc-mapping-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path folder(made);
+    {
+        COptions* built = nullptr;
+        BenchEngine engine(folder, built);
+        Drop drop;
+        engine.SetProxy(&drop);
+        COscMapping& mapping = *engine.GetOscMapping();
+        double actions = 0;
+        for (std::size_t i = 0; i < mapping.GetListCount(); ++i)
+            actions += mapping.GetList(i)->GetActionCount();
+        for (auto _ : state) {
+            if (lit)
+                for (std::size_t i = 0; i < mapping.GetListCount(); ++i)
+                    mapping.GetList(i)->SetActive(true);
+            mapping.Tick(1.0 / 40.0);
+        }
+        state.counters["actions"] = actions;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+BENCHMARK(TheMappingsTickAtRest)->ArgName("lit")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

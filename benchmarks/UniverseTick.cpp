@@ -69,6 +69,35 @@ void UniverseSnapshotCopy(benchmark::State& state)
 }
 BENCHMARK(UniverseSnapshotCopy)->Unit(benchmark::kMicrosecond);
 
+// One engine tick's hand-over at rest and one sender's period taking it:
+// the whole snapshot published and copied (0), as the outputs did before
+// they took only changes, beside nothing published and only the changes
+// taken (1).
+void UniverseSnapshotHandOverAtRest(benchmark::State& state)
+{
+    const bool changesOnly = state.range(0) != 0;
+    CUniverseSnapshotStore store;
+    auto published = std::make_unique<CUniverseSnapshot>();
+    published->count = 64;
+    for (size_t position = 0; position < 64; ++position)
+        published->universes[position].present = true;
+    store.Publish(*published);
+    auto snapshot = std::make_unique<CUniverseSnapshot>();
+    store.Copy(*snapshot);
+    const CUniverseSnapshotStore::Positions none;
+    for (auto _ : state) {
+        if (changesOnly) {
+            store.Publish(*published, none);
+            store.CopyChanged(*snapshot);
+        } else {
+            store.Publish(*published);
+            store.Copy(*snapshot);
+        }
+        benchmark::DoNotOptimize(snapshot->serial);
+    }
+}
+BENCHMARK(UniverseSnapshotHandOverAtRest)->ArgName("changes only")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
