@@ -12,6 +12,9 @@
 // applies them, and the engine's whole tick, which also answers the
 // GetAttribute requests the user interface sent for the last tick's
 // notifications. Goal: at most 1 ms median on one core.
+//
+// The same rig at rest on the real road (nothing programmed): the desk's
+// idle tick, which should cost next to nothing per fixture.
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "engine/PatchedEngineRig.h"
@@ -237,11 +240,12 @@ public:
     long asked = 0;
 };
 
-// The same rig on the real road.
+// The same rig on the real road; without `hold` the programmer holds nothing
+// and the rig rests.
 class RealRoad
 {
 public:
-    RealRoad()
+    explicit RealRoad(bool hold = true) : m_hold(hold)
     {
         engine = std::make_unique<enginetest::TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
@@ -292,13 +296,17 @@ public:
                                                  {Feature::ColourMixFx, Effect("Rainbow", 20.0f, 1.0f)}});
             }
         }
+        // Settling ticks, outside the measured function, so a profiler
+        // counting the rig's Tick sees the steady ticks alone.
         for (int i = 0; i < 8; ++i) {
-            Tick();
+            engine->RunTick();
             Frame();
         }
     }
     void Hold(CFixtureSub* item, const std::vector<std::pair<int32_t, CArgument>>& values)
     {
+        if (!m_hold)
+            return;
         ++items;
         for (const auto& [attribute, value] : values)
             programmer->SetValueForFixture(item, attribute, value);
@@ -317,6 +325,9 @@ public:
     std::unique_ptr<enginetest::TestEngine> engine;
     CProgrammer* programmer = nullptr;
     long items = 0;
+
+private:
+    bool m_hold;
 };
 
 void FullRigTickRealRoad(benchmark::State& state)
@@ -337,6 +348,24 @@ void FullRigTickRealRoad(benchmark::State& state)
     state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
 }
 BENCHMARK(FullRigTickRealRoad)->Unit(benchmark::kMicrosecond);
+
+// The same rig at rest: 512 fixtures patched, nothing programmed, the
+// engine's whole tick. A resting fixture should cost next to nothing.
+void IdleRigTickRealRoad(benchmark::State& state)
+{
+    RealRoad rig(false);
+    const long received = rig.ui.received;
+    for (auto _ : state) {
+        rig.Tick();
+        state.PauseTiming();
+        rig.Frame();
+        state.ResumeTiming();
+    }
+    const auto ticks = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["fixtures"] = static_cast<double>(rig.patched.fixtures->GetPatchedCount());
+    state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
+}
+BENCHMARK(IdleRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 
 // The baseline: a copy of the levels of 64 universes.
 void LevelsCopy(benchmark::State& state)

@@ -50,7 +50,9 @@ void CEffectPhase::SetOffset(double cycles)
 
 void CEffectPhase::Advance(double radians, const CEffectClock* clock)
 {
-    if ((clock && clock->IsOnBreak()) || !std::isfinite(radians))
+    // A step of 0 leaves both phases where they are (they are wrapped
+    // already): the clock need not be asked.
+    if (radians == 0.0 || !std::isfinite(radians) || (clock && clock->IsOnBreak()))
         return;
     m_phase = Wrap(m_phase + radians, kTwoPi);
     const double half = m_halfPhase + radians;

@@ -2,12 +2,12 @@
 #include "utils/argument/Argument.h"
 #include "utils/colour/ColourRgba.h"
 #include "utils/colour/ColourValue.h"
+#include "utils/fixtures/FxValue.h"
 #include "utils/geometry/Vector3.h"
 
 #include <cstdint>
 
 class CEffectClock;
-class CFxValue;
 
 // The running state of one effect inside an attribute unit: where in its
 // cycle it stands, the half-cycle segment the "Random" shape walks along,
@@ -39,8 +39,8 @@ public:
     void SetOffset(double cycles);
     // Adds the radians to the running and the half phase and wraps both;
     // each wrap of the half phase, either way, starts a new random segment.
-    // Nothing while the clock is in break or for an increment that is no
-    // finite number.
+    // Nothing while the clock is in break or for an increment that is 0 or
+    // no finite number (the clock is not asked then).
     void Advance(double radians, const CEffectClock* clock = nullptr);
     // The effect's phase increment for a tick of that many seconds
     // (`CFxValue::GetPhaseIncrement`), remembered for the speed and tick
@@ -56,6 +56,17 @@ public:
     // shape it depends on the size alone, and is worked out again only
     // when that changes.
     void Evaluate(const CFxValue& effect);
+
+    // Whether a tick of the effect would change nothing here: it has no
+    // shape, its contribution is worked out for its size already, and at a
+    // speed of 0 the phase stands still. A unit whose effects rest, and
+    // whose contribution was taken at its last tick, may leave the tick out.
+    bool Rests(const CFxValue& effect) const
+    {
+        const int32_t shape = effect.GetShape();
+        return m_shapeless && (shape < 1 || shape >= CFxValue::kShapeCount) && effect.GetSpeed() == 0.0f &&
+               effect.GetSize() == m_shapelessSize;
+    }
 
     CArgument GetContribution() const { return m_contribution; }
     float GetContributionFloat() const { return m_contribution.GetFloat(); }

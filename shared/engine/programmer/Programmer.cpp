@@ -425,9 +425,15 @@ void CProgrammer::SetBlind(bool blind)
 
 void CProgrammer::Tick()
 {
+    // The streams and their lists of changes lie all over memory: those of
+    // the next streams are asked for ahead, one link of the way a step.
+    constexpr size_t kAhead = CProgrammerStream::kPrefetchSteps;
     for (size_t i = m_streams.size(); i-- > 0;) {
         if (i >= m_streams.size())
             continue;
+        for (size_t step = 0; step < kAhead; ++step)
+            if (i >= kAhead - step)
+                m_streams[i - (kAhead - step)]->PrefetchReapply(static_cast<int>(step));
         CProgrammerStream* stream = m_streams[i].get();
         if (stream->IsEmptied())
             RemoveStream(stream);

@@ -49,6 +49,19 @@ public:
     bool IsEmptied() const { return m_emptied; }
 
     void Reapply();
+    // Asks for the memory the next Reapply starts from, one link of the
+    // chain to it a call: step 0 this stream, 1 its list of changes (read
+    // from the stream the step before asked for).
+    void PrefetchReapply(int step) const
+    {
+        if (step == 0) {
+            __builtin_prefetch(this);
+            __builtin_prefetch(&m_changes);
+        } else {
+            __builtin_prefetch(m_changes.data());
+        }
+    }
+    static constexpr int kPrefetchSteps = 2;
     void SetBlind(bool blind);
     bool IsBlind() const { return m_blind; }
     void ForgetPaletteChange(const CPaletteChangeLink* paletteChange);

@@ -302,6 +302,9 @@ void CUnitColour::SetHighlight(bool highlight)
 
 void CUnitColour::Tick(float seconds)
 {
+    // Without an effect running the contributions taken last stay.
+    if (m_colourPhase.Rests(m_colourEffect) && m_dimmerPhase.Rests(m_dimmerEffect))
+        return;
     const CEffectClock* clock = m_owner->GetEffectClock();
     m_colourPhase.SetOffset(m_colourEffect.GetOffset());
     m_colourPhase.Advance(m_colourPhase.IncrementOf(m_colourEffect, seconds), clock);

@@ -148,6 +148,9 @@ void CUnitIntensity::SetValue(int32_t attribute, const CArgument& value)
 
 void CUnitIntensity::Tick(float seconds)
 {
+    // Without an effect running the contribution taken last stays.
+    if (m_phase.Rests(m_effect))
+        return;
     m_phase.SetOffset(m_effect.GetOffset());
     m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner->GetEffectClock());
     m_phase.Evaluate(m_effect);

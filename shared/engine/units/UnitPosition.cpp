@@ -136,6 +136,9 @@ void CUnitPosition::SetValue(int32_t attribute, const CArgument& value)
 
 void CUnitPosition::Tick(float seconds)
 {
+    // Without an effect running the contribution taken last stays.
+    if (m_phase.Rests(m_effect))
+        return;
     m_phase.SetOffset(m_effect.GetOffset());
     m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner->GetEffectClock());
     m_phase.Evaluate(m_effect);

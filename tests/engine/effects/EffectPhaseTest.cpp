@@ -454,6 +454,70 @@ TEST(EffectPhaseTest, BreakOfTheBeatClockHoldsTheEffect)
     EXPECT_GT(phase.GetContributionFloat(), before);
 }
 
+// Counts how often it is asked.
+class CountingClock : public CEffectClock
+{
+public:
+    bool IsOnBreak() const override
+    {
+        ++asked;
+        return false;
+    }
+    mutable int asked = 0;
+};
+
+TEST(EffectPhaseTest, AStepOfZeroMovesNothingAndAsksNoClock)
+{
+    CountingClock clock;
+    CEffectPhase phase(ArgumentKind::Coordinate);
+    phase.Advance(4.0, &clock);
+    EXPECT_EQ(clock.asked, 1);
+    const double running = phase.GetPhase();
+    const double half = phase.GetHalfPhase();
+    phase.Evaluate(Effect(7, 0.5f, 1.0f));
+    ASSERT_FALSE(phase.IsNewSegment());
+    for (double step : {0.0, -0.0}) {
+        phase.Advance(step, &clock);
+        EXPECT_EQ(phase.GetPhase(), running);
+        EXPECT_EQ(phase.GetHalfPhase(), half);
+        EXPECT_FALSE(phase.IsNewSegment()) << "no new random segment";
+    }
+    EXPECT_EQ(clock.asked, 1);
+}
+
+TEST(EffectPhaseTest, RestsOnlyWithoutShapeAndSpeedOnceItsContributionIsWorkedOut)
+{
+    const CFxValue none;
+    CEffectPhase phase(ArgumentKind::Float);
+    EXPECT_FALSE(phase.Rests(none)) << "nothing worked out yet";
+    phase.Evaluate(none);
+    EXPECT_TRUE(phase.Rests(none));
+
+    struct Row
+    {
+        const char* what;
+        CFxValue effect;
+        bool rests;
+    };
+    const Row rows[] = {
+        {"a shape", Effect(8, 0.0f, 0.0f), false},
+        {"a speed without shape: the phase still moves", Effect(0, 0.5f, 0.0f), false},
+        {"a backward speed", Effect(0, -0.5f, 0.0f), false},
+        {"another size: the contribution is worked out again", Effect(0, 0.0f, 0.5f), false},
+        {"an offset alone changes nothing without shape", Effect(0, 0.0f, 0.0f, 0.5f), true},
+        {"a shape number past the last is none", Effect(CFxValue::kShapeCount, 0.0f, 0.0f), true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(phase.Rests(row.effect), row.rests) << row.what;
+
+    // A shape run and taken away: resting again once the tick has worked
+    // out the contribution without it.
+    phase.Evaluate(Effect(8, 1.0f, 1.0f));
+    EXPECT_FALSE(phase.Rests(none));
+    phase.Evaluate(none);
+    EXPECT_TRUE(phase.Rests(none));
+}
+
 TEST(EffectPhaseTest, RestartKeepsTheHalfPhaseAndTheSegment)
 {
     CEffectPhase phase(ArgumentKind::Coordinate);
