@@ -267,6 +267,9 @@ public:
         engine.DeliverToProxy();
         hub.Tick(0.04f);
     }
+    // The frame as measured, kept out of line so that a profiler can count
+    // one frame by its name.
+    [[gnu::noinline]] void MeasuredFrame() { Frame(); }
     uint64_t Reads() const
     {
         uint64_t reads = 0;
@@ -293,7 +296,7 @@ void ProgrammedRigFrame(benchmark::State& state)
         state.PauseTiming();
         rig.engine.RunTick();
         state.ResumeTiming();
-        rig.Frame();
+        rig.MeasuredFrame();
     }
     const auto frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["batches in"] = static_cast<double>(rig.hub.GetReceivedCount() - batches) / frames;
