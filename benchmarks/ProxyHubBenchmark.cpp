@@ -1,14 +1,49 @@
 // How long the hub takes to hand one received batch to its proxies: one
 // selection by object type per macro, with every slot filled.
-
+//
+// And the user interface's frame on the programmed full rig: 512 fixtures
+// over 64 universes (on each 4 moving heads and 4 pixel bars of 6 cells),
+// every one held in the programmer with dimmer, position or colour and an
+// effect, on the engine's real road (the program's fixture manager,
+// programmer and selection, the engine ticked by the benchmark). The frame
+// hands the engine's batches of one tick to the program's hub and ticks the
+// hub: the fixture proxies take in the attribute notices, ask for the values
+// the screen shows and store the answers. The first 64 fixtures and their
+// cells are watched as the fixture view's first page watches them. Beside it
+// the same rig's frame handed to a receiver that only counts the batches
+// (the floor of the delivery itself).
+#include "engine/Engine.h"
+#include "engine/PatchedEngineRig.h"
+#include "engine/fixtures/Fixture.h"
+#include "engine/programmer/Programmer.h"
 #include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "proxy/Observer.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/fixtures/PrxFixture.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/personality/PrxPersManager.h"
+#include "proxy/personality/PrxPersReference.h"
+#include "proxy/personality/PrxPersManufacturer.h"
+#include "proxy/programmer/PrxProgrammer.h"
+#include "utils/colour/ColourValue.h"
+#include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/FixtureAddress.h"
+#include "utils/fixtures/FxValue.h"
+#include "utils/fixtures/PersReference.h"
+#include "utils/geometry/Coordinate.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +77,252 @@ void ReceiveEveryObjectType(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * batch.GetCount());
 }
 BENCHMARK(ReceiveEveryObjectType);
+
+// ---------------------------------------------------------------------------
+// The programmed full rig
+
+constexpr int32_t kUniverses = 64;
+constexpr int32_t kHeadsPerUniverse = 4;
+constexpr int32_t kBarsPerUniverse = 4;
+constexpr int32_t kHeadChannels = 24;
+constexpr int32_t kBarChannels = 24;
+constexpr int32_t kShownFixtures = 64;
+constexpr uint32_t kFirstAttributeNotice = 500;
+
+const char* const kHead = "\"Test Units B\" \"Rig Head\" \"-\" \"-1\"";
+const char* const kBar = "\"Test Units B\" \"Rig Bar\" \"6 Cells\" \"-1\"";
+
+CArgument Effect(const char* shape, float speed, float size)
+{
+    CFxValue effect;
+    effect.SetShape(CFxValue::ShapeOfName(shape));
+    effect.SetSpeed(speed);
+    effect.SetSize(size);
+    return CArgument::CArgumentOfShape(effect);
+}
+
+// Reads the reported value back at every attribute notice, as a tile of the
+// fixture view does.
+class CShownTile : public CObserver
+{
+public:
+    void OnNotify(CSubject* subject, uint32_t notification) override
+    {
+        if (notification < kFirstAttributeNotice || notification >= kFirstAttributeNotice + 100)
+            return;
+        const auto* item = static_cast<CPrxFixtureSub*>(subject);
+        benchmark::DoNotOptimize(item->GetValue(static_cast<int32_t>(notification - kFirstAttributeNotice)));
+        ++reads;
+    }
+    uint64_t reads = 0;
+};
+
+// Counts what it is handed and lets it go.
+class CCountingReceiver : public CBatchReceiver
+{
+public:
+    void Receive(const CMacroBatch& batch) override { macros += batch.GetCount(); }
+    uint64_t macros = 0;
+};
+
+class ProgrammedRig
+{
+public:
+    ProgrammedRig()
+        : engine(
+              [this](EPartSlot slot, CEngine& owner) {
+                  CPartSlot part;
+                  if (patched.BuildPatchPart(slot, owner, part)) {
+                      // Finishes the loads the library mirrors ask for.
+                      if (slot == EPartSlot::PersManager)
+                          part.tick = [this](double) { patched.library->Get()->Tick(); };
+                      return part;
+                  }
+                  if (slot == EPartSlot::Programmer || slot == EPartSlot::SelectionFixture)
+                      return enginetest::TestEngine::MakeProgramPart(slot, owner);
+                  return part;
+              },
+              false)
+        , hub(&engine)
+    {
+        engine.SetProxy(&hub);
+        // The library reported its first count before the hub listened.
+        NotifyList(EObjectType::PersManager);
+        // The library mirror holds the test manufacturer's models before the
+        // fixtures are patched, as it does when the desk reads its show.
+        CPrxPersManager& library = *hub.GetPersManager();
+        CPrxPersReference headMirror;
+        CPrxPersReference barMirror;
+        bool loading = false;
+        // The library reads its files on a thread of its own.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (headMirror.SetText(kHead, &library, false) && barMirror.SetText(kBar, &library, false))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (uint32_t i = 0; i < library.GetCountManufacturer() && !loading; ++i) {
+                if (library.GetManufacturer(static_cast<int>(i))->GetLabel() == "Test Units B") {
+                    library.GetManufacturer(static_cast<int>(i))->Load();
+                    loading = true;
+                }
+            }
+            engine.RunTick();
+            Frame();
+        }
+        if (!headMirror.IsValid() || !barMirror.IsValid())
+            Fail("mirroring the personality library");
+        while (patched.universes->GetCount() < static_cast<uint32_t>(kUniverses))
+            patched.universes->Add(false);
+        CPersReference head;
+        head.SetText(kHead, patched.library->Get(), false);
+        CPersReference bar;
+        bar.SetText(kBar, patched.library->Get(), false);
+        CColourValue amber;
+        amber.SetRed(1.0f);
+        amber.SetGreen(0.5f);
+        CProgrammer* programmer = engine.GetProgrammer();
+        for (int32_t universe = 0; universe < kUniverses; ++universe) {
+            int32_t start = 1;
+            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += kHeadChannels) {
+                CFixture* fixture = patched.fixtures->AddFixture(head, "", -1, true);
+                if (!fixture)
+                    Fail("patching a head");
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                ++held;
+                programmer->SetValueForFixture(fixture, Feature::Dimmer, CArgument::CArgumentOfFloat(0.8f));
+                programmer->SetValueForFixture(fixture, Feature::Position,
+                                               CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f)));
+                programmer->SetValueForFixture(fixture, Feature::Shape, Effect("Circle", 60.0f, 0.5f));
+                programmer->SetValueForFixture(fixture, Feature::ColourRgb, CArgument::CArgumentOfColour(amber));
+            }
+            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += kBarChannels) {
+                CFixture* fixture = patched.fixtures->AddFixture(bar, "D", -1, true);
+                if (!fixture)
+                    Fail("patching a bar");
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell) {
+                    CFixtureSub* item = fixture->GetSub(cell);
+                    ++held;
+                    programmer->SetValueForFixture(item, Feature::Dimmer, CArgument::CArgumentOfFloat(0.6f));
+                    programmer->SetValueForFixture(item, Feature::IntensityFx, Effect("Sinus", 30.0f, 0.4f));
+                    programmer->SetValueForFixture(item, Feature::ColourRgb, CArgument::CArgumentOfColour(amber));
+                    programmer->SetValueForFixture(item, Feature::ColourMixFx, Effect("Rainbow", 20.0f, 1.0f));
+                }
+            }
+        }
+        // The patch was made straight in the engine's parts: the mirrors ask.
+        for (int32_t type : {EObjectType::UniverseManager, EObjectType::FixtureManager, EObjectType::SelectionFixture,
+                             EObjectType::Programmer})
+            NotifyList(type);
+        CPrxFixtureManager& fixtures = *hub.GetFixtureManager();
+        const auto mirrored = [&] {
+            if (fixtures.GetCount(true) != kUniverses * (kHeadsPerUniverse + kBarsPerUniverse))
+                return false;
+            for (int32_t i = 0; i < fixtures.GetCount(true); ++i)
+                if (fixtures.GetFixture(i, true)->GetSubCount() != patched.fixtures->GetFixture(i)->GetSubCount())
+                    return false;
+            return hub.GetProgrammer()->GetCount() == held;
+        };
+        for (int round = 0; round < 4000 && !mirrored(); ++round) {
+            engine.RunTick();
+            Frame();
+        }
+        if (!mirrored())
+            Fail("mirroring the rig");
+        for (int32_t i = 0; i < kShownFixtures; ++i) {
+            CPrxFixture* fixture = fixtures.GetFixture(i, true);
+            tiles.push_back(std::make_unique<CShownTile>());
+            tiles.back()->Observe(fixture);
+            for (int32_t sub = 0; sub < fixture->GetSubCount(); ++sub) {
+                tiles.push_back(std::make_unique<CShownTile>());
+                tiles.back()->Observe(fixture->GetSub(sub));
+            }
+        }
+        for (int i = 0; i < 40; ++i) {
+            engine.RunTick();
+            Frame();
+        }
+    }
+    ~ProgrammedRig()
+    {
+        tiles.clear();
+        engine.SetProxy(nullptr);
+    }
+    static void Fail(const char* what)
+    {
+        std::cerr << "the rig failed while " << what << "\n";
+        std::exit(1);
+    }
+    void NotifyList(int32_t type)
+    {
+        CMacro notify(type, ECommand::Notify);
+        notify.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
+        CMacroBatch batch;
+        batch.Add(notify);
+        hub.Receive(batch);
+    }
+    // The user interface's frame.
+    void Frame()
+    {
+        engine.DeliverToProxy();
+        hub.Tick(0.04f);
+    }
+    // The frame as measured, kept out of line so that a profiler can count
+    // one frame by its name.
+    [[gnu::noinline]] void MeasuredFrame() { Frame(); }
+    uint64_t Reads() const
+    {
+        uint64_t reads = 0;
+        for (const auto& tile : tiles)
+            reads += tile->reads;
+        return reads;
+    }
+
+    enginetest::PatchedParts patched;
+    enginetest::TestEngine engine;
+    CProxyStagorin hub;
+    std::vector<std::unique_ptr<CShownTile>> tiles;
+    // The fixtures and cells the programmer holds.
+    uint32_t held = 0;
+};
+
+void ProgrammedRigFrame(benchmark::State& state)
+{
+    ProgrammedRig rig;
+    const uint64_t batches = rig.hub.GetReceivedCount();
+    const uint32_t posted = rig.engine.GetReceivedBatchCount();
+    const uint64_t reads = rig.Reads();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.engine.RunTick();
+        state.ResumeTiming();
+        rig.MeasuredFrame();
+    }
+    const auto frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["batches in"] = static_cast<double>(rig.hub.GetReceivedCount() - batches) / frames;
+    state.counters["batches out"] = static_cast<double>(rig.engine.GetReceivedBatchCount() - posted) / frames;
+    state.counters["values read"] = static_cast<double>(rig.Reads() - reads) / frames;
+}
+BENCHMARK(ProgrammedRigFrame)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same rig's tick delivered to a receiver that only counts.
+void ProgrammedRigDeliveryOnly(benchmark::State& state)
+{
+    ProgrammedRig rig;
+    CCountingReceiver counter;
+    rig.engine.SetProxy(&counter);
+    rig.engine.RunTick();
+    rig.engine.DeliverToProxy();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.engine.RunTick();
+        state.ResumeTiming();
+        rig.engine.DeliverToProxy();
+    }
+    state.counters["macros in"] =
+        static_cast<double>(counter.macros) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(ProgrammedRigDeliveryOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

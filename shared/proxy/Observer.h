@@ -31,6 +31,10 @@ public:
     virtual ~CObserver();
 
     virtual void OnNotify(CSubject* subject, uint32_t notification);
+    // Whether the observer reads the values its subjects report. One that
+    // only follows their release or label says no: a subject that fetches
+    // its values from the engine on demand then need not fetch them for it.
+    virtual bool ReadsValues() const { return true; }
     // What a subject calls: OnNotify, then, for a release (NOTIFY_RELEASE),
     // every release listener.
     void ReceiveNotify(CSubject* subject, uint32_t notification);

@@ -5,6 +5,7 @@
 #include "proxy/cues/PrxCueSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/fixtures/PrxFixtureSlot.h"
 #include "proxy/groups/PrxGroupSlot.h"
 #include "proxy/midi/PrxMidiSlot.h"
@@ -110,6 +111,8 @@ void CProxyCue::Tick(float seconds)
     const CProxySlot& persManager = GetSlot(EProxySlot::PersManager);
     if (!persManager.IsEmpty() && persManager.tick)
         persManager.tick(seconds);
+    if (auto* fixtures = dynamic_cast<CPrxFixtureManager*>(GetSlot(EProxySlot::FixtureManager).subject))
+        fixtures->RefreshWaiting(seconds);
 }
 
 CProxySlot CProxyCue::MakeProgramProxy(EProxySlot slot, CProxy& hub)

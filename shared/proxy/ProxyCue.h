@@ -52,7 +52,8 @@ public:
     // The program's proxy of a slot of this level or the one below.
     static CProxySlot MakeProgramProxy(EProxySlot slot, CProxy& hub);
 
-    // Ticks the personality-library proxy, when there is one.
+    // Ticks the personality-library proxy, when there is one, and lets the
+    // program's fixture-manager proxy fetch the attribute values that wait.
     void Tick(float seconds) override;
 
     // Each gives the proxy, or null while its subsystem is not part of the

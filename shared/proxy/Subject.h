@@ -34,6 +34,9 @@ public:
     size_t GetObserverCount() const { return m_observers.size(); }
 
 protected:
+    // The entries as attached, the first attached first.
+    const std::vector<CObserver*>& GetObservers() const { return m_observers; }
+
     bool m_stale = true;
 
 private:

@@ -167,6 +167,21 @@ void CPrxProgrammer::ForgetFixture(const CSubject* fixture)
         Rewatch();
 }
 
+void CPrxProgrammer::StreamFixtureChanged(const CPrxFixtureSub* before, CPrxFixtureSub* after)
+{
+    if (before || !after) {
+        Rewatch();
+        return;
+    }
+    // Watching every shown fixture again at each of thousands of streams
+    // made reading a full programmer take many seconds of frames.
+    m_byFixtureStale = true;
+    if (m_watcher.IsObserving(after))
+        return;
+    m_watcher.Observe(after);
+    m_watched.push_back(after);
+}
+
 void CPrxProgrammer::Rewatch()
 {
     m_byFixtureStale = true;

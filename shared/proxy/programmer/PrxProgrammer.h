@@ -60,6 +60,10 @@ public:
     void SendBatch(const CMacroBatch& batch);
     // A stream found another fixture proxy: watch exactly the ones shown.
     void Rewatch();
+    // A stream's fixture proxy went from `before` to `after`. A stream that
+    // finds its first one (as each does while the programmer's streams are
+    // read) only adds a watch; any other change watches anew (Rewatch).
+    void StreamFixtureChanged(const CPrxFixtureSub* before, CPrxFixtureSub* after);
 
 private:
     class CFixtureWatcher : public CObserver
@@ -67,6 +71,8 @@ private:
     public:
         explicit CFixtureWatcher(CPrxProgrammer& owner) : m_owner(owner) {}
         void OnNotify(CSubject* subject, uint32_t notification) override;
+        // Only the release of a fixture matters here.
+        bool ReadsValues() const override { return false; }
 
     private:
         CPrxProgrammer& m_owner;

@@ -57,9 +57,10 @@ void CPrxProgrammerStream::HandleMacro(const CMacro& macro, CMacroBatch& request
     case ECommand::GetFixture: {
         CPrxFixtureSub* found = m_fixtures ? m_fixtures->FindByLabel(macro.GetValue().GetString()) : nullptr;
         if (found != m_fixture) {
+            const CPrxFixtureSub* before = m_fixture;
             m_fixture = found;
             if (m_programmer)
-                m_programmer->Rewatch();
+                m_programmer->StreamFixtureChanged(before, found);
             Notify(NOTIFY_FIXTURE);
         }
         break;

@@ -123,10 +123,14 @@ void CPrxUniverse::StoreLevels(const CMacro& macro)
     if (!UnpackChannels(macro.GetValue2().GetImage(), levels))
         return;
     const int32_t last = std::min(kLastChannel, first + std::min(count, kLastChannel + 1) - 1);
-    for (int32_t channel = first; channel <= last; ++channel) {
-        m_levels[static_cast<size_t>(channel)] = levels[static_cast<size_t>(channel)];
-        Notify(kNotifyLevel + static_cast<uint32_t>(channel));
+    std::copy(levels.begin() + first, levels.begin() + last + 1, m_levels.begin() + first);
+    // Nobody to tell: the digest goes stale once, as it would at every level.
+    if (GetObserverCount() == 0) {
+        Invalidate();
+        return;
     }
+    for (int32_t channel = first; channel <= last; ++channel)
+        Notify(kNotifyLevel + static_cast<uint32_t>(channel));
 }
 
 void CPrxUniverse::StoreOccupancy(const CArgument& value)

@@ -406,3 +406,29 @@ TEST_F(PrxProgrammerTest, AStreamLetsGoOfAFixtureProxyThatGoesWithoutAnyoneClean
 }
 
 } // namespace
+
+TEST_F(PrxProgrammerTest, EachShownFixtureIsWatchedOnceForItsReleaseAsTheStreamsFindAndLeaveIt)
+{
+    Streams(4);
+    for (const auto& [position, label] : std::vector<std::pair<int32_t, std::string>>{{0, "A"}, {1, "B"}, {2, "A"}, {3, "C"}})
+        StreamFixture(position, label);
+    Posted();
+    const auto watches = [this] {
+        std::vector<size_t> counts;
+        for (const char* label : {"A", "B", "C", "D"})
+            counts.push_back(Fixture(label)->GetObserverCount());
+        return counts;
+    };
+    EXPECT_EQ(watches(), (std::vector<size_t>{1, 1, 1, 0}));
+    StreamFixture(2, "D");
+    EXPECT_EQ(watches(), (std::vector<size_t>{1, 1, 1, 1}));
+    StreamFixture(0, "nobody");
+    EXPECT_EQ(watches(), (std::vector<size_t>{0, 1, 1, 1}));
+    StreamFixture(3, "B");
+    EXPECT_EQ(watches(), (std::vector<size_t>{0, 1, 0, 1}));
+    EXPECT_EQ(programmer.FindStream(Fixture("B")), programmer.GetStream(1));
+    EXPECT_EQ(programmer.FindStream(Fixture("D")), programmer.GetStream(2));
+    // The watch only follows releases: a held fixture's changes wait.
+    Give({Unsigned(EObjectType::Fixture, ECommand::Notify, 1, -1, 503)});
+    EXPECT_TRUE(Fixture("B")->IsWaiting(3));
+}

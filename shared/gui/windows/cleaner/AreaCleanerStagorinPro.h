@@ -45,6 +45,8 @@ public:
     ~CAreaCleanerStagorinPro() override;
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Lists, labels and releases are all it follows.
+    bool ReadsValues() const override { return false; }
 
     // What the cleaner watches, for tests.
     const CWatchSet& GetFixtureSet() const { return m_fixtures; }
