@@ -180,6 +180,14 @@ public:
             selection.Add(Patched(patched[i]));
         return FramesUntil(shown);
     }
+    // The first n patched fixtures, in order.
+    bool SelectFirst(int32_t n)
+    {
+        std::vector<int32_t> patched;
+        for (int32_t i = 0; i < n; ++i)
+            patched.push_back(i);
+        return SelectOnly(patched);
+    }
 
     std::unique_ptr<testpersonalities::TestPersonalityLibrary> library;
     CFixtureManager* patch = nullptr;

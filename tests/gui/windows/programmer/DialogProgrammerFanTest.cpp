@@ -67,13 +67,7 @@ protected:
     // Selects the patched fixtures given, in that order.
     void SelectOnly(const std::vector<int>& fixtures) { ASSERT_TRUE(rig.SelectOnly(fixtures)); }
     // The first n patched fixtures.
-    void Select(int n)
-    {
-        std::vector<int> fixtures;
-        for (int i = 0; i < n; ++i)
-            fixtures.push_back(i);
-        SelectOnly(fixtures);
-    }
+    void Select(int n) { ASSERT_TRUE(rig.SelectFirst(n)); }
     std::unique_ptr<CDialogProgrammerFan> Open()
     {
         auto dialog = std::make_unique<CDialogProgrammerFan>(nullptr, &rig.hub);
