@@ -75,10 +75,13 @@ TEST_F(AreaViewProgrammerTest, FadersSendToTheSelectedFixtures)
 {
     Select(2);
     MoveFader(*view->FindFader(0, Feature::Dimmer), 0.5f);
-    ASSERT_TRUE(Until([&] { return std::fabs(Held(0, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f; }));
+    // Each fixture's change reaches the programmer's mirror on its own.
+    ASSERT_TRUE(Until([&] {
+        return std::fabs(Held(0, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f &&
+               std::fabs(Held(1, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f;
+    }));
     EXPECT_NEAR(Held(1, Feature::Dimmer).GetFloat(), Held(0, Feature::Dimmer).GetFloat(), 1e-6);
     EXPECT_EQ(Held(2, Feature::Dimmer).GetKind(), ArgumentKind::Unknown) << "not selected";
-
 }
 
 TEST_F(AreaViewProgrammerTest, ColourFadersMixOneColour)
