@@ -70,16 +70,19 @@ TEST_F(ProgramLoads, SigtermEndsTheDeskSoonWhileItReadsABigFile)
         const char* name;
         fs::path file;
         std::size_t megabytes;
+        std::string aside;       // the line that says the file's parse is under way
         std::string abandoned;   // the line of a load given up; empty: none is logged
     };
+    const fs::path show = Data() / "show01.xml";
     const fs::path personality = Common() / "Personalities" / "User" / "Big.xml";
     const fs::path colours = Common() / "Colours" / "User" / "Big.xml";
     const std::vector<Case> cases = {
-        {"a show of 150 MB", Data() / "show01.xml", 150, ""},
+        {"a show of 150 MB", show, 150, "FileManager|Reading the show aside: " + show.string(), ""},
         {"a personality file of 60 MB", personality, 60,
+         "PersonalityManager|Reading the file aside: " + personality.string(),
          "PersonalityManager|Error loading file \"" + personality.string() +
              "\", error = \"not read, the desk is closing\""},
-        {"a colour library of 60 MB", colours, 60,
+        {"a colour library of 60 MB", colours, 60, "ColourManager|Reading the file aside: " + colours.string(),
          "ColourManager|Error loading file \"" + colours.string() + "\", error = \"not read, the desk is closing\""},
     };
     for (const Case& c : cases)
@@ -104,18 +107,14 @@ TEST_F(ProgramLoads, SigtermEndsTheDeskSoonWhileItReadsABigFile)
 
         CDesk desk(Program(), Environment(), Output("big"));
         ASSERT_TRUE(desk.WaitUntilReady());
-        // The loads begin as the engine thread starts.
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (desk.Running() && !HasPrefix(LogTexts(), "EngineThread|Open") && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         // The libraries are read as the engine starts ticking, the show once
-        // they are in: a library file's load is still under way at the signal,
-        // and so is the show's parse, which a fast machine ends in a second or two.
-        if (c.abandoned.empty())
-            while (desk.Running() && !HasPrefix(LogTexts(), "FileManager|Reading the show aside: ") &&
-                   Clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.abandoned.empty() ? 200 : 500));
+        // they are in. The signal comes while the big file is still being
+        // parsed, which a fast machine ends in a second or two.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (desk.Running() && !HasPrefix(LogTexts(), c.aside) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(HasPrefix(LogTexts(), c.aside)) << "the big file is read aside";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const SEnd end = desk.Stop(SIGTERM);
         ExpectCleanEnd(end);
         EXPECT_LT(end.afterSignal, std::chrono::milliseconds(5000)) << "the desk took long to end";

@@ -137,9 +137,12 @@ void CColourManager::QueueLoad(CXmlLoadQueue& queue)
         SXmlLimits limits;
         limits.maxBytes = kXmlLibraryMaxBytes;
         for (const std::string& file : ListLibraryFiles())
-            queue.AddFile(file, limits, [this, file](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
-                ReadDocument(file, document.get(), reason);
-            });
+            queue.AddFile(
+                file, limits,
+                [this, file](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
+                    ReadDocument(file, document.get(), reason);
+                },
+                [file] { Log("Reading the file aside: " + file); });
         queue.AddStep([this] { EndLoad(); });
     });
 }

@@ -141,10 +141,12 @@ void CPersManager::QueueLoad(CXmlLoadQueue& queue)
         limits.maxBytes = kXmlLibraryMaxBytes;
         for (const bool inUser : {false, true})
             for (const std::string& file : inUser ? user : factory)
-                queue.AddFile(file, limits,
-                              [this, file, inUser](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
-                                  ReadDocument(file, inUser, document.get(), reason);
-                              });
+                queue.AddFile(
+                    file, limits,
+                    [this, file, inUser](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
+                        ReadDocument(file, inUser, document.get(), reason);
+                    },
+                    [file] { Log("Reading the file aside: " + file); });
         const bool any = !factory.empty() || !user.empty();
         queue.AddStep([this, any] {
             Sort();

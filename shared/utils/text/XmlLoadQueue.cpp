@@ -21,12 +21,14 @@ void CXmlLoadQueue::AddStep(std::function<void()> step)
     Add(std::move(item));
 }
 
-void CXmlLoadQueue::AddFile(const std::string& path, const SXmlLimits& limits, Reader reader)
+void CXmlLoadQueue::AddFile(const std::string& path, const SXmlLimits& limits, Reader reader,
+                            std::function<void()> aside)
 {
     SItem item;
     item.path = path;
     item.limits = limits;
     item.reader = std::move(reader);
+    item.aside = std::move(aside);
     Add(std::move(item));
 }
 
@@ -67,6 +69,8 @@ bool CXmlLoadQueue::RunItem(SItem& item)
         const std::uintmax_t size = std::filesystem::file_size(item.path, error);
         if (!error && size > kXmlParseAsideBytes) {
             item.parse = std::make_unique<CXmlParseJob>(item.path, item.limits);
+            if (item.aside)
+                item.aside();
             if (!item.parse->IsDone())
                 return false;
         }

@@ -28,9 +28,11 @@ public:
     CXmlLoadQueue& operator=(const CXmlLoadQueue&) = delete;
 
     // Work of the owner's own. What a step or a reader queues while it runs
-    // comes right after it, before anything queued earlier.
+    // comes right after it, before anything queued earlier. A file's `aside`
+    // (when given) is called as its parse begins on a thread of its own.
     void AddStep(std::function<void()> step);
-    void AddFile(const std::string& path, const SXmlLimits& limits, Reader reader);
+    void AddFile(const std::string& path, const SXmlLimits& limits, Reader reader,
+                 std::function<void()> aside = nullptr);
 
     // Runs everything that can run without waiting for a parse; true when
     // nothing is left.
@@ -48,6 +50,7 @@ private:
         std::string path;
         SXmlLimits limits;
         Reader reader;
+        std::function<void()> aside;
         std::unique_ptr<CXmlParseJob> parse;
     };
     void Add(SItem item);

@@ -13,10 +13,13 @@
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/fixtures/PrxPersonalityName.h"
+#include "proxy/selection/PrxSelectionFixture.h"
 #include "support/TestPersonalities.h"
 #include "utils/system/ProgramVersion.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -149,6 +152,42 @@ public:
     }
 
     CPrxFixtureSub* Patched(int32_t index) const { return hub.GetFixtureManager()->GetFixture(index, false); }
+
+    // Makes the fixture selection exactly the patched fixtures given, in
+    // order, and waits until the mirror shows it; false when it never does.
+    // The engine takes the requests before it answers the mirror's own, so
+    // the mirror shows the whole selection only once the engine holds it.
+    // A selection the mirror already shows is not sent again: the mirror
+    // would show it before the engine had taken the requests, and the
+    // engine's rebuilding of it would reach the mirror only afterwards.
+    bool SelectOnly(const std::vector<int32_t>& patched)
+    {
+        CPrxSelectionFixture& selection = *hub.GetSelectionFixture();
+        const auto shown = [&] {
+            if (selection.GetCount() != patched.size())
+                return false;
+            for (std::size_t i = 0; i < patched.size(); ++i)
+                if (selection.GetFixture(static_cast<uint32_t>(i)) != Patched(patched[i]))
+                    return false;
+            return true;
+        };
+        if (patched.empty())
+            return false;
+        if (shown())
+            return true;
+        selection.Set(Patched(patched.front()));
+        for (std::size_t i = 1; i < patched.size(); ++i)
+            selection.Add(Patched(patched[i]));
+        return FramesUntil(shown);
+    }
+    // The first n patched fixtures, in order.
+    bool SelectFirst(int32_t n)
+    {
+        std::vector<int32_t> patched;
+        for (int32_t i = 0; i < n; ++i)
+            patched.push_back(i);
+        return SelectOnly(patched);
+    }
 
     std::unique_ptr<testpersonalities::TestPersonalityLibrary> library;
     CFixtureManager* patch = nullptr;

@@ -94,8 +94,9 @@ TEST_F(XmlLoadQueueTest, ABigFileIsParsedAsideAndWhatFollowsWaitsForIt)
 
     CXmlLoadQueue queue;
     queue.AddStep([&] { m_seen.push_back("before"); });
-    queue.AddFile(big, SXmlLimits{}, Note());
-    queue.AddFile(small, SXmlLimits{}, Note());
+    // Each file tells when its parse goes aside: the big one once, the small one never.
+    queue.AddFile(big, SXmlLimits{}, Note(), [&] { m_seen.push_back("aside big"); });
+    queue.AddFile(small, SXmlLimits{}, Note(), [&] { m_seen.push_back("aside small"); });
 
     int passes = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -103,12 +104,12 @@ TEST_F(XmlLoadQueueTest, ABigFileIsParsedAsideAndWhatFollowsWaitsForIt)
     while (!(done = queue.Run()) && std::chrono::steady_clock::now() < end) {
         ++passes;
         // While the big file is parsed, nothing after it ran.
-        ASSERT_EQ(m_seen, std::vector<std::string>{"before"});
+        ASSERT_EQ(m_seen, (std::vector<std::string>{"before", "aside big"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(done);
     EXPECT_GE(passes, 1) << "the first pass returned before the big parse was done";
-    EXPECT_EQ(m_seen, (std::vector<std::string>{"before", "big", "small"}));
+    EXPECT_EQ(m_seen, (std::vector<std::string>{"before", "aside big", "big", "small"}));
 }
 
 TEST_F(XmlLoadQueueTest, ClearDropsWhatIsQueuedAndABigParseStillRunning)

@@ -3,6 +3,10 @@
 // table prunes or relinks what the user interface holds.
 #include "../MainScreenEngine.h"
 
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/groups/PrxGroup.h"
@@ -87,6 +91,43 @@ protected:
             return maker && maker->GetCountModel() >= 2;
         });
         return loaded ? maker : nullptr;
+    }
+
+    // The test manufacturer's mirror once the library has settled: its
+    // resync over, every model mirror confirmed, and the personalities the
+    // engine announces again at the end of the resync delivered. Until then
+    // a list or such an announcement may still bind a fixture left unbound.
+    CPrxPersManufacturer* SettledTestMaker()
+    {
+        CPrxPersManufacturer* maker = LoadedTestMaker();
+        if (!maker)
+            return nullptr;
+        const bool settled = rig.FramesUntil([&] {
+            if (FindManufacturer("Test Fixtures") != maker || maker->GetState() != 1 || maker->IsResyncPending())
+                return false;
+            for (uint32_t i = 0; i < maker->GetCountModel(); ++i)
+                if (maker->GetModel(int(i))->IsConfirmationPending())
+                    return false;
+            return true;
+        });
+        if (!settled)
+            return nullptr;
+        // A digest asked of a model now is answered after everything the
+        // engine sent for requests made before, the announcements included.
+        CPrxPersModel* model = maker->GetModel(0);
+        proxytest::CountingObserver heard;
+        heard.Observe(model);
+        CMacro request(EObjectType::PersModel, ECommand::ccGetLoop);
+        model->FillAddress(request);
+        CMacroBatch batch;
+        batch.Add(request);
+        model->Send(batch);
+        const bool confirmed = rig.FramesUntil([&] {
+            return std::find(heard.heard.begin(), heard.heard.end(), CPrxPersModel::kNotifyConfirmed) !=
+                   heard.heard.end();
+        });
+        heard.Unobserve(model);
+        return confirmed ? maker : nullptr;
     }
 
     CPrxPersManufacturer* FindManufacturer(const std::string& label) const
@@ -260,10 +301,8 @@ TEST_F(AreaCleanerTest, AManufacturerRelabelledToTheNameAFixtureHoldsMakesItAskF
     ASSERT_TRUE(rig.Patch(2));
     // The library settles first: a list that arrives later relinks every
     // fixture still unbound whose manufacturer is there.
-    CPrxPersManufacturer* maker = LoadedTestMaker();
+    CPrxPersManufacturer* maker = SettledTestMaker();
     ASSERT_NE(maker, nullptr);
-    rig.RunFrames(50);
-    ASSERT_EQ(maker, FindManufacturer("Test Fixtures"));
     ASSERT_TRUE(cleaner->GetManufacturerSet().Contains(maker));
 
     // Both fixtures hold references that are not linked to any mirror: the
@@ -317,19 +356,19 @@ TEST_P(AreaCleanerLateMirrorTest, AFixtureReadBeforeItsMirrorsBindsItsModelWhenT
 {
     auto cleaner = MakeCleaner();
     ASSERT_TRUE(rig.Patch(1));
-    CPrxPersManufacturer* maker = LoadedTestMaker();
+    // The library settles first: a list or an announcement arriving later
+    // would bind the fixture before the row's own list reports.
+    CPrxPersManufacturer* maker = SettledTestMaker();
     ASSERT_NE(maker, nullptr);
     const auto referenceOf = [&]() -> const CPrxPersReference* {
         const auto* personality = dynamic_cast<const CPrxPersFixturePersonality*>(rig.Patched(0)->PeekPersonality());
         return personality ? &personality->GetReference() : nullptr;
     };
     // The fixture was patched before the manufacturer's mirror was there:
-    // it binds and counts its channels once the mirrors arrive.
+    // it bound and counted its channels once the mirrors arrived.
     ASSERT_TRUE(rig.FramesUntil([&] {
         return referenceOf() && referenceOf()->GetModel() && rig.Patched(0)->PeekPersonality()->GetChannelCount() > 0;
     }));
-    // The model's content may still be on its way.
-    rig.RunFrames(50);
     const uint32_t channels = rig.Patched(0)->PeekPersonality()->GetChannelCount();
     CPrxPersModel* model = referenceOf()->GetModel();
 

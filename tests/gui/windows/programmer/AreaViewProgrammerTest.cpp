@@ -5,13 +5,10 @@
 // view watches nothing.
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 
-#include "../MainScreenEngine.h"
-#include "engine/libraries/GoboManager.h"
 #include "proxy/personality/PrxPersWheel.h"
 #include "proxy/personality/PrxPersSlot.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
-#include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 #include "gui/windows/programmer/AreaAxis.h"
 #include "gui/windows/programmer/AreaBelt.h"
@@ -19,17 +16,14 @@
 #include "gui/windows/programmer/DialogProgrammerColour.h"
 #include "gui/windows/programmer/DialogProgrammerFan.h"
 #include "ProgrammerDialogTestSupport.h"
+#include "ProgrammerViewRig.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardProgWheel.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
-#include "proxy/fixtures/PrxPersonalityName.h"
 #include "proxy/options/PrxOptions.h"
 #include "proxy/programmer/PrxProgrammer.h"
-#include "proxy/programmer/PrxProgrammerChange.h"
-#include "proxy/programmer/PrxProgrammerStream.h"
-#include "proxy/selection/PrxSelectionFixture.h"
 #include "proxy/universes/PrxUniverse.h"
 #include "proxy/universes/PrxUniverseManager.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -38,8 +32,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -55,119 +47,10 @@ const std::vector<int32_t> kAttributes = {Feature::Position, Feature::Dimmer,  F
                                           Feature::Colour1,  Feature::Gobo1,   Feature::Gobo2Rotation,
                                           Feature::Macro,    Feature::LampOn,  Feature::Frame};
 
-class AreaViewProgrammerTest : public ::testing::Test
+class AreaViewProgrammerTest : public programmer_view_test::ProgrammerViewRig<>
 {
 protected:
-    AreaViewProgrammerTest()
-        : rig([this](EPartSlot slot, CEngine& owner) {
-              CPartSlot part;
-              if (slot == EPartSlot::Options)
-                  return CProgramPartsEngine::MakeProgramPart(slot, owner);
-              if (slot == EPartSlot::GoboManager) {
-                  // The desk's fixtures build their gobo wheels over the
-                  // loaded gobo libraries.
-                  m_gobos = std::make_unique<CGoboManager>(std::string(STAGORIN_SOURCE_DIR) + "/resources");
-                  m_gobos->Load();
-                  part.object = m_gobos.get();
-                  return part;
-              }
-              if (slot != EPartSlot::CueManager)
-                  return part;
-              part.object = &m_equipper;
-              part.tick = [this](double) {
-                  for (int32_t i = 0; rig.patch && i < rig.patch->GetCount(); ++i) {
-                      CFixture* fixture = rig.patch->GetFixture(i);
-                      if (fixture && m_equipped.insert(fixture).second)
-                          for (int32_t attribute : kAttributes)
-                              fixture->AddAttribute(attribute);
-                  }
-              };
-              return part;
-          })
-        , root(nullptr, false, 1000, 400)
-    {
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(rig.Patch(4));
-        rig.RunFrames(5);
-        view = CAreaViewProgrammer::CreateInto(&root, &rig.hub);
-        view->SetRect(CRect(0, 0, 1000, 400));
-        root.SetVisible(true);
-        Frames(5);
-    }
-
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            rig.RunFrames(1);
-            root.Tick(0.04);
-        }
-    }
-    bool Until(const std::function<bool()>& done)
-    {
-        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
-    }
-
-    // Patches more fixtures of a personality and waits for their labels.
-    bool PatchMore(const char* personality, int count)
-    {
-        CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
-        const int32_t before = fixtures.GetCount(false);
-        fixtures.AddFixtures(CPrxPersonalityName(personality, false), count, -1);
-        return Until([&] {
-            if (fixtures.GetCount(false) != before + count)
-                return false;
-            for (int32_t i = before; i < before + count; ++i)
-                if (fixtures.GetFixture(i, false)->GetLabel().empty())
-                    return false;
-            return true;
-        });
-    }
-    void SelectOnly(const std::vector<int>& indexes)
-    {
-        CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
-        selection.Set(rig.Patched(indexes.front()));
-        for (size_t i = 1; i < indexes.size(); ++i)
-            selection.Add(rig.Patched(indexes[i]));
-        ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == indexes.size(); }));
-        Frames(3);
-    }
-    void Select(int n)
-    {
-        CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
-        selection.Set(rig.Patched(0));
-        for (int i = 1; i < n; ++i)
-            selection.Add(rig.Patched(i));
-        ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == static_cast<uint32_t>(n); }));
-        Frames(3);
-    }
-
-    // The value the programmer holds for patched fixture i; empty without one.
-    CArgument Held(int i, int32_t attribute) const
-    {
-        CPrxProgrammerStream* stream = rig.hub.GetProgrammer()->FindStream(rig.Patched(i));
-        const int32_t index = stream ? stream->FindChangeIndex(static_cast<uint32_t>(attribute)) : -1;
-        return index < 0 ? CArgument() : stream->GetChange(static_cast<uint32_t>(index))->GetValue();
-    }
-
-    void ShowPage(int32_t group)
-    {
-        CAreaButtonSoft* button = view->GetPageButton(group);
-        button->SimulatePress();
-        button->SimulateRelease();
-        ASSERT_TRUE(Until([&] { return view->GetCurrentGroup() == group; })) << group;
-        Frames(3);
-    }
-
-    widget_test::InstalledResources resources;
-    int m_equipper = 0;
-    std::set<CFixture*> m_equipped;
-    std::unique_ptr<CGoboManager> m_gobos;
-    MainScreenEngine rig;
-    CArea2 root;
-    CAreaViewProgrammer* view = nullptr;
+    AreaViewProgrammerTest() : ProgrammerViewRig(kAttributes) {}
 };
 
 } // namespace
@@ -192,10 +75,13 @@ TEST_F(AreaViewProgrammerTest, FadersSendToTheSelectedFixtures)
 {
     Select(2);
     MoveFader(*view->FindFader(0, Feature::Dimmer), 0.5f);
-    ASSERT_TRUE(Until([&] { return std::fabs(Held(0, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f; }));
+    // Each fixture's change reaches the programmer's mirror on its own.
+    ASSERT_TRUE(Until([&] {
+        return std::fabs(Held(0, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f &&
+               std::fabs(Held(1, Feature::Dimmer).GetFloat() - 0.5f) < 0.02f;
+    }));
     EXPECT_NEAR(Held(1, Feature::Dimmer).GetFloat(), Held(0, Feature::Dimmer).GetFloat(), 1e-6);
     EXPECT_EQ(Held(2, Feature::Dimmer).GetKind(), ArgumentKind::Unknown) << "not selected";
-
 }
 
 TEST_F(AreaViewProgrammerTest, ColourFadersMixOneColour)

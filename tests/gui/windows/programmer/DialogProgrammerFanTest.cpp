@@ -17,7 +17,6 @@
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
 #include "proxy/programmer/PrxProgrammerStream.h"
-#include "proxy/selection/PrxSelectionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,31 +65,9 @@ protected:
     }
 
     // Selects the patched fixtures given, in that order.
-    void SelectOnly(const std::vector<int>& fixtures)
-    {
-        CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
-        selection.Set(rig.Patched(fixtures.front()));
-        for (size_t i = 1; i < fixtures.size(); ++i)
-            selection.Add(rig.Patched(fixtures[i]));
-        ASSERT_TRUE(rig.FramesUntil([&] {
-            if (selection.GetCount() != fixtures.size())
-                return false;
-            for (size_t i = 0; i < fixtures.size(); ++i)
-                if (selection.GetFixture(static_cast<uint32_t>(i)) != rig.Patched(fixtures[i]))
-                    return false;
-            return true;
-        }));
-        // The engine's own selection has settled too.
-        rig.RunFrames(3);
-    }
+    void SelectOnly(const std::vector<int>& fixtures) { ASSERT_TRUE(rig.SelectOnly(fixtures)); }
     // The first n patched fixtures.
-    void Select(int n)
-    {
-        std::vector<int> fixtures;
-        for (int i = 0; i < n; ++i)
-            fixtures.push_back(i);
-        SelectOnly(fixtures);
-    }
+    void Select(int n) { ASSERT_TRUE(rig.SelectFirst(n)); }
     std::unique_ptr<CDialogProgrammerFan> Open()
     {
         auto dialog = std::make_unique<CDialogProgrammerFan>(nullptr, &rig.hub);

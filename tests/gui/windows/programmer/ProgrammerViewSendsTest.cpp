@@ -7,31 +7,24 @@
 // dashboard's page alone.
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 
-#include "../MainScreenEngine.h"
 #include "ProgrammerDialogTestSupport.h"
+#include "ProgrammerViewRig.h"
 #include "engine/dashboards/DashboardProgrammer.h"
-#include "engine/libraries/GoboManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaFaderSoft.h"
-#include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/programmer/AreaAxis.h"
 #include "gui/windows/programmer/DialogFx.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/cues/PrxClipCue.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
-#include "proxy/fixtures/PrxFixtureManager.h"
-#include "proxy/fixtures/PrxPersonalityName.h"
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
 #include "proxy/programmer/PrxProgrammerStream.h"
-#include "proxy/selection/PrxSelectionFixture.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -58,119 +51,24 @@ std::string Line(const CMacro& macro)
     return line;
 }
 
-class ProgrammerViewSendsTest : public ::testing::Test
+// Writes down, on the engine thread, every macro the engine hands the
+// programmer and the programmer dashboard.
+class MacroTaps
 {
-    // Declared before the engine: its thread writes into them until it stops.
-    std::mutex m_lock;
-    std::vector<CMacro> m_tapped;
-
-protected:
-    ProgrammerViewSendsTest()
-        : rig([this](EPartSlot slot, CEngine& owner) {
-              CPartSlot part;
-              switch (slot) {
-              case EPartSlot::Options: return CProgramPartsEngine::MakeProgramPart(slot, owner);
-              case EPartSlot::Programmer:
-              case EPartSlot::DashboardProgrammer: return Tapped(CProgramPartsEngine::MakeProgramPart(slot, owner));
-              case EPartSlot::GoboManager:
-                  m_gobos = std::make_unique<CGoboManager>(std::string(STAGORIN_SOURCE_DIR) + "/resources");
-                  m_gobos->Load();
-                  part.object = m_gobos.get();
-                  return part;
-              case EPartSlot::CueManager:
-                  // Gives every patched fixture the attributes the tests program.
-                  part.object = &m_equipper;
-                  part.tick = [this](double) {
-                      for (int32_t i = 0; rig.patch && i < rig.patch->GetCount(); ++i) {
-                          CFixture* fixture = rig.patch->GetFixture(i);
-                          if (fixture && m_equipped.insert(fixture).second)
-                              for (int32_t attribute : kAttributes)
-                                  fixture->AddAttribute(attribute);
-                      }
-                  };
-                  return part;
-              default: return part;
-              }
-          })
-        , root(nullptr, false, 1000, 400)
+public:
+    CPartSlot Tap(CPartSlot slot)
     {
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(rig.Patch(4));
-        rig.RunFrames(5);
-        view = CAreaViewProgrammer::CreateInto(&root, &rig.hub);
-        view->SetRect(CRect(0, 0, 1000, 400));
-        root.SetVisible(true);
-        Frames(5);
-    }
-
-    void TearDown() override
-    {
-        if (CPrxClipboard* clipboard = CPrxClipboard::Get())
-            clipboard->Clear();
-    }
-
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            rig.RunFrames(1);
-            root.Tick(0.04);
-        }
-    }
-    bool Until(const std::function<bool()>& done)
-    {
-        return rig.FramesUntil(done, [&] { root.Tick(0.04); });
-    }
-    // Lets what was sent reach the engine and its answers come back.
-    void Settle()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        Until([&] { return std::chrono::steady_clock::now() >= end; });
-    }
-
-    void Select(const std::vector<int>& indexes)
-    {
-        CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
-        selection.Set(rig.Patched(indexes.front()));
-        for (size_t i = 1; i < indexes.size(); ++i)
-            selection.Add(rig.Patched(indexes[i]));
-        ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == indexes.size(); }));
-        Frames(3);
-    }
-
-    // Patches more fixtures of a personality and waits for their labels.
-    bool PatchMore(const char* personality, int count)
-    {
-        CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
-        const int32_t before = fixtures.GetCount(false);
-        fixtures.AddFixtures(CPrxPersonalityName(personality, false), count, -1);
-        return Until([&] {
-            if (fixtures.GetCount(false) != before + count)
-                return false;
-            for (int32_t i = before; i < before + count; ++i)
-                if (fixtures.GetFixture(i, false)->GetLabel().empty())
-                    return false;
-            return true;
-        });
-    }
-
-    void ShowPage(int32_t group)
-    {
-        CAreaButtonSoft* button = view->GetPageButton(group);
-        button->SimulatePress();
-        button->SimulateRelease();
-        ASSERT_TRUE(Until([&] { return view->GetCurrentGroup() == group; })) << group;
-        Frames(3);
-    }
-
-    // The value the programmer holds for patched fixture i; empty without one.
-    CArgument Held(int i, int32_t attribute) const
-    {
-        CPrxProgrammerStream* stream = rig.hub.GetProgrammer()->FindStream(rig.Patched(i));
-        const int32_t index = stream ? stream->FindChangeIndex(static_cast<uint32_t>(attribute)) : -1;
-        return index < 0 ? CArgument() : stream->GetChange(static_cast<uint32_t>(index))->GetValue();
+        if (!slot.part || slot.receive)
+            return slot;
+        CEnginePart* part = slot.part;
+        slot.receive = [this, part](const CMacro& macro) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_tapped.push_back(macro);
+            }
+            part->OnMacro(macro);
+        };
+        return slot;
     }
 
     // The macros of the commands that reached the programmer or its
@@ -186,39 +84,30 @@ protected:
         m_tapped.clear();
         return taken;
     }
+
+private:
+    std::mutex m_lock;
+    std::vector<CMacro> m_tapped;
+};
+
+class ProgrammerViewSendsTest : public programmer_view_test::ProgrammerViewRig<MacroTaps>
+{
+protected:
+    ProgrammerViewSendsTest() : ProgrammerViewRig(kAttributes) {}
+
+    // Lets what was sent reach the engine and its answers come back.
+    void Settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        Until([&] { return std::chrono::steady_clock::now() >= end; });
+    }
+
     std::vector<std::string> Taken()
     {
         std::vector<std::string> lines;
         for (const CMacro& macro : TakeMacros())
             lines.push_back(Line(macro));
         return lines;
-    }
-
-    std::string Type(int32_t type) const { return std::to_string(type); }
-    std::string Command(int32_t command) const { return std::to_string(command); }
-
-    int m_equipper = 0;
-    std::set<CFixture*> m_equipped;
-    std::unique_ptr<CGoboManager> m_gobos;
-    widget_test::InstalledResources resources;
-    MainScreenEngine rig;
-    CArea2 root;
-    CAreaViewProgrammer* view = nullptr;
-
-private:
-    CPartSlot Tapped(CPartSlot slot)
-    {
-        if (!slot.part || slot.receive)
-            return slot;
-        CEnginePart* part = slot.part;
-        slot.receive = [this, part](const CMacro& macro) {
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_tapped.push_back(macro);
-            }
-            part->OnMacro(macro);
-        };
-        return slot;
     }
 };
 
@@ -235,7 +124,7 @@ const std::string kSetValue = std::to_string(ECommand::SetValue);
 TEST_F(ProgrammerViewSendsTest, ARotationBelowZeroIsSentAsItIs)
 {
     ASSERT_TRUE(PatchMore("\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"", 2));
-    ASSERT_NO_FATAL_FAILURE(Select({4, 5}));
+    ASSERT_NO_FATAL_FAILURE(SelectOnly({4, 5}));
     ASSERT_NO_FATAL_FAILURE(ShowPage(4));
     CAreaFaderSoft& rotation = *view->FindFader(4, Feature::Gobo2Rotation);
     ASSERT_EQ(rotation.GetMinimum(), -1.0f);
@@ -275,7 +164,7 @@ TEST_F(ProgrammerViewSendsTest, ARotationBelowZeroIsSentAsItIs)
 // attribute and opens no dialog.
 TEST_F(ProgrammerViewSendsTest, FlipAndAnEffectButtonUnderKnockoutSendTheProgrammersOwnRequests)
 {
-    ASSERT_NO_FATAL_FAILURE(Select({1}));
+    ASSERT_NO_FATAL_FAILURE(SelectOnly({1}));
     ASSERT_NO_FATAL_FAILURE(ShowPage(1));
     rig.hub.GetDashboardProgrammer()->SetValue(Feature::Position,
                                                CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.2f)));
@@ -308,7 +197,7 @@ TEST_F(ProgrammerViewSendsTest, FlipAndAnEffectButtonUnderKnockoutSendTheProgram
 // of the position for indexes 0, 1 and 2, the three selected fixtures.
 TEST_F(ProgrammerViewSendsTest, OneDragStepSendsThePositionToEachSelectedFixture)
 {
-    ASSERT_NO_FATAL_FAILURE(Select({0, 1, 2}));
+    ASSERT_NO_FATAL_FAILURE(SelectOnly({0, 1, 2}));
     ASSERT_NO_FATAL_FAILURE(ShowPage(1));
     std::vector<CArgument> positions;
     for (float x : {-0.5f, 0.0f, 0.5f})
@@ -349,7 +238,7 @@ TEST_F(ProgrammerViewSendsTest, ACueOnTheClipboardPastesNothing)
 {
     CPrxClipboard* clipboard = CPrxClipboard::Get();
     ASSERT_NE(clipboard, nullptr);
-    ASSERT_NO_FATAL_FAILURE(Select({0}));
+    ASSERT_NO_FATAL_FAILURE(SelectOnly({0}));
     MoveFader(*view->FindFader(0, Feature::Dimmer), 0.5f);
     ASSERT_TRUE(Until([&] { return Held(0, Feature::Dimmer).GetKind() == ArgumentKind::Float; }));
     const CPrxProgrammerStream* stream = rig.hub.GetProgrammer()->FindStream(rig.Patched(0));
@@ -365,7 +254,7 @@ TEST_F(ProgrammerViewSendsTest, ACueOnTheClipboardPastesNothing)
     ASSERT_EQ(clipboard->GetCount(), 2u);
     ASSERT_EQ(clipboard->GetItem(0).GetKind(), ClipboardKind::Cue);
 
-    ASSERT_NO_FATAL_FAILURE(Select({1, 2}));
+    ASSERT_NO_FATAL_FAILURE(SelectOnly({1, 2}));
     Settle();
     TakeMacros();
     bool handled = false;
