@@ -168,7 +168,7 @@ void CProxyStagorin::Receive(const CMacroBatch& batch)
 {
     CountReceived();
     for (uint32_t index = 0; index < batch.GetCount(); ++index) {
-        const CMacro macro = batch.Get(index);
+        const CMacro& macro = batch.At(index);
         const uint8_t receiver = ReceiverOf(macro.GetObjectType());
         if (receiver == kEngineItself) {
             OnEngineMacro(macro);
