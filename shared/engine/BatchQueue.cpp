@@ -11,15 +11,47 @@ CBatchQueue::CBatchQueue(CMutex& mutex)
 void CBatchQueue::Append(const CMacroBatch& batch)
 {
     CMutexLock lock(&m_mutex);
-    (m_flag.load(std::memory_order_relaxed) ? m_a : m_b).push_back(batch);
+    NextBatch(Producing()) = batch;
     ++m_appended;
 }
 
 std::uint64_t CBatchQueue::Append(CMacroBatch&& batch)
 {
     CMutexLock lock(&m_mutex);
-    (m_flag.load(std::memory_order_relaxed) ? m_a : m_b).push_back(std::move(batch));
+    NextBatch(Producing()) = std::move(batch);
     return ++m_appended;
+}
+
+std::uint64_t CBatchQueue::AppendMacro(const CMacro& macro)
+{
+    CMutexLock lock(&m_mutex);
+    NextBatch(Producing()).Add(macro);
+    return ++m_appended;
+}
+
+std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
+{
+    CMutexLock lock(&m_mutex);
+    NextBatch(Producing()).Add(std::move(macro));
+    return ++m_appended;
+}
+
+CMacroBatch& CBatchQueue::NextBatch(SSide& side)
+{
+    if (side.live == side.batches.size())
+        side.batches.emplace_back();
+    return side.batches[side.live++];
+}
+
+void CBatchQueue::Recycle(SSide& side)
+{
+    // Handed-over batches may still hold macros (or were moved from): none
+    // of them may reach a later delivery.
+    for (size_t i = 0; i < side.live; ++i)
+        side.batches[i].Clear(i < kKeptBatches ? kKeptRoom : 0);
+    if (side.batches.size() > kKeptBatches)
+        side.batches.resize(kKeptBatches);
+    side.live = 0;
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const
@@ -27,7 +59,7 @@ bool CBatchQueue::IsWaiting(std::uint64_t mark) const
     return mark != 0 && mark > m_handed.load(std::memory_order_acquire);
 }
 
-std::vector<CMacroBatch>& CBatchQueue::Flip()
+CBatchQueue::SSide& CBatchQueue::Flip()
 {
     bool nowSet;
     {

@@ -14,6 +14,11 @@ class CMutex;
 // producer appends to. The consumer inverts the flag under the lock and then
 // works through the other vector without holding it, so neither thread ever
 // waits for the other's work, only for one append or one inversion.
+//
+// A vector keeps the batches it handed over, emptied, behind its live ones:
+// a macro appended on its own goes into one of them, into the room its
+// last macros left, so a queue that carries thousands of one-macro batches
+// a tick allocates nothing for them once it has run a while.
 class CBatchQueue
 {
 public:
@@ -27,6 +32,9 @@ public:
     // Producer side: appends the batch itself. Returns its mark: the
     // number of batches appended so far, this one included.
     std::uint64_t Append(CMacroBatch&& batch);
+    // Producer side: appends a batch of the one macro, as Append does.
+    std::uint64_t AppendMacro(const CMacro& macro);
+    std::uint64_t AppendMacro(CMacro&& macro);
     // Producer side: whether the batch of the mark has not been handed to
     // the consumer's function yet (never for mark 0). A batch a portioned
     // drain has taken but not handed over still waits.
@@ -42,13 +50,13 @@ public:
     {
         if (!m_waiting.empty())
             return DrainWhile(handle, [] { return true; });
-        std::vector<CMacroBatch>& taken = Flip();
-        const size_t count = taken.size();
-        for (const CMacroBatch& batch : taken) {
-            handle(batch);
+        SSide& taken = Flip();
+        const size_t count = taken.live;
+        for (size_t i = 0; i < count; ++i) {
+            handle(static_cast<const CMacroBatch&>(taken.batches[i]));
             m_handed.fetch_add(1, std::memory_order_release);
         }
-        taken.clear();
+        Recycle(taken);
         return count;
     }
 
@@ -60,10 +68,10 @@ public:
     template <typename Handler, typename More>
     size_t DrainWhile(Handler&& handle, More&& more)
     {
-        std::vector<CMacroBatch>& taken = Flip();
-        for (CMacroBatch& batch : taken)
-            m_waiting.push_back(std::move(batch));
-        taken.clear();
+        SSide& taken = Flip();
+        for (size_t i = 0; i < taken.live; ++i)
+            m_waiting.push_back(std::move(taken.batches[i]));
+        Recycle(taken);
         size_t count = 0;
         while (!m_waiting.empty() && (count == 0 || more()))
         {
@@ -79,9 +87,28 @@ public:
     // Consumer side: the batches a partial drain left waiting.
     size_t GetWaitingCount() const { return m_waiting.size(); }
 
+    // The macros an emptied batch keeps room for, and how many emptied
+    // batches a vector keeps with their room.
+    static constexpr std::uint32_t kKeptRoom = 4;
+    static constexpr size_t kKeptBatches = 16384;
+
 private:
-    // Inverts the flag under the lock; returns the vector it no longer selects.
-    std::vector<CMacroBatch>& Flip();
+    // The batches of one vector: the first `live` wait for the consumer, the
+    // rest are empty and ready for reuse.
+    struct SSide
+    {
+        std::vector<CMacroBatch> batches;
+        size_t live = 0;
+    };
+
+    // Inverts the flag under the lock; returns the side it no longer selects.
+    SSide& Flip();
+    // The producer's side; under the lock.
+    SSide& Producing() { return m_flag.load(std::memory_order_relaxed) ? m_a : m_b; }
+    // The next empty batch of the side, made live; under the lock.
+    CMacroBatch& NextBatch(SSide& side);
+    // Consumer side: empties the side's batches that were handed over.
+    static void Recycle(SSide& side);
 
     CMutex& m_mutex;
     // Read and written under the mutex only; atomic so that no reading of it
@@ -92,8 +119,8 @@ private:
     // How many batches the consumer has handed to its function, in the order
     // appended; written by the consumer only.
     std::atomic<std::uint64_t> m_handed{0};
-    std::vector<CMacroBatch> m_a;
-    std::vector<CMacroBatch> m_b;
+    SSide m_a;
+    SSide m_b;
     // Taken from the producer but not yet handed over; the consumer's own.
     std::deque<CMacroBatch> m_waiting;
 };

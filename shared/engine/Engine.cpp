@@ -628,6 +628,11 @@ void CEngine::PassBatch(CMacroBatch&& batch)
     m_outgoing.Append(std::move(batch));
 }
 
+void CEngine::PassMacro(CMacro&& macro)
+{
+    m_outgoing.AppendMacro(std::move(macro));
+}
+
 void CEngine::SetProxy(CBatchReceiver* hub)
 {
     m_proxy = hub;
@@ -704,19 +709,14 @@ void CEngine::Invalidate()
 
 void CEngine::Notify(const CMacro& macro)
 {
-    CMacroBatch batch;
-    batch.Add(macro);
-    m_outgoing.Append(std::move(batch));
+    m_outgoing.AppendMacro(macro);
     Relay(macro);
 }
 
 void CEngine::NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark)
 {
-    if (!m_outgoing.IsWaiting(mark)) {
-        CMacroBatch batch;
-        batch.Add(macro);
-        mark = m_outgoing.Append(std::move(batch));
-    }
+    if (!m_outgoing.IsWaiting(mark))
+        mark = m_outgoing.AppendMacro(macro);
     Relay(macro);
 }
 

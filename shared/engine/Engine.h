@@ -137,6 +137,8 @@ public:
     void SendBatch(const CMacroBatch& batch) override;
     // Queues the batch itself for the user interface.
     void PassBatch(CMacroBatch&& batch) override;
+    // Queues a batch of the one macro for the user interface.
+    void PassMacro(CMacro&& macro) override;
     // Queues the macro for the user interface as a batch of its own, then
     // applies the consequences of the change: the change relay.
     void Notify(const CMacro& macro) override;

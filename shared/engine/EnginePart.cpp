@@ -40,14 +40,23 @@ void CEnginePart::PassBatch(CMacroBatch&& batch)
         SendBatch(batch);
 }
 
+void CEnginePart::PassMacro(CMacro&& macro)
+{
+    if (m_parent) {
+        m_parent->PassMacro(std::move(macro));
+        return;
+    }
+    CMacroBatch batch;
+    batch.Add(std::move(macro));
+    PassBatch(std::move(batch));
+}
+
 void CEnginePart::Reply(const CMacro& request, const CArgument& value)
 {
     CMacro answer = request;
     answer.ClearValues();
     answer.SetValue(value);
-    CMacroBatch batch;
-    batch.Add(std::move(answer));
-    PassBatch(std::move(batch));
+    PassMacro(std::move(answer));
 }
 
 void CEnginePart::Notify(const CMacro& macro)

@@ -38,6 +38,12 @@ public:
     // copy. A part without a parent hands it to its own SendBatch. A part
     // that looks at the batches passing through it overrides both.
     virtual void PassBatch(CMacroBatch&& batch);
+    // Passes up a batch of the one macro, as PassBatch would: the macro
+    // itself climbs to the engine, which queues it without a batch being
+    // built on the way; a part without a parent builds the batch and hands
+    // it to its own PassBatch. A part that overrides PassBatch overrides
+    // this as well.
+    virtual void PassMacro(CMacro&& macro);
     // Answers a request: a copy of it whose only value is the answer, sent
     // up as a batch of its own.
     void Reply(const CMacro& request, const CArgument& value);

@@ -29,6 +29,11 @@ public:
     // Forward macro i itself, for i below GetCount().
     const CMacro& At(std::uint32_t i) const { return m_forward[i]; }
 
+    // Empties both lists. A batch that held no more than `keep` macros in
+    // either list keeps its room for as many again, so that the next macros
+    // it takes need no allocation; a bigger one gives its room back.
+    void Clear(std::uint32_t keep);
+
     // The forward list becomes the undo list and the other way round.
     void SwapLists() { m_forward.swap(m_undo); }
     bool IsUndoable() const { return !m_undo.empty(); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,95 @@ TEST(BatchQueue, AMarkWaitsUntilItsBatchIsHandedOver)
     EXPECT_FALSE(queue.IsWaiting(fourth));
     EXPECT_TRUE(DrainNumbers(queue).empty());
     EXPECT_FALSE(queue.IsWaiting(fourth));
+}
+
+// Each batch as its macros' numbers, "u" after one that can be undone.
+std::vector<std::string> DrainBatches(CBatchQueue& queue)
+{
+    std::vector<std::string> batches;
+    queue.Drain([&](const CMacroBatch& batch) {
+        std::string entry;
+        for (uint32_t i = 0; i < batch.GetCount(); ++i)
+            entry.append(i ? "," : "").append(std::to_string(batch.At(i).GetIndex0()));
+        batches.push_back(entry + (batch.IsUndoable() ? "u" : ""));
+    });
+    return batches;
+}
+
+CMacro NumberedMacro(int32_t number)
+{
+    CMacro macro(57, 44);
+    macro.SetIndex0(number);
+    return macro;
+}
+
+// A macro appended on its own is a batch of its own, in its place among
+// whole batches, copies and moved ones, and its mark counts like theirs.
+TEST(BatchQueue, OneMacroBatchesKeepTheirPlaceAmongWholeBatches)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    CMacroBatch pair = Numbered(2);
+    pair.Add(NumberedMacro(3));
+    std::vector<std::uint64_t> marks;
+    marks.push_back(queue.AppendMacro(NumberedMacro(1)));
+    marks.push_back(queue.Append(std::move(pair)));
+    const CMacro four = NumberedMacro(4);
+    marks.push_back(queue.AppendMacro(four));
+    queue.Append(Numbered(5)); // a copy
+    marks.push_back(queue.AppendMacro(NumberedMacro(6)));
+    EXPECT_EQ(marks, (std::vector<std::uint64_t>{1, 2, 3, 5}));
+    EXPECT_TRUE(queue.IsWaiting(marks.back()));
+    EXPECT_EQ(DrainBatches(queue), (std::vector<std::string>{"1", "2,3", "4", "5", "6"}));
+    EXPECT_FALSE(queue.IsWaiting(marks.back()));
+}
+
+// The queue reuses the batches it handed over: whatever a batch held
+// before, a later delivery in its place holds only what was appended then,
+// through every kind of append and drain.
+TEST(BatchQueue, ReusedBatchesNeverCarryAnOldMacroOn)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    CMacroBatch undoable = Numbered(10);
+    undoable.Add(NumberedMacro(11));
+    undoable.AddUndo(NumberedMacro(12));
+    CMacroBatch big;
+    for (int32_t i = 0; i < 40; ++i)
+        big.Add(NumberedMacro(100 + i));
+    // Each round fills both vectors of the queue: the first fills them with
+    // full batches, the later ones put fewer macros in the same places.
+    for (int round = 0; round < 2; ++round) {
+        queue.Append(undoable);
+        queue.Append(CMacroBatch(big));
+        queue.AppendMacro(NumberedMacro(13));
+        ASSERT_EQ(DrainBatches(queue).size(), 3u);
+    }
+    for (int round = 0; round < 2; ++round) {
+        queue.AppendMacro(NumberedMacro(20 + round));
+        queue.Append(Numbered(30 + round));
+        queue.AppendMacro(NumberedMacro(40 + round));
+        queue.Append(CMacroBatch());
+        const std::string r = std::to_string(round);
+        EXPECT_EQ(DrainBatches(queue), (std::vector<std::string>{"2" + r, "3" + r, "4" + r, ""})) << round;
+    }
+    // A portioned drain moves its batches out; their places are reused too.
+    for (int round = 0; round < 2; ++round) {
+        queue.Append(undoable);
+        queue.AppendMacro(NumberedMacro(50 + round));
+        std::vector<std::string> portions;
+        while (queue.DrainWhile(
+                   [&](const CMacroBatch& batch) {
+                       portions.push_back(std::to_string(batch.GetCount()) + (batch.IsUndoable() ? "u" : ""));
+                   },
+                   [] { return false; }) > 0) {
+        }
+        EXPECT_EQ(portions, (std::vector<std::string>{"2u", "1"})) << round;
+    }
+    queue.AppendMacro(NumberedMacro(60));
+    queue.AppendMacro(NumberedMacro(61));
+    EXPECT_EQ(DrainBatches(queue), (std::vector<std::string>{"60", "61"}));
+    EXPECT_TRUE(DrainBatches(queue).empty());
 }
 
 TEST(BatchQueue, TheQueueKeepsACopy)

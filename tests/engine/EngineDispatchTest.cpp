@@ -406,6 +406,49 @@ TEST_F(EngineDispatch, APartsBatchReachesTheUserInterfaceUnchanged)
     EXPECT_EQ(reply.GetValue().GetString(), "Stream 4");
 }
 
+// Replies and reports that climb as single macros reach the user interface
+// as batches of their own, in the order sent among whole batches and
+// notices, frame after frame, with nothing of an earlier frame in them.
+TEST_F(EngineDispatch, SingleMacrosKeepTheirOrderAmongBatchesAndNotices)
+{
+    CTestPart* fixture0 = recorder.Part(EPartSlot::FixtureManager)->children[0].get();
+    CTestPart* sub1 = fixture0->children[1].get();
+    CTestPart* programmer = recorder.Part(EPartSlot::Programmer);
+    for (int frame = 0; frame < 3; ++frame) {
+        CMacroBatch pair;
+        pair.Add(MakeMacro(EObjectType::ProgrammerStream, ECommand::GetLabel, 4));
+        pair.Add(MakeMacro(EObjectType::ProgrammerStream, ECommand::GetCount));
+        programmer->PassBatch(std::move(pair));
+        CMacro report = MakeMacro(EObjectType::FixtureSub, ECommand::GetAttribute, 0, 1);
+        report.SetValue(CArgument::CArgumentOfFloat(0.25f * static_cast<float>(frame)));
+        sub1->PassMacro(std::move(report));
+        engine->Notify(MakeNotification(EObjectType::Cue, 7));
+        programmer->Reply(MakeMacro(EObjectType::ProgrammerStream, ECommand::GetLabel, 5),
+                          CArgument::CArgumentOfString("Stream 5"));
+        if (frame == 0)
+            for (int i = 0; i < 6; ++i)
+                fixture0->PassMacro(MakeMacro(EObjectType::Fixture, ECommand::GetLabel, 0));
+        engine->DeliverToProxy();
+        const std::vector<CMacroBatch> batches = collector.Batches();
+        collector.Clear();
+        ASSERT_EQ(batches.size(), frame == 0 ? 10u : 4u) << frame;
+        EXPECT_EQ(batches[0].GetCount(), 2u);
+        ASSERT_EQ(batches[1].GetCount(), 1u);
+        EXPECT_EQ(batches[1].At(0).GetObjectType(), EObjectType::FixtureSub);
+        EXPECT_EQ(batches[1].At(0).GetIndex1(), 1);
+        EXPECT_FLOAT_EQ(batches[1].At(0).GetValue().GetFloat(), 0.25f * static_cast<float>(frame));
+        ASSERT_EQ(batches[2].GetCount(), 1u);
+        EXPECT_EQ(batches[2].At(0).GetCommand(), ECommand::Notify);
+        ASSERT_EQ(batches[3].GetCount(), 1u);
+        EXPECT_EQ(batches[3].At(0).GetIndex0(), 5);
+        EXPECT_EQ(batches[3].At(0).GetValue().GetString(), "Stream 5");
+        for (size_t i = 4; i < batches.size(); ++i) {
+            ASSERT_EQ(batches[i].GetCount(), 1u);
+            EXPECT_EQ(batches[i].At(0).GetObjectType(), EObjectType::Fixture);
+        }
+    }
+}
+
 // A clock that moves on by a step each time it is read.
 struct SteppingClock
 {
