@@ -17,6 +17,7 @@
 // idle tick, which should cost next to nothing per fixture.
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
+#include "FullRig.h"
 #include "engine/PatchedEngineRig.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
@@ -51,15 +52,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kUniverses = 64;
-constexpr int32_t kHeadsPerUniverse = 4;
-constexpr int32_t kBarsPerUniverse = 4;
-constexpr int32_t kHeadChannels = 24;
-constexpr int32_t kBarChannels = 24;
-constexpr double kPeriod = 0.025;
+using namespace full_rig;
 
-const char* const kHead = "\"Test Units B\" \"Rig Head\" \"-\" \"-1\"";
-const char* const kBar = "\"Test Units B\" \"Rig Bar\" \"6 Cells\" \"-1\"";
+constexpr double kPeriod = 0.025;
 
 // Stands where the engine would and drops what it is sent.
 class SinkParent : public CEnginePart
@@ -71,15 +66,6 @@ public:
     void Notify(const CMacro&) override { ++macros; }
     long macros = 0;
 };
-
-CArgument Effect(const char* shape, float speed, float size)
-{
-    CFxValue effect;
-    effect.SetShape(CFxValue::ShapeOfName(shape));
-    effect.SetSpeed(speed);
-    effect.SetSize(size);
-    return CArgument::CArgumentOfShape(effect);
-}
 
 // What the programmer holds for one fixture or cell, by attribute.
 struct Held
@@ -245,7 +231,7 @@ public:
 class RealRoad
 {
 public:
-    explicit RealRoad(bool hold = true) : m_hold(hold)
+    explicit RealRoad(bool hold = true)
     {
         engine = std::make_unique<enginetest::TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
@@ -263,53 +249,13 @@ public:
             false);
         engine->SetProxy(&ui);
         programmer = engine->GetProgrammer();
-        while (patched.universes->GetCount() < static_cast<uint32_t>(kUniverses))
-            patched.universes->Add(false);
-        CPersReference head;
-        head.SetText(kHead, patched.library->Get(), false);
-        CPersReference bar;
-        bar.SetText(kBar, patched.library->Get(), false);
-        CColourValue amber;
-        amber.SetRed(1.0f);
-        amber.SetGreen(0.5f);
-        for (int32_t universe = 0; universe < kUniverses; ++universe) {
-            int32_t start = 1;
-            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += kHeadChannels) {
-                CFixture* fixture = patched.fixtures->AddFixture(head, "", -1, true);
-                if (!fixture)
-                    continue;
-                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
-                Hold(fixture, {{Feature::Dimmer, CArgument::CArgumentOfFloat(0.8f)},
-                               {Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))},
-                               {Feature::Shape, Effect("Circle", 60.0f, 0.5f)},
-                               {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)}});
-            }
-            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += kBarChannels) {
-                CFixture* fixture = patched.fixtures->AddFixture(bar, "D", -1, true);
-                if (!fixture)
-                    continue;
-                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
-                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
-                    Hold(fixture->GetSub(cell), {{Feature::Dimmer, CArgument::CArgumentOfFloat(0.6f)},
-                                                 {Feature::IntensityFx, Effect("Sinus", 30.0f, 0.4f)},
-                                                 {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
-                                                 {Feature::ColourMixFx, Effect("Rainbow", 20.0f, 1.0f)}});
-            }
-        }
+        items = full_rig::PatchAndHold(patched, hold ? programmer : nullptr);
         // Settling ticks, outside the measured function, so a profiler
         // counting the rig's Tick sees the steady ticks alone.
         for (int i = 0; i < 8; ++i) {
             engine->RunTick();
             Frame();
         }
-    }
-    void Hold(CFixtureSub* item, const std::vector<std::pair<int32_t, CArgument>>& values)
-    {
-        if (!m_hold)
-            return;
-        ++items;
-        for (const auto& [attribute, value] : values)
-            programmer->SetValueForFixture(item, attribute, value);
     }
     // The engine's whole tick.
     [[gnu::noinline]] void Tick() { engine->RunTick(); }
@@ -326,8 +272,6 @@ public:
     CProgrammer* programmer = nullptr;
     long items = 0;
 
-private:
-    bool m_hold;
 };
 
 void FullRigTickRealRoad(benchmark::State& state)

@@ -13,6 +13,7 @@
 // the same rig's frame handed to a receiver that only counts the batches
 // (the floor of the delivery itself).
 #include "engine/Engine.h"
+#include "FullRig.h"
 #include "engine/PatchedEngineRig.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/programmer/Programmer.h"
@@ -81,25 +82,10 @@ BENCHMARK(ReceiveEveryObjectType);
 // ---------------------------------------------------------------------------
 // The programmed full rig
 
-constexpr int32_t kUniverses = 64;
-constexpr int32_t kHeadsPerUniverse = 4;
-constexpr int32_t kBarsPerUniverse = 4;
-constexpr int32_t kHeadChannels = 24;
-constexpr int32_t kBarChannels = 24;
+using namespace full_rig;
+
 constexpr int32_t kShownFixtures = 64;
 constexpr uint32_t kFirstAttributeNotice = 500;
-
-const char* const kHead = "\"Test Units B\" \"Rig Head\" \"-\" \"-1\"";
-const char* const kBar = "\"Test Units B\" \"Rig Bar\" \"6 Cells\" \"-1\"";
-
-CArgument Effect(const char* shape, float speed, float size)
-{
-    CFxValue effect;
-    effect.SetShape(CFxValue::ShapeOfName(shape));
-    effect.SetSpeed(speed);
-    effect.SetSize(size);
-    return CArgument::CArgumentOfShape(effect);
-}
 
 // Reads the reported value back at every attribute notice, as a tile of the
 // fixture view does.
@@ -171,45 +157,7 @@ public:
         }
         if (!headMirror.IsValid() || !barMirror.IsValid())
             Fail("mirroring the personality library");
-        while (patched.universes->GetCount() < static_cast<uint32_t>(kUniverses))
-            patched.universes->Add(false);
-        CPersReference head;
-        head.SetText(kHead, patched.library->Get(), false);
-        CPersReference bar;
-        bar.SetText(kBar, patched.library->Get(), false);
-        CColourValue amber;
-        amber.SetRed(1.0f);
-        amber.SetGreen(0.5f);
-        CProgrammer* programmer = engine.GetProgrammer();
-        for (int32_t universe = 0; universe < kUniverses; ++universe) {
-            int32_t start = 1;
-            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += kHeadChannels) {
-                CFixture* fixture = patched.fixtures->AddFixture(head, "", -1, true);
-                if (!fixture)
-                    Fail("patching a head");
-                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
-                ++held;
-                programmer->SetValueForFixture(fixture, Feature::Dimmer, CArgument::CArgumentOfFloat(0.8f));
-                programmer->SetValueForFixture(fixture, Feature::Position,
-                                               CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f)));
-                programmer->SetValueForFixture(fixture, Feature::Shape, Effect("Circle", 60.0f, 0.5f));
-                programmer->SetValueForFixture(fixture, Feature::ColourRgb, CArgument::CArgumentOfColour(amber));
-            }
-            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += kBarChannels) {
-                CFixture* fixture = patched.fixtures->AddFixture(bar, "D", -1, true);
-                if (!fixture)
-                    Fail("patching a bar");
-                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
-                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell) {
-                    CFixtureSub* item = fixture->GetSub(cell);
-                    ++held;
-                    programmer->SetValueForFixture(item, Feature::Dimmer, CArgument::CArgumentOfFloat(0.6f));
-                    programmer->SetValueForFixture(item, Feature::IntensityFx, Effect("Sinus", 30.0f, 0.4f));
-                    programmer->SetValueForFixture(item, Feature::ColourRgb, CArgument::CArgumentOfColour(amber));
-                    programmer->SetValueForFixture(item, Feature::ColourMixFx, Effect("Rainbow", 20.0f, 1.0f));
-                }
-            }
-        }
+        held = static_cast<uint32_t>(full_rig::PatchAndHold(patched, engine.GetProgrammer()));
         // The patch was made straight in the engine's parts: the mirrors ask.
         for (int32_t type : {EObjectType::UniverseManager, EObjectType::FixtureManager, EObjectType::SelectionFixture,
                              EObjectType::Programmer})
