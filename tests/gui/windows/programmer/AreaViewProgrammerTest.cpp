@@ -345,8 +345,8 @@ TEST_F(AreaViewProgrammerTest, FrameMacroAndFlipSendTheirValues)
     EXPECT_TRUE(Until([&] { return Held(1, Feature::Position).GetCoordinate() == start; }));
 }
 
-// Lamp On is a command the fixture uses up at once: the programmer keeps no
-// value for it. Its send shows on the wire instead: a fixture whose lamp
+// Lamp On is a command: the programmer holds it, and the fixture acts on it
+// once, when it is set. Its send shows on the wire: a fixture whose lamp
 // channel holds its "On" range for as long as it is told.
 TEST_F(AreaViewProgrammerTest, LampOnSendsTheLampCommandToTheSelectedFixture)
 {
@@ -372,7 +372,10 @@ TEST_F(AreaViewProgrammerTest, LampOnSendsTheLampCommandToTheSelectedFixture)
         const uint8_t level = universe->GetLevel(channel);
         return level >= 200 && level <= 209;
     })) << int(universe->GetLevel(channel));
-    EXPECT_EQ(Held(4, Feature::LampOn).GetKind(), ArgumentKind::Unknown) << "used up, not held";
+    EXPECT_TRUE(Until([&] {
+        const CArgument held = Held(4, Feature::LampOn);
+        return held.GetKind() == ArgumentKind::Bool && held.GetBool();
+    })) << "held in the programmer";
 }
 
 // The gobo belt shows the wheel of the first selected fixture. A fixture of
