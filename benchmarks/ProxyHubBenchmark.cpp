@@ -209,10 +209,11 @@ public:
         batch.Add(notify);
         hub.Receive(batch);
     }
-    // The user interface's frame.
+    // The user interface's frame, delivering within the budget the desk's
+    // main loop gives it.
     void Frame()
     {
-        engine.DeliverToProxy();
+        engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
         hub.Tick(0.04f);
     }
     // The frame as measured, kept out of line so that a profiler can count
