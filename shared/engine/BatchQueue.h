@@ -69,10 +69,20 @@ public:
     size_t DrainWhile(Handler&& handle, More&& more)
     {
         SSide& taken = Flip();
-        for (size_t i = 0; i < taken.live; ++i)
+        size_t count = 0;
+        size_t first = 0;
+        // With nothing left waiting, the new batches are handed over where
+        // they lie, so the side keeps their room for the producer; only what
+        // the portion leaves over moves to the waiting list.
+        if (m_waiting.empty()) {
+            for (; first < taken.live && (count == 0 || more()); ++first, ++count) {
+                handle(static_cast<const CMacroBatch&>(taken.batches[first]));
+                m_handed.fetch_add(1, std::memory_order_release);
+            }
+        }
+        for (size_t i = first; i < taken.live; ++i)
             m_waiting.push_back(std::move(taken.batches[i]));
         Recycle(taken);
-        size_t count = 0;
         while (!m_waiting.empty() && (count == 0 || more()))
         {
             const CMacroBatch batch = std::move(m_waiting.front());
