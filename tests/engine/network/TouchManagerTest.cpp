@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -304,7 +305,12 @@ TEST_F(TouchManagerTest, RequestsWhileTheEngineAddsAndRemovesListsReadOnlySnapsh
                 answered += touch->Answer(request, kPanel).empty() ? 0 : 1;
         }
     });
-    for (int round = 0; round < 300; ++round) {
+    // The engine side keeps changing the lists until it has done its 300
+    // rounds and the network thread has answered a fair number of requests
+    // among them: on a busy machine that thread may not run at first.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0;
+         round < 300 || (answered.load() < 50 && std::chrono::steady_clock::now() < deadline); ++round) {
         CActionlist* list = TouchList("R" + std::to_string(round));
         list->AddPage("p");
         rig.AddAction(list)->SetLabel("a");
@@ -315,5 +321,5 @@ TEST_F(TouchManagerTest, RequestsWhileTheEngineAddsAndRemovesListsReadOnlySnapsh
     }
     stop = true;
     network.join();
-    EXPECT_GT(answered.load(), 0u);
+    EXPECT_GE(answered.load(), 50u);
 }
