@@ -1,7 +1,9 @@
 // One output period of the Art-Net and sACN parts together: 64 universes,
 // each sent as OpDmx to 127.0.0.1 and as E1.31 to its multicast group, 128
-// datagrams built and sent to loopback. Beside it, the same 128 datagrams
-// sent by a plain sendto loop on one socket.
+// datagrams built and sent to loopback, with nothing changed and with every
+// universe changed. Beside them, the same 128 datagrams sent by a plain
+// sendto loop on one socket, and the copying a changed period needs at the
+// least: the publication and a plain copy of the 64 universes' levels.
 //
 // The program moves itself into a network namespace of its own with only
 // loopback up and multicast routed there, so nothing leaves the machine;
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -104,7 +107,18 @@ bool WaitFor(const std::atomic<bool>& flag)
     return flag.load();
 }
 
-void BM_OutputPeriod(benchmark::State& state)
+CUniverseSnapshotStore::Positions FirstUniverses()
+{
+    CUniverseSnapshotStore::Positions positions;
+    for (int i = 0; i < kUniverses; ++i)
+        positions.set(static_cast<size_t>(i));
+    return positions;
+}
+
+// One output period of both parts. changing: before each period the engine
+// side publishes new levels for all 64 universes, as with a programmed rig;
+// otherwise nothing changes, as at rest.
+void OutputPeriod(benchmark::State& state, bool changing)
 {
     Root root;
     auto universes = MakeUniverses();
@@ -120,8 +134,16 @@ void BM_OutputPeriod(benchmark::State& state)
         state.SkipWithError("the servers did not open");
         return;
     }
+    CUniverseSnapshot snapshot;
+    universes->Copy(snapshot);
+    const CUniverseSnapshotStore::Positions all = FirstUniverses();
     const uint64_t before = artNet.GetSentCount() + sacn.GetSentCount();
     for (auto _ : state) {
+        if (changing) {
+            for (int i = 0; i < kUniverses; ++i)
+                ++snapshot.universes[static_cast<size_t>(i)].levels[0];
+            universes->Publish(snapshot, all);
+        }
         artNet.RunPeriod();
         sacn.RunPeriod();
     }
@@ -130,7 +152,47 @@ void BM_OutputPeriod(benchmark::State& state)
         state.SkipWithError("not every datagram was sent");
     state.counters["datagrams"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kAvgIterations);
 }
+
+void BM_OutputPeriod(benchmark::State& state)
+{
+    OutputPeriod(state, false);
+}
 BENCHMARK(BM_OutputPeriod)->Unit(benchmark::kMicrosecond);
+
+void BM_OutputPeriodAllChanged(benchmark::State& state)
+{
+    OutputPeriod(state, true);
+}
+BENCHMARK(BM_OutputPeriodAllChanged)->Unit(benchmark::kMicrosecond);
+
+// Baseline of what a changed period must copy at the least: the engine
+// side's publication, one copy out of the store and a plain copy of the 64
+// universes' levels into an Art-Net and an sACN datagram each.
+void BM_PublishAndLevelsMemcpyBaseline(benchmark::State& state)
+{
+    auto universes = MakeUniverses();
+    CUniverseSnapshot snapshot;
+    universes->Copy(snapshot);
+    const CUniverseSnapshotStore::Positions all = FirstUniverses();
+    CUniverseSnapshot taken;
+    std::vector<uint8_t> artnet(static_cast<size_t>(kUniverses) * ArtNet::kDmxPacketSize);
+    std::vector<uint8_t> e131(static_cast<size_t>(kUniverses) * sAcn::kPacketSize);
+    for (auto _ : state) {
+        for (int i = 0; i < kUniverses; ++i)
+            ++snapshot.universes[static_cast<size_t>(i)].levels[0];
+        universes->Publish(snapshot, all);
+        universes->Copy(taken);
+        for (size_t i = 0; i < static_cast<size_t>(kUniverses); ++i) {
+            const uint8_t* levels = taken.universes[i].levels.data();
+            std::memcpy(artnet.data() + i * ArtNet::kDmxPacketSize + ArtNet::kDmxHeaderSize, levels, 512);
+            std::memcpy(e131.data() + i * sAcn::kPacketSize + sAcn::kHeaderSize, levels, 512);
+        }
+        benchmark::DoNotOptimize(artnet.data());
+        benchmark::DoNotOptimize(e131.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PublishAndLevelsMemcpyBaseline)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainSendtoBaseline(benchmark::State& state)
 {

@@ -20,8 +20,18 @@ CArtNetManager::CArtNetManager(CEnginePart* parent, const std::string& editionNa
     , m_milliseconds(std::move(milliseconds))
     , m_incoming(new Incoming[kUniverseCount])
     , m_taken(new Incoming[kUniverseCount])
+    , m_outputs(new Output[kOutputUniverses])
     , m_snapshot(std::make_unique<CUniverseSnapshot>())
 {
+    for (unsigned i = 0; i < kOutputUniverses; ++i) {
+        Output& output = m_outputs[i];
+        WriteOpDmxHeader(output.bytes.data());
+        output.packet.channel = -1;
+        output.packet.data = output.bytes.data();
+        output.packet.len = static_cast<int>(ArtNet::kDmxPacketSize);
+        output.packet.maxlen = static_cast<int>(ArtNet::kDmxPacketSize);
+        output.packet.address.port = SDL_SwapBE16(ArtNet::kPort);
+    }
     SetPort(ArtNet::kPort);
     SetRate(kRate);
 }
@@ -69,10 +79,10 @@ std::uint64_t CArtNetManager::Now() const
     return m_milliseconds ? m_milliseconds() : SDL_GetTicks64();
 }
 
-void CArtNetManager::Drop(EArtNetDrop reason)
+void CArtNetManager::Drop(EArtNetDrop reason, std::uint64_t count)
 {
     const auto index = static_cast<std::size_t>(reason);
-    if (m_drops.Count(index, Now()))
+    if (m_drops.Count(index, Now(), count))
         LogMessage(kLogSource,
                    std::string("Dropped datagram: ") + ArtNetDropName(reason) + " (" +
                        std::to_string(m_drops.Get(index)) + " so far)",
@@ -128,7 +138,10 @@ void CArtNetManager::ReplyToPoll(UDPpacket* packet)
     WritePollReply(packet->data, GetOwnAddress(), m_editionName);
     packet->len = static_cast<int>(ArtNet::kPollReplySize);
     packet->address.port = SDL_SwapBE16(ArtNet::kPort);
-    Send(packet);
+    std::uint64_t ownOutput = 0;
+    SendOwn(packet, ownOutput);
+    if (ownOutput > 0)
+        Drop(EArtNetDrop::OwnOutput, ownOutput);
 }
 
 void CArtNetManager::StoreDmx(const CArtNetDatagram& datagram, const UDPpacket& packet)
@@ -283,20 +296,41 @@ void CArtNetManager::OnOpen()
         m_onOtherPort = false;
         LogMessage(kLogSource, "Art-Net port " + std::to_string(wanted) + " is free again: Art-Net is heard", 1);
     }
-    m_output = SDLNet_AllocPacket(static_cast<int>(ArtNet::kDmxPacketSize));
-    if (!m_output)
-        return;
-    WriteOpDmxHeader(m_output->data);
-    m_output->len = static_cast<int>(ArtNet::kDmxPacketSize);
-    m_output->address.port = SDL_SwapBE16(ArtNet::kPort);
+    // What the desk sends to its own port on this machine (a universe sent
+    // to 127.0.0.1, a poll from here answered) would come straight back to
+    // this socket; the kernel drops it instead. Where it cannot, OnPacket
+    // still knows it by its source.
+    DropOwnDatagramsInKernel();
+    // The datagrams are brought up to the snapshot as the copy kept for
+    // them stands, whatever the socket before this one sent.
+    for (unsigned i = 0; i < kOutputUniverses; ++i)
+        Prepare(i);
+    m_outputOpen = true;
 }
 
 void CArtNetManager::OnClose()
 {
-    if (m_output) {
-        SDLNet_FreePacket(m_output);
-        m_output = nullptr;
-    }
+    m_outputOpen = false;
+}
+
+void CArtNetManager::Prepare(unsigned position)
+{
+    const CUniverseOutput& universe = m_snapshot->universes[position];
+    Output& output = m_outputs[position];
+    output.send = universe.present && universe.artNetEnabled;
+    if (!output.send)
+        return;
+    FillOpDmx(output.bytes.data(), m_sequence.load(), universe.artNetSubnet, universe.levels.data());
+    output.packet.address.host = SDL_SwapBE32(universe.artNetDestination.GetHostOrder());
+}
+
+bool CArtNetManager::SendOwn(UDPpacket* packet, std::uint64_t& ownOutput)
+{
+    if (!SendOnServerThread(packet))
+        return false;
+    if (IsDroppedInKernel(packet->address))
+        ++ownOutput;
+    return true;
 }
 
 void CArtNetManager::OnPeriod()
@@ -304,18 +338,28 @@ void CArtNetManager::OnPeriod()
     if (m_onOtherPort && GetPort() != m_wantedPort.load())
         RetryWantedPort();
     const std::uint8_t sequence = m_sequence.load();
-    if (m_output && m_links.universes) {
-        m_links.universes->CopyChanged(*m_snapshot);
+    if (m_outputOpen && m_links.universes) {
+        // Only the positions that changed since the last period are prepared again.
+        const CUniverseSnapshotStore::Positions changed = m_links.universes->CopyChanged(*m_snapshot);
+        if (changed.any())
+            for (unsigned i = 0; i < kOutputUniverses; ++i)
+                if (changed[i])
+                    Prepare(i);
         const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
+        std::uint64_t sent = 0;
+        std::uint64_t ownOutput = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const CUniverseOutput& universe = m_snapshot->universes[i];
-            if (!universe.present || !universe.artNetEnabled)
+            Output& output = m_outputs[i];
+            if (!output.send)
                 continue;
-            FillOpDmx(m_output->data, sequence, universe.artNetSubnet, universe.levels.data());
-            m_output->address.host = SDL_SwapBE32(universe.artNetDestination.GetHostOrder());
-            if (Send(m_output))
-                m_sent.fetch_add(1, std::memory_order_relaxed);
+            SetOpDmxSequence(output.bytes.data(), sequence);
+            if (SendOwn(&output.packet, ownOutput))
+                ++sent;
         }
+        if (sent > 0)
+            m_sent.fetch_add(sent, std::memory_order_relaxed);
+        if (ownOutput > 0)
+            Drop(EArtNetDrop::OwnOutput, ownOutput);
     }
     m_sequence = static_cast<std::uint8_t>(sequence + 1);
 }

@@ -9,6 +9,7 @@
 #include "utils/system/Mutex.h"
 #include "utils/time/Timecode.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -110,7 +111,10 @@ private:
     };
 
     std::uint64_t Now() const;
-    void Drop(EArtNetDrop reason);
+    void Drop(EArtNetDrop reason, std::uint64_t count = 1);
+    // Server thread: sends the datagram; what the kernel drops on its way
+    // back to this socket counts as own output. True when it went out.
+    bool SendOwn(UDPpacket* packet, std::uint64_t& ownOutput);
     void ReplyToPoll(UDPpacket* packet);
     void StoreDmx(const CArtNetDatagram& datagram, const UDPpacket& packet);
     void StoreTimecode(const CArtNetDatagram& datagram);
@@ -139,8 +143,20 @@ private:
     std::bitset<kUniverseCount> m_receiving;
     std::array<std::uint64_t, kUniverseCount> m_lastHeard{};
 
+    // One ready datagram per output position: the fixed header is written
+    // once, a position's levels and settings only when they change.
+    struct Output
+    {
+        std::array<std::uint8_t, ArtNet::kDmxPacketSize> bytes{};
+        UDPpacket packet{};
+        bool send = false;
+    };
+    // Server thread: brings the position's datagram up to the snapshot.
+    void Prepare(unsigned position);
+
     // Server thread.
-    UDPpacket* m_output = nullptr;
+    std::unique_ptr<Output[]> m_outputs;
+    bool m_outputOpen = false;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     CPollReplyLimiter m_pollLimiter;
     bool m_onOtherPort = false;

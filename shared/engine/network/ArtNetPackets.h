@@ -74,6 +74,11 @@ void WriteOpDmxHeader(std::uint8_t* packet);
 // Fills the changing part of a prepared OpDmx datagram: sequence,
 // sub-universe (net 0) and the 512 levels.
 void FillOpDmx(std::uint8_t* packet, std::uint8_t sequence, std::uint8_t subUniverse, const std::uint8_t* levels);
+// Sets only the sequence of a filled OpDmx datagram.
+inline void SetOpDmxSequence(std::uint8_t* packet, std::uint8_t sequence)
+{
+    packet[12] = sequence;
+}
 
 // Writes an OpPollReply of kPollReplySize bytes into the buffer: the own
 // address (first octet most significant), port 6454, OEM code 0x00FF and the

@@ -1,5 +1,6 @@
 #include "engine/network/BaseUdpServer.h"
 
+#include "linux/UdpSocketFilter.h"
 #include "utils/log/LogMessage.h"
 
 #include <SDL.h>
@@ -108,6 +109,36 @@ bool CBaseUdpServer::Send(UDPpacket* packet)
     return SDLNet_UDP_Send(m_socket, -1, packet) > 0;
 }
 
+bool CBaseUdpServer::SendOnServerThread(UDPpacket* packet)
+{
+    if (!packet || !m_socket)
+        return false;
+    return SDLNet_UDP_Send(m_socket, -1, packet) > 0;
+}
+
+bool CBaseUdpServer::DropOwnDatagramsInKernel()
+{
+    if (m_ownDroppedInKernel)
+        return true;
+    if (!m_socket || m_state.load() != kRunning)
+        return false;
+    const IPaddress* own = SDLNet_UDP_GetPeerAddress(m_socket, -1);
+    if (!own)
+        return false;
+    const std::uint16_t port = SDL_SwapBE16(own->port);
+    m_ownDroppedInKernel = DropOwnDatagrams(FindUdpSocketOfPort(port), port, m_localHosts);
+    m_filteredPort = own->port;
+    return m_ownDroppedInKernel;
+}
+
+bool CBaseUdpServer::IsDroppedInKernel(const IPaddress& destination) const
+{
+    if (!m_ownDroppedInKernel || destination.port != m_filteredPort)
+        return false;
+    const std::uint32_t host = SDL_SwapBE32(destination.host);
+    return (host >> 24) == 127u || std::find(m_localHosts.begin(), m_localHosts.end(), host) != m_localHosts.end();
+}
+
 void CBaseUdpServer::OnPacket(UDPpacket*)
 {
 }
@@ -196,6 +227,7 @@ void CBaseUdpServer::RunPeriods()
         for (int count = 0; count < kMaxDatagramsPerWake; ++count) {
             if (SDLNet_UDP_Recv(m_socket, m_receive) <= 0)
                 break;
+            m_receivedCount.fetch_add(1, std::memory_order_relaxed);
             OnPacket(m_receive);
             if (m_stop.load())
                 break;
@@ -274,8 +306,11 @@ void CBaseUdpServer::Open()
                 const std::uint32_t host = SDL_SwapBE32(resolved.host);
                 m_ownHosts.clear();
                 m_ownHosts.push_back(host);
-                for (const CIpAddress& local : locals)
+                m_localHosts.clear();
+                for (const CIpAddress& local : locals) {
                     m_ownHosts.push_back(local.GetHostOrder());
+                    m_localHosts.push_back(local.GetHostOrder());
+                }
                 {
                     std::lock_guard<std::mutex> lock(m_lock);
                     m_socket = socket;
@@ -365,6 +400,9 @@ void CBaseUdpServer::Close()
         m_receive = nullptr;
     }
     m_ownHosts.clear();
+    m_localHosts.clear();
+    // The filter went with the socket.
+    m_ownDroppedInKernel = false;
     m_state = kClosed;
     m_ownAddress = kNoAddress;
 }

@@ -88,6 +88,9 @@ public:
     // nothing, while there is no open socket.
     bool Send(UDPpacket* packet);
 
+    // The datagrams handed to the part since the server was made.
+    std::uint64_t GetReceivedCount() const { return m_receivedCount.load(std::memory_order_relaxed); }
+
 protected:
     // A received datagram; the packet is the server's receive packet, which
     // the hook may overwrite and send.
@@ -100,6 +103,20 @@ protected:
     // significant) are those of one of the machine's own addresses, of the
     // resolved bind address or of the loopback network, as known at Open.
     bool IsOwnHost(std::uint32_t hostOrder) const;
+
+    // Server thread: Send without the lock, which only guards the socket
+    // against other threads; the socket is replaced on this thread alone.
+    bool SendOnServerThread(UDPpacket* packet);
+
+    // Server thread, while running: has the kernel drop every datagram this
+    // socket sends to its own port at one of the machine's addresses
+    // (loopback included), so that they never reach the thread. Every other
+    // sender is still heard. True when the kernel does so until the socket
+    // closes; false, changing nothing, when the socket cannot be filtered.
+    bool DropOwnDatagramsInKernel();
+    // Server thread: true when a datagram sent from this socket to the
+    // address (network order, as in a packet) is dropped by the kernel.
+    bool IsDroppedInKernel(const IPaddress& destination) const;
 
 private:
     static int ThreadEntry(void* server);
@@ -128,8 +145,16 @@ private:
     std::string m_bindText;
     std::vector<CIpAddress> m_localAddresses;
 
+    std::atomic<std::uint64_t> m_receivedCount{0};
+
     // Server thread only.
     std::vector<std::uint32_t> m_ownHosts;
+    // The machine's addresses as known at Open, and whether the kernel drops
+    // what the socket sends to them on its own port.
+    std::vector<std::uint32_t> m_localHosts;
+    bool m_ownDroppedInKernel = false;
+    // The socket's port then, in network order.
+    std::uint16_t m_filteredPort = 0;
     SDLNet_SocketSet m_set = nullptr;
     UDPpacket* m_receive = nullptr;
 

@@ -14,13 +14,13 @@ class CDropCounter
 public:
     static constexpr std::uint64_t kLogInterval = 60000;
 
-    // Returns true when a log line is due for the reason at the time given
-    // (monotonic milliseconds).
-    bool Count(std::size_t reason, std::uint64_t now)
+    // Counts that many datagrams; returns true when a log line is due for
+    // the reason at the time given (monotonic milliseconds).
+    bool Count(std::size_t reason, std::uint64_t now, std::uint64_t count = 1)
     {
         if (reason >= ReasonCount)
             return false;
-        m_counts[reason].fetch_add(1, std::memory_order_relaxed);
+        m_counts[reason].fetch_add(count, std::memory_order_relaxed);
         if (m_logged[reason] && now - m_lastLog[reason] < kLogInterval)
             return false;
         m_logged[reason] = true;

@@ -18,6 +18,16 @@ CsAcnManager::CsAcnManager(CEnginePart* parent, const std::string& sourceName)
     for (CComponentId& cid : m_cids)
         cid = MakeRandomComponentId(generator);
     m_refused.fill(-1);
+    m_outputs.reset(new Output[kOutputUniverses]);
+    for (unsigned i = 0; i < kOutputUniverses; ++i) {
+        Output& output = m_outputs[i];
+        WriteE131Header(output.bytes.data(), m_sourceName, sAcn::kPriority);
+        output.packet.channel = -1;
+        output.packet.data = output.bytes.data();
+        output.packet.len = static_cast<int>(sAcn::kPacketSize);
+        output.packet.maxlen = static_cast<int>(sAcn::kPacketSize);
+        output.packet.address.port = SDL_SwapBE16(sAcn::kPort);
+    }
     SetPort(sAcn::kPort);
     SetRate(kRate);
 }
@@ -45,43 +55,58 @@ void CsAcnManager::OnOpen()
 {
     if (GetState() != kRunning)
         return;
-    m_output = SDLNet_AllocPacket(static_cast<int>(sAcn::kPacketSize));
-    if (!m_output)
-        return;
-    WriteE131Header(m_output->data, m_sourceName, sAcn::kPriority);
-    m_output->len = static_cast<int>(sAcn::kPacketSize);
-    m_output->address.port = SDL_SwapBE16(sAcn::kPort);
+    // The packets are brought up to the snapshot as the copy kept for them
+    // stands, whatever the socket before this one sent.
+    for (unsigned i = 0; i < kOutputUniverses; ++i)
+        Prepare(i);
+    m_outputOpen = true;
 }
 
 void CsAcnManager::OnClose()
 {
-    if (m_output) {
-        SDLNet_FreePacket(m_output);
-        m_output = nullptr;
+    m_outputOpen = false;
+}
+
+void CsAcnManager::Prepare(unsigned position)
+{
+    const CUniverseOutput& universe = m_snapshot->universes[position];
+    Output& output = m_outputs[position];
+    output.send = false;
+    if (!universe.present || !universe.sacnEnabled)
+        return;
+    if (!IsE131Universe(static_cast<std::uint32_t>(universe.sacnUniverse))) {
+        RefuseNumber(position, universe.sacnUniverse);
+        return;
     }
+    const auto number = static_cast<std::uint16_t>(universe.sacnUniverse);
+    FillE131(output.bytes.data(), m_cids[position], m_sequence.load(), number, universe.levels.data());
+    output.packet.address.host = SDL_SwapBE32(E131MulticastHost(number));
+    output.send = true;
 }
 
 void CsAcnManager::OnPeriod()
 {
-    if (!m_output || !m_universes)
+    if (!m_outputOpen || !m_universes)
         return;
     const std::uint8_t sequence = m_sequence.load();
-    m_universes->CopyChanged(*m_snapshot);
+    // Only the positions that changed since the last period are prepared again.
+    const CUniverseSnapshotStore::Positions changed = m_universes->CopyChanged(*m_snapshot);
+    if (changed.any())
+        for (unsigned i = 0; i < kOutputUniverses; ++i)
+            if (changed[i])
+                Prepare(i);
     const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
+    std::uint64_t sent = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const CUniverseOutput& universe = m_snapshot->universes[i];
-        if (!universe.present || !universe.sacnEnabled)
+        Output& output = m_outputs[i];
+        if (!output.send)
             continue;
-        if (!IsE131Universe(static_cast<std::uint32_t>(universe.sacnUniverse))) {
-            RefuseNumber(i, universe.sacnUniverse);
-            continue;
-        }
-        const auto number = static_cast<std::uint16_t>(universe.sacnUniverse);
-        FillE131(m_output->data, m_cids[i], sequence, number, universe.levels.data());
-        m_output->address.host = SDL_SwapBE32(E131MulticastHost(number));
-        if (Send(m_output))
-            m_sent.fetch_add(1, std::memory_order_relaxed);
+        SetE131Sequence(output.bytes.data(), sequence);
+        if (SendOnServerThread(&output.packet))
+            ++sent;
     }
+    if (sent > 0)
+        m_sent.fetch_add(sent, std::memory_order_relaxed);
     m_sequence = static_cast<std::uint8_t>(sequence + 1);
 }
 

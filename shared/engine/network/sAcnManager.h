@@ -52,8 +52,21 @@ private:
     std::shared_ptr<CUniverseSnapshotStore> m_universes;
     std::array<CComponentId, kOutputUniverses> m_cids{};
 
+    // One ready packet per output position: the fixed header and the
+    // position's identifier are written once, a position's levels and
+    // settings only when they change.
+    struct Output
+    {
+        std::array<std::uint8_t, sAcn::kPacketSize> bytes{};
+        UDPpacket packet{};
+        bool send = false;
+    };
+    // Server thread: brings the position's packet up to the snapshot.
+    void Prepare(unsigned position);
+
     // Server thread.
-    UDPpacket* m_output = nullptr;
+    std::unique_ptr<Output[]> m_outputs;
+    bool m_outputOpen = false;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     // The number last reported as not sendable per position; -1 none.
     std::array<std::int64_t, kOutputUniverses> m_refused{};

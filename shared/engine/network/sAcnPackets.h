@@ -31,6 +31,11 @@ void WriteE131Header(std::uint8_t* packet, const std::string& sourceName, std::u
 // Fills the changing part of a prepared packet.
 void FillE131(std::uint8_t* packet, const CComponentId& cid, std::uint8_t sequence, std::uint16_t universe,
               const std::uint8_t* levels);
+// Sets only the sequence of a filled packet.
+inline void SetE131Sequence(std::uint8_t* packet, std::uint8_t sequence)
+{
+    packet[111] = sequence;
+}
 // Only these numbers may be sent.
 constexpr bool IsE131Universe(std::uint32_t number)
 {

@@ -31,21 +31,26 @@ void CUniverseSnapshotStore::Copy(CUniverseSnapshot& into) const
     into = m_snapshot;
 }
 
-void CUniverseSnapshotStore::CopyChanged(CUniverseSnapshot& into) const
+CUniverseSnapshotStore::Positions CUniverseSnapshotStore::CopyChanged(CUniverseSnapshot& into) const
 {
+    Positions taken;
     std::lock_guard<std::mutex> lock(m_lock);
     if (into.serial == m_snapshot.serial)
-        return;
+        return taken;
     // A copy ahead of the store cannot have come from it: it is replaced whole.
     if (into.serial > m_snapshot.serial) {
         into = m_snapshot;
-        return;
+        return taken.set();
     }
-    for (std::size_t position = 0; position < kSnapshotUniverseCount; ++position)
-        if (m_changedAt[position] > into.serial)
+    for (std::size_t position = 0; position < kSnapshotUniverseCount; ++position) {
+        if (m_changedAt[position] > into.serial) {
             into.universes[position] = m_snapshot.universes[position];
+            taken.set(position);
+        }
+    }
     into.count = m_snapshot.count;
     into.serial = m_snapshot.serial;
+    return taken;
 }
 
 bool CUniverseSnapshotStore::CopyUniverse(std::size_t position, CUniverseOutput& into) const

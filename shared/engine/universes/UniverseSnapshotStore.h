@@ -29,8 +29,9 @@ public:
     void Copy(CUniverseSnapshot& into) const;
     // Any thread: brings a copy taken from this store (or a fresh snapshot,
     // serial 0) up to the snapshot last published, copying only the
-    // positions that changed after the copy's serial.
-    void CopyChanged(CUniverseSnapshot& into) const;
+    // positions that changed after the copy's serial. Returns the positions
+    // it took over (all of them when the copy was replaced whole).
+    Positions CopyChanged(CUniverseSnapshot& into) const;
     // Any thread: one position of it; false (and a default entry) outside 0..69.
     bool CopyUniverse(std::size_t position, CUniverseOutput& into) const;
     // Any thread: the serial of the snapshot last published, 0 before the first.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <atomic>
@@ -50,6 +51,23 @@ std::vector<uint8_t> TimeCode(uint8_t frames, uint8_t seconds, uint8_t minutes, 
     std::vector<uint8_t> bytes = Header(ArtNet::kOpTimeCode);
     bytes.insert(bytes.end(), {0, 0, frames, seconds, minutes, hours, type});
     return bytes;
+}
+
+// The OpDmx datagram the desk sends for a universe, byte for byte.
+std::vector<uint8_t> SentDmx(uint8_t sequence, uint8_t sub, const std::vector<uint8_t>& levels)
+{
+    std::vector<uint8_t> bytes = Header(ArtNet::kOpDmx);
+    bytes.insert(bytes.end(), {sequence, 0, sub, 0, 2, 0});
+    bytes.insert(bytes.end(), levels.begin(), levels.end());
+    return bytes;
+}
+
+std::vector<uint8_t> Levels(int seed)
+{
+    std::vector<uint8_t> levels(512);
+    for (size_t c = 0; c < levels.size(); ++c)
+        levels[c] = static_cast<uint8_t>(seed * 53 + c * 7);
+    return levels;
 }
 
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t count)
@@ -428,6 +446,147 @@ TEST_F(ArtNetManagerTest, EveryPeriodSendsTheEnabledUniversesWithOneSequence)
     EXPECT_EQ(b[14], 0x12);
     EXPECT_EQ(a[18], 1);
     EXPECT_EQ(b[18], 3);
+}
+
+TEST_F(ArtNetManagerTest, TheDesksOwnOutputStaysInTheKernelWhileOtherSendersOnThisMachineAreHeard)
+{
+    Start(true, ArtNet::kPort);
+    CUniverseSnapshot snapshot;
+    snapshot.count = 1;
+    snapshot.universes[0].present = true;
+    snapshot.universes[0].artNetEnabled = true;
+    snapshot.universes[0].artNetDestination.Parse("127.0.0.1");
+    snapshot.universes[0].levels.fill(99);
+    store->Publish(snapshot);
+    ASSERT_TRUE(WaitFor([&] { return part->GetDropCount(EArtNetDrop::OwnOutput) >= 3; }));
+    // Counted, but never read: the thread was not woken for them.
+    EXPECT_EQ(part->GetReceivedCount(), 0u);
+
+    // Another sender on 127.0.0.1 is heard, on the port the desk sends to.
+    ASSERT_TRUE(peer->SendTo(Dmx(0, 0, 2, {10, 20}), ArtNet::kPort));
+    ASSERT_TRUE(TickUntilMessages(1));
+    EXPECT_EQ(part->GetLevel(0, 0), 10);
+    EXPECT_EQ(part->GetLevel(0, 1), 20);
+    // So is one sent to another loopback address.
+    ASSERT_TRUE(peer->SendTo(Dmx(1, 0, 1, {30}), ArtNet::kPort, "127.0.0.2"));
+    ASSERT_TRUE(TickUntilMessages(2));
+    EXPECT_EQ(part->GetLevel(1, 0), 30);
+    EXPECT_EQ(part->GetReceivedCount(), 2u);
+    // A poll from this machine is answered to its own port: that reply is
+    // own output too.
+    const uint64_t own = part->GetDropCount(EArtNetDrop::OwnOutput);
+    ASSERT_TRUE(peer->SendTo(Poll(), ArtNet::kPort));
+    ASSERT_TRUE(WaitFor([&] { return part->GetReceivedCount() == 3u; }));
+    EXPECT_GT(part->GetDropCount(EArtNetDrop::OwnOutput), own);
+}
+
+// Each universe's datagram is prepared once and kept: whatever changes,
+// what goes out is the whole datagram of the universe as it now stands.
+TEST_F(ArtNetManagerTest, EachUniversesDatagramStaysWholeThroughChangesAndAReopen)
+{
+    TestSocket node(ArtNet::kPort);
+    ASSERT_TRUE(node.IsBound());
+    node.SetReceiveTimeout(100);
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        CUniverseOutput& universe = snapshot.universes[i];
+        universe.present = true;
+        universe.artNetEnabled = true;
+        universe.artNetSubnet = i == 0 ? 0x12 : 0x05;
+        universe.artNetDestination.Parse("127.0.0.1");
+        const std::vector<uint8_t> levels = Levels(static_cast<int>(i));
+        std::copy(levels.begin(), levels.end(), universe.levels.begin());
+    }
+    store->Publish(snapshot);
+    Start(false);
+
+    // Waits for the universe's datagram with these contents and checks it
+    // whole; the sequence is the one it carries.
+    const auto arrives = [&node](uint8_t sub, const std::vector<uint8_t>& levels) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::vector<uint8_t> bytes = node.Receive();
+            if (bytes.size() > 18 && bytes[14] == sub &&
+                std::equal(levels.begin(), levels.end(), bytes.begin() + 18, bytes.end()))
+                return bytes == SentDmx(bytes[12], sub, levels);
+        }
+        return false;
+    };
+    const std::vector<uint8_t> untouched = Levels(1);
+    CUniverseOutput& changing = snapshot.universes[0];
+    std::vector<uint8_t> levels = Levels(0);
+    const auto publish = [&] {
+        CUniverseSnapshotStore::Positions changed;
+        changed.set(0);
+        std::copy(levels.begin(), levels.end(), changing.levels.begin());
+        store->Publish(snapshot, changed);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as published first", [] {}},
+        {"new levels", [&] { levels = Levels(2); }},
+        {"another sub-universe", [&] { changing.artNetSubnet = 0x34; }},
+        {"switched off and on with new levels",
+         [&] {
+             changing.artNetEnabled = false;
+             publish();
+             ASSERT_TRUE(arrives(0x05, untouched));
+             changing.artNetEnabled = true;
+             levels = Levels(3);
+         }},
+        {"reopened on another port",
+         [&] {
+             part->SetPort(kDeskPort + 1);
+             ASSERT_TRUE(WaitFor([&] {
+                 return part->GetPort() == kDeskPort + 1 && part->GetState() == CBaseUdpServer::kRunning;
+             }));
+         }},
+        {"new levels after the reopen", [&] { levels = Levels(4); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        publish();
+        EXPECT_TRUE(arrives(changing.artNetSubnet, levels)) << step.name;
+        EXPECT_TRUE(arrives(0x05, untouched)) << step.name;
+    }
+}
+
+TEST_F(ArtNetManagerTest, AUniverseSwitchedOffIsNoLongerSent)
+{
+    TestSocket node(ArtNet::kPort);
+    ASSERT_TRUE(node.IsBound());
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].artNetEnabled = true;
+        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i + 1);
+        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
+    }
+    store->Publish(snapshot);
+    Start(false);
+    ASSERT_EQ(node.Receive().size(), 530u);
+    CUniverseSnapshotStore::Positions changed;
+    changed.set(0);
+    snapshot.universes[0].artNetEnabled = false;
+    store->Publish(snapshot, changed);
+    // A period already under way may still send it; from two periods on only universe 2 is sent.
+    const uint8_t published = part->GetOutputSequence();
+    int later = 0;
+    while (later < 10) {
+        const std::vector<uint8_t> bytes = node.Receive();
+        ASSERT_EQ(bytes.size(), 530u);
+        // Earlier periods' datagrams may still wait in the socket.
+        if (static_cast<int8_t>(bytes[12] - published) < 2)
+            continue;
+        EXPECT_EQ(bytes[14], 2) << "sequence " << int(bytes[12]);
+        ++later;
+    }
 }
 
 } // namespace

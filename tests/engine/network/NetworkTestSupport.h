@@ -153,6 +153,14 @@ public:
             *fromPort = ntohs(from.sin_port);
         return bytes;
     }
+    // Receives what is sent to the multicast group on loopback.
+    bool JoinGroup(const char* group)
+    {
+        ip_mreq request{};
+        ::inet_pton(AF_INET, group, &request.imr_multiaddr);
+        request.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+        return ::setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0;
+    }
     void SetReceiveTimeout(int milliseconds)
     {
         timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace nettest;
 
@@ -89,6 +93,102 @@ TEST(sAcnManager, NumbersOutsideTheE131RangeAreNotSentAndLoggedOnce)
     EXPECT_EQ(refused[1].text, "Universe 2: sACN universe 64000 is outside 1..63999, not sent");
     // The one valid universe went out once per period.
     EXPECT_EQ(part.GetSentCount(), static_cast<uint64_t>(static_cast<uint8_t>(part.GetSequence())));
+}
+
+// Each position's packet is prepared once and kept: whatever changes, what
+// goes out is the whole packet of the universe as it now stands.
+TEST(sAcnManager, EachUniversesPacketStaysWholeThroughChangesAndAReopen)
+{
+    if (!EnterPrivateNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    TestSocket receiver(sAcn::kPort);
+    ASSERT_TRUE(receiver.IsBound());
+    receiver.SetReceiveTimeout(100);
+    for (const char* group : {"239.255.0.1", "239.255.0.2", "239.255.1.44", "239.255.0.7"})
+        ASSERT_TRUE(receiver.JoinGroup(group)) << group;
+
+    const auto levelsOf = [](int seed) {
+        std::vector<uint8_t> levels(512);
+        for (size_t c = 0; c < levels.size(); ++c)
+            levels[c] = static_cast<uint8_t>(seed * 53 + c * 7);
+        return levels;
+    };
+    enginetest::RecordingParent parent;
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        CUniverseOutput& universe = snapshot.universes[i];
+        universe.present = true;
+        universe.sacnEnabled = true;
+        universe.sacnUniverse = static_cast<int32_t>(i + 1);
+        const std::vector<uint8_t> levels = levelsOf(static_cast<int>(i));
+        std::copy(levels.begin(), levels.end(), universe.levels.begin());
+    }
+    store->Publish(snapshot);
+    CsAcnManager part(&parent, "Stagorin");
+    // Away from the port the receiver holds.
+    part.SetPort(sAcn::kPort + 2);
+    part.Init(store);
+
+    // Waits for the position's packet with these contents and checks it
+    // whole; the sequence is the one it carries.
+    const auto arrives = [&](unsigned position, uint16_t number, const std::vector<uint8_t>& levels) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::vector<uint8_t> bytes = receiver.Receive();
+            if (bytes.size() != sAcn::kPacketSize || bytes[113] != (number >> 8) || bytes[114] != (number & 0xFF) ||
+                !std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize))
+                continue;
+            std::vector<uint8_t> expected(sAcn::kPacketSize);
+            WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
+            FillE131(expected.data(), part.GetComponentId(position), bytes[111], number, levels.data());
+            return bytes == expected;
+        }
+        return false;
+    };
+    const std::vector<uint8_t> untouched = levelsOf(1);
+    CUniverseOutput& changing = snapshot.universes[0];
+    std::vector<uint8_t> levels = levelsOf(0);
+    const auto publish = [&] {
+        CUniverseSnapshotStore::Positions changed;
+        changed.set(0);
+        std::copy(levels.begin(), levels.end(), changing.levels.begin());
+        store->Publish(snapshot, changed);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as published first", [] {}},
+        {"new levels", [&] { levels = levelsOf(2); }},
+        {"another universe number", [&] { changing.sacnUniverse = 300; }},
+        {"switched off and on with another number",
+         [&] {
+             changing.sacnEnabled = false;
+             publish();
+             ASSERT_TRUE(arrives(1, 2, untouched));
+             changing.sacnEnabled = true;
+             changing.sacnUniverse = 7;
+         }},
+        {"reopened on another port",
+         [&] {
+             part.SetPort(sAcn::kPort + 3);
+             ASSERT_TRUE(WaitFor([&] {
+                 return part.GetPort() == sAcn::kPort + 3 && part.GetState() == CBaseUdpServer::kRunning;
+             }));
+         }},
+        {"new levels after the reopen", [&] { levels = levelsOf(4); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        publish();
+        EXPECT_TRUE(arrives(0, static_cast<uint16_t>(changing.sacnUniverse), levels)) << step.name;
+        EXPECT_TRUE(arrives(1, 2, untouched)) << step.name;
+    }
+    part.Run(false);
 }
 
 } // namespace

@@ -69,6 +69,14 @@ TEST(UniverseSnapshotStoreTest, ACopyTakesOverOnlyThePositionsChangedSinceItsSer
                 positions.push_back(position);
         return positions;
     };
+    // The positions the copy says it took over.
+    const auto listed = [](const CUniverseSnapshotStore::Positions& positions) {
+        std::vector<size_t> list;
+        for (size_t position = 0; position < kSnapshotUniverseCount; ++position)
+            if (positions[position])
+                list.push_back(position);
+        return list;
+    };
     struct Step
     {
         const char* name;
@@ -94,8 +102,9 @@ TEST(UniverseSnapshotStoreTest, ACopyTakesOverOnlyThePositionsChangedSinceItsSer
         if (!step.copyAfter)
             continue;
         mark();
-        store.CopyChanged(copy);
+        const CUniverseSnapshotStore::Positions taken = store.CopyChanged(copy);
         EXPECT_EQ(copied(), step.expected) << step.name;
+        EXPECT_EQ(listed(taken), step.expected) << step.name;
         EXPECT_EQ(copy.serial, store.GetSerial()) << step.name;
         EXPECT_EQ(copy.count, published.count) << step.name;
     }
@@ -103,14 +112,15 @@ TEST(UniverseSnapshotStoreTest, ACopyTakesOverOnlyThePositionsChangedSinceItsSer
     // A whole publication changes every position for the copies.
     store.Publish(published);
     mark();
-    store.CopyChanged(copy);
+    EXPECT_EQ(store.CopyChanged(copy).count(), kSnapshotUniverseCount);
     EXPECT_EQ(copied().size(), kSnapshotUniverseCount);
+    EXPECT_TRUE(store.CopyChanged(copy).none());
 
     // A copy that never came from this store (ahead of it) is replaced whole.
     CUniverseSnapshot foreign;
     foreign.serial = store.GetSerial() + 5;
     foreign.universes[40].present = true;
-    store.CopyChanged(foreign);
+    EXPECT_EQ(store.CopyChanged(foreign).count(), kSnapshotUniverseCount);
     EXPECT_EQ(foreign.serial, store.GetSerial());
     EXPECT_FALSE(foreign.universes[40].present);
     EXPECT_EQ(foreign.universes[69].levels[0], 69);
