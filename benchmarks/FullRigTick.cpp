@@ -240,6 +240,7 @@ public:
     PaletteValue(int32_t attribute, CArgument value) : m_attribute(attribute), m_value(std::move(value)) {}
     uint32_t GetAttribute() const override { return static_cast<uint32_t>(m_attribute); }
     CArgument GetValue() const override { return m_value; }
+    const CArgument* GetHeldValue() const override { return &m_value; }
     int32_t GetPaletteIndex() const override { return 0; }
 
 private:
