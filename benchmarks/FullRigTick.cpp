@@ -15,6 +15,10 @@
 //
 // The same rig at rest on the real road (nothing programmed): the desk's
 // idle tick, which should cost next to nothing per fixture.
+//
+// The desk's load on the real road: every item follows the whole-desk
+// measurement's palettes (slow effects, values read through the palettes'
+// changes), the engine thread's share of that measurement.
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "FullRig.h"
@@ -27,7 +31,9 @@
 #include "engine/libraries/GoboManager.h"
 #include "engine/libraries/LibraryHost.h"
 #include "engine/personality/PersManager.h"
+#include "engine/programmer/PaletteChangeLink.h"
 #include "engine/programmer/Programmer.h"
+#include "engine/programmer/ProgrammerStream.h"
 #include "engine/universes/Universe.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/universes/UniverseManager.h"
@@ -226,12 +232,79 @@ public:
     long asked = 0;
 };
 
-// The same rig on the real road; without `hold` the programmer holds nothing
-// and the rig rests.
+// A palette's change as the programmer follows it: the attribute and the
+// value it holds.
+class PaletteValue : public CPaletteChangeLink
+{
+public:
+    PaletteValue(int32_t attribute, CArgument value) : m_attribute(attribute), m_value(std::move(value)) {}
+    uint32_t GetAttribute() const override { return static_cast<uint32_t>(m_attribute); }
+    CArgument GetValue() const override { return m_value; }
+    const CArgument* GetHeldValue() const override { return &m_value; }
+    int32_t GetPaletteIndex() const override { return 0; }
+
+private:
+    int32_t m_attribute;
+    CArgument m_value;
+};
+
+// The desk's two palettes as the load test holds them: every head follows
+// the first (dimmer, position, a slow circle, colour), every cell the second
+// (dimmer, a dimmer sinus, colour, a rainbow), all through one stream each.
+struct DeskPalettes
+{
+    DeskPalettes()
+    {
+        CColourValue amber;
+        amber.SetRed(1.0f);
+        amber.SetGreen(0.5f);
+        heads = {PaletteValue(Feature::Dimmer, CArgument::CArgumentOfFloat(0.8f)),
+                 PaletteValue(Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))),
+                 PaletteValue(Feature::Shape, Effect("Circle", 0.6f, 0.5f)),
+                 PaletteValue(Feature::ColourRgb, CArgument::CArgumentOfColour(amber))};
+        cells = {PaletteValue(Feature::Dimmer, CArgument::CArgumentOfFloat(0.6f)),
+                 PaletteValue(Feature::IntensityFx, Effect("Sinus", 0.3f, 0.4f)),
+                 PaletteValue(Feature::ColourRgb, CArgument::CArgumentOfColour(amber)),
+                 PaletteValue(Feature::ColourMixFx, Effect("Rainbow", 0.2f, 1.0f))};
+    }
+    // Every head, then every cell, in patch order, as the desk's two groups
+    // load them; the count of items.
+    long Load(enginetest::PatchedParts& patched, CProgrammer& programmer)
+    {
+        long items = 0;
+        const auto follow = [&](CFixtureSub* item, std::vector<PaletteValue>& palette) {
+            CProgrammerStream* stream = programmer.FindOrAddStream(item);
+            for (PaletteValue& change : palette)
+                stream->ReferencePaletteChange(&change);
+            ++items;
+        };
+        for (int32_t i = 0; i < patched.fixtures->GetPatchedCount(); ++i)
+            if (CFixture* fixture = patched.fixtures->GetPatched(i); fixture->GetSubCount() == 0)
+                follow(fixture, heads);
+        for (int32_t i = 0; i < patched.fixtures->GetPatchedCount(); ++i)
+            if (CFixture* fixture = patched.fixtures->GetPatched(i))
+                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
+                    follow(fixture->GetSub(cell), cells);
+        return items;
+    }
+    std::vector<PaletteValue> heads;
+    std::vector<PaletteValue> cells;
+};
+
+enum class Holding
+{
+    Nothing,
+    Values,
+    Palettes,
+};
+
+// The same rig on the real road: the programmer holds the values of every
+// item, or has every item follow the desk's palettes, or holds nothing and
+// the rig rests.
 class RealRoad
 {
 public:
-    explicit RealRoad(bool hold = true)
+    explicit RealRoad(Holding held = Holding::Values)
     {
         engine = std::make_unique<enginetest::TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
@@ -249,7 +322,9 @@ public:
             false);
         engine->SetProxy(&ui);
         programmer = engine->GetProgrammer();
-        items = full_rig::PatchAndHold(patched, hold ? programmer : nullptr);
+        items = full_rig::PatchAndHold(patched, held == Holding::Values ? programmer : nullptr);
+        if (held == Holding::Palettes)
+            items = palettes.Load(patched, *programmer);
         // Settling ticks, outside the measured function, so a profiler
         // counting the rig's Tick sees the steady ticks alone.
         for (int i = 0; i < 8; ++i) {
@@ -270,6 +345,7 @@ public:
     enginetest::PatchedParts patched;
     std::unique_ptr<enginetest::TestEngine> engine;
     CProgrammer* programmer = nullptr;
+    DeskPalettes palettes;
     long items = 0;
 
 };
@@ -293,11 +369,33 @@ void FullRigTickRealRoad(benchmark::State& state)
 }
 BENCHMARK(FullRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 
+// The desk's load: the same rig following the desk's two palettes, as the
+// whole-desk measurement loads them into the programmer (the engine's share
+// of that measurement, without the rest of the desk).
+void DeskPalettesTickRealRoad(benchmark::State& state)
+{
+    RealRoad rig(Holding::Palettes);
+    const long received = rig.ui.received;
+    const long asked = rig.ui.asked;
+    for (auto _ : state) {
+        rig.Tick();
+        state.PauseTiming();
+        rig.Frame();
+        state.ResumeTiming();
+    }
+    const auto ticks = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["fixtures"] = static_cast<double>(rig.patched.fixtures->GetPatchedCount());
+    state.counters["items held"] = static_cast<double>(rig.items);
+    state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
+    state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
+}
+BENCHMARK(DeskPalettesTickRealRoad)->Unit(benchmark::kMicrosecond);
+
 // The same rig at rest: 512 fixtures patched, nothing programmed, the
 // engine's whole tick. A resting fixture should cost next to nothing.
 void IdleRigTickRealRoad(benchmark::State& state)
 {
-    RealRoad rig(false);
+    RealRoad rig(Holding::Nothing);
     const long received = rig.ui.received;
     for (auto _ : state) {
         rig.Tick();

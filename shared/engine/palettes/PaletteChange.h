@@ -34,6 +34,7 @@ public:
     // CPaletteChangeLink and CBaseChange
     uint32_t GetAttribute() const override { return m_attribute; }
     CArgument GetValue() const override { return m_value; }
+    const CArgument* GetHeldValue() const override { return &m_value; }
     int32_t GetPaletteIndex() const override;
 
     CPaletteStream* GetStream() const { return m_stream; }

@@ -12,6 +12,9 @@ class CPaletteChangeLink
 public:
     virtual uint32_t GetAttribute() const = 0;
     virtual CArgument GetValue() const = 0;
+    // The value where the change keeps it, for a reader that takes it in
+    // place of a copy; null when the change keeps none to point at.
+    virtual const CArgument* GetHeldValue() const { return nullptr; }
     // The position of the palette that holds it, -1 when none.
     virtual int32_t GetPaletteIndex() const = 0;
 

@@ -93,10 +93,14 @@ void CProgrammerChange::Apply()
     CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr;
     if (!fixture || m_blind)
         return;
-    // Every tick re-applies it: the change's own value is handed over in place.
-    if (m_paletteChange)
-        fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), m_paletteChange->GetValue());
-    else
+    // Every tick re-applies it: the value is handed over where it is kept,
+    // the palette's own where it keeps one.
+    if (m_paletteChange) {
+        if (const CArgument* held = m_paletteChange->GetHeldValue())
+            fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), *held);
+        else
+            fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), m_paletteChange->GetValue());
+    } else
         fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), m_value);
 }
 

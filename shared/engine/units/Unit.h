@@ -35,6 +35,10 @@ public:
     virtual CArgument GetValue(int32_t attribute);
     // Every engine tick with the tick period, for the units that run effects.
     virtual void Tick(float seconds) {}
+    // Whether a tick would change nothing now: no effect moves, no countdown
+    // runs. The owner leaves a unit that rests out of its ticks until one of
+    // its values is set again.
+    virtual bool Rests() const { return false; }
     virtual void FillValue(int32_t attribute, CArgument& value) {}
     // The value as it plays right now, effects included; units without
     // effects play their stored value.

@@ -62,6 +62,7 @@ public:
     bool IsActive() const;
 
     void Tick(float seconds) override;
+    bool Rests() const override { return m_colourPhase.Rests(m_colourEffect) && m_dimmerPhase.Rests(m_dimmerEffect); }
     void FillValue(int32_t attribute, CArgument& value) override;
     // 3: virtual dimmer plus its effect within -1..1; 14 and 16: the colour
     // with the colour effect added.

@@ -25,6 +25,7 @@ public:
     void SetOn(bool on);
 
     void Tick(float seconds) override;
+    bool Rests() const override { return m_countdown <= 0.0f; }
     bool Supports(int32_t attribute) const override;
     void FillValue(int32_t attribute, CArgument& value) override;
     void SetValue(int32_t attribute, const CArgument& value) override;

@@ -45,6 +45,7 @@ public:
     bool SharesWithGobo() const { return m_sharesGobo; }
 
     void Tick(float seconds) override;
+    bool Rests() const override { return m_phase.Rests(m_effect); }
     void FillValue(int32_t attribute, CArgument& value) override;
     // Attribute 3 with the effect: clamp(dimmer + effect, 0, 1), no master.
     void FillLiveValue(int32_t attribute, CArgument& value) override;

@@ -15,6 +15,7 @@ public:
     explicit CUnitIris(CUnitOwner* owner);
 
     void Tick(float seconds) override;
+    bool Rests() const override { return m_phase.Rests(m_effect); }
     bool Supports(int32_t attribute) const override;
     void FillValue(int32_t attribute, CArgument& value) override;
     void SetValue(int32_t attribute, const CArgument& value) override;

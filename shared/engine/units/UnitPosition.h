@@ -36,6 +36,7 @@ public:
     CCoordinate Flip(const CCoordinate& position) const override;
 
     void Tick(float seconds) override;
+    bool Rests() const override { return m_phase.Rests(m_effect); }
     void FillValue(int32_t attribute, CArgument& value) override;
     // Attribute 0 with the effect added, each component within -1..1.
     void FillLiveValue(int32_t attribute, CArgument& value) override;

@@ -31,6 +31,7 @@ public:
     bool UsesAnyChannel(const std::set<int32_t>& offsets) const;
 
     void Tick(float seconds) override;
+    bool Rests() const override { return m_countdown <= 0.0f; }
     bool Supports(int32_t attribute) const override;
     void FillValue(int32_t attribute, CArgument& value) override;
     void SetValue(int32_t attribute, const CArgument& value) override;
