@@ -7,6 +7,7 @@
 #include <string>
 
 class CArgument;
+class CAttributeSources;
 class CFixtureManager;
 class CFixtureSub;
 class CMatrix;
@@ -70,11 +71,13 @@ private:
     // The fixture of cell i (the bound fixture itself for a single cell).
     CFixtureSub* CellFixture(uint32_t cell) const;
     SMatrixCellShape Shape() const;
-    // Calls visit(fixture, cell, position) for every cell that has a fixture,
-    // which then works on the fixture's stack of the attribute.
+    // How many cells a member looks up together before it visits them.
+    static constexpr uint32_t kCellBatch = 32;
+    // Calls visit(stack, cell, position) for every cell whose fixture has a
+    // stack of the attribute (or one it falls back to).
     template <typename Visit>
     void ForEachCell(int32_t attribute, Visit&& visit) const;
-    void OfferCell(CFixtureSub* fixture, int32_t attribute, const CArgument& value);
+    void OfferCell(CAttributeSources& stack, const CArgument& value);
     void UpdateColour();
     void UpdateIntensity();
     void UpdateIndicate();
