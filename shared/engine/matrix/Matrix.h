@@ -104,6 +104,12 @@ public:
     void SetImage(const CQuorvixImage& image);
     // Transparent black outside the grid.
     CColourRgba GetPixel(int32_t x, int32_t y) const;
+    // The pixel at the index (row after row) within the grid; transparent
+    // black for -1.
+    CColourRgba GetPixelAt(int32_t index) const
+    {
+        return index < 0 ? CColourRgba(0, 0, 0, 0) : m_image.GetPixels()[index];
+    }
 
     // The member text file: a failure logs the path and the reason and
     // plays the failure sound.

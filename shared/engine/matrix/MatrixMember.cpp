@@ -297,15 +297,23 @@ void CMatrixMember::Update()
         UpdateColour();
 }
 
+int32_t CMatrixMember::PixelIndex(const CPoint& cell) const
+{
+    const int32_t width = m_matrix->GetWidth();
+    if (cell.GetX() < 0 || cell.GetY() < 0 || cell.GetX() >= width || cell.GetY() >= m_matrix->GetHeight())
+        return -1;
+    return cell.GetY() * width + cell.GetX();
+}
+
 template <typename Visit>
-void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
+void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit)
 {
     // The fixture, its personality's shape and mapping are looked up once:
     // a member copies every cell of its fixture on every image change.
     auto* whole = dynamic_cast<CFixture*>(m_fixture);
     if (!whole || whole->GetSubCount() == 0) {
         if (CAttributeSources* stack = m_fixture->GetStacks().FindWithFallback(attribute))
-            visit(*stack, 0u, CPoint(m_x, m_y));
+            visit(*stack, 0u, PixelIndex(CPoint(m_x, m_y)));
         return;
     }
     const CPersReference personality = m_fixture->GetPersonality();
@@ -314,6 +322,22 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
     shape.width = std::max<uint32_t>(personality.GetMatrixWidth(), 1);
     shape.count = personality.GetCountSub();
     const auto count = static_cast<uint32_t>(whole->GetSubCount());
+    SCellPixels& places = m_cellPixels;
+    if (places.pixels.size() != count || places.mapping != mapping || places.rotation != m_rotation ||
+        places.x != m_x || places.y != m_y || places.shape.width != shape.width || places.shape.count != shape.count ||
+        places.gridWidth != m_matrix->GetWidth() || places.gridHeight != m_matrix->GetHeight()) {
+        places.mapping = mapping;
+        places.rotation = m_rotation;
+        places.x = m_x;
+        places.y = m_y;
+        places.shape = shape;
+        places.gridWidth = m_matrix->GetWidth();
+        places.gridHeight = m_matrix->GetHeight();
+        places.pixels.resize(count);
+        for (uint32_t cell = 0; cell < count; ++cell)
+            places.pixels[cell] = PixelIndex(MatrixCellPosition(mapping, m_rotation, m_x, m_y, shape, cell));
+    }
+    const int32_t* pixels = places.pixels.data();
     // Each cell's stack lies elsewhere in memory, found only through its
     // sub-fixture, then its table of stacks, then the stack's queue. The
     // cells go a batch at a time: each step of that chain is taken for the
@@ -338,7 +362,7 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
                 stacks[i]->PrefetchQueue();
         for (uint32_t i = 0; i < batch; ++i)
             if (stacks[i])
-                visit(*stacks[i], first + i, MatrixCellPosition(mapping, m_rotation, m_x, m_y, shape, first + i));
+                visit(*stacks[i], first + i, pixels[first + i]);
     }
 }
 
@@ -355,8 +379,8 @@ void CMatrixMember::UpdateColour()
 {
     // One value for all cells: only its colour is set again for each.
     CArgument value = CArgument::CArgumentOfColourRgba(CColourRgba());
-    ForEachCell(kAttributeColourRgb, [this, &value](CAttributeSources& stack, uint32_t, const CPoint& at) {
-        value.SetColourRgba(m_matrix->GetPixel(at.GetX(), at.GetY()));
+    ForEachCell(kAttributeColourRgb, [this, &value](CAttributeSources& stack, uint32_t, int32_t pixel) {
+        value.SetColourRgba(m_matrix->GetPixelAt(pixel));
         OfferCell(stack, value);
     });
 }
@@ -364,8 +388,8 @@ void CMatrixMember::UpdateColour()
 void CMatrixMember::UpdateIntensity()
 {
     CArgument value = CArgument::CArgumentOfFloat(0.0f);
-    ForEachCell(kAttributeDimmer, [this, &value](CAttributeSources& stack, uint32_t, const CPoint& at) {
-        value.SetFloat(m_matrix->GetPixel(at.GetX(), at.GetY()).GetBrightness());
+    ForEachCell(kAttributeDimmer, [this, &value](CAttributeSources& stack, uint32_t, int32_t pixel) {
+        value.SetFloat(m_matrix->GetPixelAt(pixel).GetBrightness());
         OfferCell(stack, value);
     });
 }
@@ -373,7 +397,7 @@ void CMatrixMember::UpdateIntensity()
 void CMatrixMember::UpdateIndicate()
 {
     CArgument value = CArgument::CArgumentOfColourRgba(CColourRgba());
-    ForEachCell(kAttributeColourRgb, [this, &value](CAttributeSources& stack, uint32_t cell, const CPoint&) {
+    ForEachCell(kAttributeColourRgb, [this, &value](CAttributeSources& stack, uint32_t cell, int32_t) {
         value.SetColourRgba(!m_selected ? kUnselected : cell == 0 ? kSelectedFirst : kSelectedOther);
         OfferCell(stack, value);
     });

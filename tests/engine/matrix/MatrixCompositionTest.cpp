@@ -264,6 +264,39 @@ TEST(MatrixMembers, CellsOffTheGridGetBlackAndMovesShowAtOnce)
     EXPECT_EQ(rig.Level(start + 3 * 3), 0);
 }
 
+// A member keeps where its cells read the image until the grid, its place
+// or its turn changes: a grid made narrower or wider takes cells off or
+// puts them on again.
+TEST(MatrixMembers, ANewGridWidthTakesCellsOffAndPutsThemBack)
+{
+    MatrixRig rig;
+    rig.matrix->SetWidth(3);
+    rig.matrix->SetHeight(2);
+    CFixture* bar = rig.Patch(Bar("hlvt"));
+    rig.matrix->AddMember(bar->GetLabel(), false);
+    CMatrixLayer* layer = rig.AddLayer(kStaticFill, CColourRgba(255, 255, 0));
+    layer->SetWidth(8);
+    layer->SetHeight(4);
+    rig.Tick(2);
+    const uint32_t start = bar->GetAddress().GetStartChannel();
+    const auto lit = [&](uint32_t cell) { return rig.Level(start + 3 * cell) == 255; };
+    EXPECT_TRUE(lit(2));
+    EXPECT_FALSE(lit(3));
+    EXPECT_FALSE(lit(7));
+    rig.matrix->SetWidth(4);
+    rig.Tick(2);
+    for (uint32_t cell = 0; cell < 8; ++cell)
+        EXPECT_TRUE(lit(cell)) << "4 wide, cell " << cell;
+    rig.matrix->SetWidth(2);
+    rig.Tick(2);
+    for (uint32_t cell = 0; cell < 8; ++cell)
+        EXPECT_EQ(lit(cell), cell % 4 < 2) << "2 wide, cell " << cell;
+    rig.matrix->SetHeight(1);
+    rig.Tick(2);
+    for (uint32_t cell = 0; cell < 8; ++cell)
+        EXPECT_EQ(lit(cell), cell < 2) << "2 x 1, cell " << cell;
+}
+
 TEST(MatrixMembers, ClampXFollowsTheFixtureAndRotation)
 {
     MatrixRig rig;
