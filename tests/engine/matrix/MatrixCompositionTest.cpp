@@ -52,6 +52,68 @@ TEST(MatrixComposition, BlendTakesEveryChannelsMaximum)
     EXPECT_EQ(rig.matrix->GetPixel(-1, 0).GetValue(), 0u);
 }
 
+// Blend over a grid: the layers' contents at their positions, channel by
+// channel the largest, transparent black where no layer lies.
+CQuorvixImage BlendOfContents(const MatrixRig& rig)
+{
+    CQuorvixImage expected(static_cast<uint32_t>(rig.matrix->GetWidth()), static_cast<uint32_t>(rig.matrix->GetHeight()));
+    expected.Fill(CColourRgba(0, 0, 0, 0), false);
+    for (int32_t i = 0; i < rig.matrix->GetLayerCount(); ++i) {
+        const CMatrixLayer* layer = rig.matrix->GetLayer(i);
+        const CQuorvixImage& content = layer->GetContentImage();
+        for (int32_t y = 0; y < rig.matrix->GetHeight(); ++y)
+            for (int32_t x = 0; x < rig.matrix->GetWidth(); ++x) {
+                const int32_t cx = x - layer->GetPosition().GetX();
+                const int32_t cy = y - layer->GetPosition().GetY();
+                if (cx < 0 || cy < 0 || cx >= layer->GetWidth() || cy >= layer->GetHeight())
+                    continue;
+                CColourRgba pixel = expected.GetPixelXY(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                pixel.MaxInPlace(content.GetPixelXY(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy)));
+                expected.SetPixelXY(static_cast<uint32_t>(x), static_cast<uint32_t>(y), pixel);
+            }
+    }
+    return expected;
+}
+
+// The layer composed first (the last of the list) is copied in when it
+// covers the whole grid; else the image starts transparent black. Either
+// way nothing of the last tick's image stays.
+TEST(MatrixComposition, BlendStartsFromTheFirstLayerOrFromTransparentBlack)
+{
+    MatrixRig rig;
+    rig.matrix->SetWidth(5);
+    rig.matrix->SetHeight(3);
+    CMatrixLayer* top = rig.AddLayer(kStaticFill, CColourRgba(0, 90, 0));
+    top->SetWidth(2);
+    top->SetHeight(1);
+    top->SetPosition(CPoint(1, 1));
+    CMatrixLayer* first = rig.AddLayer(kRainbowLinear, CColourRgba(255, 255, 255), 0.7f);
+    first->SetWidth(7);
+    first->SetHeight(5);
+    struct SStep
+    {
+        CPoint at;
+        float level;
+        const char* what;
+    };
+    // Each step that leaves cells uncovered follows one that lit them.
+    for (const SStep& step : {SStep{CPoint(-1, -2), 0.7f, "covering, hanging off every side"},
+                              SStep{CPoint(1, 0), 0.7f, "leaving the left columns"},
+                              SStep{CPoint(0, 0), 0.7f, "covering from the corner"},
+                              SStep{CPoint(-3, 0), 0.7f, "leaving the right columns"},
+                              SStep{CPoint(-2, 0), 0.7f, "covering again"},
+                              SStep{CPoint(0, -3), 0.7f, "leaving the bottom row"},
+                              SStep{CPoint(0, 0), 0.0f, "covering, dark"}}) {
+        first->SetPosition(step.at);
+        rig.Set(first, 3, CArgument::CArgumentOfFloat(step.level));
+        rig.Tick(2);
+        const CQuorvixImage expected = BlendOfContents(rig);
+        EXPECT_FALSE(rig.matrix->GetImage().Differs(expected)) << step.what;
+    }
+    // Uncovered cells are transparent black, not opaque.
+    EXPECT_EQ(rig.matrix->GetPixel(4, 2).GetValue(), 0u);
+}
+
 TEST(MatrixComposition, PriorityTakesTheFirstLayerThatDraws)
 {
     MatrixRig rig;
