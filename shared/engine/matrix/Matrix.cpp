@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -512,7 +513,12 @@ void CMatrix::Tick(double seconds)
     } else {
         m_work.Fill(clear, false);
     }
-    SetImage(m_work);
+    if (!m_work.Differs(m_image))
+        return;
+    // The two images trade their pixels: the last matrix image becomes the
+    // working image of the next tick, with no copy and no new buffer.
+    std::swap(m_image, m_work);
+    PublishImage();
 }
 
 void CMatrix::SetImage(const CQuorvixImage& image)
@@ -521,6 +527,11 @@ void CMatrix::SetImage(const CQuorvixImage& image)
         return;
     // Into the image's own pixels: no new buffer every tick.
     m_image.Assign(image);
+    PublishImage();
+}
+
+void CMatrix::PublishImage()
+{
     for (const auto& member : m_members)
         member->Update();
     Emit(ECommand::ccGetImage, CArgument::CArgumentOfImage(m_image));

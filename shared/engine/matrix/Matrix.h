@@ -135,6 +135,9 @@ private:
     void HandleCommand(const CMacro& macro);
     void NotifyNumber(uint32_t number);
     void NotifyLayers();
+    // The members copy their cells of the new matrix image, which goes to
+    // the user interface.
+    void PublishImage();
     void MarkModified() { m_modified = true; }
     uint64_t LayerPixels(const CMatrixLayer* except) const;
     void ResizeImage(uint32_t width, uint32_t height, int32_t command);
