@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -476,13 +477,31 @@ void CMatrix::Tick(double seconds)
 {
     if (m_work.GetWidth() != m_image.GetWidth() || m_work.GetHeight() != m_image.GetHeight())
         m_work.Resize(static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()), true);
-    m_work.Fill(CColourRgba(0, 0, 0, 0), false);
+    const CColourRgba clear(0, 0, 0, 0);
     if (m_mix == MatrixMix::Blend) {
+        // The working image starts transparent black, and the larger of 0
+        // and any byte is that byte: a first layer that covers the whole
+        // grid is copied in, with no fill before it.
+        bool started = false;
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
-            (*it)->Tick(seconds);
-            (*it)->Compose(m_work, m_mix);
+            CMatrixLayer& layer = **it;
+            layer.Tick(seconds);
+            if (!started) {
+                started = true;
+                const CPoint at = layer.GetPosition();
+                if (at.GetX() <= 0 && at.GetY() <= 0 && int64_t{at.GetX()} + layer.GetWidth() >= m_work.GetWidth() &&
+                    int64_t{at.GetY()} + layer.GetHeight() >= m_work.GetHeight()) {
+                    layer.Compose(m_work, MatrixMix::Priority);
+                    continue;
+                }
+                m_work.Fill(clear, false);
+            }
+            layer.Compose(m_work, m_mix);
         }
+        if (!started)
+            m_work.Fill(clear, false);
     } else if (m_mix == MatrixMix::Priority) {
+        m_work.Fill(clear, false);
         const CColourRgba* pixels = m_work.GetPixels();
         const size_t count = m_work.GetPixelCount();
         for (const auto& layer : m_layers) {
@@ -491,8 +510,15 @@ void CMatrix::Tick(double seconds)
             if (std::any_of(pixels, pixels + count, [](const CColourRgba& pixel) { return pixel.GetValue() != 0; }))
                 break;
         }
+    } else {
+        m_work.Fill(clear, false);
     }
-    SetImage(m_work);
+    if (!m_work.Differs(m_image))
+        return;
+    // The two images trade their pixels: the last matrix image becomes the
+    // working image of the next tick, with no copy and no new buffer.
+    std::swap(m_image, m_work);
+    PublishImage();
 }
 
 void CMatrix::SetImage(const CQuorvixImage& image)
@@ -501,6 +527,11 @@ void CMatrix::SetImage(const CQuorvixImage& image)
         return;
     // Into the image's own pixels: no new buffer every tick.
     m_image.Assign(image);
+    PublishImage();
+}
+
+void CMatrix::PublishImage()
+{
     for (const auto& member : m_members)
         member->Update();
     Emit(ECommand::ccGetImage, CArgument::CArgumentOfImage(m_image));

@@ -104,6 +104,12 @@ public:
     void SetImage(const CQuorvixImage& image);
     // Transparent black outside the grid.
     CColourRgba GetPixel(int32_t x, int32_t y) const;
+    // The pixel at the index (row after row) within the grid; transparent
+    // black for -1.
+    CColourRgba GetPixelAt(int32_t index) const
+    {
+        return index < 0 ? CColourRgba(0, 0, 0, 0) : m_image.GetPixels()[index];
+    }
 
     // The member text file: a failure logs the path and the reason and
     // plays the failure sound.
@@ -129,6 +135,9 @@ private:
     void HandleCommand(const CMacro& macro);
     void NotifyNumber(uint32_t number);
     void NotifyLayers();
+    // The members copy their cells of the new matrix image, which goes to
+    // the user interface.
+    void PublishImage();
     void MarkModified() { m_modified = true; }
     uint64_t LayerPixels(const CMatrixLayer* except) const;
     void ResizeImage(uint32_t width, uint32_t height, int32_t command);

@@ -553,17 +553,23 @@ void CMatrixLayer::Render(double seconds)
         m_content.Fill(kWhite, false);
         return;
     }
-    m_content.Fill(kClear, false);
+    const auto clear = [this] { m_content.Fill(kClear, false); };
     CUnit* position = GetUnit(EUnitSlot::Position);
     CUnit* colour = GetUnit(EUnitSlot::Colour);
-    if (!page || !position || !colour)
+    if (!page || !position || !colour) {
+        clear();
         return;
+    }
     CPattern* pattern = FindPattern();
-    if (!pattern)
+    if (!pattern) {
+        clear();
         return;
+    }
     const float level = GetOutputLevel();
-    if (level == 0.0f)
+    if (level == 0.0f) {
+        clear();
         return;
+    }
 
     const double period = GetPatternDuration();
     m_state.Period = period;
@@ -586,6 +592,10 @@ void CMatrixLayer::Render(double seconds)
         pattern->Render(m_state, m_output);
     }
     m_state.LastType = pattern->GetType();
+    // A picture of the content's size covers every pixel of it: nothing of
+    // the last content stays to be cleared first.
+    if (m_output.GetWidth() != m_content.GetWidth() || m_output.GetHeight() != m_content.GetHeight())
+        clear();
     m_content.CopyImageCentred(m_output);
 
     if (m_maskIndex != 0) {

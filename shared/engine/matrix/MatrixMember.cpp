@@ -16,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -37,8 +38,6 @@ constexpr int32_t kCommandGetRotation = 531;
 constexpr int32_t kCommandSetRotation = 532;
 
 constexpr int32_t kAttributeDimmer = 3;
-// How many cells ahead of the one visited a member starts looking up.
-constexpr uint32_t kLookAhead = 6;
 constexpr int32_t kAttributeColourRgb = 14;
 
 // The identification colours.
@@ -298,14 +297,23 @@ void CMatrixMember::Update()
         UpdateColour();
 }
 
+int32_t CMatrixMember::PixelIndex(const CPoint& cell) const
+{
+    const int32_t width = m_matrix->GetWidth();
+    if (cell.GetX() < 0 || cell.GetY() < 0 || cell.GetX() >= width || cell.GetY() >= m_matrix->GetHeight())
+        return -1;
+    return cell.GetY() * width + cell.GetX();
+}
+
 template <typename Visit>
-void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
+void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit)
 {
     // The fixture, its personality's shape and mapping are looked up once:
     // a member copies every cell of its fixture on every image change.
     auto* whole = dynamic_cast<CFixture*>(m_fixture);
     if (!whole || whole->GetSubCount() == 0) {
-        visit(m_fixture, 0u, CPoint(m_x, m_y));
+        if (CAttributeSources* stack = m_fixture->GetStacks().FindWithFallback(attribute))
+            visit(*stack, 0u, PixelIndex(CPoint(m_x, m_y)));
         return;
     }
     const CPersReference personality = m_fixture->GetPersonality();
@@ -314,26 +322,47 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
     shape.width = std::max<uint32_t>(personality.GetMatrixWidth(), 1);
     shape.count = personality.GetCountSub();
     const auto count = static_cast<uint32_t>(whole->GetSubCount());
+    SCellPixels& places = m_cellPixels;
+    if (places.pixels.size() != count || places.mapping != mapping || places.rotation != m_rotation ||
+        places.x != m_x || places.y != m_y || places.shape.width != shape.width || places.shape.count != shape.count ||
+        places.gridWidth != m_matrix->GetWidth() || places.gridHeight != m_matrix->GetHeight()) {
+        places.mapping = mapping;
+        places.rotation = m_rotation;
+        places.x = m_x;
+        places.y = m_y;
+        places.shape = shape;
+        places.gridWidth = m_matrix->GetWidth();
+        places.gridHeight = m_matrix->GetHeight();
+        places.pixels.resize(count);
+        for (uint32_t cell = 0; cell < count; ++cell)
+            places.pixels[cell] = PixelIndex(MatrixCellPosition(mapping, m_rotation, m_x, m_y, shape, cell));
+    }
+    const int32_t* pixels = places.pixels.data();
     // Each cell's stack lies elsewhere in memory, found only through its
-    // sub-fixture and then its queue: the cells ahead are looked up early,
-    // one step of that chain each, so that what a cell reads has arrived by
-    // the time it is visited.
-    const auto stackOf = [whole, attribute](uint32_t cell) -> const CAttributeSources* {
-        const CFixtureSub* sub = whole->GetSub(static_cast<int32_t>(cell));
-        return sub ? sub->GetStacks().Find(attribute) : nullptr;
-    };
-    for (uint32_t cell = 0; cell < count; ++cell) {
-        if (cell + kLookAhead < count)
-            if (const CFixtureSub* ahead = whole->GetSub(static_cast<int32_t>(cell + kLookAhead)))
-                ahead->GetStacks().PrefetchLookup(attribute);
-        if (cell + kLookAhead * 2 / 3 < count)
-            if (const CAttributeSources* stack = stackOf(cell + kLookAhead * 2 / 3))
-                stack->PrefetchStack();
-        if (cell + kLookAhead / 3 < count)
-            if (const CAttributeSources* stack = stackOf(cell + kLookAhead / 3))
-                stack->PrefetchQueue();
-        if (CFixtureSub* fixture = whole->GetSub(static_cast<int32_t>(cell)))
-            visit(fixture, cell, MatrixCellPosition(mapping, m_rotation, m_x, m_y, shape, cell));
+    // sub-fixture, then its table of stacks, then the stack's queue. The
+    // cells go a batch at a time: each step of that chain is taken for the
+    // whole batch before the next, so the waits for memory of its cells
+    // overlap, and the batch is visited once all it reads has arrived.
+    std::array<const CFixtureSub*, kCellBatch> subs{};
+    std::array<CAttributeSources*, kCellBatch> stacks{};
+    for (uint32_t first = 0; first < count; first += kCellBatch) {
+        const uint32_t batch = std::min<uint32_t>(kCellBatch, count - first);
+        for (uint32_t i = 0; i < batch; ++i) {
+            subs[i] = whole->GetSub(static_cast<int32_t>(first + i));
+            if (subs[i])
+                subs[i]->GetStacks().PrefetchLookup(attribute);
+        }
+        for (uint32_t i = 0; i < batch; ++i) {
+            stacks[i] = subs[i] ? subs[i]->GetStacks().FindWithFallback(attribute) : nullptr;
+            if (stacks[i])
+                stacks[i]->PrefetchStack();
+        }
+        for (uint32_t i = 0; i < batch; ++i)
+            if (stacks[i])
+                stacks[i]->PrefetchQueue();
+        for (uint32_t i = 0; i < batch; ++i)
+            if (stacks[i])
+                visit(*stacks[i], first + i, pixels[first + i]);
     }
 }
 
@@ -341,37 +370,36 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit) const
 // it falls back to). Every cell is offered on every change of the image, but
 // a cell whose value is the one its stack holds already is left alone: its
 // fixture resolves and writes nothing for it.
-void CMatrixMember::OfferCell(CFixtureSub* fixture, int32_t attribute, const CArgument& value)
+void CMatrixMember::OfferCell(CAttributeSources& stack, const CArgument& value)
 {
-    if (CAttributeSources* stack = fixture->GetStacks().FindWithFallback(attribute))
-        stack->Offer(this, value, value, SourcePrecedence::Htp, kSourceLabel);
+    stack.Offer(this, value, value, SourcePrecedence::Htp, kSourceLabel);
 }
 
 void CMatrixMember::UpdateColour()
 {
     // One value for all cells: only its colour is set again for each.
     CArgument value = CArgument::CArgumentOfColourRgba(CColourRgba());
-    ForEachCell(kAttributeColourRgb, [this, &value](CFixtureSub* fixture, uint32_t, const CPoint& at) {
-        value.SetColourRgba(m_matrix->GetPixel(at.GetX(), at.GetY()));
-        OfferCell(fixture, kAttributeColourRgb, value);
+    ForEachCell(kAttributeColourRgb, [this, &value](CAttributeSources& stack, uint32_t, int32_t pixel) {
+        value.SetColourRgba(m_matrix->GetPixelAt(pixel));
+        OfferCell(stack, value);
     });
 }
 
 void CMatrixMember::UpdateIntensity()
 {
     CArgument value = CArgument::CArgumentOfFloat(0.0f);
-    ForEachCell(kAttributeDimmer, [this, &value](CFixtureSub* fixture, uint32_t, const CPoint& at) {
-        value.SetFloat(m_matrix->GetPixel(at.GetX(), at.GetY()).GetBrightness());
-        OfferCell(fixture, kAttributeDimmer, value);
+    ForEachCell(kAttributeDimmer, [this, &value](CAttributeSources& stack, uint32_t, int32_t pixel) {
+        value.SetFloat(m_matrix->GetPixelAt(pixel).GetBrightness());
+        OfferCell(stack, value);
     });
 }
 
 void CMatrixMember::UpdateIndicate()
 {
     CArgument value = CArgument::CArgumentOfColourRgba(CColourRgba());
-    ForEachCell(kAttributeColourRgb, [this, &value](CFixtureSub* fixture, uint32_t cell, const CPoint&) {
+    ForEachCell(kAttributeColourRgb, [this, &value](CAttributeSources& stack, uint32_t cell, int32_t) {
         value.SetColourRgba(!m_selected ? kUnselected : cell == 0 ? kSelectedFirst : kSelectedOther);
-        OfferCell(fixture, kAttributeColourRgb, value);
+        OfferCell(stack, value);
     });
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CArgument;
+class CAttributeSources;
 class CFixtureManager;
 class CFixtureSub;
 class CMatrix;
@@ -70,11 +72,16 @@ private:
     // The fixture of cell i (the bound fixture itself for a single cell).
     CFixtureSub* CellFixture(uint32_t cell) const;
     SMatrixCellShape Shape() const;
-    // Calls visit(fixture, cell, position) for every cell that has a fixture,
-    // which then works on the fixture's stack of the attribute.
+    // How many cells a member looks up together before it visits them.
+    static constexpr uint32_t kCellBatch = 32;
+    // Calls visit(stack, cell, pixel) for every cell whose fixture has a
+    // stack of the attribute (or one it falls back to); pixel is the index of
+    // the cell's pixel in the matrix image, -1 off the grid.
     template <typename Visit>
-    void ForEachCell(int32_t attribute, Visit&& visit) const;
-    void OfferCell(CFixtureSub* fixture, int32_t attribute, const CArgument& value);
+    void ForEachCell(int32_t attribute, Visit&& visit);
+    // The index of the matrix image's pixel at the cell, -1 off the grid.
+    int32_t PixelIndex(const CPoint& cell) const;
+    void OfferCell(CAttributeSources& stack, const CArgument& value);
     void UpdateColour();
     void UpdateIntensity();
     void UpdateIndicate();
@@ -84,4 +91,18 @@ private:
     CFixtureSub* m_fixture = nullptr;
     bool m_modified = false;
     bool m_lacksColour = false;
+    // Each cell's pixel index for the placement, shape and grid they were
+    // worked out for: worked out again only when one of those changed.
+    struct SCellPixels
+    {
+        uint32_t mapping = 0;
+        int32_t rotation = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        SMatrixCellShape shape;
+        int32_t gridWidth = -1;
+        int32_t gridHeight = -1;
+        std::vector<int32_t> pixels;
+    };
+    SCellPixels m_cellPixels;
 };

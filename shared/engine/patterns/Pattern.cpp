@@ -11,6 +11,7 @@
 #include "utils/colour/ColourValue.h"
 #include "utils/geometry/Coordinate.h"
 #include "utils/geometry/Point.h"
+#include "utils/geometry/Rect.h"
 #include "utils/image/QuorvixImage.h"
 #include "utils/patterns/PatternRenderState.h"
 #include "utils/system/DeleteLastFirst.h"
@@ -184,6 +185,25 @@ void CPattern::Draw(CPatternRenderState& state, CQuorvixImage& image)
     image.Dim(state.Intensity);
 }
 
+CRect CPattern::KeptPart(const CPatternRenderState& state, std::uint32_t width, std::uint32_t height)
+{
+    const CRect whole(0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    float z = state.Zoom;
+    if (!std::isfinite(z) || z <= 0.5f || width == 0 || height == 0)
+        return whole;
+    z = std::min(z, 1.0f);
+    const float l = static_cast<float>(1.0 - 2.0 * std::fabs(static_cast<double>(z) - 0.5));
+    const auto part = [l](std::uint32_t side) {
+        return std::max(1u, static_cast<std::uint32_t>(std::trunc(static_cast<float>(side) * l)));
+    };
+    const std::uint32_t keptWidth = part(width);
+    const std::uint32_t keptHeight = part(height);
+    // Where CopyImageCentred takes a picture of that size from.
+    return CRect(static_cast<std::int32_t>(width / 2) - static_cast<std::int32_t>(keptWidth / 2),
+                 static_cast<std::int32_t>(height / 2) - static_cast<std::int32_t>(keptHeight / 2),
+                 static_cast<std::int32_t>(keptWidth), static_cast<std::int32_t>(keptHeight));
+}
+
 void CPattern::ApplyZoom(CPatternRenderState& state, CQuorvixImage& image)
 {
     float z = state.Zoom;
@@ -201,7 +221,8 @@ void CPattern::ApplyZoom(CPatternRenderState& state, CQuorvixImage& image)
     };
     if (z > 0.5f) {
         // Magnify: the centre part stretched over the whole picture.
-        CQuorvixImage crop(std::max(1u, part(width)), std::max(1u, part(height)));
+        const CRect kept = KeptPart(state, width, height);
+        CQuorvixImage crop(static_cast<std::uint32_t>(kept.GetWidth()), static_cast<std::uint32_t>(kept.GetHeight()));
         crop.CopyImageCentred(image);
         image.ScaleImageFrom(crop, false);
     } else {

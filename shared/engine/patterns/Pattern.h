@@ -12,6 +12,7 @@ class CPatternPage;
 class CPatternParameter;
 class CPoint;
 class CQuorvixImage;
+class CRect;
 class TiXmlElement;
 struct CPatternRenderState;
 
@@ -80,6 +81,9 @@ public:
     virtual void ApplyBlur(CPatternRenderState& state, CQuorvixImage& image);
 
 protected:
+    // The part of a picture of the size that ApplyZoom keeps: the centre
+    // part a magnifying zoom stretches over the whole picture, else all of it.
+    static CRect KeptPart(const CPatternRenderState& state, std::uint32_t width, std::uint32_t height);
     // The colour of a "Colour" parameter (opaque black when there is none).
     CColourValue ColourParameter(const char* label) const;
     // The flag of a "Bool" parameter (off when there is none).

@@ -4,6 +4,8 @@
 #include "utils/image/QuorvixImage.h"
 #include "utils/patterns/PatternRenderState.h"
 
+#include <algorithm>
+
 CPatternRainbowLinear::CPatternRainbowLinear(CPatternPage* page)
     : CPatternRainbow(page, 11)
 {
@@ -23,15 +25,25 @@ void CPatternRainbowLinear::Draw(CPatternRenderState& state, CQuorvixImage& imag
     // The turn is the same for every pixel: its cosine and sine are taken once.
     const STurn turn(state.Turn);
     CHuePainter painter(state.Colour, state.Intensity);
-    // Column by column, as the hue mostly runs along x: a column often
-    // keeps one colour. Every pixel is written, straight into the buffer.
     CColourRgba* pixels = image.GetPixels();
-    for (std::int64_t x = 0; x < width; ++x) {
-        CColourRgba* pixel = pixels + x;
-        for (std::int64_t y = 0; y < height; ++y, pixel += width) {
-            const SVector2 turned = turn.Apply(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
-            const double t = WrapUnit((turned.x - cx) / length - p);
-            *pixel = painter.ColourOf(t);
+    if (width <= 0 || height <= 0 || !pixels)
+        return;
+    if (turn.s == 0.0) {
+        // Unturned, the hue runs along x alone: the first row is painted
+        // and the others are its copies.
+        for (std::int64_t x = 0; x < width; ++x) {
+            const SVector2 turned = turn.Apply(static_cast<double>(x) + 0.5, 0.5);
+            pixels[x] = painter.ColourOf(WrapUnit((turned.x - cx) / length - p));
         }
+        for (std::int64_t y = 1; y < height; ++y)
+            std::copy_n(pixels, width, pixels + y * width);
+        return;
     }
+    // Row by row, every pixel written straight into the buffer.
+    CColourRgba* pixel = pixels;
+    for (std::int64_t y = 0; y < height; ++y)
+        for (std::int64_t x = 0; x < width; ++x, ++pixel) {
+            const SVector2 turned = turn.Apply(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+            *pixel = painter.ColourOf(WrapUnit((turned.x - cx) / length - p));
+        }
 }

@@ -24,10 +24,16 @@ void CPatternStaticStreak::Draw(CPatternRenderState& state, CQuorvixImage& image
     const auto length =
         static_cast<std::int64_t>(std::trunc(h * (w * ((1.0f - UnitOrZero(state.Custom2)) * 0.5f))));
     const CColourRgba colour = state.Colour.Scaled(state.Intensity);
-    WalkStreak(image.GetWidth(), image.GetHeight(), head, length, [&](std::int64_t index, std::int64_t) {
-        if (index >= 0 && index < static_cast<std::int64_t>(image.GetPixelCount()))
-            image.SetPixelAt(static_cast<std::uint32_t>(index), colour);
-    });
+    // Straight into the buffer: the streak may cover most of the picture.
+    CColourRgba* pixels = image.GetPixels();
+    const auto count = static_cast<std::int64_t>(image.GetPixelCount());
+    if (!pixels)
+        return;
+    const auto paint = [pixels, count, colour](std::int64_t index, std::int64_t) {
+        if (index >= 0 && index < count)
+            pixels[index] = colour;
+    };
+    WalkStreak(image.GetWidth(), image.GetHeight(), head, length, paint);
 }
 
 void CPatternStaticStreak::ApplyTurn(CPatternRenderState&, CQuorvixImage&)

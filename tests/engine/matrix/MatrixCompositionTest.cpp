@@ -52,6 +52,68 @@ TEST(MatrixComposition, BlendTakesEveryChannelsMaximum)
     EXPECT_EQ(rig.matrix->GetPixel(-1, 0).GetValue(), 0u);
 }
 
+// Blend over a grid: the layers' contents at their positions, channel by
+// channel the largest, transparent black where no layer lies.
+CQuorvixImage BlendOfContents(const MatrixRig& rig)
+{
+    CQuorvixImage expected(static_cast<uint32_t>(rig.matrix->GetWidth()), static_cast<uint32_t>(rig.matrix->GetHeight()));
+    expected.Fill(CColourRgba(0, 0, 0, 0), false);
+    for (int32_t i = 0; i < rig.matrix->GetLayerCount(); ++i) {
+        const CMatrixLayer* layer = rig.matrix->GetLayer(i);
+        const CQuorvixImage& content = layer->GetContentImage();
+        for (int32_t y = 0; y < rig.matrix->GetHeight(); ++y)
+            for (int32_t x = 0; x < rig.matrix->GetWidth(); ++x) {
+                const int32_t cx = x - layer->GetPosition().GetX();
+                const int32_t cy = y - layer->GetPosition().GetY();
+                if (cx < 0 || cy < 0 || cx >= layer->GetWidth() || cy >= layer->GetHeight())
+                    continue;
+                CColourRgba pixel = expected.GetPixelXY(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                pixel.MaxInPlace(content.GetPixelXY(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy)));
+                expected.SetPixelXY(static_cast<uint32_t>(x), static_cast<uint32_t>(y), pixel);
+            }
+    }
+    return expected;
+}
+
+// The layer composed first (the last of the list) is copied in when it
+// covers the whole grid; else the image starts transparent black. Either
+// way nothing of the last tick's image stays.
+TEST(MatrixComposition, BlendStartsFromTheFirstLayerOrFromTransparentBlack)
+{
+    MatrixRig rig;
+    rig.matrix->SetWidth(5);
+    rig.matrix->SetHeight(3);
+    CMatrixLayer* top = rig.AddLayer(kStaticFill, CColourRgba(0, 90, 0));
+    top->SetWidth(2);
+    top->SetHeight(1);
+    top->SetPosition(CPoint(1, 1));
+    CMatrixLayer* first = rig.AddLayer(kRainbowLinear, CColourRgba(255, 255, 255), 0.7f);
+    first->SetWidth(7);
+    first->SetHeight(5);
+    struct SStep
+    {
+        CPoint at;
+        float level;
+        const char* what;
+    };
+    // Each step that leaves cells uncovered follows one that lit them.
+    for (const SStep& step : {SStep{CPoint(-1, -2), 0.7f, "covering, hanging off every side"},
+                              SStep{CPoint(1, 0), 0.7f, "leaving the left columns"},
+                              SStep{CPoint(0, 0), 0.7f, "covering from the corner"},
+                              SStep{CPoint(-3, 0), 0.7f, "leaving the right columns"},
+                              SStep{CPoint(-2, 0), 0.7f, "covering again"},
+                              SStep{CPoint(0, -3), 0.7f, "leaving the bottom row"},
+                              SStep{CPoint(0, 0), 0.0f, "covering, dark"}}) {
+        first->SetPosition(step.at);
+        rig.Set(first, 3, CArgument::CArgumentOfFloat(step.level));
+        rig.Tick(2);
+        const CQuorvixImage expected = BlendOfContents(rig);
+        EXPECT_FALSE(rig.matrix->GetImage().Differs(expected)) << step.what;
+    }
+    // Uncovered cells are transparent black, not opaque.
+    EXPECT_EQ(rig.matrix->GetPixel(4, 2).GetValue(), 0u);
+}
+
 TEST(MatrixComposition, PriorityTakesTheFirstLayerThatDraws)
 {
     MatrixRig rig;
@@ -262,6 +324,39 @@ TEST(MatrixMembers, CellsOffTheGridGetBlackAndMovesShowAtOnce)
     rig.Tick();
     // Turned: cells run down from (-2, 0), all off the grid.
     EXPECT_EQ(rig.Level(start + 3 * 3), 0);
+}
+
+// A member keeps where its cells read the image until the grid, its place
+// or its turn changes: a grid made narrower or wider takes cells off or
+// puts them on again.
+TEST(MatrixMembers, ANewGridWidthTakesCellsOffAndPutsThemBack)
+{
+    MatrixRig rig;
+    rig.matrix->SetWidth(3);
+    rig.matrix->SetHeight(2);
+    CFixture* bar = rig.Patch(Bar("hlvt"));
+    rig.matrix->AddMember(bar->GetLabel(), false);
+    CMatrixLayer* layer = rig.AddLayer(kStaticFill, CColourRgba(255, 255, 0));
+    layer->SetWidth(8);
+    layer->SetHeight(4);
+    rig.Tick(2);
+    const uint32_t start = bar->GetAddress().GetStartChannel();
+    const auto lit = [&](uint32_t cell) { return rig.Level(start + 3 * cell) == 255; };
+    EXPECT_TRUE(lit(2));
+    EXPECT_FALSE(lit(3));
+    EXPECT_FALSE(lit(7));
+    rig.matrix->SetWidth(4);
+    rig.Tick(2);
+    for (uint32_t cell = 0; cell < 8; ++cell)
+        EXPECT_TRUE(lit(cell)) << "4 wide, cell " << cell;
+    rig.matrix->SetWidth(2);
+    rig.Tick(2);
+    for (uint32_t cell = 0; cell < 8; ++cell)
+        EXPECT_EQ(lit(cell), cell % 4 < 2) << "2 wide, cell " << cell;
+    rig.matrix->SetHeight(1);
+    rig.Tick(2);
+    for (uint32_t cell = 0; cell < 8; ++cell)
+        EXPECT_EQ(lit(cell), cell < 2) << "2 x 1, cell " << cell;
 }
 
 TEST(MatrixMembers, ClampXFollowsTheFixtureAndRotation)

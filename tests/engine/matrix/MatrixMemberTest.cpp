@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace matrixtest;
@@ -14,6 +15,8 @@ using namespace matrixtest;
 namespace {
 
 constexpr int32_t kStaticFill = 0;
+constexpr int32_t kGradientRadial = 3;
+constexpr int32_t kRainbowLinear = 11;
 
 // An 8 x 8 panel under an 8 x 8 grid, a red layer over all of it and a blue
 // one over its right half.
@@ -115,6 +118,54 @@ TEST_F(MemberCells, ACellWhoseContributionWasTakenGetsItBackAtTheNextChange)
     ASSERT_EQ(Stack(left)->GetQueue().size(), 1u);
     EXPECT_EQ(Stack(left)->GetQueue().front().source, member);
     ExpectCells(CColourRgba(255, 0, 0), CColourRgba(255, 255, 0), "after the next change");
+}
+
+// A panel of many more cells than a member looks up at once, and one of
+// fewer, each turned or not, under layers that give nearly every cell a
+// pixel of its own (a rainbow along the rows over a sweep around the
+// centre): every cell's stack holds the pixel at the cell's position.
+TEST(MatrixMembers, EveryCellOfLargeAndSmallPanelsTakesItsOwnPixel)
+{
+    struct SCase
+    {
+        const char* personality;
+        int32_t cells;
+        int32_t rotation;
+    };
+    for (const SCase& wanted : {SCase{kPanel16, 128, 0}, SCase{kPanel16, 128, 90}, SCase{kPanel3, 9, 270}}) {
+        MatrixRig rig;
+        rig.matrix->SetWidth(16);
+        rig.matrix->SetHeight(16);
+        CFixture* panel = rig.Patch(wanted.personality);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->GetSubCount(), wanted.cells);
+        CMatrixMember* member = rig.matrix->AddMember(panel->GetLabel(), false);
+        ASSERT_NE(member, nullptr);
+        member->SetRotation(wanted.rotation);
+        member->SetX(1);
+        member->SetY(2);
+        for (CMatrixLayer* layer : {rig.AddLayer(kGradientRadial, CColourRgba(255, 200, 40)),
+                                    rig.AddLayer(kRainbowLinear, CColourRgba(255, 255, 255), 0.5f)}) {
+            layer->SetWidth(16);
+            layer->SetHeight(16);
+        }
+        rig.Tick(3);
+        std::set<uint32_t> colours;
+        for (uint32_t cell = 0; cell < static_cast<uint32_t>(wanted.cells); ++cell) {
+            const CPoint at = member->GetCellPosition(cell);
+            const CColourRgba pixel = rig.matrix->GetPixel(at.GetX(), at.GetY());
+            colours.insert(pixel.GetValue());
+            const CAttributeSources* stack = panel->GetSub(static_cast<int32_t>(cell))->GetStacks().FindWithFallback(14);
+            ASSERT_NE(stack, nullptr);
+            ASSERT_EQ(stack->GetQueue().size(), 1u) << "cell " << cell;
+            EXPECT_EQ(stack->GetQueue().front().source, member);
+            EXPECT_TRUE(stack->GetQueue().front().value.HoldsSame(CArgument::CArgumentOfColourRgba(pixel)))
+                << wanted.rotation << ", cell " << cell;
+        }
+        // The colours differ from cell to cell: a cell given another's pixel
+        // would show.
+        EXPECT_GT(colours.size(), static_cast<size_t>(wanted.cells) / 8);
+    }
 }
 
 } // namespace
