@@ -24,6 +24,9 @@ std::uint64_t CBatchQueue::Append(CMacroBatch&& batch)
 
 std::uint64_t CBatchQueue::AppendMacro(const CMacro& macro)
 {
+    CCompactMacro compact;
+    if (compact.TakeMacro(macro))
+        return AppendCompact(compact);
     CMutexLock lock(&m_mutex);
     NextBatch(Producing()).Add(macro);
     return ++m_appended;
@@ -31,13 +34,24 @@ std::uint64_t CBatchQueue::AppendMacro(const CMacro& macro)
 
 std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
 {
+    CCompactMacro compact;
+    if (compact.TakeMacro(macro))
+        return AppendCompact(compact);
     CMutexLock lock(&m_mutex);
     NextBatch(Producing()).Add(std::move(macro));
     return ++m_appended;
 }
 
+std::uint64_t CBatchQueue::AppendCompact(const CCompactMacro& macro)
+{
+    CMutexLock lock(&m_mutex);
+    Producing().entries.push_back({macro, false});
+    return ++m_appended;
+}
+
 CMacroBatch& CBatchQueue::NextBatch(SSide& side)
 {
+    side.entries.push_back({CCompactMacro(), true});
     if (side.live == side.batches.size())
         side.batches.emplace_back();
     return side.batches[side.live++];
@@ -52,6 +66,31 @@ void CBatchQueue::Recycle(SSide& side)
     if (side.batches.size() > kKeptBatches)
         side.batches.resize(kKeptBatches);
     side.live = 0;
+    if (side.entries.capacity() > kKeptEntries)
+        std::vector<SEntry>().swap(side.entries);
+    else
+        side.entries.clear();
+}
+
+const CMacroBatch& CBatchQueue::BatchOf(SSide& side, size_t i, size_t& whole)
+{
+    const SEntry& entry = side.entries[i];
+    if (entry.whole)
+        return side.batches[whole++];
+    if (m_expanded.GetCount() == 0)
+        m_expanded.Add(CMacro());
+    entry.macro.WriteTo(m_expanded.Edit(0));
+    return m_expanded;
+}
+
+void CBatchQueue::KeepWaiting(SSide& side, size_t i, size_t& whole)
+{
+    const SEntry& entry = side.entries[i];
+    if (entry.whole) {
+        m_waiting.push_back(std::move(side.batches[whole++]));
+        return;
+    }
+    m_waiting.emplace_back().Add(entry.macro.ToMacro());
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/CompactMacro.h"
 #include "engine/MacroBatch.h"
 
 #include <atomic>
@@ -19,6 +20,11 @@ class CMutex;
 // a macro appended on its own goes into one of them, into the room its
 // last macros left, so a queue that carries thousands of one-macro batches
 // a tick allocates nothing for them once it has run a while.
+//
+// A macro appended on its own that fits a compact record travels as one, in
+// the list that keeps the order of everything appended; the consumer's
+// function gets it back as a batch of the one macro, equal to the macro
+// appended, in its place among the other batches.
 class CBatchQueue
 {
 public:
@@ -35,6 +41,8 @@ public:
     // Producer side: appends a batch of the one macro, as Append does.
     std::uint64_t AppendMacro(const CMacro& macro);
     std::uint64_t AppendMacro(CMacro&& macro);
+    // Producer side: appends a batch of the one macro the record holds.
+    std::uint64_t AppendCompact(const CCompactMacro& macro);
     // Producer side: whether the batch of the mark has not been handed to
     // the consumer's function yet (never for mark 0). A batch a portioned
     // drain has taken but not handed over still waits.
@@ -51,9 +59,10 @@ public:
         if (!m_waiting.empty())
             return DrainWhile(handle, [] { return true; });
         SSide& taken = Flip();
-        const size_t count = taken.live;
+        const size_t count = taken.entries.size();
+        size_t whole = 0;
         for (size_t i = 0; i < count; ++i) {
-            handle(static_cast<const CMacroBatch&>(taken.batches[i]));
+            handle(static_cast<const CMacroBatch&>(BatchOf(taken, i, whole)));
             m_handed.fetch_add(1, std::memory_order_release);
         }
         Recycle(taken);
@@ -69,19 +78,21 @@ public:
     size_t DrainWhile(Handler&& handle, More&& more)
     {
         SSide& taken = Flip();
+        const size_t total = taken.entries.size();
         size_t count = 0;
         size_t first = 0;
+        size_t whole = 0;
         // With nothing left waiting, the new batches are handed over where
         // they lie, so the side keeps their room for the producer; only what
         // the portion leaves over moves to the waiting list.
         if (m_waiting.empty()) {
-            for (; first < taken.live && (count == 0 || more()); ++first, ++count) {
-                handle(static_cast<const CMacroBatch&>(taken.batches[first]));
+            for (; first < total && (count == 0 || more()); ++first, ++count) {
+                handle(static_cast<const CMacroBatch&>(BatchOf(taken, first, whole)));
                 m_handed.fetch_add(1, std::memory_order_release);
             }
         }
-        for (size_t i = first; i < taken.live; ++i)
-            m_waiting.push_back(std::move(taken.batches[i]));
+        for (size_t i = first; i < total; ++i)
+            KeepWaiting(taken, i, whole);
         Recycle(taken);
         while (!m_waiting.empty() && (count == 0 || more()))
         {
@@ -101,14 +112,24 @@ public:
     // batches a vector keeps with their room.
     static constexpr std::uint32_t kKeptRoom = 4;
     static constexpr size_t kKeptBatches = 16384;
+    // How many records' room a vector keeps.
+    static constexpr size_t kKeptEntries = 16384;
 
 private:
+    // One batch appended: a compact macro, or the next live batch of the side.
+    struct SEntry
+    {
+        CCompactMacro macro;
+        bool whole = false;
+    };
     // The batches of one vector: the first `live` wait for the consumer, the
-    // rest are empty and ready for reuse.
+    // rest are empty and ready for reuse. The entries hold the order of
+    // everything appended, with the compact macros in their places.
     struct SSide
     {
         std::vector<CMacroBatch> batches;
         size_t live = 0;
+        std::vector<SEntry> entries;
     };
 
     // Inverts the flag under the lock; returns the side it no longer selects.
@@ -119,6 +140,12 @@ private:
     CMacroBatch& NextBatch(SSide& side);
     // Consumer side: empties the side's batches that were handed over.
     static void Recycle(SSide& side);
+    // Consumer side: the batch of entry i of the side, `whole` counting the
+    // live batches before it; a compact macro is written into a batch of
+    // the consumer's own, which holds it until the next one.
+    const CMacroBatch& BatchOf(SSide& side, size_t i, size_t& whole);
+    // Consumer side: moves the batch of entry i to the waiting list.
+    void KeepWaiting(SSide& side, size_t i, size_t& whole);
 
     CMutex& m_mutex;
     // Read and written under the mutex only; atomic so that no reading of it
@@ -133,4 +160,6 @@ private:
     SSide m_b;
     // Taken from the producer but not yet handed over; the consumer's own.
     std::deque<CMacroBatch> m_waiting;
+    // The batch a compact macro is handed over in; the consumer's own.
+    CMacroBatch m_expanded;
 };

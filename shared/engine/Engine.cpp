@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/vocabulary/Command.h"
+#include "engine/CompactMacro.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Notification.h"
@@ -633,6 +634,11 @@ void CEngine::PassMacro(CMacro&& macro)
     m_outgoing.AppendMacro(std::move(macro));
 }
 
+void CEngine::PassCompact(const CCompactMacro& macro)
+{
+    m_outgoing.AppendCompact(macro);
+}
+
 void CEngine::SetProxy(CBatchReceiver* hub)
 {
     m_proxy = hub;
@@ -718,6 +724,32 @@ void CEngine::NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark)
     if (!m_outgoing.IsWaiting(mark))
         mark = m_outgoing.AppendMacro(macro);
     Relay(macro);
+}
+
+void CEngine::NotifyWhileMoving(const CCompactMacro& macro, std::uint64_t& mark)
+{
+    if (!m_outgoing.IsWaiting(mark))
+        mark = m_outgoing.AppendCompact(macro);
+    Relay(macro);
+}
+
+void CEngine::Relay(const CCompactMacro& macro)
+{
+    // Most of these are notices of fixtures' attributes, which have a
+    // consequence only while the fixture grid is there; the macro itself is
+    // built only for a notice that may have one.
+    const int32_t type = macro.GetObjectType();
+    const int32_t command = macro.GetCommand();
+    if (command != ECommand::Notify && !(type == EObjectType::FixtureManager && command == ECommand::GetCount))
+        return;
+    if (command == ECommand::Notify && (type == EObjectType::Fixture || type == EObjectType::FixtureSub)) {
+        const uint32_t n = macro.GetUnsigned();
+        const bool acts = n == NOTIFY_RELEASE || n == NOTIFY_LABEL || n == NOTIFY_CLASS ||
+                          (type == EObjectType::Fixture && GetSlot(Slot::DashboardFixture).react);
+        if (!acts)
+            return;
+    }
+    Relay(macro.ToMacro());
 }
 
 void CEngine::Relay(const CMacro& macro)

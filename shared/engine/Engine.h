@@ -20,6 +20,7 @@
 class CActionTrigger;
 class CArgument;
 class CClock;
+class CCompactMacro;
 class CMacro;
 class CTimecode;
 class CMacroBatch;
@@ -139,6 +140,8 @@ public:
     void PassBatch(CMacroBatch&& batch) override;
     // Queues a batch of the one macro for the user interface.
     void PassMacro(CMacro&& macro) override;
+    // Queues a batch of the record's macro for the user interface.
+    void PassCompact(const CCompactMacro& macro) override;
     // Queues the macro for the user interface as a batch of its own, then
     // applies the consequences of the change: the change relay.
     void Notify(const CMacro& macro) override;
@@ -147,6 +150,8 @@ public:
     // user interface, which reads the value only once it is told, the
     // relay runs but nothing more is queued. The mark starts at 0.
     void NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark);
+    // The same for the macro of a compact record.
+    void NotifyWhileMoving(const CCompactMacro& macro, std::uint64_t& mark);
     // The chain of stale marks ends below the engine.
     void Invalidate() override;
     CEngine* AsEngine() override { return this; }
@@ -400,6 +405,7 @@ private:
     CEnginePart* Find(EPartSlot slot, const CMacro& macro) const;
     double Ask(EPartSlot slot, EEngineQuery query, double otherwise) const;
     void Relay(const CMacro& macro);
+    void Relay(const CCompactMacro& macro);
     void SendEngineMacro(int32_t command);
 
     CEngineHost m_host;

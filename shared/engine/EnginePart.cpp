@@ -1,5 +1,6 @@
 #include "engine/EnginePart.h"
 
+#include "engine/CompactMacro.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "utils/argument/Argument.h"
@@ -49,6 +50,14 @@ void CEnginePart::PassMacro(CMacro&& macro)
     CMacroBatch batch;
     batch.Add(std::move(macro));
     PassBatch(std::move(batch));
+}
+
+void CEnginePart::PassCompact(const CCompactMacro& macro)
+{
+    if (m_parent)
+        m_parent->PassCompact(macro);
+    else
+        PassMacro(macro.ToMacro());
 }
 
 void CEnginePart::Reply(const CMacro& request, const CArgument& value)

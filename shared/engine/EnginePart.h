@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CArgument;
+class CCompactMacro;
 class CEngine;
 class CMacro;
 class CMacroBatch;
@@ -44,6 +45,11 @@ public:
     // it to its own PassBatch. A part that overrides PassBatch overrides
     // this as well.
     virtual void PassMacro(CMacro&& macro);
+    // Passes up the macro of the compact record, as PassMacro would: the
+    // record climbs to the engine, which queues it as it is; a part without
+    // a parent hands the macro to its own PassMacro. A part that overrides
+    // PassMacro overrides this as well.
+    virtual void PassCompact(const CCompactMacro& macro);
     // Answers a request: a copy of it whose only value is the answer, sent
     // up as a batch of its own.
     void Reply(const CMacro& request, const CArgument& value);

@@ -48,6 +48,8 @@ public:
     void SetIndex4(std::int32_t index) { m_indexes[4] = index; }
     void SetIndex5(std::int32_t index) { m_indexes[5] = index; }
     void SetIndex6(std::int32_t index) { m_indexes[6] = index; }
+    // Index n of the path for n from 0 to 6.
+    std::int32_t GetIndex(int n) const { return m_indexes[static_cast<std::size_t>(n)]; }
     // Index n of the path for n from 0 to 6; any other n changes nothing.
     void SetIndex(int n, std::int32_t index);
 
@@ -55,11 +57,14 @@ public:
     CArgument GetValue() const { return m_value; }
     // Value 1 itself, for a look without a copy.
     const CArgument& PeekValue() const { return m_value; }
+    // Value 1 itself, to change in place.
+    CArgument& EditValue() { return m_value; }
     void SetValue(const CArgument& value) { m_value = value; }
     CArgument GetArgument() const { return GetValue(); }
     void SetArgument(const CArgument& value) { SetValue(value); }
     // Value 2: the second operand.
     CArgument GetValue2() const { return m_value2; }
+    const CArgument& PeekValue2() const { return m_value2; }
     void SetValue2(const CArgument& value) { m_value2 = value; }
     // Both values become empty.
     void ClearValues();

@@ -28,6 +28,8 @@ public:
     CMacro Get(std::uint32_t i) const;
     // Forward macro i itself, for i below GetCount().
     const CMacro& At(std::uint32_t i) const { return m_forward[i]; }
+    // Forward macro i itself, to change in place, for i below GetCount().
+    CMacro& Edit(std::uint32_t i) { return m_forward[i]; }
 
     // Empties both lists. A batch that held no more than `keep` macros in
     // either list keeps its room for as many again, so that the next macros

@@ -1,6 +1,8 @@
 #include "engine/BatchQueue.h"
 
 #include "engine/Macro.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
 #include "utils/system/Mutex.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +288,136 @@ TEST(BatchQueue, AProducerThreadAndAConsumerTakingOneAtATimeLoseNothing)
     std::thread producer([&] {
         for (int32_t i = 0; i < kCount; ++i)
             queue.Append(Numbered(i));
+    });
+    std::vector<int32_t> received;
+    received.reserve(kCount);
+    for (int spins = 0; received.size() < static_cast<size_t>(kCount) && spins < 10'000'000; ++spins) {
+        const std::vector<int32_t> some = DrainSome(queue, spins % 3);
+        received.insert(received.end(), some.begin(), some.end());
+    }
+    producer.join();
+    const std::vector<int32_t> rest = DrainNumbers(queue);
+    received.insert(received.end(), rest.begin(), rest.end());
+    ASSERT_EQ(received.size(), static_cast<size_t>(kCount));
+    for (int32_t i = 0; i < kCount; ++i)
+        ASSERT_EQ(received[static_cast<size_t>(i)], i);
+}
+
+// The macros of a batch as "index0:kind:value", the value by its text.
+std::string Described(const CMacroBatch& batch)
+{
+    std::string entry;
+    for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+        const CMacro& macro = batch.At(i);
+        entry.append(i ? "," : "")
+            .append(std::to_string(macro.GetIndex0()))
+            .append(":")
+            .append(ArgumentKindName(macro.PeekValue().GetKind()))
+            .append(":")
+            .append(macro.PeekValue().ToText());
+    }
+    return entry;
+}
+
+// Records and single macros that fit one travel compact; each comes back as
+// the macro appended, in its place among whole batches and macros that do
+// not fit, through portioned drains that leave some waiting and through the
+// reuse of the queue's room round after round.
+TEST(BatchQueue, CompactMacrosComeBackInTheirPlaceAsTheMacrosAppended)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    CIpAddress endpoint;
+    endpoint.Parse("127.0.0.1:7000");
+    for (int round = 0; round < 3; ++round) {
+        const std::string r = std::to_string(round);
+        CMacroBatch pair = Numbered(1);
+        pair.Add(NumberedMacro(2));
+        queue.Append(std::move(pair));
+        CCompactMacro record(EObjectType::FixtureSub, ECommand::GetAttribute);
+        record.SetIndex0(3);
+        record.SetIndex2(round);
+        record.SetValue(CArgument::CArgumentOfFloat(0.5f + static_cast<float>(round)));
+        const std::uint64_t recordMark = queue.AppendCompact(record);
+        CMacro named = NumberedMacro(4);
+        named.SetValue(CArgument::CArgumentOfString("Spot " + r));
+        queue.AppendMacro(named);
+        CMacro coloured = NumberedMacro(5);
+        coloured.SetValue(CArgument::CArgumentOfColourRgba(CColourRgba(10, 20, 30)));
+        coloured.SetAddress(endpoint);
+        queue.AppendMacro(std::move(coloured));
+        queue.Append(Numbered(6));
+        CMacro flagged = NumberedMacro(7);
+        flagged.SetValue(CArgument::CArgumentOfBool(true));
+        const std::uint64_t lastMark = queue.AppendMacro(flagged);
+
+        // The first portion stops after two; the rest waits, record and all.
+        std::vector<std::string> seen;
+        std::vector<CMacro> macros;
+        const auto take = [&](const CMacroBatch& batch) {
+            seen.push_back(Described(batch));
+            if (batch.GetCount() == 1)
+                macros.push_back(batch.At(0));
+        };
+        int allowed = 1;
+        EXPECT_EQ(queue.DrainWhile(take, [&] { return allowed-- > 0; }), 2u) << round;
+        EXPECT_FALSE(queue.IsWaiting(recordMark)) << round;
+        EXPECT_TRUE(queue.IsWaiting(lastMark)) << round;
+        // Appended behind the waiting ones, and handed over after them.
+        CCompactMacro later(EObjectType::Fixture, ECommand::Notify);
+        later.SetIndex0(8);
+        later.SetUnsigned(500 + static_cast<std::uint32_t>(round));
+        queue.AppendCompact(later);
+        allowed = 2;
+        EXPECT_EQ(queue.DrainWhile(take, [&] { return allowed-- > 0; }), 3u) << round;
+        EXPECT_EQ(queue.Drain(take), 2u) << round;
+        EXPECT_FALSE(queue.IsWaiting(lastMark)) << round;
+        const std::vector<std::string> expected = {
+            "1:Unknown:-,2:Unknown:-",
+            "3:Float:" + CArgument::CArgumentOfFloat(0.5f + static_cast<float>(round)).ToText(),
+            "4:String:Spot " + r,
+            "5:Colour:" + CArgument::CArgumentOfColourRgba(CColourRgba(10, 20, 30)).ToText(),
+            "6:Unknown:-",
+            "7:Bool:" + CArgument::CArgumentOfBool(true).ToText(),
+            "8:Unsigned:" + std::to_string(500 + round),
+        };
+        EXPECT_EQ(seen, expected) << round;
+        ASSERT_EQ(macros.size(), 6u) << round;
+        EXPECT_EQ(macros[0].GetObjectType(), EObjectType::FixtureSub);
+        EXPECT_EQ(macros[0].GetIndex2(), round);
+        EXPECT_EQ(macros[0].GetIndex1(), CMacro::kNoIndex);
+        EXPECT_TRUE(IsSameIpAddress(macros[2].GetAddress(), endpoint)) << "the address goes along";
+        EXPECT_TRUE(CArgument::Equals(macros[2].GetValue(), CArgument::CArgumentOfColourRgba(CColourRgba(10, 20, 30))));
+        EXPECT_EQ(macros[4].GetCommand(), 44);
+        EXPECT_EQ(macros[5].GetObjectType(), EObjectType::Fixture);
+        EXPECT_EQ(macros[5].GetCommand(), ECommand::Notify);
+        for (const CMacro& macro : macros)
+            EXPECT_TRUE(macro.PeekValue2().IsBlank());
+    }
+    EXPECT_TRUE(DrainBatches(queue).empty());
+}
+
+// A producer thread that mixes compact macros, macros that do not fit and
+// whole batches: the consumer, draining in portions meanwhile, gets every
+// one once and in order.
+TEST(BatchQueue, CompactMacrosKeepTheirOrderWhileTheConsumerDrains)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    constexpr int32_t kCount = 20000;
+    std::thread producer([&] {
+        for (int32_t i = 0; i < kCount; ++i) {
+            CMacro macro = NumberedMacro(i);
+            if (i % 3 == 0) {
+                queue.Append(Numbered(i));
+            } else if (i % 3 == 1) {
+                macro.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(i)));
+                queue.AppendMacro(macro);
+            } else {
+                macro.SetValue(CArgument::CArgumentOfString(std::to_string(i)));
+                queue.AppendMacro(std::move(macro));
+            }
+        }
     });
     std::vector<int32_t> received;
     received.reserve(kCount);

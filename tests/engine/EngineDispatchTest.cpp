@@ -1,5 +1,6 @@
 #include "TestEngineParts.h"
 
+#include "engine/CompactMacro.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -323,6 +324,70 @@ TEST_F(EngineDispatch, AMovingValuesNoticeWaitsForTheUserInterfaceOnce)
     engine->NotifyWhileMoving(relayed, relayMark);
     EXPECT_EQ(journal.With("react:"), (Names{"PlaybackManager RelinkCuelists - 0", "PlaybackManager RelinkCuelists - 0"}));
     EXPECT_EQ(Delivered(), Names{"46/0"});
+}
+
+// A notice queued as a compact record has the consequences its macro has,
+// and reaches the user interface as that macro; a moving attribute's notice
+// of a fixture or a cell has none but the fixture grid's refresh.
+TEST_F(EngineDispatch, ACompactNoticeHasTheConsequencesOfItsMacro)
+{
+    CMacro count = MakeMacro(EObjectType::FixtureManager, ECommand::GetCount);
+    count.SetValue(CArgument::CArgumentOfUnsigned(117));
+    const std::vector<CMacro> macros = {
+        MakeNotification(EObjectType::Fixture, 507, 0),
+        MakeNotification(EObjectType::Fixture, 507, 9),
+        MakeNotification(EObjectType::FixtureSub, 512, 0, 1),
+        MakeNotification(EObjectType::Fixture, NOTIFY_RELEASE, 0),
+        MakeNotification(EObjectType::Fixture, NOTIFY_LABEL, 1),
+        MakeNotification(EObjectType::Fixture, NOTIFY_CLASS, 1),
+        MakeNotification(EObjectType::Fixture, NOTIFY_MODIFIED, 0),
+        MakeNotification(EObjectType::FixtureSub, NOTIFY_RELEASE, 0, 0),
+        MakeNotification(EObjectType::FixtureSub, NOTIFY_LABEL, 0, 1),
+        MakeNotification(EObjectType::FixtureSub, NOTIFY_CLASS, 0, 1),
+        MakeNotification(EObjectType::FixtureManager, NOTIFY_LIST),
+        MakeNotification(EObjectType::Group, NOTIFY_LEVEL, 0),
+        MakeNotification(EObjectType::CueManager, NOTIFY_LIST),
+        MakeNotification(EObjectType::Cue, 500),
+        count,
+        MakeMacro(EObjectType::Fixture, ECommand::GetAttribute, 0),
+    };
+    for (const CMacro& macro : macros) {
+        const std::string what = std::to_string(macro.GetObjectType()) + "/" + std::to_string(macro.GetCommand()) +
+                                 " " + std::to_string(macro.PeekValue().GetUnsigned());
+        journal.Clear();
+        engine->Notify(macro);
+        const Names reacts = journal.With("react:");
+        engine->DeliverToProxy();
+        ASSERT_EQ(collector.Batches().size(), 1u) << what;
+        const CMacro full = collector.Batches()[0].Get(0);
+        collector.Clear();
+
+        journal.Clear();
+        CCompactMacro compact;
+        ASSERT_TRUE(compact.TakeMacro(macro)) << what;
+        std::uint64_t mark = 0;
+        engine->NotifyWhileMoving(compact, mark);
+        EXPECT_EQ(journal.With("react:"), reacts) << what;
+        engine->DeliverToProxy();
+        ASSERT_EQ(collector.Batches().size(), 1u) << what;
+        const CMacro queued = collector.Batches()[0].Get(0);
+        collector.Clear();
+        EXPECT_EQ(queued.GetObjectType(), full.GetObjectType()) << what;
+        EXPECT_EQ(queued.GetCommand(), full.GetCommand()) << what;
+        for (int n = 0; n < CMacro::kIndexCount; ++n)
+            EXPECT_EQ(queued.GetIndex(n), full.GetIndex(n)) << what;
+        EXPECT_TRUE(CArgument::Equals(queued.GetValue(), full.GetValue())) << what;
+        EXPECT_TRUE(queued.PeekValue2().IsBlank()) << what;
+    }
+    // The moving attributes' notices of a fixture refresh its cell only.
+    journal.Clear();
+    CCompactMacro moving;
+    ASSERT_TRUE(moving.TakeMacro(MakeNotification(EObjectType::FixtureSub, 512, 0, 1)));
+    std::uint64_t mark = 0;
+    engine->NotifyWhileMoving(moving, mark);
+    ASSERT_TRUE(moving.TakeMacro(MakeNotification(EObjectType::Fixture, 507, 1)));
+    engine->NotifyWhileMoving(moving, mark);
+    EXPECT_EQ(journal.With("react:"), Names{"DashboardFixture RefreshFixture Fixture1 0"});
 }
 
 TEST_F(EngineDispatch, ForgettingReachesEveryPartThatHoldsReferences)

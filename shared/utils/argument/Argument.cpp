@@ -286,6 +286,44 @@ void CArgument::TakePayloadOf(Other&& other)
     }
 }
 
+void CArgument::GetPlain(SPlain& plain) const
+{
+    plain.kind = m_kind;
+    plain.value = m_value;
+    plain.minimum = m_minimum;
+    plain.maximum = m_maximum;
+    plain.third = m_third;
+    plain.area = m_area;
+}
+
+void CArgument::SetPlain(const SPlain& plain)
+{
+    m_kind = plain.kind;
+    m_value = plain.value;
+    m_minimum = plain.minimum;
+    m_maximum = plain.maximum;
+    m_third = plain.third;
+    m_area = plain.area;
+}
+
+bool CArgument::IsBlank() const
+{
+    // The floats compare by their bits: a copy keeps a -0.0 as it is.
+    static_assert(kValueAreaSize % sizeof(std::uint64_t) == 0);
+    static const SPlain blank;
+    std::uint64_t set = 0;
+    for (std::size_t at = 0; at < kValueAreaSize; at += sizeof set) {
+        std::uint64_t word;
+        std::memcpy(&word, m_area.data() + at, sizeof word);
+        set |= word;
+    }
+    return set == 0 && m_kind == ArgumentKind::Unknown &&
+           std::memcmp(&m_value, &blank.value, sizeof(float)) == 0 &&
+           std::memcmp(&m_minimum, &blank.minimum, sizeof(float)) == 0 &&
+           std::memcmp(&m_maximum, &blank.maximum, sizeof(float)) == 0 &&
+           std::memcmp(&m_third, &blank.third, sizeof(float)) == 0;
+}
+
 void CArgument::Assign(const CArgument& other)
 {
     *this = other;

@@ -153,6 +153,43 @@ public:
     static CArgument CArgumentOfConnection(const CUniverseAddress& connection);
     static CArgument CArgumentOfTimecode(const CTimecode& timecode);
 
+    // The part of a value that a copy takes for every kind but String,
+    // Action, Actionlist, Path and Image: the kind, the four floats and the
+    // whole value area. A value of such a kind is copied exactly by it.
+    struct SPlain
+    {
+        std::int32_t kind = ArgumentKind::Unknown;
+        float value = 0.0f;
+        float minimum = 0.0f;
+        float maximum = 1.0f;
+        float third = 0.5f;
+        alignas(8) std::array<unsigned char, kValueAreaSize> area{};
+    };
+    // Whether a copy of a value of the kind takes its plain part and nothing else.
+    static constexpr bool IsPlainKind(std::int32_t kind)
+    {
+        return kind != ArgumentKind::String && kind != ArgumentKind::Action && kind != ArgumentKind::Actionlist &&
+               kind != ArgumentKind::Path && kind != ArgumentKind::Image;
+    }
+    // The plain part; a copy of this value holds it and the defaults when
+    // IsPlainKind(GetKind()).
+    void GetPlain(SPlain& plain) const;
+    // Sets the kind, the four floats and the whole area; texts, image and
+    // references keep what they held.
+    void SetPlain(const SPlain& plain);
+    // Whether a copy of this value equals a new value: kind Unknown with the
+    // default floats and an all-zero area.
+    bool IsBlank() const;
+    // The plain part of CArgumentOfUnsigned(value).
+    static SPlain PlainOfUnsigned(std::uint32_t value)
+    {
+        // As SetUnsigned puts it into a new value.
+        SPlain plain;
+        plain.kind = ArgumentKind::Unsigned;
+        std::memcpy(plain.area.data(), &value, sizeof value);
+        return plain;
+    }
+
     // Turns this into an empty value of the kind: floats back to their
     // defaults, no references, the value area all zero. Text, path and image
     // stay.
