@@ -56,7 +56,7 @@ public:
     virtual void SetEnabled(bool enabled);
     virtual bool IsEnabled() const { return m_enabled; }
     // Marks the area dirty, to be repainted at the next frame.
-    virtual void Invalidate() { m_dirty = true; }
+    virtual void Invalidate();
     // Each colour goes to the whole subtree; an area whose colour changes is
     // marked dirty.
     virtual void SetTextColour(const CColourRgba& colour);
@@ -247,7 +247,8 @@ public:
     // ---- Drawing ----------------------------------------------------------
 
     // True when the area is visible and it, its modal child or any child
-    // (recursively) is dirty.
+    // (recursively) is dirty. A tree found clean is not searched again until
+    // an area is marked dirty, shown or hidden, or a child or dialog arrives.
     bool NeedsRedraw() const;
     // Draws the area and what needs it of its subtree into the target view;
     // origin is the parent's top-left corner in the target's underlying image.
@@ -378,6 +379,9 @@ private:
     bool m_enabled = true;
     bool m_dirty = true;
     bool m_tickless = false;
+    // The count of changes that may make a tree need drawing at which
+    // NeedsRedraw last found this subtree clean; 0 before.
+    mutable std::uint64_t m_cleanSince = 0;
     // The count of wakes (see WakeTicks) at which the pass found this
     // subtree resting; 0 while it does not rest.
     std::uint64_t m_restingSince = 0;
