@@ -9,7 +9,9 @@
 // hands the engine's batches of one tick to the program's hub and ticks the
 // hub: the fixture proxies take in the attribute notices, ask for the values
 // the screen shows and store the answers. The first 64 fixtures and their
-// cells are watched as the fixture view's first page watches them. Beside it
+// cells are watched as the fixture view's first page watches them: by
+// tiles reading every attribute, then by tiles reading only the dimmer, whose
+// other attributes wait for the refresh. Beside it
 // the same rig's frame handed to a receiver that only counts the batches
 // (the floor of the delivery itself).
 #include "engine/Engine.h"
@@ -88,19 +90,27 @@ constexpr int32_t kShownFixtures = 64;
 constexpr uint32_t kFirstAttributeNotice = 500;
 
 // Reads the reported value back at every attribute notice, as a tile of the
-// fixture view does.
+// fixture view does; with one attribute given, only that one's, as the tile
+// of that attribute does.
 class CShownTile : public CObserver
 {
 public:
+    explicit CShownTile(int32_t only = -1) : m_only(only) {}
+    bool ReadsAttribute(int32_t attribute) const override { return m_only < 0 || attribute == m_only; }
     void OnNotify(CSubject* subject, uint32_t notification) override
     {
         if (notification < kFirstAttributeNotice || notification >= kFirstAttributeNotice + 100)
+            return;
+        if (m_only >= 0 && notification != kFirstAttributeNotice + static_cast<uint32_t>(m_only))
             return;
         const auto* item = static_cast<CPrxFixtureSub*>(subject);
         benchmark::DoNotOptimize(item->GetValue(static_cast<int32_t>(notification - kFirstAttributeNotice)));
         ++reads;
     }
     uint64_t reads = 0;
+
+private:
+    int32_t m_only;
 };
 
 // Counts what it is handed and lets it go.
@@ -114,7 +124,8 @@ public:
 class ProgrammedRig
 {
 public:
-    ProgrammedRig()
+    // With an attribute given, the tiles show only that attribute.
+    explicit ProgrammedRig(int32_t shown = -1)
         : engine(
               [this](EPartSlot slot, CEngine& owner) {
                   CPartSlot part;
@@ -179,10 +190,10 @@ public:
             Fail("mirroring the rig");
         for (int32_t i = 0; i < kShownFixtures; ++i) {
             CPrxFixture* fixture = fixtures.GetFixture(i, true);
-            tiles.push_back(std::make_unique<CShownTile>());
+            tiles.push_back(std::make_unique<CShownTile>(shown));
             tiles.back()->Observe(fixture);
             for (int32_t sub = 0; sub < fixture->GetSubCount(); ++sub) {
-                tiles.push_back(std::make_unique<CShownTile>());
+                tiles.push_back(std::make_unique<CShownTile>(shown));
                 tiles.back()->Observe(fixture->GetSub(sub));
             }
         }
@@ -237,7 +248,7 @@ public:
 
 void ProgrammedRigFrame(benchmark::State& state)
 {
-    ProgrammedRig rig;
+    ProgrammedRig rig(static_cast<int32_t>(state.range(0)));
     const uint64_t batches = rig.hub.GetReceivedCount();
     const uint32_t posted = rig.engine.GetReceivedBatchCount();
     const uint64_t reads = rig.Reads();
@@ -252,7 +263,8 @@ void ProgrammedRigFrame(benchmark::State& state)
     state.counters["batches out"] = static_cast<double>(rig.engine.GetReceivedBatchCount() - posted) / frames;
     state.counters["values read"] = static_cast<double>(rig.Reads() - reads) / frames;
 }
-BENCHMARK(ProgrammedRigFrame)->Unit(benchmark::kMicrosecond);
+// Every attribute shown (-1), then only the dimmer's tiles (3).
+BENCHMARK(ProgrammedRigFrame)->Arg(-1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same rig's tick delivered to a receiver that only counts.
 void ProgrammedRigDeliveryOnly(benchmark::State& state)

@@ -2,6 +2,9 @@
 // 16 sub-fixtures each (the fixture selection's clear request and the refill
 // of the fixture and sub-fixture watch sets), beside refilling two plain
 // watch sets with the same proxies. Goal: the cleaner's answer under 5 ms.
+// Then the attribute notices of every sub-fixture, one round as the engine's
+// effects send them at a tick, heard by the cleaner beside a plain observer
+// that ignores them.
 #include "engine/Macro.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
@@ -97,6 +100,52 @@ void BM_PlainWatchSetRefill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(kFixtures * (kSubs + 1)));
 }
 BENCHMARK(BM_PlainWatchSetRefill)->Unit(benchmark::kMillisecond);
+
+// One attribute notice for every sub-fixture mirror, as the observers of
+// each hear it.
+template <typename Hear>
+void NoticeRound(CPrxFixtureManager& fixtures, Hear hear)
+{
+    for (std::int32_t i = 0; i < fixtures.GetCount(true); ++i) {
+        CPrxFixture* fixture = fixtures.GetFixture(i, true);
+        for (std::int32_t sub = 0; sub < fixture->GetSubCount(); ++sub)
+            hear(fixture->GetSub(sub), 500u + 3u);
+    }
+}
+
+void BM_CleanerAttributeNotices(benchmark::State& state)
+{
+    Rig rig;
+    CAreaCleanerStagorinPro cleaner(nullptr, &rig.hub);
+    CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+    for (auto _ : state)
+        NoticeRound(fixtures, [&cleaner](CSubject* sub, std::uint32_t notice) { cleaner.OnNotify(sub, notice); });
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kFixtures * kSubs));
+}
+BENCHMARK(BM_CleanerAttributeNotices)->Unit(benchmark::kMicrosecond);
+
+// The baseline: an observer that hears the same notices and does nothing.
+class CDeafObserver : public CObserver
+{
+public:
+    void OnNotify(CSubject* subject, std::uint32_t notification) override
+    {
+        benchmark::DoNotOptimize(subject);
+        benchmark::DoNotOptimize(notification);
+    }
+};
+
+void BM_PlainObserverAttributeNotices(benchmark::State& state)
+{
+    Rig rig;
+    CDeafObserver deaf;
+    CObserver& observer = deaf;
+    CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+    for (auto _ : state)
+        NoticeRound(fixtures, [&observer](CSubject* sub, std::uint32_t notice) { observer.OnNotify(sub, notice); });
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kFixtures * kSubs));
+}
+BENCHMARK(BM_PlainObserverAttributeNotices)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

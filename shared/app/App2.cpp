@@ -215,6 +215,26 @@ void FitTextureToScreenImage(CTexture& texture, SDL_Renderer* renderer)
     texture.Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), renderer);
 }
 
+// Whether what the renderer presented stays in its target until the next
+// frame, so that a frame may redraw only a part of it: true for the software
+// renderer, which draws into the window's own surface, with the texture as
+// large as that surface. A hardware renderer's back buffer is undefined once
+// presented.
+bool KeepsItsTarget(SDL_Renderer* renderer, SDL_Texture* texture)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+        return false;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0)
+        return false;
+    return outputWidth == textureWidth && outputHeight == textureHeight;
+}
+
 } // namespace
 
 std::unique_ptr<CAudioOutManager> CApp2::s_audioOutManager;
@@ -510,6 +530,7 @@ void CApp2::PrepareScreen()
     if (!m_texture)
         m_texture = std::make_unique<CTexture>();
     FitTextureToScreenImage(*m_texture, s_renderer);
+    m_wholeFrameDue = true;
 }
 
 bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
@@ -529,7 +550,6 @@ bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* pa
 {
     if (!m_texture || !s_renderer)
         return false;
-    SDL_RenderClear(s_renderer);
     if (!m_texture->Lock())
         return false;
     CQuorvixImage& screen = ScreenImage();
@@ -539,9 +559,10 @@ bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* pa
         view.ReportPaintingTo(painted);
         draw(view);
     }
+    const bool paintedSome = painted == nullptr || (painted->GetWidth() > 0 && painted->GetHeight() > 0);
     if (painted == nullptr) {
         CopyImageRows(screen, *m_texture);
-    } else if (painted->GetWidth() > 0 && painted->GetHeight() > 0) {
+    } else if (paintedSome) {
         // A frame that changes a lamp need not copy the whole screen.
         CTextureAdapter from(*m_texture);
         CTextureAdapter to(screen);
@@ -549,8 +570,27 @@ bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* pa
         CopyImageRows(toPart, CTextureAdapter(*painted, from));
     }
     m_texture->Unlock();
-    SDL_RenderCopy(s_renderer, m_texture->GetTexture(), nullptr, nullptr);
+    // What the window shows is still the last frame when nothing was painted.
+    if (!paintedSome && !m_wholeFrameDue)
+        return true;
+    SDL_Texture* texture = m_texture->GetTexture();
+    if (painted != nullptr && !m_wholeFrameDue && m_lastPresented == texture && KeepsItsTarget(s_renderer, texture)) {
+        // The window still holds the last frame: only the painted rectangle
+        // is blended anew, over the black a clear would have left there.
+        const SDL_Rect rect{painted->GetX(), painted->GetY(), painted->GetWidth(), painted->GetHeight()};
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(s_renderer, &mode);
+        SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(s_renderer, &rect);
+        SDL_SetRenderDrawBlendMode(s_renderer, mode);
+        SDL_RenderCopy(s_renderer, texture, &rect, &rect);
+    } else {
+        SDL_RenderClear(s_renderer);
+        SDL_RenderCopy(s_renderer, texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(s_renderer);
+    m_lastPresented = texture;
+    m_wholeFrameDue = false;
     return true;
 }
 
@@ -591,6 +631,7 @@ void CApp2::RunFrame()
         m_resizeRequested = false;
         if (m_texture)
             FitTextureToScreenImage(*m_texture, s_renderer);
+        m_wholeFrameDue = true;
     }
 
     ShowSaveFailure();
@@ -600,7 +641,7 @@ void CApp2::RunFrame()
     if (m_mainArea && !m_suspended.load())
     {
         m_mainArea->Tick(m_frameTimer->GetPeriod());
-        if (m_mainArea->NeedsRedraw())
+        if (m_mainArea->NeedsRedraw() || m_wholeFrameDue)
             DrawTree();
     }
 
@@ -642,6 +683,7 @@ void CApp2::RebuildWindow()
     ResizeScreenImage(m_windowWidth, m_windowHeight);
     m_texture = std::make_unique<CTexture>();
     FitTextureToScreenImage(*m_texture, s_renderer);
+    m_wholeFrameDue = true;
 }
 
 void CApp2::MakeMainArea()
@@ -677,6 +719,8 @@ void CApp2::PumpEvents()
             return;
         }
         case SDL_WINDOWEVENT:
+            // The window system may have dropped what the window showed.
+            m_wholeFrameDue = true;
             if (event.window.event == SDL_WINDOWEVENT_RESIZED)
             {
                 m_resizeRequested = true;

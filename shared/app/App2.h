@@ -280,6 +280,10 @@ private:
     std::unordered_map<SDL_Keycode, int> m_heldKeys;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
+    // The texture the window last showed, and whether the next frame must
+    // be shown whole (the window was rebuilt, resized or uncovered).
+    SDL_Texture* m_lastPresented = nullptr;
+    bool m_wholeFrameDue = true;
     bool m_resizeRequested = false;
     int m_resizeWidth = 800;
     int m_resizeHeight = 600;

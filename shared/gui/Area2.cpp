@@ -30,6 +30,13 @@ constexpr std::int32_t kDialogMargin = 20;
 constexpr std::int32_t kDistributeMaxWidth = 2560;
 constexpr std::int32_t kDistributeMinHeight = 5;
 constexpr std::int32_t kContentInset = 4;
+
+// Counts the wakes of resting areas, the children added and the dialogs
+// opened: a subtree found resting at one count is ticked again at the next.
+std::atomic<std::uint64_t> g_tickWakes{1};
+// Counts what may make a clean tree need drawing: areas marked dirty, shown
+// or hidden, children added and dialogs opened.
+std::atomic<std::uint64_t> g_drawingChanges{1};
 constexpr std::int32_t kFitTextSmallestTriedSize = 10;
 
 // The own image of a buffered area has the area's size; a side below zero
@@ -100,6 +107,10 @@ void CArea2::AddChild(CArea2* child, bool addedHidden)
     if (child == nullptr)
         return;
     m_children.push_back(child);
+    // The new child is ticked from the next pass on, whatever rests around
+    // it, and drawn at the next frame.
+    g_tickWakes.fetch_add(1, std::memory_order_relaxed);
+    g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
     child->SetVisible(addedHidden ? false : m_visible);
     child->Layout();
 }
@@ -534,6 +545,9 @@ void CArea2::OpenDialog(CArea2* dialog, bool cover)
         if (m_focus == dialog)
             m_focus = nullptr;
         m_modal = dialog;
+        // The dialog is ticked, and its result seen, from the next pass on.
+        g_tickWakes.fetch_add(1, std::memory_order_relaxed);
+        g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
     }
     m_dialogCovers = cover;
     PlaceDialog();
@@ -696,6 +710,7 @@ void CArea2::SetVisible(bool visible)
     const bool changed = visible != m_visible;
     if (changed) {
         m_visible = visible;
+        g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
         Refresh(false);
         if (!m_visible && m_parent != nullptr)
             m_parent->Invalidate();
@@ -786,6 +801,9 @@ void CArea2::Refresh(bool force)
 
 void CArea2::Tick(double seconds)
 {
+    const std::uint64_t wakes = g_tickWakes.load(std::memory_order_relaxed);
+    if (m_restingSince == wakes)
+        return;
     if (m_modal != nullptr) {
         CArea2* dialog = m_modal;
         dialog->Tick(seconds);
@@ -800,6 +818,22 @@ void CArea2::Tick(double seconds)
     OnTick(seconds);
     for (std::size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->Tick(seconds);
+    // Nothing that woke during the pass is taken for resting.
+    bool resting = m_tickless && m_modal == nullptr && g_tickWakes.load(std::memory_order_relaxed) == wakes;
+    for (std::size_t i = 0; resting && i < m_children.size(); ++i)
+        resting = m_children[i]->m_restingSince == wakes;
+    m_restingSince = resting ? wakes : 0;
+}
+
+void CArea2::WakeTicks()
+{
+    m_tickless = false;
+    g_tickWakes.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool CArea2::IsSubtreeResting() const
+{
+    return m_restingSince == g_tickWakes.load(std::memory_order_relaxed);
 }
 
 // ---- Drawing ----------------------------------------------------------------
@@ -814,16 +848,28 @@ void CArea2::PaintChildBackground(CArea2* child)
         child->m_ownImage.Fill(m_backgroundColour, false);
 }
 
+void CArea2::Invalidate()
+{
+    m_dirty = true;
+    g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool CArea2::NeedsRedraw() const
 {
+    const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
+    if (m_cleanSince == changes)
+        return false;
     if (!m_visible)
         return false;
     if (m_dirty)
         return true;
     if (m_modal != nullptr && m_modal->NeedsRedraw())
         return true;
-    return std::any_of(m_children.begin(), m_children.end(),
-                       [](const CArea2* child) { return child->NeedsRedraw(); });
+    const bool needed = std::any_of(m_children.begin(), m_children.end(),
+                                    [](const CArea2* child) { return child->NeedsRedraw(); });
+    if (!needed)
+        m_cleanSince = changes;
+    return needed;
 }
 
 void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool force)

@@ -46,7 +46,9 @@ public:
     // is visible (or force is set), lays it out and marks it dirty.
     virtual void Refresh(bool force);
     // The per-frame pass: closes a modal child that has set its result, then
-    // OnTick, then every child in order. Runs for hidden areas too.
+    // OnTick, then every child in order. Runs for hidden areas too. A subtree
+    // whose areas all rest from ticks (see RestFromTicks) and that holds no
+    // dialog is passed over until something in it wakes.
     virtual void Tick(double seconds);
     // The flag goes to every child and to an open dialog, whether or not it
     // changed here.
@@ -54,7 +56,7 @@ public:
     virtual void SetEnabled(bool enabled);
     virtual bool IsEnabled() const { return m_enabled; }
     // Marks the area dirty, to be repainted at the next frame.
-    virtual void Invalidate() { m_dirty = true; }
+    virtual void Invalidate();
     // Each colour goes to the whole subtree; an area whose colour changes is
     // marked dirty.
     virtual void SetTextColour(const CColourRgba& colour);
@@ -62,7 +64,9 @@ public:
     virtual void SetDimColour(const CColourRgba& colour);
     // Looks the font up again for the new size; the children keep theirs.
     virtual void SetFontSize(std::int32_t size);
-    virtual void OnTick(double seconds) {}
+    // The per-frame work of the area itself. This one does nothing and lets
+    // the area rest from ticks; an override never calls it.
+    virtual void OnTick(double seconds) { RestFromTicks(); }
     virtual void Layout() {}
     // Paints the area's content into the view, in the area's own coordinates.
     virtual void Draw(CBaseImage& view) {}
@@ -226,6 +230,11 @@ public:
 
     // ---- Flags and appearance ---------------------------------------------
 
+    // Whether the area's own tick has nothing to do until it wakes, and
+    // whether the pass leaves out its whole subtree.
+    bool IsRestingFromTicks() const { return m_tickless; }
+    bool IsSubtreeResting() const;
+
     bool IsVisible() const { return m_visible; }
     bool IsDirty() const { return m_dirty; }
     bool IsBuffered() const { return m_buffered; }
@@ -238,7 +247,8 @@ public:
     // ---- Drawing ----------------------------------------------------------
 
     // True when the area is visible and it, its modal child or any child
-    // (recursively) is dirty.
+    // (recursively) is dirty. A tree found clean is not searched again until
+    // an area is marked dirty, shown or hidden, or a child or dialog arrives.
     bool NeedsRedraw() const;
     // Draws the area and what needs it of its subtree into the target view;
     // origin is the parent's top-left corner in the target's underlying image.
@@ -301,6 +311,13 @@ public:
     void SetTextInput(bool start);
 
 protected:
+    // The area's own tick has nothing to do: the pass may leave it out, with
+    // its subtree when that rests as well, until WakeTicks.
+    void RestFromTicks() { m_tickless = true; }
+    // The area's own tick has work again; every resting subtree is ticked
+    // at the next pass and comes to rest again where nothing wants ticks.
+    void WakeTicks();
+
     // Store one colour of this area alone (marked dirty when it changes);
     // the children keep theirs. For widgets whose colours do not pass down.
     void StoreTextColour(const CColourRgba& colour);
@@ -361,6 +378,13 @@ private:
     bool m_visible = false;
     bool m_enabled = true;
     bool m_dirty = true;
+    bool m_tickless = false;
+    // The count of changes that may make a tree need drawing at which
+    // NeedsRedraw last found this subtree clean; 0 before.
+    mutable std::uint64_t m_cleanSince = 0;
+    // The count of wakes (see WakeTicks) at which the pass found this
+    // subtree resting; 0 while it does not rest.
+    std::uint64_t m_restingSince = 0;
     std::string m_name;
     TTF_Font* m_font = nullptr;
     std::int32_t m_width;

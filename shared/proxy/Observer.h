@@ -35,6 +35,11 @@ public:
     // only follows their release or label says no: a subject that fetches
     // its values from the engine on demand then need not fetch them for it.
     virtual bool ReadsValues() const { return true; }
+    // Whether the observer, reading values, reads that of the attribute (of
+    // a subject that reports attribute values): one that shows a few of them
+    // says no to the others, which are then fetched as for an observer that
+    // reads none. By default every attribute is read when values are.
+    virtual bool ReadsAttribute(int32_t attribute) const { return ReadsValues(); }
     // What a subject calls: OnNotify, then, for a release (NOTIFY_RELEASE),
     // every release listener.
     void ReceiveNotify(CSubject* subject, uint32_t notification);

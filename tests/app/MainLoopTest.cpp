@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -256,6 +257,72 @@ TEST_F(MainLoopTest, AFrameCopiesOnlyWhatTheTreePaintedIntoTheScreenImage)
     screen.SetPixelXY(0, 0, white);
     app.RunFrame();
     EXPECT_EQ(screen.GetPixelXY(0, 0), white);
+}
+
+// The window: a frame that paints a part of the tree redraws only that part
+// of the window, and what the window shows is what a whole redraw of the
+// frame would show, half-transparent pixels included.
+TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
+{
+    CApp2& app = Start("Stagorin");
+    CArea2* root = app.GetMainArea();
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        root->GetChild(i)->SetVisible(false);
+    auto* back = new CProbeArea(root, 1024, 768, CColourRgba(255, 0, 0, 255));
+    root->AddChild(back);
+    auto* lamp = new CProbeArea(back, 10, 10, CColourRgba(0, 0, 255, 128));
+    lamp->SetRect(CRect(100, 200, 10, 10));
+    back->AddChild(lamp);
+    app.PrepareScreen();
+    SDL_Renderer* renderer = CApp2::GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    auto window = [renderer]() {
+        std::vector<Uint32> pixels(1024 * 768);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), 1024 * 4), 0)
+            << SDL_GetError();
+        return pixels;
+    };
+    auto at = [](const std::vector<Uint32>& pixels, int x, int y) { return pixels[std::size_t(y) * 1024 + x]; };
+
+    app.RunFrame();
+    const std::vector<Uint32> first = window();
+    // Nothing changed: the window keeps the frame.
+    app.RunFrame();
+    EXPECT_EQ(window(), first);
+
+    // A mark of the test's own on the window outside the lamp stays: only
+    // the lamp is drawn again.
+    SDL_Surface* surface = SDL_GetWindowSurface(CApp2::GetWindow());
+    ASSERT_NE(surface, nullptr);
+    SDL_Rect mark{0, 0, 4, 4};
+    SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
+    const Uint32 white = at(window(), 0, 0);
+    lamp->SetColour(CColourRgba(0, 255, 0, 128));
+    app.RunFrame();
+    const std::vector<Uint32> changed = window();
+    EXPECT_EQ(at(changed, 0, 0), white);
+    EXPECT_NE(at(changed, 105, 205), at(first, 105, 205));
+
+    // The whole window as a whole redraw shows it.
+    ASSERT_TRUE(app.DrawFrame([](CBaseImage&) {}));
+    const std::vector<Uint32> whole = window();
+    EXPECT_NE(at(whole, 0, 0), white);
+    for (int y = 195; y < 215; ++y) {
+        for (int x = 95; x < 115; ++x)
+            ASSERT_EQ(at(changed, x, y), at(whole, x, y)) << x << "," << y;
+    }
+
+    // A window event may have cost the window its content: the next frame
+    // shows it whole, though nothing in the tree changed.
+    SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(event);
+    app.RunFrame();
+    EXPECT_EQ(lamp->draws, 2);
+    EXPECT_EQ(window(), whole);
 }
 
 TEST_F(MainLoopTest, TheEnginesBatchesReachTheHubInTheNextFrame)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 using gui_test::AreaProbe;
 using gui_test::Journal;
@@ -76,6 +77,38 @@ TEST_F(RenderPass, PaintsTheWholeTreeTheFirstTime)
     EXPECT_EQ(journal.Take(), "");
 }
 
+
+// A clean tree is not searched again until something changes; each change
+// that makes a part of it want drawing is seen at the next question.
+TEST_F(RenderPass, ACleanTreeNeedsDrawingAgainAfterEveryKindOfChange)
+{
+    AreaProbe* child = Add(root, "child", CRect(1, 1, 3, 2), 'b');
+    AreaProbe* deep = Add(*child, "deep", CRect(0, 0, 1, 1), 'c');
+    AreaProbe* hidden = Add(*child, "hidden", CRect(1, 0, 1, 1), 'd');
+    hidden->SetVisible(false);
+    Render();
+    ASSERT_FALSE(root.NeedsRedraw());
+    ASSERT_FALSE(root.NeedsRedraw());
+
+    const std::function<void()> changes[] = {
+        [&] { deep->Invalidate(); },
+        [&] { hidden->SetVisible(true); },
+        [&] { deep->SetVisible(false); },
+        [&] { Add(*child, "late", CRect(2, 1, 1, 1), 'e'); },
+        [&] { child->OpenDialog(new AreaProbe(child, "dialog", &journal, false, 2, 1), false); },
+        [&] { child->DeleteChild(child->GetModalChild()); },
+        [&] { child->DeleteChild(hidden); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_TRUE(root.NeedsRedraw()) << i;
+        Render();
+        EXPECT_FALSE(root.NeedsRedraw()) << i;
+    }
+    // A change in a hidden subtree wants no drawing.
+    deep->Invalidate();
+    EXPECT_FALSE(root.NeedsRedraw());
+}
 TEST_F(RenderPass, RepaintsOnlyTheDirtySubtree)
 {
     AreaProbe* left = Add(root, "left", CRect(0, 0, 2, 4), 'b');

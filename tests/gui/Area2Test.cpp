@@ -395,6 +395,67 @@ TEST_F(AreaTree, TickReachesEveryAreaAfterItsOwnTick)
     EXPECT_EQ(journal.Take(), "root:tick a:tick a1:tick b:tick late:layout late:tick");
 }
 
+// Plain areas have nothing to do per frame: the pass leaves out a subtree of
+// them after it found it resting once, and ticks it again as soon as a child
+// or a dialog arrives in it.
+TEST_F(AreaTree, APassLeavesOutRestingSubtreesUntilAChildOrDialogArrives)
+{
+    CArea2 plain(nullptr, false, 40, 30);
+    auto* quiet = new CArea2(&plain, false, 10, 10);
+    plain.AddChild(quiet);
+    auto* deep = new CArea2(quiet, false, 10, 10);
+    quiet->AddChild(deep);
+    auto* busy = new CArea2(&plain, false, 10, 10);
+    plain.AddChild(busy);
+    auto* ticking = new AreaProbe(busy, "ticking", &journal);
+    busy->AddChild(ticking);
+    journal.Take();
+
+    for (int pass = 0; pass < 3; ++pass) {
+        plain.Tick(0.04);
+        EXPECT_EQ(journal.Take(), "ticking:tick") << pass;
+    }
+    EXPECT_TRUE(quiet->IsSubtreeResting());
+    EXPECT_TRUE(deep->IsRestingFromTicks());
+    EXPECT_FALSE(busy->IsSubtreeResting());
+    EXPECT_FALSE(plain.IsSubtreeResting());
+
+    // A child added deep in the resting subtree is ticked from the next pass on.
+    auto* late = new AreaProbe(deep, "late", &journal);
+    deep->AddChild(late);
+    journal.Take();
+    plain.Tick(0.04);
+    EXPECT_EQ(journal.Take(), "late:tick ticking:tick");
+    EXPECT_FALSE(quiet->IsSubtreeResting());
+    deep->DeleteChild(late);
+    journal.Take();
+    plain.Tick(0.04);
+    plain.Tick(0.04);
+    EXPECT_TRUE(quiet->IsSubtreeResting());
+
+    // A dialog opened on a resting area is ticked and closes at its result.
+    auto* dialog = new AreaProbe(deep, "dialog", &journal);
+    deep->OpenDialog(dialog, false);
+    journal.Take();
+    plain.Tick(0.04);
+    EXPECT_EQ(journal.Take(), "dialog:tick ticking:tick");
+    dialog->SetDialogResult(1);
+    plain.Tick(0.04);
+    EXPECT_EQ(journal.Take(), "dialog:tick dialog:~ ticking:tick");
+    EXPECT_EQ(deep->GetModalChild(), nullptr);
+    plain.Tick(0.04);
+    plain.Tick(0.04);
+    EXPECT_TRUE(quiet->IsSubtreeResting());
+
+    // With every area resting the whole tree rests.
+    busy->DeleteChild(ticking);
+    journal.Take();
+    plain.Tick(0.04);
+    plain.Tick(0.04);
+    EXPECT_TRUE(plain.IsSubtreeResting());
+    EXPECT_EQ(journal.Take(), "");
+}
+
 class AreaDialogs : public AreaTree
 {
 protected:

@@ -44,6 +44,8 @@ void CAreaButton::SetPressed(bool pressed)
     if (pressed == m_pressed)
         return;
     m_pressed = pressed;
+    if (m_pressed)
+        WakeTicks();
     Layout();
     Invalidate();
 }
@@ -98,6 +100,7 @@ void CAreaButton::OnPointerDown(const CPoint& point, int button, bool& handled)
         if (!m_pressed) {
             m_heldTime = 0.0f;
             m_pressed = true;
+            WakeTicks();
             Layout();
             Invalidate();
             PlayClickSound();
@@ -131,8 +134,11 @@ void CAreaButton::OnPointerUp(const CPoint& point, bool& handled)
 
 void CAreaButton::OnTick(double seconds)
 {
-    if (!m_pressed)
+    // A button that is not held has nothing to time until it is pressed.
+    if (!m_pressed) {
+        RestFromTicks();
         return;
+    }
     const float step = static_cast<float>(seconds);
     m_heldTime += step;
     if (m_heldTime >= kLongPressSeconds && !m_longPressFired) {

@@ -174,6 +174,8 @@ void CAreaGrid::SetScrollTarget(std::int32_t wanted)
     }
     const std::int64_t highest = std::max<std::int64_t>(0, std::int64_t(ContentHeight()) - CanvasHeight());
     m_target = static_cast<std::int32_t>(std::clamp<std::int64_t>(target, 0, highest));
+    if (m_target != m_offset)
+        WakeTicks();
 }
 
 void CAreaGrid::SetOffset(std::int32_t offset)
@@ -182,6 +184,8 @@ void CAreaGrid::SetOffset(std::int32_t offset)
     if (offset == m_offset)
         return;
     m_offset = offset;
+    if (m_target != m_offset)
+        WakeTicks();
     Invalidate();
     SyncScrollbar();
 }
@@ -236,8 +240,12 @@ void CAreaGrid::OnTick(double)
     if (m_pressed)
         return;
     const std::int64_t d = std::int64_t(m_target) - m_offset;
-    if (d == 0)
+    // At its target the grid has nothing to scroll until it gets another
+    // or is let go.
+    if (d == 0) {
+        RestFromTicks();
         return;
+    }
     if (d == 1 || d == -1)
         SetOffset(m_target);
     else
@@ -384,7 +392,7 @@ void CAreaGrid::OnPointerUp(const CPoint&, bool& handled)
 {
     if (!IsEnabled())
         return;
-    m_pressed = false;
+    EndPress();
     handled = true;
 }
 

@@ -125,7 +125,11 @@ protected:
     void MarkPressed(std::int32_t column, std::int32_t row, const CPoint& point);
     std::int32_t GetPressRow() const { return m_pressRow; }
     std::int32_t GetPressColumn() const { return m_pressColumn; }
-    void EndPress() { m_pressed = false; }
+    void EndPress()
+    {
+        m_pressed = false;
+        WakeTicks();
+    }
     // A rectangle spanning two cells, both included, in either order.
     static CRect SpanCells(std::int32_t column1, std::int32_t row1, std::int32_t column2, std::int32_t row2);
 

@@ -136,6 +136,30 @@ TEST_F(AreaButtonTest, LongPressAtTheFirstTickAtOrAfterHalfASecond)
     EXPECT_EQ(recorder.Take(), "press@0 release@0");
 }
 
+// A button nobody holds rests from ticks; a press, by the pointer or from
+// the program, has it timed again from the next tick on.
+TEST_F(AreaButtonTest, ARestingButtonTimesTheNextPress)
+{
+    m_recorder.Attach(m_button);
+    Ticks(3);
+    EXPECT_TRUE(m_button.IsSubtreeResting());
+    m_recorder.tick = 0;
+    Press();
+    Ticks(13);
+    EXPECT_FALSE(m_button.IsSubtreeResting());
+    Release();
+    EXPECT_EQ(m_recorder.Take(), "press@0 long@13 release@13");
+    Ticks(2);
+    EXPECT_TRUE(m_button.IsSubtreeResting());
+
+    m_button.SetPressed(true);
+    Ticks(1);
+    EXPECT_FALSE(m_button.IsSubtreeResting());
+    m_button.SetPressed(false);
+    Ticks(2);
+    EXPECT_TRUE(m_button.IsSubtreeResting());
+}
+
 // The ticks at which repeated clicks came, as numbers.
 std::vector<int> ClickTicks(const std::string& events)
 {

@@ -301,6 +301,40 @@ TEST_F(Grid, GlidingCoversThreeQuartersPerTickAndSnapsAtOne)
     EXPECT_EQ(offsets.back(), 810);
 }
 
+// A grid at its target rests from ticks; a new target, a jump and a let go
+// press have it glide again from the next tick on.
+TEST_F(Grid, AGridAtItsTargetRestsUntilItHasSomewhereToGlide)
+{
+    grid.SetRowCount(100);
+    grid.Tick(0.04);
+    EXPECT_TRUE(grid.IsSubtreeResting());
+    grid.ScrollToRow(20, false);
+    EXPECT_FALSE(grid.IsSubtreeResting());
+    for (int i = 0; i < 12; ++i)
+        grid.Tick(0.04);
+    EXPECT_EQ(grid.GetScrollOffset(), 18 * 45);
+    grid.Tick(0.04);
+    EXPECT_TRUE(grid.IsSubtreeResting());
+
+    // The scrollbar jumps the rows; the grid has then reached its target.
+    grid.ScrollToRow(60, true);
+    grid.Tick(0.04);
+    EXPECT_EQ(grid.GetScrollOffset(), 58 * 45);
+    EXPECT_TRUE(grid.IsSubtreeResting());
+
+    grid.ScrollToRow(40, false);
+    Press(CellPoint(grid, 0, 1));
+    grid.Tick(0.04);
+    EXPECT_EQ(grid.GetScrollOffset(), 58 * 45) << "no gliding while pressed";
+    Release();
+    grid.Tick(0.04);
+    EXPECT_LT(grid.GetScrollOffset(), 58 * 45);
+    for (int i = 0; i < 20; ++i)
+        grid.Tick(0.04);
+    EXPECT_EQ(grid.GetScrollOffset(), 38 * 45);
+    EXPECT_TRUE(grid.IsSubtreeResting());
+}
+
 TEST_F(Grid, ScrollingShortListsStaysAtTheTop)
 {
     grid.SetRowCount(2);

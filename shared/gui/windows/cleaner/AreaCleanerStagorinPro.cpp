@@ -41,6 +41,23 @@ bool IsReset(std::uint32_t notification)
     return notification == NOTIFY_UNKNOWN || notification == NOTIFY_LIST;
 }
 
+// Every notification the cleaner acts on; the values of attributes that the
+// proxies it follows report at every change are none of them.
+bool ActsOn(std::uint32_t notification)
+{
+    switch (notification) {
+    case NOTIFY_UNKNOWN:
+    case NOTIFY_LIST:
+    case NOTIFY_RELEASE:
+    case NOTIFY_LIST_MODE:
+    case kNotifyModelContent:
+    case NOTIFY_LABEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The personality reference of a fixture or sub-fixture proxy; null while it
 // has none over the personality-library mirrors.
 const CPrxPersReference* ReferenceOf(const CPrxFixtureSub* fixture)
@@ -88,7 +105,7 @@ CAreaCleanerStagorinPro::~CAreaCleanerStagorinPro()
 
 void CAreaCleanerStagorinPro::OnNotify(CSubject* subject, std::uint32_t notification)
 {
-    if (!subject)
+    if (!subject || !ActsOn(notification))
         return;
     if (OnFixtureSide(subject, notification))
         return;

@@ -86,6 +86,13 @@ void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
         Refresh(notification);
 }
 
+bool CBlockAttribute::ReadsAttribute(std::int32_t attribute) const
+{
+    if (attribute == m_attribute)
+        return true;
+    return IsShared() && (attribute == kDimmer || attribute == kColourRgb || attribute == kColourCmy);
+}
+
 void CBlockAttribute::OnPointerMove(const CPoint& point)
 {
     ForwardPointerMoveToParent(point);

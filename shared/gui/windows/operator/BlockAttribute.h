@@ -37,6 +37,8 @@ public:
     std::uint32_t GetRedrawCount() const { return m_redraws; }
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Its own attribute; a shared tile Dimmer, Colour RGB and Colour CMY.
+    bool ReadsAttribute(std::int32_t attribute) const override;
     void OnPointerMove(const CPoint& point) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;

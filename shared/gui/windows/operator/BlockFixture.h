@@ -31,6 +31,8 @@ public:
     CArea2* SubTileAt(const CPoint& point);
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // The values are read by the attribute tiles, each its own.
+    bool ReadsValues() const override { return false; }
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
     void OnPointerUp(const CPoint& point, bool& handled) override;
     void OnDoubleClick(const CPoint& point, int button, bool& handled) override;

@@ -33,6 +33,8 @@ public:
     void RebuildAttributes();
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // The values are read by the attribute tiles, each its own.
+    bool ReadsValues() const override { return false; }
     void SetTextColour(const CColourRgba& colour) override;
     void SetDimColour(const CColourRgba& colour) override;
     void Layout() override;

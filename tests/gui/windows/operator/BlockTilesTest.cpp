@@ -13,6 +13,9 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using operator_test::OperatorRig;
@@ -138,6 +141,42 @@ TEST_F(AttributeTileTest, TheSharedTileRedrawsForColourAndLevelButNotForTheSameV
     CQuorvixImage expected(40, 60);
     DrawLevelBar(expected, colour, true, 0.5f);
     EXPECT_FALSE(dimmer->GetValuePicture().Differs(expected));
+}
+
+// A tile reads the values it shows and no others: the fixture has every
+// other attribute's change wait for its refresh instead of asking at once.
+TEST_F(AttributeTileTest, ATileReadsOnlyTheAttributesItShows)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    struct Case
+    {
+        std::int32_t attribute;
+        std::vector<std::int32_t> read;
+    };
+    const Case cases[] = {
+        {3, {3, 14, 16}},
+        {14, {3, 14, 16}},
+        {9, {9}},
+    };
+    for (const Case& c : cases) {
+        CBlockAttribute tile(nullptr, &o.rig.hub, c.attribute);
+        for (std::int32_t attribute = 0; attribute < 64; ++attribute) {
+            const bool read = std::find(c.read.begin(), c.read.end(), attribute) != c.read.end();
+            EXPECT_EQ(tile.ReadsAttribute(attribute), read) << c.attribute << " " << attribute;
+        }
+    }
+
+    CBlockAttribute* zoom = Tile(wash, 9);
+    EXPECT_TRUE(wash->HasReaderOf(9));
+    EXPECT_FALSE(wash->HasReaderOf(3));
+    CBlockAttribute* dimmer = Tile(wash, 3);
+    EXPECT_TRUE(wash->HasReaderOf(14));
+    o.root.DeleteChild(dimmer);
+    EXPECT_FALSE(wash->HasReaderOf(14));
+    EXPECT_TRUE(wash->HasReaderOf(9));
+    o.root.DeleteChild(zoom);
+    EXPECT_FALSE(wash->HasReaderOf(9));
 }
 
 TEST_F(AttributeTileTest, AColourTileWithoutDimmerIsAFullBarWithoutNumber)
