@@ -233,7 +233,8 @@ public:
 };
 
 // A palette's change as the programmer follows it: the attribute and the
-// value it holds.
+// value it holds. Like the palettes' own changes it tells the programmer of
+// every new value; its value never moves here.
 class PaletteValue : public CPaletteChangeLink
 {
 public:
@@ -241,6 +242,7 @@ public:
     uint32_t GetAttribute() const override { return static_cast<uint32_t>(m_attribute); }
     CArgument GetValue() const override { return m_value; }
     const CArgument* GetHeldValue() const override { return &m_value; }
+    bool TellsOfNewValues() const override { return true; }
     int32_t GetPaletteIndex() const override { return 0; }
 
 private:

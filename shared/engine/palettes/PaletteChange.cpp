@@ -36,6 +36,14 @@ CPaletteChange::~CPaletteChange()
         programmer->ForgetPaletteChange(this);
 }
 
+void CPaletteChange::TellProgrammer()
+{
+    CPalette* palette = m_stream ? m_stream->GetPalette() : nullptr;
+    CPaletteManager* manager = palette ? palette->GetManager() : nullptr;
+    if (CProgrammer* programmer = manager ? manager->GetProgrammer() : nullptr)
+        programmer->PaletteChangeMoved(this);
+}
+
 int32_t CPaletteChange::GetPaletteIndex() const
 {
     return m_stream ? m_stream->GetPaletteIndex() : -1;
@@ -86,6 +94,7 @@ void CPaletteChange::SetValue(const CArgument& value)
         m_value.AssignString(value.GetString());
     }
     ApplyRotationRange();
+    TellProgrammer();
     Notify(NOTIFY_ARGUMENT);
     m_modified = true;
 }
@@ -96,6 +105,7 @@ void CPaletteChange::SetAttribute(uint32_t attribute)
         return;
     m_attribute = attribute;
     ApplyRotationRange();
+    TellProgrammer();
     Notify(NOTIFY_POSITION);
     m_modified = true;
 }
@@ -122,4 +132,5 @@ void CPaletteChange::ReadXml(const TiXmlNode& node)
         m_value.ReadXml(child);
         ApplyRotationRange();
     }
+    TellProgrammer();
 }

@@ -35,6 +35,7 @@ public:
     uint32_t GetAttribute() const override { return m_attribute; }
     CArgument GetValue() const override { return m_value; }
     const CArgument* GetHeldValue() const override { return &m_value; }
+    bool TellsOfNewValues() const override { return true; }
     int32_t GetPaletteIndex() const override;
 
     CPaletteStream* GetStream() const { return m_stream; }
@@ -57,6 +58,9 @@ public:
     void ReadXml(const TiXmlNode& node);
 
 private:
+    // The programmer changes that follow it hand the new value on.
+    void TellProgrammer();
+
     CPaletteStream* m_stream;
     bool m_modified = false;
 };

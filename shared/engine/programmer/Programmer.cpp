@@ -77,6 +77,10 @@ void CProgrammer::DeleteAllQuietly()
             m_byFixture.erase(found);
         last.reset();
     }
+    m_held.Drop();
+    m_emptied = false;
+    m_shared = false;
+    m_rewatch = false;
 }
 
 const std::vector<int32_t>& CProgrammer::GetGroupAttributes(int32_t group)
@@ -277,8 +281,8 @@ CProgrammerStream* CProgrammer::AddStream(CFixtureSub* fixture)
 {
     m_streams.push_back(std::make_unique<CProgrammerStream>(this, fixture, m_blind));
     CProgrammerStream* stream = m_streams.back().get();
-    if (fixture)
-        m_byFixture.emplace(fixture, stream);
+    if (fixture && !m_byFixture.emplace(fixture, stream).second)
+        m_shared = true;
     ReportCount();
     return stream;
 }
@@ -302,7 +306,20 @@ void CProgrammer::RemoveStream(CProgrammerStream* stream)
             }
     }
     taken.reset();
+    if (m_shared && !HasSharedItems()) {
+        m_shared = false;
+        m_rewatch = true;
+    }
     ReportCount();
+}
+
+bool CProgrammer::HasSharedItems() const
+{
+    size_t withFixture = 0;
+    for (const auto& stream : m_streams)
+        if (stream->GetFixture())
+            ++withFixture;
+    return withFixture != m_byFixture.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -412,8 +429,8 @@ void CProgrammer::RemoveFixture(const CFixtureSub* fixture)
 
 void CProgrammer::ForgetPaletteChange(const CPaletteChangeLink* paletteChange)
 {
-    for (const auto& stream : m_streams)
-        stream->ForgetPaletteChange(paletteChange);
+    for (CProgrammerChange* change : m_held.GetFollowers(paletteChange))
+        change->DetachPalette();
 }
 
 void CProgrammer::SetBlind(bool blind)
@@ -425,20 +442,32 @@ void CProgrammer::SetBlind(bool blind)
 
 void CProgrammer::Tick()
 {
+    if (m_emptied) {
+        m_emptied = false;
+        for (size_t i = m_streams.size(); i-- > 0;)
+            if (i < m_streams.size() && m_streams[i]->IsEmptied())
+                RemoveStream(m_streams[i].get());
+    }
+    if (m_rewatch) {
+        m_rewatch = false;
+        for (const auto& stream : m_streams) {
+            stream->Watch();
+            m_held.QueueStream(stream.get());
+        }
+    }
+    if (!m_shared) {
+        m_held.HandOn();
+        return;
+    }
+    m_held.Drop();
     // The streams and their lists of changes lie all over memory: those of
     // the next streams are asked for ahead, one link of the way a step.
     constexpr size_t kAhead = CProgrammerStream::kPrefetchSteps;
     for (size_t i = m_streams.size(); i-- > 0;) {
-        if (i >= m_streams.size())
-            continue;
         for (size_t step = 0; step < kAhead; ++step)
             if (i >= kAhead - step)
                 m_streams[i - (kAhead - step)]->PrefetchReapply(static_cast<int>(step));
-        CProgrammerStream* stream = m_streams[i].get();
-        if (stream->IsEmptied())
-            RemoveStream(stream);
-        else
-            stream->Reapply();
+        m_streams[i]->Reapply();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/programmer/HeldValueQueue.h"
 #include "engine/programmer/ProgrammerLinks.h"
 #include "utils/argument/Argument.h"
 
@@ -23,9 +24,10 @@ class CSelectedItems;
 
 // The operator's working values: one stream per programmed fixture or
 // sub-fixture, in the order of first programming, one change per attribute
-// in each. Every tick each change is handed to its fixture's programmer
-// slot, where it wins over cues and the matrix; blind keeps the values off
-// the stage. Object type Programmer; streams and changes are addressed by
+// in each. A change's value is handed to its fixture's programmer slot,
+// where it wins over cues and the matrix, at the tick after it moved, and
+// again whenever the fixture asks for it; blind keeps the values off the
+// stage. Object type Programmer; streams and changes are addressed by
 // their positions in index 0 and 1.
 //
 // Engine thread only.
@@ -83,6 +85,12 @@ public:
     // Every stream of the fixture or sub-fixture; null removes every stream.
     void RemoveFixture(const CFixtureSub* fixture);
     void ForgetPaletteChange(const CPaletteChangeLink* paletteChange);
+    // The palette change has a new value: the changes following it hand it on at the next tick.
+    void PaletteChangeMoved(const CPaletteChangeLink* paletteChange) { m_held.PaletteChangeMoved(paletteChange); }
+    // What the next tick hands on; the streams and changes keep it up to date.
+    CHeldValueQueue& HeldValues() { return m_held; }
+    // A stream lost its last change: the next tick removes it.
+    void StreamEmptied() { m_emptied = true; }
 
     // The programmer wheels: turn (hundredths) or reset one component of the
     // attribute for every selected item, by the panel's attribute group.
@@ -101,7 +109,9 @@ public:
     void SetBlind(bool blind);
     bool IsBlind() const { return m_blind; }
 
-    // Removes emptied streams and re-applies every other, the last first.
+    // Removes emptied streams and hands on what moved since the last tick.
+    // While an item has two streams, whose changes take each other's slots,
+    // every change is handed on at every tick, the last stream first.
     void Tick();
 
 private:
@@ -110,13 +120,22 @@ private:
     CFixtureSub* FixtureAt(int32_t fixture, int32_t sub) const;
     void DeleteAllQuietly();
     CProgrammerChange* WheelChange(CFixtureSub* item, int32_t attribute);
+    bool HasSharedItems() const;
 
     CFixtureLookup* m_fixtures;
     CSelectedItems* m_selection;
+    // Declared before the streams: they leave it as they go.
+    CHeldValueQueue m_held;
     std::vector<std::unique_ptr<CProgrammerStream>> m_streams;
     // Each programmed item's first stream in stream order.
     std::unordered_map<const CFixtureSub*, CProgrammerStream*> m_byFixture;
     bool m_blind = false;
+    // A stream may have been emptied since the last tick.
+    bool m_emptied = false;
+    // Some item has more than one stream.
+    bool m_shared = false;
+    // Items have one stream each again: each watches its item anew.
+    bool m_rewatch = false;
     CProgrammerPanel* m_panel = nullptr;
     CProgrammerLinks m_links;
 };

@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/FixtureSub.h"
+#include "engine/programmer/HeldValueQueue.h"
 #include "engine/programmer/PaletteChangeLink.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/programmer/ProgrammerPanel.h"
@@ -20,6 +21,19 @@ CProgrammerChange::~CProgrammerChange()
 {
     if (CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr)
         fixture->RemoveSource(this, CFixtureSub::kAllAttributes);
+    if (CProgrammer* programmer = Programmer())
+        programmer->HeldValues().Forget(this);
+}
+
+CProgrammer* CProgrammerChange::Programmer() const
+{
+    return m_stream ? m_stream->GetProgrammer() : nullptr;
+}
+
+void CProgrammerChange::Queue()
+{
+    if (CProgrammer* programmer = Programmer())
+        programmer->HeldValues().QueueChange(this);
 }
 
 void CProgrammerChange::OnMacro(const CMacro& macro)
@@ -67,6 +81,7 @@ void CProgrammerChange::SetValue(const CArgument& value)
     if (!CArgument::Differs(value, m_value))
         return;
     m_value.Assign(value);
+    Queue();
     ReportValue();
 }
 
@@ -74,8 +89,11 @@ void CProgrammerChange::SetPaletteChange(CPaletteChangeLink* paletteChange)
 {
     if (paletteChange == m_paletteChange)
         return;
+    if (CProgrammer* programmer = Programmer())
+        programmer->HeldValues().Follow(this, m_paletteChange, paletteChange);
     m_paletteChange = paletteChange;
     m_palette = paletteChange ? paletteChange->GetPaletteIndex() : -1;
+    Queue();
     ReportValue();
 }
 
@@ -84,8 +102,11 @@ void CProgrammerChange::DetachPalette()
     if (!m_paletteChange)
         return;
     m_value.Assign(m_paletteChange->GetValue());
+    if (CProgrammer* programmer = Programmer())
+        programmer->HeldValues().Follow(this, m_paletteChange, nullptr);
     m_paletteChange = nullptr;
     m_palette = -1;
+    Queue();
 }
 
 void CProgrammerChange::Apply()
@@ -93,8 +114,8 @@ void CProgrammerChange::Apply()
     CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr;
     if (!fixture || m_blind)
         return;
-    // Every tick re-applies it: the value is handed over where it is kept,
-    // the palette's own where it keeps one.
+    // The value is handed over where it is kept, the palette's own where it
+    // keeps one.
     if (m_paletteChange) {
         if (const CArgument* held = m_paletteChange->GetHeldValue())
             fixture->SetProgrammerValue(this, static_cast<int32_t>(m_attribute), *held);
@@ -109,7 +130,10 @@ void CProgrammerChange::SetBlind(bool blind)
     if (blind == m_blind)
         return;
     m_blind = blind;
-    if (blind)
+    if (blind) {
         if (CFixtureSub* fixture = m_stream ? m_stream->GetFixture() : nullptr)
             fixture->RemoveSource(this, CFixtureSub::kAllAttributes);
+    } else {
+        Queue();
+    }
 }

@@ -4,14 +4,17 @@
 
 #include <cstdint>
 
+class CHeldValueQueue;
 class CPaletteChangeLink;
+class CProgrammer;
 class CProgrammerStream;
 
 // One attribute of one programmed fixture or sub-fixture: either a value of
 // its own or a palette change whose value it follows. It is the source the
-// sub-fixture's stack holds in its programmer slot: the stream hands its
-// current value to the fixture on every programmer tick, and its
-// contributions leave the fixture when it goes or turns blind.
+// sub-fixture's stack holds in its programmer slot: the programmer tick
+// after its value moved (or its palette change's did, or the sub-fixture
+// asked for its values again) hands its current value to the fixture, and
+// its contributions leave the fixture when it goes or turns blind.
 //
 // Engine thread only.
 class CProgrammerChange : public CEnginePart, public CBaseChange
@@ -44,8 +47,16 @@ public:
 
 private:
     void ReportValue();
+    CProgrammer* Programmer() const;
+    // The value is handed on at the next programmer tick.
+    void Queue();
 
     CProgrammerStream* m_stream;
     CPaletteChangeLink* m_paletteChange = nullptr;
     bool m_blind;
+    // The positions in the programmer's queue and in its list of changes
+    // read at every tick; -1 when in neither.
+    friend class CHeldValueQueue;
+    int32_t m_queuedAt = -1;
+    int32_t m_polledAt = -1;
 };

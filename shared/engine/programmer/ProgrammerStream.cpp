@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/FixtureSub.h"
+#include "engine/programmer/HeldValueQueue.h"
 #include "engine/programmer/PaletteChangeLink.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/programmer/ProgrammerChange.h"
@@ -23,10 +24,15 @@ CProgrammerStream::CProgrammerStream(CProgrammer* programmer, CFixtureSub* fixtu
     : CEnginePart(programmer, EObjectType::ProgrammerStream), m_programmer(programmer), m_fixture(fixture),
       m_blind(blind)
 {
+    Watch();
 }
 
 CProgrammerStream::~CProgrammerStream()
 {
+    if (m_fixture && m_fixture->GetProgrammerWatch() == this)
+        m_fixture->SetProgrammerWatch(nullptr);
+    if (m_programmer)
+        m_programmer->HeldValues().Forget(this);
     while (!m_changes.empty()) {
         std::unique_ptr<CProgrammerChange> last = std::move(m_changes.back());
         m_changes.pop_back();
@@ -151,12 +157,26 @@ void CProgrammerStream::RemoveAttribute(int32_t attribute)
         ReportCount();
     }
     m_emptied = m_changes.empty();
+    if (m_emptied && m_programmer)
+        m_programmer->StreamEmptied();
 }
 
 void CProgrammerStream::Reapply()
 {
     for (const auto& change : m_changes)
         change->Apply();
+}
+
+void CProgrammerStream::ProgrammerValuesWanted()
+{
+    if (m_programmer)
+        m_programmer->HeldValues().QueueStream(this);
+}
+
+void CProgrammerStream::Watch()
+{
+    if (m_fixture)
+        m_fixture->SetProgrammerWatch(this);
 }
 
 void CProgrammerStream::SetBlind(bool blind)

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/fixtures/ProgrammerWatch.h"
 
 #include <cstdint>
 #include <memory>
@@ -7,20 +8,23 @@
 #include <vector>
 
 class CFixtureSub;
+class CHeldValueQueue;
 class CPaletteChangeLink;
 class CProgrammer;
 class CProgrammerChange;
 
 // The programmer content of one fixture or sub-fixture: one change per
 // attribute, in the order of first programming. Attributes outside 0..59
-// name nothing: they are neither set nor found.
+// name nothing: they are neither set nor found. It watches its
+// sub-fixture's stacks, which ask it for all its values again whenever they
+// no longer stand as handed on; the programmer's next tick hands them on.
 //
 // Engine thread only.
-class CProgrammerStream : public CEnginePart
+class CProgrammerStream : public CEnginePart, public CProgrammerWatch
 {
 public:
     CProgrammerStream(CProgrammer* programmer, CFixtureSub* fixture, bool blind);
-    // Deletes the changes, the last first.
+    // Stops watching, then deletes the changes, the last first.
     ~CProgrammerStream() override;
 
     void OnMacro(const CMacro& macro) override;
@@ -48,7 +52,12 @@ public:
     void RemoveAttribute(int32_t attribute);
     bool IsEmptied() const { return m_emptied; }
 
+    // Hands every change's value to the sub-fixture, as at a tick.
     void Reapply();
+    // Queued for the programmer's next tick.
+    void ProgrammerValuesWanted() override;
+    // Watches the sub-fixture's stacks (again), in place of any other stream.
+    void Watch();
     // Asks for the memory the next Reapply starts from, one link of the
     // chain to it a call: step 0 this stream, 1 its list of changes (read
     // from the stream the step before asked for).
@@ -75,4 +84,7 @@ private:
     CFixtureSub* m_fixture;
     bool m_emptied = false;
     bool m_blind;
+    // The position in the programmer's queue, -1 when not queued.
+    friend class CHeldValueQueue;
+    int32_t m_queuedAt = -1;
 };
