@@ -62,11 +62,11 @@ std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
 std::uint64_t CBatchQueue::AppendCompact(const CCompactMacro& macro)
 {
     if (IsGathering()) {
-        m_gathered.entries.push_back({macro, false});
+        m_gathered.entries.emplace_back(macro);
         return Gathered();
     }
     CMutexLock lock(&m_mutex);
-    Producing().entries.push_back({macro, false});
+    Producing().entries.emplace_back(macro);
     return ++m_appended;
 }
 
@@ -119,7 +119,7 @@ void CBatchQueue::HandOverGathered()
 
 CMacroBatch& CBatchQueue::NextBatch(SSide& side)
 {
-    side.entries.push_back({CCompactMacro(), true});
+    side.entries.emplace_back(true);
     if (side.live == side.batches.size())
         side.batches.emplace_back();
     return side.batches[side.live++];

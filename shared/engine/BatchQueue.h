@@ -133,6 +133,8 @@ private:
     // One batch appended: a compact macro, or the next live batch of the side.
     struct SEntry
     {
+        explicit SEntry(const CCompactMacro& compact) : macro(compact) {}
+        explicit SEntry(bool wholeBatch) : whole(wholeBatch) {}
         CCompactMacro macro;
         bool whole = false;
     };
