@@ -111,8 +111,8 @@ void CBatchQueue::HandOverGathered()
                 side.entries.push_back(entry);
         }
     }
-    // What came back, or was swapped for what went over, is empty: nothing
-    // in it is live any more.
+    // Nothing that came back, or was swapped for what went over, is live
+    // any more; NextBatch empties each before it is filled again.
     m_gathered.live = 0;
     Recycle(m_gathered);
 }
@@ -122,15 +122,20 @@ CMacroBatch& CBatchQueue::NextBatch(SSide& side)
     side.entries.emplace_back(true);
     if (side.live == side.batches.size())
         side.batches.emplace_back();
-    return side.batches[side.live++];
+    // A batch handed over still holds its macros (or was moved from): they
+    // go now, on the producer's thread, so that none reaches a later
+    // delivery and the consumer never waits for a big batch to be taken
+    // apart.
+    CMacroBatch& batch = side.batches[side.live];
+    batch.Clear(side.live < kKeptBatches ? kKeptRoom : 0);
+    ++side.live;
+    return batch;
 }
 
 void CBatchQueue::Recycle(SSide& side)
 {
-    // Handed-over batches may still hold macros (or were moved from): none
-    // of them may reach a later delivery.
-    for (size_t i = 0; i < side.live; ++i)
-        side.batches[i].Clear(i < kKeptBatches ? kKeptRoom : 0);
+    // The batches handed over are emptied when the producer takes them
+    // again (NextBatch); those past the kept ones go now.
     if (side.batches.size() > kKeptBatches)
         side.batches.resize(kKeptBatches);
     side.live = 0;

@@ -17,10 +17,11 @@ class CMutex;
 // works through the other vector without holding it, so neither thread ever
 // waits for the other's work, only for one append or one inversion.
 //
-// A vector keeps the batches it handed over, emptied, behind its live ones:
-// a macro appended on its own goes into one of them, into the room its
-// last macros left, so a queue that carries thousands of one-macro batches
-// a tick allocates nothing for them once it has run a while.
+// A vector keeps the batches it handed over behind its live ones, and the
+// producer empties each when it takes it again: a macro appended on its own
+// goes into one of them, into the room its last macros left, so a queue that
+// carries thousands of one-macro batches a tick allocates nothing for them
+// once it has run a while, and the consumer never takes a big batch apart.
 //
 // A macro appended on its own that fits a compact record travels as one, in
 // the list that keeps the order of everything appended; the consumer's
@@ -162,9 +163,9 @@ private:
     SSide& Flip();
     // The producer's side; under the lock.
     SSide& Producing() { return m_flag.load(std::memory_order_relaxed) ? m_a : m_b; }
-    // The next empty batch of the side, made live; under the lock.
+    // The next batch of the side, emptied and made live; under the lock.
     CMacroBatch& NextBatch(SSide& side);
-    // Consumer side: empties the side's batches that were handed over.
+    // Consumer side: lets go of the side's batches that were handed over.
     static void Recycle(SSide& side);
     // Consumer side: the batch of entry i of the side, `whole` counting the
     // live batches before it; a compact macro is written into a batch of

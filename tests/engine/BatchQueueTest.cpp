@@ -554,4 +554,50 @@ TEST(BatchQueue, AGatheringProducerAndAConsumerThreadLoseNothing)
         ASSERT_EQ(received[i], static_cast<int32_t>(i));
 }
 
+// The consumer lets go of the batches it handed over as they are; the
+// producer empties each when it takes its place again, so a macro appended
+// on its own in the place of a big or undoable batch travels alone, also
+// when the places come back through a gathering.
+TEST(BatchQueue, APlaceTakenAgainHoldsOnlyWhatWasAppendedThen)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    CMacroBatch undoable = Numbered(10);
+    undoable.Add(NumberedMacro(11));
+    undoable.AddUndo(NumberedMacro(12));
+    CMacroBatch big;
+    for (int32_t i = 0; i < 40; ++i)
+        big.Add(NumberedMacro(100 + i));
+    const auto named = [](int32_t number) {
+        CMacro macro = NumberedMacro(number);
+        macro.SetValue(CArgument::CArgumentOfString("Spot"));
+        return macro;
+    };
+    for (const bool gathering : {false, true}) {
+        for (int round = 0; round < 3; ++round) {
+            if (gathering)
+                queue.BeginGathering();
+            queue.Append(undoable);
+            queue.Append(CMacroBatch(big));
+            queue.Append(undoable);
+            if (gathering)
+                queue.EndGathering();
+            ASSERT_EQ(DrainBatches(queue).size(), 3u);
+            // A drain of nothing turns the vectors once more: the macros
+            // below go where those batches were.
+            EXPECT_TRUE(DrainBatches(queue).empty());
+            if (gathering)
+                queue.BeginGathering();
+            queue.AppendMacro(named(20));
+            queue.AppendMacro(named(21));
+            CMacro moved = named(22);
+            queue.AppendMacro(std::move(moved));
+            if (gathering)
+                queue.EndGathering();
+            EXPECT_EQ(DrainBatches(queue), (std::vector<std::string>{"20", "21", "22"}))
+                << (gathering ? "gathered, round " : "round ") << round;
+        }
+    }
+}
+
 } // namespace
