@@ -10,6 +10,11 @@ CBatchQueue::CBatchQueue(CMutex& mutex)
 
 void CBatchQueue::Append(const CMacroBatch& batch)
 {
+    if (IsGathering()) {
+        NextBatch(m_gathered) = batch;
+        Gathered();
+        return;
+    }
     CMutexLock lock(&m_mutex);
     NextBatch(Producing()) = batch;
     ++m_appended;
@@ -17,6 +22,10 @@ void CBatchQueue::Append(const CMacroBatch& batch)
 
 std::uint64_t CBatchQueue::Append(CMacroBatch&& batch)
 {
+    if (IsGathering()) {
+        NextBatch(m_gathered) = std::move(batch);
+        return Gathered();
+    }
     CMutexLock lock(&m_mutex);
     NextBatch(Producing()) = std::move(batch);
     return ++m_appended;
@@ -27,6 +36,10 @@ std::uint64_t CBatchQueue::AppendMacro(const CMacro& macro)
     CCompactMacro compact;
     if (compact.TakeMacro(macro))
         return AppendCompact(compact);
+    if (IsGathering()) {
+        NextBatch(m_gathered).Add(macro);
+        return Gathered();
+    }
     CMutexLock lock(&m_mutex);
     NextBatch(Producing()).Add(macro);
     return ++m_appended;
@@ -37,6 +50,10 @@ std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
     CCompactMacro compact;
     if (compact.TakeMacro(macro))
         return AppendCompact(compact);
+    if (IsGathering()) {
+        NextBatch(m_gathered).Add(std::move(macro));
+        return Gathered();
+    }
     CMutexLock lock(&m_mutex);
     NextBatch(Producing()).Add(std::move(macro));
     return ++m_appended;
@@ -44,25 +61,81 @@ std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
 
 std::uint64_t CBatchQueue::AppendCompact(const CCompactMacro& macro)
 {
+    if (IsGathering()) {
+        m_gathered.entries.emplace_back(macro);
+        return Gathered();
+    }
     CMutexLock lock(&m_mutex);
-    Producing().entries.push_back({macro, false});
+    Producing().entries.emplace_back(macro);
     return ++m_appended;
+}
+
+void CBatchQueue::BeginGathering()
+{
+    std::thread::id none;
+    if (!m_gatherer.compare_exchange_strong(none, std::this_thread::get_id(), std::memory_order_relaxed))
+        return;
+    CMutexLock lock(&m_mutex);
+    m_gatherBase = m_appended;
+    m_gatheredCount = 0;
+}
+
+void CBatchQueue::EndGathering()
+{
+    if (!IsGathering())
+        return;
+    if (m_gatheredCount != 0) {
+        CMutexLock lock(&m_mutex);
+        HandOverGathered();
+        m_appended += m_gatheredCount;
+    }
+    m_gatheredCount = 0;
+    m_gatherer.store(std::thread::id(), std::memory_order_relaxed);
+}
+
+void CBatchQueue::HandOverGathered()
+{
+    SSide& side = Producing();
+    if (side.entries.empty()) {
+        // Nothing waits there: the lists change places whole, and the
+        // emptied batches of the side come back for the next gathering.
+        std::swap(side.entries, m_gathered.entries);
+        std::swap(side.batches, m_gathered.batches);
+        side.live = m_gathered.live;
+    } else {
+        size_t whole = 0;
+        for (const SEntry& entry : m_gathered.entries) {
+            if (entry.whole)
+                std::swap(NextBatch(side), m_gathered.batches[whole++]);
+            else
+                side.entries.push_back(entry);
+        }
+    }
+    // Nothing that came back, or was swapped for what went over, is live
+    // any more; NextBatch empties each before it is filled again.
+    m_gathered.live = 0;
+    Recycle(m_gathered);
 }
 
 CMacroBatch& CBatchQueue::NextBatch(SSide& side)
 {
-    side.entries.push_back({CCompactMacro(), true});
+    side.entries.emplace_back(true);
     if (side.live == side.batches.size())
         side.batches.emplace_back();
-    return side.batches[side.live++];
+    // A batch handed over still holds its macros (or was moved from): they
+    // go now, on the producer's thread, so that none reaches a later
+    // delivery and the consumer never waits for a big batch to be taken
+    // apart.
+    CMacroBatch& batch = side.batches[side.live];
+    batch.Clear(side.live < kKeptBatches ? kKeptRoom : 0);
+    ++side.live;
+    return batch;
 }
 
 void CBatchQueue::Recycle(SSide& side)
 {
-    // Handed-over batches may still hold macros (or were moved from): none
-    // of them may reach a later delivery.
-    for (size_t i = 0; i < side.live; ++i)
-        side.batches[i].Clear(i < kKeptBatches ? kKeptRoom : 0);
+    // The batches handed over are emptied when the producer takes them
+    // again (NextBatch); those past the kept ones go now.
     if (side.batches.size() > kKeptBatches)
         side.batches.resize(kKeptBatches);
     side.live = 0;

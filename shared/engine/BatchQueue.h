@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <deque>
+#include <thread>
 #include <vector>
 
 class CMutex;
@@ -16,15 +17,21 @@ class CMutex;
 // works through the other vector without holding it, so neither thread ever
 // waits for the other's work, only for one append or one inversion.
 //
-// A vector keeps the batches it handed over, emptied, behind its live ones:
-// a macro appended on its own goes into one of them, into the room its
-// last macros left, so a queue that carries thousands of one-macro batches
-// a tick allocates nothing for them once it has run a while.
+// A vector keeps the batches it handed over behind its live ones, and the
+// producer empties each when it takes it again: a macro appended on its own
+// goes into one of them, into the room its last macros left, so a queue that
+// carries thousands of one-macro batches a tick allocates nothing for them
+// once it has run a while, and the consumer never takes a big batch apart.
 //
 // A macro appended on its own that fits a compact record travels as one, in
 // the list that keeps the order of everything appended; the consumer's
 // function gets it back as a batch of the one macro, equal to the macro
 // appended, in its place among the other batches.
+//
+// While a thread gathers, what it appends waits in a list of its own, without
+// the lock, and goes over behind the producer's side all together, under one
+// lock, when it stops gathering: the engine thread takes the lock once a tick
+// instead of once for each of its thousands of notices and answers.
 class CBatchQueue
 {
 public:
@@ -43,6 +50,14 @@ public:
     std::uint64_t AppendMacro(CMacro&& macro);
     // Producer side: appends a batch of the one macro the record holds.
     std::uint64_t AppendCompact(const CCompactMacro& macro);
+    // Producer side: the calling thread gathers what it appends until it
+    // ends, which hands it all over in the order appended. Appends of any
+    // other thread meanwhile go straight to the producer's side, ahead of
+    // the gathered batches; a gathered batch's mark may then read as handed
+    // over as many batches early (its next copy is then queued, never one
+    // less). One thread gathers at a time; a second Begin is ignored.
+    void BeginGathering();
+    void EndGathering();
     // Producer side: whether the batch of the mark has not been handed to
     // the consumer's function yet (never for mark 0). A batch a portioned
     // drain has taken but not handed over still waits.
@@ -119,6 +134,8 @@ private:
     // One batch appended: a compact macro, or the next live batch of the side.
     struct SEntry
     {
+        explicit SEntry(const CCompactMacro& compact) : macro(compact) {}
+        explicit SEntry(bool wholeBatch) : whole(wholeBatch) {}
         CCompactMacro macro;
         bool whole = false;
     };
@@ -132,13 +149,23 @@ private:
         std::vector<SEntry> entries;
     };
 
+    // Producer side: whether the calling thread gathers.
+    bool IsGathering() const
+    {
+        return m_gatherer.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+    // The gathering thread: the mark of the batch it just gathered.
+    std::uint64_t Gathered() { return m_gatherBase + ++m_gatheredCount; }
+    // Moves what was gathered behind the producer's side, in order; under
+    // the lock.
+    void HandOverGathered();
     // Inverts the flag under the lock; returns the side it no longer selects.
     SSide& Flip();
     // The producer's side; under the lock.
     SSide& Producing() { return m_flag.load(std::memory_order_relaxed) ? m_a : m_b; }
-    // The next empty batch of the side, made live; under the lock.
+    // The next batch of the side, emptied and made live; under the lock.
     CMacroBatch& NextBatch(SSide& side);
-    // Consumer side: empties the side's batches that were handed over.
+    // Consumer side: lets go of the side's batches that were handed over.
     static void Recycle(SSide& side);
     // Consumer side: the batch of entry i of the side, `whole` counting the
     // live batches before it; a compact macro is written into a batch of
@@ -151,8 +178,15 @@ private:
     // Read and written under the mutex only; atomic so that no reading of it
     // can ever be torn or reordered away from the lock.
     std::atomic<bool> m_flag{false};
-    // How many batches have been appended; under the mutex.
+    // How many batches have been appended, not counting those gathered and
+    // not yet handed over; under the mutex.
     std::uint64_t m_appended = 0;
+    // The thread that gathers, or none. What it gathered, m_appended when it
+    // began and how many it gathered since are its own.
+    std::atomic<std::thread::id> m_gatherer{};
+    SSide m_gathered;
+    std::uint64_t m_gatherBase = 0;
+    std::uint64_t m_gatheredCount = 0;
     // How many batches the consumer has handed to its function, in the order
     // appended; written by the consumer only.
     std::atomic<std::uint64_t> m_handed{0};

@@ -20,6 +20,19 @@ bool CCompactMacro::TakeAddress(const CMacro& macro)
     return true;
 }
 
+bool CCompactMacro::TakeAnswer(const CMacro& request, const CArgument& value)
+{
+    if (!CArgument::IsPlainKind(value.GetKind()) || !request.PeekValue2().IsBlank())
+        return false;
+    m_objectType = request.GetObjectType();
+    m_command = request.GetCommand();
+    for (int n = 0; n < CMacro::kIndexCount; ++n)
+        m_indexes[static_cast<std::size_t>(n)] = request.GetIndex(n);
+    m_address = request.GetAddress();
+    value.GetPlain(m_value);
+    return true;
+}
+
 bool CCompactMacro::SetValue(const CArgument& value)
 {
     if (!CArgument::IsPlainKind(value.GetKind()))

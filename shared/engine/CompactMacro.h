@@ -26,6 +26,11 @@ public:
     // of an answer to the macro. False, with the record unspecified, when the
     // second value is not blank.
     bool TakeAddress(const CMacro& macro);
+    // Takes everything of the request but its first value, and the value in
+    // its place: the record of the answer, as TakeAddress and SetValue give
+    // it. False, with the record unspecified, when the request's second
+    // value is not blank or the value's kind is not plain.
+    bool TakeAnswer(const CMacro& request, const CArgument& value);
 
     std::int32_t GetObjectType() const { return m_objectType; }
     void SetObjectType(std::int32_t objectType) { m_objectType = objectType; }

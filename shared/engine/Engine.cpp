@@ -563,6 +563,17 @@ void CEngine::RunLibraryLoad()
 
 void CEngine::RunTick()
 {
+    // What the tick sends goes over to the user interface's queue when the
+    // tick ends, under one lock and in the order sent.
+    struct SGathering
+    {
+        CBatchQueue& queue;
+        explicit SGathering(CBatchQueue& outgoing) : queue(outgoing) { queue.BeginGathering(); }
+        ~SGathering() { queue.EndGathering(); }
+        SGathering(const SGathering&) = delete;
+        SGathering& operator=(const SGathering&) = delete;
+    } gathering(m_outgoing);
+
     // Until the libraries are in, posted batches wait: nothing the hub asks
     // meets a library half read.
     if (m_librariesLoading.load())

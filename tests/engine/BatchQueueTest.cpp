@@ -433,4 +433,171 @@ TEST(BatchQueue, CompactMacrosKeepTheirOrderWhileTheConsumerDrains)
         ASSERT_EQ(received[static_cast<size_t>(i)], i);
 }
 
+// Gathered batches reach the consumer only when gathering ends, behind what
+// was there before and in the order appended, their marks waiting until
+// then; a thread that does not gather appends straight to the consumer's
+// side meanwhile. Round after round, with the consumer's side empty or not
+// when gathering ends.
+TEST(BatchQueue, GatheredBatchesGoOverInTheOrderAppendedWhenGatheringEnds)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    for (int round = 0; round < 3; ++round) {
+        const std::string r = std::to_string(round);
+        // In the second round a batch is appended before the gathering.
+        if (round == 1)
+            queue.AppendMacro(NumberedMacro(0));
+        queue.BeginGathering();
+        queue.BeginGathering(); // a second begin changes nothing
+        const std::uint64_t first = queue.AppendMacro(NumberedMacro(1));
+        CMacro named = NumberedMacro(2);
+        named.SetValue(CArgument::CArgumentOfString("Spot " + r));
+        queue.AppendMacro(named);
+        EXPECT_EQ(DrainBatches(queue), round == 1 ? std::vector<std::string>{"0"} : std::vector<std::string>{})
+            << round;
+        EXPECT_TRUE(queue.IsWaiting(first)) << "gathered, not handed over";
+        std::thread([&] { queue.AppendMacro(NumberedMacro(9)); }).join();
+        EXPECT_EQ(DrainBatches(queue), std::vector<std::string>{"9"}) << round;
+        CMacroBatch pair = Numbered(3);
+        pair.Add(NumberedMacro(4));
+        queue.Append(std::move(pair));
+        const CMacroBatch five = Numbered(5);
+        queue.Append(five);
+        CCompactMacro six(57, 44);
+        six.SetIndex0(6);
+        const std::uint64_t last = queue.AppendCompact(six);
+        EXPECT_TRUE(DrainBatches(queue).empty()) << round;
+        EXPECT_TRUE(queue.IsWaiting(last));
+        // In the third, one waits there when gathering ends.
+        if (round == 2)
+            std::thread([&] { queue.AppendMacro(NumberedMacro(0)); }).join();
+        queue.EndGathering();
+        EXPECT_TRUE(queue.IsWaiting(last));
+        std::vector<std::string> seen;
+        queue.Drain([&](const CMacroBatch& batch) { seen.push_back(Described(batch)); });
+        std::vector<std::string> expected = {"1:Unknown:-", "2:String:Spot " + r, "3:Unknown:-,4:Unknown:-",
+                                             "5:Unknown:-", "6:Unknown:-"};
+        if (round == 2)
+            expected.insert(expected.begin(), "0:Unknown:-");
+        EXPECT_EQ(seen, expected) << round;
+        EXPECT_FALSE(queue.IsWaiting(last));
+        // Not gathering any more: straight to the consumer's side.
+        const std::uint64_t after = queue.AppendMacro(NumberedMacro(10));
+        EXPECT_GT(after, last);
+        EXPECT_EQ(DrainBatches(queue), std::vector<std::string>{"10"}) << round;
+        EXPECT_FALSE(queue.IsWaiting(after));
+    }
+}
+
+// Only the thread that gathers gathers: another's end changes nothing, and
+// its appends go straight over while the gathering goes on.
+TEST(BatchQueue, OnlyTheGatheringThreadGathersAndEndsIt)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    queue.BeginGathering();
+    queue.AppendMacro(NumberedMacro(1));
+    std::thread([&] {
+        queue.BeginGathering();
+        queue.AppendMacro(NumberedMacro(2));
+        queue.EndGathering();
+    }).join();
+    EXPECT_EQ(DrainBatches(queue), std::vector<std::string>{"2"});
+    queue.AppendMacro(NumberedMacro(3));
+    EXPECT_TRUE(DrainBatches(queue).empty());
+    queue.EndGathering();
+    EXPECT_EQ(DrainBatches(queue), (std::vector<std::string>{"1", "3"}));
+    // An end without a gathering, and a gathering of nothing, change nothing.
+    queue.EndGathering();
+    queue.BeginGathering();
+    queue.EndGathering();
+    EXPECT_TRUE(DrainBatches(queue).empty());
+}
+
+// A gathering producer thread and a consumer that drains meanwhile, under
+// ThreadSanitizer in the thread checks: nothing is lost or reordered.
+TEST(BatchQueue, AGatheringProducerAndAConsumerThreadLoseNothing)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    constexpr int32_t kTicks = 200;
+    constexpr int32_t kPerTick = 40;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        int32_t n = 0;
+        for (int32_t tick = 0; tick < kTicks; ++tick) {
+            queue.BeginGathering();
+            for (int32_t i = 0; i < kPerTick; ++i, ++n) {
+                if (i % 7 == 0) {
+                    queue.Append(Numbered(n));
+                } else {
+                    CCompactMacro record(57, 44);
+                    record.SetIndex0(n);
+                    queue.AppendCompact(record);
+                }
+            }
+            queue.EndGathering();
+        }
+        done = true;
+    });
+    std::vector<int32_t> received;
+    for (;;) {
+        // A drain after the producer is done takes whatever it left.
+        const bool last = done.load();
+        queue.Drain([&](const CMacroBatch& batch) { received.push_back(batch.Get(0).GetIndex0()); });
+        if (last)
+            break;
+    }
+    producer.join();
+    ASSERT_EQ(received.size(), static_cast<size_t>(kTicks * kPerTick));
+    for (size_t i = 0; i < received.size(); ++i)
+        ASSERT_EQ(received[i], static_cast<int32_t>(i));
+}
+
+// The consumer lets go of the batches it handed over as they are; the
+// producer empties each when it takes its place again, so a macro appended
+// on its own in the place of a big or undoable batch travels alone, also
+// when the places come back through a gathering.
+TEST(BatchQueue, APlaceTakenAgainHoldsOnlyWhatWasAppendedThen)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    CMacroBatch undoable = Numbered(10);
+    undoable.Add(NumberedMacro(11));
+    undoable.AddUndo(NumberedMacro(12));
+    CMacroBatch big;
+    for (int32_t i = 0; i < 40; ++i)
+        big.Add(NumberedMacro(100 + i));
+    const auto named = [](int32_t number) {
+        CMacro macro = NumberedMacro(number);
+        macro.SetValue(CArgument::CArgumentOfString("Spot"));
+        return macro;
+    };
+    for (const bool gathering : {false, true}) {
+        for (int round = 0; round < 3; ++round) {
+            if (gathering)
+                queue.BeginGathering();
+            queue.Append(undoable);
+            queue.Append(CMacroBatch(big));
+            queue.Append(undoable);
+            if (gathering)
+                queue.EndGathering();
+            ASSERT_EQ(DrainBatches(queue).size(), 3u);
+            // A drain of nothing turns the vectors once more: the macros
+            // below go where those batches were.
+            EXPECT_TRUE(DrainBatches(queue).empty());
+            if (gathering)
+                queue.BeginGathering();
+            queue.AppendMacro(named(20));
+            queue.AppendMacro(named(21));
+            CMacro moved = named(22);
+            queue.AppendMacro(std::move(moved));
+            if (gathering)
+                queue.EndGathering();
+            EXPECT_EQ(DrainBatches(queue), (std::vector<std::string>{"20", "21", "22"}))
+                << (gathering ? "gathered, round " : "round ") << round;
+        }
+    }
+}
+
 } // namespace

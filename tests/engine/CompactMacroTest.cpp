@@ -168,4 +168,31 @@ TEST(CompactMacro, ANoticeNumberReadsAsTheUnsignedValue)
     }
 }
 
+// An answer taken in one step is the record TakeAddress and SetValue make,
+// for a value of every kind and odd ones, whatever the request held; it is
+// refused where either of those refuses.
+TEST(CompactMacro, AnAnswerInOneStepEqualsTheAddressAndTheValueTakenInTurn)
+{
+    std::vector<std::pair<std::string, CArgument>> values;
+    for (const argument_samples::KindSample& sample : argument_samples::AllKindSamples())
+        values.emplace_back(ArgumentKindName(sample.kind), sample.make());
+    for (auto& odd : OddPlainValues())
+        values.push_back(std::move(odd));
+    CMacro request = AddressedMacro();
+    request.SetValue(CArgument::CArgumentOfString("asked"));
+    CMacro paired = request;
+    paired.SetValue2(CArgument::CArgumentOfBool(false));
+    for (const auto& [what, value] : values) {
+        CCompactMacro inTurn;
+        const bool fits = inTurn.TakeAddress(request) && inTurn.SetValue(value);
+        CCompactMacro answer(EObjectType::Cue, ECommand::Notify);
+        answer.SetValue(CArgument::CArgumentOfColour(argument_samples::Teal()));
+        EXPECT_EQ(answer.TakeAnswer(request, value), fits) << what;
+        EXPECT_EQ(fits, CArgument::IsPlainKind(value.GetKind())) << what;
+        if (fits)
+            ExpectSameMacro(answer.ToMacro(), inTurn.ToMacro(), what);
+        EXPECT_FALSE(answer.TakeAnswer(paired, value)) << what << " with a second value";
+    }
+}
+
 } // namespace

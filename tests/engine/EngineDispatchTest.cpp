@@ -390,6 +390,52 @@ TEST_F(EngineDispatch, ACompactNoticeHasTheConsequencesOfItsMacro)
     EXPECT_EQ(journal.With("react:"), Names{"DashboardFixture RefreshFixture Fixture1 0"});
 }
 
+// A tick's replies, batches and notices reach the user interface when the
+// tick ends, all together and in the order sent; outside a tick they go
+// straight on.
+TEST_F(EngineDispatch, ATicksMacrosReachTheUserInterfaceInOrderWhenItEnds)
+{
+    CTestPart* programmer = recorder.Part(EPartSlot::Programmer);
+    programmer->onMacro = [](CTestPart& part, const CMacro& macro) {
+        if (macro.GetCommand() == ECommand::GetLabel) {
+            part.Reply(macro, CArgument::CArgumentOfString("Stream"));
+        } else if (macro.GetCommand() == ECommand::GetCount) {
+            CMacroBatch batch;
+            batch.Add(macro);
+            batch.Add(macro);
+            part.PassBatch(std::move(batch));
+        } else if (macro.GetCommand() == ECommand::GetAttribute) {
+            part.Reply(macro, CArgument::CArgumentOfFloat(0.5f));
+        } else {
+            part.Notify(MakeNotification(EObjectType::Cue, 7));
+        }
+    };
+    Names seenDuringTick;
+    recorder.during = [&](EPartSlot slot, const std::string& call) {
+        if (slot == EPartSlot::Programmer && call.rfind("tick:", 0) == 0)
+            seenDuringTick = Delivered();
+    };
+    const std::string stream = std::to_string(EObjectType::ProgrammerStream) + "/";
+    const std::string label = stream + std::to_string(ECommand::GetLabel);
+    const std::string count = stream + std::to_string(ECommand::GetCount);
+    const std::string attribute = stream + std::to_string(ECommand::GetAttribute);
+    const std::string notice = std::to_string(EObjectType::Cue) + "/" + std::to_string(ECommand::Notify);
+    for (int tick = 0; tick < 2; ++tick) {
+        engine->Post(BatchOf({MakeMacro(EObjectType::ProgrammerStream, ECommand::GetLabel, 1),
+                              MakeMacro(EObjectType::ProgrammerStream, ECommand::GetAttribute, 2),
+                              MakeMacro(EObjectType::ProgrammerStream, ECommand::GetCount),
+                              MakeMacro(EObjectType::ProgrammerStream, ECommand::GetLabel, 3),
+                              MakeMacro(EObjectType::ProgrammerStream, ECommand::SetLabel),
+                              MakeMacro(EObjectType::ProgrammerStream, ECommand::GetAttribute, 4)}));
+        engine->RunTick();
+        EXPECT_TRUE(seenDuringTick.empty()) << tick;
+        EXPECT_EQ(Delivered(), (Names{label, attribute, count + "," + count, label, notice, attribute})) << tick;
+        programmer->Reply(MakeMacro(EObjectType::ProgrammerStream, ECommand::GetAttribute, 5),
+                          CArgument::CArgumentOfFloat(0.25f));
+        EXPECT_EQ(Delivered(), Names{attribute}) << tick;
+    }
+}
+
 TEST_F(EngineDispatch, ForgettingReachesEveryPartThatHoldsReferences)
 {
     CTestPart* fixture0 = recorder.Part(EPartSlot::FixtureManager)->children[0].get();
