@@ -6,6 +6,7 @@
 #include "engine/units/UnitFunctions.h"
 #include "engine/units/UnitOwner.h"
 #include "engine/wheels/WheelColour.h"
+#include "utils/fixtures/DmxLevels.h"
 
 #include <cmath>
 
@@ -88,9 +89,81 @@ void CUnitColour::SetChannelFunction(const CChannelFunction& range)
     if (!range.IsDefined())
         return;
     const int32_t function = range.GetFunction();
-    if (function >= kFirstMixFunction && function < kFirstMixFunction + kMixFunctionCount)
+    if (function >= kFirstMixFunction && function < kFirstMixFunction + kMixFunctionCount) {
         m_mix[static_cast<size_t>(function - kFirstMixFunction)] = range;
+        CollectPairs();
+    }
     Output();
+}
+
+void CUnitColour::CollectPairs()
+{
+    const auto collect = [this](SMixPair* pairs, int32_t coarse, CColourValue::Component component,
+                                bool complement) -> uint8_t {
+        const CChannelFunction& high = Mix(coarse);
+        const CChannelFunction& low = Mix(coarse + 1);
+        if (!high.IsDefined() && !low.IsDefined())
+            return 0;
+        SMixPair& pair = *pairs;
+        pair = SMixPair();
+        pair.component = static_cast<uint8_t>(component);
+        pair.complement = complement;
+        pair.coarse = high.IsDefined();
+        pair.coarseOffset = high.GetOffset();
+        pair.coarseMin = high.GetMin();
+        pair.coarseMax = high.GetMax();
+        pair.fine = low.IsDefined();
+        pair.fineOffset = low.GetOffset();
+        pair.fineMin = low.GetMin();
+        pair.fineMax = low.GetMax();
+        return 1;
+    };
+
+    m_filterPairCount = 0;
+    if (Has(kCyan)) {
+        static constexpr struct
+        {
+            int32_t coarse;
+            CColourValue::Component component;
+        } kFilters[] = {{kCyan, CColourValue::Red}, {kMagenta, CColourValue::Green}, {kYellow, CColourValue::Blue}};
+        for (const auto& filter : kFilters)
+            m_filterPairCount += collect(&m_filterPairs[m_filterPairCount], filter.coarse, filter.component, true);
+    }
+
+    m_emitterPairCount = 0;
+    if (Has(kRed) || Has(kColdWhite) || Has(kWarmWhite) || Has(kUv)) {
+        static constexpr struct
+        {
+            int32_t coarse;
+            CColourValue::Component component;
+        } kEmitters[] = {
+            {kRed, CColourValue::Red},        {kGreen, CColourValue::Green},
+            {kBlue, CColourValue::Blue},      {kColdWhite, CColourValue::ColdWhite},
+            {kWarmWhite, CColourValue::WarmWhite}, {kAmber, CColourValue::Amber},
+            {kUv, CColourValue::Uv},
+        };
+        for (const auto& emitter : kEmitters)
+            m_emitterPairCount += collect(&m_emitterPairs[m_emitterPairCount], emitter.coarse, emitter.component, false);
+    }
+}
+
+void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourValue& colour)
+{
+    // The bytes WriteRangePair gives, from one 16-bit value per colour.
+    for (size_t i = 0; i < count; ++i) {
+        const SMixPair& pair = pairs[i];
+        float fraction = colour.Fraction(static_cast<CColourValue::Component>(pair.component));
+        if (pair.complement)
+            fraction = 1.0f - fraction;
+        const uint32_t bits = LevelToRangeBits(fraction);
+        if (pair.coarse)
+            m_owner->SetChannel(pair.coarseOffset,
+                                CChannelFunction::SpanValueOfByte(pair.coarseMin, pair.coarseMax,
+                                                                  static_cast<int>((bits >> 8) & 0xFFu)));
+        if (pair.fine)
+            m_owner->SetChannel(pair.fineOffset, CChannelFunction::SpanValueOfByte(pair.fineMin, pair.fineMax,
+                                                                                   static_cast<int>(bits & 0xFFu)));
+    }
 }
 
 void CUnitColour::SetGoboLink(CSharedGoboChannel* gobo)
@@ -336,32 +409,17 @@ void CUnitColour::Output()
 
     CColourValue colour = m_highlight ? White() : Saturated(m_colour, m_colourContribution);
 
-    if (Has(kCyan)) {
-        m_owner->WriteRangePair(Mix(kCyan), Mix(kCyanLsb), 1.0f - colour.Fraction(CColourValue::Red));
-        m_owner->WriteRangePair(Mix(kMagenta), Mix(kMagentaLsb), 1.0f - colour.Fraction(CColourValue::Green));
-        m_owner->WriteRangePair(Mix(kYellow), Mix(kYellowLsb), 1.0f - colour.Fraction(CColourValue::Blue));
-    }
+    WritePairs(m_filterPairs.data(), m_filterPairCount, colour);
 
-    if (Has(kRed) || Has(kColdWhite) || Has(kWarmWhite) || Has(kUv)) {
+    if (m_emitterPairCount > 0) {
         if (!m_intensity) {
             float level = m_virtualDimmer + m_dimmerContribution;
             if (m_master)
                 m_master->ApplyMaster(level);
             if (!m_highlight)
-                colour = colour.Scaled(level);
+                colour.ScaleInPlace(level);
         }
-        static constexpr struct
-        {
-            int32_t coarse;
-            CColourValue::Component component;
-        } kPairs[] = {
-            {kRed, CColourValue::Red},        {kGreen, CColourValue::Green},
-            {kBlue, CColourValue::Blue},      {kColdWhite, CColourValue::ColdWhite},
-            {kWarmWhite, CColourValue::WarmWhite}, {kAmber, CColourValue::Amber},
-            {kUv, CColourValue::Uv},
-        };
-        for (const auto& pair : kPairs)
-            m_owner->WriteRangePair(Mix(pair.coarse), Mix(pair.coarse + 1), colour.Fraction(pair.component));
+        WritePairs(m_emitterPairs.data(), m_emitterPairCount, colour);
     }
 
     if (Has(kHue)) {

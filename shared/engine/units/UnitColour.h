@@ -76,7 +76,27 @@ public:
     float GetVirtualDimmer() const { return m_virtualDimmer; }
 
 private:
+    // One mixing colour as Output writes it: the component it plays (its
+    // complement for a filter), and the coarse and fine range it lies on,
+    // each where defined.
+    struct SMixPair
+    {
+        int32_t coarseOffset = 0;
+        int32_t fineOffset = 0;
+        uint8_t coarseMin = 0;
+        uint8_t coarseMax = 0;
+        uint8_t fineMin = 0;
+        uint8_t fineMax = 0;
+        uint8_t component = 0;
+        bool complement = false;
+        bool coarse = false;
+        bool fine = false;
+    };
+
     const CChannelFunction& Mix(int32_t function) const;
+    // The pairs Output writes, in its order, from the mixing ranges held.
+    void CollectPairs();
+    void WritePairs(const SMixPair* pairs, size_t count, const CColourValue& colour);
     bool Has(int32_t function) const { return Mix(function).IsDefined(); }
     CWheelColour* WheelOf(int32_t attribute) const;
 
@@ -85,6 +105,12 @@ private:
     CUnitIntensity* m_intensity = nullptr;
     CMasterControl* m_master;
     std::array<CChannelFunction, kMixFunctionCount> m_mix;
+    // The cyan, magenta and yellow filters, written when cyan is defined;
+    // the emitters, written when red, a white or UV is.
+    std::array<SMixPair, 3> m_filterPairs;
+    std::array<SMixPair, CColourValue::kEmitterCount> m_emitterPairs;
+    uint8_t m_filterPairCount = 0;
+    uint8_t m_emitterPairCount = 0;
     CFxValue m_dimmerEffect;
     CFxValue m_colourEffect;
     CEffectPhase m_colourPhase;

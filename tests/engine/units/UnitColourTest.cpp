@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 using namespace unittest;
 
@@ -286,3 +287,93 @@ TEST_F(UnitColourTest, TheShutterLinksTheFirstColourWheelOnItsChannel)
 }
 
 } // namespace
+
+// The mixing bytes against a twin that writes them as a range pair each
+// (WriteRangePair over every mixing function, in the same order) from the
+// colour played, for layouts of coarse and fine ranges over whole, partial
+// and downward spans, under virtual dimmer, master, blackout, a running
+// rainbow and the highlight.
+TEST_F(UnitColourTest, MixingBytesMatchWritingEveryRangePair)
+{
+    using Ranges = std::vector<CChannelFunction>;
+    struct Layout
+    {
+        const char* what;
+        Ranges ranges;
+    };
+    const Layout layouts[] = {
+        {"seven emitters, fine ranges on odd spans",
+         {{16, 0, 0, 255}, {17, 1, 10, 200}, {18, 2, 255, 0}, {19, 3, 0, 255}, {20, 4, 30, 40},
+          {22, 5, 0, 255}, {23, 6, 0, 254}, {24, 7, 1, 255}, {26, 8, 0, 255}, {27, 9, 0, 255}, {28, 10, 200, 100}}},
+        {"filters with fine ranges", {{30, 0, 0, 255}, {31, 1, 0, 255}, {32, 2, 255, 0}, {34, 3, 5, 250},
+                                      {35, 4, 0, 255}}},
+        {"filters and emitters sharing channels", {{30, 0, 0, 255}, {32, 1, 0, 255}, {16, 0, 0, 255},
+                                                   {18, 1, 0, 127}, {20, 2, 0, 255}}},
+        {"green alone writes nothing", {{18, 0, 0, 255}, {19, 1, 0, 255}}},
+        {"a fine red without its coarse range", {{17, 0, 0, 255}, {22, 1, 0, 255}}},
+    };
+    const float dimmers[] = {1.0f, 0.5f, 0.3712f, 0.0f};
+    const float masters[] = {1.0f, 0.6f};
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint16_t>(seed >> 8);
+    };
+    for (const Layout& layout : layouts) {
+        CUnitColour unit(&owner, &master);
+        for (const CChannelFunction& range : layout.ranges)
+            unit.SetChannelFunction(range);
+        std::array<CChannelFunction, CUnitColour::kMixFunctionCount> held;
+        for (const CChannelFunction& range : layout.ranges)
+            held[static_cast<size_t>(range.GetFunction() - CUnitColour::kFirstMixFunction)] = range;
+        const auto mix = [&held](int32_t function) -> const CChannelFunction& {
+            return held[static_cast<size_t>(function - CUnitColour::kFirstMixFunction)];
+        };
+        for (int round = 0; round < 16; ++round) {
+            std::array<uint16_t, 7> levels{};
+            for (uint16_t& level : levels)
+                level = round % 8 == 0 ? 65535 : (round % 8 == 1 ? 0 : next());
+            unit.SetValue(14, C(levels));
+            // The second half runs a rainbow over the colour.
+            if (round >= 8) {
+                unit.SetValue(15, Fx(12, 1.0f, 0.7f));
+                unit.Tick(0.025f * static_cast<float>(round));
+            }
+            const bool highlight = round % 4 == 3;
+            unit.SetHighlight(highlight);
+            for (const float dimmer : dimmers)
+                for (const float masterLevel : masters)
+                    for (const bool blackout : {false, true}) {
+                        master.level = masterLevel;
+                        master.blackout = blackout;
+                        unit.SetValue(3, F(dimmer));
+                        owner.ClearRecords();
+                        unit.Output();
+
+                        DmxOwner twin;
+                        CArgument live;
+                        unit.FillLiveValue(14, live);
+                        CColourValue colour = live.GetColour();
+                        if (highlight)
+                            colour = C({65535, 65535, 65535, 0, 0, 0, 0}).GetColour();
+                        if (mix(30).IsDefined()) {
+                            twin.WriteRangePair(mix(30), mix(31), 1.0f - colour.Fraction(CColourValue::Red));
+                            twin.WriteRangePair(mix(32), mix(33), 1.0f - colour.Fraction(CColourValue::Green));
+                            twin.WriteRangePair(mix(34), mix(35), 1.0f - colour.Fraction(CColourValue::Blue));
+                        }
+                        if (mix(16).IsDefined() || mix(22).IsDefined() || mix(24).IsDefined() ||
+                            mix(28).IsDefined()) {
+                            float level = dimmer;
+                            master.ApplyMaster(level);
+                            const CColourValue scaled = highlight ? colour : colour.Scaled(level);
+                            for (int component = 0; component < CColourValue::kEmitterCount; ++component)
+                                twin.WriteRangePair(mix(16 + 2 * component), mix(17 + 2 * component),
+                                                    scaled.Fraction(static_cast<CColourValue::Component>(component)));
+                        }
+                        ASSERT_EQ(owner.writes, twin.writes)
+                            << layout.what << ", round " << round << ", dimmer " << dimmer << ", master "
+                            << masterLevel << (blackout ? ", blackout" : "") << (highlight ? ", highlight" : "");
+                    }
+        }
+    }
+}
