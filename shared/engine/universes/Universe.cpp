@@ -331,6 +331,7 @@ void CUniverse::SetLevel(int32_t channel, uint8_t level)
         return;
     stored = level;
     m_handOverPending = true;
+    m_levelsMark = 0;
     m_changedFirst = std::min(m_changedFirst, channel);
     m_changedLast = std::max(m_changedLast, channel);
 }
@@ -398,12 +399,13 @@ void CUniverse::RefreshOccupancy()
     Report(ECommand::Notify, CArgument::CArgumentOfUnsigned(kNotifyOccupancy));
 }
 
-bool CUniverse::FillOutput(CUniverseOutput& output) const
+bool CUniverse::FillOutput(CUniverseOutput& output, bool levelsHeld) const
 {
     if (output.present && output.artNetEnabled == m_artNetEnabled && output.sacnEnabled == m_sacnEnabled &&
         output.artNetSubnet == m_artNetSubnet && output.sacnUniverse == m_sacnUniverse &&
         output.artNetDestination.GetHostOrder() == m_artNetDestination.GetHostOrder() &&
-        output.artNetDestination.GetPort() == m_artNetDestination.GetPort() && output.levels == m_levels)
+        output.artNetDestination.GetPort() == m_artNetDestination.GetPort() &&
+        (levelsHeld || output.levels == m_levels))
         return false;
     output.present = true;
     output.artNetEnabled = m_artNetEnabled;
