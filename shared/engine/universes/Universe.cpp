@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 
 namespace {
 
@@ -350,6 +352,15 @@ uint32_t CUniverse::CopyLevels(uint8_t* levels) const
 CQuorvixImage CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels)
 {
     CQuorvixImage image = CQuorvixImage::CQuorvixImageOfSize(kOccupancyImageWidth, 1);
+    if constexpr (std::endian::native == std::endian::little && sizeof(CColourRgba) == sizeof(uint32_t) &&
+                  std::is_trivially_copyable_v<CColourRgba>) {
+        // A pixel's word holds its four channels from its lowest byte up,
+        // which on this machine is their order in memory.
+        if (image.GetPixels() && image.GetPixelCount() == static_cast<uint32_t>(kOccupancyImageWidth)) {
+            std::memcpy(image.GetPixels(), channels.data(), kDmxChannelCount);
+            return image;
+        }
+    }
     for (int32_t pixel = 0; pixel < kOccupancyImageWidth; ++pixel) {
         const size_t first = static_cast<size_t>(pixel) * 4;
         const uint32_t packed = static_cast<uint32_t>(channels[first]) |
