@@ -2,7 +2,7 @@
 // each sent as OpDmx to 127.0.0.1 and as E1.31 to its multicast group, 128
 // datagrams built and sent to loopback, with nothing changed and with every
 // universe changed. Beside them, the same 128 datagrams sent by a plain
-// sendto loop on one socket, and the copying a changed period needs at the
+// sendto loop and by one plain sendmmsg on one socket, and the copying a changed period needs at the
 // least: the publication and a plain copy of the 64 universes' levels.
 //
 // The program moves itself into a network namespace of its own with only
@@ -194,17 +194,14 @@ void BM_PublishAndLevelsMemcpyBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_PublishAndLevelsMemcpyBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainSendtoBaseline(benchmark::State& state)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    in_addr loopback{};
-    loopback.s_addr = htonl(INADDR_LOOPBACK);
-    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
+struct Datagram {
+    std::vector<uint8_t> bytes;
+    sockaddr_in to{};
+};
 
-    struct Datagram {
-        std::vector<uint8_t> bytes;
-        sockaddr_in to{};
-    };
+// The 128 datagrams of one period, as the parts send them.
+std::vector<Datagram> PeriodDatagrams()
+{
     std::vector<Datagram> datagrams;
     std::mt19937_64 generator(1);
     uint8_t levels[512];
@@ -229,6 +226,22 @@ void BM_PlainSendtoBaseline(benchmark::State& state)
         e131.to.sin_addr.s_addr = htonl(E131MulticastHost(static_cast<uint16_t>(i + 1)));
         datagrams.push_back(e131);
     }
+    return datagrams;
+}
+
+int LoopbackSocket()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    in_addr loopback{};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
+    return fd;
+}
+
+void BM_PlainSendtoBaseline(benchmark::State& state)
+{
+    const int fd = LoopbackSocket();
+    const std::vector<Datagram> datagrams = PeriodDatagrams();
     int64_t failed = 0;
     for (auto _ : state) {
         for (const Datagram& d : datagrams)
@@ -240,6 +253,34 @@ void BM_PlainSendtoBaseline(benchmark::State& state)
         state.SkipWithError("sendto failed");
 }
 BENCHMARK(BM_PlainSendtoBaseline)->Unit(benchmark::kMicrosecond);
+
+// The same 128 datagrams handed to the kernel by one sendmmsg on one
+// socket: the floor of a period sent in one call.
+void BM_PlainSendmmsgBaseline(benchmark::State& state)
+{
+    const int fd = LoopbackSocket();
+    std::vector<Datagram> datagrams = PeriodDatagrams();
+    std::vector<iovec> pieces(datagrams.size());
+    std::vector<mmsghdr> messages(datagrams.size());
+    for (size_t i = 0; i < datagrams.size(); ++i) {
+        pieces[i].iov_base = datagrams[i].bytes.data();
+        pieces[i].iov_len = datagrams[i].bytes.size();
+        messages[i].msg_hdr.msg_name = &datagrams[i].to;
+        messages[i].msg_hdr.msg_namelen = sizeof datagrams[i].to;
+        messages[i].msg_hdr.msg_iov = &pieces[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int64_t failed = 0;
+    for (auto _ : state) {
+        const int sent = ::sendmmsg(fd, messages.data(), static_cast<unsigned>(messages.size()), 0);
+        if (sent != static_cast<int>(messages.size()))
+            ++failed;
+    }
+    ::close(fd);
+    if (failed)
+        state.SkipWithError("sendmmsg failed");
+}
+BENCHMARK(BM_PlainSendmmsgBaseline)->Unit(benchmark::kMicrosecond);
 
 bool EnterPrivateNetwork()
 {

@@ -32,6 +32,7 @@ CArtNetManager::CArtNetManager(CEnginePart* parent, const std::string& editionNa
         output.packet.maxlen = static_cast<int>(ArtNet::kDmxPacketSize);
         output.packet.address.port = SDL_SwapBE16(ArtNet::kPort);
     }
+    m_sending.reserve(kOutputUniverses);
     SetPort(ArtNet::kPort);
     SetRate(kRate);
 }
@@ -346,16 +347,20 @@ void CArtNetManager::OnPeriod()
                 if (changed[i])
                     Prepare(i);
         const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
-        std::uint64_t sent = 0;
-        std::uint64_t ownOutput = 0;
+        // The period's datagrams go to the kernel together.
+        m_sending.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             Output& output = m_outputs[i];
             if (!output.send)
                 continue;
             SetOpDmxSequence(output.bytes.data(), sequence);
-            if (SendOwn(&output.packet, ownOutput))
-                ++sent;
+            m_sending.push_back(&output.packet);
         }
+        const std::uint64_t sent = SendAllOnServerThread(m_sending.data(), m_sending.size());
+        std::uint64_t ownOutput = 0;
+        for (const UDPpacket* packet : m_sending)
+            if (packet->status >= 0 && IsDroppedInKernel(packet->address))
+                ++ownOutput;
         if (sent > 0)
             m_sent.fetch_add(sent, std::memory_order_relaxed);
         if (ownOutput > 0)

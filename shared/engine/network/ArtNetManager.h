@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CActionTrigger;
 class CArgument;
@@ -156,6 +157,8 @@ private:
 
     // Server thread.
     std::unique_ptr<Output[]> m_outputs;
+    // The datagrams of the period being sent.
+    std::vector<UDPpacket*> m_sending;
     bool m_outputOpen = false;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     CPollReplyLimiter m_pollLimiter;

@@ -116,6 +116,39 @@ bool CBaseUdpServer::SendOnServerThread(UDPpacket* packet)
     return SDLNet_UDP_Send(m_socket, -1, packet) > 0;
 }
 
+std::size_t CBaseUdpServer::SendAllOnServerThread(UDPpacket* const* packets, std::size_t count)
+{
+    if (!packets)
+        return 0;
+    if (!m_socket) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (packets[i])
+                packets[i]->status = -1;
+        return 0;
+    }
+    if (m_sendFd < 0) {
+        std::size_t sent = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (packets[i] && SDLNet_UDP_Send(m_socket, -1, packets[i]) > 0)
+                ++sent;
+        return sent;
+    }
+    m_batch.Clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const UDPpacket* packet = packets[i];
+        if (packet)
+            m_batch.Add(packet->data, packet->len > 0 ? static_cast<std::size_t>(packet->len) : 0,
+                        packet->address.host, packet->address.port);
+    }
+    const std::size_t sent = m_batch.Send(m_sendFd);
+    std::size_t entry = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (packets[i])
+            packets[i]->status = static_cast<int>(m_batch.GetResult(entry++));
+    m_batch.Clear();
+    return sent;
+}
+
 bool CBaseUdpServer::DropOwnDatagramsInKernel()
 {
     if (m_ownDroppedInKernel)
@@ -315,6 +348,8 @@ void CBaseUdpServer::Open()
                     std::lock_guard<std::mutex> lock(m_lock);
                     m_socket = socket;
                 }
+                const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
+                m_sendFd = own ? FindUdpSocketOfPort(SDL_SwapBE16(own->port)) : -1;
                 OpenWaker();
                 m_ownAddress = host;
                 m_state = kRunning;
@@ -401,8 +436,9 @@ void CBaseUdpServer::Close()
     }
     m_ownHosts.clear();
     m_localHosts.clear();
-    // The filter went with the socket.
+    // The filter and the descriptor went with the socket.
     m_ownDroppedInKernel = false;
+    m_sendFd = -1;
     m_state = kClosed;
     m_ownAddress = kNoAddress;
 }

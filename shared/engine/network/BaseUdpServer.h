@@ -1,4 +1,5 @@
 #pragma once
+#include "linux/DatagramBatch.h"
 #include "utils/net/IpAddress.h"
 
 #include <SDL_net.h>
@@ -107,6 +108,11 @@ protected:
     // Server thread: Send without the lock, which only guards the socket
     // against other threads; the socket is replaced on this thread alone.
     bool SendOnServerThread(UDPpacket* packet);
+    // Server thread: the packets to the addresses they hold, in order, each
+    // as Send would send it, with as few calls into the kernel as the
+    // socket allows. Each packet's status becomes what sending it returned
+    // (its length, or -1); returns how many went out.
+    std::size_t SendAllOnServerThread(UDPpacket* const* packets, std::size_t count);
 
     // Server thread, while running: has the kernel drop every datagram this
     // socket sends to its own port at one of the machine's addresses
@@ -157,6 +163,10 @@ private:
     std::uint16_t m_filteredPort = 0;
     SDLNet_SocketSet m_set = nullptr;
     UDPpacket* m_receive = nullptr;
+    // The socket's descriptor, found at Open; -1 when it cannot be told
+    // apart, and the packets then go one by one through SDL_net.
+    int m_sendFd = -1;
+    CDatagramBatch m_batch;
 
     // Owner's thread only.
     SDL_Thread* m_thread = nullptr;

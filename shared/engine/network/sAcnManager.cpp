@@ -28,6 +28,7 @@ CsAcnManager::CsAcnManager(CEnginePart* parent, const std::string& sourceName)
         output.packet.maxlen = static_cast<int>(sAcn::kPacketSize);
         output.packet.address.port = SDL_SwapBE16(sAcn::kPort);
     }
+    m_sending.reserve(kOutputUniverses);
     SetPort(sAcn::kPort);
     SetRate(kRate);
 }
@@ -96,15 +97,16 @@ void CsAcnManager::OnPeriod()
             if (changed[i])
                 Prepare(i);
     const std::uint32_t count = std::min<std::uint32_t>(m_snapshot->count, kOutputUniverses);
-    std::uint64_t sent = 0;
+    // The period's packets go to the kernel together.
+    m_sending.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
         Output& output = m_outputs[i];
         if (!output.send)
             continue;
         SetE131Sequence(output.bytes.data(), sequence);
-        if (SendOnServerThread(&output.packet))
-            ++sent;
+        m_sending.push_back(&output.packet);
     }
+    const std::uint64_t sent = SendAllOnServerThread(m_sending.data(), m_sending.size());
     if (sent > 0)
         m_sent.fetch_add(sent, std::memory_order_relaxed);
     m_sequence = static_cast<std::uint8_t>(sequence + 1);

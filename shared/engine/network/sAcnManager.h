@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CUniverseSnapshotStore;
 
@@ -66,6 +67,8 @@ private:
 
     // Server thread.
     std::unique_ptr<Output[]> m_outputs;
+    // The packets of the period being sent.
+    std::vector<UDPpacket*> m_sending;
     bool m_outputOpen = false;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
     // The number last reported as not sendable per position; -1 none.

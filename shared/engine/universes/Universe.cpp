@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 
 namespace {
 
@@ -331,6 +333,7 @@ void CUniverse::SetLevel(int32_t channel, uint8_t level)
         return;
     stored = level;
     m_handOverPending = true;
+    m_levelsMark = 0;
     m_changedFirst = std::min(m_changedFirst, channel);
     m_changedLast = std::max(m_changedLast, channel);
 }
@@ -349,6 +352,15 @@ uint32_t CUniverse::CopyLevels(uint8_t* levels) const
 CQuorvixImage CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels)
 {
     CQuorvixImage image = CQuorvixImage::CQuorvixImageOfSize(kOccupancyImageWidth, 1);
+    if constexpr (std::endian::native == std::endian::little && sizeof(CColourRgba) == sizeof(uint32_t) &&
+                  std::is_trivially_copyable_v<CColourRgba>) {
+        // A pixel's word holds its four channels from its lowest byte up,
+        // which on this machine is their order in memory.
+        if (image.GetPixels() && image.GetPixelCount() == static_cast<uint32_t>(kOccupancyImageWidth)) {
+            std::memcpy(image.GetPixels(), channels.data(), kDmxChannelCount);
+            return image;
+        }
+    }
     for (int32_t pixel = 0; pixel < kOccupancyImageWidth; ++pixel) {
         const size_t first = static_cast<size_t>(pixel) * 4;
         const uint32_t packed = static_cast<uint32_t>(channels[first]) |
@@ -398,12 +410,13 @@ void CUniverse::RefreshOccupancy()
     Report(ECommand::Notify, CArgument::CArgumentOfUnsigned(kNotifyOccupancy));
 }
 
-bool CUniverse::FillOutput(CUniverseOutput& output) const
+bool CUniverse::FillOutput(CUniverseOutput& output, bool levelsHeld) const
 {
     if (output.present && output.artNetEnabled == m_artNetEnabled && output.sacnEnabled == m_sacnEnabled &&
         output.artNetSubnet == m_artNetSubnet && output.sacnUniverse == m_sacnUniverse &&
         output.artNetDestination.GetHostOrder() == m_artNetDestination.GetHostOrder() &&
-        output.artNetDestination.GetPort() == m_artNetDestination.GetPort() && output.levels == m_levels)
+        output.artNetDestination.GetPort() == m_artNetDestination.GetPort() &&
+        (levelsHeld || output.levels == m_levels))
         return false;
     output.present = true;
     output.artNetEnabled = m_artNetEnabled;

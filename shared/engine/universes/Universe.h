@@ -97,7 +97,13 @@ public:
     void WriteXml(TiXmlElement& element) const;
     // What the network outputs take of the universe, written over the
     // entry; false, writing nothing, when the entry holds it already.
-    bool FillOutput(CUniverseOutput& output) const;
+    // levelsHeld: the entry is known to hold the levels, which are then not
+    // compared again.
+    bool FillOutput(CUniverseOutput& output, bool levelsHeld = false) const;
+    // The mark the manager gave the levels when it last published them; 0
+    // from any change of a level on, until it marks them again.
+    uint64_t GetLevelsMark() const { return m_levelsMark; }
+    void SetLevelsMark(uint64_t mark) { m_levelsMark = mark; }
 
     // "a.b.c.d" read into four octets: each part split at "." and ":" read as
     // a signed decimal, its low 8 bits taken; reading stops at the fourth
@@ -118,6 +124,7 @@ private:
     // The range of channels changed since the levels were last reported; empty when first > last.
     int32_t m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
     int32_t m_changedLast = -1;
+    uint64_t m_levelsMark = 0;
     CVessaPorts* m_controller = nullptr;
     bool m_modified = false;
     bool m_handOverPending = true;

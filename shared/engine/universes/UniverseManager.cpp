@@ -327,10 +327,21 @@ void CUniverseManager::PublishSnapshot()
     for (size_t position = 0; position < kSnapshotUniverseCount; ++position) {
         CUniverseOutput& output = m_building.universes[position];
         if (position < m_universes.size()) {
-            changed[position] = m_universes[position]->FillOutput(output);
-        } else if (output.present) {
-            output = CUniverseOutput{};
-            changed.set(position);
+            // Levels unchanged since this position took them are not compared again.
+            CUniverse& universe = *m_universes[position];
+            const uint64_t mark = universe.GetLevelsMark();
+            const bool held = mark != 0 && mark == m_heldMarks[position];
+            changed[position] = universe.FillOutput(output, held);
+            if (!held) {
+                universe.SetLevelsMark(++m_lastMark);
+                m_heldMarks[position] = m_lastMark;
+            }
+        } else {
+            m_heldMarks[position] = 0;
+            if (output.present) {
+                output = CUniverseOutput{};
+                changed.set(position);
+            }
         }
     }
     m_snapshots->Publish(m_building, changed);

@@ -3,6 +3,7 @@
 #include "engine/universes/BaseUniverseManager.h"
 #include "engine/universes/UniverseSnapshotStore.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -119,4 +120,8 @@ private:
 
     std::shared_ptr<CUniverseSnapshotStore> m_snapshots = std::make_shared<CUniverseSnapshotStore>();
     CUniverseSnapshot m_building;
+    // The levels mark of the universe whose levels each position of the
+    // snapshot holds; 0 when not known. Marks are never given twice.
+    std::array<uint64_t, kSnapshotUniverseCount> m_heldMarks{};
+    uint64_t m_lastMark = 0;
 };

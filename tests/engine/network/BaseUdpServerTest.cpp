@@ -43,6 +43,17 @@ protected:
     }
 };
 
+// Sends a period's packets together from the test's thread; its own
+// periods send nothing.
+class BatchServer : public CountingServer
+{
+public:
+    std::size_t SendAll(const std::vector<UDPpacket*>& packets)
+    {
+        return SendAllOnServerThread(packets.data(), packets.size());
+    }
+};
+
 class BaseUdpServer : public ::testing::Test
 {
 protected:
@@ -310,6 +321,49 @@ TEST_F(BaseUdpServer, SendGoesOutOnlyWhileTheSocketIsOpen)
     server.Run(false);
     EXPECT_FALSE(server.Send(packet));
     SDLNet_FreePacket(packet);
+}
+
+// The packets of a period go out in order, each with its own status as a
+// plain send gives it: one the system refuses (port 0) is left out and the
+// others still go; while the socket is closed nothing goes.
+TEST_F(BaseUdpServer, APeriodsPacketsGoOutTogetherEachWithItsOwnStatus)
+{
+    BatchServer server;
+    server.SetRate(1);
+    server.SetPort(7107);
+    server.SetBindAddressText("127.0.0.1");
+    TestSocket peer;
+    std::vector<UDPpacket*> packets;
+    for (uint8_t i = 0; i < 5; ++i) {
+        UDPpacket* packet = SDLNet_AllocPacket(16);
+        ASSERT_NE(packet, nullptr);
+        ASSERT_EQ(SDLNet_ResolveHost(&packet->address, "127.0.0.1", i == 2 ? 0 : peer.GetPort()), 0);
+        for (uint8_t b = 0; b <= i; ++b)
+            packet->data[b] = static_cast<uint8_t>(10 * i + b);
+        packet->len = i + 1;
+        packets.push_back(packet);
+    }
+    EXPECT_EQ(server.SendAll(packets), 0u);
+    for (const UDPpacket* packet : packets)
+        EXPECT_EQ(packet->status, -1);
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.GetState() == CBaseUdpServer::kRunning; }));
+    EXPECT_EQ(server.SendAll(packets), 4u);
+    for (uint8_t i = 0; i < 5; ++i)
+        EXPECT_EQ(packets[i]->status, i == 2 ? -1 : i + 1) << int(i);
+    for (uint8_t i : {0, 1, 3, 4}) {
+        std::vector<uint8_t> expected;
+        for (uint8_t b = 0; b <= i; ++b)
+            expected.push_back(static_cast<uint8_t>(10 * i + b));
+        uint16_t from = 0;
+        EXPECT_EQ(peer.Receive(&from), expected) << int(i);
+        EXPECT_EQ(from, 7107);
+    }
+    EXPECT_TRUE(peer.Receive().empty());
+    server.Run(false);
+    EXPECT_EQ(server.SendAll(packets), 0u);
+    for (UDPpacket* packet : packets)
+        SDLNet_FreePacket(packet);
 }
 
 } // namespace

@@ -350,6 +350,52 @@ TEST_F(UniverseManagerTest, SendersThatTakeOnlyTheChangesSeeEveryChange)
     EXPECT_EQ(everyTick.universes[0].levels[5], 6);
 }
 
+// The levels a position took are compared again only after a level of its
+// universe changed: a change after ticks of rest, a level set and set back
+// within one tick, and universes moved, removed and added over positions
+// that held others all publish what a fresh copy of every universe holds.
+TEST_F(UniverseManagerTest, ThePublishedLevelsFollowEveryUniverseAtOnceAfterRest)
+{
+    AddSome(4);
+    const auto store = manager.GetSnapshotStore();
+    const auto u = [this](int32_t position) { return manager.GetUniverse(position); };
+    for (int32_t position = 0; position < 4; ++position)
+        u(position)->SetLevel(position, static_cast<uint8_t>(10 + position));
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"rest", [] {}},
+        {"rest again", [] {}},
+        {"one level after rest", [&] { u(2)->SetLevel(100, 7); }},
+        {"set and set back", [&] { u(2)->SetLevel(100, 8); u(2)->SetLevel(100, 7); }},
+        {"first two swap places", [&] { manager.Move(0, 1); }},
+        {"rest after the swap", [] {}},
+        {"a level of the moved universe", [&] { u(1)->SetLevel(0, 55); }},
+        {"second removed", [&] { manager.RemoveAt(1); }},
+        {"added at the end", [&] { manager.Add(false); }},
+        {"the new one's levels", [&] { u(3)->SetLevel(3, 33); }},
+        {"last removed and added", [&] { manager.RemoveAt(3); manager.Add(false); }},
+        {"moved to the front and back", [&] { manager.Move(2, -2); manager.Move(0, 2); }},
+        {"moved to the front", [&] { manager.Move(3, -3); }},
+        {"a level at the front", [&] { u(0)->SetLevel(511, 1); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        manager.Tick();
+        CUniverseSnapshot snapshot;
+        store->Copy(snapshot);
+        for (size_t position = 0; position < kSnapshotUniverseCount; ++position) {
+            CUniverseOutput fresh;
+            if (position < manager.GetCount())
+                manager.GetUniverse(static_cast<int32_t>(position))->FillOutput(fresh);
+            EXPECT_TRUE(SameOutput(snapshot.universes[position], fresh)) << step.name << ", position " << position;
+        }
+    }
+}
+
 TEST_F(UniverseManagerTest, ReleaseIsAnnouncedBeforeTheListGoes)
 {
     enginetest::RecordingParent parent;

@@ -441,6 +441,32 @@ TEST_F(UniverseTest, BadNumbersKeepTheirValueWithALogLine)
     EXPECT_EQ(logged[0], "UniverseManager|Ignored the sACN universe \"many\" of universe01|1");
 }
 
+// Pixel i of the packed image holds channels 4i..4i+3 from its lowest byte
+// up, whatever the levels.
+TEST(UniversePackChannelsTest, EveryPixelHoldsItsFourChannelsLowestByteFirst)
+{
+    std::vector<std::array<uint8_t, kDmxChannelCount>> rows(5);
+    for (size_t c = 0; c < kDmxChannelCount; ++c) {
+        rows[1][c] = static_cast<uint8_t>(c);
+        rows[2][c] = 0xFF;
+        rows[3][c] = static_cast<uint8_t>((c * 167 + 13) % 251);
+    }
+    rows[4][0] = 1;
+    rows[4][511] = 0x80;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const std::array<uint8_t, kDmxChannelCount>& channels = rows[row];
+        const CQuorvixImage image = CUniverse::PackChannels(channels);
+        ASSERT_EQ(image.GetWidth(), 128) << row;
+        ASSERT_EQ(image.GetHeight(), 1) << row;
+        for (uint32_t pixel = 0; pixel < 128; ++pixel) {
+            const uint32_t expected = uint32_t(channels[4 * pixel]) | (uint32_t(channels[4 * pixel + 1]) << 8) |
+                                      (uint32_t(channels[4 * pixel + 2]) << 16) |
+                                      (uint32_t(channels[4 * pixel + 3]) << 24);
+            EXPECT_EQ(image.GetPixelXY(pixel, 0).GetValue(), expected) << row << ", pixel " << pixel;
+        }
+    }
+}
+
 TEST(UniverseDottedQuadTest, ReadsUpToFourOctets)
 {
     struct Case
