@@ -372,7 +372,7 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit)
 // fixture resolves and writes nothing for it.
 void CMatrixMember::OfferCell(CAttributeSources& stack, const CArgument& value)
 {
-    stack.Offer(this, value, value, SourcePrecedence::Htp, kSourceLabel);
+    stack.OfferValue(this, value, SourcePrecedence::Htp, kSourceLabel);
 }
 
 void CMatrixMember::UpdateColour()
