@@ -353,7 +353,15 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit)
                 subs[i]->GetStacks().PrefetchLookup(attribute);
         }
         for (uint32_t i = 0; i < batch; ++i) {
-            stacks[i] = subs[i] ? subs[i]->GetStacks().FindWithFallback(attribute) : nullptr;
+            stacks[i] = nullptr;
+            if (subs[i]) {
+                // A cell's own stack is found inline; only a fixture without
+                // one looks for the stack the attribute falls back to.
+                const CAttributeStacks& cellStacks = subs[i]->GetStacks();
+                stacks[i] = cellStacks.Find(attribute);
+                if (!stacks[i])
+                    stacks[i] = cellStacks.FindWithFallback(attribute);
+            }
             if (stacks[i])
                 stacks[i]->PrefetchStack();
         }
@@ -372,7 +380,7 @@ void CMatrixMember::ForEachCell(int32_t attribute, Visit&& visit)
 // fixture resolves and writes nothing for it.
 void CMatrixMember::OfferCell(CAttributeSources& stack, const CArgument& value)
 {
-    stack.Offer(this, value, value, SourcePrecedence::Htp, kSourceLabel);
+    stack.OfferValue(this, value, SourcePrecedence::Htp, kSourceLabel);
 }
 
 void CMatrixMember::UpdateColour()
