@@ -69,7 +69,7 @@ void CBlockAttribute::SetSub(CPrxFixtureSub* sub)
     m_sub = sub;
     if (m_sub)
         Observe(m_sub);
-    Refresh(kNotifyAttribute + std::uint32_t(m_attribute));
+    Refresh();
 }
 
 void CBlockAttribute::SetOutline(bool outline)
@@ -82,8 +82,45 @@ void CBlockAttribute::SetOutline(bool outline)
 
 void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
 {
-    if (subject && subject == m_sub && IsVisible())
-        Refresh(notification);
+    if (!subject || subject != m_sub || !IsVisible())
+        return;
+    if (notification == NOTIFY_RELEASE) {
+        Unobserve(m_sub);
+        m_sub = nullptr;
+        m_stale = false;
+        return;
+    }
+    if (notification < kNotifyAttribute || !Concerns(notification) || m_stale)
+        return;
+    // The values of a frame's notices are read once, at its tick.
+    m_stale = true;
+    WakeTicks();
+}
+
+void CBlockAttribute::OnTick(double)
+{
+    Settle();
+    RestFromTicks();
+}
+
+void CBlockAttribute::Settle()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    Refresh();
+}
+
+const CQuorvixImage& CBlockAttribute::GetValuePicture()
+{
+    Settle();
+    return m_value;
+}
+
+std::uint32_t CBlockAttribute::GetRedrawCount()
+{
+    Settle();
+    return m_redraws;
 }
 
 bool CBlockAttribute::ReadsAttribute(std::int32_t attribute) const
@@ -128,15 +165,9 @@ void CBlockAttribute::ReadValues(CArgument& first, CArgument& second) const
         second = m_sub->GetValue(kDimmer);
 }
 
-void CBlockAttribute::Refresh(std::uint32_t notification)
+void CBlockAttribute::Refresh()
 {
-    if (notification == NOTIFY_RELEASE) {
-        if (m_sub)
-            Unobserve(m_sub);
-        m_sub = nullptr;
-        return;
-    }
-    if (notification < kNotifyAttribute || !Concerns(notification) || !m_sub)
+    if (!m_sub)
         return;
     CArgument first;
     CArgument second;
@@ -216,6 +247,7 @@ void CBlockAttribute::Layout()
 
 void CBlockAttribute::Draw(CBaseImage& view)
 {
+    Settle();
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
     view.FillRows(GetBackgroundColour(), false);
