@@ -10,6 +10,8 @@
 #include "proxy/personality/PrxPersReference.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::int32_t kDimmer = 3;
@@ -69,7 +71,9 @@ void CBlockAttribute::SetSub(CPrxFixtureSub* sub)
     m_sub = sub;
     if (m_sub)
         Observe(m_sub);
-    Refresh();
+    m_stale = false;
+    if (Refresh())
+        Invalidate();
 }
 
 void CBlockAttribute::SetOutline(bool outline)
@@ -92,15 +96,9 @@ void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
     }
     if (notification < kNotifyAttribute || !Concerns(notification) || m_stale)
         return;
-    // The values of a frame's notices are read once, at its tick.
+    // The values of a frame's notices are read once, when it draws the tile.
     m_stale = true;
-    WakeTicks();
-}
-
-void CBlockAttribute::OnTick(double)
-{
-    Settle();
-    RestFromTicks();
+    Invalidate();
 }
 
 void CBlockAttribute::Settle()
@@ -165,24 +163,24 @@ void CBlockAttribute::ReadValues(CArgument& first, CArgument& second) const
         second = m_sub->GetValue(kDimmer);
 }
 
-void CBlockAttribute::Refresh()
+bool CBlockAttribute::Refresh()
 {
     if (!m_sub)
-        return;
+        return false;
     CArgument first;
     CArgument second;
     ReadValues(first, second);
     if (!CArgument::Differs(first, m_first) && !CArgument::Differs(second, m_second))
-        return;
-    m_first = first;
-    m_second = second;
+        return false;
+    m_first = std::move(first);
+    m_second = std::move(second);
     CQuorvixImage picture(m_value.GetWidth(), m_value.GetHeight());
     RenderValue(picture);
-    if (picture.Differs(m_value)) {
-        m_value = picture;
-        ++m_redraws;
-        Invalidate();
-    }
+    if (!picture.Differs(m_value))
+        return false;
+    m_value = std::move(picture);
+    ++m_redraws;
+    return true;
 }
 
 void CBlockAttribute::RenderValue(CQuorvixImage& picture) const

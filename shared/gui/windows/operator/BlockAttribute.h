@@ -14,9 +14,10 @@ class CPrxGoboManager;
 // changes. Dimmer, Colour RGB and Colour CMY share one tile: the colour and
 // the level as one level bar.
 //
-// A value notice only marks the picture stale: it is brought up to date once
-// in the frame's tick, however many notices arrived since the last frame, or
-// earlier when it is drawn or asked for.
+// A value notice only marks the picture stale and the tile dirty: the values
+// are read and the picture made once, when the frame draws the tile, however
+// many notices arrived since the last frame (or earlier when the picture is
+// asked for).
 //
 // User-interface thread only.
 class CBlockAttribute : public CArea2
@@ -47,13 +48,13 @@ public:
     // Its own attribute; a shared tile Dimmer, Colour RGB and Colour CMY.
     bool ReadsAttribute(std::int32_t attribute) const override;
     void OnPointerMove(const CPoint& point) override;
-    void OnTick(double seconds) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
 
 private:
-    // Reads the values again and replaces the picture when they changed.
-    void Refresh();
+    // Reads the values again and replaces the picture when they changed;
+    // true when it was replaced.
+    bool Refresh();
     // Refreshes when a notice is waiting for it.
     void Settle();
     bool Concerns(std::uint32_t notification) const;

@@ -195,27 +195,27 @@ TEST_F(AttributeTileTest, AColourTileWithoutDimmerIsAFullBarWithoutNumber)
     EXPECT_FALSE(rgb->GetValuePicture().Differs(expected));
 }
 
-// Several notices between two frames: the tile reads the values once, at
-// the frame's tick, and shows the last of them.
-TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceAtItsTickWithTheLastValues)
+// Several notices between two frames: the tile is marked dirty at once and
+// reads the values once, when the frame draws it, showing the last of them.
+TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceWithTheLastValues)
 {
     ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
     CPrxFixture* wash = o.Patched(0);
     CBlockAttribute* dimmer = Tile(wash, 3, true);
-    o.root.Tick(0.04);
+    const CQuorvixImage first = widget_test::RenderAlone(*dimmer);
     const std::uint32_t before = dimmer->GetRedrawCount();
     EXPECT_FALSE(dimmer->IsStale());
+    EXPECT_FALSE(dimmer->IsDirty());
 
     const CArgument red = CArgument::CArgumentOfColour(CColourValue(CColourRgba(255, 0, 0, 255)));
     for (const float level : {0.2f, 0.4f, 0.9f})
         wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(level));
     wash->SetAttributeValue(14, red);
     wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.7f));
-    wash->SetAttributeValue(9, CArgument::CArgumentOfFloat(0.5f));
     EXPECT_TRUE(dimmer->IsStale());
-    o.root.Tick(0.04);
+    EXPECT_TRUE(dimmer->IsDirty()) << "drawn in the next frame";
+    const CQuorvixImage drawn = widget_test::RenderAlone(*dimmer);
     EXPECT_FALSE(dimmer->IsStale());
-    EXPECT_TRUE(dimmer->IsDirty()) << "drawn in the same frame";
     EXPECT_EQ(dimmer->GetRedrawCount(), before + 1);
     CColourValue colour(CColourRgba(255, 0, 0, 255));
     colour.ScaleInPlace(0.8f);
@@ -223,22 +223,18 @@ TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceAtItsTickWithTheLastValu
     CQuorvixImage expected(40, 60);
     DrawLevelBar(expected, colour, true, 0.7f);
     EXPECT_FALSE(dimmer->GetValuePicture().Differs(expected));
+    EXPECT_TRUE(drawn.Differs(first)) << "the frame shows the new picture";
 
-    // Drawn before any tick, the tile shows the newest value as well.
-    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.1f));
-    EXPECT_TRUE(dimmer->IsStale());
-    widget_test::RenderAlone(*dimmer);
+    // A notice of an attribute the tile does not show leaves it clean.
+    wash->SetAttributeValue(9, CArgument::CArgumentOfFloat(0.5f));
     EXPECT_FALSE(dimmer->IsStale());
-    CQuorvixImage low(40, 60);
-    DrawLevelBar(low, colour, true, 0.1f);
-    EXPECT_FALSE(dimmer->GetValuePicture().Differs(low));
-    EXPECT_EQ(dimmer->GetRedrawCount(), before + 2);
+    EXPECT_FALSE(dimmer->IsDirty());
 
-    // Notices that end on the values shown draw nothing.
+    // Notices that end on the values shown replace no picture.
     wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.6f));
-    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.1f));
-    o.root.Tick(0.04);
-    EXPECT_EQ(dimmer->GetRedrawCount(), before + 2);
+    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.7f));
+    widget_test::RenderAlone(*dimmer);
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 1);
 }
 
 TEST_F(AttributeTileTest, AHiddenTileIgnoresItsValues)
