@@ -110,23 +110,18 @@ void CTexture::Unlock()
 
 namespace {
 
-// A channel of a pixel blended over black as the software renderer blends
-// it: the value itself when opaque, else value times alpha over 256.
-inline std::uint32_t OverBlack(std::uint32_t value, std::uint32_t alpha)
-{
-    return alpha == 255 ? value : (value * alpha) >> 8;
-}
-
 // One row into an opaque format whose red sits at the shift given and blue
-// at the other end of the three bytes.
+// at the other end of the three bytes, each channel as the software
+// renderer blends it over black: value times alpha over 256, the value
+// itself when opaque (taken as alpha 256, which needs no branch).
 void WriteOpaqueRow(const CColourRgba* from, std::uint32_t* to, std::uint32_t count, int redShift)
 {
     const int blueShift = 16 - redShift;
     for (std::uint32_t i = 0; i < count; ++i) {
         const CColourRgba& pixel = from[i];
-        const std::uint32_t alpha = pixel.GetAlpha();
-        to[i] = 0xff000000u | OverBlack(pixel.GetRed(), alpha) << redShift |
-                OverBlack(pixel.GetGreen(), alpha) << 8 | OverBlack(pixel.GetBlue(), alpha) << blueShift;
+        const std::uint32_t alpha = pixel.GetAlpha() + (pixel.GetAlpha() == 255 ? 1u : 0u);
+        to[i] = 0xff000000u | (pixel.GetRed() * alpha >> 8) << redShift | (pixel.GetGreen() * alpha >> 8) << 8 |
+                (pixel.GetBlue() * alpha >> 8) << blueShift;
     }
 }
 
