@@ -215,6 +215,20 @@ void FitTextureToScreenImage(CTexture& texture, SDL_Renderer* renderer)
     texture.Create(ScreenImage().GetWidth(), ScreenImage().GetHeight(), renderer);
 }
 
+// The format of the screen's texture: for the software renderer the
+// window's own when it is an opaque one, which SDL copies into the window
+// row by row; blending a texture of another format costs it a conversion of
+// every pixel. A hardware renderer blends the drawing format itself.
+Uint32 ScreenTextureFormat(SDL_Renderer* renderer, SDL_Window* window)
+{
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || window == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+        return CTexture::kPixelFormat;
+    const Uint32 format = SDL_GetWindowPixelFormat(window);
+    return CTexture::IsOpaqueFormat(format) ? format : CTexture::kPixelFormat;
+}
+
 // Whether what the renderer presented stays in its target until the next
 // frame, so that a frame may redraw only a part of it: true for the software
 // renderer, which draws into the window's own surface, with the texture as
@@ -528,7 +542,7 @@ void CApp2::PrepareScreen()
     GetWindowSize(m_windowWidth, m_windowHeight, flags);
     ResizeScreenImage(m_windowWidth, m_windowHeight);
     if (!m_texture)
-        m_texture = std::make_unique<CTexture>();
+        m_texture = std::make_unique<CTexture>(ScreenTextureFormat(s_renderer, s_window));
     FitTextureToScreenImage(*m_texture, s_renderer);
     m_wholeFrameDue = true;
 }
@@ -548,41 +562,46 @@ bool CApp2::DrawTree()
 
 bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* painted)
 {
-    if (!m_texture || !s_renderer)
+    if (!m_texture || !s_renderer || m_texture->GetTexture() == nullptr)
         return false;
-    if (!m_texture->Lock())
-        return false;
+    // The frame is drawn into the screen image, which keeps what earlier
+    // frames drew; the texture then takes what the frame painted.
     CQuorvixImage& screen = ScreenImage();
     {
-        CTextureAdapter whole(*m_texture);
+        CTextureAdapter whole(screen);
         CTextureAdapter view(CRect(0, 0, screen.GetWidth(), screen.GetHeight()), whole);
         view.ReportPaintingTo(painted);
         draw(view);
     }
     const bool paintedSome = painted == nullptr || (painted->GetWidth() > 0 && painted->GetHeight() > 0);
-    if (painted == nullptr) {
-        CopyImageRows(screen, *m_texture);
+    const CRect all(0, 0, screen.GetWidth(), screen.GetHeight());
+    if (painted == nullptr || (paintedSome && m_wholeFrameDue)) {
+        if (!m_texture->Upload(screen, all))
+            return false;
     } else if (paintedSome) {
         // A frame that changes a lamp need not copy the whole screen.
-        CTextureAdapter from(*m_texture);
-        CTextureAdapter to(screen);
-        CTextureAdapter toPart(*painted, to);
-        CopyImageRows(toPart, CTextureAdapter(*painted, from));
+        if (!m_texture->Upload(screen, *painted))
+            return false;
+    } else if (m_wholeFrameDue) {
+        if (!m_texture->Upload(screen, all))
+            return false;
     }
-    m_texture->Unlock();
     // What the window shows is still the last frame when nothing was painted.
     if (!paintedSome && !m_wholeFrameDue)
         return true;
     SDL_Texture* texture = m_texture->GetTexture();
     if (painted != nullptr && !m_wholeFrameDue && m_lastPresented == texture && KeepsItsTarget(s_renderer, texture)) {
         // The window still holds the last frame: only the painted rectangle
-        // is blended anew, over the black a clear would have left there.
+        // is drawn anew, blended over the black a clear would have left
+        // there (an opaque texture holds its pixels as they show over black).
         const SDL_Rect rect{painted->GetX(), painted->GetY(), painted->GetWidth(), painted->GetHeight()};
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(s_renderer, &mode);
-        SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(s_renderer, &rect);
-        SDL_SetRenderDrawBlendMode(s_renderer, mode);
+        if (m_texture->IsBlended()) {
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            SDL_GetRenderDrawBlendMode(s_renderer, &mode);
+            SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(s_renderer, &rect);
+            SDL_SetRenderDrawBlendMode(s_renderer, mode);
+        }
         SDL_RenderCopy(s_renderer, texture, &rect, &rect);
     } else {
         SDL_RenderClear(s_renderer);
@@ -681,7 +700,7 @@ void CApp2::RebuildWindow()
     }
     MakeMainArea();
     ResizeScreenImage(m_windowWidth, m_windowHeight);
-    m_texture = std::make_unique<CTexture>();
+    m_texture = std::make_unique<CTexture>(ScreenTextureFormat(s_renderer, s_window));
     FitTextureToScreenImage(*m_texture, s_renderer);
     m_wholeFrameDue = true;
 }

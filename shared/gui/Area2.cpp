@@ -816,12 +816,21 @@ void CArea2::Tick(double seconds)
         }
     }
     OnTick(seconds);
-    for (std::size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->Tick(seconds);
-    // Nothing that woke during the pass is taken for resting.
-    bool resting = m_tickless && m_modal == nullptr && g_tickWakes.load(std::memory_order_relaxed) == wakes;
-    for (std::size_t i = 0; resting && i < m_children.size(); ++i)
-        resting = m_children[i]->m_restingSince == wakes;
+    // Children that all rested at the last pass have nothing to do until
+    // something wakes (a child or dialog arriving wakes the ticks as well),
+    // so an area that ticks on its own does not pass over them every frame.
+    bool childrenRest = m_childrenRestingSince == g_tickWakes.load(std::memory_order_relaxed);
+    if (!childrenRest) {
+        for (std::size_t i = 0; i < m_children.size(); ++i)
+            m_children[i]->Tick(seconds);
+        // Nothing that woke during the pass is taken for resting.
+        childrenRest = g_tickWakes.load(std::memory_order_relaxed) == wakes;
+        for (std::size_t i = 0; childrenRest && i < m_children.size(); ++i)
+            childrenRest = m_children[i]->m_restingSince == wakes;
+        m_childrenRestingSince = childrenRest ? wakes : 0;
+    }
+    const bool resting = childrenRest && m_tickless && m_modal == nullptr &&
+                         g_tickWakes.load(std::memory_order_relaxed) == wakes;
     m_restingSince = resting ? wakes : 0;
 }
 

@@ -385,6 +385,9 @@ private:
     // The count of wakes (see WakeTicks) at which the pass found this
     // subtree resting; 0 while it does not rest.
     std::uint64_t m_restingSince = 0;
+    // The count of wakes at which the pass found every child resting; 0
+    // while some child does not rest.
+    std::uint64_t m_childrenRestingSince = 0;
     std::string m_name;
     TTF_Font* m_font = nullptr;
     std::int32_t m_width;

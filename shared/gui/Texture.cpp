@@ -2,7 +2,9 @@
 
 #include "gui/TextureAdapter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -20,6 +22,16 @@ bool FitsSizeField(int side)
 } // namespace
 
 CTexture::CTexture() = default;
+
+CTexture::CTexture(Uint32 format)
+    : m_format(IsOpaqueFormat(format) ? format : kPixelFormat)
+{
+}
+
+bool CTexture::IsOpaqueFormat(Uint32 format)
+{
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888;
+}
 
 CTexture::CTexture(SDL_Renderer* renderer, const CBaseImage& image)
 {
@@ -70,7 +82,7 @@ bool CTexture::Create(int width, int height, SDL_Renderer* renderer)
 
 bool CTexture::Lock()
 {
-    if (m_texture == nullptr) {
+    if (m_texture == nullptr || !IsBlended()) {
         DetachPixels();
         return false;
     }
@@ -94,6 +106,57 @@ void CTexture::Unlock()
     if (m_texture != nullptr && IsLocked())
         SDL_UnlockTexture(m_texture);
     DetachPixels();
+}
+
+namespace {
+
+// One row into an opaque format whose red sits at the shift given and blue
+// at the other end of the three bytes, each channel as the software
+// renderer blends it over black: value times alpha over 256, the value
+// itself when opaque (taken as alpha 256, which needs no branch).
+void WriteOpaqueRow(const CColourRgba* from, std::uint32_t* to, std::uint32_t count, int redShift)
+{
+    const int blueShift = 16 - redShift;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CColourRgba& pixel = from[i];
+        const std::uint32_t alpha = pixel.GetAlpha() + (pixel.GetAlpha() == 255 ? 1u : 0u);
+        to[i] = 0xff000000u | (pixel.GetRed() * alpha >> 8) << redShift | (pixel.GetGreen() * alpha >> 8) << 8 |
+                (pixel.GetBlue() * alpha >> 8) << blueShift;
+    }
+}
+
+} // namespace
+
+bool CTexture::Upload(const CBaseImage& image, const CRect& rect)
+{
+    if (m_texture == nullptr || IsLocked())
+        return false;
+    const std::int32_t left = std::max(rect.GetX(), 0);
+    const std::int32_t top = std::max(rect.GetY(), 0);
+    const std::int32_t right = std::min({rect.GetRight(), std::int32_t(GetWidth()), std::int32_t(image.GetWidth())});
+    const std::int32_t bottom =
+        std::min({rect.GetBottom(), std::int32_t(GetHeight()), std::int32_t(image.GetHeight())});
+    if (right <= left || bottom <= top)
+        return true;
+    const SDL_Rect area{left, top, right - left, bottom - top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, &area, &pixels, &pitch) != 0 || pixels == nullptr || pitch < area.w * 4)
+        return false;
+    const auto count = static_cast<std::uint32_t>(area.w);
+    for (std::int32_t y = 0; y < area.h; ++y) {
+        const CColourRgba* from = image.GetRowConst(std::uint32_t(top + y));
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch);
+        if (from == nullptr)
+            continue;
+        from += left;
+        if (IsBlended())
+            std::memcpy(to, from, std::size_t(count) * sizeof(CColourRgba));
+        else
+            WriteOpaqueRow(from, to, count, m_format == SDL_PIXELFORMAT_RGB888 ? 16 : 0);
+    }
+    SDL_UnlockTexture(m_texture);
+    return true;
 }
 
 unsigned CTexture::GetCreatedCount()
@@ -125,9 +188,9 @@ void CTexture::SetSize(std::uint16_t width, std::uint16_t height)
 
 SDL_Texture* CTexture::MakeTexture(int width, int height, SDL_Renderer* renderer)
 {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, m_format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture != nullptr)
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture, IsBlended() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return texture;
 }
 

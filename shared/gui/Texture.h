@@ -14,7 +14,14 @@
 //
 // The pixel format is SDL_PIXELFORMAT_ABGR8888, which on a little-endian
 // machine holds the bytes red, green, blue, alpha: the layout of CColourRgba,
-// so pixels go in without conversion.
+// so pixels go in without conversion. Such a texture is blended over what
+// lies under it.
+//
+// A texture may instead be made in an opaque format of the window's own
+// (SDL_PIXELFORMAT_RGB888 or SDL_PIXELFORMAT_BGR888), which the software
+// renderer copies into the window without converting or blending anything.
+// It cannot be locked for drawing: images reach it through Upload, each pixel
+// as it shows blended over black.
 //
 // User-interface thread only.
 class CTexture : public CBaseImage
@@ -24,6 +31,9 @@ public:
 
     // No texture, 0 x 0.
     CTexture();
+    // The same, in the pixel format given: kPixelFormat, or one of the
+    // opaque formats when IsOpaqueFormat says so (any other gives kPixelFormat).
+    explicit CTexture(Uint32 format);
     // A texture of the image's size holding the image's pixels. With a null
     // renderer, or when SDL cannot make the texture, it stays empty (0 x 0).
     CTexture(SDL_Renderer* renderer, const CBaseImage& image);
@@ -38,9 +48,20 @@ public:
     // 0 x 0 (false).
     bool Create(int width, int height, SDL_Renderer* renderer);
     SDL_Texture* GetTexture() const { return m_texture; }
+    Uint32 GetPixelFormat() const { return m_format; }
+    // Whether the texture is blended (kPixelFormat) rather than copied.
+    bool IsBlended() const { return m_format == kPixelFormat; }
+    // Whether a texture can be made in the format to be copied opaque.
+    static bool IsOpaqueFormat(Uint32 format);
 
-    // Locks the whole texture for drawing. False when there is no texture or
-    // SDL gives no usable memory: the texture then has no pixels, so the
+    // Writes the rectangle of the image (clipped to both sizes) into the same
+    // rectangle of the texture: as it is in kPixelFormat, as it shows over
+    // black in an opaque format. False when there is no texture, it is locked
+    // or SDL refuses the lock.
+    bool Upload(const CBaseImage& image, const CRect& rect);
+
+    // Locks the whole texture for drawing. False when there is no texture, it
+    // is in an opaque format, or SDL gives no usable memory: the texture then has no pixels, so the
     // caller skips the frame and nothing is written through an old pointer.
     virtual bool Lock();
     // Hands the pixels back to SDL; they must not be used until the next Lock.
@@ -78,4 +99,5 @@ private:
 
     SDL_Texture* m_texture = nullptr;
     int m_pitch = 0;
+    Uint32 m_format = kPixelFormat;
 };

@@ -456,6 +456,73 @@ TEST_F(AreaTree, APassLeavesOutRestingSubtreesUntilAChildOrDialogArrives)
     EXPECT_EQ(journal.Take(), "");
 }
 
+// Counts the passes that reach it.
+class PassCounter : public CArea2
+{
+public:
+    using CArea2::CArea2;
+    void Tick(double seconds) override
+    {
+        ++passes;
+        CArea2::Tick(seconds);
+    }
+    int passes = 0;
+};
+
+// An area that ticks at every pass does not pass over its resting children
+// again until something wakes; a child that arrives is ticked in the same pass.
+TEST_F(AreaTree, AnAreaThatTicksLeavesItsRestingChildrenOutUntilSomethingWakes)
+{
+    CArea2 plain(nullptr, false, 40, 30);
+    auto* busy = new AreaProbe(&plain, "busy", &journal);
+    plain.AddChild(busy);
+    std::vector<PassCounter*> quiet;
+    for (int i = 0; i < 3; ++i) {
+        quiet.push_back(new PassCounter(busy, false, 5, 5));
+        busy->AddChild(quiet.back());
+        quiet.back()->AddChild(new CArea2(quiet.back(), false, 2, 2));
+    }
+    plain.Tick(0.04);
+    for (PassCounter* child : quiet)
+        EXPECT_EQ(child->passes, 1);
+    journal.Take();
+    for (int pass = 0; pass < 3; ++pass) {
+        plain.Tick(0.04);
+        EXPECT_EQ(journal.Take(), "busy:tick") << pass;
+    }
+    for (PassCounter* child : quiet) {
+        EXPECT_EQ(child->passes, 1) << "found resting in the first pass, then left out";
+        EXPECT_TRUE(child->IsSubtreeResting());
+    }
+    EXPECT_FALSE(busy->IsSubtreeResting());
+
+    // A child arriving during the busy area's own tick is ticked in the same
+    // pass; its siblings are passed over once more to find them resting.
+    PassCounter* late = nullptr;
+    busy->onTick = [&](double) {
+        busy->onTick = nullptr;
+        late = new PassCounter(busy, false, 2, 2);
+        busy->AddChild(late);
+    };
+    plain.Tick(0.04);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->passes, 1);
+    for (PassCounter* child : quiet)
+        EXPECT_EQ(child->passes, 2);
+    plain.Tick(0.04);
+    plain.Tick(0.04);
+    EXPECT_EQ(late->passes, 2);
+    for (PassCounter* child : quiet)
+        EXPECT_EQ(child->passes, 3) << "resting again at the same count of wakes";
+
+    // A dialog opened deep under a resting child is reached at the next pass.
+    auto* dialog = new AreaProbe(quiet[1]->GetChild(0), "dialog", &journal);
+    quiet[1]->GetChild(0)->OpenDialog(dialog, false);
+    journal.Take();
+    plain.Tick(0.04);
+    EXPECT_EQ(journal.Take(), "busy:tick dialog:tick");
+}
+
 class AreaDialogs : public AreaTree
 {
 protected:

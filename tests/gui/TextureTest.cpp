@@ -340,3 +340,102 @@ TEST(Texture, StaysEmptyWithoutARenderer)
 }
 
 } // namespace
+
+// A texture in an opaque format of the window's own shows every pixel, of
+// every colour value and alpha, as the blended texture shows it over black.
+class OpaqueTextureTest : public ::testing::TestWithParam<Uint32>
+{
+protected:
+    static constexpr int kSide = 256;
+
+    void SetUp() override
+    {
+        m_surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(m_surface, nullptr) << SDL_GetError();
+        m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+        ASSERT_NE(m_renderer, nullptr) << SDL_GetError();
+        // Every value in every alpha: the value across, the alpha down.
+        m_image.Resize(kSide, kSide, true);
+        for (std::uint32_t alpha = 0; alpha < kSide; ++alpha)
+            for (std::uint32_t value = 0; value < kSide; ++value)
+                m_image.SetPixelXY(value, alpha,
+                                   CColourRgba(std::uint8_t(value), std::uint8_t(255 - value),
+                                               std::uint8_t(value * 7), std::uint8_t(alpha)));
+    }
+    void TearDown() override
+    {
+        if (m_renderer != nullptr)
+            SDL_DestroyRenderer(m_renderer);
+        if (m_surface != nullptr)
+            SDL_FreeSurface(m_surface);
+    }
+    // What the surface shows after a clear and a copy of the texture.
+    std::vector<CColourRgba> Shown(CTexture& texture)
+    {
+        EXPECT_EQ(SDL_RenderClear(m_renderer), 0);
+        EXPECT_EQ(SDL_RenderCopy(m_renderer, texture.GetTexture(), nullptr, nullptr), 0);
+        std::vector<CColourRgba> pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                pixels.push_back(CSurface::GetPixel(m_surface, x, y));
+        return pixels;
+    }
+
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    CQuorvixImage m_image;
+};
+
+TEST_P(OpaqueTextureTest, ShowsEveryPixelAsTheBlendedTextureDoesOverBlack)
+{
+    CTexture blended;
+    ASSERT_TRUE(blended.Create(kSide, kSide, m_renderer));
+    ASSERT_TRUE(blended.Lock());
+    CopyImageRows(blended, m_image);
+    blended.Unlock();
+    const std::vector<CColourRgba> expected = Shown(blended);
+
+    CTexture opaque(GetParam());
+    EXPECT_EQ(opaque.GetPixelFormat(), GetParam());
+    EXPECT_FALSE(opaque.IsBlended());
+    ASSERT_TRUE(opaque.Create(kSide, kSide, m_renderer));
+    EXPECT_FALSE(opaque.Lock()) << "an opaque texture is not drawn into";
+    ASSERT_TRUE(opaque.Upload(m_image, CRect(0, 0, kSide, kSide)));
+    const std::vector<CColourRgba> shown = Shown(opaque);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (!(shown[i] == expected[i]) && differing++ < 5)
+            ADD_FAILURE() << "value " << i % kSide << " alpha " << i / kSide;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_P(OpaqueTextureTest, AnUploadWritesOnlyItsRectangleClippedToTheTexture)
+{
+    CTexture opaque(GetParam());
+    ASSERT_TRUE(opaque.Create(kSide, kSide, m_renderer));
+    CQuorvixImage red(kSide, kSide);
+    red.Fill(CColourRgba(255, 0, 0, 255), false);
+    ASSERT_TRUE(opaque.Upload(red, CRect(0, 0, kSide, kSide)));
+    CQuorvixImage blue(kSide, kSide);
+    blue.Fill(CColourRgba(0, 0, 255, 255), false);
+    ASSERT_TRUE(opaque.Upload(blue, CRect(250, 10, 20, 5)));
+    EXPECT_TRUE(opaque.Upload(blue, CRect(300, 300, 5, 5))) << "nothing to write";
+    const std::vector<CColourRgba> shown = Shown(opaque);
+    auto at = [&](int x, int y) { return shown[std::size_t(y) * kSide + std::size_t(x)]; };
+    EXPECT_EQ(at(250, 10), CColourRgba(0, 0, 255, 255));
+    EXPECT_EQ(at(255, 14), CColourRgba(0, 0, 255, 255));
+    EXPECT_EQ(at(249, 10), CColourRgba(255, 0, 0, 255));
+    EXPECT_EQ(at(250, 15), CColourRgba(255, 0, 0, 255));
+    EXPECT_EQ(at(250, 9), CColourRgba(255, 0, 0, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OpaqueTextureTest,
+                         ::testing::Values(Uint32(SDL_PIXELFORMAT_RGB888), Uint32(SDL_PIXELFORMAT_BGR888)));
+
+TEST(Texture, AnyOtherFormatIsTheDrawingFormat)
+{
+    EXPECT_EQ(CTexture(SDL_PIXELFORMAT_RGB565).GetPixelFormat(), CTexture::kPixelFormat);
+    EXPECT_TRUE(CTexture(SDL_PIXELFORMAT_ARGB8888).IsBlended());
+    EXPECT_TRUE(CTexture().IsBlended());
+}

@@ -10,6 +10,8 @@
 #include "proxy/personality/PrxPersReference.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::int32_t kDimmer = 3;
@@ -69,7 +71,9 @@ void CBlockAttribute::SetSub(CPrxFixtureSub* sub)
     m_sub = sub;
     if (m_sub)
         Observe(m_sub);
-    Refresh(kNotifyAttribute + std::uint32_t(m_attribute));
+    m_stale = false;
+    if (Refresh())
+        Invalidate();
 }
 
 void CBlockAttribute::SetOutline(bool outline)
@@ -82,8 +86,39 @@ void CBlockAttribute::SetOutline(bool outline)
 
 void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
 {
-    if (subject && subject == m_sub && IsVisible())
-        Refresh(notification);
+    if (!subject || subject != m_sub || !IsVisible())
+        return;
+    if (notification == NOTIFY_RELEASE) {
+        Unobserve(m_sub);
+        m_sub = nullptr;
+        m_stale = false;
+        return;
+    }
+    if (notification < kNotifyAttribute || !Concerns(notification) || m_stale)
+        return;
+    // The values of a frame's notices are read once, when it draws the tile.
+    m_stale = true;
+    Invalidate();
+}
+
+void CBlockAttribute::Settle()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    Refresh();
+}
+
+const CQuorvixImage& CBlockAttribute::GetValuePicture()
+{
+    Settle();
+    return m_value;
+}
+
+std::uint32_t CBlockAttribute::GetRedrawCount()
+{
+    Settle();
+    return m_redraws;
 }
 
 bool CBlockAttribute::ReadsAttribute(std::int32_t attribute) const
@@ -128,30 +163,24 @@ void CBlockAttribute::ReadValues(CArgument& first, CArgument& second) const
         second = m_sub->GetValue(kDimmer);
 }
 
-void CBlockAttribute::Refresh(std::uint32_t notification)
+bool CBlockAttribute::Refresh()
 {
-    if (notification == NOTIFY_RELEASE) {
-        if (m_sub)
-            Unobserve(m_sub);
-        m_sub = nullptr;
-        return;
-    }
-    if (notification < kNotifyAttribute || !Concerns(notification) || !m_sub)
-        return;
+    if (!m_sub)
+        return false;
     CArgument first;
     CArgument second;
     ReadValues(first, second);
     if (!CArgument::Differs(first, m_first) && !CArgument::Differs(second, m_second))
-        return;
-    m_first = first;
-    m_second = second;
+        return false;
+    m_first = std::move(first);
+    m_second = std::move(second);
     CQuorvixImage picture(m_value.GetWidth(), m_value.GetHeight());
     RenderValue(picture);
-    if (picture.Differs(m_value)) {
-        m_value = picture;
-        ++m_redraws;
-        Invalidate();
-    }
+    if (!picture.Differs(m_value))
+        return false;
+    m_value = std::move(picture);
+    ++m_redraws;
+    return true;
 }
 
 void CBlockAttribute::RenderValue(CQuorvixImage& picture) const
@@ -216,6 +245,7 @@ void CBlockAttribute::Layout()
 
 void CBlockAttribute::Draw(CBaseImage& view)
 {
+    Settle();
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
     view.FillRows(GetBackgroundColour(), false);

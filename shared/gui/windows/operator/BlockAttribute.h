@@ -14,6 +14,11 @@ class CPrxGoboManager;
 // changes. Dimmer, Colour RGB and Colour CMY share one tile: the colour and
 // the level as one level bar.
 //
+// A value notice only marks the picture stale and the tile dirty: the values
+// are read and the picture made once, when the frame draws the tile, however
+// many notices arrived since the last frame (or earlier when the picture is
+// asked for).
+//
 // User-interface thread only.
 class CBlockAttribute : public CArea2
 {
@@ -31,10 +36,13 @@ public:
     std::int32_t GetAttribute() const { return m_attribute; }
     // Dimmer, Colour RGB or Colour CMY: colour and level in one bar.
     bool IsShared() const;
-    const CQuorvixImage& GetValuePicture() const { return m_value; }
+    // The picture of the values last reported.
+    const CQuorvixImage& GetValuePicture();
     const CQuorvixImage& GetIconPicture() const { return m_icon; }
     // How often the value picture was replaced.
-    std::uint32_t GetRedrawCount() const { return m_redraws; }
+    std::uint32_t GetRedrawCount();
+    // Whether a value notice arrived that the picture does not show yet.
+    bool IsStale() const { return m_stale; }
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
     // Its own attribute; a shared tile Dimmer, Colour RGB and Colour CMY.
@@ -44,7 +52,11 @@ public:
     void Draw(CBaseImage& view) override;
 
 private:
-    void Refresh(std::uint32_t notification);
+    // Reads the values again and replaces the picture when they changed;
+    // true when it was replaced.
+    bool Refresh();
+    // Refreshes when a notice is waiting for it.
+    void Settle();
     bool Concerns(std::uint32_t notification) const;
     void ReadValues(CArgument& first, CArgument& second) const;
     // The value drawn into the picture, which keeps its size.
@@ -59,5 +71,6 @@ private:
     CQuorvixImage m_value;
     bool m_single = false;
     bool m_outline = false;
+    bool m_stale = false;
     std::uint32_t m_redraws = 0;
 };

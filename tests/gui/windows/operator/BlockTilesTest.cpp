@@ -195,6 +195,48 @@ TEST_F(AttributeTileTest, AColourTileWithoutDimmerIsAFullBarWithoutNumber)
     EXPECT_FALSE(rgb->GetValuePicture().Differs(expected));
 }
 
+// Several notices between two frames: the tile is marked dirty at once and
+// reads the values once, when the frame draws it, showing the last of them.
+TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceWithTheLastValues)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    CBlockAttribute* dimmer = Tile(wash, 3, true);
+    const CQuorvixImage first = widget_test::RenderAlone(*dimmer);
+    const std::uint32_t before = dimmer->GetRedrawCount();
+    EXPECT_FALSE(dimmer->IsStale());
+    EXPECT_FALSE(dimmer->IsDirty());
+
+    const CArgument red = CArgument::CArgumentOfColour(CColourValue(CColourRgba(255, 0, 0, 255)));
+    for (const float level : {0.2f, 0.4f, 0.9f})
+        wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(level));
+    wash->SetAttributeValue(14, red);
+    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.7f));
+    EXPECT_TRUE(dimmer->IsStale());
+    EXPECT_TRUE(dimmer->IsDirty()) << "drawn in the next frame";
+    const CQuorvixImage drawn = widget_test::RenderAlone(*dimmer);
+    EXPECT_FALSE(dimmer->IsStale());
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 1);
+    CColourValue colour(CColourRgba(255, 0, 0, 255));
+    colour.ScaleInPlace(0.8f);
+    colour.AddInPlace(CColourValue(CColourRgba(255, 255, 255, 255)).Scaled(0.2f));
+    CQuorvixImage expected(40, 60);
+    DrawLevelBar(expected, colour, true, 0.7f);
+    EXPECT_FALSE(dimmer->GetValuePicture().Differs(expected));
+    EXPECT_TRUE(drawn.Differs(first)) << "the frame shows the new picture";
+
+    // A notice of an attribute the tile does not show leaves it clean.
+    wash->SetAttributeValue(9, CArgument::CArgumentOfFloat(0.5f));
+    EXPECT_FALSE(dimmer->IsStale());
+    EXPECT_FALSE(dimmer->IsDirty());
+
+    // Notices that end on the values shown replace no picture.
+    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.6f));
+    wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.7f));
+    widget_test::RenderAlone(*dimmer);
+    EXPECT_EQ(dimmer->GetRedrawCount(), before + 1);
+}
+
 TEST_F(AttributeTileTest, AHiddenTileIgnoresItsValues)
 {
     ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
