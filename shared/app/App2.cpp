@@ -21,6 +21,7 @@
 #include "gui/MouseCursor.h"
 #include "gui/TextureAdapter.h"
 #include "linux/Platform.h"
+#include "linux/QuitSignals.h"
 #include "proxy/ProxyStagorin.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
@@ -290,6 +291,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
                     "); set DISPLAY or WAYLAND_DISPLAY");
         return;
     }
+    // SDL now catches the quit signals; one arriving during start-up must
+    // not cut short the files being copied or read meanwhile.
+    RestartCallsAfterQuitSignals();
     // With no real display SDL falls back to a driver that draws nowhere;
     // only one asked for by name (tests, recording) is taken.
     const char* driver = SDL_GetCurrentVideoDriver();
