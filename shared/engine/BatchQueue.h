@@ -95,6 +95,15 @@ public:
         SSide& taken = Flip();
         const size_t total = taken.entries.size();
         size_t count = 0;
+        // What an earlier portion left waiting goes first.
+        while (!m_waiting.empty() && (count == 0 || more()))
+        {
+            const CMacroBatch batch = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            handle(batch);
+            m_handed.fetch_add(1, std::memory_order_release);
+            ++count;
+        }
         size_t first = 0;
         size_t whole = 0;
         // With nothing left waiting, the new batches are handed over where
@@ -109,14 +118,6 @@ public:
         for (size_t i = first; i < total; ++i)
             KeepWaiting(taken, i, whole);
         Recycle(taken);
-        while (!m_waiting.empty() && (count == 0 || more()))
-        {
-            const CMacroBatch batch = std::move(m_waiting.front());
-            m_waiting.pop_front();
-            handle(batch);
-            m_handed.fetch_add(1, std::memory_order_release);
-            ++count;
-        }
         return count;
     }
 
