@@ -352,9 +352,9 @@ public:
 
 };
 
-void FullRigTickRealRoad(benchmark::State& state)
+// Ticks the rig with the user interface's frame between ticks, untimed.
+void RunRealRoad(benchmark::State& state, RealRoad& rig)
 {
-    RealRoad rig;
     const long received = rig.ui.received;
     const long asked = rig.ui.asked;
     for (auto _ : state) {
@@ -369,6 +369,12 @@ void FullRigTickRealRoad(benchmark::State& state)
     state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
     state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
 }
+
+void FullRigTickRealRoad(benchmark::State& state)
+{
+    RealRoad rig;
+    RunRealRoad(state, rig);
+}
 BENCHMARK(FullRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 
 // The desk's load: the same rig following the desk's two palettes, as the
@@ -377,19 +383,7 @@ BENCHMARK(FullRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 void DeskPalettesTickRealRoad(benchmark::State& state)
 {
     RealRoad rig(Holding::Palettes);
-    const long received = rig.ui.received;
-    const long asked = rig.ui.asked;
-    for (auto _ : state) {
-        rig.Tick();
-        state.PauseTiming();
-        rig.Frame();
-        state.ResumeTiming();
-    }
-    const auto ticks = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    state.counters["fixtures"] = static_cast<double>(rig.patched.fixtures->GetPatchedCount());
-    state.counters["items held"] = static_cast<double>(rig.items);
-    state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
-    state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
+    RunRealRoad(state, rig);
 }
 BENCHMARK(DeskPalettesTickRealRoad)->Unit(benchmark::kMicrosecond);
 

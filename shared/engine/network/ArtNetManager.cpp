@@ -139,10 +139,9 @@ void CArtNetManager::ReplyToPoll(UDPpacket* packet)
     WritePollReply(packet->data, GetOwnAddress(), m_editionName);
     packet->len = static_cast<int>(ArtNet::kPollReplySize);
     packet->address.port = SDL_SwapBE16(ArtNet::kPort);
-    std::uint64_t ownOutput = 0;
-    SendOwn(packet, ownOutput);
-    if (ownOutput > 0)
-        Drop(EArtNetDrop::OwnOutput, ownOutput);
+    // A reply the kernel drops on its way back to this socket is own output.
+    if (SendOnServerThread(packet) && IsDroppedInKernel(packet->address))
+        Drop(EArtNetDrop::OwnOutput);
 }
 
 void CArtNetManager::StoreDmx(const CArtNetDatagram& datagram, const UDPpacket& packet)
@@ -323,15 +322,6 @@ void CArtNetManager::Prepare(unsigned position)
         return;
     FillOpDmx(output.bytes.data(), m_sequence.load(), universe.artNetSubnet, universe.levels.data());
     output.packet.address.host = SDL_SwapBE32(universe.artNetDestination.GetHostOrder());
-}
-
-bool CArtNetManager::SendOwn(UDPpacket* packet, std::uint64_t& ownOutput)
-{
-    if (!SendOnServerThread(packet))
-        return false;
-    if (IsDroppedInKernel(packet->address))
-        ++ownOutput;
-    return true;
 }
 
 void CArtNetManager::OnPeriod()

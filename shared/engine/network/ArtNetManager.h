@@ -113,9 +113,6 @@ private:
 
     std::uint64_t Now() const;
     void Drop(EArtNetDrop reason, std::uint64_t count = 1);
-    // Server thread: sends the datagram; what the kernel drops on its way
-    // back to this socket counts as own output. True when it went out.
-    bool SendOwn(UDPpacket* packet, std::uint64_t& ownOutput);
     void ReplyToPoll(UDPpacket* packet);
     void StoreDmx(const CArtNetDatagram& datagram, const UDPpacket& packet);
     void StoreTimecode(const CArtNetDatagram& datagram);
