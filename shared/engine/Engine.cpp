@@ -47,6 +47,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -629,6 +630,11 @@ void CEngine::ClockTick(double seconds)
 void CEngine::Post(const CMacroBatch& batch)
 {
     m_incoming.Append(batch);
+}
+
+void CEngine::Post(CMacroBatch&& batch)
+{
+    m_incoming.Append(std::move(batch));
 }
 
 void CEngine::SendBatch(const CMacroBatch& batch)

@@ -158,6 +158,8 @@ public:
 
     // User-interface thread: queues a copy of the batch for the engine.
     void Post(const CMacroBatch& batch);
+    // User-interface thread: queues the batch itself, without a copy.
+    void Post(CMacroBatch&& batch);
     // User-interface thread, once per frame: hands the batches the engine
     // sent since the last call to the receiver, in order. Nothing happens
     // before a receiver is set; the batches wait.

@@ -4,6 +4,7 @@
 #include "utils/log/LogMessage.h"
 
 #include <cstdio>
+#include <utility>
 
 CProxy::CProxy(CEngine* engine)
     : m_engine(engine)
@@ -45,14 +46,27 @@ void CProxy::Send(const CMacroBatch& batch)
 {
     if (batch.GetCount() == 0 || DropWithoutEngine("Request", batch.GetCount()))
         return;
-    if (batch.IsUndoable()) {
-        m_undo.push_front(batch);
-        while (m_undo.size() > kHistoryLimit)
-            m_undo.pop_back();
-        m_redo.clear();
-        Notify(NOTIFY_UNKNOWN);
-    }
+    Record(batch);
     m_engine.load()->Post(batch);
+}
+
+void CProxy::Send(CMacroBatch&& batch)
+{
+    if (batch.GetCount() == 0 || DropWithoutEngine("Request", batch.GetCount()))
+        return;
+    Record(batch);
+    m_engine.load()->Post(std::move(batch));
+}
+
+void CProxy::Record(const CMacroBatch& batch)
+{
+    if (!batch.IsUndoable())
+        return;
+    m_undo.push_front(batch);
+    while (m_undo.size() > kHistoryLimit)
+        m_undo.pop_back();
+    m_redo.clear();
+    Notify(NOTIFY_UNKNOWN);
 }
 
 void CProxy::Undo()

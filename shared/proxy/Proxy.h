@@ -40,6 +40,8 @@ public:
     // the newest undo step and empties the redo history. A batch without
     // forward macros is dropped.
     void Send(const CMacroBatch& batch);
+    // The same, handing the batch itself to the engine.
+    void Send(CMacroBatch&& batch);
     // Posts the newest undo step reversed and moves it to the redo history.
     void Undo();
     // Posts the newest redo step forward again and moves it back.
@@ -65,6 +67,9 @@ protected:
 private:
     // Whether there is still a request to drop for want of an engine.
     bool DropWithoutEngine(const char* what, size_t count) const;
+    // A batch with undo macros becomes the newest undo step and empties the
+    // redo history.
+    void Record(const CMacroBatch& batch);
 
     std::atomic<CEngine*> m_engine;
     uint64_t m_received = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -189,6 +191,18 @@ TEST_F(ProxyHistory, TheHistoryKeepsItsOwnCopy)
     engine.Posted();
     hub.Undo();
     EXPECT_EQ(engine.Posted(), std::vector<std::string>{"40 16 0 a"});
+}
+
+TEST_F(ProxyHistory, ABatchHandedOverWholeIsPostedAndRecordedAsACopyIs)
+{
+    CMacroBatch batch = Rename("A");
+    hub.Send(std::move(batch));
+    EXPECT_EQ(engine.Posted(), std::vector<std::string>{"40 16 0 A"});
+    EXPECT_EQ(hub.GetUndoCount(), 1u);
+    hub.Undo();
+    EXPECT_EQ(engine.Posted(), std::vector<std::string>{"40 16 0 a"});
+    hub.Redo();
+    EXPECT_EQ(engine.Posted(), std::vector<std::string>{"40 16 0 A"});
 }
 
 TEST(ProxyWithoutEngine, SendsAndRecordsNothing)
