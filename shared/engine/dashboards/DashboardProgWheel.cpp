@@ -1,5 +1,6 @@
 #include "engine/dashboards/DashboardProgWheel.h"
 
+#include "engine/CompactMacro.h"
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
@@ -27,6 +28,16 @@ constexpr int32_t kFrame = 51;
 constexpr int32_t kWheelActive = 100;
 constexpr int32_t kWheelLabel = 101;
 constexpr int32_t kWheelValue = 102;
+
+bool SameValues(const std::vector<CArgument>& a, const std::vector<CArgument>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (CArgument::Differs(a[i], b[i]))
+            return false;
+    return true;
+}
 
 float FrameComponent(const CFrame& frame, int32_t wheel)
 {
@@ -124,42 +135,54 @@ void CDashboardProgWheel::Raise(int32_t type, const CArgument& eventValue)
 
 void CDashboardProgWheel::OnMacro(const CMacro& macro)
 {
-    CMacro answer = macro;
-    answer.ClearValues();
+    CArgument value;
+    CArgument user;
     switch (macro.GetCommand()) {
     case ECommand::GetCount:
-        answer.SetValue(CArgument::CArgumentOfUnsigned(GetCount()));
+        value = CArgument::CArgumentOfUnsigned(GetCount());
         break;
     case ECommand::GetLabel:
-        answer.SetValue(CArgument::CArgumentOfString(m_label));
+        value = CArgument::CArgumentOfString(m_label);
         break;
     case ECommand::GetAttribute:
-        answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_attribute)));
+        value = CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(m_attribute));
         break;
     case ECommand::GetValue:
-        answer.SetValue(macro.GetIndex1() >= 0 ? GetValue(static_cast<uint32_t>(macro.GetIndex1())) : CArgument());
+        if (macro.GetIndex1() >= 0)
+            value = GetValue(static_cast<uint32_t>(macro.GetIndex1()));
         break;
     case kCommandVisible:
-        answer.SetValue(CArgument::CArgumentOfBool(m_visible));
+        value = CArgument::CArgumentOfBool(m_visible);
         break;
     case ECommand::GetActive:
-        answer.SetValue(CArgument::CArgumentOfBool(m_active));
+        value = CArgument::CArgumentOfBool(m_active);
         break;
     case ECommand::ccGetPersonality: {
         const CPersManufacturer* manufacturer = m_personality.GetManufacturer();
-        answer.SetValue(CArgument::CArgumentOfString(m_personality.GetText()));
-        answer.SetValue2(CArgument::CArgumentOfBool(manufacturer && manufacturer->GetUser()));
+        value = CArgument::CArgumentOfString(m_personality.GetText());
+        user = CArgument::CArgumentOfBool(manufacturer && manufacturer->GetUser());
         break;
     }
     case ECommand::ccGetEnabled:
-        answer.SetValue(CArgument::CArgumentOfBool(m_enabled));
+        value = CArgument::CArgumentOfBool(m_enabled);
         break;
     default:
         return;
     }
-    CMacroBatch batch;
-    batch.Add(answer);
-    SendBatch(batch);
+    // The user interface asks for every value of a wheel whose count it is
+    // told: the answer climbs as a compact record where it fits, else as the
+    // macro itself, and is never copied into the queue.
+    CCompactMacro compact;
+    if (user.IsBlank() && compact.TakeAnswer(macro, value)) {
+        PassCompact(compact);
+        return;
+    }
+    CMacro answer = macro;
+    answer.ClearValues();
+    answer.EditValue() = std::move(value);
+    if (!user.IsBlank())
+        answer.SetValue2(user);
+    PassMacro(std::move(answer));
 }
 
 // ---------------------------------------------------------------------------
@@ -254,7 +277,9 @@ CArgument CDashboardProgWheel::ComponentOf(int32_t attribute, int32_t wheel, con
 void CDashboardProgWheel::RefreshValues()
 {
     const bool hadValues = !m_values.empty();
-    m_values.clear();
+    std::vector<CArgument> before;
+    before.swap(m_values);
+    m_values.reserve(before.size());
     const int32_t wheel = GetPosition();
     if (m_programmer && m_selection && m_attribute != kNoAttribute) {
         const bool component = SelectsComponent(m_attribute, wheel);
@@ -271,7 +296,11 @@ void CDashboardProgWheel::RefreshValues()
     if (!hadValues && m_values.empty())
         return;
     Raise(kWheelValue, GetValue(0));
-    Send(ECommand::GetCount, CArgument::CArgumentOfUnsigned(GetCount()));
+    // The user interface reads every value again when it is told the count:
+    // it is told only when the values moved, not at every refresh of the
+    // panel (a change of selection, page or programmer anywhere).
+    if (!SameValues(before, m_values))
+        Send(ECommand::GetCount, CArgument::CArgumentOfUnsigned(GetCount()));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "engine/programmer/ProgrammerChange.h"
 
+#include "engine/CompactMacro.h"
 #include "engine/Macro.h"
-#include "engine/MacroBatch.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/programmer/HeldValueQueue.h"
 #include "engine/programmer/PaletteChangeLink.h"
@@ -38,20 +38,28 @@ void CProgrammerChange::Queue()
 
 void CProgrammerChange::OnMacro(const CMacro& macro)
 {
-    CMacro reply = macro;
+    CArgument value;
     switch (macro.GetCommand()) {
     case ECommand::GetAttribute:
-        reply.SetValue(CArgument::CArgumentOfUnsigned(GetAttribute()));
+        value = CArgument::CArgumentOfUnsigned(GetAttribute());
         break;
     case ECommand::GetValue:
-        reply.SetValue(GetValue());
+        value = GetValue();
         break;
     default:
         return;
     }
-    CMacroBatch batch;
-    batch.Add(reply);
-    SendBatch(batch);
+    // The user interface reads every change when the programmer fills: the
+    // answer climbs as a compact record where it fits, else as the macro
+    // itself, and is never copied into the queue.
+    CCompactMacro compact;
+    if (compact.TakeAnswer(macro, value)) {
+        PassCompact(compact);
+        return;
+    }
+    CMacro reply = macro;
+    reply.EditValue() = std::move(value);
+    PassMacro(std::move(reply));
 }
 
 void CProgrammerChange::EmitIndexed2(int32_t index0, int32_t index1, int32_t command, const CArgument& value)

@@ -130,12 +130,13 @@ void CPrxDashboardProgWheel::Resize(uint32_t count, const CMacro& macro, CMacroB
 {
     const size_t before = m_values.size();
     m_values.resize(count);
-    const int32_t position = GetPosition();
+    // One request a value, each a copy of the count with its values cleared.
+    CMacro request = macro;
+    request.ClearValues();
+    request.SetCommand(ECommand::GetValue);
+    request.SetIndex0(GetPosition());
+    requests.Reserve(requests.GetCount() + count);
     for (uint32_t index = 0; index < count; ++index) {
-        CMacro request = macro;
-        request.ClearValues();
-        request.SetCommand(ECommand::GetValue);
-        request.SetIndex0(position);
         request.SetIndex1(static_cast<int32_t>(index));
         requests.Add(request);
     }

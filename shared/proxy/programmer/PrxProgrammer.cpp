@@ -80,7 +80,8 @@ void CPrxProgrammer::Resize(uint32_t count, CMacroBatch& requests)
     const size_t before = m_streams.size();
     const size_t first = !m_countAsked && count > before ? before : 0;
     m_countAsked = false;
-    m_byFixtureStale = true;
+    // Streams added at the end show no fixture yet; streams taken from the
+    // front make the index again (Rewatch).
     while (m_streams.size() > count)
         m_streams.erase(m_streams.begin());
     while (m_streams.size() < count)
@@ -167,15 +168,23 @@ void CPrxProgrammer::ForgetFixture(const CSubject* fixture)
         Rewatch();
 }
 
-void CPrxProgrammer::StreamFixtureChanged(const CPrxFixtureSub* before, CPrxFixtureSub* after)
+void CPrxProgrammer::StreamFixtureChanged(CPrxProgrammerStream* stream, const CPrxFixtureSub* before,
+                                          CPrxFixtureSub* after)
 {
-    if (before || !after) {
+    if (before || !after || !stream) {
         Rewatch();
         return;
     }
     // Watching every shown fixture again at each of thousands of streams
-    // made reading a full programmer take many seconds of frames.
-    m_byFixtureStale = true;
+    // made reading a full programmer take many seconds of frames, and so
+    // did making the index again at every view's look-up in between. A
+    // fixture no other stream shows has this stream as its first; one that
+    // another shows needs the positions compared, so the index is made again.
+    if (!m_byFixtureStale) {
+        const auto [entry, added] = m_byFixture.emplace(after, stream);
+        if (!added && entry->second != stream)
+            m_byFixtureStale = true;
+    }
     if (m_watcher.IsObserving(after))
         return;
     m_watcher.Observe(after);

@@ -60,10 +60,11 @@ public:
     void SendBatch(const CMacroBatch& batch);
     // A stream found another fixture proxy: watch exactly the ones shown.
     void Rewatch();
-    // A stream's fixture proxy went from `before` to `after`. A stream that
+    // The stream's fixture proxy went from `before` to `after`. A stream that
     // finds its first one (as each does while the programmer's streams are
-    // read) only adds a watch; any other change watches anew (Rewatch).
-    void StreamFixtureChanged(const CPrxFixtureSub* before, CPrxFixtureSub* after);
+    // read) only adds a watch and, when no other stream shows that fixture,
+    // its entry in FindStream's index; any other change watches anew (Rewatch).
+    void StreamFixtureChanged(CPrxProgrammerStream* stream, const CPrxFixtureSub* before, CPrxFixtureSub* after);
 
 private:
     class CFixtureWatcher : public CObserver
@@ -85,7 +86,8 @@ private:
     // every stream.
     bool m_countAsked = false;
     // FindStream's index: each fixture's first stream, made again after
-    // the streams or a stream's fixture changed (Resize, Rewatch).
+    // streams went or a stream's fixture changed (Resize, Rewatch); a stream
+    // that finds its first fixture is added to it.
     mutable std::unordered_map<const CPrxFixtureSub*, CPrxProgrammerStream*> m_byFixture;
     mutable bool m_byFixtureStale = true;
     CProxy* m_hub;

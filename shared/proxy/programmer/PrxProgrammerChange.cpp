@@ -42,6 +42,7 @@ void CPrxProgrammerChange::HandleMacro(const CMacro& macro, CMacroBatch& request
         if (notification != NOTIFY_ARGUMENT)
             Ask(macro, ECommand::GetAttribute, requests);
         Ask(macro, ECommand::GetValue, requests);
+        m_asking = true;
         break;
     }
     case ECommand::GetAttribute: {
@@ -53,6 +54,9 @@ void CPrxProgrammerChange::HandleMacro(const CMacro& macro, CMacroBatch& request
         break;
     }
     case ECommand::GetValue:
+        // The answer, or a report of a new value: either way the next
+        // report asks again.
+        m_asking = false;
         if (CArgument::Differs(macro.GetValue(), m_value)) {
             m_value = macro.GetValue();
             Notify(NOTIFY_ARGUMENT);

@@ -27,6 +27,15 @@ public:
 
     CPrxProgrammerStream* GetStream() const { return m_stream; }
 
+    // Whether the change asked for its value and the answer is not in yet.
+    // An answer still to come was made after every report that arrives
+    // before it, so such a change need not ask again for those reports.
+    bool IsAsking() const { return m_asking; }
+    // The stream moved or is read anew: answers on their way may belong to
+    // another change, so the next report asks again.
+    void StopWaiting() { m_asking = false; }
+
 private:
     CPrxProgrammerStream* m_stream;
+    bool m_asking = false;
 };

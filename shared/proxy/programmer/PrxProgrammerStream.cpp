@@ -44,6 +44,10 @@ void CPrxProgrammerStream::HandleMacro(const CMacro& macro, CMacroBatch& request
     case ECommand::Notify:
         if (macro.GetValue().GetUnsigned() == NOTIFY_RELEASE)
             break;
+        // The stream is read anew, perhaps at another position: its changes
+        // ask again when the count comes.
+        for (const auto& change : m_changes)
+            change->StopWaiting();
         for (int32_t command : {ECommand::GetCount, ECommand::GetFixture}) {
             CMacro request = macro;
             request.ClearValues();
@@ -60,7 +64,7 @@ void CPrxProgrammerStream::HandleMacro(const CMacro& macro, CMacroBatch& request
             const CPrxFixtureSub* before = m_fixture;
             m_fixture = found;
             if (m_programmer)
-                m_programmer->StreamFixtureChanged(before, found);
+                m_programmer->StreamFixtureChanged(this, before, found);
             Notify(NOTIFY_FIXTURE);
         }
         break;
@@ -70,16 +74,25 @@ void CPrxProgrammerStream::HandleMacro(const CMacro& macro, CMacroBatch& request
     }
 }
 
-// Surplus changes are taken from the front; every change is asked again.
+// Surplus changes are taken from the front; every change is asked again,
+// except one whose answer is still on its way: the engine made that answer
+// after this count, so it tells the change's present state. (Asking every
+// change at every count made filling the programmer, which reports each
+// stream's count once per change added, ask each change again and again.)
+// Changes taken from the front move the others to new positions, where the
+// answers on their way are not theirs: then every change asks.
 void CPrxProgrammerStream::Resize(const CMacro& macro, uint32_t count, CMacroBatch& requests)
 {
     const size_t before = m_changes.size();
+    const bool moved = count < before;
     while (m_changes.size() > count)
         m_changes.erase(m_changes.begin());
     while (m_changes.size() < count)
         m_changes.push_back(std::make_unique<CPrxProgrammerChange>(this));
     const int32_t position = m_programmer ? m_programmer->IndexOf(this) : macro.GetIndex0();
     for (size_t j = 0; j < m_changes.size(); ++j) {
+        if (!moved && m_changes[j]->IsAsking())
+            continue;
         CMacro refresh(EObjectType::ProgrammerChange, ECommand::Notify);
         refresh.SetIndex0(position);
         refresh.SetIndex1(static_cast<int32_t>(j));

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using dashboardtest::DashboardRig;
 using dashboardtest::Event;
 
@@ -172,6 +174,54 @@ TEST_F(WheelTest, LabelValueAndCountEdgeCases)
     EXPECT_TRUE(DashboardRig::With(rig.TakeSent(), kWheelType, ECommand::GetCount).empty());
     for (const Event& event : rig.TakeEvents())
         EXPECT_NE(event.type, 102);
+}
+
+// The user interface reads every value of a wheel again when it is told the
+// count, so a refresh tells it only when the values moved; the panels' value
+// trigger is raised at every refresh with values, as before.
+TEST_F(WheelTest, ARefreshTellsTheCountOnlyWhenTheValuesMoved)
+{
+    rig.Patch(dashboardtest::kCmySpot, 2);
+    Selection().SelectAll();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<uint32_t> counts;
+        int valueEvents;
+    };
+    const auto dimmer = [this](uint32_t fixture, float level) {
+        Programmer().SetValueForFixture(Selection().GetFixture(fixture), 3, CArgument::CArgumentOfFloat(level));
+    };
+    const Step steps[] = {
+        {"a first value", [&] { dimmer(0, 0.3f); }, {1}, 1},
+        {"nothing moved", [] {}, {}, 1},
+        {"the same value set again", [&] { dimmer(0, 0.3f); }, {}, 1},
+        {"another value, the same count", [&] { dimmer(0, 0.6f); }, {1}, 1},
+        {"a second fixture", [&] { dimmer(1, 0.6f); }, {2}, 1},
+        {"another attribute programmed",
+         [&] { Programmer().SetValueForSelection(9, CArgument::CArgumentOfFloat(0.5f)); }, {}, 1},
+        {"one fixture deselected", [&] { Selection().Remove(Selection().GetFixture(1)); }, {1}, 1},
+        {"emptied", [&] { Programmer().Clear(); }, {0}, 1},
+        {"still empty", [] {}, {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        rig.TakeSent();
+        rig.TakeEvents();
+        step.act();
+        Refresh();
+        std::vector<uint32_t> counts;
+        for (const CMacro& macro : DashboardRig::With(rig.TakeSent(), kWheelType, ECommand::GetCount))
+            if (macro.GetIndex0() == 0)
+                counts.push_back(macro.GetValue().GetUnsigned());
+        EXPECT_EQ(counts, step.counts);
+        int valueEvents = 0;
+        for (const Event& event : rig.TakeEvents())
+            if (event.type == 102 && event.triggerValue.GetUnsigned() == 0)
+                ++valueEvents;
+        EXPECT_EQ(valueEvents, step.valueEvents);
+    }
 }
 
 TEST_F(WheelTest, RequestsAnswerEveryField)

@@ -12,6 +12,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/geometry/Coordinate.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +491,60 @@ TEST_F(ProgrammerTest, CommandsAddressFixturesAndStreamsByPosition)
     EXPECT_EQ(programmer.GetCount(), 1u);
     command(P, ECommand::Remove, {}, CArgument::CArgumentOfUnsigned(0));
     EXPECT_TRUE(programmer.IsEmpty());
+}
+
+// A change answers with a copy of the request whose first value is the
+// answer, whatever kind the answer is and whatever else the request carries.
+TEST_F(ProgrammerTest, AChangeAnswersACopyOfTheRequestWithTheAnswer)
+{
+    Select({patch.Fixture(0)});
+    programmer.SetValueForSelection(kDimmer, Level(0.5f));
+    CProgrammerChange* change = programmer.GetStream(0)->FindChange(kDimmer);
+    ASSERT_NE(change, nullptr);
+    const CArgument text = CArgument::CArgumentOfString("Open");
+    const CArgument position = CArgument::CArgumentOfCoordinate(CCoordinate(0.25f, -0.5f));
+    struct Case
+    {
+        const char* what;
+        int32_t command;
+        CArgument held;
+        CArgument second;
+        CArgument answer;
+    };
+    const Case cases[] = {
+        {"the attribute", ECommand::GetAttribute, Level(0.5f), CArgument(), CArgument::CArgumentOfUnsigned(kDimmer)},
+        {"a level", ECommand::GetValue, Level(0.25f), CArgument(), Level(0.25f)},
+        {"a position", ECommand::GetValue, position, CArgument(), position},
+        {"a text", ECommand::GetValue, text, CArgument(), text},
+        {"a request with a second value keeps it", ECommand::GetValue, Level(0.75f), text, Level(0.75f)},
+        {"the attribute, asked with a second value", ECommand::GetAttribute, Level(0.75f), Level(0.1f),
+         CArgument::CArgumentOfUnsigned(kDimmer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        change->SetValue(c.held);
+        engine.Clear();
+        CMacro request(EObjectType::ProgrammerChange, c.command);
+        request.SetIndex0(0);
+        request.SetIndex1(0);
+        request.SetIndex2(7);
+        request.SetValue(Level(9.0f));
+        request.SetValue2(c.second);
+        change->OnMacro(request);
+        const std::vector<CMacro> replies = engine.Replies();
+        ASSERT_EQ(replies.size(), 1u);
+        const CMacro& reply = replies[0];
+        EXPECT_EQ(reply.GetObjectType(), EObjectType::ProgrammerChange);
+        EXPECT_EQ(reply.GetCommand(), c.command);
+        for (int n = 0; n < CMacro::kIndexCount; ++n)
+            EXPECT_EQ(reply.GetIndex(n), request.GetIndex(n)) << "index " << n;
+        EXPECT_TRUE(CArgument::Equals(reply.PeekValue(), c.answer));
+        EXPECT_EQ(reply.PeekValue().GetKind(), c.answer.GetKind());
+        EXPECT_TRUE(CArgument::Equals(reply.PeekValue2(), c.second));
+    }
+    engine.Clear();
+    change->OnMacro(CMacro(EObjectType::ProgrammerChange, ECommand::GetCount));
+    EXPECT_TRUE(engine.Replies().empty()) << "a command it does not answer";
 }
 
 TEST_F(ProgrammerTest, DestructionReportsTheRelease)

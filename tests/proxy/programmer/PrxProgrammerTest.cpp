@@ -362,6 +362,79 @@ TEST_F(PrxProgrammerTest, AStreamRemovedFromTheMiddleIsFollowedByTheProxiesThatS
     EXPECT_TRUE(Posted().empty());
 }
 
+// The engine reports a stream's count once per change it adds: a change
+// whose answer is still on its way is not asked again, since that answer
+// was made after the report; one whose answer came is, and so is every
+// change once changes may have moved.
+TEST_F(PrxProgrammerTest, AChangeWhoseAnswerIsOnItsWayIsNotAskedAgainAtEachCount)
+{
+    Streams(2);
+    Posted();
+    const auto count = [](int32_t stream, uint32_t n) {
+        return Unsigned(EObjectType::ProgrammerStream, ECommand::GetCount, stream, -1, n);
+    };
+    const auto value = [](int32_t stream, int32_t change, float level) {
+        return Reply(EObjectType::ProgrammerChange, ECommand::GetValue, stream, change,
+                     CArgument::CArgumentOfFloat(level));
+    };
+    const auto attribute = [](int32_t stream, int32_t change, uint32_t number) {
+        return Unsigned(EObjectType::ProgrammerChange, ECommand::GetAttribute, stream, change, number);
+    };
+    struct Step
+    {
+        const char* what;
+        std::vector<CMacro> given;
+        std::vector<std::string> asks;
+    };
+    const Step steps[] = {
+        {"changes added one by one", {count(1, 1), count(1, 2), count(1, 3)},
+         Join({ChangeAsks(1, 0), ChangeAsks(1, 1), ChangeAsks(1, 2)})},
+        {"the first answers came", {attribute(1, 0, 3), value(1, 0, 0.5f)}, {}},
+        {"the same count: only the answered change asks", {count(1, 3)}, ChangeAsks(1, 0)},
+        {"an attribute's answer alone leaves the change waiting", {attribute(1, 1, 9), count(1, 3)}, {}},
+        {"another stream's changes are their own", {count(0, 1)}, ChangeAsks(0, 0)},
+        {"a report of a new value ends the wait", {value(1, 1, 0.25f), count(1, 4)},
+         Join({ChangeAsks(1, 1), ChangeAsks(1, 3)})},
+        {"a value notification asks the value", {Unsigned(EObjectType::ProgrammerChange, ECommand::Notify, 1, 0,
+                                                          NOTIFY_ARGUMENT),
+                                                 count(1, 4)},
+         {"59 130 1.0 "}},
+        {"one change fewer: all may have moved", {count(1, 3)},
+         Join({ChangeAsks(1, 0), ChangeAsks(1, 1), ChangeAsks(1, 2)})},
+        {"a stream notification reads the stream anew",
+         {Unsigned(EObjectType::ProgrammerStream, ECommand::Notify, 1, -1, NOTIFY_LIST), count(1, 3)},
+         Join({StreamAsks(1), ChangeAsks(1, 0), ChangeAsks(1, 1), ChangeAsks(1, 2)})},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Give(step.given);
+        EXPECT_EQ(Posted(), step.asks);
+    }
+    // The change that moved to the front keeps what came in for it.
+    EXPECT_EQ(programmer.GetStream(1)->GetChange(0)->GetAttribute(), 9u);
+    EXPECT_EQ(programmer.GetStream(1)->GetChange(0)->GetValue().GetFloat(), 0.25f);
+}
+
+// A stream that finds its first fixture goes into FindStream's index at
+// once; a later stream of that fixture found first yields to an earlier one.
+TEST_F(PrxProgrammerTest, FindStreamKeepsTheFirstStreamWhenFixturesArriveOneByOne)
+{
+    Streams(3);
+    Posted();
+    EXPECT_EQ(programmer.FindStream(Fixture("A")), nullptr);
+    StreamFixture(2, "A");
+    EXPECT_EQ(programmer.FindStream(Fixture("A")), programmer.GetStream(2));
+    StreamFixture(0, "B");
+    EXPECT_EQ(programmer.FindStream(Fixture("B")), programmer.GetStream(0));
+    StreamFixture(1, "A");
+    EXPECT_EQ(programmer.FindStream(Fixture("A")), programmer.GetStream(1));
+    Streams(4);
+    StreamFixture(3, "C");
+    EXPECT_EQ(programmer.FindStream(Fixture("C")), programmer.GetStream(3));
+    EXPECT_EQ(programmer.FindStream(Fixture("A")), programmer.GetStream(1));
+    EXPECT_EQ(programmer.FindStream(Fixture("D")), nullptr);
+}
+
 TEST_F(PrxProgrammerTest, KnockoutAndFlipAreSentWithoutAnUndoStep)
 {
     for (uint32_t attribute : {1u, 4u, 7u, 15u})
