@@ -110,6 +110,8 @@ struct SShapeSample
     double x;
     double y;
     CColourRgba colour;
+    // The colour as a fixture colour, the contribution at full size.
+    CColourValue value;
     bool known;
 };
 thread_local SShapeSample t_samples[CFxValue::kShapeCount];
@@ -235,6 +237,7 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
     double x = 0.0;
     double y = 0.0;
     CColourRgba colour;
+    const CColourValue* fullColour = nullptr;
     if (shape == kRandom) {
         if (m_newSegment)
             StartRandomSegment();
@@ -251,10 +254,12 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
             sample.angle = angle;
             sample.colour = CColourRgba();
             SampleShape(shape, angle, sample.x, sample.y, sample.colour);
+            sample.value = CColourValue(sample.colour);
         }
         x = sample.x;
         y = sample.y;
         colour = sample.colour;
+        fullColour = &sample.value;
     }
 
     if (!(size > 0.0f)) {
@@ -271,7 +276,8 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
     default:
         // Any other kind plays a colour.
         m_kind = ArgumentKind::Colour;
-        m_colour = CColourValue(colour.Scaled(size));
+        // From size 1 on the colour plays as it is.
+        m_colour = fullColour && size >= 1.0f ? *fullColour : CColourValue(colour.Scaled(size));
         break;
     }
 }
