@@ -39,9 +39,110 @@ bool InSquare(const CVector3& point)
     return point.GetX() >= -1.0f && point.GetX() <= 1.0f && point.GetY() >= -1.0f && point.GetY() <= 1.0f;
 }
 
+constexpr int32_t kRandom = 7;
+
+// Where a shape other than "Random" stands at the angle (0 .. 2 pi): its
+// point, and its colour for "Rainbow". The colour is left alone otherwise.
+void SampleShape(int32_t shape, double angle, double& x, double& y, CColourRgba& colour)
+{
+    x = 0.0;
+    y = 0.0;
+    switch (shape) {
+    case 1: // Circle
+        x = std::sin(angle);
+        y = std::cos(angle);
+        break;
+    case 2: // Eight
+        x = std::sin(2.0 * angle);
+        y = std::cos(angle);
+        break;
+    case 3: // Infinity
+        x = std::sin(angle);
+        y = std::cos(2.0 * angle);
+        break;
+    case 4: { // Square, a quarter of the cycle per side from (-1, 1)
+        const double quarter = kPi / 2.0;
+        if (angle < quarter) {
+            x = 2.0 * angle / quarter - 1.0;
+            y = 1.0;
+        } else if (angle < kPi) {
+            x = 1.0;
+            y = 1.0 - 2.0 * (angle - quarter) / quarter;
+        } else if (angle < 3.0 * quarter) {
+            x = 1.0 - 2.0 * (angle - kPi) / quarter;
+            y = -1.0;
+        } else {
+            x = -1.0;
+            y = 2.0 * (angle - 3.0 * quarter) / quarter - 1.0;
+        }
+        break;
+    }
+    case 5: // Pan
+    case 8: // Sinus
+        x = std::sin(angle);
+        break;
+    case 6: // Tilt
+        y = std::cos(angle);
+        break;
+    case 9: // Step
+        x = angle < kPi ? 1.0 : -1.0;
+        break;
+    case 10: // Ramp
+        x = angle / kPi - 1.0;
+        break;
+    case 11: // Inverse Ramp
+        x = 1.0 - angle / kPi;
+        break;
+    case 12: // Rainbow
+        colour.SetHsl(angle / kTwoPi, 1.0, 0.5);
+        break;
+    default:
+        break;
+    }
+}
+
+// The last angle a shape was worked out for on this thread, and where it
+// stood there. An effect given to a whole selection without a spread runs
+// in step on every unit: all but the first take the shape from here.
+struct SShapeSample
+{
+    double angle;
+    double x;
+    double y;
+    CColourRgba colour;
+    // The colour as a fixture colour, the contribution at full size.
+    CColourValue value;
+    bool known;
+};
+thread_local SShapeSample t_samples[CFxValue::kShapeCount];
+
 } // namespace
 
-CEffectPhase::CEffectPhase(int32_t kind) : m_contribution(CArgument::CArgumentOfKind(kind)) {}
+CEffectPhase::CEffectPhase(int32_t kind) : m_kind(kind)
+{
+    ClearContribution();
+}
+
+void CEffectPhase::ClearContribution()
+{
+    m_level = 0.0f;
+    m_point = CCoordinate();
+    // The empty colour of a value: the alpha is 0 as well.
+    m_colour = CColourValue();
+    m_colour.SetComponent(CColourValue::Alpha, 0);
+}
+
+CArgument CEffectPhase::GetContribution() const
+{
+    CArgument value = CArgument::CArgumentOfKind(m_kind);
+    switch (m_kind) {
+    case ArgumentKind::Float: value.SetFloat(m_level); break;
+    case ArgumentKind::Coordinate: value.SetCoordinate(m_point); break;
+    case ArgumentKind::Colour: value.SetColour(m_colour); break;
+    default: break;
+    }
+    return value;
+}
 
 void CEffectPhase::SetOffset(double cycles)
 {
@@ -115,6 +216,13 @@ bool CEffectPhase::TakeEffect(const CFxValue& effect, CFxValue& held)
     return true;
 }
 
+void CEffectPhase::Run(const CFxValue& effect, double seconds, const CEffectClock* clock)
+{
+    SetOffset(effect.GetOffset());
+    Advance(IncrementOf(effect, seconds), clock);
+    Evaluate(effect);
+}
+
 void CEffectPhase::Evaluate(const CFxValue& effect)
 {
     // Most units of a rig run no effect: their contribution stays as it is.
@@ -126,48 +234,11 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
     m_shapeless = shapeless;
     m_shapelessSize = size;
 
-    const double angle = GetAngle();
     double x = 0.0;
     double y = 0.0;
     CColourRgba colour;
-    switch (shape) {
-    case 1: // Circle
-        x = std::sin(angle);
-        y = std::cos(angle);
-        break;
-    case 2: // Eight
-        x = std::sin(2.0 * angle);
-        y = std::cos(angle);
-        break;
-    case 3: // Infinity
-        x = std::sin(angle);
-        y = std::cos(2.0 * angle);
-        break;
-    case 4: { // Square, a quarter of the cycle per side from (-1, 1)
-        const double quarter = kPi / 2.0;
-        if (angle < quarter) {
-            x = 2.0 * angle / quarter - 1.0;
-            y = 1.0;
-        } else if (angle < kPi) {
-            x = 1.0;
-            y = 1.0 - 2.0 * (angle - quarter) / quarter;
-        } else if (angle < 3.0 * quarter) {
-            x = 1.0 - 2.0 * (angle - kPi) / quarter;
-            y = -1.0;
-        } else {
-            x = -1.0;
-            y = 2.0 * (angle - 3.0 * quarter) / quarter - 1.0;
-        }
-        break;
-    }
-    case 5: // Pan
-    case 8: // Sinus
-        x = std::sin(angle);
-        break;
-    case 6: // Tilt
-        y = std::cos(angle);
-        break;
-    case 7: { // Random
+    const CColourValue* fullColour = nullptr;
+    if (shape == kRandom) {
         if (m_newSegment)
             StartRandomSegment();
         double t = m_halfPhase / kPi;
@@ -175,37 +246,38 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
         x = m_start.GetX() + (m_target.GetX() - m_start.GetX()) * t;
         y = m_start.GetY() + (m_target.GetY() - m_start.GetY()) * t;
         colour = CColourRgba::Mix(m_startColour, m_targetColour, static_cast<float>(t));
-        break;
-    }
-    case 9: // Step
-        x = angle < kPi ? 1.0 : -1.0;
-        break;
-    case 10: // Ramp
-        x = angle / kPi - 1.0;
-        break;
-    case 11: // Inverse Ramp
-        x = 1.0 - angle / kPi;
-        break;
-    case 12: // Rainbow
-        colour.SetHsl(angle / kTwoPi, 1.0, 0.5);
-        break;
-    default:
-        break;
+    } else if (!shapeless) {
+        SShapeSample& sample = t_samples[shape];
+        const double angle = GetAngle();
+        if (!sample.known || sample.angle != angle) {
+            sample.known = true;
+            sample.angle = angle;
+            sample.colour = CColourRgba();
+            SampleShape(shape, angle, sample.x, sample.y, sample.colour);
+            sample.value = CColourValue(sample.colour);
+        }
+        x = sample.x;
+        y = sample.y;
+        colour = sample.colour;
+        fullColour = &sample.value;
     }
 
     if (!(size > 0.0f)) {
-        m_contribution.Reset(m_contribution.GetKind());
+        ClearContribution();
         return;
     }
-    switch (m_contribution.GetKind()) {
+    switch (m_kind) {
     case ArgumentKind::Float:
-        m_contribution.SetFloat(size * static_cast<float>(x));
+        m_level = size * static_cast<float>(x);
         break;
     case ArgumentKind::Coordinate:
-        m_contribution.SetCoordinate(CCoordinate(size * static_cast<float>(x), size * static_cast<float>(y)));
+        m_point = CCoordinate(size * static_cast<float>(x), size * static_cast<float>(y));
         break;
     default:
-        m_contribution.SetColourRgba(colour.Scaled(size));
+        // Any other kind plays a colour.
+        m_kind = ArgumentKind::Colour;
+        // From size 1 on the colour plays as it is.
+        m_colour = fullColour && size >= 1.0f ? *fullColour : CColourValue(colour.Scaled(size));
         break;
     }
 }

@@ -52,6 +52,10 @@ public:
     double GetHalfPhase() const { return m_halfPhase; }
     bool IsNewSegment() const { return m_newSegment; }
 
+    // One tick of the effect, in the order above: SetOffset with its offset,
+    // Advance by IncrementOf for a tick of that many seconds, Evaluate.
+    void Run(const CFxValue& effect, double seconds, const CEffectClock* clock);
+
     // Computes the effect's contribution at the current angle. Without a
     // shape it depends on the size alone, and is worked out again only
     // when that changes.
@@ -68,10 +72,15 @@ public:
                effect.GetSize() == m_shapelessSize;
     }
 
-    CArgument GetContribution() const { return m_contribution; }
-    float GetContributionFloat() const { return m_contribution.GetFloat(); }
-    CCoordinate GetContributionCoordinate() const { return m_contribution.GetCoordinate(); }
-    CColourValue GetContributionColour() const { return m_contribution.GetColour(); }
+    // The contribution as a value of the phase's kind; before the first
+    // Evaluate, and at size 0, the empty value of that kind.
+    CArgument GetContribution() const;
+    // The contribution of a Float, a Coordinate and a Colour phase. Before
+    // the first Evaluate, and at size 0, each is all zero (the colour's
+    // alpha too).
+    float GetContributionFloat() const { return m_level; }
+    CCoordinate GetContributionCoordinate() const { return m_point; }
+    CColourValue GetContributionColour() const { return m_colour; }
 
     // The random segment: its start and target point and colour.
     CVector3 GetStartPoint() const { return m_start; }
@@ -81,13 +90,20 @@ public:
 
 private:
     void StartRandomSegment();
+    // The contribution of size 0: every payload field all zero.
+    void ClearContribution();
 
     CVector3 m_start;
     CVector3 m_target;
     CColourRgba m_startColour;
     CColourRgba m_targetColour;
     bool m_newSegment = true;
-    CArgument m_contribution;
+    // The kind of the contribution, and its payload: only the field of the
+    // kind is ever set.
+    int32_t m_kind;
+    float m_level = 0.0f;
+    CCoordinate m_point;
+    CColourValue m_colour;
     double m_phase = 0.0;
     double m_halfPhase = 0.0;
     double m_offset = 0.0;

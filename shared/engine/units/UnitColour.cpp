@@ -152,6 +152,14 @@ void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourV
     // The bytes WriteRangePair gives, from one 16-bit value per colour.
     for (size_t i = 0; i < count; ++i) {
         const SMixPair& pair = pairs[i];
+        const uint16_t level = colour.GetComponent(static_cast<CColourValue::Component>(pair.component));
+        if (!pair.fine) {
+            if (pair.coarse)
+                m_owner->SetChannel(pair.coarseOffset,
+                                    CChannelFunction::SpanValueOfByte(pair.coarseMin, pair.coarseMax,
+                                                                      CoarseByteOfLevel(level, pair.complement)));
+            continue;
+        }
         float fraction = colour.Fraction(static_cast<CColourValue::Component>(pair.component));
         if (pair.complement)
             fraction = 1.0f - fraction;
@@ -164,6 +172,15 @@ void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourV
             m_owner->SetChannel(pair.fineOffset, CChannelFunction::SpanValueOfByte(pair.fineMin, pair.fineMax,
                                                                                    static_cast<int>(bits & 0xFFu)));
     }
+}
+
+int CUnitColour::CoarseByteOfLevel(uint16_t level, bool complement)
+{
+    // The fraction level / 65535 in single precision, times 65535 again,
+    // falls one short of a non-zero multiple of 256 and never crosses any
+    // other one; the filter's 1 - fraction does the same for 65535 - level.
+    const uint32_t value = complement ? 65535u - level : level;
+    return static_cast<int>((value - (value != 0 ? 1u : 0u)) >> 8);
 }
 
 void CUnitColour::SetGoboLink(CSharedGoboChannel* gobo)
@@ -379,16 +396,12 @@ void CUnitColour::Tick(float seconds)
     if (m_colourPhase.Rests(m_colourEffect) && m_dimmerPhase.Rests(m_dimmerEffect))
         return;
     const CEffectClock* clock = m_owner->GetEffectClock();
-    m_colourPhase.SetOffset(m_colourEffect.GetOffset());
-    m_colourPhase.Advance(m_colourPhase.IncrementOf(m_colourEffect, seconds), clock);
-    m_colourPhase.Evaluate(m_colourEffect);
+    m_colourPhase.Run(m_colourEffect, seconds, clock);
     const CColourValue colour = m_colourPhase.GetContributionColour();
     const bool colourMoved = !(colour == m_colourContribution);
     m_colourContribution = colour;
 
-    m_dimmerPhase.SetOffset(m_dimmerEffect.GetOffset());
-    m_dimmerPhase.Advance(m_dimmerPhase.IncrementOf(m_dimmerEffect, seconds), clock);
-    m_dimmerPhase.Evaluate(m_dimmerEffect);
+    m_dimmerPhase.Run(m_dimmerEffect, seconds, clock);
     const float level = m_dimmerPhase.GetContributionFloat();
     const bool dimmerMoved = level != m_dimmerContribution;
     m_dimmerContribution = level;

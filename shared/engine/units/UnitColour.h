@@ -61,6 +61,11 @@ public:
     // colour other than black, or a wheel away from its first slot.
     bool IsActive() const;
 
+    // The coarse byte a mixing channel without a fine one takes for a 16-bit
+    // colour level (its complement for a filter): the high byte of the
+    // fraction level / 65535 written as a 16-bit range value.
+    static int CoarseByteOfLevel(uint16_t level, bool complement);
+
     void Tick(float seconds) override;
     bool Rests() const override { return m_colourPhase.Rests(m_colourEffect) && m_dimmerPhase.Rests(m_dimmerEffect); }
     void FillValue(int32_t attribute, CArgument& value) override;

@@ -39,9 +39,7 @@ void CUnitIris::Tick(float seconds)
     // Without an effect running the offset taken last stays.
     if (m_phase.Rests(m_effect))
         return;
-    m_phase.SetOffset(m_effect.GetOffset());
-    m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner ? m_owner->GetEffectClock() : nullptr);
-    m_phase.Evaluate(m_effect);
+    m_phase.Run(m_effect, seconds, m_owner ? m_owner->GetEffectClock() : nullptr);
     const float offset = m_phase.GetContributionFloat();
     if (offset == m_effectOffset)
         return;

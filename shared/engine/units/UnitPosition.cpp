@@ -139,9 +139,7 @@ void CUnitPosition::Tick(float seconds)
     // Without an effect running the contribution taken last stays.
     if (m_phase.Rests(m_effect))
         return;
-    m_phase.SetOffset(m_effect.GetOffset());
-    m_phase.Advance(m_phase.IncrementOf(m_effect, seconds), m_owner->GetEffectClock());
-    m_phase.Evaluate(m_effect);
+    m_phase.Run(m_effect, seconds, m_owner->GetEffectClock());
     const CCoordinate contribution = m_phase.GetContributionCoordinate();
     if (!contribution.Differs(m_contribution))
         return;

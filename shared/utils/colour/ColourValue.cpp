@@ -106,9 +106,16 @@ CColourValue CColourValue::Scaled(float level) const
 
 void CColourValue::AddInPlace(const CColourValue& other)
 {
-    for (int i = 0; i < kEmitterCount; ++i)
-        m_components[i] = static_cast<std::uint16_t>(
-            std::min(static_cast<unsigned>(m_components[i]) + other.m_components[i], 65535u));
+    // All eight levels summed at once, capped where the sum wraps, and the
+    // alpha put back.
+    std::array<std::uint16_t, kComponentCount> sum = m_components;
+    const std::array<std::uint16_t, kComponentCount> added = other.m_components;
+    for (int i = 0; i < kComponentCount; ++i) {
+        const auto wrapped = static_cast<std::uint16_t>(sum[i] + added[i]);
+        sum[i] = wrapped < sum[i] ? std::uint16_t{65535} : wrapped;
+    }
+    sum[Alpha] = m_components[Alpha];
+    m_components = sum;
 }
 
 void CColourValue::SubtractInPlace(const CColourValue& other)

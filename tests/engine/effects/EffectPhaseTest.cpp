@@ -353,6 +353,63 @@ TEST(EffectPhaseTest, RainbowRunsThroughTheHuesOfFullSaturation)
     EXPECT_EQ(phase.GetContributionColour().ToRgba().GetRed(), 127);
 }
 
+// Units running one effect in step stand at the same angle. Whatever other
+// phases of this thread evaluated before, at the same angle or another one,
+// with the same shape or another, of the same kind or another, each phase
+// gets its own shape at its own angle.
+TEST(EffectPhaseTest, ShapesAgreeWhateverOtherPhasesEvaluatedBefore)
+{
+    for (int angle = 0; angle < static_cast<int>(std::size(kAngles)); ++angle)
+        for (const ShapeRow& row : kShapes) {
+            if (row.angle != angle)
+                continue;
+            SCOPED_TRACE(testing::Message() << "shape " << row.shape << " angle " << kAngles[row.angle]);
+            CEffectPhase level(ArgumentKind::Float);
+            StandAt(level, kAngles[row.angle]);
+            level.Evaluate(Effect(row.shape, 0.5f, 1.0f));
+            EXPECT_NEAR(level.GetContributionFloat(), row.x, 1e-6);
+            CEffectPhase position(ArgumentKind::Coordinate);
+            StandAt(position, kAngles[row.angle]);
+            position.Evaluate(Effect(row.shape, 0.5f, 0.5f));
+            EXPECT_NEAR(position.GetContributionCoordinate().GetX(), 0.5 * row.x, 1e-6);
+            EXPECT_NEAR(position.GetContributionCoordinate().GetY(), 0.5 * row.y, 1e-6);
+        }
+
+    // A colour after a position ran the rainbow at the same hue, and after a
+    // circle at the same angle.
+    for (const RainbowRow& row : kRainbow) {
+        SCOPED_TRACE(row.hue48);
+        for (int32_t before : {12, 1}) {
+            CEffectPhase position(ArgumentKind::Coordinate);
+            position.SetOffset(row.hue48 / 48.0);
+            position.Evaluate(Effect(before, 0.5f, 1.0f));
+            CEffectPhase phase(ArgumentKind::Colour);
+            phase.SetOffset(row.hue48 / 48.0);
+            phase.Evaluate(Effect(12, 0.5f, 1.0f));
+            const CColourRgba colour = phase.GetContributionColour().ToRgba();
+            EXPECT_EQ(colour.GetRed(), row.red);
+            EXPECT_EQ(colour.GetGreen(), row.green);
+            EXPECT_EQ(colour.GetBlue(), row.blue);
+        }
+    }
+
+    // Two phases of one shape a step apart, evaluated in turn tick by tick,
+    // each follow their own angle.
+    CEffectPhase ahead(ArgumentKind::Float);
+    CEffectPhase behind(ArgumentKind::Float);
+    ahead.SetOffset(0.25);
+    const CFxValue sinus = Effect(8, 0.5f, 1.0f);
+    for (int tick = 0; tick < 40; ++tick) {
+        ahead.Advance(0.1);
+        behind.Advance(0.1);
+        ahead.Evaluate(sinus);
+        behind.Evaluate(sinus);
+        EXPECT_NEAR(ahead.GetContributionFloat(), std::sin(ahead.GetAngle()), 1e-6) << tick;
+        EXPECT_NEAR(behind.GetContributionFloat(), std::sin(behind.GetAngle()), 1e-6) << tick;
+        EXPECT_NE(ahead.GetContributionFloat(), behind.GetContributionFloat()) << tick;
+    }
+}
+
 // The phase keeps the increment of the last speed and tick length; whatever
 // changes between calls, the answer is the effect's own.
 TEST(EffectPhaseTest, IncrementOfMatchesTheEffectWhateverChangesBetweenTicks)

@@ -4,6 +4,7 @@
 #include "engine/units/UnitIntensity.h"
 #include "engine/units/UnitShutter.h"
 #include "engine/wheels/WheelColour.h"
+#include "utils/fixtures/DmxLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,55 @@ TEST_F(UnitColourTest, MixingBytesMatchWritingEveryRangePair)
                             << layout.what << ", round " << round << ", dimmer " << dimmer << ", master "
                             << masterLevel << (blackout ? ", blackout" : "") << (highlight ? ", highlight" : "");
                     }
+        }
+    }
+}
+
+// A mixing channel without a fine range takes its coarse byte from the
+// 16-bit level directly: over every level, as an emitter and as a filter, on
+// whole, partial and downward spans, it writes what WriteRangePair writes
+// from the level's fraction.
+TEST_F(UnitColourTest, CoarseOnlyBytesMatchTheRangePairOverEveryLevel)
+{
+    for (const bool complement : {false, true})
+        for (uint32_t level = 0; level <= 65535; ++level) {
+            const float fraction = static_cast<float>(level) / 65535.0f;
+            const uint32_t bits = LevelToRangeBits(complement ? 1.0f - fraction : fraction);
+            ASSERT_EQ(CUnitColour::CoarseByteOfLevel(static_cast<uint16_t>(level), complement),
+                      static_cast<int>(bits >> 8))
+                << "level " << level << (complement ? " as a filter" : "");
+        }
+
+    struct Layout
+    {
+        const char* what;
+        std::vector<CChannelFunction> ranges;
+        CColourValue::Component component;
+        bool filter;
+    };
+    const Layout layouts[] = {
+        {"red on a whole span", {{16, 0, 0, 255}}, CColourValue::Red, false},
+        {"amber on a partial span", {{16, 1, 0, 255}, {26, 0, 10, 200}}, CColourValue::Amber, false},
+        {"UV on a downward span", {{16, 1, 0, 255}, {28, 0, 255, 3}}, CColourValue::Uv, false},
+        {"cyan on a whole span", {{30, 0, 0, 255}}, CColourValue::Red, true},
+        {"yellow on a partial span", {{30, 1, 0, 255}, {34, 0, 7, 250}}, CColourValue::Blue, true},
+    };
+    for (const Layout& layout : layouts) {
+        CUnitColour unit(&owner, nullptr);
+        for (const CChannelFunction& range : layout.ranges)
+            unit.SetChannelFunction(range);
+        const CChannelFunction& range = layout.ranges.back();
+        for (uint32_t level = 0; level <= 65535; ++level) {
+            std::array<uint16_t, 7> levels{};
+            levels[static_cast<size_t>(layout.component)] = static_cast<uint16_t>(level);
+            owner.ClearRecords();
+            unit.SetValue(14, C(levels));
+            unit.Output();
+            // What WriteRangePair writes on the coarse range.
+            const float fraction = static_cast<float>(level) / 65535.0f;
+            const int expected = LevelToRangeValue(true, range.GetMin(), range.GetMax(),
+                                                   layout.filter ? 1.0f - fraction : fraction);
+            ASSERT_EQ(owner.Level(0), expected) << layout.what << ", level " << level;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -276,6 +277,35 @@ TEST(ColourValue, AddSubtractMaxLeaveAlpha)
         ExpectLevels(difference, c.difference, "difference");
         ExpectLevels(max, c.max, "max");
     }
+}
+
+// The sum against the plain rule, the smaller of a + b and 65535, for
+// every pair of levels on a grid that holds both ends and the steps around
+// the cap, in every component; the alpha always stays.
+TEST(ColourValue, SumIsCappedInEveryComponentOverTheWholeRange)
+{
+    std::vector<std::uint16_t> levels = {0, 1, 2, 255, 256, 32767, 32768, 32769, 65278, 65279, 65533, 65534, 65535};
+    for (std::uint32_t level = 0; level <= 65535; level += 257)
+        levels.push_back(static_cast<std::uint16_t>(level));
+    for (const std::uint16_t a : levels)
+        for (const std::uint16_t b : levels)
+            for (int component = 0; component < 8; ++component) {
+                Levels first{}, second{};
+                first[static_cast<size_t>(component)] = a;
+                second[static_cast<size_t>(component)] = b;
+                first[(static_cast<size_t>(component) + 3) % 8] = b;
+                second[(static_cast<size_t>(component) + 3) % 8] = a;
+                CColourValue sum = Make(first);
+                sum.AddInPlace(Make(second));
+                for (int i = 0; i < 8; ++i) {
+                    const auto c = static_cast<CColourValue::Component>(i);
+                    const unsigned expected = i == CColourValue::Alpha
+                                                  ? first[static_cast<size_t>(i)]
+                                                  : std::min(65535u, static_cast<unsigned>(first[static_cast<size_t>(i)]) +
+                                                                         second[static_cast<size_t>(i)]);
+                    ASSERT_EQ(sum.GetComponent(c), expected) << a << " + " << b << " in component " << i;
+                }
+            }
 }
 
 TEST(ColourValue, MixIncludesAlphaAndTruncatesTowardZero)
