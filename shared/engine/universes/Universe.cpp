@@ -351,14 +351,21 @@ uint32_t CUniverse::CopyLevels(uint8_t* levels) const
 
 CQuorvixImage CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels)
 {
-    CQuorvixImage image = CQuorvixImage::CQuorvixImageOfSize(kOccupancyImageWidth, 1);
+    CQuorvixImage image;
+    PackChannels(channels, image);
+    return image;
+}
+
+void CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels, CQuorvixImage& into)
+{
+    into.Resize(kOccupancyImageWidth, 1, true);
     if constexpr (std::endian::native == std::endian::little && sizeof(CColourRgba) == sizeof(uint32_t) &&
                   std::is_trivially_copyable_v<CColourRgba>) {
         // A pixel's word holds its four channels from its lowest byte up,
         // which on this machine is their order in memory.
-        if (image.GetPixels() && image.GetPixelCount() == static_cast<uint32_t>(kOccupancyImageWidth)) {
-            std::memcpy(image.GetPixels(), channels.data(), kDmxChannelCount);
-            return image;
+        if (into.GetPixels() && into.GetPixelCount() == static_cast<uint32_t>(kOccupancyImageWidth)) {
+            std::memcpy(into.GetPixels(), channels.data(), kDmxChannelCount);
+            return;
         }
     }
     for (int32_t pixel = 0; pixel < kOccupancyImageWidth; ++pixel) {
@@ -367,21 +374,24 @@ CQuorvixImage CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount
                                 (static_cast<uint32_t>(channels[first + 1]) << 8) |
                                 (static_cast<uint32_t>(channels[first + 2]) << 16) |
                                 (static_cast<uint32_t>(channels[first + 3]) << 24);
-        image.SetPixelXY(pixel, 0, CColourRgba::CColourRgbaOfValue(packed));
+        into.SetPixelXY(pixel, 0, CColourRgba::CColourRgbaOfValue(packed));
     }
-    return image;
 }
 
 void CUniverse::SendLevelReports()
 {
     if (m_changedFirst > m_changedLast)
         return;
-    CMacro macro(EObjectType::Universe, ECommand::Notify);
+    // The report and the packed image are kept, so their buffers are made
+    // once; a report still makes the one of the value it is handed in, and
+    // the engine's queue takes its own copy.
+    CMacro& macro = m_levelReport;
     macro.SetIndex0(GetIndex());
     macro.SetIndex1(m_changedFirst);
     macro.SetIndex2(m_changedLast - m_changedFirst + 1);
     macro.SetValue(CArgument::CArgumentOfUnsigned(kNotifyLevel));
-    macro.SetValue2(CArgument::CArgumentOfImage(PackChannels(m_levels)));
+    PackChannels(m_levels, m_packedLevels);
+    macro.SetValue2(CArgument::CArgumentOfImage(m_packedLevels));
     m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
     m_changedLast = -1;
     Notify(macro);

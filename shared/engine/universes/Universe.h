@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/Macro.h"
 #include "engine/universes/BaseUniverse.h"
 #include "engine/universes/UniverseSnapshot.h"
 
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-class CMacro;
-class CQuorvixImage;
 class CUniverseManager;
 class CVessaPorts;
 class TiXmlElement;
@@ -82,6 +81,8 @@ public:
     void Tick();
     // The 512 levels packed four to a pixel, lowest byte first.
     static CQuorvixImage PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels);
+    // The same into the image, which becomes 128 x 1; one of that size keeps its buffer.
+    static void PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels, CQuorvixImage& into);
     // Looks the controller of the connection up again and gives it the master flag.
     void ResolveController();
     void ForgetController() { m_controller = nullptr; }
@@ -125,6 +126,10 @@ private:
     int32_t m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
     int32_t m_changedLast = -1;
     uint64_t m_levelsMark = 0;
+    // The level report and the packed levels, kept from one report to the
+    // next so that their buffers are made once.
+    CMacro m_levelReport{EObjectType::Universe, ECommand::Notify};
+    CQuorvixImage m_packedLevels;
     CVessaPorts* m_controller = nullptr;
     bool m_modified = false;
     bool m_handOverPending = true;

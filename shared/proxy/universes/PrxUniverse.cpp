@@ -7,25 +7,40 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/universes/PrxUniverseManager.h"
 #include "utils/argument/Argument.h"
+#include "utils/colour/ColourRgba.h"
 #include "utils/image/QuorvixImage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace {
 
 constexpr int32_t kLastChannel = static_cast<int32_t>(kDmxChannelCount) - 1;
 
-// The 512 values packed four to a pixel of a 128 x 1 image, lowest byte
-// first; false for an image of another width.
-bool UnpackChannels(const CQuorvixImage& image, std::array<uint8_t, kDmxChannelCount>& channels)
+// Channels first..last (indexes within 0..511) of the 512 values packed four
+// to a pixel of a 128 x 1 image, lowest byte first, written from into[first]
+// on; an image without pixels reads as all 0. False, writing nothing, for an
+// image of another width.
+bool UnpackChannels(const CQuorvixImage& image, int32_t first, int32_t last, uint8_t* into)
 {
     if (image.GetWidth() != CPrxUniverse::kImageWidth)
         return false;
-    for (uint32_t pixel = 0; pixel < static_cast<uint32_t>(CPrxUniverse::kImageWidth); ++pixel) {
-        const uint32_t packed = image.GetPixelXY(pixel, 0).GetValue();
-        for (uint32_t byte = 0; byte < 4; ++byte)
-            channels[pixel * 4 + byte] = static_cast<uint8_t>((packed >> (8 * byte)) & 0xFFu);
+    if constexpr (std::endian::native == std::endian::little && sizeof(CColourRgba) == sizeof(uint32_t) &&
+                  std::is_trivially_copyable_v<CColourRgba>) {
+        // A pixel's word holds its four channels from its lowest byte up,
+        // which on this machine is their order in memory.
+        if (image.GetPixels() && image.GetHeight() >= 1) {
+            std::memcpy(into + first, reinterpret_cast<const unsigned char*>(image.GetPixels()) + first,
+                        static_cast<size_t>(last - first + 1));
+            return true;
+        }
+    }
+    for (int32_t channel = first; channel <= last; ++channel) {
+        const uint32_t packed = image.GetPixelXY(static_cast<uint32_t>(channel) / 4, 0).GetValue();
+        into[channel] = static_cast<uint8_t>((packed >> (8 * (static_cast<uint32_t>(channel) % 4))) & 0xFFu);
     }
     return true;
 }
@@ -119,11 +134,10 @@ void CPrxUniverse::StoreLevels(const CMacro& macro)
     const int32_t count = macro.GetIndex2();
     if (first < 0 || first > kLastChannel || count <= 0)
         return;
-    std::array<uint8_t, kDmxChannelCount> levels{};
-    if (!UnpackChannels(macro.GetValue2().GetImage(), levels))
-        return;
     const int32_t last = std::min(kLastChannel, first + std::min(count, kLastChannel + 1) - 1);
-    std::copy(levels.begin() + first, levels.begin() + last + 1, m_levels.begin() + first);
+    // Only the reported range is read out of the image.
+    if (!UnpackChannels(macro.PeekValue2().GetImage(), first, last, m_levels.data()))
+        return;
     // Nobody to tell: the digest goes stale once, as it would at every level.
     if (GetObserverCount() == 0) {
         Invalidate();
@@ -136,7 +150,7 @@ void CPrxUniverse::StoreLevels(const CMacro& macro)
 void CPrxUniverse::StoreOccupancy(const CArgument& value)
 {
     std::array<uint8_t, kDmxChannelCount> counts{};
-    if (UnpackChannels(value.GetImage(), counts))
+    if (UnpackChannels(value.GetImage(), 0, kLastChannel, counts.data()))
         m_occupancy = counts;
 }
 

@@ -126,6 +126,12 @@ void CQuorvixImage::CopyFrom(const CQuorvixImage& other)
 {
     if (this == &other)
         return;
+    if (!other.m_buffer.empty() && other.GetWidth() == GetWidth() && other.GetHeight() == GetHeight() &&
+        other.m_buffer.size() == m_buffer.size()) {
+        // The same size: the pixels go into the buffer this image has.
+        std::copy(other.m_buffer.begin(), other.m_buffer.end(), m_buffer.begin());
+        return;
+    }
     TakeBuffer(std::vector<CColourRgba>(other.m_buffer), other.GetWidth(), other.GetHeight());
 }
 

@@ -94,6 +94,81 @@ TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
     EXPECT_EQ(copy[511], 255);
 }
 
+// Every tick's report is a macro of its own: a later report leaves what an
+// earlier one carried as it was, and each is what a report made afresh holds.
+TEST_F(UniverseTest, EachLevelReportCarriesItsOwnTick)
+{
+    universe->SetLevel(10, 1);
+    bench.manager.Tick();
+    universe->SetLevel(20, 2);
+    universe->SetLevel(30, 3);
+    bench.manager.Tick();
+    universe->SetLevel(10, 4);
+    bench.manager.Tick();
+    std::vector<CMacro> reports;
+    for (const CMacro& macro : bench.TakeReports())
+        if (macro.GetObjectType() == EObjectType::Universe && macro.GetCommand() == ECommand::Notify &&
+            macro.GetValue().GetUnsigned() == CUniverse::kNotifyLevel)
+            reports.push_back(macro);
+    ASSERT_EQ(reports.size(), 3u);
+
+    struct Expect
+    {
+        int32_t first;
+        int32_t count;
+        std::array<uint8_t, 3> levels; // channels 10, 20, 30
+    };
+    const Expect expected[] = {{10, 1, {1, 0, 0}}, {20, 11, {1, 2, 3}}, {10, 1, {4, 2, 3}}};
+    CArgument::SPlain fresh;
+    CArgument::CArgumentOfImage(CQuorvixImage()).GetPlain(fresh);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CMacro& report = reports[i];
+        EXPECT_EQ(report.GetIndex0(), 0);
+        EXPECT_EQ(report.GetIndex1(), expected[i].first);
+        EXPECT_EQ(report.GetIndex2(), expected[i].count);
+        for (int n = 3; n < CMacro::kIndexCount; ++n)
+            EXPECT_EQ(report.GetIndex(n), CMacro::kNoIndex) << n;
+        EXPECT_EQ(report.GetAddress().GetHostOrder(), 0u);
+        EXPECT_EQ(report.GetAddress().GetPort(), 0);
+        EXPECT_EQ(report.GetValue().GetKind(), ArgumentKind::Unsigned);
+        CArgument::SPlain plain;
+        report.GetValue2().GetPlain(plain);
+        EXPECT_EQ(plain.kind, ArgumentKind::Image);
+        EXPECT_EQ(plain.value, fresh.value);
+        EXPECT_EQ(plain.minimum, fresh.minimum);
+        EXPECT_EQ(plain.maximum, fresh.maximum);
+        EXPECT_EQ(plain.third, fresh.third);
+        EXPECT_EQ(plain.area, fresh.area);
+        const CQuorvixImage image = report.GetValue2().GetImage();
+        ASSERT_EQ(image.GetWidth(), 128);
+        ASSERT_EQ(image.GetHeight(), 1);
+        const uint32_t channels[] = {10, 20, 30};
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t packed = image.GetPixelXY(channels[c] / 4, 0).GetValue();
+            EXPECT_EQ(static_cast<uint8_t>(packed >> (8 * (channels[c] % 4))), expected[i].levels[c])
+                << "channel " << channels[c];
+        }
+    }
+}
+
+// Packing into an image of any size leaves it 128 x 1 holding the levels.
+TEST(UniversePackChannelsTest, PackingIntoAnImageGivesItTheLevelsWhateverItsSize)
+{
+    std::array<uint8_t, kDmxChannelCount> channels{};
+    for (size_t c = 0; c < kDmxChannelCount; ++c)
+        channels[c] = static_cast<uint8_t>((c * 31 + 7) % 256);
+    const CQuorvixImage expected = CUniverse::PackChannels(channels);
+    for (CQuorvixImage into : {CQuorvixImage(), CQuorvixImage(128, 1), CQuorvixImage(3, 5), CQuorvixImage(128, 0),
+                               CQuorvixImage(256, 1)}) {
+        SCOPED_TRACE(std::to_string(into.GetWidth()) + " x " + std::to_string(into.GetHeight()));
+        CUniverse::PackChannels(channels, into);
+        ASSERT_EQ(into.GetWidth(), 128);
+        ASSERT_EQ(into.GetHeight(), 1);
+        EXPECT_TRUE(into.Equals(expected));
+    }
+}
+
 TEST_F(UniverseTest, IncrementWrapsModulo256)
 {
     struct Case

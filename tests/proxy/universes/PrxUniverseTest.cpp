@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -306,6 +307,63 @@ TEST_F(PrxUniverseTest, LevelReportsNotifyEveryChannelOfTheirRangeChangedOrNot)
     level.SetIndex1(600);
     FromEngine(level);
     EXPECT_EQ(observer.heard, (std::vector<uint32_t>{1204}));
+}
+
+// Every channel of a reported range comes out of the image at its own byte,
+// whatever the range; an image without pixels reads as all 0, and a taller
+// image gives its first row.
+TEST_F(PrxUniverseTest, LevelReportsTakeEachChannelOfTheirRangeFromItsByte)
+{
+    Mirror({"A"});
+    CPrxUniverse& universe = *manager.GetUniverse(0);
+    std::array<uint8_t, 512> levels{};
+    for (size_t c = 0; c < levels.size(); ++c)
+        levels[c] = static_cast<uint8_t>((c * 167 + 13) % 251 + 1);
+    const auto expectLevels = [&](const std::array<uint8_t, 512>& expected, const std::string& trace) {
+        for (uint32_t c = 0; c < 512; ++c)
+            ASSERT_EQ(universe.GetLevel(c), expected[c]) << trace << ", channel " << c;
+    };
+
+    FromEngine(LevelReport(0, 0, 512, levels));
+    expectLevels(levels, "all 512");
+
+    // Ranges starting and ending inside a pixel and at its edges.
+    std::array<uint8_t, 512> mirrored = levels;
+    std::array<uint8_t, 512> next{};
+    for (size_t c = 0; c < next.size(); ++c)
+        next[c] = static_cast<uint8_t>(255 - levels[c]);
+    struct Range
+    {
+        int32_t first;
+        int32_t count;
+    };
+    for (const Range range : {Range{1, 1}, Range{3, 2}, Range{5, 6}, Range{8, 4}, Range{127, 130}, Range{509, 3}}) {
+        FromEngine(LevelReport(0, range.first, range.count, next));
+        std::copy_n(next.begin() + range.first, range.count, mirrored.begin() + range.first);
+        expectLevels(mirrored, std::to_string(range.first) + "+" + std::to_string(range.count));
+    }
+
+    // 128 x 0: no pixels, every channel of the range reads 0.
+    CMacro empty = LevelReport(0, 10, 3, levels);
+    empty.SetValue2(CArgument::CArgumentOfImage(CQuorvixImage(128, 0)));
+    FromEngine(empty);
+    mirrored[10] = mirrored[11] = mirrored[12] = 0;
+    expectLevels(mirrored, "no pixels");
+
+    // 128 x 2: the first row counts.
+    CQuorvixImage tall(128, 2);
+    for (uint32_t pixel = 0; pixel < 128; ++pixel) {
+        tall.SetPixelXY(pixel, 0, CColourRgba::CColourRgbaOfValue(0x04030201u));
+        tall.SetPixelXY(pixel, 1, CColourRgba::CColourRgbaOfValue(0xFFFFFFFFu));
+    }
+    CMacro twoRows = LevelReport(0, 20, 4, levels);
+    twoRows.SetValue2(CArgument::CArgumentOfImage(tall));
+    FromEngine(twoRows);
+    mirrored[20] = 1;
+    mirrored[21] = 2;
+    mirrored[22] = 3;
+    mirrored[23] = 4;
+    expectLevels(mirrored, "two rows");
 }
 
 TEST_F(PrxUniverseTest, TheRangeTestReadsTheOccupancyCounts)

@@ -78,6 +78,41 @@ TEST(QuorvixImage, CopiesAreDeep)
     EXPECT_EQ(copied.GetPixels(), nullptr);
 }
 
+// A copy into an image of the same size lands in the buffer it has; any
+// other size, the empty image included, gives it a buffer of the new size.
+TEST(QuorvixImage, CopiesOfTheSameSizeKeepTheBuffer)
+{
+    CQuorvixImage target = Letters({"ab", "cd"});
+    const CColourRgba* pixels = target.GetPixels();
+    const CQuorvixImage same = Letters({"wx", "yz"});
+    target = same;
+    EXPECT_EQ(Describe(target), Expected(2, 2, {"w x", "y z"}));
+    EXPECT_EQ(target.GetPixels(), pixels);
+    EXPECT_EQ(target.GetRowConst(1), pixels + 2);
+    EXPECT_NE(target.GetPixels(), same.GetPixels());
+
+    // Four pixels in another shape: the new size and the new rows.
+    const CQuorvixImage wide = Letters({"abcd"});
+    target = wide;
+    EXPECT_EQ(Describe(target), Expected(4, 1, {"a b c d"}));
+    EXPECT_EQ(target.GetRowConst(1), nullptr);
+    const CQuorvixImage tall = Letters({"a", "b", "c", "d"});
+    target.CopyFrom(tall);
+    EXPECT_EQ(Describe(target), Expected(1, 4, {"a", "b", "c", "d"}));
+
+    const CQuorvixImage three = Letters({"abc"});
+    target = three;
+    EXPECT_EQ(Describe(target), Expected(3, 1, {"a b c"}));
+    const CQuorvixImage none(3, 0);
+    target.CopyFrom(none);
+    EXPECT_EQ(target.GetWidth(), 3);
+    EXPECT_EQ(target.GetHeight(), 0);
+    EXPECT_EQ(target.GetPixels(), nullptr);
+    const CQuorvixImage again = Letters({"xyz"});
+    target.CopyFrom(again);
+    EXPECT_EQ(Describe(target), Expected(3, 1, {"x y z"}));
+}
+
 TEST(QuorvixImage, MovingLeavesTheSourceEmpty)
 {
     CQuorvixImage source = Letters({"ab"});
