@@ -1,11 +1,20 @@
 // The render pass over a screen-sized image: a whole repaint of a tree of
 // panels with text, and the usual frame in which only one small area is dirty.
+//
+// And a frame that changes a label in each corner of the screen, taken all
+// the way into an opaque texture of a software renderer and drawn onto its
+// surface, as the main loop presents a frame: once with what was painted
+// kept as a region of rectangles, beside the same frame with what was
+// painted grown into one bounding rectangle.
 #include "gui/Area2.h"
 #include "gui/FontManager.h"
+#include "gui/PaintedRegion.h"
+#include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
 #include "utils/image/QuorvixImage.h"
 #include "support/SourcePaths.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -41,6 +50,8 @@ struct Screen
                 label->SetRect(CRect(column * 128, row * 26, 120, 24));
                 label->SetBackgroundColour(CColourRgba(30, 30, 30, 255));
                 root->AddChild(label);
+                if (first == nullptr)
+                    first = label;
                 last = label;
             }
         }
@@ -54,8 +65,68 @@ struct Screen
 
     CQuorvixImage image{kWidth, kHeight};
     std::unique_ptr<CArea2> root = std::make_unique<CArea2>(nullptr, false, kWidth, kHeight);
+    CArea2* first = nullptr;
     CArea2* last = nullptr;
 };
+
+// An opaque texture on a software renderer drawing into a surface of the
+// screen's size, as the desk's window has it.
+struct Window
+{
+    Window()
+    {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (renderer)
+            texture.Create(Screen::kWidth, Screen::kHeight, renderer);
+    }
+    ~Window()
+    {
+        texture.Create(0, 0, nullptr);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+    bool Ready() const { return texture.GetTexture() != nullptr; }
+    void Show(const CQuorvixImage& image, const CRect& painted)
+    {
+        texture.Upload(image, painted);
+        const SDL_Rect rect{painted.GetX(), painted.GetY(), painted.GetWidth(), painted.GetHeight()};
+        SDL_RenderCopy(renderer, texture.GetTexture(), &rect, &rect);
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    CTexture texture{SDL_PIXELFORMAT_RGB888};
+};
+
+// Marks the labels in two opposite corners dirty and renders the screen,
+// handing what was painted to the texture and the surface as show does.
+template <typename Painted, typename Show>
+void TwoCornersFrame(benchmark::State& state, Show show)
+{
+    Screen screen;
+    Window window;
+    if (!window.Ready()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    screen.Render();
+    for (auto _ : state) {
+        screen.first->Invalidate();
+        screen.last->Invalidate();
+        Painted painted{};
+        {
+            CTextureAdapter whole(screen.image);
+            CTextureAdapter view(CRect(0, 0, Screen::kWidth, Screen::kHeight), whole);
+            view.ReportPaintingTo(&painted);
+            screen.root->Render(view, CPoint(0, 0), false);
+        }
+        show(window, screen.image, painted);
+        benchmark::DoNotOptimize(window.surface->pixels);
+    }
+}
 
 void WholeScreen(benchmark::State& state)
 {
@@ -80,6 +151,25 @@ void OneDirtyLabel(benchmark::State& state)
     }
 }
 BENCHMARK(OneDirtyLabel)->Unit(benchmark::kMicrosecond);
+
+void TwoCornersPresentedAsRegion(benchmark::State& state)
+{
+    TwoCornersFrame<CPaintedRegion>(
+        state, [](Window& window, const CQuorvixImage& image, const CPaintedRegion& painted) {
+            for (const CRect& rect : painted.GetRectangles())
+                window.Show(image, rect);
+        });
+}
+BENCHMARK(TwoCornersPresentedAsRegion)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same frame with one rectangle around all that was painted.
+void TwoCornersPresentedAsBounds(benchmark::State& state)
+{
+    TwoCornersFrame<CRect>(state, [](Window& window, const CQuorvixImage& image, const CRect& painted) {
+        window.Show(image, painted);
+    });
+}
+BENCHMARK(TwoCornersPresentedAsBounds)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/LanguageManager.h"
 #include "engine/Engine.h"
 #include "gui/Area2.h"
+#include "gui/PaintedRegion.h"
 #include "gui/AreaServices.h"
 #include "gui/dialogs/DialogNotification.h"
 #include "gui/FontManager.h"
@@ -560,11 +561,11 @@ bool CApp2::DrawTree()
 {
     if (!m_mainArea)
         return false;
-    CRect painted(0, 0, 0, 0);
+    CPaintedRegion painted;
     return Present([this](CTextureAdapter& view) { m_mainArea->Render(view, CPoint(0, 0), false); }, &painted);
 }
 
-bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* painted)
+bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CPaintedRegion* painted)
 {
     if (!m_texture || !s_renderer || m_texture->GetTexture() == nullptr)
         return false;
@@ -574,39 +575,45 @@ bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CRect* pa
     {
         CTextureAdapter whole(screen);
         CTextureAdapter view(CRect(0, 0, screen.GetWidth(), screen.GetHeight()), whole);
-        view.ReportPaintingTo(painted);
+        if (painted != nullptr)
+            view.ReportPaintingTo(painted);
         draw(view);
     }
-    const bool paintedSome = painted == nullptr || (painted->GetWidth() > 0 && painted->GetHeight() > 0);
+    const bool paintedSome = painted == nullptr || !painted->IsEmpty();
     const CRect all(0, 0, screen.GetWidth(), screen.GetHeight());
-    if (painted == nullptr || (paintedSome && m_wholeFrameDue)) {
-        if (!m_texture->Upload(screen, all))
-            return false;
-    } else if (paintedSome) {
-        // A frame that changes a lamp need not copy the whole screen.
-        if (!m_texture->Upload(screen, *painted))
-            return false;
-    } else if (m_wholeFrameDue) {
-        if (!m_texture->Upload(screen, all))
-            return false;
+    if (painted == nullptr || m_wholeFrameDue) {
+        if (paintedSome || m_wholeFrameDue) {
+            if (!m_texture->Upload(screen, all))
+                return false;
+        }
+    } else {
+        // A frame that changes a lamp need not copy the whole screen, nor
+        // one that changes two lamps far apart what lies between them.
+        for (const CRect& rect : painted->GetRectangles())
+            if (!m_texture->Upload(screen, rect))
+                return false;
     }
     // What the window shows is still the last frame when nothing was painted.
     if (!paintedSome && !m_wholeFrameDue)
         return true;
     SDL_Texture* texture = m_texture->GetTexture();
     if (painted != nullptr && !m_wholeFrameDue && m_lastPresented == texture && KeepsItsTarget(s_renderer, texture)) {
-        // The window still holds the last frame: only the painted rectangle
-        // is drawn anew, blended over the black a clear would have left
+        // The window still holds the last frame: only the painted rectangles
+        // are drawn anew, blended over the black a clear would have left
         // there (an opaque texture holds its pixels as they show over black).
-        const SDL_Rect rect{painted->GetX(), painted->GetY(), painted->GetWidth(), painted->GetHeight()};
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
         if (m_texture->IsBlended()) {
-            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
             SDL_GetRenderDrawBlendMode(s_renderer, &mode);
             SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRect(s_renderer, &rect);
-            SDL_SetRenderDrawBlendMode(s_renderer, mode);
         }
-        SDL_RenderCopy(s_renderer, texture, &rect, &rect);
+        for (const CRect& painting : painted->GetRectangles()) {
+            const SDL_Rect rect{painting.GetX(), painting.GetY(), painting.GetWidth(), painting.GetHeight()};
+            if (m_texture->IsBlended())
+                SDL_RenderFillRect(s_renderer, &rect);
+            SDL_RenderCopy(s_renderer, texture, &rect, &rect);
+        }
+        if (m_texture->IsBlended())
+            SDL_SetRenderDrawBlendMode(s_renderer, mode);
     } else {
         SDL_RenderClear(s_renderer);
         SDL_RenderCopy(s_renderer, texture, nullptr, nullptr);

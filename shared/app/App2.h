@@ -23,6 +23,7 @@ struct CEngineHost;
 class CFrameTimer;
 class CGlyphManager;
 class CMouseCursor;
+class CPaintedRegion;
 class CProxyStagorin;
 class CRect;
 class CQuorvixImage;
@@ -230,9 +231,9 @@ private:
     // What the engine's parts need of the application.
     static CEngineHost MakeEngineHost();
     // DrawFrame's work. With painted, the views report what they paint to
-    // it and only that rectangle reaches the screen image; without, the
-    // whole texture does.
-    bool Present(const std::function<void(CTextureAdapter&)>& draw, CRect* painted);
+    // it and only its rectangles reach the texture and the window; without,
+    // the whole texture does.
+    bool Present(const std::function<void(CTextureAdapter&)>& draw, CPaintedRegion* painted);
 
 public:
     // Tests: parts and proxies of their own in some slots of the engine and

@@ -885,6 +885,10 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
 {
     if (!m_visible)
         return;
+    // A subtree with nothing dirty in it has nothing to paint: it is passed
+    // over without making a view for each of its areas.
+    if (!force && !m_dirty && !NeedsRedraw())
+        return;
     const CRect screenRect = GetRect().Translated(origin);
     CTextureAdapter view(screenRect, target);
     const CPoint topLeft = screenRect.GetOrigin();

@@ -1,5 +1,7 @@
 #include "gui/TextureAdapter.h"
 
+#include "gui/PaintedRegion.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -42,6 +44,7 @@ CTextureAdapter::CTextureAdapter(const CRect& rect, const CTextureAdapter& paren
     , m_origin(rect.GetOrigin())
     , m_clip(Intersection(rect, parent.m_clip))
     , m_painted(parent.m_painted)
+    , m_region(parent.m_region)
 {
     if (m_clip.GetWidth() == 0 || m_clip.GetHeight() == 0) {
         SetSize(0, 0);
@@ -55,7 +58,11 @@ CTextureAdapter::CTextureAdapter(const CRect& rect, const CTextureAdapter& paren
 
 void CTextureAdapter::MarkPainted() const
 {
-    if (m_painted == nullptr || m_clip.GetWidth() <= 0 || m_clip.GetHeight() <= 0)
+    if (m_clip.GetWidth() <= 0 || m_clip.GetHeight() <= 0)
+        return;
+    if (m_region != nullptr)
+        m_region->Add(m_clip);
+    if (m_painted == nullptr)
         return;
     if (m_painted->GetWidth() <= 0 || m_painted->GetHeight() <= 0) {
         *m_painted = m_clip;

@@ -2,6 +2,8 @@
 #include "gui/Texture.h"
 #include "utils/geometry/Rect.h"
 
+class CPaintedRegion;
+
 #include <cstdint>
 
 // A view: a rectangle of another image's pixels shown as an image of its
@@ -41,6 +43,9 @@ public:
     // that also holds this view's clip; without a rectangle it does nothing.
     // The rectangle must outlive the views.
     void ReportPaintingTo(CRect* painted) { m_painted = painted; }
+    // The same, with the clips kept apart as a region's rectangles (see
+    // CPaintedRegion) rather than grown into one.
+    void ReportPaintingTo(CPaintedRegion* painted) { m_region = painted; }
     void MarkPainted() const;
 
     // Outside the visible part: transparent black.
@@ -66,6 +71,7 @@ private:
     CPoint m_origin;
     CRect m_clip;
     CRect* m_painted = nullptr;
+    CPaintedRegion* m_region = nullptr;
 };
 
 // Copies, row by row, the source into the target from (0, 0), as many columns

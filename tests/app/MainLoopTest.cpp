@@ -325,6 +325,72 @@ TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
     EXPECT_EQ(window(), whole);
 }
 
+// Two lamps far apart change in one frame: the window takes the two lamps,
+// not the screen between them, and shows what a whole redraw would show.
+TEST_F(MainLoopTest, AFrameThatChangesTwoLampsFarApartRedrawsOnlyTheLamps)
+{
+    CApp2& app = Start("Stagorin");
+    CArea2* root = app.GetMainArea();
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        root->GetChild(i)->SetVisible(false);
+    auto* back = new CProbeArea(root, 1024, 768, CColourRgba(255, 0, 0, 255));
+    root->AddChild(back);
+    auto* topLeft = new CProbeArea(back, 10, 10, CColourRgba(0, 0, 255, 255));
+    topLeft->SetRect(CRect(5, 5, 10, 10));
+    back->AddChild(topLeft);
+    auto* bottomRight = new CProbeArea(back, 10, 10, CColourRgba(0, 0, 255, 128));
+    bottomRight->SetRect(CRect(1000, 750, 10, 10));
+    back->AddChild(bottomRight);
+    app.PrepareScreen();
+    SDL_Renderer* renderer = CApp2::GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    auto window = [renderer]() {
+        std::vector<Uint32> pixels(1024 * 768);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), 1024 * 4), 0)
+            << SDL_GetError();
+        return pixels;
+    };
+    auto at = [](const std::vector<Uint32>& pixels, int x, int y) { return pixels[std::size_t(y) * 1024 + x]; };
+
+    app.RunFrame();
+    const std::vector<Uint32> first = window();
+    SDL_Surface* surface = SDL_GetWindowSurface(CApp2::GetWindow());
+    ASSERT_NE(surface, nullptr);
+    // Marks of the test's own between the lamps, and on the edge of each.
+    for (const SDL_Rect& mark : {SDL_Rect{500, 380, 4, 4}, SDL_Rect{15, 5, 2, 2}, SDL_Rect{998, 750, 2, 2}})
+        SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
+    const Uint32 white = at(window(), 500, 380);
+    topLeft->SetColour(CColourRgba(0, 255, 0, 255));
+    bottomRight->SetColour(CColourRgba(0, 255, 0, 128));
+    app.RunFrame();
+    const std::vector<Uint32> changed = window();
+    EXPECT_EQ(topLeft->draws, 2);
+    EXPECT_EQ(bottomRight->draws, 2);
+    EXPECT_EQ(back->draws, 1);
+    EXPECT_EQ(at(changed, 500, 380), white);
+    EXPECT_EQ(at(changed, 15, 5), white);
+    EXPECT_EQ(at(changed, 999, 751), white);
+    EXPECT_NE(at(changed, 10, 10), at(first, 10, 10));
+    EXPECT_NE(at(changed, 1005, 755), at(first, 1005, 755));
+
+    // Each lamp as a whole redraw shows it.
+    ASSERT_TRUE(app.DrawFrame([](CBaseImage&) {}));
+    const std::vector<Uint32> whole = window();
+    EXPECT_NE(at(whole, 500, 380), white);
+    for (const CRect& lamp : {CRect(5, 5, 10, 10), CRect(1000, 750, 10, 10)})
+        for (int y = lamp.GetY(); y < lamp.GetBottom(); ++y)
+            for (int x = lamp.GetX(); x < lamp.GetRight(); ++x)
+                ASSERT_EQ(at(changed, x, y), at(whole, x, y)) << x << "," << y;
+
+    // A frame with nothing changed leaves the window as it is.
+    SDL_Rect mark{500, 380, 4, 4};
+    SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
+    app.RunFrame();
+    EXPECT_EQ(at(window(), 500, 380), white);
+    EXPECT_EQ(topLeft->draws, 2);
+}
+
 TEST_F(MainLoopTest, TheEnginesBatchesReachTheHubInTheNextFrame)
 {
     CApp2& app = Start("Stagorin");

@@ -130,6 +130,43 @@ TEST_F(RenderPass, RepaintsOnlyTheDirtySubtree)
     EXPECT_EQ(Screen(), Expected(6, 4, {"y y y y y y", "c y y y y y", "y y y y y y", "y y y y y y"}));
 }
 
+// The pass leaves clean subtrees out; what is dirty deep under clean areas
+// is still found, and so is an area that a drawing earlier in the same pass
+// marks dirty.
+TEST_F(RenderPass, DirtyAreasUnderCleanOnesAreFoundAndCleanSubtreesLeftOut)
+{
+    AreaProbe* left = Add(root, "left", CRect(0, 0, 3, 4), 'b');
+    AreaProbe* middle = Add(*left, "middle", CRect(0, 0, 3, 3), 'c');
+    AreaProbe* deep = Add(*middle, "deep", CRect(1, 1, 1, 1), 'd');
+    AreaProbe* right = Add(root, "right", CRect(3, 0, 3, 4), 'e');
+    AreaProbe* far = Add(*right, "far", CRect(1, 2, 1, 1), 'f');
+    Render();
+    journal.Take();
+
+    Scribble();
+    deep->Invalidate();
+    CRect painted = Paint();
+    EXPECT_EQ(journal.Take(), "deep:draw");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"y y y y y y", "y d y y y y", "y y y y y y", "y y y y y y"}));
+    EXPECT_EQ(painted, CRect(1, 1, 1, 1));
+
+    // The first drawing marks an area of the other subtree dirty: both are
+    // drawn in the one pass, as the tree's order has them.
+    Scribble();
+    deep->onDraw = [&](CBaseImage&) { far->Invalidate(); };
+    deep->Invalidate();
+    Render();
+    EXPECT_EQ(journal.Take(), "deep:draw far:draw");
+    EXPECT_EQ(Screen(), Expected(6, 4, {"y y y y y y", "y d y y y y", "y y y y f y", "y y y y y y"}));
+    EXPECT_FALSE(root.NeedsRedraw());
+
+    // A forced pass still draws every area.
+    deep->onDraw = nullptr;
+    CTextureAdapter whole(screen);
+    root.Render(whole, CPoint(0, 0), true);
+    EXPECT_EQ(journal.Take(), "root:draw left:draw middle:draw deep:draw right:draw far:draw");
+}
+
 TEST_F(RenderPass, HiddenAreasAreNeitherDrawnNorWaitedFor)
 {
     AreaProbe* child = Add(root, "child", CRect(1, 1, 3, 2), 'b');

@@ -190,19 +190,18 @@ void CBlockAttribute::RenderValue(CQuorvixImage& picture) const
     const CPrxPersReference* reference = fixture_class::ReferenceOf(m_sub);
     if (!IsShared()) {
         const CPrxPersReference none;
-        DrawAttributeValue(std::uint32_t(m_attribute), m_sub->GetValue(m_attribute), GetTextColour(),
-                           GetBackgroundColour(), reference ? *reference : none, picture, m_gobos);
+        DrawAttributeValue(std::uint32_t(m_attribute), m_first, GetTextColour(), GetBackgroundColour(),
+                           reference ? *reference : none, picture, m_gobos);
         return;
     }
+    // The values as ReadValues took them: the colour first, the level second.
     CColourValue colour(GetTextColour());
-    if (m_sub->SupportsAttribute(kColourRgb))
-        colour = m_sub->GetValue(kColourRgb).GetColourAt(0);
-    else if (m_sub->SupportsAttribute(kColourCmy))
-        colour = m_sub->GetValue(kColourCmy).GetColourAt(0);
+    if (m_sub->SupportsAttribute(kColourRgb) || m_sub->SupportsAttribute(kColourCmy))
+        colour = m_first.GetColourAt(0);
     float level = 1.0f;
     bool number = false;
     if (m_sub->SupportsAttribute(kDimmer)) {
-        level = m_sub->GetValue(kDimmer).GetFloat();
+        level = m_second.GetFloat();
         number = picture.GetWidth() >= 20 && picture.GetHeight() > 29;
     }
     // Black shows as dark grey: 80 % of the colour over a fifth of white.
@@ -240,6 +239,7 @@ void CBlockAttribute::Layout()
             MakeSquare(m_value);
     }
     m_value.Fill(CColourRgba(0, 0, 0, 0), false);
+    ReadValues(m_first, m_second);
     RenderValue(m_value);
 }
 

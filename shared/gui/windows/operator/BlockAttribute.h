@@ -59,7 +59,8 @@ private:
     void Settle();
     bool Concerns(std::uint32_t notification) const;
     void ReadValues(CArgument& first, CArgument& second) const;
-    // The value drawn into the picture, which keeps its size.
+    // The values last read (m_first, m_second) drawn into the picture,
+    // which keeps its size.
     void RenderValue(CQuorvixImage& picture) const;
 
     std::int32_t m_attribute;

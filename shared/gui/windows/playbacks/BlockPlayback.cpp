@@ -128,14 +128,19 @@ void CBlockPlayback::SetMode(std::int32_t mode)
         m_timer = kLevelSeconds;
     else if (mode == kModeIcon)
         m_timer = kIconSeconds;
+    if (m_timer > 0.0f)
+        WakeTicks();
     UpdateText();
     Invalidate();
 }
 
 void CBlockPlayback::OnTick(double seconds)
 {
-    if (m_timer <= 0.0f)
+    // Without a level or icon on show the block has nothing to time.
+    if (m_timer <= 0.0f) {
+        RestFromTicks();
         return;
+    }
     m_timer -= static_cast<float>(seconds);
     // Frame periods add up with rounding errors: 50 frames of 0.04 s end
     // the 2 seconds, not a 51st.

@@ -189,6 +189,7 @@ bool CAreaBelt::SetScrollTarget(std::int32_t target)
     if (target == m_target)
         return false;
     m_target = target;
+    WakeTicks();
     return true;
 }
 
@@ -483,8 +484,11 @@ void CAreaBelt::SetValue(const CArgument& value, bool silent)
 
 void CAreaBelt::OnTick(double)
 {
-    if (m_scroll == m_target)
+    // A belt at its scroll target has nothing to do until it gets another.
+    if (m_scroll == m_target) {
+        RestFromTicks();
         return;
+    }
     const std::int32_t distance = m_target - m_scroll;
     const auto step = static_cast<std::int32_t>(std::ceil(std::abs(distance) * 0.5));
     m_scroll += distance > 0 ? step : -step;

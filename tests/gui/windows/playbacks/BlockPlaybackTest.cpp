@@ -4,6 +4,7 @@
 // level for 2 seconds and a run state icon for 0.7 seconds.
 #include "StripRig.h"
 
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/AreaLabel.h"
 #include "gui/windows/playbacks/AreaDisplayPlayback.h"
 #include "gui/windows/playbacks/BlockPlayback.h"
@@ -144,6 +145,43 @@ TEST_F(BlockPlaybackTest, APlaybackWithoutLabelIsEmptyWithoutNameOrBars)
     EXPECT_EQ(widget_test::CountColour(bars, CColourRgba(127, 127, 127, 255),
                                        CRect(0, 0, bars.GetWidth(), bars.GetHeight())),
               0);
+}
+
+// A block showing its run state rests from the frame's ticks and draws
+// nothing; a level change wakes it, the level shows, and after its two
+// seconds of ticks through the display the state is back on the screen.
+TEST_F(BlockPlaybackTest, ABlockRestsUntilALevelChangeAndTheLevelStillGoesAfterTwoSeconds)
+{
+    rig.ReportLabel(0, 1, "Main");
+    rig.ReportCue(0, 1, 1, 0, 2);
+    rig.ReportState(0, 1, 0);
+    CBlockPlayback& block = Block(1);
+    CQuorvixImage screen(600, 50);
+    CTextureAdapter view(screen);
+    for (int frame = 0; frame < 60; ++frame)
+        display.Tick(0.04);
+    display.Render(view, CPoint(0, 0), false);
+    ASSERT_EQ(block.GetMode(), 0);
+    EXPECT_TRUE(block.IsSubtreeResting());
+    EXPECT_TRUE(display.IsSubtreeResting());
+    display.Tick(0.04);
+    EXPECT_FALSE(display.NeedsRedraw()) << "a resting display draws nothing";
+
+    rig.ReportLevel(0, 1, 0, 0.5f);
+    EXPECT_EQ(block.GetMode(), 1);
+    EXPECT_FALSE(block.IsRestingFromTicks()) << "the change wakes the block";
+    EXPECT_TRUE(display.NeedsRedraw());
+    for (int frame = 0; frame < 49; ++frame)
+        display.Tick(0.04);
+    EXPECT_EQ(block.GetMode(), 1) << "1.96 s";
+    display.Tick(0.04);
+    EXPECT_EQ(block.GetMode(), 0) << "2.0 s";
+    EXPECT_EQ(Info(1), "1 (2)");
+    EXPECT_TRUE(display.NeedsRedraw()) << "the state goes back on the screen";
+    display.Render(view, CPoint(0, 0), false);
+    EXPECT_FALSE(block.IsDirty());
+    display.Tick(0.04);
+    EXPECT_TRUE(block.IsSubtreeResting());
 }
 
 TEST_F(BlockPlaybackTest, LevelModesShowTheChangedLevelForTwoSecondsFromTheFirstChange)

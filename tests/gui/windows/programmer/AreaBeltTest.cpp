@@ -4,6 +4,7 @@
 // picture that grows with the number of entries.
 #include "gui/windows/programmer/AreaBelt.h"
 
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/AttributeDrawing.h"
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/MainScreenEngine.h"
@@ -277,6 +278,41 @@ TEST_F(AreaBeltTest, WheelNotchesStopAtPitchMultiplesAndTickOnlyWhenTheyMove)
     widget_test::TakeSounds();
     Turn(belt, -1);
     EXPECT_EQ(widget_test::TakeSounds(), "") << "no tick at the top end";
+}
+
+// A belt at its scroll target rests from the frame's ticks and draws
+// nothing; a wheel turn wakes it and the frames' ticks through its holder
+// bring the strip to the new target, redrawing it on the way.
+TEST_F(AreaBeltTest, ABeltAtItsTargetRestsAndATurnStillScrollsItThroughTheFrames)
+{
+    CAreaBelt* belt = MakeBelt(Feature::Colour1, 100, 400, s_wheel60);
+    CQuorvixImage screen(400, 800);
+    CTextureAdapter view(screen);
+    for (int frame = 0; frame < 3; ++frame)
+        root.Tick(0.04);
+    root.Render(view, CPoint(0, 0), false);
+    root.Tick(0.04);
+    EXPECT_TRUE(belt->IsSubtreeResting());
+    EXPECT_FALSE(root.NeedsRedraw()) << "a resting belt draws nothing";
+    const CQuorvixImage before = widget_test::RenderAlone(*belt);
+
+    bool handled = false;
+    belt->OnWheel(CPoint(10, 10), -2, handled);
+    const std::int32_t target = belt->GetScrollTarget();
+    ASSERT_GT(target, 0);
+    EXPECT_FALSE(belt->IsRestingFromTicks()) << "the turn wakes the belt";
+    int frames = 0;
+    for (; frames < 40 && belt->GetScroll() != target; ++frames) {
+        root.Tick(0.04);
+        EXPECT_TRUE(root.NeedsRedraw()) << frames;
+        root.Render(view, CPoint(0, 0), false);
+    }
+    EXPECT_EQ(belt->GetScroll(), target);
+    EXPECT_GT(frames, 1) << "the strip glides to its target";
+    EXPECT_TRUE(widget_test::RenderAlone(*belt).Differs(before)) << "the scrolled strip reaches the screen";
+    root.Tick(0.04);
+    root.Tick(0.04);
+    EXPECT_TRUE(belt->IsSubtreeResting());
 }
 
 TEST_F(AreaBeltTest, ASixtySlotWheelShowsItsTopEntriesWithoutAHugePicture)

@@ -1,0 +1,108 @@
+#include "gui/PaintedRegion.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+std::int64_t Area(const CRect& rect)
+{
+    return std::int64_t(rect.GetWidth()) * rect.GetHeight();
+}
+
+CRect Bounds(const CRect& a, const CRect& b)
+{
+    const std::int64_t left = std::min(a.GetX(), b.GetX());
+    const std::int64_t top = std::min(a.GetY(), b.GetY());
+    const std::int64_t right = std::max(std::int64_t(a.GetX()) + a.GetWidth(), std::int64_t(b.GetX()) + b.GetWidth());
+    const std::int64_t bottom =
+        std::max(std::int64_t(a.GetY()) + a.GetHeight(), std::int64_t(b.GetY()) + b.GetHeight());
+    return CRect(std::int32_t(left), std::int32_t(top), std::int32_t(right - left), std::int32_t(bottom - top));
+}
+
+bool Holds(const CRect& outer, const CRect& inner)
+{
+    return inner.GetX() >= outer.GetX() && inner.GetY() >= outer.GetY() &&
+           std::int64_t(inner.GetX()) + inner.GetWidth() <= std::int64_t(outer.GetX()) + outer.GetWidth() &&
+           std::int64_t(inner.GetY()) + inner.GetHeight() <= std::int64_t(outer.GetY()) + outer.GetHeight();
+}
+
+// Joining costs no pixel more than keeping the two apart.
+bool ShouldJoin(const CRect& a, const CRect& b)
+{
+    return Area(Bounds(a, b)) <= Area(a) + Area(b);
+}
+
+} // namespace
+
+void CPaintedRegion::Add(const CRect& rect)
+{
+    if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
+        return;
+    // A child is painted just after the area that holds it.
+    if (!m_rects.empty() && Holds(m_rects.back(), rect))
+        return;
+    for (std::size_t i = 0; i < m_rects.size(); ++i) {
+        if (ShouldJoin(m_rects[i], rect)) {
+            m_rects[i] = Bounds(m_rects[i], rect);
+            JoinAround(i);
+            return;
+        }
+    }
+    if (m_rects.size() < kMaxRectangles) {
+        m_rects.push_back(rect);
+    } else {
+        std::size_t best = 0;
+        std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 0; i < m_rects.size(); ++i) {
+            const std::int64_t growth = Area(Bounds(m_rects[i], rect)) - Area(m_rects[i]);
+            if (growth < bestGrowth) {
+                bestGrowth = growth;
+                best = i;
+            }
+        }
+        m_rects[best] = Bounds(m_rects[best], rect);
+        JoinAround(best);
+    }
+    if (m_rects.size() > 1 && GetPixelCount() > Area(GetBounds())) {
+        const CRect all = GetBounds();
+        m_rects.assign(1, all);
+    }
+}
+
+void CPaintedRegion::JoinAround(std::size_t index)
+{
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t i = 0; i < m_rects.size(); ++i) {
+            if (i == index || !ShouldJoin(m_rects[i], m_rects[index]))
+                continue;
+            m_rects[index] = Bounds(m_rects[index], m_rects[i]);
+            m_rects[i] = m_rects.back();
+            if (index == m_rects.size() - 1)
+                index = i;
+            m_rects.pop_back();
+            joined = true;
+            break;
+        }
+    }
+}
+
+CRect CPaintedRegion::GetBounds() const
+{
+    if (m_rects.empty())
+        return CRect(0, 0, 0, 0);
+    CRect all = m_rects.front();
+    for (const CRect& rect : m_rects)
+        all = Bounds(all, rect);
+    return all;
+}
+
+std::int64_t CPaintedRegion::GetPixelCount() const
+{
+    std::int64_t pixels = 0;
+    for (const CRect& rect : m_rects)
+        pixels += Area(rect);
+    return pixels;
+}
