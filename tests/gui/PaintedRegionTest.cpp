@@ -71,9 +71,11 @@ TEST(PaintedRegion, KeepsRectanglesFarApartApartAndJoinsThoseThatCostNothingToJo
             region.Add(rect);
         EXPECT_EQ(Held(region), c.held) << c.name;
         EXPECT_EQ(region.IsEmpty(), std::string(c.held).empty()) << c.name;
-        for (const CRect& rect : c.added)
-            if (rect.GetWidth() > 0 && rect.GetHeight() > 0)
+        for (const CRect& rect : c.added) {
+            if (rect.GetWidth() > 0 && rect.GetHeight() > 0) {
                 EXPECT_TRUE(Covers(region, rect)) << c.name << ": " << Text(rect);
+            }
+        }
     }
 }
 
