@@ -17,7 +17,6 @@
 #include "engine/dashboards/DashboardSlots.h"
 #include "engine/dumper/DumperSlot.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
-#include "engine/fixtures/FixtureSub.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
 #include "engine/midi/MidiManagerSlot.h"
@@ -751,17 +750,6 @@ void CEngine::NotifyWhileMoving(const CCompactMacro& macro, std::uint64_t& mark)
     Relay(macro);
 }
 
-namespace {
-
-// Whether a fixture's notice tells of an attribute's new value.
-bool IsAttributeNotice(uint32_t n)
-{
-    return n >= CFixtureSub::kNotifyAttribute &&
-           n - CFixtureSub::kNotifyAttribute < static_cast<uint32_t>(CFixtureSub::kAttributeCount);
-}
-
-} // namespace
-
 void CEngine::Relay(const CCompactMacro& macro)
 {
     // Most of these are notices of fixtures' attributes, which have a
@@ -774,8 +762,7 @@ void CEngine::Relay(const CCompactMacro& macro)
     if (command == ECommand::Notify && (type == EObjectType::Fixture || type == EObjectType::FixtureSub)) {
         const uint32_t n = macro.GetUnsigned();
         const bool acts = n == NOTIFY_RELEASE || n == NOTIFY_LABEL || n == NOTIFY_CLASS ||
-                          (type == EObjectType::Fixture && !IsAttributeNotice(n) &&
-                           GetSlot(Slot::DashboardFixture).react);
+                          (type == EObjectType::Fixture && GetSlot(Slot::DashboardFixture).react);
         if (!acts)
             return;
     }
@@ -830,10 +817,8 @@ void CEngine::Relay(const CMacro& macro)
 
     case EObjectType::Fixture:
     case EObjectType::FixtureSub:
-        // The fixture grid's cell of the fixture shows its new state. The
-        // cell shows the label and the selection, which no attribute's new
-        // value changes: a moving attribute tells at every tick.
-        if (n != NOTIFY_RELEASE && !IsAttributeNotice(n) && macro.GetObjectType() == EObjectType::Fixture)
+        // The fixture grid's cell of the fixture shows its new state.
+        if (n != NOTIFY_RELEASE && macro.GetObjectType() == EObjectType::Fixture)
             if (CEnginePart* fixture = Find(Slot::FixtureManager, macro))
                 React(Slot::DashboardFixture, EEngineEvent::RefreshFixture, fixture);
         if (n == NOTIFY_RELEASE) {

@@ -10,7 +10,6 @@
 #include "engine/dashboards/DashboardGroup.h"
 #include "engine/dashboards/DashboardPalette.h"
 #include "engine/dashboards/DashboardProgrammer.h"
-#include "engine/fixtures/Fixture.h"
 #include "engine/groups/Group.h"
 #include "engine/groups/GroupManager.h"
 #include "engine/selection/SelectionFixture.h"
@@ -179,24 +178,6 @@ TEST_F(GridTest, CellsFollowTheFixtureListAndTheSelection)
     EXPECT_TRUE(FixtureGrid().IsLit(2)) << "the selection refreshes the cells";
     rig.Patch(testpersonalities::kSpot16, 1);
     EXPECT_TRUE(FixtureGrid().IsActive(4)) << "a new fixture shows on its cell";
-}
-
-TEST_F(GridTest, ACellFollowsItsFixturesLabelWhileItsValuesMove)
-{
-    auto* fixture = dynamic_cast<CFixture*>(Fixture(1));
-    ASSERT_NE(fixture, nullptr);
-    fixture->SetLabel("Front Left", false);
-    EXPECT_EQ(FixtureGrid().GetLabel(1), "Front Left");
-    // A value that moves at every tick tells the fixture's attribute; the
-    // cell keeps what it shows.
-    for (int tick = 0; tick < 3; ++tick) {
-        fixture->NotifyAttribute(CFixtureSub::kNotifyAttribute + 3);
-        rig.Tick();
-    }
-    EXPECT_EQ(FixtureGrid().GetLabel(1), "Front Left");
-    EXPECT_TRUE(FixtureGrid().IsActive(1));
-    fixture->SetLabel("Front Right", false);
-    EXPECT_EQ(FixtureGrid().GetLabel(1), "Front Right") << "a label after moving values still shows";
 }
 
 TEST_F(GridTest, PageButtonChangesPageThenLampsThenCells)
