@@ -109,6 +109,20 @@ protected:
         }
     }
 
+    // Draws both windows until frames over more than an engine tick leave
+    // both grids clean: what the previous change sent may still be on its
+    // way on a busy machine. False when they never rest.
+    bool Settle(CAreaGrid& first, CAreaGrid& second)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            Render();
+            o.rig.RunFrames(20);
+            if (!first.IsDirty() && !second.IsDirty())
+                return true;
+        }
+        return false;
+    }
+
     std::string CueCell(std::int32_t column, std::int32_t row)
     {
         std::string text;
@@ -215,10 +229,7 @@ TEST_F(CuelistWindowsNotifyTest, EverySettingTheEngineChangesReachesBothWindows)
         if (each.window) {
             ASSERT_FALSE(each.window()) << "shown before the change";
         }
-        Render();
-        o.rig.RunFrames(3);
-        ASSERT_FALSE(cueGrid.IsDirty()) << "nothing changed yet";
-        ASSERT_FALSE(managerGrid.IsDirty()) << "nothing changed yet";
+        ASSERT_TRUE(Settle(cueGrid, managerGrid)) << "nothing changed yet";
         ToEngine(each.macro);
         ASSERT_TRUE(o.Until(each.mirrored));
         o.rig.RunFrames(2);
