@@ -38,6 +38,17 @@ namespace {
 
 class MainLoopTest : public CDummyAppTest
 {
+protected:
+    // What the 1024 by 768 window shows, row after row.
+    static std::vector<Uint32> Window()
+    {
+        std::vector<Uint32> pixels(1024 * 768);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(CApp2::GetRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), 1024 * 4), 0)
+            << SDL_GetError();
+        return pixels;
+    }
+    static Uint32 At(const std::vector<Uint32>& pixels, int x, int y) { return pixels[std::size_t(y) * 1024 + x]; }
 };
 
 TEST_F(MainLoopTest, WindowOpensAtTheSizeOfTheEditionsRule)
@@ -275,21 +286,13 @@ TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
     lamp->SetRect(CRect(100, 200, 10, 10));
     back->AddChild(lamp);
     app.PrepareScreen();
-    SDL_Renderer* renderer = CApp2::GetRenderer();
-    ASSERT_NE(renderer, nullptr);
-    auto window = [renderer]() {
-        std::vector<Uint32> pixels(1024 * 768);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), 1024 * 4), 0)
-            << SDL_GetError();
-        return pixels;
-    };
-    auto at = [](const std::vector<Uint32>& pixels, int x, int y) { return pixels[std::size_t(y) * 1024 + x]; };
+    ASSERT_NE(CApp2::GetRenderer(), nullptr);
 
     app.RunFrame();
-    const std::vector<Uint32> first = window();
+    const std::vector<Uint32> first = Window();
     // Nothing changed: the window keeps the frame.
     app.RunFrame();
-    EXPECT_EQ(window(), first);
+    EXPECT_EQ(Window(), first);
 
     // A mark of the test's own on the window outside the lamp stays: only
     // the lamp is drawn again.
@@ -297,20 +300,20 @@ TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
     ASSERT_NE(surface, nullptr);
     SDL_Rect mark{0, 0, 4, 4};
     SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
-    const Uint32 white = at(window(), 0, 0);
+    const Uint32 white = At(Window(), 0, 0);
     lamp->SetColour(CColourRgba(0, 255, 0, 128));
     app.RunFrame();
-    const std::vector<Uint32> changed = window();
-    EXPECT_EQ(at(changed, 0, 0), white);
-    EXPECT_NE(at(changed, 105, 205), at(first, 105, 205));
+    const std::vector<Uint32> changed = Window();
+    EXPECT_EQ(At(changed, 0, 0), white);
+    EXPECT_NE(At(changed, 105, 205), At(first, 105, 205));
 
     // The whole window as a whole redraw shows it.
     ASSERT_TRUE(app.DrawFrame([](CBaseImage&) {}));
-    const std::vector<Uint32> whole = window();
-    EXPECT_NE(at(whole, 0, 0), white);
+    const std::vector<Uint32> whole = Window();
+    EXPECT_NE(At(whole, 0, 0), white);
     for (int y = 195; y < 215; ++y) {
         for (int x = 95; x < 115; ++x)
-            ASSERT_EQ(at(changed, x, y), at(whole, x, y)) << x << "," << y;
+            ASSERT_EQ(At(changed, x, y), At(whole, x, y)) << x << "," << y;
     }
 
     // A window event may have cost the window its content: the next frame
@@ -322,7 +325,7 @@ TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
     Push(event);
     app.RunFrame();
     EXPECT_EQ(lamp->draws, 2);
-    EXPECT_EQ(window(), whole);
+    EXPECT_EQ(Window(), whole);
 }
 
 // Two lamps far apart change in one frame: the window takes the two lamps,
@@ -343,51 +346,43 @@ TEST_F(MainLoopTest, AFrameThatChangesTwoLampsFarApartRedrawsOnlyTheLamps)
     bottomRight->SetRect(CRect(1000, 750, 10, 10));
     back->AddChild(bottomRight);
     app.PrepareScreen();
-    SDL_Renderer* renderer = CApp2::GetRenderer();
-    ASSERT_NE(renderer, nullptr);
-    auto window = [renderer]() {
-        std::vector<Uint32> pixels(1024 * 768);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), 1024 * 4), 0)
-            << SDL_GetError();
-        return pixels;
-    };
-    auto at = [](const std::vector<Uint32>& pixels, int x, int y) { return pixels[std::size_t(y) * 1024 + x]; };
+    ASSERT_NE(CApp2::GetRenderer(), nullptr);
 
     app.RunFrame();
-    const std::vector<Uint32> first = window();
+    const std::vector<Uint32> first = Window();
     SDL_Surface* surface = SDL_GetWindowSurface(CApp2::GetWindow());
     ASSERT_NE(surface, nullptr);
     // Marks of the test's own between the lamps, and on the edge of each.
     for (const SDL_Rect& mark : {SDL_Rect{500, 380, 4, 4}, SDL_Rect{15, 5, 2, 2}, SDL_Rect{998, 750, 2, 2}})
         SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
-    const Uint32 white = at(window(), 500, 380);
+    const Uint32 white = At(Window(), 500, 380);
     topLeft->SetColour(CColourRgba(0, 255, 0, 255));
     bottomRight->SetColour(CColourRgba(0, 255, 0, 128));
     app.RunFrame();
-    const std::vector<Uint32> changed = window();
+    const std::vector<Uint32> changed = Window();
     EXPECT_EQ(topLeft->draws, 2);
     EXPECT_EQ(bottomRight->draws, 2);
     EXPECT_EQ(back->draws, 1);
-    EXPECT_EQ(at(changed, 500, 380), white);
-    EXPECT_EQ(at(changed, 15, 5), white);
-    EXPECT_EQ(at(changed, 999, 751), white);
-    EXPECT_NE(at(changed, 10, 10), at(first, 10, 10));
-    EXPECT_NE(at(changed, 1005, 755), at(first, 1005, 755));
+    EXPECT_EQ(At(changed, 500, 380), white);
+    EXPECT_EQ(At(changed, 15, 5), white);
+    EXPECT_EQ(At(changed, 999, 751), white);
+    EXPECT_NE(At(changed, 10, 10), At(first, 10, 10));
+    EXPECT_NE(At(changed, 1005, 755), At(first, 1005, 755));
 
     // Each lamp as a whole redraw shows it.
     ASSERT_TRUE(app.DrawFrame([](CBaseImage&) {}));
-    const std::vector<Uint32> whole = window();
-    EXPECT_NE(at(whole, 500, 380), white);
+    const std::vector<Uint32> whole = Window();
+    EXPECT_NE(At(whole, 500, 380), white);
     for (const CRect& lamp : {CRect(5, 5, 10, 10), CRect(1000, 750, 10, 10)})
         for (int y = lamp.GetY(); y < lamp.GetBottom(); ++y)
             for (int x = lamp.GetX(); x < lamp.GetRight(); ++x)
-                ASSERT_EQ(at(changed, x, y), at(whole, x, y)) << x << "," << y;
+                ASSERT_EQ(At(changed, x, y), At(whole, x, y)) << x << "," << y;
 
     // A frame with nothing changed leaves the window as it is.
     SDL_Rect mark{500, 380, 4, 4};
     SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 255, 255));
     app.RunFrame();
-    EXPECT_EQ(at(window(), 500, 380), white);
+    EXPECT_EQ(At(Window(), 500, 380), white);
     EXPECT_EQ(topLeft->draws, 2);
 }
 
