@@ -49,6 +49,19 @@ protected:
         return pixels;
     }
     static Uint32 At(const std::vector<Uint32>& pixels, int x, int y) { return pixels[std::size_t(y) * 1024 + x]; }
+    // A red area over the whole screen, the desk's own areas hidden; null
+    // without a main area.
+    static CProbeArea* Backdrop(CApp2& app)
+    {
+        CArea2* root = app.GetMainArea();
+        if (!root)
+            return nullptr;
+        for (int i = 0; i < root->GetChildCount(); ++i)
+            root->GetChild(i)->SetVisible(false);
+        auto* back = new CProbeArea(root, 1024, 768, CColourRgba(255, 0, 0, 255));
+        root->AddChild(back);
+        return back;
+    }
 };
 
 TEST_F(MainLoopTest, WindowOpensAtTheSizeOfTheEditionsRule)
@@ -276,12 +289,8 @@ TEST_F(MainLoopTest, AFrameCopiesOnlyWhatTheTreePaintedIntoTheScreenImage)
 TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
 {
     CApp2& app = Start("Stagorin");
-    CArea2* root = app.GetMainArea();
-    ASSERT_NE(root, nullptr);
-    for (int i = 0; i < root->GetChildCount(); ++i)
-        root->GetChild(i)->SetVisible(false);
-    auto* back = new CProbeArea(root, 1024, 768, CColourRgba(255, 0, 0, 255));
-    root->AddChild(back);
+    CProbeArea* back = Backdrop(app);
+    ASSERT_NE(back, nullptr);
     auto* lamp = new CProbeArea(back, 10, 10, CColourRgba(0, 0, 255, 128));
     lamp->SetRect(CRect(100, 200, 10, 10));
     back->AddChild(lamp);
@@ -333,12 +342,8 @@ TEST_F(MainLoopTest, TheWindowShowsWhatAWholeRedrawWouldShowAfterEveryFrame)
 TEST_F(MainLoopTest, AFrameThatChangesTwoLampsFarApartRedrawsOnlyTheLamps)
 {
     CApp2& app = Start("Stagorin");
-    CArea2* root = app.GetMainArea();
-    ASSERT_NE(root, nullptr);
-    for (int i = 0; i < root->GetChildCount(); ++i)
-        root->GetChild(i)->SetVisible(false);
-    auto* back = new CProbeArea(root, 1024, 768, CColourRgba(255, 0, 0, 255));
-    root->AddChild(back);
+    CProbeArea* back = Backdrop(app);
+    ASSERT_NE(back, nullptr);
     auto* topLeft = new CProbeArea(back, 10, 10, CColourRgba(0, 0, 255, 255));
     topLeft->SetRect(CRect(5, 5, 10, 10));
     back->AddChild(topLeft);
