@@ -247,7 +247,9 @@ TEST_F(BankTest, EngineEventsReachTheShownBank)
 
     manager->List(0).insert(manager->List(0).begin(), std::make_unique<FakeBank>(manager, "New"));
     Engine().ReselectDashboardBank(true);
-    EXPECT_EQ(Faders().GetLabel(), "F0") << "reselects the stored index";
+    EXPECT_EQ(Faders().GetLabel(), "Songs") << "keeps its bank where the insert has moved it";
+    EXPECT_EQ(Faders().GetBankIndex(), 2);
+    EXPECT_EQ(Engine().GetShownBank(true), 2);
 }
 
 class NoButtonBankTest : public BankTest

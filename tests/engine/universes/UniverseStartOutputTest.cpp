@@ -33,6 +33,12 @@ protected:
     UniverseStartOutput()
         : ShowFileParts("stagorin-start-output-")
     {
+        Start();
+    }
+    // A desk starting: a new engine with the patch and show-file parts.
+    void Start()
+    {
+        engine.reset();
         engine = std::make_unique<TestEngine>(
             [this](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
@@ -75,12 +81,14 @@ protected:
         store->CopyChanged(seen);
         files->Open(show.string(), true);
         std::vector<std::array<uint8_t, kDmxChannelCount>> frames;
-        for (int i = 0; i < 200; ++i) {
+        // Ten ticks more once the show is in: the fixtures write in the first.
+        int after = 0;
+        for (int i = 0; i < 400 && after < 10; ++i) {
             Ticks(1);
             if (store->CopyChanged(seen)[0] && seen.universes[0].present)
                 frames.push_back(seen.universes[0].levels);
-            if (!files->IsLoading() && patched.fixtures->GetCount() == 2 && i > 20)
-                break;
+            if (!files->IsLoading())
+                ++after;
         }
         return frames;
     }
@@ -96,8 +104,8 @@ TEST_F(UniverseStartOutput, TheFirstFrameOfAnOpenedShowCarriesItsFixturesState)
     ASSERT_TRUE(std::any_of(settled.begin(), settled.end(), [](uint8_t level) { return level != 0; }))
         << "the spots' defaults are not all 0";
 
-    // As at a start: a new show without fixtures first, then the saved one.
-    files->New();
+    // The desk starts again and opens the saved show.
+    Start();
     Ticks(5);
     ASSERT_EQ(patched.fixtures->GetCount(), 0);
     const auto frames = FramesWhileOpening(show);
