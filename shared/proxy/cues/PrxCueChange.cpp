@@ -178,8 +178,13 @@ bool CPrxCueChange::AppendPaletteIndex(int32_t index, CMacroBatch& batch) const
 
 void CPrxCueChange::AppendRestore(CMacroBatch& batch) const
 {
-    CMacro value = MakeMacro(ECommand::ccSetArgument);
-    value.SetValue(m_value);
+    if (!m_stream)
+        return;
+    // The value goes by the attribute, through the stream: an undo of a
+    // later step may have moved the change within its stream.
+    CMacro value = m_stream->MakeMacro(ECommand::Add);
+    value.SetValue(CArgument::CArgumentOfUnsigned(GetAttribute()));
+    value.SetValue2(m_value);
     batch.AddUndo(value);
     if (m_palette == -1)
         return;

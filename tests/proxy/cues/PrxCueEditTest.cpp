@@ -220,7 +220,7 @@ TEST_F(CueEditTest, StreamEditsGoThroughTheChangeOrMakeOneWithItsPaletteAndAreUn
     CPrxCueChange& change = *stream.GetChange(0);
     EXPECT_EQ(change.GetPaletteIndex(), 2);
     CPrxPalette palette(nullptr); // no manager: index -1
-    const Lines restore = {L(kChange, ECommand::ccSetArgument, "@1.0.0.0 0.5"), L(kChange, 146, "@1.0.0.0 2")};
+    const Lines restore = {L(kStream, ECommand::Add, "@1.0.0 3 | 0.5"), L(kChange, 146, "@1.0.0.0 2")};
     struct Case
     {
         const char* name;
