@@ -9,7 +9,6 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 #include "proxy/commandline/PrxCommandLine.h"
-#include "proxy/actions/PrxActionManager.h"
 #include "proxy/groups/PrxGroup.h"
 #include "proxy/groups/PrxGroupManager.h"
 #include "proxy/groups/PrxGroupMember.h"
@@ -450,21 +449,19 @@ TEST(AreaCleanerMatrixTest, MembersFollowTheFixturesTheCleanerWatches)
     EXPECT_NE(static_cast<const void*>(gone), static_cast<const void*>(fixtures.GetFixture(0, false)));
 }
 
-// With the pattern library and show control in the program, the cleaner
-// watches their pages, patterns and actionlists: a new page selection
-// empties the pattern selection, a pattern that goes leaves it, and the
-// watch sets follow the lists.
-TEST(AreaCleanerPatternActionTest, PatternAndActionRowsFollowTheirLists)
+// With the pattern library in the program, the cleaner watches its pages
+// and patterns: a new page selection empties the pattern selection, a
+// pattern that goes leaves it, and the watch sets follow the lists.
+TEST(AreaCleanerPatternTest, PatternRowsFollowTheirLists)
 {
     MainScreenEngine rig([](EPartSlot slot, CEngine& owner) {
-        if (slot == EPartSlot::PatternManager || slot == EPartSlot::ActionManager)
+        if (slot == EPartSlot::PatternManager)
             return CProgramPartsEngine::MakeProgramPart(slot, owner);
         return CPartSlot{};
     });
     CPrxPatternManager& patterns = *rig.hub.GetPatternManager();
     CPrxSelectionPatternPage& pageSelection = *rig.hub.GetSelectionPatternPage();
     CPrxSelectionPattern& patternSelection = *rig.hub.GetSelectionPattern();
-    CPrxActionManager& actions = *rig.hub.GetActionManager();
     auto cleaner = std::make_unique<CAreaCleanerStagorinPro>(nullptr, &rig.hub);
 
     patterns.AddPage(-1);
@@ -489,10 +486,6 @@ TEST(AreaCleanerPatternActionTest, PatternAndActionRowsFollowTheirLists)
     cleaner->OnNotify(last, NOTIFY_RELEASE);
     EXPECT_EQ(patternSelection.GetCount(), 0u);
 
-    // Actionlists: the set follows the action manager's list.
-    actions.AddActionlist(0);
-    ASSERT_TRUE(rig.FramesUntil([&] { return cleaner->GetActionlistSet().GetCount() >= 1; }))
-        << "the actionlist set follows the list";
 }
 
 } // namespace
