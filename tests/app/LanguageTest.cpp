@@ -326,3 +326,25 @@ TEST_F(LanguageFolders, TheShippedLanguagesTranslateTheProgressBarsWord)
         EXPECT_EQ(manager.Translate("progress", true), c.upper) << c.language;
     }
 }
+
+// Texts the program keeps under names of other languages (the playback
+// window's button rows, the standard edition's controller column) read as
+// English words on the English screen; the names themselves stay, since
+// show files and remote addresses use them.
+TEST_F(LanguageFolders, TheEnglishScreenShowsEnglishWordsForTheProgramsOwnNames)
+{
+    const fs::path shipped = fs::path(STAGORIN_SOURCE_DIR) / "resources";
+    CLanguageManager manager(shipped, common, version);
+    manager.SetLanguage("English");
+    const struct
+    {
+        const char* text;
+        bool upper;
+        const char* shown;
+    } cases[] = {{"Button Primair", false, "Primary Button"},
+                 {"Button Secundair", false, "Secondary Button"},
+                 {"Sollen", true, "CONTROLLER"},
+                 {"Master", true, "MASTER"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.Translate(c.text, c.upper), c.shown) << c.text;
+}

@@ -39,6 +39,16 @@ void CActionTaskDashboardMaster::Run(const CArgument& value, std::int32_t)
         return;
     const std::int32_t function = GetFunction();
     if (GetFeature() == kButtonPrimair) {
+        // A remote that sends the blackout as a level (OSC true or false, a
+        // float 0 or 1) names the state it wants: following presses instead
+        // would leave desk and remote out of step after a single lost or
+        // repeated message.
+        const bool controlled = function == TaskFunction::Control || function == TaskFunction::InvertedControl;
+        if (controlled && (value.GetKind() == ArgumentKind::Bool || value.GetKind() == ArgumentKind::Float)) {
+            const bool on = PressOf(value, false);
+            master->SetOn(0, function == TaskFunction::InvertedControl ? !on : on);
+            return;
+        }
         bool state = ButtonState(function, GetArgument1(), value, master->IsPressed(0), false);
         if (function == TaskFunction::InvertedControl)
             state = !state;

@@ -111,6 +111,10 @@ CCommandLine::CCommandLine(CEnginePart* engine, CCommandLineHost host)
     : CEnginePart(engine, EObjectType::CommandLine), m_host(std::move(host))
 {
     AddText(m_host.editionName + " v" + FormatVersionText(m_host.version));
+    // The banner is a line of its own: what the operator types first goes
+    // to a fresh prompt, also when no show is loaded after it.
+    PushLine(kPrompt);
+    ReportCount();
 }
 
 void CCommandLine::Init(CSelectionFixture* selection, CProgrammer* programmer, CFixtureLookup* fixtures,

@@ -178,7 +178,16 @@ void CDashboardBank::MapPlaybacks()
 
 void CDashboardBank::Refresh()
 {
-    SelectBank(GetBankIndex());
+    // The shown bank stays shown wherever an add or a move has put it, so
+    // that its number and the playbacks looked up by it stay its own.
+    CPlaybackBanksLink* manager = Manager();
+    const int32_t position = manager && m_shown ? manager->IndexOfBank(GetKind(), m_shown) : -1;
+    if (position < 0) {
+        SelectBank(GetBankIndex());
+        return;
+    }
+    if (position != m_index)
+        ShowBank(m_shown, position);
 }
 
 void CDashboardBank::ReleaseShownBank()

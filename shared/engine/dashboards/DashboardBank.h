@@ -51,6 +51,8 @@ public:
     CDashboardPlayback* GetPlaybackDashboard(int32_t position) const;
     int32_t IndexOf(const CDashboardPlayback* playback) const;
     void ReleaseShownBank();
+    // After banks were added or moved: the shown bank at its new position,
+    // or the bank at the shown index when none is shown.
     void Refresh();
     // A playback of the shown bank changed.
     void OnPlaybackChanged(CPlaybackControlLink* playback);

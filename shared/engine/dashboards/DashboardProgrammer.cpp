@@ -192,6 +192,11 @@ void CDashboardProgrammer::OnMacro(const CMacro& macro)
     case kCommandPress:
         SetPressed(first, macro.GetValue2().GetBool());
         break;
+    case ECommand::Set:
+        // Only the Shift is held from the keyboard.
+        if (first == kShift)
+            HoldShift(macro.GetValue2().GetBool());
+        break;
     default:
         break;
     }
@@ -263,6 +268,9 @@ void CDashboardProgrammer::SetPressed(int32_t button, bool state)
     case kHighlight: {
         bool& mark = button == kShift ? m_shiftLong : m_highlightLong;
         if (state) {
+            // The on-screen button takes the Shift over from the keyboard.
+            if (button == kShift)
+                m_shiftHeld = false;
             mark = false;
             Invert(button);
         } else if (mark) {
@@ -299,6 +307,22 @@ void CDashboardProgrammer::SetPressed(int32_t button, bool state)
         }
         break;
     }
+}
+
+void CDashboardProgrammer::HoldShift(bool down)
+{
+    if (down) {
+        // Key repeat sends the key down again: the first one counts.
+        if (m_shiftHeld || GetButton(kShift))
+            return;
+        m_shiftHeld = true;
+        SetButton(kShift, true);
+        return;
+    }
+    if (!m_shiftHeld)
+        return;
+    m_shiftHeld = false;
+    SetButton(kShift, false);
 }
 
 void CDashboardProgrammer::SetButton(int32_t button, bool on)

@@ -58,6 +58,10 @@ public:
 
     void OnMacro(const CMacro& macro) override;
     void SetPressed(int32_t button, bool state) override;
+    // The keyboard's Shift: the desk's Shift is lit while the key is down
+    // and goes back as it was when it comes up. It never latches, so that a
+    // character typed with Shift or a Shift-click leaves the lamp alone.
+    void HoldShift(bool down);
 
     // CProgrammerPanel
     bool GetButton(int32_t button) const override { return CBaseDashboardProgrammer::GetButton(button); }
@@ -118,6 +122,8 @@ private:
     uint32_t m_wheelsInUse = 0;
     bool m_releaseLong = false;
     bool m_shiftLong = false;
+    // The keyboard's Shift lit the lamp and has not let go yet.
+    bool m_shiftHeld = false;
     bool m_highlightLong = false;
     bool m_dirty = true;
 };

@@ -545,6 +545,18 @@ float CMatrixLayer::GetOutputLevel()
     return level;
 }
 
+double CMatrixLayer::WrapTime(double time, double period, double seconds)
+{
+    if (!(period > seconds))
+        return 0.0;
+    if (!(time > period))
+        return time;
+    // Whole periods are taken off at once (a long pause must not loop); what
+    // a repeated subtraction would leave at an exact multiple is the period.
+    const double rest = std::fmod(time, period);
+    return rest > 0.0 ? rest : period;
+}
+
 void CMatrixLayer::Render(double seconds)
 {
     CPatternPage* page = FindPage();
@@ -573,13 +585,7 @@ void CMatrixLayer::Render(double seconds)
 
     const double period = GetPatternDuration();
     m_state.Period = period;
-    if (period > seconds) {
-        // Whole periods are taken off at once: a long pause must not loop.
-        if (m_state.Time > period)
-            m_state.Time = std::fmod(m_state.Time, period);
-    } else {
-        m_state.Time = 0.0;
-    }
+    m_state.Time = WrapTime(m_state.Time, period, seconds);
     m_state.Intensity = level;
     m_state.Position = position->GetValue(0).GetCoordinate();
     m_state.Colour = CColourRgba::CColourRgbaOfColourValue(colour->GetValue(14).GetColourValue());

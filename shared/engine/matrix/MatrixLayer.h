@@ -78,6 +78,11 @@ public:
     void Compose(CQuorvixImage& image, int32_t mix) const;
     // The period of the current pattern in seconds.
     double GetPatternDuration() const;
+    // The pattern time after a tick of that many seconds: whole periods are
+    // taken off while it is past the period, so it ends in 0 .. period and an
+    // exact multiple of the period gives the period itself (phase 1.0); a
+    // period no longer than the tick starts it again at 0.
+    static double WrapTime(double time, double period, double seconds);
     // 0..1: the intensity after shutter, iris and strobes.
     float GetOutputLevel();
 

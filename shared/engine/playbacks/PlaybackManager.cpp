@@ -185,6 +185,7 @@ void CPlaybackManager::MoveBank(int32_t kind, CPlaybackBank* bank, int32_t steps
     int32_t index = GetBankIndex(kind, bank);
     if (index < 0)
         return;
+    const int32_t from = index;
     const int32_t last = static_cast<int32_t>(list.size()) - 1;
     for (int32_t i = 0; i < std::abs(steps); ++i) {
         const int32_t next = steps > 0 ? index + 1 : index - 1;
@@ -193,6 +194,11 @@ void CPlaybackManager::MoveBank(int32_t kind, CPlaybackBank* bank, int32_t steps
         std::swap(list[static_cast<size_t>(index)], list[static_cast<size_t>(next)]);
         index = next;
     }
+    if (index == from)
+        return;
+    // A move is a change of the show, and the dashboard keeps its bank.
+    m_modified = true;
+    Reselect(kind);
 }
 
 void CPlaybackManager::DestroyBanks()

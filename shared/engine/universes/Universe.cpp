@@ -308,10 +308,10 @@ void CUniverse::ResolveController()
     SendMasterFlag(m_master);
 }
 
-void CUniverse::Tick()
+void CUniverse::Tick(bool holdOutput)
 {
     SendLevelReports();
-    if (!m_handOverPending)
+    if (!m_handOverPending || holdOutput)
         return;
     auto lock = m_owner.LockControllers();
     if (!m_controller)

@@ -77,8 +77,9 @@ public:
     // second value an "Image" of 128 x 1 pixels holding all 512 levels, pixel
     // i the levels of channels 4i..4i+3 from its lowest byte up (as the
     // occupancy image). The proxy mirrors the levels of that range and tells
-    // its observers 1200 + channel for each of them.
-    void Tick();
+    // its observers 1200 + channel for each of them. With the output held
+    // the levels wait before they go to a controller.
+    void Tick(bool holdOutput = false);
     // The 512 levels packed four to a pixel, lowest byte first.
     static CQuorvixImage PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels);
     // The same into the image, which becomes 128 x 1; one of that size keeps its buffer.

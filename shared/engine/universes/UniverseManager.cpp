@@ -308,15 +308,16 @@ std::unique_lock<std::mutex> CUniverseManager::LockControllers(CVessaPorts** can
 // ---------------------------------------------------------------------------
 // Tick
 
-void CUniverseManager::Tick()
+void CUniverseManager::Tick(bool holdOutput)
 {
     if (m_resolvePending.exchange(false)) {
         for (const auto& universe : m_universes)
             universe->ResolveController();
     }
     for (const auto& universe : m_universes)
-        universe->Tick();
-    PublishSnapshot();
+        universe->Tick(holdOutput);
+    if (!holdOutput)
+        PublishSnapshot();
 }
 
 void CUniverseManager::PublishSnapshot()

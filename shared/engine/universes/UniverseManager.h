@@ -92,8 +92,11 @@ public:
     // is dropped from the universes first; a candidate among them becomes null.
     std::unique_lock<std::mutex> LockControllers(CVessaPorts** candidate = nullptr);
 
-    // Every universe in list order, then the snapshot is published.
-    void Tick();
+    // Every universe in list order, then the snapshot is published. With the
+    // output held (a show is being read in), the universes tick
+    // but nothing new is handed to the network outputs: a universe is first
+    // sent once its fixtures have written their state, never as zeros.
+    void Tick(bool holdOutput = false);
     std::shared_ptr<CUniverseSnapshotStore> GetSnapshotStore() const { return m_snapshots; }
 
     bool IsModified() const;

@@ -38,7 +38,10 @@ CPartSlot MakeUniverseManagerSlot(CEngine& engine)
         if (*files)
             (*files)->GetShowSections().Attach("universes", MakeUniverseSection(manager));
     };
-    slot.tick = [manager](double) { manager->Tick(); };
+    // While a show is read in, its universes wait for their fixtures: the
+    // file manager finishes its load after this tick, and the fixtures write
+    // their state in the next one, before the universes are handed over.
+    slot.tick = [manager, files](double) { manager->Tick(*files && (*files)->IsLoading()); };
     slot.find = [manager](const CMacro& macro) -> CEnginePart* {
         return macro.GetObjectType() == EObjectType::Universe ? manager->GetUniverse(macro.GetIndex0()) : nullptr;
     };

@@ -354,6 +354,12 @@ void CPrxCue::AddAttribute(uint32_t feature)
     // The engine adds a change only to the streams without one; the undo
     // removes the feature from every stream and gives those that held it
     // their change back.
+    AppendHeldChanges(feature, batch);
+    Send(batch);
+}
+
+void CPrxCue::AppendHeldChanges(uint32_t feature, CMacroBatch& batch) const
+{
     for (size_t s = 0; s < m_streams.size(); ++s) {
         const CPrxCueStream& stream = *m_streams[s];
         const CPrxCueChange* held = stream.FindChange(static_cast<int32_t>(feature));
@@ -374,7 +380,38 @@ void CPrxCue::AddAttribute(uint32_t feature)
             batch.AddUndo(palette);
         }
     }
-    Send(batch);
+}
+
+void CPrxCue::AppendChangeEdits(uint32_t feature, const std::vector<SChangeEdit>& edits, CMacroBatch& batch) const
+{
+    bool added = false;
+    std::vector<const CPrxCueChange*> edited;
+    for (const SChangeEdit& edit : edits) {
+        if (!edit.stream)
+            continue;
+        if (const CPrxCueChange* change = edit.stream->FindChange(static_cast<int32_t>(feature))) {
+            if (std::find(edited.begin(), edited.end(), change) != edited.end())
+                continue;
+            if (edit.byPalette ? change->AppendPaletteIndex(edit.palette, batch)
+                               : change->AppendValue(edit.value, batch))
+                edited.push_back(change);
+        } else if (!edit.byPalette || edit.palette != -1) {
+            edit.stream->AppendAddChange(static_cast<int32_t>(feature), edit.value, edit.byPalette ? edit.palette : -1,
+                                         batch);
+            added = true;
+        }
+    }
+    if (!added) {
+        for (const CPrxCueChange* change : edited)
+            change->AppendRestore(batch);
+        return;
+    }
+    // A new change goes with the feature; every stream that held one gets
+    // it back as it stands now.
+    CMacro remove = MakeMacro(ECommand::RemoveAttribute);
+    remove.SetValue(CArgument::CArgumentOfUnsigned(feature));
+    batch.AddUndo(remove);
+    AppendHeldChanges(feature, batch);
 }
 
 void CPrxCue::RemoveAttribute(uint32_t feature)
@@ -387,24 +424,7 @@ void CPrxCue::RemoveAttribute(uint32_t feature)
     batch.Add(forward);
     // Each stream that held the feature gets its change back, appended,
     // with its value or palette.
-    for (size_t s = 0; s < m_streams.size(); ++s) {
-        const CPrxCueStream& stream = *m_streams[s];
-        const CPrxCueChange* held = stream.FindChange(static_cast<int32_t>(feature));
-        if (!held)
-            continue;
-        const uint32_t place = stream.GetCount() - 1;
-        CMacro add = stream.MakeMacro(ECommand::Add);
-        add.SetValue(CArgument::CArgumentOfUnsigned(feature));
-        add.SetValue2(held->GetValue());
-        batch.AddUndo(add);
-        if (held->GetPaletteIndex() != -1) {
-            CMacro palette = stream.MakeMacro(kSetPalette);
-            palette.SetObjectType(EObjectType::CueChange);
-            palette.SetIndex3(static_cast<int32_t>(place));
-            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(held->GetPaletteIndex())));
-            batch.AddUndo(palette);
-        }
-    }
+    AppendHeldChanges(feature, batch);
     Send(batch);
 }
 

@@ -2,6 +2,7 @@
 #include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
 #include "proxy/actions/PrxActionCueOwner.h"
+#include "utils/argument/Argument.h"
 #include "utils/cues/BaseCue.h"
 #include "utils/cues/CueNumber.h"
 #include "utils/time/Time.h"
@@ -74,6 +75,19 @@ public:
     void SetFadeOut(const CTime& time);
     void SetLink(const CCueNumber& link);
     void AddAttribute(uint32_t feature);
+    // One edit of a stream's change of a feature: its value, or (by palette)
+    // the palette it refers to; a stream without such a change gets one.
+    struct SChangeEdit
+    {
+        CPrxCueStream* stream = nullptr;
+        CArgument value;
+        int32_t palette = -1;
+        bool byPalette = false;
+    };
+    // Appends the edits of the feature's changes to the batch, with the undo
+    // that gives every stream back the change it holds now: a new change is
+    // taken away with the feature, and the streams that held one get it back.
+    void AppendChangeEdits(uint32_t feature, const std::vector<SChangeEdit>& edits, CMacroBatch& batch) const;
     // The undo gives every stream that held the feature its change back
     // with its value (or palette).
     void RemoveAttribute(uint32_t feature);
@@ -100,6 +114,9 @@ private:
     template <typename T>
     void Store(T& field, const T& value, uint32_t notification);
     void SendEdit(int32_t command, const CArgument& value, const CArgument& present);
+    // Appends to the undo list each stream's change of the feature as it
+    // stands, appended again with its value and palette.
+    void AppendHeldChanges(uint32_t feature, CMacroBatch& batch) const;
 
     std::vector<std::unique_ptr<CPrxCueStream>> m_streams;
     std::vector<int32_t> m_features;

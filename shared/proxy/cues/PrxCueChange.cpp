@@ -156,24 +156,52 @@ void CPrxCueChange::OnMacro(const CMacro& macro)
         m_stream->Send(requests);
 }
 
-void CPrxCueChange::SetValue(const CArgument& value)
+bool CPrxCueChange::AppendValue(const CArgument& value, CMacroBatch& batch) const
 {
     if (!m_stream || !CArgument::Differs(value, m_value))
-        return;
+        return false;
     CMacro forward = MakeMacro(ECommand::ccSetArgument);
     forward.SetValue(value);
-    CMacroBatch batch;
     batch.Add(forward);
+    return true;
+}
+
+bool CPrxCueChange::AppendPaletteIndex(int32_t index, CMacroBatch& batch) const
+{
+    if (!m_stream || index == m_palette)
+        return false;
+    CMacro forward = MakeMacro(kSetPalette);
+    forward.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(index)));
+    batch.Add(forward);
+    return true;
+}
+
+void CPrxCueChange::AppendRestore(CMacroBatch& batch) const
+{
+    CMacro value = MakeMacro(ECommand::ccSetArgument);
+    value.SetValue(m_value);
+    batch.AddUndo(value);
+    if (m_palette == -1)
+        return;
+    CMacro palette = MakeMacro(kSetPalette);
+    palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(m_palette)));
+    batch.AddUndo(palette);
+}
+
+void CPrxCueChange::SetValue(const CArgument& value)
+{
+    CMacroBatch batch;
+    if (!AppendValue(value, batch))
+        return;
+    AppendRestore(batch);
     m_stream->Send(batch);
 }
 
 void CPrxCueChange::SetPaletteIndex(int32_t index)
 {
-    if (!m_stream || index == m_palette)
-        return;
-    CMacro forward = MakeMacro(kSetPalette);
-    forward.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(index)));
     CMacroBatch batch;
-    batch.Add(forward);
+    if (!AppendPaletteIndex(index, batch))
+        return;
+    AppendRestore(batch);
     m_stream->Send(batch);
 }

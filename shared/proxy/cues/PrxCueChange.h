@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CMacro;
+class CMacroBatch;
 class CPrxCueStream;
 
 // The mirror of one change of a cue stream: its attribute, value and palette
@@ -36,10 +37,18 @@ public:
     CTime GetFadeIn() const { return m_fadeIn; }
     CTime GetFadeOut() const { return m_fadeOut; }
 
-    // Nothing when the value does not differ from the copy; no undo step.
+    // Nothing when the value does not differ from the copy; one undo step
+    // that gives the change its value and palette back.
     void SetValue(const CArgument& value);
-    // Nothing when equal to the copy; no undo step.
+    // Nothing when equal to the copy; one undo step as above.
     void SetPaletteIndex(int32_t index);
+    // The same appended to a batch without its undo; false (nothing
+    // appended) when equal to the copy.
+    bool AppendValue(const CArgument& value, CMacroBatch& batch) const;
+    bool AppendPaletteIndex(int32_t index, CMacroBatch& batch) const;
+    // Appends to the undo list what gives the change its present value and,
+    // where it refers to one, its palette (a value takes the palette away).
+    void AppendRestore(CMacroBatch& batch) const;
 
 private:
     CMacro MakeMacro(int32_t command) const;

@@ -191,11 +191,11 @@ void CPrxCueStream::RebuildFeatures()
     Notify(NOTIFY_POSITION);
 }
 
-void CPrxCueStream::AddChange(int32_t attribute, const CArgument& value, int32_t paletteIndex)
+void CPrxCueStream::AppendAddChange(int32_t attribute, const CArgument& value, int32_t paletteIndex,
+                                    CMacroBatch& batch) const
 {
     if (!m_cue || attribute < 0)
         return;
-    CMacroBatch batch;
     CMacro add = MakeMacro(ECommand::Add);
     add.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(attribute)));
     add.SetValue2(value);
@@ -208,34 +208,28 @@ void CPrxCueStream::AddChange(int32_t attribute, const CArgument& value, int32_t
         palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(paletteIndex)));
         batch.Add(palette);
     }
+}
+
+void CPrxCueStream::EditChange(int32_t attribute, const CArgument& value, int32_t paletteIndex, bool byPalette)
+{
+    if (!m_cue || attribute < 0)
+        return;
+    CMacroBatch batch;
+    m_cue->AppendChangeEdits(static_cast<uint32_t>(attribute), {{this, value, paletteIndex, byPalette}}, batch);
     Send(batch);
 }
 
 void CPrxCueStream::SetChangeValue(int32_t attribute, const CArgument& value)
 {
-    if (CPrxCueChange* change = FindChange(attribute))
-        change->SetValue(value);
-    else
-        AddChange(attribute, value, -1);
+    EditChange(attribute, value, -1, false);
 }
 
 void CPrxCueStream::SetChangePalette(int32_t attribute, const CPrxPalette* palette)
 {
-    const int32_t index = palette ? palette->GetIndex() : -1;
-    if (CPrxCueChange* change = FindChange(attribute))
-        change->SetPaletteIndex(index);
-    else if (index != -1)
-        AddChange(attribute, CArgument(), index);
+    EditChange(attribute, CArgument(), palette ? palette->GetIndex() : -1, true);
 }
 
 void CPrxCueStream::SetChangeLine(int32_t attribute, const CArgument& value, int32_t paletteIndex)
 {
-    if (CPrxCueChange* change = FindChange(attribute)) {
-        if (paletteIndex != -1)
-            change->SetPaletteIndex(paletteIndex);
-        else
-            change->SetValue(value);
-        return;
-    }
-    AddChange(attribute, value, paletteIndex);
+    EditChange(attribute, value, paletteIndex, paletteIndex != -1);
 }

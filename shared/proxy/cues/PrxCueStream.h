@@ -55,6 +55,7 @@ public:
     // rebuilds and the observers hear 500.
     void RebuildFeatures();
 
+    // Each of these is one undo step (CPrxCue::AppendChangeEdits).
     // Gives the attribute a value: through its change, or a new change.
     void SetChangeValue(int32_t attribute, const CArgument& value);
     // Lets the palette supply the attribute's value: through its change, or
@@ -64,6 +65,9 @@ public:
     // palette where the line has one, else the value; a new change takes
     // both.
     void SetChangeLine(int32_t attribute, const CArgument& value, int32_t paletteIndex);
+    // Appends a change for an attribute the stream has none of, with the
+    // value and, unless -1, the palette index; no undo.
+    void AppendAddChange(int32_t attribute, const CArgument& value, int32_t paletteIndex, CMacroBatch& batch) const;
 
     // The address of the stream: object type CueStream with the cuelist's,
     // the cue's and its own position.
@@ -74,9 +78,8 @@ public:
 private:
     void HandleMacro(const CMacro& macro);
     void Resize(uint32_t count, CMacroBatch& requests);
-    // A change for an attribute the stream has none of, with the value and,
-    // unless -1, the palette index, in one batch.
-    void AddChange(int32_t attribute, const CArgument& value, int32_t paletteIndex);
+    // One edit of the attribute's change as a step of its own.
+    void EditChange(int32_t attribute, const CArgument& value, int32_t paletteIndex, bool byPalette);
 
     CPrxCue* m_cue;
     std::vector<std::unique_ptr<CPrxCueChange>> m_changes;

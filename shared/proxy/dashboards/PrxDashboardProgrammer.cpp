@@ -111,6 +111,11 @@ void CPrxDashboardProgrammer::SetPressed(int32_t button, bool state)
     dashboardrequests::SendPair(m_hub, kType, kCommandPress, button, CArgument::CArgumentOfBool(state));
 }
 
+void CPrxDashboardProgrammer::HoldShift(bool down)
+{
+    dashboardrequests::SendPair(m_hub, kType, ECommand::Set, kShift, CArgument::CArgumentOfBool(down));
+}
+
 void CPrxDashboardProgrammer::SetValue(int32_t attribute, const CArgument& value)
 {
     CMacroBatch batch;

@@ -44,6 +44,9 @@ public:
     void OnMacro(const CMacro& macro);
 
     void SetPressed(int32_t button, bool state) override;
+    // The keyboard's Shift key went down or up: the desk's Shift is lit only
+    // while it is held (CDashboardProgrammer::HoldShift).
+    void HoldShift(bool down);
     // Sets the attribute for every selected fixture.
     void SetValue(int32_t attribute, const CArgument& value);
     // One value for all, or the n-th value for the n-th selected fixture.

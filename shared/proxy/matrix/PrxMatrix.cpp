@@ -557,19 +557,24 @@ void CPrxMatrix::MoveLayers(const std::vector<CPrxMatrixLayer*>& layers, int32_t
     if (positions.empty() || steps == 0)
         return;
     // Toward the end the last goes first, toward the front the first, so
-    // that no move shifts a layer still to be moved; each stops at the end
-    // it would pass, as the engine does. The undo runs in reverse.
+    // that no move shifts a layer still to be moved. The n-th layer to go
+    // stops n places short of the end it would pass, so the moved layers
+    // keep their order when they pile up there. The undo runs in reverse.
     if (steps > 0)
         std::reverse(positions.begin(), positions.end());
-    const auto last = static_cast<int32_t>(m_layers.size()) - 1;
+    const auto count = static_cast<int32_t>(m_layers.size());
     struct SMove
     {
         int32_t from;
         int32_t steps;
     };
     std::vector<SMove> moves;
-    for (int32_t position : positions) {
-        const auto target = static_cast<int32_t>(std::clamp<int64_t>(int64_t{position} + steps, 0, last));
+    for (std::size_t n = 0; n < positions.size(); ++n) {
+        const int32_t position = positions[n];
+        const auto shortOf = static_cast<int32_t>(n);
+        const int32_t low = steps > 0 ? position : shortOf;
+        const int32_t high = steps > 0 ? count - 1 - shortOf : position;
+        const auto target = static_cast<int32_t>(std::clamp<int64_t>(int64_t{position} + steps, low, high));
         if (target != position)
             moves.push_back({position, target - position});
     }

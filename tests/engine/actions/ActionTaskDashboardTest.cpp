@@ -175,12 +175,37 @@ TEST_F(DashboardTasks, TheMastersToggleFlipsItsButtonOnEveryRun)
     }
     EXPECT_FALSE(master.IsBlackout()) << "two presses: blackout on, then off";
 
-    // Inverted Control presses for a low value and lets go for a high one.
+    // Inverted Control: a low value names blackout on, a high one off.
     CActionTask* inverted = rig.Task(kMaster, kButtonPrimair, kInverted);
     inverted->Run(F(0.0f), 0);
-    EXPECT_TRUE(master.IsPressed(0));
+    EXPECT_TRUE(master.IsBlackout());
     inverted->Run(F(1.0f), 0);
-    EXPECT_FALSE(master.IsPressed(0));
+    EXPECT_FALSE(master.IsBlackout());
+}
+
+// A remote that sends the blackout as a level sets the state it names: a
+// repeated or lost message never leaves desk and remote out of step.
+TEST_F(DashboardTasks, TheMastersControlSetsTheBlackoutTheValueNames)
+{
+    CDashboardMaster& master = *rig.Engine().GetDashboardMaster();
+    CActionTask* task = rig.Task(kMaster, kButtonPrimair, kControl);
+    struct Step
+    {
+        CArgument value;
+        bool blackout;
+    };
+    const std::vector<Step> steps = {
+        {B(true), true}, {B(false), false}, {B(false), false}, {F(1.0f), true},
+        {F(1.0f), true}, {F(0.0f), false},  {B(true), true},   {B(true), true},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        task->Run(steps[i].value, 0);
+        EXPECT_EQ(master.IsBlackout(), steps[i].blackout) << "step " << i;
+    }
+    // A value of another kind is no level: it neither sets nor flips.
+    task->Run(U(1), 0);
+    task->Run(S("0"), 0);
+    EXPECT_TRUE(master.IsBlackout());
 }
 
 // ---------------------------------------------------------------------------

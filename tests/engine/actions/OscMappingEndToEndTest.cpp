@@ -77,6 +77,7 @@ TEST(OscMappingEndToEnd, AFaderMessageDrivesItsPlaybackAndIsReportedBack)
     std::atomic<bool> switchOn{false};
     std::atomic<float> dashboardLevel{-1.0f};
     std::atomic<float> playbackLevel{-1.0f};
+    std::atomic<int> blackout{-1};
     std::function<void()> hook;
     auto engine = std::make_unique<ThreadedEngine>(
         enginetest::PatchedPartMaker(
@@ -151,6 +152,7 @@ TEST(OscMappingEndToEnd, AFaderMessageDrivesItsPlaybackAndIsReportedBack)
             options->SetOscMapping(true);
         dashboardLevel = entry->GetLevel(0);
         playbackLevel = playback->GetLevel();
+        blackout = engine->GetDashboardMaster()->IsBlackout() ? 1 : 0;
     };
     enginetest::RunTicks(*engine, 2);
 
@@ -204,9 +206,37 @@ TEST(OscMappingEndToEnd, AFaderMessageDrivesItsPlaybackAndIsReportedBack)
             return false;
         },
         20000);
+    EXPECT_TRUE(dark) << "blackout takes the dimmer to 0";
+
+    // A remote that sends the blackout as a toggle: F names blackout off,
+    // and a repeated message changes nothing.
+    const auto blackoutIs = [&](int wanted) { return WaitFor([&] { return blackout.load() == wanted; }, 5000); };
+    EXPECT_TRUE(blackoutIs(1));
+    const size_t lit = capture.Fields(filter, {"frame.number"}).size();
+    ASSERT_TRUE(RunCommand("oscsend 127.0.0.1 8000 /dashboard/master/blackout F"));
+    EXPECT_TRUE(blackoutIs(0)) << "F turns blackout off";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto lines = capture.Fields(filter, {"udp.payload"});
+            for (size_t i = lit; i < lines.size(); ++i) {
+                const std::string pair = enginetest::PairAt(lines[i], dimmers[0]);
+                if (pair.size() == 4 && (pair.substr(0, 2) == "7f" || pair.substr(0, 2) == "80"))
+                    return true;
+            }
+            return false;
+        },
+        20000))
+        << "the dimmer back at half";
+    ASSERT_TRUE(RunCommand("oscsend 127.0.0.1 8000 /dashboard/master/blackout F"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(blackout.load(), 0) << "a second F leaves it off";
+    ASSERT_TRUE(RunCommand("oscsend 127.0.0.1 8000 /dashboard/master/blackout T"));
+    EXPECT_TRUE(blackoutIs(1));
+    ASSERT_TRUE(RunCommand("oscsend 127.0.0.1 8000 /dashboard/master/blackout T"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(blackout.load(), 1) << "a second T leaves it on";
     capture.Stop();
     engine.reset();
-    EXPECT_TRUE(dark) << "blackout takes the dimmer to 0";
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

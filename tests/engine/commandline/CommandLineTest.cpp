@@ -58,7 +58,6 @@ protected:
         groups.GetGroup(0)->SetFixtures({F(1)});
         groups.GetGroup(2)->SetLabel("Back");
         groups.GetGroup(2)->AddMember("Gone", -1, false);
-        commandLine.Enter();
         engine.Clear();
     }
     ~CommandLineTest() override
@@ -243,6 +242,19 @@ TEST_F(CommandLineTest, ClearTakesTheProgrammerInTwoStages)
     Type("none");
     commandLine.Enter();
     EXPECT_TRUE(Selected().empty());
+}
+
+// No show is loaded after the banner: the first line typed still starts at
+// a prompt of its own and is carried out.
+TEST_F(CommandLineTest, TheBannerEndsWithAPromptAndTheFirstLineWorks)
+{
+    EXPECT_EQ(Newest(9), (Lines{"> ", "Stagorin v1.2.3"}));
+    Type("1 thru 4 @ 5");
+    EXPECT_EQ(commandLine.GetLines().front(), "> 1 thru 4 @ 5");
+    commandLine.Enter();
+    EXPECT_EQ(Selected(), (Lines{"F1", "F2", "F3", "F4"}));
+    EXPECT_EQ(Dimmers(), (Lines{"F1=0.05", "F2=0.05", "F3=0.05", "F4=0.05"}));
+    EXPECT_EQ(Newest(3), (Lines{"> ", "> 1 thru 4 @ 5", "Stagorin v1.2.3"}));
 }
 
 TEST_F(CommandLineTest, PrintedLinesAreHistoryOnly)

@@ -160,6 +160,57 @@ TEST_F(ProgrammerPanelTest, LongPressesCountWholeTicks)
     EXPECT_FALSE(Selection().GetHighlight());
 }
 
+// The keyboard's Shift is momentary: it lights the desk's Shift while it
+// is down and never latches it; a Shift the on-screen button latched stays.
+TEST_F(ProgrammerPanelTest, TheKeyboardsShiftHoldsTheDesksShiftOnlyWhileDown)
+{
+    struct Step
+    {
+        char what; // 'd' key down, 'u' key up, 'p' a click of the on-screen Shift
+        bool lit;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"down and up", {{'d', true}, {'u', false}}},
+        {"key repeat", {{'d', true}, {'d', true}, {'d', true}, {'u', false}}},
+        {"up without down", {{'u', false}}},
+        {"latched on screen first", {{'p', true}, {'d', true}, {'u', true}, {'p', false}}},
+        {"the button while held", {{'d', true}, {'p', false}, {'u', false}}},
+        {"the button latches while held", {{'d', true}, {'p', false}, {'p', true}, {'u', true}, {'p', false}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(Panel().GetButton(4)) << c.name;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.what == 'p')
+                Click(4);
+            else
+                Panel().HoldShift(step.what == 'd');
+            EXPECT_EQ(Panel().GetButton(4), step.lit) << c.name << ", step " << i;
+        }
+    }
+    // The hold travels as Set of button 4 from the user interface.
+    CMacro hold(EObjectType::DashboardProgrammer, ECommand::Set);
+    hold.SetValue(CArgument::CArgumentOfUnsigned(4));
+    hold.SetValue2(CArgument::CArgumentOfBool(true));
+    rig.Post(hold);
+    rig.Tick();
+    EXPECT_TRUE(Panel().GetButton(4));
+    hold.SetValue2(CArgument::CArgumentOfBool(false));
+    rig.Post(hold);
+    rig.Tick();
+    EXPECT_FALSE(Panel().GetButton(4));
+    // Another button is not held so.
+    hold.SetValue(CArgument::CArgumentOfUnsigned(9));
+    hold.SetValue2(CArgument::CArgumentOfBool(true));
+    rig.Post(hold);
+    rig.Tick();
+    EXPECT_FALSE(Panel().GetButton(9));
+}
+
 TEST_F(ProgrammerPanelTest, ReleaseHeldASecondReleasesEveryPlaybackOnce)
 {
     Panel().SetPressed(0, true);

@@ -268,6 +268,33 @@ TEST(MatrixLayer, TurnEasesTowardItsTargetAcrossTheWrap)
     EXPECT_LT(layer->GetRenderState().Turn, 0.1f);
 }
 
+// The pattern time is taken back into 0 .. period by whole periods; an
+// exact multiple of the period is the period itself, the phase 1.0 a
+// repeated subtraction leaves, never 0.
+TEST(MatrixLayer, TheTimeWrapsIntoItsPeriod)
+{
+    struct Case
+    {
+        const char* name;
+        double time;
+        double period;
+        double seconds;
+        double expected;
+    };
+    const Case cases[] = {
+        {"inside the period", 0.75, 2.0, 0.025, 0.75},
+        {"at the period", 2.0, 2.0, 0.025, 2.0},
+        {"twice the period", 4.0, 2.0, 0.025, 2.0},
+        {"five times the period", 2.5, 0.5, 0.025, 0.5},
+        {"past the period", 2.5, 2.0, 0.025, 0.5},
+        {"after a long pause", 7.25, 2.0, 0.025, 1.25},
+        {"zero", 0.0, 2.0, 0.025, 0.0},
+        {"a period no longer than the tick", 0.5, 0.025, 0.025, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CMatrixLayer::WrapTime(c.time, c.period, c.seconds), c.expected) << c.name;
+}
+
 TEST(MatrixLayer, LetsGoOfItsPersonalityBeforeTheLibraryFreesIt)
 {
     MatrixRig rig;

@@ -1,15 +1,22 @@
 // The playback manager's banks and its acts on many playbacks: adding at a
 // position, the 32-bank limit, removing, moving (also by macros whose step
-// count is not a finite number), the count announcements, release all and
+// count is not a finite number) with the bank dashboard following its bank,
+// the count announcements, release all and
 // foreground, swap, the tick order, the beat relays and the macro routing.
 #include "PlaybackRig.h"
 #include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/dashboards/DashboardBank.h"
+#include "engine/dashboards/DashboardPlayback.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -364,6 +371,108 @@ TEST(PlaybackLinks, APlaybackAnswersItsControlLinkAsItself)
     EXPECT_EQ(bank.GetPlayback(3), &link);
     EXPECT_EQ(bank.GetPlayback(8), nullptr);
     EXPECT_EQ(bank.GetPlayback(-1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The program's playback manager and bank dashboards in a test engine.
+enginetest::TestEngine::PartFactory BankParts()
+{
+    return [](EPartSlot slot, CEngine& owner) {
+        switch (slot) {
+        case EPartSlot::CueManager:
+        case EPartSlot::PlaybackManager:
+        case EPartSlot::SelectionCuelist:
+        case EPartSlot::SelectionPlayback:
+        case EPartSlot::DashboardFaderBank:
+        case EPartSlot::DashboardButtonBank:
+            return enginetest::TestEngine::MakeProgramPart(slot, owner);
+        default:
+            return CPartSlot{};
+        }
+    };
+}
+
+// The fader banks' labels of the playbacks whose fader start is set in the
+// written section, as "label:position".
+std::vector<std::string> FaderStarts(CPlaybackManager& manager)
+{
+    TiXmlElement section("playbacks");
+    manager.WriteXml(&section);
+    std::vector<std::string> found;
+    const TiXmlElement* faders = section.FirstChildElement("faders");
+    for (const TiXmlElement* bank = faders ? faders->FirstChildElement("bank") : nullptr; bank;
+         bank = bank->NextSiblingElement("bank"))
+        for (const TiXmlElement* playback = bank->FirstChildElement("playback"); playback;
+             playback = playback->NextSiblingElement("playback")) {
+            const char* start = playback->Attribute("fader_start");
+            if (start && std::string(start) == "true")
+                found.push_back(std::string(bank->Attribute("label")) + ":" + playback->Attribute("index"));
+        }
+    return found;
+}
+
+// The bank dashboard keeps the bank it shows when banks are moved or
+// inserted, with the bank's new number: a playback looked up by that number
+// (as the playback window does) is the shown bank's own, and so is what the
+// show file keeps. A move is a change of the show.
+TEST(PlaybackBanks, TheBankDashboardFollowsItsBankAndAMoveIsAChange)
+{
+    enginetest::TestEngine engine(BankParts(), false);
+    CPlaybackManager& manager = *engine.GetPlaybackManager();
+    CDashboardBank& dashboard = *engine.GetDashboardFaderBank();
+    manager.Clear();
+    manager.GetBank(0, 0)->SetLabel("A");
+    manager.AddBank(0, 0, false)->SetLabel("B");
+    manager.AddBank(0, 0, false)->SetLabel("C");
+    dashboard.SelectBank(1);
+    CPlaybackBank* b = manager.GetBank(0, 1);
+    ASSERT_EQ(b->GetLabel(), "B");
+    ASSERT_EQ(dashboard.GetShownBank(), static_cast<CPlaybackBankLink*>(b));
+    manager.SetModified(false);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        int32_t index;
+    };
+    const Step steps[] = {
+        {"moved down by the bank window's macro",
+         [&] {
+             CMacro move(EObjectType::PlaybackManager, ECommand::Move);
+             move.SetIndex0(1);
+             move.SetValue(CArgument::CArgumentOfUnsigned(0));
+             move.SetValue2(CArgument::CArgumentOfFloat(1.0f));
+             CMacroBatch batch;
+             batch.Add(move);
+             engine.Dispatch(batch);
+         },
+         2},
+        {"a bank inserted before it", [&] { manager.AddBank(0, 1, false)->SetLabel("N"); }, 3},
+        {"moved up", [&] { manager.MoveBank(0, b, -2); }, 1},
+        {"a bank before it removed", [&] { manager.RemoveBank(manager.GetBank(0, 0)); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(dashboard.GetShownBank(), static_cast<CPlaybackBankLink*>(b));
+        EXPECT_EQ(dashboard.GetBankIndex(), step.index);
+        EXPECT_EQ(manager.GetBankIndex(0, b), step.index);
+        EXPECT_EQ(dashboard.GetPlaybackDashboard(0)->GetPlayback(), static_cast<CPlaybackControlLink*>(b->GetPlayback(0)));
+    }
+    EXPECT_TRUE(manager.IsModified()) << "the move alone is kept by the closing save";
+
+    // An edit on the playback the shown number names lands on the shown bank.
+    manager.SetModified(false);
+    manager.MoveBank(0, b, 1);
+    EXPECT_TRUE(manager.IsModified());
+    CPlayback* edited = manager.GetPlayback(0, dashboard.GetBankIndex() * CPlaybackBank::kPlaybackCount + 3);
+    ASSERT_NE(edited, nullptr);
+    edited->SetFaderStart(true);
+    EXPECT_EQ(FaderStarts(manager), (std::vector<std::string>{"B:3"}));
 }
 
 } // namespace

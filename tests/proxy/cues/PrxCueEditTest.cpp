@@ -209,38 +209,47 @@ TEST_F(CueEditTest, ARemovedTargetComesBackWithItsValues)
                                    L(kCue, ECommand::ccAddChange, "@1.2.5 \"Spot\" | 0.1")}));
 }
 
-TEST_F(CueEditTest, StreamEditsGoThroughTheChangeOrMakeOneWithItsPalette)
+// Each edit of a stream's change is one undo step: a change it edits gets
+// back its value and then its palette (a value takes the palette away); a
+// change it adds goes again with its attribute, and the streams that held
+// the attribute get theirs back.
+TEST_F(CueEditTest, StreamEditsGoThroughTheChangeOrMakeOneWithItsPaletteAndAreUndone)
 {
     Changes(0, 0, {{3, CArgument::CArgumentOfFloat(0.5f)}}, {2});
     CPrxCueStream& stream = rig.StreamAt(1, 0, 0);
     CPrxCueChange& change = *stream.GetChange(0);
     EXPECT_EQ(change.GetPaletteIndex(), 2);
     CPrxPalette palette(nullptr); // no manager: index -1
+    const Lines restore = {L(kChange, ECommand::ccSetArgument, "@1.0.0.0 0.5"), L(kChange, 146, "@1.0.0.0 2")};
     struct Case
     {
         const char* name;
         std::function<void()> edit;
         Lines forward;
+        Lines undo;
     };
     const std::vector<Case> cases = {
-        {"same value", [&] { stream.SetChangeValue(3, CArgument::CArgumentOfFloat(0.5f)); }, {}},
+        {"same value", [&] { stream.SetChangeValue(3, CArgument::CArgumentOfFloat(0.5f)); }, {}, {}},
         {"new value", [&] { stream.SetChangeValue(3, CArgument::CArgumentOfFloat(0.75f)); },
-         {L(kChange, ECommand::ccSetArgument, "@1.0.0.0 0.75")}},
+         {L(kChange, ECommand::ccSetArgument, "@1.0.0.0 0.75")}, restore},
         {"value of a new attribute", [&] { stream.SetChangeValue(14, CArgument::CArgumentOfFloat(1.0f)); },
-         {L(kStream, ECommand::Add, "@1.0.0 14 | 1")}},
-        {"same palette", [&] { change.SetPaletteIndex(2); }, {}},
+         {L(kStream, ECommand::Add, "@1.0.0 14 | 1")}, {L(kCue, ECommand::RemoveAttribute, "@1.0 14")}},
+        {"same palette", [&] { change.SetPaletteIndex(2); }, {}, {}},
+        {"another palette", [&] { change.SetPaletteIndex(7); }, {L(kChange, 146, "@1.0.0.0 7")}, restore},
         {"palette of a new attribute", [&] { stream.SetChangeLine(9, CArgument::CArgumentOfFloat(0.3f), 5); },
-         {L(kStream, ECommand::Add, "@1.0.0 9 | 0.3"), L(kChange, 146, "@1.0.0.1 5")}},
-        {"line with palette on the change", [&] { stream.SetChangeLine(3, CArgument(), 6); }, {L(kChange, 146, "@1.0.0.0 6")}},
+         {L(kStream, ECommand::Add, "@1.0.0 9 | 0.3"), L(kChange, 146, "@1.0.0.1 5")},
+         {L(kCue, ECommand::RemoveAttribute, "@1.0 9")}},
+        {"line with palette on the change", [&] { stream.SetChangeLine(3, CArgument(), 6); },
+         {L(kChange, 146, "@1.0.0.0 6")}, restore},
         {"line without palette", [&] { stream.SetChangeLine(3, CArgument::CArgumentOfFloat(0.1f), -1); },
-         {L(kChange, ECommand::ccSetArgument, "@1.0.0.0 0.1")}},
-        {"no palette for a new attribute", [&] { stream.SetChangePalette(20, &palette); }, {}},
+         {L(kChange, ECommand::ccSetArgument, "@1.0.0.0 0.1")}, restore},
+        {"no palette for a new attribute", [&] { stream.SetChangePalette(20, &palette); }, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto [forward, undo] = rig.Step(c.edit);
         EXPECT_EQ(forward, c.forward);
-        EXPECT_TRUE(undo.empty());
+        EXPECT_EQ(undo, c.undo);
     }
     // The copies follow only the engine: 145 of 2.9 is palette 2, -1.0 none.
     rig.FromEngine(Reply(kChange, 145, {1, 0, 0, 0}, CArgument::CArgumentOfFloat(2.9f)));

@@ -323,6 +323,13 @@ TEST_F(PrxMatrixTest, MovingSeveralLayersKeepsTheirOrderAndUndoRunsInReverse)
         {"up", {2, 3}, -1, {"134/88@2 -1f", "134/88@3 -1f"}, {"134/88@2 1f", "134/88@1 1f"}},
         {"past the end stops there", {2}, 5, {"134/88@2 1f"}, {"134/88@3 -1f"}},
         {"the first up", {0}, -1, {}, {}},
+        // A block at an end stays as it is: B and C of X, A, B, C down one
+        // must not come out as X, A, C, B.
+        {"a block at the end", {2, 3}, 1, {}, {}},
+        {"a block at the front", {0, 1}, -1, {}, {}},
+        // A and C down five: C is last already, A stops just before it.
+        {"a gapped block piles up in order", {1, 3}, 5, {"134/88@1 1f"}, {"134/88@2 -1f"}},
+        {"a gapped block up", {0, 2}, -5, {"134/88@2 -1f"}, {"134/88@1 1f"}},
     };
     for (const Case& c : cases) {
         std::vector<CPrxMatrixLayer*> picked;

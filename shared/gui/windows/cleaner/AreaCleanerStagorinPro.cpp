@@ -9,6 +9,10 @@
 #include "gui/SubjectLists.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/actions/PrxActionManager.h"
+#include "proxy/actions/PrxSelectionAction.h"
+#include "proxy/actions/PrxSelectionActionTask.h"
+#include "proxy/actions/PrxSelectionActionlist.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
@@ -18,6 +22,9 @@
 #include "proxy/groups/PrxSelectionGroup.h"
 #include "proxy/groups/PrxSelectionGroupMember.h"
 #include "proxy/matrix/PrxMatrix.h"
+#include "proxy/patterns/PrxPatternManager.h"
+#include "proxy/patterns/PrxSelectionPattern.h"
+#include "proxy/patterns/PrxSelectionPatternPage.h"
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
@@ -84,23 +91,32 @@ CAreaCleanerStagorinPro::CAreaCleanerStagorinPro(CArea2* parent, CProxyStagorin*
     , m_selMember(hub ? hub->GetSelectionGroupMember() : nullptr)
     , m_matrix(hub ? hub->GetMatrix() : nullptr)
     , m_actionManager(hub ? hub->GetActionManager() : nullptr)
+    , m_selActionlist(hub ? hub->GetSelectionActionlist() : nullptr)
+    , m_selAction(hub ? hub->GetSelectionAction() : nullptr)
+    , m_selTask(hub ? hub->GetSelectionActionTask() : nullptr)
     , m_patternManager(hub ? hub->GetPatternManager() : nullptr)
+    , m_selPage(hub ? hub->GetSelectionPatternPage() : nullptr)
+    , m_selPattern(hub ? hub->GetSelectionPattern() : nullptr)
     , m_programmer(hub ? hub->GetProgrammer() : nullptr)
     , m_dashboardProgrammer(hub ? hub->GetDashboardProgrammer() : nullptr)
 {
     SetName("CAreaCleanerStagorinPro");
     // The hub may lack some of these proxies: the list passes those over.
     subject_lists::Observe(*this, m_persManager, m_selManufacturer, m_selModel, m_fixtureManager, m_groupManager,
-                           m_selGroup);
+                           m_selGroup, m_actionManager, m_selActionlist, m_selAction, m_selTask, m_patternManager,
+                           m_selPage);
     ResetPersonalities();
     ResetFixtures();
     ResetGroups();
+    RefillActions();
+    RefillPatterns();
 }
 
 CAreaCleanerStagorinPro::~CAreaCleanerStagorinPro()
 {
     subject_lists::Unobserve(*this, m_persManager, m_selManufacturer, m_selModel, m_fixtureManager, m_groupManager,
-                             m_selGroup);
+                             m_selGroup, m_actionManager, m_selActionlist, m_selAction, m_selTask, m_patternManager,
+                             m_selPage);
 }
 
 void CAreaCleanerStagorinPro::OnNotify(CSubject* subject, std::uint32_t notification)
@@ -111,7 +127,94 @@ void CAreaCleanerStagorinPro::OnNotify(CSubject* subject, std::uint32_t notifica
         return;
     if (OnGroupSide(subject, notification))
         return;
+    if (OnActionSide(subject, notification))
+        return;
+    if (OnPatternSide(subject, notification))
+        return;
     OnPersonalitySide(subject, notification);
+}
+
+bool CAreaCleanerStagorinPro::OnActionSide(CSubject* subject, std::uint32_t notification)
+{
+    if (m_actionManager && subject == m_actionManager) {
+        if (IsReset(notification))
+            RefillActions();
+        return true;
+    }
+    if (m_selActionlist && subject == m_selActionlist) {
+        if (IsReset(notification) && m_selAction)
+            m_selAction->ClearAll();
+        return true;
+    }
+    if (m_selAction && subject == m_selAction) {
+        if (IsReset(notification) && m_selTask)
+            m_selTask->ClearAll();
+        return true;
+    }
+    if (m_selTask && subject == m_selTask)
+        return true;
+    // A released actionlist, action or task leaves its engine selection by
+    // the selection's own hearing of the release: a proxy that goes is never
+    // read here.
+    if (m_actionlists.Contains(subject)) {
+        if (IsReset(notification)) {
+            if (m_actionManager) {
+                m_actionManager->ObserveActions(this, &m_actions);
+                m_actionManager->ObserveTasks(this, &m_tasks);
+            }
+        }
+        return true;
+    }
+    if (m_actions.Contains(subject)) {
+        if (IsReset(notification) && m_actionManager)
+            m_actionManager->ObserveTasks(this, &m_tasks);
+        return true;
+    }
+    return m_tasks.Contains(subject);
+}
+
+bool CAreaCleanerStagorinPro::OnPatternSide(CSubject* subject, std::uint32_t notification)
+{
+    if (m_patternManager && subject == m_patternManager) {
+        if (IsReset(notification))
+            RefillPatterns();
+        return true;
+    }
+    if (m_selPage && subject == m_selPage) {
+        if (IsReset(notification) && m_selPattern)
+            m_selPattern->Clear();
+        return true;
+    }
+    if (m_pages.Contains(subject)) {
+        if (IsReset(notification) && m_patternManager)
+            m_patternManager->ObservePatterns(this, &m_patterns);
+        else if (notification == NOTIFY_RELEASE && m_selPage)
+            m_selPage->Forget(subject);
+        return true;
+    }
+    if (m_patterns.Contains(subject)) {
+        if (notification == NOTIFY_RELEASE && m_selPattern)
+            m_selPattern->Forget(subject);
+        return true;
+    }
+    return false;
+}
+
+void CAreaCleanerStagorinPro::RefillActions()
+{
+    if (!m_actionManager)
+        return;
+    m_actionManager->ObserveActionlists(this, &m_actionlists);
+    m_actionManager->ObserveActions(this, &m_actions);
+    m_actionManager->ObserveTasks(this, &m_tasks);
+}
+
+void CAreaCleanerStagorinPro::RefillPatterns()
+{
+    if (!m_patternManager)
+        return;
+    m_patternManager->ObservePages(this, &m_pages);
+    m_patternManager->ObservePatterns(this, &m_patterns);
 }
 
 bool CAreaCleanerStagorinPro::OnFixtureSide(CSubject* subject, std::uint32_t notification)

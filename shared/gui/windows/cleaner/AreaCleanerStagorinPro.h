@@ -23,6 +23,11 @@ class CPrxSelectionPersManufacturer;
 class CPrxSelectionPersMode;
 class CPrxSelectionPersModel;
 class CPrxFixture;
+class CPrxSelectionAction;
+class CPrxSelectionActionTask;
+class CPrxSelectionActionlist;
+class CPrxSelectionPattern;
+class CPrxSelectionPatternPage;
 
 // The one place that keeps the user interface's pointers to proxies sound
 // whatever window is open: a hidden area that watches the proxy managers,
@@ -33,9 +38,10 @@ class CPrxFixture;
 // fixture, group and personality selections.
 //
 // The matrix's members are bound to fixture proxies again when the fixture
-// list or a label changes, and let go of one that is released. The proxies
-// of subsystems the program does not hold yet are empty slots of the hub
-// and are skipped.
+// list or a label changes, and let go of one that is released. A new list
+// of actionlists or actions, or of pattern pages, empties the selections
+// that hang on it. The proxies of subsystems the program does not hold yet
+// are empty slots of the hub and are skipped.
 //
 // User-interface thread only.
 class CAreaCleanerStagorinPro : public CAreaCleaner
@@ -56,6 +62,11 @@ public:
     const CWatchSet& GetManufacturerSet() const { return m_manufacturers; }
     const CWatchSet& GetModelSet() const { return m_models; }
     const CWatchSet& GetModeSet() const { return m_modes; }
+    const CWatchSet& GetActionlistSet() const { return m_actionlists; }
+    const CWatchSet& GetActionSet() const { return m_actions; }
+    const CWatchSet& GetTaskSet() const { return m_tasks; }
+    const CWatchSet& GetPageSet() const { return m_pages; }
+    const CWatchSet& GetPatternSet() const { return m_patterns; }
 
     // The fixture proxy is asked for its personality again, as if the
     // engine had told it that it changed.
@@ -66,10 +77,14 @@ private:
     bool OnFixtureSide(CSubject* subject, std::uint32_t notification);
     bool OnGroupSide(CSubject* subject, std::uint32_t notification);
     bool OnPersonalitySide(CSubject* subject, std::uint32_t notification);
+    bool OnActionSide(CSubject* subject, std::uint32_t notification);
+    bool OnPatternSide(CSubject* subject, std::uint32_t notification);
 
     void ResetFixtures();
     void ResetGroups();
     void ResetPersonalities();
+    void RefillActions();
+    void RefillPatterns();
     void RefillModels();
     void RefillModes();
 
@@ -110,10 +125,21 @@ private:
     CWatchSet m_groups;
     CWatchSet m_members;
 
-    // Empty slots while their subsystems are not part of the program.
     CPrxMatrix* m_matrix;
+
     CPrxActionManager* m_actionManager;
+    CPrxSelectionActionlist* m_selActionlist;
+    CPrxSelectionAction* m_selAction;
+    CPrxSelectionActionTask* m_selTask;
+    CWatchSet m_actionlists;
+    CWatchSet m_actions;
+    CWatchSet m_tasks;
+
     CPrxPatternManager* m_patternManager;
+    CPrxSelectionPatternPage* m_selPage;
+    CPrxSelectionPattern* m_selPattern;
+    CWatchSet m_pages;
+    CWatchSet m_patterns;
 
     CPrxProgrammer* m_programmer;
     CPrxDashboardProgrammer* m_dashboardProgrammer;

@@ -1,5 +1,6 @@
 #include "gui/windows/cues/WindowCue.h"
 
+#include "engine/MacroBatch.h"
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/SubjectLists.h"
@@ -437,22 +438,29 @@ void CWindowCue::OpenValueEditor(std::int32_t attribute, const CArgument& value)
 
 void CWindowCue::ApplyValue(std::int32_t attribute, const CArgument& value)
 {
-    if (!m_cue)
-        return;
-    const CRect selection = m_grid->GetSelection();
-    for (std::int32_t row = selection.GetY(); row < selection.GetY() + selection.GetHeight(); ++row)
-        if (CPrxCueStream* stream = StreamOfRow(row))
-            stream->SetChangeValue(attribute, value);
+    ApplyToSelectedRows(attribute, value, -1, false);
 }
 
 void CWindowCue::ApplyPalette(std::int32_t attribute, const CPrxPalette* palette)
 {
-    if (!m_cue || !palette)
+    if (palette)
+        ApplyToSelectedRows(attribute, CArgument(), palette->GetIndex(), true);
+}
+
+void CWindowCue::ApplyToSelectedRows(std::int32_t attribute, const CArgument& value, std::int32_t palette,
+                                     bool byPalette)
+{
+    if (!m_cue || attribute < 0)
         return;
+    // Every selected row in one batch: the edit is one undo step.
+    std::vector<CPrxCue::SChangeEdit> edits;
     const CRect selection = m_grid->GetSelection();
     for (std::int32_t row = selection.GetY(); row < selection.GetY() + selection.GetHeight(); ++row)
         if (CPrxCueStream* stream = StreamOfRow(row))
-            stream->SetChangePalette(attribute, palette);
+            edits.push_back({stream, value, palette, byPalette});
+    CMacroBatch batch;
+    m_cue->AppendChangeEdits(std::uint32_t(attribute), edits, batch);
+    m_cue->Send(batch);
 }
 
 CArea2* CWindowCue::GetOpenDialog() const
@@ -536,15 +544,20 @@ void CWindowCue::PasteChanges()
     const CPrxClipboard* clipboard = CPrxClipboard::Get();
     if (!clipboard || !m_cue)
         return;
+    // The whole paste goes in one batch, one undo step, column by column.
+    CMacroBatch batch;
     const CRect selection = m_grid->GetSelection();
-    for (std::int32_t row = selection.GetY(); row < selection.GetY() + selection.GetHeight(); ++row) {
-        CPrxCueStream* stream = StreamOfRow(row);
-        if (!stream)
+    for (std::int32_t column = selection.GetX(); column < selection.GetX() + selection.GetWidth(); ++column) {
+        if (column < 1)
             continue;
-        for (std::int32_t column = selection.GetX(); column < selection.GetX() + selection.GetWidth(); ++column) {
-            if (column < 1)
+        const std::int32_t attribute = GetColumnAttribute(column);
+        if (attribute < 0)
+            continue;
+        std::vector<CPrxCue::SChangeEdit> edits;
+        for (std::int32_t row = selection.GetY(); row < selection.GetY() + selection.GetHeight(); ++row) {
+            CPrxCueStream* stream = StreamOfRow(row);
+            if (!stream)
                 continue;
-            const std::int32_t attribute = GetColumnAttribute(column);
             // Paste never makes a change where the cell has none.
             if (!stream->FindChange(attribute))
                 continue;
@@ -562,12 +575,16 @@ void CWindowCue::PasteChanges()
             }
             if (same) {
                 const CChangeLine& line = same->PeekChangeLine();
-                stream->SetChangeLine(attribute, line.GetValue(), line.GetPalette());
+                edits.push_back({stream, line.GetValue(), line.GetPalette(), line.GetPalette() != -1});
             } else if (withPalette && m_palettes) {
-                stream->SetChangePalette(attribute, m_palettes->GetPalette(withPalette->PeekChangeLine().GetPalette()));
+                if (const CPrxPalette* palette =
+                        m_palettes->GetPalette(withPalette->PeekChangeLine().GetPalette()))
+                    edits.push_back({stream, CArgument(), palette->GetIndex(), true});
             }
         }
+        m_cue->AppendChangeEdits(std::uint32_t(attribute), edits, batch);
     }
+    m_cue->Send(batch);
 }
 
 void CWindowCue::OnCommand(int code, bool& handled)

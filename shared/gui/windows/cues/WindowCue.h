@@ -81,6 +81,8 @@ public:
     // For every selected row whose stream exists: the attribute's change
     // refers to the palette, or a change that does is added.
     void ApplyPalette(std::int32_t attribute, const CPrxPalette* palette);
+    // Either of the two above, as one undo step for all the rows.
+    void ApplyToSelectedRows(std::int32_t attribute, const CArgument& value, std::int32_t palette, bool byPalette);
     void CopyChanges();
     void PasteChanges();
     void UpdateButtons();

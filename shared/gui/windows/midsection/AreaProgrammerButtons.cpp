@@ -123,8 +123,14 @@ void CAreaProgrammerButtons::OnKeyDown(int key, bool& handled)
     const int index = ButtonOfKey(key);
     if (index < 0)
         return;
-    if (m_dashboard)
-        m_dashboard->SetPressed(index, true);
+    if (m_dashboard) {
+        // The keyboard's Shift holds the desk's Shift only while it is down;
+        // a press would latch it, and every Go after a typed "@" would go back.
+        if (index == kShift)
+            m_dashboard->HoldShift(true);
+        else
+            m_dashboard->SetPressed(index, true);
+    }
     handled = true;
 }
 
@@ -133,8 +139,12 @@ void CAreaProgrammerButtons::OnKeyUp(int key, bool& handled)
     const int index = ButtonOfKey(key);
     if (index < 0)
         return;
-    if (m_dashboard)
-        m_dashboard->SetPressed(index, false);
+    if (m_dashboard) {
+        if (index == kShift)
+            m_dashboard->HoldShift(false);
+        else
+            m_dashboard->SetPressed(index, false);
+    }
     handled = true;
 }
 

@@ -224,16 +224,13 @@ std::string CDialogPersonality::GetCellText(int list, std::int32_t column, std::
             return std::string();
         if (column == 0)
             return model->GetLabel();
-        const std::uint32_t full = model->GetCountChannel();
-        std::uint32_t smallest = full;
-        if (model->GetCountMode() > 0) {
-            smallest = UINT32_MAX;
-            for (std::uint32_t m = 0; m < model->GetCountMode(); ++m)
-                smallest = std::min(smallest, model->GetCountChannel(model->GetMode(int(m))));
-        }
-        if (smallest == full)
-            return CountText(full);
-        return CountText(smallest) + "-" + CountText(full);
+        // The channels of the smallest and of the largest mode, each with
+        // the channels every mode shares.
+        const std::uint32_t smallest = model->GetMinCountChannel();
+        const std::uint32_t largest = model->GetMaxCountChannel();
+        if (smallest == largest)
+            return CountText(largest);
+        return CountText(smallest) + "-" + CountText(largest);
     }
     CPrxPersModel* model = PickedModel();
     CPrxPersMode* mode = model ? model->GetMode(row) : nullptr;

@@ -9,6 +9,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/windows/cleaner/AreaCleanerStagorinPro.h"
 #include "proxy/commandline/PrxCommandLine.h"
+#include "proxy/actions/PrxActionManager.h"
 #include "proxy/groups/PrxGroup.h"
 #include "proxy/groups/PrxGroupManager.h"
 #include "proxy/groups/PrxGroupMember.h"
@@ -16,6 +17,10 @@
 #include "proxy/groups/PrxSelectionGroupMember.h"
 #include "proxy/matrix/PrxMatrix.h"
 #include "proxy/matrix/PrxMatrixMember.h"
+#include "proxy/patterns/PrxPatternManager.h"
+#include "proxy/patterns/PrxPatternPage.h"
+#include "proxy/patterns/PrxSelectionPattern.h"
+#include "proxy/patterns/PrxSelectionPatternPage.h"
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
@@ -443,6 +448,51 @@ TEST(AreaCleanerMatrixTest, MembersFollowTheFixturesTheCleanerWatches)
     EXPECT_TRUE(member.GetFixture() == nullptr || member.GetFixture() == fixtures.GetFixture(0, false));
     EXPECT_TRUE(rig.FramesUntil([&] { return member.GetFixture() == fixtures.GetFixture(0, false); }));
     EXPECT_NE(static_cast<const void*>(gone), static_cast<const void*>(fixtures.GetFixture(0, false)));
+}
+
+// With the pattern library and show control in the program, the cleaner
+// watches their pages, patterns and actionlists: a new page selection
+// empties the pattern selection, a pattern that goes leaves it, and the
+// watch sets follow the lists.
+TEST(AreaCleanerPatternActionTest, PatternAndActionRowsFollowTheirLists)
+{
+    MainScreenEngine rig([](EPartSlot slot, CEngine& owner) {
+        if (slot == EPartSlot::PatternManager || slot == EPartSlot::ActionManager)
+            return CProgramPartsEngine::MakeProgramPart(slot, owner);
+        return CPartSlot{};
+    });
+    CPrxPatternManager& patterns = *rig.hub.GetPatternManager();
+    CPrxSelectionPatternPage& pageSelection = *rig.hub.GetSelectionPatternPage();
+    CPrxSelectionPattern& patternSelection = *rig.hub.GetSelectionPattern();
+    CPrxActionManager& actions = *rig.hub.GetActionManager();
+    auto cleaner = std::make_unique<CAreaCleanerStagorinPro>(nullptr, &rig.hub);
+
+    patterns.AddPage(-1);
+    ASSERT_TRUE(rig.FramesUntil([&] { return patterns.GetPageCount() >= 1; }));
+    CPrxPatternPage* page = patterns.GetPage(0);
+    page->AddPattern(0, -1);
+    page->AddPattern(0, -1);
+    ASSERT_TRUE(rig.FramesUntil([&] { return page->GetPatternCount() >= 2; }));
+    ASSERT_TRUE(rig.FramesUntil([&] {
+        return cleaner->GetPageSet().Contains(page) && cleaner->GetPatternSet().Contains(page->GetPattern(1));
+    })) << "the sets follow the library";
+
+    // A new page selection empties the pattern selection.
+    patternSelection.Set(page->GetPattern(0));
+    ASSERT_EQ(patternSelection.GetCount(), 1u);
+    pageSelection.Set(page);
+    EXPECT_EQ(patternSelection.GetCount(), 0u);
+
+    // A pattern that goes leaves the pattern selection through the cleaner.
+    CPrxPattern* last = page->GetPattern(int32_t(page->GetPatternCount()) - 1);
+    patternSelection.Set(last);
+    cleaner->OnNotify(last, NOTIFY_RELEASE);
+    EXPECT_EQ(patternSelection.GetCount(), 0u);
+
+    // Actionlists: the set follows the action manager's list.
+    actions.AddActionlist(0);
+    ASSERT_TRUE(rig.FramesUntil([&] { return cleaner->GetActionlistSet().GetCount() >= 1; }))
+        << "the actionlist set follows the list";
 }
 
 } // namespace

@@ -45,6 +45,7 @@ using cuetest::ChangeXml;
 using cuetest::Level;
 using windowcue_test::WindowCueRig;
 using Batches = std::vector<std::vector<std::string>>;
+using Lines = std::vector<std::string>;
 
 constexpr std::uint32_t kPosition = 0;
 constexpr std::uint32_t kShape = 1;
@@ -186,6 +187,24 @@ protected:
         return w.spy.Take();
     }
 
+    // Every change of the shown cue as "stream attribute value palette",
+    // sorted: what an undo must give back, whatever order the changes take.
+    Lines Values() const
+    {
+        Lines lines;
+        CPrxCue* cue = window->GetCue();
+        for (std::uint32_t s = 0; cue && s < cue->GetCount(); ++s) {
+            const CPrxCueStream* stream = cue->GetStream(s);
+            for (std::uint32_t c = 0; stream && c < stream->GetCount(); ++c) {
+                const CPrxCueChange* change = stream->GetChange(c);
+                lines.push_back(std::to_string(s) + " " + std::to_string(change->GetAttribute()) + " " +
+                                change->GetValue().ToText() + " " + std::to_string(change->GetPaletteIndex()));
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
     WindowCueRig w;
     std::array<std::string, 3> labels;
     CWindowCue* window = nullptr;
@@ -230,7 +249,10 @@ TEST_F(WindowCueTest, InsertAndDeleteAreUndoStepsWithTheirReverse)
     EXPECT_EQ(Change(0, kGobo1)->GetValue().GetString(), "PA_Bars");
 }
 
-TEST_F(WindowCueTest, ValuesAndPalettesGoOneBatchPerRowWithoutUndo)
+// Every edit the window makes goes in one batch, however many rows it
+// touches, and is one undo step: undone one by one, the cue goes back
+// through each state it had, the newest edit first.
+TEST_F(WindowCueTest, EveryEditIsOneBatchAndOneUndoStepUndoneInOrder)
 {
     const std::size_t steps = w.rig.hub.GetUndoCount();
     struct Case
@@ -262,8 +284,8 @@ TEST_F(WindowCueTest, ValuesAndPalettesGoOneBatchPerRowWithoutUndo)
              window->ApplyValue(std::int32_t(kGobo1), Gobo("PA_Dots"));
          },
          2, [&] {
-             return Batches{{"51/129@0.0.0." + ChangeIndex(0, kGobo1) + " \"PA_Dots\""},
-                            {"50/20@0.0.1 27 | \"PA_Dots\""}};
+             return Batches{
+                 {"51/129@0.0.0." + ChangeIndex(0, kGobo1) + " \"PA_Dots\"", "50/20@0.0.1 27 | \"PA_Dots\""}};
          }},
         {"a palette for a cell with a change",
          [&] {
@@ -281,22 +303,47 @@ TEST_F(WindowCueTest, ValuesAndPalettesGoOneBatchPerRowWithoutUndo)
              window->ApplyPalette(std::int32_t(kPosition), w.palettes.GetPalette(4));
          },
          2, [&] { return Batches{{"50/20@0.0.3 0", "51/146@0.0.3.2 4"}}; }},
+        {"a value over a palette",
+         [&] {
+             Select(kDimmerColumn, 1);
+             Click(window->GetSetValueButton());
+             ASSERT_NE(window->GetNumberDialog(), nullptr);
+             window->GetNumberDialog()->SetValue(0.6f);
+             Answer(window->GetNumberDialog(), 1);
+         },
+         1, [&] { return Batches{{"51/129@0.0.1." + ChangeIndex(1, kDimmer) + " 0.6"}}; }},
     };
-    for (const Case& c : cases) {
+    w.Settle();
+    std::vector<Lines> states = {Values()};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        w.Settle();
         w.spy.Take();
         c.act();
         const Batches sent = Sent(c.requests);
         w.Settle();
         // The addresses name the change as the engine numbered it.
         EXPECT_EQ(sent, c.expected());
+        EXPECT_EQ(w.rig.hub.GetUndoCount(), steps + i + 1);
+        states.push_back(Values());
+        EXPECT_NE(states.back(), states[i]);
     }
-    EXPECT_EQ(w.rig.hub.GetUndoCount(), steps);
     // The palette the new change refers to, and the values, reached the engine.
     EXPECT_EQ(Change(3, kPosition)->GetPaletteIndex(), 4);
     EXPECT_FLOAT_EQ(Change(0, kDimmer)->GetValue().GetFloat(), 0.75f);
-    EXPECT_EQ(Change(1, kDimmer)->GetPaletteIndex(), 4);
+    EXPECT_FLOAT_EQ(Change(1, kDimmer)->GetValue().GetFloat(), 0.6f);
+    EXPECT_EQ(Change(1, kDimmer)->GetPaletteIndex(), -1);
+
+    for (std::size_t i = cases.size(); i-- > 0;) {
+        SCOPED_TRACE(std::string("undo of ") + cases[i].what);
+        w.rig.hub.Undo();
+        w.Until([&] { return Values() == states[i]; });
+        w.Settle();
+        EXPECT_EQ(Values(), states[i]);
+    }
+    EXPECT_EQ(w.rig.hub.GetUndoCount(), steps);
+    EXPECT_EQ(Change(1, kDimmer)->GetPaletteIndex(), 2) << "the palette comes back with the value";
+    EXPECT_EQ(Change(2, kDimmer), nullptr) << "an added change goes again";
 }
 
 TEST_F(WindowCueTest, PasteSetsTheLineOnCellsWithAChangeAndNeverCreatesOne)
@@ -316,8 +363,8 @@ TEST_F(WindowCueTest, PasteSetsTheLineOnCellsWithAChangeAndNeverCreatesOne)
     window->OnCommand(6, handled);
     EXPECT_TRUE(handled);
     const std::string colour = "Colour:" + copied.ToText();
-    EXPECT_EQ(Sent(2), (Batches{{"51/129@0.0.1." + ChangeIndex(1, kColourRgb) + " " + colour},
-                                {"51/129@0.0.2." + ChangeIndex(2, kColourRgb) + " " + colour}}));
+    EXPECT_EQ(Sent(2), (Batches{{"51/129@0.0.1." + ChangeIndex(1, kColourRgb) + " " + colour,
+                                 "51/129@0.0.2." + ChangeIndex(2, kColourRgb) + " " + colour}}));
     w.Settle();
     EXPECT_EQ(Change(3, kColourRgb), nullptr);
     EXPECT_FALSE(CArgument::Differs(Change(1, kColourRgb)->GetValue(), copied));
@@ -329,8 +376,8 @@ TEST_F(WindowCueTest, PasteSetsTheLineOnCellsWithAChangeAndNeverCreatesOne)
     w.spy.Take();
     Select(kPositionColumn, 0, 1, 3);
     window->OnCommand(6, handled);
-    EXPECT_EQ(Sent(2), (Batches{{"51/146@0.0.0." + ChangeIndex(0, kPosition) + " 2"},
-                                {"51/146@0.0.2." + ChangeIndex(2, kPosition) + " 2"}}));
+    EXPECT_EQ(Sent(2), (Batches{{"51/146@0.0.0." + ChangeIndex(0, kPosition) + " 2",
+                                 "51/146@0.0.2." + ChangeIndex(2, kPosition) + " 2"}}));
 }
 
 TEST_F(WindowCueTest, TheArrowsMoveTheCueSelectionWrappingAtBothEndsAndCloseGoesBack)
@@ -447,7 +494,7 @@ TEST_F(WindowCueTest, ABoolCellGivesEverySelectedRowTheNegationOfTheEditedCell)
         ASSERT_NE(Change(row, kLampOn), nullptr);
         EXPECT_TRUE(Change(row, kLampOn)->GetValue().GetBool());
     }
-    EXPECT_EQ(w.rig.hub.GetUndoCount(), steps);
+    EXPECT_EQ(w.rig.hub.GetUndoCount(), steps + 1);
 }
 
 TEST_F(WindowCueTest, SetPaletteOpensNothingWhenTheFirstRowLacksTheChange)

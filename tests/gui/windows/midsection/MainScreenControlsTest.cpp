@@ -16,11 +16,13 @@
 #include "gui/windows/midsection/AreaMidSection.h"
 #include "gui/windows/midsection/AreaProgrammerButtons.h"
 #include "gui/windows/midsection/AreaProgrammerKeypad.h"
+#include "gui/windows/patch/ViewPatch.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardCommand.h"
 #include "proxy/dashboards/PrxDashboardMaster.h"
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/options/PrxOptions.h"
+#include "proxy/selection/PrxSelectionFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,17 +36,21 @@ using namespace mainscreen_test;
 namespace {
 
 // Stands in a dashboard's engine slot and writes down every press (490)
-// it is sent, "9+" for a press of element 9 and "9-" for its release.
+// it is sent, "9+" for a press of element 9 and "9-" for its release, and
+// every hold (Set), "4 held" and "4 let go".
 class CPressRecorder : public CEnginePart
 {
 public:
     CPressRecorder(CEnginePart* parent, int32_t objectType) : CEnginePart(parent, objectType) {}
     void OnMacro(const CMacro& macro) override
     {
-        if (macro.GetCommand() != 490)
-            return;
+        const bool down = macro.GetValue2().GetBool();
+        const std::string element = std::to_string(macro.GetValue().GetUnsigned());
         std::lock_guard<std::mutex> lock(m_lock);
-        m_log.push_back(std::to_string(macro.GetValue().GetUnsigned()) + (macro.GetValue2().GetBool() ? "+" : "-"));
+        if (macro.GetCommand() == 490)
+            m_log.push_back(element + (down ? "+" : "-"));
+        else if (macro.GetCommand() == ECommand::Set)
+            m_log.push_back(element + (down ? " held" : " let go"));
     }
     std::vector<std::string> Log()
     {
@@ -134,7 +140,8 @@ TEST_F(MainScreenControlsTest, ButtonsAndKeysSendPressAndReleaseInPairs)
         return r.FramesUntil([&] { return recorder && recorder->Log().size() >= count; });
     };
 
-    // A click on Blind; Shift and Delete from the keyboard, down and up.
+    // A click on Blind; Shift and Delete from the keyboard, down and up:
+    // Delete presses Knockout, Shift holds the desk's Shift while it is down.
     Click(main, *block.GetButton(9));
     for (int key : {SDLK_LSHIFT, SDLK_DELETE}) {
         bool down = false;
@@ -144,7 +151,7 @@ TEST_F(MainScreenControlsTest, ButtonsAndKeysSendPressAndReleaseInPairs)
         EXPECT_TRUE(down && up) << key;
     }
     ASSERT_TRUE(settled(engine.programmer, 6));
-    EXPECT_EQ(engine.programmer->Log(), (std::vector<std::string>{"9+", "9-", "4+", "4-", "1+", "1-"}));
+    EXPECT_EQ(engine.programmer->Log(), (std::vector<std::string>{"9+", "9-", "4 held", "4 let go", "1+", "1-"}));
 
     // A keypad key clicked: press, then release.
     Click(main, *keypad->GetKey(7));
@@ -166,6 +173,71 @@ TEST_F(MainScreenControlsTest, ButtonsAndKeysSendPressAndReleaseInPairs)
     EXPECT_FALSE(keypad->GetKey(1)->IsPressed());
     r.RunFrames(5);
     EXPECT_EQ(engine.command->Log().size(), 2u);
+}
+
+// The keyboard's Shift holds the desk's Shift only while it is down: a
+// character typed with Shift ("@" is Shift+2) and a Shift-click that takes
+// a range in a list leave the desk's Shift as it was, so the next Go still
+// goes forward.
+TEST_F(MainScreenControlsTest, TheKeyboardsShiftNeverLatchesTheDesksShift)
+{
+    CAreaMain main(nullptr, 1280, 800, &rig.hub);
+    main.Refresh(false);
+    main.ShowCurrentPage();
+    CPrxDashboardProgrammer& dashboard = *rig.hub.GetDashboardProgrammer();
+    CPrxCommandLine& line = *rig.hub.GetCommandLine();
+    line.Enter();
+    ASSERT_TRUE(rig.FramesUntil([&] { return line.GetLine(0) == "> "; }));
+    bool shift = false;
+    CAreaServices::SetModifierQuery([&] { return shift; }, nullptr);
+    const auto shiftKey = [&](bool down) {
+        shift = down;
+        bool handled = false;
+        if (down)
+            main.KeyDown(SDLK_LSHIFT, handled);
+        else
+            main.KeyUp(SDLK_LSHIFT, handled);
+        EXPECT_TRUE(handled);
+    };
+
+    // Typed.
+    shiftKey(true);
+    EXPECT_TRUE(rig.FramesUntil([&] { return dashboard.GetButton(4); })) << "lit while the key is down";
+    Type(main, '@');
+    shiftKey(false);
+    EXPECT_TRUE(rig.FramesUntil([&] { return line.GetLine(0) == "> @" && !dashboard.GetButton(4); }))
+        << line.GetLine(0);
+    rig.RunFrames(5);
+    EXPECT_FALSE(dashboard.GetButton(4)) << "a character typed with Shift leaves the desk's Shift off";
+
+    // Clicked: the patch list, a plain click on the first row, a Shift-click
+    // on the fourth.
+    ASSERT_TRUE(rig.Patch(4));
+    CArea2 root(nullptr, false, 1280, 600);
+    auto* view = new CViewPatch(&root, &rig.hub);
+    root.AddChild(view);
+    view->SetRect(CRect(0, 0, 1280, 600));
+    root.SetVisible(true);
+    auto* table = view->GetTable();
+    ASSERT_TRUE(rig.FramesUntil([&] { return view->GetWatchSet().GetCount() >= 4; }, [&] { root.Tick(0.04); }));
+    const auto clickRow = [&](int row) {
+        const CPoint at(20, table->GetHeaderHeight() + row * table->GetRowHeight() + 5);
+        bool handled = false;
+        table->OnPointerDown(at, 1, handled);
+        table->OnPointerUp(at, handled);
+    };
+    CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
+    clickRow(0);
+    ASSERT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == 1; }));
+    shiftKey(true);
+    clickRow(3);
+    shiftKey(false);
+    EXPECT_TRUE(rig.FramesUntil([&] { return selection.GetCount() == 4 && !dashboard.GetButton(4); }))
+        << selection.GetCount() << " selected";
+    rig.RunFrames(5);
+    EXPECT_FALSE(dashboard.GetButton(4)) << "a Shift-click leaves the desk's Shift off";
+    EXPECT_EQ(selection.GetCount(), 4u) << "the range from the first row to the fourth";
+    CAreaServices::SetModifierQuery(nullptr, nullptr);
 }
 
 TEST_F(MainScreenControlsTest, ProgrammerButtonsShowTheDashboard)

@@ -170,12 +170,16 @@ TEST_F(DialogPersonalityTest, ConfirmNeedsAModelAndItsModeUnderThePickedOnes)
     EXPECT_EQ(dialog->PickedModel(), nullptr);
     EXPECT_FALSE(dialog->GetConfirmButton()->IsEnabled());
 
-    // Channel counts: the smallest mode and the full count, or one number.
+    // Channel counts: the smallest and the largest mode, or one number. The
+    // bar's modes take 13, 25 and 37 channels; the spot without modes 16,
+    // the head's one mode 20.
     manufacturers.Set(fixtures);
-    const std::string barText = dialog->GetCellText(1, 1, bar->GetIndex());
-    const std::uint32_t full = bar->GetCountChannel();
-    EXPECT_EQ(barText, std::to_string(bar->GetCountChannel(bar->GetMode(0))) + "-" + std::to_string(full));
-    EXPECT_EQ(dialog->GetCellText(1, 1, spot->GetIndex()), std::to_string(spot->GetCountChannel()));
+    EXPECT_EQ(dialog->GetCellText(1, 1, bar->GetIndex()), "13-37");
+    EXPECT_EQ(dialog->GetCellText(1, 1, spot->GetIndex()), "16");
+    EXPECT_EQ(dialog->GetCellText(1, 1, head->GetIndex()), "20");
+    models.Set(bar);
+    EXPECT_EQ(dialog->GetCellText(2, 1, 0), "13");
+    EXPECT_EQ(dialog->GetCellText(2, 1, 2), "37");
 
     // A double click on a model without modes confirms it without a mode.
     models.Set(spot);

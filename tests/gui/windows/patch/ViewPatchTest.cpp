@@ -274,6 +274,31 @@ TEST_F(ViewPatchTest, TheAddressDialogPutsTheSelectionOneAfterAnother)
     EXPECT_TRUE(Until([&] { return Address(0) == before[0] && Address(1) == before[1] && Address(2) == before[2]; }));
 }
 
+// The address dialog's run of fixtures stops at the last universe: a
+// fixture that would start past universe 70 keeps the address it has.
+TEST_F(ViewPatchTest, AFixtureThatWouldStartPastTheLastUniverseKeepsItsAddress)
+{
+    AddUniverses(3);
+    ASSERT_TRUE(Patch(3));
+    const std::uint32_t width = Patched(0)->PeekPersonality()->GetChannelCount();
+    ASSERT_GT(width, 3u);
+    const std::vector<std::string> before{Address(0), Address(1), Address(2)};
+    Select({0, 1, 2});
+    Click(view->GetAddressButton());
+    CDialogDmxAddress* dialog = view->GetAddressDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Universe 70 (index 69), channel 510: the first fits there, the next
+    // two would start on universe 71.
+    dialog->SetAddress(CFixtureAddress(69, 510));
+    const std::size_t undos = rig.hub.GetUndoCount();
+    Confirm(dialog);
+    ASSERT_TRUE(Until([&] { return Address(0) == "70:510"; })) << Address(0);
+    rig.RunFrames(5);
+    EXPECT_EQ(Address(1), before[1]);
+    EXPECT_EQ(Address(2), before[2]);
+    EXPECT_EQ(rig.hub.GetUndoCount(), undos + 1) << "only the fixture that moved is a step";
+}
+
 TEST_F(ViewPatchTest, SetUniverseKeepsTheChannelsAndAMissingUniverseIsRed)
 {
     AddUniverses(3);

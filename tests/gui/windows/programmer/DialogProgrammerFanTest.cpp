@@ -17,6 +17,7 @@
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
 #include "proxy/programmer/PrxProgrammerStream.h"
+#include "proxy/selection/PrxSelectionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,52 @@ TEST_F(DialogProgrammerFanTest, CancelSendsEachStartingPositionBackToItsIndex)
     dialog.reset();
     rig.RunFrames(5);
     EXPECT_EQ(rig.hub.GetOptions()->GetFanningScalePan(), spread) << "Cancel keeps the stored spreads";
+}
+
+// A selection index whose entry names no fixture proxy (its fixture's
+// mirror took another label the selection has not followed) still has its
+// place among the starting positions, so "Cancel" sends every other index
+// its own start back, not its neighbour's.
+TEST_F(DialogProgrammerFanTest, CancelWithAnIndexWithoutFixtureKeepsTheOthersInPlace)
+{
+    const CCoordinate at[] = {CCoordinate(0.4f, 0.4f), CCoordinate(-0.2f, 0.3f), CCoordinate(-0.6f, 0.1f),
+                              CCoordinate(0.7f, -0.5f)};
+    for (int i = 0; i < 4; ++i) {
+        SelectOnly({i});
+        auto dialog = Open();
+        dialog->GetPad()->SetValue(at[i]);
+        Spread(*dialog->GetSpreadX(), 0.0f);
+        ClickOn(*dialog, *dialog->GetOkButton());
+        ASSERT_TRUE(rig.FramesUntil([&] {
+            CCoordinate held;
+            return Programmed(i, held) && held == at[i];
+        })) << i;
+    }
+    Select(4);
+    CPrxSelectionFixture& selection = *rig.hub.GetSelectionFixture();
+    CMacro label = proxytest::MakeMacro(EObjectType::Fixture, ECommand::GetLabel, 1);
+    label.SetValue(CArgument::CArgumentOfString("Elsewhere"));
+    rig.hub.Receive(proxytest::BatchOf({label}));
+    selection.ResolveAll();
+    ASSERT_EQ(selection.GetCount(), 4u);
+    ASSERT_EQ(selection.GetFixture(1), nullptr);
+
+    auto dialog = Open();
+    ASSERT_EQ(dialog->GetStartingPositions().size(), 4u) << "one per selection index";
+    Spread(*dialog->GetSpreadX(), 0.3f);
+    dialog->GetPad()->SetValue(CCoordinate(-0.5f, -0.5f));
+    Spread(*dialog->GetSpreadX(), 0.3f);
+    rig.RunFrames(5);
+    ClickOn(*dialog, *dialog->GetCancelButton());
+    EXPECT_TRUE(rig.FramesUntil([&] {
+        for (int i : {0, 2, 3}) {
+            CCoordinate held;
+            if (!Programmed(i, held) || std::fabs(held.GetX() - at[i].GetX()) > 1e-5f ||
+                std::fabs(held.GetY() - at[i].GetY()) > 1e-5f)
+                return false;
+        }
+        return true;
+    })) << Describe(4);
 }
 
 TEST_F(DialogProgrammerFanTest, OkStoresTheSpreads)
