@@ -511,6 +511,8 @@ void WalkFromAnEmptyFolder()
     ASSERT_TRUE(desk.RunUntil([&] { return universes->GetCount() > 0 && line->GetCount() > 0; }))
         << universes->GetCount() << " universes";
     EXPECT_EQ(fixtures->GetCount(false), 0);
+    EXPECT_TRUE(desk.RunUntil([&] { return universes->GetCount() == 2; }, 5.0))
+        << "a new show has two universes: " << universes->GetCount();
     EXPECT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> "; }, 5.0))
         << "the greeting ends with a fresh prompt: \"" << line->GetLine(0) << "\"";
     auto* patch = WindowOf<CViewPatch>(display, "CViewPatch");
@@ -771,18 +773,7 @@ void WalkFromAnEmptyFolder()
     walk.ClickButton(CBaseDashboardProgrammer::kRecord);
     walk.Click(PointIn(paletteBlock, 0.5f, 0.1f));
     const auto paletteHolds = [&](int r, int g, int b) {
-        if (palette->GetStreamCount() != kPars)
-            return false;
-        for (std::int32_t s = 0; s < kPars; ++s) {
-            const CPrxPaletteChange* change = palette->GetStream(s)->FindChange(Feature::ColourRgb);
-            if (!change)
-                return false;
-            const CColourValue colour = change->GetArgument().GetColourAt(0);
-            const auto level = [](float fraction) { return int(fraction * 255.0f + 0.5f); };
-            if (level(colour.GetRed()) != r || level(colour.GetGreen()) != g || level(colour.GetBlue()) != b)
-                return false;
-        }
-        return true;
+        return desktest::PaletteHoldsColour(palette, kPars, r, g, b);
     };
     ASSERT_TRUE(desk.RunUntil([&] { return paletteHolds(0, 0, 255); })) << palette->GetStreamCount() << " streams";
 
@@ -1014,4 +1005,3 @@ TEST(OperatorWalkDeskXvfb, FromAnEmptyFolderThroughAShowToPowerAndBack)
 }
 
 } // namespace
-
