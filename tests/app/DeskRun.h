@@ -6,6 +6,10 @@
 #include "app/App2.h"
 #include "gui/windows/main/AreaMain.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/palettes/PrxPalette.h"
+#include "proxy/palettes/PrxPaletteChange.h"
+#include "proxy/palettes/PrxPaletteStream.h"
+#include "utils/fixtures/AttributeFeatures.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -99,6 +103,24 @@ inline std::vector<int> ArtNetLevels(const std::string& line, std::size_t count)
     for (std::size_t channel = 0; channel < count; ++channel)
         levels.push_back(std::stoi(fields[1].substr(2 * (18 + channel), 2), nullptr, 16));
     return levels;
+}
+
+// Whether the palette holds that many streams, each with the colour mix at
+// the levels (0 to 255) given.
+inline bool PaletteHoldsColour(const CPrxPalette* palette, std::int32_t streams, int red, int green, int blue)
+{
+    if (palette->GetStreamCount() != streams)
+        return false;
+    const auto level = [](float fraction) { return int(fraction * 255.0f + 0.5f); };
+    for (std::int32_t s = 0; s < streams; ++s) {
+        const CPrxPaletteChange* change = palette->GetStream(s)->FindChange(Feature::ColourRgb);
+        if (!change)
+            return false;
+        const CColourValue colour = change->GetArgument().GetColourAt(0);
+        if (level(colour.GetRed()) != red || level(colour.GetGreen()) != green || level(colour.GetBlue()) != blue)
+            return false;
+    }
+    return true;
 }
 
 // Enters a network namespace of the test's own and puts the show the desk

@@ -193,20 +193,7 @@ void PaletteDesk()
     CPrxPalette* palette = palettes->GetPalette(0);
     click(PointIn(buttons->GetButton(CBaseDashboardProgrammer::kRecord), 0.5f, 0.5f));
     click(PointIn(firstBlock, 0.5f, 0.1f));
-    const auto holds = [&](int r, int g, int b) {
-        if (palette->GetStreamCount() != 2)
-            return false;
-        for (std::int32_t s = 0; s < 2; ++s) {
-            const CPrxPaletteChange* change = palette->GetStream(s)->FindChange(Feature::ColourRgb);
-            if (!change)
-                return false;
-            const CColourValue colour = change->GetArgument().GetColourAt(0);
-            const auto level = [](float fraction) { return int(fraction * 255.0f + 0.5f); };
-            if (level(colour.GetRed()) != r || level(colour.GetGreen()) != g || level(colour.GetBlue()) != b)
-                return false;
-        }
-        return true;
-    };
+    const auto holds = [&](int r, int g, int b) { return desktest::PaletteHoldsColour(palette, 2, r, g, b); };
     EXPECT_TRUE(desk.RunUntil([&] { return holds(255, 0, 0); })) << palette->GetStreamCount() << " streams";
     EXPECT_TRUE(desk.RunUntil([&] { return firstBlock->GetAttributeCount() >= 1; })) << "the block shows the colour";
 

@@ -26,33 +26,44 @@ inline bool CanRunUnderXvfb()
 }
 
 // Runs this test program again under xvfb-run with a screen of the given
-// geometry ("1280x1024x24"), the variable childFlag set to 1 and only the
-// tests of the filter selected, in a new temporary folder (named from the
-// prefix) that is its HOME and holds its XDG_DATA_HOME and, with ownCache,
-// its XDG_CACHE_HOME. The display numbers start from one of the process's
-// own, so programs of the suite started together do not race for the same.
-// Expects the child to exit 0 with its one test passed; the child's output
-// is shown on failure and the folder removed after.
+// geometry ("1280x1024x24"), the variable childFlag set to the value given
+// and only the tests of the filter selected, in the folder home: its HOME,
+// holding its XDG_DATA_HOME and, with ownCache, its XDG_CACHE_HOME. The
+// display numbers start from one of the process's own, so programs of the
+// suite started together do not race for the same. Expects the child to
+// exit 0 with its one test passed, its output (kept in the folder as
+// child-<value>.txt) shown on failure; true when it did.
 // In a sanitised build the leak check stays off in the child: the X and
 // D-Bus client libraries SDL loads leave blocks behind at exit.
+inline bool RunChildUnderXvfb(const char* childFlag, const std::string& value, const std::filesystem::path& home,
+                              const std::string& screen, const std::string& filter, bool ownCache)
+{
+    namespace fs = std::filesystem;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string cache = ownCache ? "XDG_CACHE_HOME='" + (home / "cache").string() + "' " : std::string();
+    const std::string output = "child-" + value + ".txt";
+    const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                (home / "data").string() + "' " + cache + childFlag + "=" + value +
+                                " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+                                "STAGORIN_UPDATE_URL= xvfb-run -a -n " + std::to_string(1000 + getpid() % 4000) +
+                                " -s '-screen 0 " +
+                                screen + "' '" + self + "' --gtest_filter=" + filter + " > " + output + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string text = ReadWholeFile(home / output);
+    const bool passed = text.find("[  PASSED  ] 1 test") != std::string::npos;
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(passed) << text;
+    return status == 0 && passed;
+}
+
+// RunChildUnderXvfb with childFlag set to 1, in a new temporary folder
+// (named from the prefix) that is removed after.
 inline void RunSelfUnderXvfb(const char* childFlag, const std::string& prefix, const std::string& screen,
                              const std::string& filter, bool ownCache)
 {
-    namespace fs = std::filesystem;
-    const fs::path home = MakeTemporaryFolder(prefix);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string cache = ownCache ? "XDG_CACHE_HOME='" + (home / "cache").string() + "' " : std::string();
-    const std::string command = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                (home / "data").string() + "' " + cache + childFlag +
-                                "=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                "STAGORIN_UPDATE_URL= xvfb-run -a -n " + std::to_string(1000 + getpid() % 4000) +
-                                " -s '-screen 0 " +
-                                screen + "' '" + self + "' --gtest_filter=" + filter + " > child.txt 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string output = ReadWholeFile(home / "child.txt");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    fs::remove_all(home);
+    const std::filesystem::path home = MakeTemporaryFolder(prefix);
+    RunChildUnderXvfb(childFlag, "1", home, screen, filter, ownCache);
+    std::filesystem::remove_all(home);
 }
 
 // The body of a test that drives the desk under Xvfb. Run by the test
