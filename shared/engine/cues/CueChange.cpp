@@ -269,6 +269,15 @@ uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const Foll
     const std::int64_t delay = m_followDelay && m_stream ? times.delay : m_delay.GetSignedMilliseconds();
     if (elapsed < delay || !target || !m_stream)
         return CCueStream::Running;
+    // A release goes to what the fixture shows once the cuelist is gone,
+    // looked up on every tick so that it follows a value underneath that
+    // still moves.
+    if (const CCue* cue = m_stream->GetCue(); cue && cue->GetCuelist() && cue->GetCuelist()->GetReleaseCue() == cue) {
+        CArgument underneath(m_value);
+        if (!target->GetValueUnderneath(m_attribute, underneath))
+            target->GetFixtureDefault(m_attribute, underneath);
+        return Run(target, elapsed - delay, underneath, times);
+    }
     // The value it goes to: its own, read in place, or the palette's copy.
     if (m_palette >= 0) {
         const CArgument paletteValue = GetTargetValue();
@@ -282,6 +291,10 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
     CCue* cue = m_stream->GetCue();
     CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
     if (m_firstTick) {
+        // The fade starts from what the fixture shows as it begins, after
+        // the cue's wait and delay, so that nothing jumps whatever moved
+        // the fixture in between.
+        CaptureStartValue(target);
         if (cuelist)
             cuelist->TakeOver(target, m_attribute, cue);
         m_firstTick = false;

@@ -282,6 +282,11 @@ void CCueStream::CancelAttribute(uint32_t feature)
         if (change->GetAttribute() == feature)
             change->Cancel();
     }
+    // A newer cue takes a feature over from the defaults of a first cue too.
+    for (const auto& change : m_defaultChanges) {
+        if (change->GetAttribute() == feature)
+            change->Cancel();
+    }
 }
 
 void CCueStream::CaptureStartValues(CCueTarget* target)

@@ -171,6 +171,42 @@ void CCueTarget::GetStartValue(uint32_t feature, CArgument& value) const
         m_fixture->GetTopValue(static_cast<int32_t>(feature), value);
 }
 
+bool CCueTarget::GetValueUnderneath(uint32_t feature, CArgument& value) const
+{
+    if (!m_fixture)
+        return false;
+    const CAttributeSources* stack = m_fixture->GetStacks().FindWithFallback(static_cast<int32_t>(feature));
+    if (!stack)
+        return false;
+    const int32_t precedence =
+        static_cast<int32_t>(m_cuelist ? m_cuelist->GetPrecedence() : uint32_t{SourcePrecedence::Ltp});
+    // Attributes merged by the highest: the HTP contributions and the newest
+    // LTP one all count. An HTP contribution of ours leaves the others as
+    // they are; an LTP one of ours gives way to the next LTP one.
+    const int32_t attribute = stack->GetAttribute();
+    const bool merged = CAttributeSources::IsHtpAttribute(attribute) || attribute == 14;
+    if (merged && precedence == SourcePrecedence::Htp)
+        return false;
+    for (const CSourceContribution& queued : stack->GetQueue()) {
+        if (queued.source == this)
+            continue;
+        if (merged && queued.precedence != SourcePrecedence::Ltp)
+            continue;
+        value = queued.value;
+        return true;
+    }
+    return false;
+}
+
+bool CCueTarget::GetFixtureDefault(uint32_t feature, CArgument& value) const
+{
+    if (!m_fixture)
+        return false;
+    const CAttributeSources* stack = m_fixture->GetStacks().FindWithFallback(static_cast<int32_t>(feature));
+    value = m_fixture->GetDefaultValue(stack ? stack->GetAttribute() : static_cast<int32_t>(feature));
+    return true;
+}
+
 void CCueTarget::Apply(uint32_t feature, float level, float speedOffset)
 {
     if (!m_dirty && level == m_lastLevel && speedOffset == m_lastSpeedOffset)

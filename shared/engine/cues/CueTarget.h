@@ -52,6 +52,15 @@ public:
     void RemoveValue(uint32_t feature);
     // The value a fade of the feature starts from; nothing without a fixture.
     void GetStartValue(uint32_t feature, CArgument& value) const;
+    // What the fixture shows of the feature once this target's contribution
+    // is gone: the value another source holds there that would take its
+    // place. False, and the value left alone, when the feature would go to
+    // the fixture's own default (or the target's contribution merges with
+    // the others by the highest, so that the home value hands over unseen).
+    bool GetValueUnderneath(uint32_t feature, CArgument& value) const;
+    // The fixture's own value of the feature with no contribution at all;
+    // false without a fixture.
+    bool GetFixtureDefault(uint32_t feature, CArgument& value) const;
     // Feeds the stored values (of one feature, or of all with 60) to the
     // fixture; skipped when nothing changed since the last time.
     void Apply(uint32_t feature, float level, float speedOffset);

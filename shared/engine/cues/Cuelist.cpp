@@ -714,9 +714,17 @@ void CCuelist::Discard(std::unique_ptr<CCue> cue)
         m_retiredCues.push_back(std::move(cue));
 }
 
+void CCuelist::ForgetDraws()
+{
+    m_drawnFor = nullptr;
+    m_drawn = nullptr;
+    m_alongside.clear();
+}
+
 void CCuelist::DropRunning()
 {
     m_runInterrupted = true;
+    ForgetDraws();
     // A cue taken out of its run starts afresh the next time it runs.
     std::vector<CCue*> dropped;
     dropped.swap(m_running);
@@ -731,12 +739,19 @@ void CCuelist::Jump(uint32_t position, bool snap)
     LogMessage("Cuelist", "Cuelist \"" + EscapeForLog(m_label) + "\" jumps to cue " + std::to_string(position + 1), 3);
     SetCurrentIndex(static_cast<int32_t>(position));
     DropRunning();
+    // Going on from a release takes the cuelist back: the release is over.
+    if (m_releaseCue)
+        Discard(std::move(m_releaseCue));
     const size_t count = m_cues.size();
     for (size_t step = 0, i = position; step < count; ++step, i = (i + 1) % count) {
         CCue* cue = m_cues[i].get();
-        CTime start = cue->GetDelay();
-        if (snap)
+        // A cue gone to skips its wait and counts its delay; snapped, it
+        // stands at the end of its fade-in.
+        CTime start;
+        if (snap) {
+            start = cue->GetDelay();
             start.AddInPlace(cue->GetFadeIn());
+        }
         cue->SetPosition(start);
         m_running.push_back(cue);
         if (cue->GetCondition() != kConditionWait)
@@ -754,7 +769,8 @@ void CCuelist::Go()
         if (!m_cues.empty())
             Jump(0, false);
     } else if (CCue* current = m_currentIndex >= 0 ? GetCue(static_cast<uint32_t>(m_currentIndex)) : nullptr) {
-        if (CCue* next = NextCue(current))
+        // While releasing too: Go runs the cue after the current one.
+        if (CCue* next = SuccessorOf(current))
             Jump(static_cast<uint32_t>(IndexOfCue(next)), false);
     }
     m_wentBack = false;
@@ -772,6 +788,7 @@ void CCuelist::GoBack()
 void CCuelist::Stop()
 {
     m_runInterrupted = true;
+    ForgetDraws();
     if (m_releaseCue) {
         std::erase(m_running, m_releaseCue.get());
         Discard(std::move(m_releaseCue));
@@ -835,8 +852,18 @@ CCue* CCuelist::NextCue(const CCue* cue)
 
 CCue* CCuelist::FollowingCue(const CCue* cue, bool advance)
 {
-    if (m_state == Releasing || !cue)
+    if (m_state == Releasing)
         return nullptr;
+    return cue ? SuccessorOf(cue, advance) : nullptr;
+}
+
+CCue* CCuelist::SuccessorOf(const CCue* cue)
+{
+    return cue ? SuccessorOf(cue, true) : nullptr;
+}
+
+CCue* CCuelist::SuccessorOf(const CCue* cue, bool advance)
+{
     const auto count = static_cast<int32_t>(m_cues.size());
     const uint16_t link = cue->GetLink().GetMajor();
     if (link != 0 && link - 1 < count)
@@ -875,17 +902,27 @@ CCue* CCuelist::FollowingCue(const CCue* cue, bool advance)
     case Random: {
         if (count == 1)
             return m_cues[0].get();
-        // Looking ahead draws nothing: only the step taken consumes numbers.
-        if (!advance)
-            return nullptr;
-        // Draws until another cue comes up; a source that keeps giving the
-        // same cue ends on the cue after this one.
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            const int32_t drawn = static_cast<int32_t>(static_cast<unsigned>(m_random()) % static_cast<unsigned>(count));
-            if (drawn != i)
-                return m_cues[static_cast<size_t>(drawn)].get();
+        // One draw per step: looking ahead (for a Wait cue to start
+        // alongside) draws the cue that the step then takes.
+        CCue* next = nullptr;
+        if (m_drawnFor == cue && m_drawn) {
+            next = m_drawn;
+        } else {
+            // Draws until another cue comes up; a source that keeps giving
+            // the same cue ends on the cue after this one.
+            next = m_cues[static_cast<size_t>((i + 1) % count)].get();
+            for (int attempt = 0; attempt < 1000; ++attempt) {
+                const auto drawn =
+                    static_cast<int32_t>(static_cast<unsigned>(m_random()) % static_cast<unsigned>(count));
+                if (drawn != i) {
+                    next = m_cues[static_cast<size_t>(drawn)].get();
+                    break;
+                }
+            }
         }
-        return m_cues[static_cast<size_t>((i + 1) % count)].get();
+        m_drawnFor = advance ? nullptr : cue;
+        m_drawn = advance ? nullptr : next;
+        return next;
     }
     case Off:
     case OffUnknown:
@@ -915,7 +952,9 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
     ++m_ticking;
     const bool advance = m_state == Releasing || (m_state == Playing && (!beatBreak || !m_chase));
     if (advance) {
-        const double elapsed = m_chase ? period : ScaleBySpeed(period, speed);
+        // The speed says how fast the running cues go on, never where they
+        // are; at 0 (or below) they stand still.
+        const double elapsed = m_chase ? period : (speed > 0.0f ? ScaleBySpeed(period, speed) : 0.0);
         m_runInterrupted = false;
         for (size_t i = m_running.size(); i-- > 0;) {
             if (i >= m_running.size())
@@ -930,6 +969,16 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
                 m_running.erase(m_running.begin() + static_cast<ptrdiff_t>(i));
                 cue->Reset();
                 CCue* next = NextCue(cue);
+                // A Wait cue started alongside this run has run already.
+                bool ranAlongside = false;
+                for (auto pair = m_alongside.begin(); pair != m_alongside.end();) {
+                    if (pair->first == cue) {
+                        ranAlongside = ranAlongside || pair->second == next;
+                        pair = m_alongside.erase(pair);
+                    } else {
+                        ++pair;
+                    }
+                }
                 if (!next) {
                     // Either may delete the cue that just completed (the
                     // release cue): the pass ends here and touches no cue.
@@ -942,7 +991,11 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
                 if (IsRunning(next))
                     continue;
                 const uint32_t condition = next->GetCondition();
-                if ((condition == kConditionWait || condition == kConditionFollow || m_chase) && !m_wentBack) {
+                if ((condition == kConditionWait || condition == kConditionFollow || m_chase) && !m_wentBack &&
+                    !ranAlongside) {
+                    // From its start, its wait included (a wait read from a
+                    // file counts as well as one set since).
+                    next->Reset();
                     m_running.push_back(next);
                     m_newlyStarted = next;
                     SetCurrentIndex(IndexOfCue(next));
@@ -952,8 +1005,11 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
                 }
             } else if (cue->GetRunPhase() == CBaseCue::PhaseStarted) {
                 CCue* next = FollowingCue(cue, false);
-                if (next && !IsRunning(next) && next->GetCondition() == kConditionWait && !m_chase)
+                if (next && !IsRunning(next) && next->GetCondition() == kConditionWait && !m_chase) {
+                    next->Reset();
                     m_running.push_back(next);
+                    m_alongside.emplace_back(cue, next);
+                }
             }
             if (m_runInterrupted)
                 break;
@@ -1000,11 +1056,16 @@ void CCuelist::SetStepPeriod(float period)
 
 void CCuelist::RetimeCues()
 {
+    // A running cue keeps its place. Only a chase's times follow the step,
+    // so only there may its end come sooner; elsewhere the times stay and
+    // so does the end (its wait included).
     for (size_t i = 0; i < m_cues.size(); ++i) {
-        if (static_cast<int32_t>(i) == m_currentIndex)
-            m_cues[i]->ClampRemaining();
-        else
+        if (static_cast<int32_t>(i) == m_currentIndex || IsRunning(m_cues[i].get())) {
+            if (m_chase)
+                m_cues[i]->ClampRemaining();
+        } else {
             m_cues[i]->Reset();
+        }
     }
 }
 

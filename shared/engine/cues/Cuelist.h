@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEngine;
@@ -182,7 +183,12 @@ private:
     void Renumber(const CCueNumber& start);
     // The next cue; without advance it only looks: no bounce turn, no draw.
     CCue* FollowingCue(const CCue* cue, bool advance);
+    // The cue after the one given, going on (Go, and the end of a cue's run)
+    // whatever the state.
+    CCue* SuccessorOf(const CCue* cue);
+    CCue* SuccessorOf(const CCue* cue, bool advance);
     void DropRunning();
+    void ForgetDraws();
     // Frees the cue now, or after the tick when one runs.
     void Discard(std::unique_ptr<CCue> cue);
     void EnsureFeatures() const;
@@ -227,4 +233,11 @@ private:
     std::function<int32_t(const CCuelist*)> m_indexLookup;
     std::function<std::string(const std::string&)> m_uniqueLabel;
     RandomSource m_random;
+    // In Random mode the cue after a running one is drawn once, when it is
+    // first asked for, and kept until that cue's run ends or is cut short.
+    const CCue* m_drawnFor = nullptr;
+    CCue* m_drawn = nullptr;
+    // Wait cues started alongside a running cue (the running cue first): on
+    // its end such a cue has run already and is not started again.
+    std::vector<std::pair<const CCue*, CCue*>> m_alongside;
 };

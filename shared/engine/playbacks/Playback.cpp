@@ -334,8 +334,8 @@ void CPlayback::SetFlash(bool down)
     if (m_faderStart) {
         if (ending)
             Release();
-        else if (!was && down && m_state == kStateStopped)
-            Go();
+        else if (!was && down)
+            StartFromFader();
     }
 }
 
@@ -352,8 +352,8 @@ void CPlayback::SetSolo(bool down)
     if (m_faderStart) {
         if (ending)
             Release();
-        else if (!was && down && m_state == kStateStopped)
-            Go();
+        else if (!was && down)
+            StartFromFader();
     }
 }
 
@@ -393,6 +393,17 @@ void CPlayback::Release()
     RaiseEvent(kEventRelease, CArgument::CArgumentOfBool(true));
     if (m_cuelist)
         m_cuelist->Release();
+}
+
+void CPlayback::StartFromFader()
+{
+    if (m_state == kStateStopped) {
+        Go();
+    } else if (m_cuelist && m_cuelist->GetState() == CCuelist::Releasing) {
+        // Raised again before its release ended: the cuelist comes back to
+        // its current cue, fading from where the release left it.
+        JumpToCue(std::max(m_cuelist->GetCurrentIndex(), 0), false);
+    }
 }
 
 void CPlayback::GoIfStopped()
@@ -455,8 +466,8 @@ void CPlayback::SetLevel(float level)
     if (m_kind == kFader && m_faderStart) {
         if (falling)
             Release();
-        else if (rising && m_state == kStateStopped)
-            Go();
+        else if (rising)
+            StartFromFader();
     }
 }
 

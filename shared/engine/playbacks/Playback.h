@@ -75,6 +75,9 @@ public:
     void Go() override;
     void GoBack() override;
     void Release() override;
+    // What fader start does when the level, flash or solo comes up: a
+    // stopped cuelist goes, a releasing one is taken back.
+    void StartFromFader();
     void GoIfStopped();
     void JumpToCue(int32_t index, bool flag);
     void JumpToFraction(bool flag, float fraction);

@@ -157,10 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {"G", "Playing 1 [1] {92,7}"}}},
         RunRow{"GoBackFromTheFirstInLoopJumpsToTheLast", {0, 0, 0}, 0,
                {{"G", "Playing 0 [0] {92,7}"}, {"B", "Playing 2 [2] {92}"}, {"B", "Playing 1 [1] {92}"}}},
-        RunRow{"JumpFromReleasingKeepsTheReleaseCue", {0, 0}, 3,
-               {{"G", "Playing 0 [0] {92,7}"}, {"R", "Releasing 0 [R]+R {7}"}, {"J1", "Playing 1 [1]+R {92,7}"},
-                {"Q", "Stopped 0 [] {7,92}"}, {"G", "Playing 0 [0] {7}"}},
+        // A jump ends the release: the last cue then releases again, over
+        // the release time, before the cuelist stops.
+        RunRow{"JumpFromReleasingEndsTheRelease", {0, 0}, 3,
+               {{"G", "Playing 0 [0] {92,7}"}, {"R", "Releasing 0 [R]+R {7}"}, {"J1", "Playing 1 [1] {92,7}"},
+                {"T5", "Releasing 1 [R]+R {7}"}, {"Q", "Stopped 0 [] {7,92}"}, {"G", "Playing 0 [0] {7}"}},
                {}, 1.0},
+        // Go while releasing runs the cue after the current one.
+        RunRow{"GoDuringAReleaseRunsTheNextCue", {0, 0, 0}, 0,
+               {{"G", "Playing 0 [0] {92,7}"}, {"R", "Releasing 0 [R]+R {7}"}, {"G", "Playing 1 [1] {92,7}"},
+                {"Q", "Paused 1 [] {7}"}},
+               {}, 1.0},
+        // Random draws the cue after a running one once: a Wait cue drawn
+        // starts alongside, and the step then takes that same draw.
+        RunRow{"RandomStartsADrawnWaitCueAlongside", {0, 2, 0}, 2,
+               {{"G", "Playing 0 [0] {92,7}"}, {"T1", "Playing 0 [0,1] {}"}, {"Q", "Paused 0 [] {7}"},
+                {"G", "Playing 1 [1,2] {92,7}"}}},
         RunRow{"StopAndReleaseWhenStopped", {0, 0}, 0,
                {{"X", "Stopped -1 [] {}"}, {"R", "Stopped -1 [] {}"}, {"G", "Playing 0 [0] {92,7}"},
                 {"X", "Stopped 0 [] {7}"}, {"J5", "Stopped 0 [] {}"}}},
@@ -324,3 +336,24 @@ TEST(CuelistRunTime, JumpLogEscapesControlCharactersOfTheLabel)
 }
 
 } // namespace
+
+// A jump starts the cues it drops afresh: a cue cut short mid-fade runs its
+// whole delay and fade again the next time, with every change.
+TEST(CuelistRunTime, AJumpResetsTheCuesItDrops)
+{
+    CueRig rig;
+    CCue* first = rig.AddCue(0.1, 1.0, 1.0);
+    rig.Set(first, 0, 3, Float(1.0f));
+    rig.Set(rig.AddCue(0, 1.0, 1.0), 0, 3, Float(0.5f));
+    rig.cuelist->Go();
+    rig.Tick(10);
+    ASSERT_EQ(first->GetRunPhase(), CBaseCue::PhaseRunning);
+    rig.cuelist->Jump(1, false);
+    EXPECT_EQ(first->GetRunPhase(), CBaseCue::PhaseReset);
+    EXPECT_DOUBLE_EQ(first->GetPosition().GetTotalSeconds(), 0.0);
+    rig.cuelist->Jump(0, false);
+    rig.Tick(3);
+    EXPECT_EQ(first->GetRunPhase(), CBaseCue::PhaseReset) << "counting its delay again";
+    rig.Tick(1);
+    EXPECT_EQ(first->GetRunPhase(), CBaseCue::PhaseStarted);
+}

@@ -185,7 +185,8 @@ TEST_F(PlaybackEngineThread, TheFadeFollowsTheModelAndTwoFadersMergeOnTheRunning
         first->SetFadeOut(CTime(0.0), true);
         CCue* up = road->AddCue(-1, false, false);
         up->GetStream(0)->GetOrAddChange(kDimmer, true)->SetValue(CArgument::CArgumentOfFloat(0.8f));
-        up->SetDelay(CTime(0.5), true);
+        // No delay: the fade starts on the tick after the Go.
+        up->SetDelay(CTime(0.0), true);
         up->SetFadeIn(CTime(2.0), true);
         up->SetFadeOut(CTime(5.0), true);
         fader = engine->GetPlaybackManager()->GetPlayback(0, 0);

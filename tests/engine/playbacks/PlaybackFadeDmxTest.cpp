@@ -125,6 +125,17 @@ protected:
     }
 
     // Each tick's bytes against the model's lines; the tick each fade ends on.
+    // A cue gone to counts its delay first: the output stays as it was.
+    void ExpectDelay(double seconds, const char* stage)
+    {
+        const std::string before = Line();
+        const int ticks = static_cast<int>(seconds / 0.025 + 0.5);
+        for (int k = 0; k < ticks; ++k) {
+            engine->RunTick();
+            EXPECT_EQ(Line(), before) << stage << ", delay tick " << k + 1;
+        }
+    }
+
     void ExpectTicks(const std::vector<std::string>& model, const char* stage)
     {
         ASSERT_EQ(model.size(), static_cast<size_t>(kTicks)) << stage;
@@ -171,9 +182,10 @@ TEST_F(PlaybackFadeDmx, AFaderFadesMergesAndReleasesByteForByteAsTheModelSays)
     EXPECT_EQ(Line(), still[0]) << "raising the fader from 0 went to the first cue";
 
     // Up: the dimmer rises over the fade-in, the colour mixes and the head
-    // moves over the same 2 s; a cue gone to skips its delay, so all three
-    // end on the 80th tick.
+    // moves over the same 2 s once the cue has counted its 0.5 s of delay,
+    // so all three end on the 80th tick after it.
     fader->ButtonSecondary(false, false);
+    ExpectDelay(0.5, "up");
     const std::vector<std::string> rising =
         playbacktest::RunModel("road 0.025 100 0.5 0.2:0.8/255,0,0:0,128,255/-0.5,-0.5:0.5,0.25/2/5");
     ExpectTicks(rising, "up");
@@ -182,6 +194,7 @@ TEST_F(PlaybackFadeDmx, AFaderFadesMergesAndReleasesByteForByteAsTheModelSays)
 
     // Down: the dimmer falls over the fade-out, 5 s, so past the ticks here.
     fader->ButtonSecondary(false, false);
+    ExpectDelay(0.5, "down");
     const std::vector<std::string> falling =
         playbacktest::RunModel("road 0.025 100 0.5 0.8:0.2/0,128,255:0,128,255/0.5,0.25:0.5,0.25/2/5");
     ExpectTicks(falling, "down");

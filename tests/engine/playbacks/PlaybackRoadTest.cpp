@@ -179,14 +179,14 @@ TEST_F(PlaybackRoad, AFaderWithFaderStartFadesAsTheModelSays)
     ASSERT_NE(target->FindValue(kDimmer), nullptr);
     EXPECT_EQ(target->FindValue(kDimmer)->GetFloat(), 0.2f);
 
-    // Go+ to the second cue; a cue gone to begins at its delay, so its
-    // 0.5 s of delay is skipped and the fade starts at once.
+    // Go+ to the second cue; a cue gone to counts its 0.5 s of delay, then
+    // fades.
     fader->ButtonSecondary(false, false);
     const int ticks = 120;
     std::vector<std::string> model;
     std::string output;
     RunCommand("python3 " + std::string(STAGORIN_SOURCE_DIR) +
-                   "/tests/engine/cues/cue_models.py fade 0.2 0.8 2 5 0 3 0.025 " + std::to_string(ticks),
+                   "/tests/engine/cues/cue_models.py fade 0.2 0.8 2 5 0.5 3 0.025 " + std::to_string(ticks),
                &output);
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
@@ -200,11 +200,13 @@ TEST_F(PlaybackRoad, AFaderWithFaderStartFadesAsTheModelSays)
         ASSERT_NE(held, nullptr);
         char text[32];
         std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(held->GetFloat()));
-        EXPECT_EQ(expected.substr(0, expected.find(' ')), text) << "tick " << k + 1;
+        // While the cue counts its delay the first cue's value stays.
+        const std::string want = expected == "-" ? "0.200000003" : expected.substr(0, expected.find(' '));
+        EXPECT_EQ(want, text) << "tick " << k + 1;
         if (ended < 0 && expected.substr(0, expected.find(' ')) == "0.800000012")
             ended = k + 1;
     }
-    EXPECT_EQ(ended, 80) << "a cue gone to skips its delay: 2 s of fade end on the 80th tick";
+    EXPECT_EQ(ended, 100) << "0.5 s of delay and 2 s of fade end on the 100th tick";
 
     // Lowering the level to 0 releases the cuelist.
     fader->SetLevel(0.0f);

@@ -18,6 +18,20 @@
       from one point to the other; fade-in IN and fade-out OUT in seconds
   merge HTP LTP
       the dimmer bytes "hi lo" of a spot with an HTP and an LTP contribution
+  release UNDER VALUE TIME PERIOD TICKS
+      a feature that an older LTP cuelist holds at UNDER and a newer one at
+      VALUE, as the newer one is released over TIME seconds: one line per
+      tick ("%.9g") of what the fixture shows. The release fades from what
+      the fixture shows to what it will show once the cuelist is gone (the
+      older one's value), over TIME going up or down alike; when it is over
+      the cuelist stops and the older value stays, with no jump
+  takeback VALUE HOME FADE RELEASE RAISE PERIOD TICKS
+      a feature (not the one the level scales) that the one cue of a
+      fader-start cuelist sets to VALUE with fades of FADE seconds: the
+      fader goes to 0 before tick 1, so the cuelist releases over RELEASE
+      seconds towards HOME (nothing else holds the feature); before tick
+      RAISE the fader comes up again, which takes the cuelist back: its cue
+      runs again, from what the fixture shows to VALUE. One line per tick
 """
 import math
 import struct
@@ -143,5 +157,58 @@ def merge(args):
     print(byte_in_range(d >> 8), byte_in_range(d & 255))
 
 
+def millis(seconds):
+    """Seconds as whole milliseconds, rounded half up."""
+    whole = math.floor(seconds)
+    return int(whole * 1000) + int((seconds - whole) * 1000 + 0.5)
+
+
+def faded(start, target, elapsed, fade_in, fade_out):
+    """A fade at ELAPSED ms: fade-in going up, fade-out going down."""
+    fade_time = fade_in if start < target else fade_out
+    if elapsed < fade_time and fade_time > 0:
+        return blend(start, target, f32(elapsed / fade_time))
+    return target
+
+
+def release(args):
+    under, value = f32(float(args[0])), f32(float(args[1]))
+    time = millis(float(args[2]))
+    period = float(args[3])
+    ticks = int(args[4])
+    shown = value
+    position = 0
+    remaining = time / 1000.0
+    over = False
+    for _ in range(ticks):
+        if not over:
+            remaining -= period
+            position += millis(period)
+            shown = faded(value, under, position, time, time)
+            if remaining <= 0:
+                over = True
+                shown = under
+        print('%.9g' % shown)
+
+
+def takeback(args):
+    value, home = f32(float(args[0])), f32(float(args[1]))
+    fade = millis(float(args[2]))
+    time = millis(float(args[3]))
+    raise_at = int(args[4])
+    period = float(args[5])
+    ticks = int(args[6])
+    shown = value
+    start = value
+    target, fade_time = home, time
+    position = 0
+    for k in range(1, ticks + 1):
+        if k == raise_at:
+            start, target, fade_time, position = shown, value, fade, 0
+        position += millis(period)
+        shown = faded(start, target, position, fade_time, fade_time)
+        print('%.9g' % shown)
+
+
 if __name__ == '__main__':
-    {'motion': motion, 'road': road, 'merge': merge}[sys.argv[1]](sys.argv[2:])
+    {'motion': motion, 'road': road, 'merge': merge, 'release': release, 'takeback': takeback}[sys.argv[1]](sys.argv[2:])
