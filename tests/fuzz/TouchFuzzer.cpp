@@ -7,12 +7,9 @@
 //   panels know;
 // - a request that is not a touch-panel word gets no reply.
 
-#include "FuzzSupport.h"
+#include "FuzzActions.h"
 
-#include "engine/actions/ActionManager.h"
 #include "engine/network/TouchManager.h"
-
-#include <tinyxml.h>
 
 #include <cstdint>
 #include <cstring>
@@ -50,12 +47,9 @@ bool BeginsWith(const std::string& text, const char* word)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::SilenceLog();
-    g_actions = new CActionManager(nullptr);
-    TiXmlDocument document;
-    document.Parse(kActions);
-    fuzz::Check(document.RootElement() != nullptr, "the action lists do not parse");
-    g_actions->ReadSection(*document.RootElement());
-    fuzz::Check(g_actions->GetCountOfKind(CTouchManager::kSourceKind) == 2, "the touch-panel lists were not read");
+    g_actions = fuzz::MakeActions(kActions);
+    fuzz::Check(g_actions->GetCountOfKind(CTouchManager::kSourceKind) == 2,
+                "the touch-panel lists were not read");
     g_touch = new CTouchManager(nullptr, CTouchManager::Identity{"Stagorin", CVersionNumber(1, 2, 3), "Linux"},
                                 [] { return std::uint64_t{0}; });
     // The snapshot is published; the server is not needed, requests are
@@ -71,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // An exact-size copy: the sanitizer sees any byte read past its end.
     const std::vector<char> datagram(data, data + size);
-    const std::string request = datagram.empty() ? std::string()
-                                                 : std::string(datagram.data(), strnlen(datagram.data(), datagram.size()));
+    // The server thread reads a request up to its first zero byte.
+    std::string request;
+    if (!datagram.empty())
+        request.assign(datagram.data(), strnlen(datagram.data(), datagram.size()));
     CIpAddress sender;
     sender.SetHostOrder(0x7F000001u + (size > 0 ? data[0] : 0u));
     sender.SetPort(40000);

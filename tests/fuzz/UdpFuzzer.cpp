@@ -6,15 +6,12 @@
 //   message holds, and the event's name and value give the text back;
 // - a number value is only given for a text that reads as one.
 
-#include "FuzzSupport.h"
+#include "FuzzActions.h"
 
-#include "engine/actions/ActionManager.h"
 #include "engine/network/UdpManager.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
 #include "utils/net/UdpMessage.h"
-
-#include <tinyxml.h>
 
 #include <cstdint>
 #include <string>
@@ -62,11 +59,7 @@ void Raise(const std::string& text)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::SilenceLog();
-    g_actions = new CActionManager(nullptr);
-    TiXmlDocument document;
-    document.Parse(kActions);
-    fuzz::Check(document.RootElement() != nullptr, "the action lists do not parse");
-    g_actions->ReadSection(*document.RootElement());
+    g_actions = fuzz::MakeActions(kActions);
     fuzz::Check(g_actions->GetCount() == 2, "the action lists were not read");
     // Without a server: the engine's thread and the server's are both this one.
     g_udp = new CUdpManager(nullptr, {}, [] { return std::uint64_t{0}; });

@@ -275,8 +275,8 @@ TEST(CueStream, ReadingTable)
         {"unknown name is left out", "<stream><change attribute=\"Nothing\"/><change attribute=\"Zoom\"/></stream>",
          {9}},
         {"no name is left out", "<stream><change/></stream>", {}},
-        {"Parked before another change stays", "<stream><change attribute=\"parked\"/><change attribute=\"Zoom\"/></stream>",
-         {60, 9}},
+        {"Parked before another change stays",
+         "<stream><change attribute=\"parked\"/><change attribute=\"Zoom\"/></stream>", {60, 9}},
         {"one change of an attribute named twice",
          "<stream><change attribute=\"Zoom\"/><change attribute=\"zoom\" palette=\"2\"/></stream>", {9}},
     };

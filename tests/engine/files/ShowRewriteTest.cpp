@@ -20,12 +20,10 @@
 #include "engine/palettes/Palette.h"
 #include "engine/palettes/PaletteManager.h"
 #include "engine/palettes/PaletteStream.h"
-#include "utils/log/LogMessage.h"
 #include "utils/system/SaveReport.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <regex>
 
 using namespace filestest;
@@ -35,45 +33,6 @@ namespace {
 
 constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
 constexpr uint32_t kDimmer = 3;
-
-// Every log line as "source|text" while it lives.
-class AllLog
-{
-public:
-    AllLog()
-    {
-        Lines().clear();
-        SetLogSink(&Record);
-    }
-    ~AllLog() { SetLogSink(nullptr); }
-    std::vector<std::string> Take() const
-    {
-        std::lock_guard<std::mutex> lock(Mutex());
-        return Lines();
-    }
-    std::size_t Count(const std::string& line) const
-    {
-        const auto lines = Take();
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-
-private:
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static void Record(const std::string& source, const std::string& text, int)
-    {
-        std::lock_guard<std::mutex> lock(Mutex());
-        Lines().push_back(source + "|" + text);
-    }
-};
 
 class ShowRewrite : public ::testing::Test, protected ShowFileParts
 {
@@ -160,7 +119,7 @@ protected:
 
 TEST_F(ShowRewrite, ReferencesTheDeskCannotResolveAreWrittenBackAsTheyWereRead)
 {
-    AllLog log;
+    LogCapture log;
     const fs::path show = ShowWith({
         {"palettes", "<palettes><palette label=\"Warm\" index=\"3\">"
                      "<stream fixture=\"Ghost\"><change attribute=\"Dimmer\"><argument type=\"Float\">0.5</argument>"
@@ -199,7 +158,7 @@ TEST_F(ShowRewrite, ReferencesTheDeskCannotResolveAreWrittenBackAsTheyWereRead)
     EXPECT_EQ(Query(show, "string(//cuelist/targets/target[2])"), "Ghost");
     EXPECT_EQ(Query(show, "string(//palette[@index=\"3\"]/stream[1]/@fixture)"), "Ghost");
     EXPECT_EQ(Query(show, "string(//palette[@index=\"3\"]/stream[2]/@fixture)"), "Spot 1");
-    for (const std::string& line : log.Take())
+    for (const std::string& line : log.TakeOfAnySource())
         EXPECT_NE(line.rfind("FileManager|The show was read without", 0), 0u) << "nothing was left out: " << line;
 
     // Read again, the same bytes.
@@ -211,7 +170,7 @@ TEST_F(ShowRewrite, ReferencesTheDeskCannotResolveAreWrittenBackAsTheyWereRead)
 
 TEST_F(ShowRewrite, ChangesOfUnknownAttributesAreLeftOutWithALogLineNamingThem)
 {
-    AllLog log;
+    LogCapture log;
     const fs::path show = ShowWith({
         {"palettes", "<palettes><palette label=\"Warm\" index=\"3\"><stream fixture=\"Spot 1\">"
                      "<change attribute=\"Dimmer\"><argument type=\"Float\">0.25</argument></change>"
@@ -231,12 +190,15 @@ TEST_F(ShowRewrite, ChangesOfUnknownAttributesAreLeftOutWithALogLineNamingThem)
     ASSERT_EQ(cue->GetChangeCount(), 2u) << "the parked change and the dimmer";
     EXPECT_NE(cue->FindChange(60), nullptr) << "a change named \"Parked\" stays one";
     EXPECT_NE(cue->FindChange(kDimmer), nullptr);
-    EXPECT_EQ(log.Count("Palettes|Left out 2 palette changes of unknown attributes: \"Wobble\", no attribute"), 1u);
-    EXPECT_EQ(log.Count("CueManager|Left out 1 cue changes of unknown attributes: \"Shimmer & shine\""), 1u);
+    EXPECT_EQ(log.CountOfAnySource(
+                  "Palettes|Left out 2 palette changes of unknown attributes: \"Wobble\", no attribute"),
+              1u);
+    EXPECT_EQ(log.CountOfAnySource("CueManager|Left out 1 cue changes of unknown attributes: \"Shimmer & shine\""),
+              1u);
     // What was left out keeps the file from the automatic saves.
-    EXPECT_EQ(log.Count("FileManager|The show was read without 3 of its items; it is not written over until it "
-                        "is saved: " +
-                        show.string()),
+    EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without 3 of its items; it is not written over "
+                                   "until it is saved: " +
+                                   show.string()),
               1u);
 }
 
@@ -250,12 +212,12 @@ TEST_F(ShowRewrite, AShowReadWithoutSomeActionlistsIsNotWrittenOverUntilTheOpera
     lists += "</actions>";
     const fs::path show = ShowWith({{"actions", lists}});
     const std::string original = ReadWholeFile(show);
-    AllLog log;
+    LogCapture log;
     Open(show);
     ASSERT_EQ(engine->GetActionManager()->GetCount(), 64u);
-    EXPECT_EQ(log.Count("FileManager|The show was read without 1 of its items; it is not written over until it is "
-                        "saved: " +
-                        show.string()),
+    EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without 1 of its items; it is not written over "
+                                   "until it is saved: " +
+                                   show.string()),
               1u);
 
     // The autosave passes and nothing changed since the load: nothing is
@@ -270,8 +232,8 @@ TEST_F(ShowRewrite, AShowReadWithoutSomeActionlistsIsNotWrittenOverUntilTheOpera
     Autosave(3);
     EXPECT_EQ(ReadWholeFile(show), original) << "the 65th actionlist stays in the file";
     EXPECT_NE(original.find("List 65"), std::string::npos);
-    EXPECT_EQ(log.Count("FileManager|Not saved automatically, the show was read without some of its items: " +
-                        show.string()),
+    EXPECT_EQ(log.CountOfAnySource(
+                  "FileManager|Not saved automatically, the show was read without some of its items: " + show.string()),
               1u);
     ASSERT_EQ(GetFailingSaves().size(), 1u);
     EXPECT_EQ(GetFailingSaves()[0].first, show.string());
