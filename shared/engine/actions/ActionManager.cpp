@@ -544,12 +544,15 @@ void CActionManager::WriteSection(TiXmlElement& section)
 
 void CActionManager::ReadSection(const TiXmlElement& section)
 {
+    m_skippedAtRead = 0;
     for (const TiXmlElement* element = section.FirstChildElement(); element; element = element->NextSiblingElement()) {
         const char* source = element->Attribute("source");
         const std::int32_t kind = source ? ActionlistSourceFromName(source) : kActionlistSourceUnknown;
         CActionlist* list = Add(kind, -1, true);
         if (!list) {
             LogMessage(kLogSource, "The show holds more than 64 actionlists; the rest are skipped", 2);
+            for (; element; element = element->NextSiblingElement())
+                ++m_skippedAtRead;
             break;
         }
         list->ReadXml(*element, 0);

@@ -81,6 +81,8 @@ public:
 
     void ReadSection(const TiXmlElement& section);
     void WriteSection(TiXmlElement& section);
+    // How many actionlists the last ReadSection left out.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
     // Ticks the lists, then the running task timers.
     void Tick(double seconds);
@@ -120,6 +122,7 @@ private:
     CActionLinks m_links;
     std::vector<CAction*> m_borrowers;
     bool m_dirty = false;
+    std::size_t m_skippedAtRead = 0;
     std::int32_t m_busy = 0;
     std::int32_t m_nesting = 0;
     bool m_nestingLogged = false;

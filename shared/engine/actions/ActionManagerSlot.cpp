@@ -45,6 +45,7 @@ CShowSection MakeActionSection(CActionManager* manager)
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetDirty(true); };
     section.reset = [manager] { manager->Clear(); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;
 }
 

@@ -617,7 +617,7 @@ void CCue::WriteXml(TiXmlElement* element) const
     }
 }
 
-void CCue::ReadXml(const TiXmlElement* element)
+void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown)
 {
     if (!element)
         return;
@@ -645,7 +645,7 @@ void CCue::ReadXml(const TiXmlElement* element)
         const std::string name = child->ValueStr();
         if (name == "stream") {
             if (CCueStream* stream = GetStream(streamCount))
-                stream->ReadXml(child);
+                stream->ReadXml(child, unknown);
             ++streamCount;
         } else if (name == "action" && m_action) {
             m_action->ClearTasks();

@@ -16,6 +16,7 @@ class CCueTarget;
 class CEngine;
 class COptions;
 class CProgrammer;
+class CUnknownFeatures;
 class TiXmlElement;
 
 // One step of a cuelist: a stream of changes for every target of the
@@ -100,7 +101,7 @@ public:
     void RecordProgrammer();
     void RemoveProgrammerAttributes();
 
-    void ReadXml(const TiXmlElement* element);
+    void ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown = nullptr);
     void WriteXml(TiXmlElement* element) const;
     void ResolveActionReferences();
 

@@ -18,9 +18,12 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -29,6 +32,23 @@ namespace {
 constexpr uint32_t kNotifyPalette = 78;
 constexpr int32_t kGetPalette = 145;
 constexpr int32_t kSetPalette = 146;
+
+// The number of a "palette" attribute, as the desk has always read it (an
+// optional sign, then decimal, or hexadecimal after 0x, or octal after 0):
+// false unless the whole text is one number a palette index can hold.
+bool ParsePaletteReference(const std::string& text, int32_t& index)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.back())))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max())
+        return false;
+    index = static_cast<int32_t>(value);
+    return true;
+}
 
 bool IsColourMix(uint32_t feature)
 {
@@ -112,9 +132,10 @@ void CCueChange::SetValue(const CArgument& value)
 
 void CCueChange::SetPalette(int32_t index)
 {
-    if (index == m_palette)
+    if (index == m_palette && m_unreadPalette.empty())
         return;
     m_palette = index;
+    m_unreadPalette.clear();
     SendNotification(kNotifyPalette);
     if (!m_modified)
         MarkModified();
@@ -136,6 +157,7 @@ void CCueChange::CopySettings(const CCueChange& other)
 {
     m_value = other.m_value;
     m_palette = other.m_palette;
+    m_unreadPalette = other.m_unreadPalette;
     m_delay = other.m_delay;
     m_fadeIn = other.m_fadeIn;
     m_fadeOut = other.m_fadeOut;
@@ -432,9 +454,16 @@ void CCueChange::ReadXml(const TiXmlElement* element)
     if (QueryXmlAttributeText(element, "attribute", text) == 0)
         SetAttribute(FeatureFromName(text));
     if (QueryXmlAttributeText(element, "palette", text) == 0) {
-        int index = 0;
-        if (std::sscanf(text.c_str(), "%i", &index) == 1)
+        // A reference the desk cannot read names no palette it has, and is
+        // written back as it was read rather than as another palette's number.
+        int32_t index = 0;
+        if (ParsePaletteReference(text, index)) {
             m_palette = index;
+            m_unreadPalette.clear();
+        } else {
+            m_palette = kUnreadPalette;
+            m_unreadPalette = text;
+        }
     }
     if (QueryXmlAttributeText(element, "delay", text) == 0)
         m_delay.ParseText(text);
@@ -459,7 +488,9 @@ void CCueChange::WriteXml(TiXmlElement* element) const
     if (!element)
         return;
     element->SetAttribute("attribute", FeatureName(m_attribute));
-    if (m_palette != -1)
+    if (!m_unreadPalette.empty())
+        element->SetAttribute("palette", m_unreadPalette);
+    else if (m_palette != -1)
         element->SetAttribute("palette", std::to_string(m_palette));
     if (!m_followDelay)
         element->SetAttribute("delay", m_delay.ToStorageText());

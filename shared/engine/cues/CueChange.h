@@ -4,6 +4,7 @@
 #include "utils/time/Time.h"
 
 #include <cstdint>
+#include <string>
 
 class CCueStream;
 class CCueTarget;
@@ -84,6 +85,11 @@ public:
     void ApplyOwnValue(CCueTarget* target);
     static bool IsFadeable(uint32_t feature);
 
+    // The palette number given to a "palette" text that is not a whole
+    // number an index holds: it names no palette, and the text read is
+    // written back as it was.
+    static constexpr int32_t kUnreadPalette = 2147483647;
+
     void ReadXml(const TiXmlElement* element);
     void WriteXml(TiXmlElement* element) const;
 
@@ -99,6 +105,7 @@ private:
     CPaletteLink* FindPalette() const;
 
     mutable bool m_modified = true;
+    std::string m_unreadPalette;
     CCueStream* m_stream;
     CEngine* m_engine;
     CTime m_delay{1.0};

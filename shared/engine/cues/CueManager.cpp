@@ -17,6 +17,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/colour/ColourRgba.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/UnknownFeatures.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 
@@ -389,11 +390,15 @@ void CCueManager::ReadXml(const TiXmlElement* section)
     if (!section)
         return;
     bool made = false;
+    CUnknownFeatures unknown;
     for (const TiXmlNode* child = section->FirstChild(); child; child = child->NextSibling()) {
         CCuelist* cuelist = CreateCuelist(std::string(), -1, true);
-        cuelist->ReadXml(child);
+        cuelist->ReadXml(child, &unknown);
         made = true;
     }
+    m_skippedAtRead = unknown.GetCount();
+    if (m_skippedAtRead > 0)
+        LogMessage("CueManager", unknown.Describe("cue changes"), 2);
     if (made)
         SendNotification(NOTIFY_LIST);
     SetModified(false);

@@ -3,6 +3,7 @@
 #include "engine/selection/SelectionSource.h"
 #include "utils/cues/BaseCuelistManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,8 @@ public:
     void SetModified(bool modified);
 
     void ReadXml(const TiXmlElement* section);
+    // How many changes the last ReadXml left out for naming no attribute.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
     void WriteXml(TiXmlElement* section);
 
     // Generated cuelists, built from the fixture selection and appended.
@@ -141,5 +144,6 @@ private:
     std::vector<bool> m_changedPalettes;
     bool m_anyPaletteChanged = false;
     bool m_modified = false;
+    std::size_t m_skippedAtRead = 0;
     RandomSource m_random;
 };

@@ -26,6 +26,7 @@ CShowSection MakeCuelistSection(CCueManager* manager)
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
     section.reset = [manager] { manager->Clear(); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;
 }
 

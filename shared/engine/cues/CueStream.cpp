@@ -9,7 +9,10 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/fixtures/UnknownFeatures.h"
+#include "utils/text/XmlAttributeText.h"
 
 #include <tinyxml.h>
 
@@ -335,14 +338,21 @@ void CCueStream::OnMacro(const CMacro& macro)
     }
 }
 
-void CCueStream::ReadXml(const TiXmlElement* element)
+void CCueStream::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown)
 {
     if (!element)
         return;
-    for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
-        CCueChange* change = GetOrAddChange(60, true);
-        if (const TiXmlElement* changeElement = child->ToElement())
-            change->ReadXml(changeElement);
+    CUnknownFeatures own;
+    if (!unknown)
+        unknown = &own;
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (unknown->Skips(*child))
+            continue;
+        // The change of the attribute it names: a change read before as
+        // "Parked" is not taken over by the next one.
+        std::string name;
+        QueryXmlAttributeText(child, "attribute", name);
+        GetOrAddChange(FeatureFromName(name), true)->ReadXml(child);
     }
     RebuildAttributes();
 }

@@ -11,6 +11,7 @@ class CCuelist;
 class CCueTarget;
 class CEngine;
 class CFixtureSub;
+class CUnknownFeatures;
 class TiXmlElement;
 
 // The changes one cue makes to one target: one change per feature. The
@@ -78,7 +79,9 @@ public:
     uint32_t GetDefaultChangeCount() const { return static_cast<uint32_t>(m_defaultChanges.size()); }
     CCueChange* GetDefaultChange(uint32_t position) const;
 
-    void ReadXml(const TiXmlElement* element);
+    // A change naming no attribute of this desk is left out, and counted in
+    // `unknown` when given.
+    void ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown = nullptr);
     void WriteXml(TiXmlElement* element) const;
 
     void SendNotification(uint32_t number);

@@ -1236,7 +1236,7 @@ void CCuelist::WriteXml(TiXmlElement* element) const
     element->LinkEndChild(cues);
 }
 
-void CCuelist::ReadXml(const TiXmlNode* node)
+void CCuelist::ReadXml(const TiXmlNode* node, CUnknownFeatures* unknown)
 {
     if (!node)
         return;
@@ -1266,7 +1266,7 @@ void CCuelist::ReadXml(const TiXmlNode* node)
         if (child->ValueStr() == "targets")
             ReadTargets(child);
         else if (child->ValueStr() == "cues")
-            ReadCues(child);
+            ReadCues(child, unknown);
     }
     // Duplicates leave once the cues are read, so that their streams go with
     // them and every stream stays beside its own target.
@@ -1281,12 +1281,12 @@ void CCuelist::ReadTargets(const TiXmlElement* element)
         AddTarget("", true)->ReadXml(child);
 }
 
-void CCuelist::ReadCues(const TiXmlElement* element)
+void CCuelist::ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown)
 {
     CCueNumber expected(1, 0);
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         CCue* cue = AddCue(-1, false, true);
-        cue->ReadXml(child);
+        cue->ReadXml(child, unknown);
         if (cue->GetNumber() == CCueNumber())
             cue->SetNumber(expected);
         expected = CCueNumber(static_cast<uint16_t>(cue->GetNumber().GetMajor() + 1), 0);

@@ -17,6 +17,7 @@ class CFixtureManager;
 class CFixtureSub;
 class COptions;
 class CProgrammer;
+class CUnknownFeatures;
 class TiXmlElement;
 class TiXmlNode;
 
@@ -172,13 +173,13 @@ public:
     void SendNotification(uint32_t number);
 
     // A node that is no element reads as a cuelist in Loop mode.
-    void ReadXml(const TiXmlNode* node);
+    void ReadXml(const TiXmlNode* node, CUnknownFeatures* unknown = nullptr);
     void WriteXml(TiXmlElement* element) const;
 
 private:
     void HandleCuelistMacro(const CMacro& macro);
     void ReadTargets(const TiXmlElement* element);
-    void ReadCues(const TiXmlElement* element);
+    void ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown);
     void SortCues();
     void Renumber(const CCueNumber& start);
     // The next cue; without advance it only looks: no bounce turn, no draw.

@@ -225,8 +225,43 @@ void CFileManager::FinishLoad()
     for (const CShowSection& section : m_showSections.GetAll())
         if (section.loaded)
             section.loaded(first);
+    HoldShowLoadedWithout();
     if (first && m_afterFirstLoad)
         m_afterFirstLoad();
+}
+
+void CFileManager::HoldShowLoadedWithout()
+{
+    // An import merges into the show that is open: its file is not written by the load.
+    if (GetShowPath() != m_load.GetPath())
+        return;
+    m_heldShow.clear();
+    const std::size_t skipped = m_load.GetSkipped();
+    if (skipped == 0)
+        return;
+    // Writing now would drop what the desk could not hold; the file stays as
+    // it is until the operator saves. What the load itself marked changed is
+    // not the operator's work: a write into nothing clears those marks, so
+    // that a later mark is a change of the operator's.
+    m_heldShow = m_load.GetPath();
+    m_heldReported = false;
+    (void)m_showSections.BuildText(m_host.editionName, GetVersionText());
+    LogMessage(kSource,
+               "The show was read without " + std::to_string(skipped) +
+                   " of its items; it is not written over until it is saved: " + m_heldShow,
+               1);
+}
+
+bool CFileManager::IsHeldShow(const std::string& path)
+{
+    if (m_heldShow.empty() || path != m_heldShow)
+        return false;
+    if (!m_heldReported)
+    {
+        m_heldReported = true;
+        LogMessage(kSource, "Not saved automatically, the show was read without some of its items: " + path, 1);
+    }
+    return true;
 }
 
 void CFileManager::FailLoad()
@@ -349,6 +384,11 @@ void CFileManager::Save()
         ReportSave(path, false, "it could not be read for lack of memory");
         return;
     }
+    if (IsHeldShow(path))
+    {
+        ReportSave(path, false, "it was read without some of its items and is written only when saved");
+        return;
+    }
     MoveShowToHistory(path, m_historyRoot);
     Write();
 }
@@ -384,6 +424,8 @@ bool CFileManager::Write()
         return false;
     }
     m_readOnlyReported.clear();
+    // What the operator saves is the show now.
+    m_heldShow.clear();
     m_historyPending = true;
     return true;
 }

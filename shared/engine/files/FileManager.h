@@ -77,6 +77,10 @@ private:
     void FinishLoad();
     void FailLoad();
     void NoteUnreadShow();
+    // After a load that left items out of the show: no automatic save writes
+    // the file until the operator saves it.
+    void HoldShowLoadedWithout();
+    bool IsHeldShow(const std::string& path);
     void SetProgress(float value);
     void SendNotify(uint32_t number);
     bool IsReadOnlyShow(const std::string& path) const;
@@ -117,4 +121,8 @@ private:
     bool m_loadChangedShow = false;
     // The read-only show the log has already named, so it is named once.
     std::string m_readOnlyReported;
+    // The show file read without some of its items, written only by the
+    // operator's save; empty when none.
+    std::string m_heldShow;
+    bool m_heldReported = false;
 };

@@ -23,6 +23,7 @@ bool CShowLoad::Start(const std::string& path, const std::string& letters)
     m_path = path;
     m_letters = letters;
     m_error.clear();
+    m_skipped = 0;
     m_finishing = false;
     m_step = 0;
     return true;
@@ -116,7 +117,7 @@ CShowLoad::EStep CShowLoad::Step()
             return EStep::Running;
         }
         m_cursor = next;
-        m_sections.Read(*next, m_letters);
+        m_sections.Read(*next, m_letters, &m_skipped);
     }
     ++m_step;
     return EStep::Running;

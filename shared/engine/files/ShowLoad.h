@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ public:
     // The last load failed because the memory ran out: the file may well be
     // sound and must not be taken for damaged.
     bool LackedMemory() const;
+    // How many items the owners left out of the sections the load read.
+    std::size_t GetSkipped() const { return m_skipped; }
 
 private:
     static constexpr int32_t kFinishStep = 40;
@@ -56,6 +59,7 @@ private:
     std::string m_path;
     std::string m_letters;
     std::string m_error;
+    std::size_t m_skipped = 0;
     // The parse of a big show, running aside while the step stays 0.
     std::unique_ptr<CXmlParseJob> m_parse;
     std::unique_ptr<TiXmlDocument> m_document;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,9 @@ public:
     std::function<void()> markChanged;
     // Brings the owner to the state of a new show.
     std::function<void()> reset;
+    // How many items the section's last read left out (beyond a limit, or
+    // naming what the desk does not know); unset or 0 when it kept all.
+    std::function<std::size_t()> skipped;
     // A load has read its last section; first is true for the program's
     // first load, before show control hears of its start.
     std::function<void(bool first)> loaded;

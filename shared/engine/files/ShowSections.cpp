@@ -46,6 +46,7 @@ bool CShowSections::Attach(const std::string& name, const CShowSection& calls)
     section->markChanged = calls.markChanged;
     section->reset = calls.reset;
     section->loaded = calls.loaded;
+    section->skipped = calls.skipped;
     return true;
 }
 
@@ -71,7 +72,7 @@ void CShowSections::EmptyForLoad(const std::string& letters) const
     }
 }
 
-bool CShowSections::Read(const TiXmlNode& child, const std::string& letters) const
+bool CShowSections::Read(const TiXmlNode& child, const std::string& letters, std::size_t* skipped) const
 {
     const TiXmlElement* element = child.ToElement();
     if (!element)
@@ -85,6 +86,8 @@ bool CShowSections::Read(const TiXmlNode& child, const std::string& letters) con
         std::fflush(stdout);
     }
     section->read(*element);
+    if (skipped && section->skipped)
+        *skipped += section->skipped();
     return true;
 }
 

@@ -33,7 +33,8 @@ public:
     void EmptyForLoad(const std::string& letters) const;
     // Hands one child of "show" to the owner of the section it names, when
     // the letters include it; false when nobody read it.
-    bool Read(const TiXmlNode& child, const std::string& letters) const;
+    // What the section's owner left out of it is added to `skipped`.
+    bool Read(const TiXmlNode& child, const std::string& letters, std::size_t* skipped = nullptr) const;
     // Asks every owner; true when any changed.
     bool AnyChanged() const;
     // Marks every owner changed.

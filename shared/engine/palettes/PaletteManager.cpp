@@ -214,6 +214,7 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
 {
     ClearAll();
     CPaletteReadReport report;
+    std::size_t palettesSkipped = 0;
     for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
         const TiXmlElement* element = child->ToElement();
         if (!element)
@@ -222,12 +223,14 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
         int32_t index = -1;
         if (QueryXmlAttributeText(element, "index", text) != 0) {
             LogMessage(kLogSource, "A palette without \"index\" was skipped", 2);
+            ++palettesSkipped;
             continue;
         }
         if (!ParsePaletteIndex(text, index)) {
             // A file's text goes into the log only in part.
             LogMessage(kLogSource, "A palette with the index \"" + text.substr(0, 32) +
                                        "\" was skipped: not a number 0 to 255", 2);
+            ++palettesSkipped;
             continue;
         }
         if (CPalette* palette = GetPalette(static_cast<uint64_t>(index)))
@@ -241,6 +244,9 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
                        std::to_string(report.changesSkipped) + " palette changes beyond " +
                        std::to_string(CPaletteStream::kChangeLimit) + " in a stream",
                    2);
+    if (report.unknown.GetCount() > 0)
+        LogMessage(kLogSource, report.unknown.Describe("palette changes"), 2);
+    m_skippedAtRead = palettesSkipped + report.streamsSkipped + report.changesSkipped + report.unknown.GetCount();
 }
 
 // ---------------------------------------------------------------------------

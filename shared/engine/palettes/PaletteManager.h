@@ -4,7 +4,9 @@
 #include "engine/palettes/Palette.h"
 #include "engine/programmer/ProgrammerLinks.h"
 #include "engine/selection/SelectionSource.h"
+#include "utils/fixtures/UnknownFeatures.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,11 +20,13 @@ class CSelectionPalette;
 class TiXmlElement;
 
 // What one read of the show file's palettes skipped beyond the limits of a
-// palette's streams and a stream's changes; reported in one log line.
+// palette's streams and a stream's changes, reported in one log line, and the
+// changes naming no attribute of this desk, reported in another.
 struct CPaletteReadReport
 {
     uint32_t streamsSkipped = 0;
     uint32_t changesSkipped = 0;
+    CUnknownFeatures unknown;
 };
 
 // The fixed table of 256 palettes, object type PaletteManager. Palettes keep
@@ -84,6 +88,8 @@ public:
     void WriteXml(TiXmlElement& section);
     // Clears every palette, then fills those the elements name by "index".
     void ReadXml(const TiXmlElement& section);
+    // How many palettes, streams and changes the last ReadXml left out.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
     bool IsModified() const;
     // False also clears the marks of every palette, stream and change.
@@ -106,6 +112,7 @@ public:
 private:
     std::vector<std::unique_ptr<CPalette>> m_palettes;
     bool m_modified = false;
+    std::size_t m_skippedAtRead = 0;
     CFixtureLookup* m_fixtures = nullptr;
     CProgrammer* m_programmer = nullptr;
     CSelectionPalette* m_selection = nullptr;

@@ -19,6 +19,7 @@ CShowSection MakePaletteSection(CPaletteManager* manager)
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
     section.reset = [manager] { manager->ClearAll(); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;
 }
 

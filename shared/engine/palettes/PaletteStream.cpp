@@ -11,6 +11,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
+#include "utils/fixtures/UnknownFeatures.h"
 #include "utils/text/XmlAttributeText.h"
 
 #include <tinyxml.h>
@@ -302,7 +303,13 @@ void CPaletteStream::ReadXml(const TiXmlNode& node, CPaletteReadReport* report)
     if (const TiXmlElement* element = node.ToElement())
         if (QueryXmlAttributeText(element, "fixture", text) == 0)
             SetLabel(text, true);
-    for (const TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+    CUnknownFeatures own;
+    CUnknownFeatures& unknown = report ? report->unknown : own;
+    // Only an element naming an attribute of this desk is a change: anything
+    // else read as one would act on, and be written back as, "Parked".
+    for (const TiXmlElement* child = node.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (unknown.Skips(*child))
+            continue;
         CPaletteChange* change = AddChange(true);
         if (!change) {
             if (report)

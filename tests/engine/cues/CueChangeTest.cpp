@@ -272,7 +272,13 @@ TEST(CueStream, ReadingTable)
          "<stream>\n  <change attribute=\"Zoom\">\n    <argument type=\"Float\">0.5</argument>\n  </change>\n</stream>",
          {9}},
         {"older name", "<stream><change attribute=\"Colour mix\"/></stream>", {14}},
-        {"unknown name leaves Parked", "<stream><change attribute=\"Nothing\"/></stream>", {60}},
+        {"unknown name is left out", "<stream><change attribute=\"Nothing\"/><change attribute=\"Zoom\"/></stream>",
+         {9}},
+        {"no name is left out", "<stream><change/></stream>", {}},
+        {"Parked before another change stays",
+         "<stream><change attribute=\"parked\"/><change attribute=\"Zoom\"/></stream>", {60, 9}},
+        {"one change of an attribute named twice",
+         "<stream><change attribute=\"Zoom\"/><change attribute=\"zoom\" palette=\"2\"/></stream>", {9}},
     };
     for (const Row& row : rows) {
         CueRig rig;
@@ -296,13 +302,15 @@ TEST(CueStream, ChangeReadsOwnTimesAndFollowFlags)
                           "global_fade_in=\"false\" global_delay=\"False\"/></stream>");
     cue->GetStream(0)->ReadXml(document->RootElement());
     const CCueChange* change = cue->GetStream(0)->GetChange(0);
-    EXPECT_EQ(change->GetPalette(), -1) << "a palette that is no number is ignored";
+    EXPECT_EQ(change->GetPalette(), CCueChange::kUnreadPalette) << "a palette that is no number names none";
+    EXPECT_EQ(change->GetTargetValue(), change->GetValue());
     EXPECT_DOUBLE_EQ(change->GetFadeIn().GetTotalSeconds(), 2.5);
     EXPECT_DOUBLE_EQ(change->GetFadeOut().GetTotalSeconds(), 3.0);
     EXPECT_TRUE(change->FollowsDelay()) << "only the exact text false clears a flag";
     TiXmlElement element("stream");
     cue->GetStream(0)->WriteXml(&element);
     const TiXmlElement* written = element.FirstChildElement("change");
+    EXPECT_STREQ(written->Attribute("palette"), "x") << "written back as it was read";
     EXPECT_STREQ(written->Attribute("fade_in"), "00-00-02-50");
     EXPECT_STREQ(written->Attribute("global_fade_in"), "false");
     EXPECT_EQ(written->Attribute("global_delay"), nullptr);

@@ -65,6 +65,7 @@ public:
     LogCapture()
     {
         Lines().clear();
+        Everything().clear();
         SetLogSink(&Record);
     }
     ~LogCapture() { SetLogSink(nullptr); }
@@ -75,6 +76,18 @@ public:
     {
         std::lock_guard<std::mutex> lock(Mutex());
         return Lines();
+    }
+    // The number of lines of any source that read "source|text".
+    std::size_t CountOfAnySource(const std::string& line) const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return static_cast<std::size_t>(std::count(Everything().begin(), Everything().end(), line));
+    }
+    // Every line of any source, as "source|text".
+    std::vector<std::string> TakeOfAnySource() const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Everything();
     }
     // The number of lines that begin with the text.
     std::size_t CountStarting(const std::string& text) const
@@ -90,6 +103,11 @@ private:
         static std::vector<std::string> lines;
         return lines;
     }
+    static std::vector<std::string>& Everything()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
     static std::mutex& Mutex()
     {
         static std::mutex mutex;
@@ -98,6 +116,7 @@ private:
     static void Record(const std::string& source, const std::string& text, int)
     {
         std::lock_guard<std::mutex> lock(Mutex());
+        Everything().push_back(source + "|" + text);
         if (source == "FileManager" || source == "FileBrowser")
             Lines().push_back(text);
     }

@@ -294,10 +294,10 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
              EXPECT_EQ(palette->GetStream(1)->GetFixture(), Fixture(2));
          },
          0},
-        {"an Argument with a capital A reads no value",
+        {"an Argument with a capital A reads no value; an attribute of no name of the desk is left out",
          "<palettes><palette index=\"6\"><stream fixture=\"Spot 1\"><change attribute=\"Dimmer\">"
          "<Argument type=\"Float\">0.5</Argument></change><change attribute=\"No such feature\"/>"
-         "</stream></palette></palettes>",
+         "<!-- no change --><change attribute=\"parked\"/></stream></palette></palettes>",
          [&] {
              const CPaletteStream* stream = palettes->GetPalette(6)->GetStream(0);
              ASSERT_EQ(stream->GetCount(), 2u);
@@ -305,7 +305,7 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
              EXPECT_EQ(stream->GetChange(0)->GetValue().GetKind(), ArgumentKind::Unknown);
              EXPECT_EQ(stream->GetChange(1)->GetAttribute(), CPaletteChange::kBlankAttribute);
          },
-         0},
+         1},
         {"indexes that are no whole number 0 to 255",
          "<palettes><palette label=\"x\" index=\"7x\"/><palette label=\"y\" index=\"300\"/>"
          "<palette label=\"z\" index=\" 7\"/><palette label=\"w\" index=\"-1\"/><palette label=\"v\" index=\"+7\"/>"

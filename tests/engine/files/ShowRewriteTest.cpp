@@ -1,0 +1,269 @@
+// A show read and written again by the program's own parts (patch, cues,
+// palettes, actions, file manager): what the desk cannot resolve is written
+// back as it was read or left out with a log line naming it, never turned
+// into a reference to something else; and a show read without some of its
+// items is not written over automatically, neither by the autosave nor at
+// the end, until the operator saves it.
+#include "../PatchedEngineRig.h"
+#include "FilesTestSupport.h"
+#include "ShowFileParts.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Actionlist.h"
+#include "engine/cues/Cue.h"
+#include "engine/cues/CueChange.h"
+#include "engine/cues/CueManager.h"
+#include "engine/cues/CueStream.h"
+#include "engine/cues/Cuelist.h"
+#include "engine/files/FileManager.h"
+#include "engine/fixtures/Fixture.h"
+#include "engine/options/Options.h"
+#include "engine/palettes/Palette.h"
+#include "engine/palettes/PaletteManager.h"
+#include "engine/palettes/PaletteStream.h"
+#include "utils/system/SaveReport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace filestest;
+using enginetest::TestEngine;
+
+namespace {
+
+constexpr const char* kCmySpot = "\"Test Units A\" \"CMY Spot\" \"-\" \"-1\"";
+constexpr uint32_t kDimmer = 3;
+
+class ShowRewrite : public ::testing::Test, protected ShowFileParts
+{
+protected:
+    ShowRewrite()
+        : ShowFileParts("stagorin-rewrite-")
+    {
+        ClearSaveReport();
+        engine = std::make_unique<TestEngine>(
+            [this](EPartSlot slot, CEngine& owner) {
+                CPartSlot part;
+                if (patched.BuildPatchPart(slot, owner, part))
+                    return part;
+                if (BuildShowFilePart(slot, owner, part))
+                    return part;
+                switch (slot) {
+                case EPartSlot::CueManager:
+                case EPartSlot::PlaybackManager:
+                case EPartSlot::PaletteManager:
+                case EPartSlot::ActionManager:
+                case EPartSlot::Programmer:
+                case EPartSlot::SelectionCuelist:
+                case EPartSlot::SelectionPlayback:
+                case EPartSlot::SelectionPalette:
+                case EPartSlot::SelectionFixture:
+                    part = TestEngine::MakeProgramPart(slot, owner);
+                    break;
+                default:
+                    break;
+                }
+                return part;
+            },
+            false);
+    }
+    ~ShowRewrite() override
+    {
+        engine.reset();
+        ClearSaveReport();
+    }
+
+    // A new show with two fixtures "Spot 1" and "Spot 2", written once; the
+    // sections given replace the empty ones of that file.
+    fs::path ShowWith(const std::vector<std::pair<std::string, std::string>>& sections)
+    {
+        files->New();
+        for (int i = 0; i < 2; ++i)
+            enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
+        for (int i = 0; i < 200 && !enginetest::FixturesPatched(patched, 2); ++i)
+            engine->RunTick();
+        EXPECT_EQ(patched.fixtures->GetCount(), 2);
+        for (int32_t i = 0; i < patched.fixtures->GetCount(); ++i)
+            patched.fixtures->GetFixture(i)->SetLabel("Spot " + std::to_string(i + 1), false);
+        EXPECT_TRUE(files->Write());
+        const fs::path show = options->GetShowFile();
+        std::string text = ReadWholeFile(show);
+        for (const auto& [name, section] : sections) {
+            const std::regex empty("<" + name + " */>|<" + name + ">[\\s\\S]*?</" + name + ">");
+            EXPECT_TRUE(std::regex_search(text, empty)) << name;
+            text = std::regex_replace(text, empty, section, std::regex_constants::format_first_only);
+        }
+        WriteText(show, text);
+        return show;
+    }
+    void Open(const fs::path& show)
+    {
+        files->Open(show.string(), false);
+        for (int i = 0; i < 400 && files->IsLoading(); ++i)
+            engine->RunTick();
+        ASSERT_FALSE(files->IsLoading());
+    }
+    // The engine's autosave, every 10 seconds of frame time: the options
+    // part here answers no queries, so the test makes the calls itself.
+    void Autosave(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            engine->RunTick();
+            files->Save();
+        }
+    }
+
+    enginetest::PatchedParts patched;
+    std::unique_ptr<TestEngine> engine;
+};
+
+TEST_F(ShowRewrite, ReferencesTheDeskCannotResolveAreWrittenBackAsTheyWereRead)
+{
+    LogCapture log;
+    const fs::path show = ShowWith({
+        {"palettes", "<palettes><palette label=\"Warm\" index=\"3\">"
+                     "<stream fixture=\"Ghost\"><change attribute=\"Dimmer\"><argument type=\"Float\">0.5</argument>"
+                     "</change></stream>"
+                     "<stream fixture=\"Spot 1\"><change attribute=\"Dimmer\"><argument type=\"Float\">0.25</argument>"
+                     "</change></stream></palette></palettes>"},
+        {"cuelists", "<cuelists><cuelist label=\"Look\"><targets><target>Spot 1</target><target>Ghost</target>"
+                     "</targets><cues><cue number=\"1\">"
+                     "<stream><change attribute=\"Dimmer\" palette=\"4294967296\" />"
+                     "<change attribute=\"Colour RGB\" palette=\"abc\" />"
+                     "<change attribute=\"Shutter\" palette=\"3 \" /></stream>"
+                     "<stream><change attribute=\"Dimmer\" palette=\"-5\" />"
+                     "<change attribute=\"Shutter\" palette=\"0x3\" />"
+                     "<change attribute=\"Colour RGB\" palette=\"3\" /></stream>"
+                     "</cue></cues></cuelist></cuelists>"},
+    });
+    Open(show);
+    CCuelist* look = engine->GetCueManager()->FindCuelist("Look");
+    ASSERT_NE(look, nullptr);
+    const CCueStream* first = look->GetCue(0)->GetStream(0);
+    ASSERT_EQ(first->GetChangeCount(), 3u);
+    EXPECT_NE(first->FindChange(kDimmer)->GetPalette(), 0) << "4294967296 is not palette 0";
+    EXPECT_EQ(first->FindChange(kDimmer)->GetTargetValue(), first->FindChange(kDimmer)->GetValue())
+        << "it resolves no palette";
+    ASSERT_TRUE(files->Write());
+
+    // The references, byte for byte as the file gave them.
+    EXPECT_EQ(Query(show, "string(//cue/stream[1]/change[@attribute=\"Dimmer\"]/@palette)"), "4294967296");
+    EXPECT_EQ(Query(show, "string(//cue/stream[1]/change[@attribute=\"Colour RGB\"]/@palette)"), "abc");
+    EXPECT_EQ(Query(show, "string(//cue/stream[1]/change[@attribute=\"Shutter\"]/@palette)"), "3 ");
+    EXPECT_EQ(Query(show, "string(//cue/stream[2]/change[@attribute=\"Colour RGB\"]/@palette)"), "3");
+    EXPECT_EQ(Query(show, "string(//cue/stream[2]/change[@attribute=\"Dimmer\"]/@palette)"), "-5");
+    EXPECT_EQ(Query(show, "string(//cue/stream[2]/change[@attribute=\"Shutter\"]/@palette)"), "3")
+        << "the same palette, in the desk's own form";
+    EXPECT_EQ(Query(show, "count(//cue/stream/change/argument)"), "0") << "no reference became a value";
+    EXPECT_EQ(Query(show, "string(//cuelist/targets/target[2])"), "Ghost");
+    EXPECT_EQ(Query(show, "string(//palette[@index=\"3\"]/stream[1]/@fixture)"), "Ghost");
+    EXPECT_EQ(Query(show, "string(//palette[@index=\"3\"]/stream[2]/@fixture)"), "Spot 1");
+    for (const std::string& line : log.TakeOfAnySource())
+        EXPECT_NE(line.rfind("FileManager|The show was read without", 0), 0u) << "nothing was left out: " << line;
+
+    // Read again, the same bytes.
+    const std::string written = ReadWholeFile(show);
+    Open(show);
+    ASSERT_TRUE(files->Write());
+    EXPECT_EQ(ReadWholeFile(show), written);
+}
+
+TEST_F(ShowRewrite, ChangesOfUnknownAttributesAreLeftOutWithALogLineNamingThem)
+{
+    LogCapture log;
+    const fs::path show = ShowWith({
+        {"palettes", "<palettes><palette label=\"Warm\" index=\"3\"><stream fixture=\"Spot 1\">"
+                     "<change attribute=\"Dimmer\"><argument type=\"Float\">0.25</argument></change>"
+                     "<change attribute=\"Wobble\"><argument type=\"Float\">0.75</argument></change>"
+                     "<change><argument type=\"Float\">0.5</argument></change>"
+                     "</stream></palette></palettes>"},
+        {"cuelists", "<cuelists><cuelist label=\"Look\"><targets><target>Spot 1</target></targets><cues>"
+                     "<cue number=\"1\"><stream><change attribute=\"Parked\" />"
+                     "<change attribute=\"Shimmer &amp; shine\" /><change attribute=\"Dimmer\" />"
+                     "</stream></cue></cues></cuelist></cuelists>"},
+    });
+    Open(show);
+    const CPaletteStream* stream = engine->GetPaletteManager()->GetPalette(3)->GetStream(0);
+    ASSERT_EQ(stream->GetCount(), 1u);
+    EXPECT_EQ(stream->GetChange(0)->GetAttribute(), kDimmer);
+    const CCueStream* cue = engine->GetCueManager()->FindCuelist("Look")->GetCue(0)->GetStream(0);
+    ASSERT_EQ(cue->GetChangeCount(), 2u) << "the parked change and the dimmer";
+    EXPECT_NE(cue->FindChange(60), nullptr) << "a change named \"Parked\" stays one";
+    EXPECT_NE(cue->FindChange(kDimmer), nullptr);
+    EXPECT_EQ(log.CountOfAnySource(
+                  "Palettes|Left out 2 palette changes of unknown attributes: \"Wobble\", no attribute"),
+              1u);
+    EXPECT_EQ(log.CountOfAnySource("CueManager|Left out 1 cue changes of unknown attributes: \"Shimmer & shine\""),
+              1u);
+    // What was left out keeps the file from the automatic saves.
+    EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without 3 of its items; it is not written over "
+                                   "until it is saved: " +
+                                   show.string()),
+              1u);
+}
+
+TEST_F(ShowRewrite, AShowReadWithoutSomeActionlistsIsNotWrittenOverUntilTheOperatorSavesIt)
+{
+    std::string lists = "<actions>";
+    for (int i = 1; i <= 65; ++i)
+        lists += "<actionlist enabled=\"true\" label=\"List " + std::to_string(i) +
+                 "\" source=\"UDP\"><action label=\"Go\"><trigger type=\"String\" flank=\"Change\">go</trigger>"
+                 "<tasks /></action></actionlist>";
+    lists += "</actions>";
+    const fs::path show = ShowWith({{"actions", lists}});
+    const std::string original = ReadWholeFile(show);
+    LogCapture log;
+    Open(show);
+    ASSERT_EQ(engine->GetActionManager()->GetCount(), 64u);
+    EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without 1 of its items; it is not written over "
+                                   "until it is saved: " +
+                                   show.string()),
+              1u);
+
+    // The autosave passes and nothing changed since the load: nothing is
+    // written, nothing failed.
+    Autosave(3);
+    EXPECT_EQ(ReadWholeFile(show), original);
+    EXPECT_TRUE(GetFailingSaves().empty());
+
+    // A change of the operator's is not saved over the file automatically:
+    // it says so, once.
+    engine->GetActionManager()->GetActionlist(0)->SetLabel("Renamed");
+    Autosave(3);
+    EXPECT_EQ(ReadWholeFile(show), original) << "the 65th actionlist stays in the file";
+    EXPECT_NE(original.find("List 65"), std::string::npos);
+    EXPECT_EQ(log.CountOfAnySource(
+                  "FileManager|Not saved automatically, the show was read without some of its items: " + show.string()),
+              1u);
+    ASSERT_EQ(GetFailingSaves().size(), 1u);
+    EXPECT_EQ(GetFailingSaves()[0].first, show.string());
+
+    // The operator saves: the show in the desk is the show.
+    CMacro save(EObjectType::FileManager, ECommand::SaveAs);
+    save.SetValue(CArgument::CArgumentOfString(show.string()));
+    files->OnMacro(save);
+    const std::string saved = ReadWholeFile(show);
+    EXPECT_NE(saved.find("Renamed"), std::string::npos);
+    EXPECT_EQ(saved.find("List 65"), std::string::npos);
+    engine->GetActionManager()->GetActionlist(1)->SetLabel("Again");
+    Autosave(1);
+    EXPECT_NE(ReadWholeFile(show).find("Again"), std::string::npos) << "the autosave writes again";
+}
+
+TEST_F(ShowRewrite, AShowHeldAtTheEndSaysItsChangesAreNotSaved)
+{
+    std::string lists = "<actions>";
+    for (int i = 1; i <= 66; ++i)
+        lists += "<actionlist enabled=\"true\" label=\"List " + std::to_string(i) + "\" source=\"UDP\" />";
+    lists += "</actions>";
+    const fs::path show = ShowWith({{"actions", lists}});
+    const std::string original = ReadWholeFile(show);
+    Open(show);
+    engine->GetActionManager()->GetActionlist(0)->SetLabel("Renamed");
+    engine->RunFinish();
+    EXPECT_EQ(ReadWholeFile(show), original);
+    ASSERT_EQ(GetFailingSaves().size(), 1u) << "the end tells that the change was not saved";
+    EXPECT_EQ(GetFailingSaves()[0].second, "it was read without some of its items and is written only when saved");
+}
+
+} // namespace
