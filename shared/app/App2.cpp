@@ -455,6 +455,13 @@ CEngineHost CApp2::MakeEngineHost()
     network.editionName = GetEditionName();
     for (std::size_t i = 0; i < GetLocalAddressCount(); ++i)
         network.localAddresses.push_back(GetLocalAddress(i));
+    CVessaHost& controllers = host.controllers;
+    controllers.dataDirectory = GetDataDirectory();
+    controllers.localAddresses = network.localAddresses;
+    controllers.edition = GetEdition();
+    controllers.editionVariant = GetEditionOemCode();
+    controllers.version = GetVersion();
+    controllers.discovery = true;
     return host;
 }
 

@@ -198,7 +198,8 @@ void CControllerSimulator::Run()
                 HandleProbe(entries[e].controller, bytes, fromAddress, fromPort);
             } else {
                 for (std::size_t i = 0; i < m_hosted.size(); ++i)
-                    HandleProbe(i, bytes, fromAddress, fromPort);
+                    if (m_hosted[i].spec.hearsBroadcasts)
+                        HandleProbe(i, bytes, fromAddress, fromPort);
             }
         }
     }

@@ -53,6 +53,10 @@ public:
         // Inputs reported analogue to GpiGetMode.
         std::set<std::uint32_t> analogueInputs;
 
+        // Whether it answers probes sent to a broadcast address, or only
+        // those sent to its own.
+        bool hearsBroadcasts = true;
+
         // Fault modes.
         bool silent = false;                 // answers nothing at all
         std::set<std::uint16_t> unanswered;  // commands never answered
