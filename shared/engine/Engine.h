@@ -2,7 +2,6 @@
 #include "engine/BatchQueue.h"
 #include "engine/EnginePart.h"
 #include "engine/PartSlot.h"
-#include "engine/controllers/VessaHost.h"
 #include "engine/Pacer.h"
 #include "engine/effects/EffectClock.h"
 #include "engine/files/FileManagerHost.h"
@@ -99,9 +98,6 @@ struct CEngineHost
     CLibraryHost libraries = {};
     // What the network parts need of the application.
     CNetworkHost network = {};
-    // What the controller manager and its drivers need of the application;
-    // discovery stays off unless the application turns it on.
-    CVessaHost controllers = {};
     // The operating-system number of the program (1 macOS, 2 Linux, ...);
     // -1 when the application gives none.
     std::int32_t operatingSystem = -1;

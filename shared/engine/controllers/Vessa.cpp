@@ -910,8 +910,20 @@ void CVessa::HandleIdentify(const CVessaMessage& reply)
 
 void CVessa::SetIp(const CIpAddress& address)
 {
+    SetAddressSetting(kSetIp, kSetIpByMac, address);
+}
+
+void CVessa::SetSubnet(const CIpAddress& netmask)
+{
+    SetAddressSetting(kSetSubnet, kSetSubnetByMac, netmask);
+}
+
+void CVessa::SetAddressSetting(std::uint32_t queued, std::uint32_t byMac, const CIpAddress& address)
+{
+    // A controller whose serial is known takes the request; one not yet
+    // known is reached by its MAC at once, whatever its address.
     if (m_serial != 0) {
-        CVessaMessage request(kSetIp);
+        CVessaMessage request(queued);
         request.SetAddressRecord(address);
         QueueRequest(request);
         return;
@@ -919,23 +931,7 @@ void CVessa::SetIp(const CIpAddress& address)
     std::uint8_t payload[10];
     std::copy(m_mac.begin(), m_mac.end(), payload);
     PutReversedOctets(payload + 6, address);
-    CVessaMessage request(kSetIpByMac);
-    request.SetData(payload, sizeof payload);
-    SendNow(request);
-}
-
-void CVessa::SetSubnet(const CIpAddress& netmask)
-{
-    if (m_serial != 0) {
-        CVessaMessage request(kSetSubnet);
-        request.SetAddressRecord(netmask);
-        QueueRequest(request);
-        return;
-    }
-    std::uint8_t payload[10];
-    std::copy(m_mac.begin(), m_mac.end(), payload);
-    PutReversedOctets(payload + 6, netmask);
-    CVessaMessage request(kSetSubnetByMac);
+    CVessaMessage request(byMac);
     request.SetData(payload, sizeof payload);
     SendNow(request);
 }

@@ -157,6 +157,8 @@ protected:
     void SetRouter(const CIpAddress& router);
     void SetLabel(const std::string& label);
     void SetShowControlCount(std::uint32_t count);
+    // SetIp and SetSubnet: queued with a known serial, else sent by MAC.
+    void SetAddressSetting(std::uint32_t queued, std::uint32_t byMac, const CIpAddress& address);
     // The answer of a getter: the macro with its value slot 1 filled.
     void Answer(const CMacro& request, const CArgument& value);
 

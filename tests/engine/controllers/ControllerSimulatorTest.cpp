@@ -1,5 +1,6 @@
 // The simulated controllers answer as the protocol describes; the desk's own
 // message reader reads their replies, so each codec checks the other.
+#include "engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaMessage.h"
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/net/IpAddress.h"
@@ -85,7 +86,17 @@ CControllerSimulator::SController Tessor(const char* address)
     return controller;
 }
 
-TEST(ControllerSimulatorTest, AnswersProbeAndRequestsFromItsOwnAddress)
+class ControllerSimulatorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
+};
+
+TEST_F(ControllerSimulatorTest, AnswersProbeAndRequestsFromItsOwnAddress)
 {
     CControllerSimulator simulator;
     simulator.Add(Tessor("127.0.0.5"));
@@ -130,7 +141,7 @@ TEST(ControllerSimulatorTest, AnswersProbeAndRequestsFromItsOwnAddress)
     EXPECT_EQ(simulator.CountProbes(0), 1u);
 }
 
-TEST(ControllerSimulatorTest, FaultModes)
+TEST_F(ControllerSimulatorTest, FaultModes)
 {
     CControllerSimulator simulator;
     CControllerSimulator::SController faulty = Tessor("127.0.0.6");
@@ -162,7 +173,7 @@ TEST(ControllerSimulatorTest, FaultModes)
     EXPECT_EQ(simulator.CountRequests(1, 17), 1u); // logged all the same
 }
 
-TEST(ControllerSimulatorTest, SetIpByMacChangesOnlyTheControllerWithThatMac)
+TEST_F(ControllerSimulatorTest, SetIpByMacChangesOnlyTheControllerWithThatMac)
 {
     CControllerSimulator simulator;
     simulator.Add(Tessor("127.0.0.8"));

@@ -5,6 +5,7 @@
 
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaTestOwner.h"
+#include "engine/controllers/ControllerRig.h"
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/net/IpAddressText.h"
 
@@ -170,17 +171,14 @@ TEST(VessaManagerSetupTest, AcceptedLabels)
 class VessaManagerDiscoveryTest : public testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
+
     using Simulated = CControllerSimulator::SController;
 
-    static Simulated Controller(const char* label, std::int32_t model, const char* address, std::uint16_t port = 16946)
-    {
-        Simulated controller;
-        controller.discoveryLabel = label;
-        controller.model = model;
-        controller.address = address;
-        controller.port = port;
-        return controller;
-    }
     void Start(const std::string& suspects = "")
     {
         m_simulator.ListenForBroadcasts("127.255.255.255");
@@ -229,11 +227,7 @@ protected:
 
 TEST_F(VessaManagerDiscoveryTest, FoundByBroadcastAndSuspectsInAddressOrder)
 {
-    m_simulator.Add(Controller("Tessor", 6, "127.0.0.20"));
-    m_simulator.Add(Controller("Brendix2", 7, "127.0.0.5"));
-    Simulated hidden = Controller("Horvane", 8, "127.0.0.9");
-    hidden.hearsBroadcasts = false;
-    m_simulator.Add(hidden);
+    vessarig::HostThreeControllers(m_simulator);
     Start("127.0.0.9\n");
     ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 3; }));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"127.0.0.5:16946", "127.0.0.9:16946", "127.0.0.20:16946"}));
@@ -255,8 +249,8 @@ TEST_F(VessaManagerDiscoveryTest, FoundByBroadcastAndSuspectsInAddressOrder)
 
 TEST_F(VessaManagerDiscoveryTest, ASecondPortIsASecondController)
 {
-    m_simulator.Add(Controller("Tessor", 6, "127.0.0.5", 16946));
-    m_simulator.Add(Controller("Tessor", 6, "127.0.0.5", 17000));
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5", 16946));
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5", 17000));
     Start();
     ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 2; }));
     // Replies of known controllers add nothing.
@@ -267,7 +261,7 @@ TEST_F(VessaManagerDiscoveryTest, ASecondPortIsASecondController)
 
 TEST_F(VessaManagerDiscoveryTest, RemovedWhenSilentForMoreThanTwentySeconds)
 {
-    const std::size_t tessor = m_simulator.Add(Controller("Tessor", 6, "127.0.0.5"));
+    const std::size_t tessor = m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
     Start();
     ASSERT_TRUE(TickUntil([&] {
         return m_manager->GetCount() == 1 && m_manager->GetVessa(0)->GetVersionFirmware() == CVersionNumber(1, 25, 0);
@@ -290,7 +284,7 @@ TEST_F(VessaManagerDiscoveryTest, RemovedWhenSilentForMoreThanTwentySeconds)
 
 TEST_F(VessaManagerDiscoveryTest, RemovedAfterAFirmwareChangeAndAddedAgain)
 {
-    const std::size_t tessor = m_simulator.Add(Controller("Tessor", 6, "127.0.0.5"));
+    const std::size_t tessor = m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
     Start();
     ASSERT_TRUE(TickUntil([&] {
         return m_manager->GetCount() == 1 && m_manager->GetVessa(0)->GetVersionFirmware() == CVersionNumber(1, 25, 0);
@@ -314,12 +308,12 @@ TEST_F(VessaManagerDiscoveryTest, FaultyDiscoveryRepliesAddNothing)
     int octet = 30;
     for (Fault fault : faults) {
         const std::string address = "127.0.0." + std::to_string(octet++);
-        Simulated controller = Controller("Tessor", 6, "127.0.0.1");
+        Simulated controller = vessarig::Controller("Tessor", 6, "127.0.0.1");
         controller.address = address;
         controller.discoveryFault = fault;
         m_simulator.Add(controller);
     }
-    m_simulator.Add(Controller("Tessor", 6, "127.0.0.40"));
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.40"));
     Start();
     ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() >= 1; }));
     for (int i = 0; i < 20; ++i)
@@ -330,7 +324,7 @@ TEST_F(VessaManagerDiscoveryTest, FaultyDiscoveryRepliesAddNothing)
 TEST_F(VessaManagerDiscoveryTest, OtherThreadsLookUpWhileTheListChanges)
 {
     for (int i = 0; i < 8; ++i)
-        m_simulator.Add(Controller("Tessor", 6, ("127.0.0." + std::to_string(50 + i)).c_str()));
+        m_simulator.Add(vessarig::Controller("Tessor", 6, ("127.0.0." + std::to_string(50 + i)).c_str()));
     Start();
     std::atomic<bool> stop{false};
     std::atomic<int> seen{0};

@@ -3,6 +3,7 @@
 // which stands in for the engine thread.
 #include "engine/controllers/Vessa.h"
 
+#include "engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -45,6 +46,12 @@ bool TickUntil(CVessa& vessa, const std::function<bool()>& done)
 class VessaWorkerTest : public testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
+
     std::size_t Host(const Simulated& controller)
     {
         const std::size_t index = m_simulator.Add(controller);
@@ -141,7 +148,8 @@ TEST_F(VessaWorkerTest, RepliesFromAnotherPortAreIgnored)
     auto vessa = Drive(0);
     ASSERT_TRUE(TickUntil(*vessa, [&] { return m_simulator.CountRequests(0, 204) >= 5; }));
     // The head is sent again and again: no reply removed it.
-    EXPECT_EQ(m_simulator.GetCommands(0), std::vector<std::uint16_t>(m_simulator.GetCommands(0).size(), 204));
+    const std::vector<std::uint16_t> commands = m_simulator.GetCommands(0);
+    EXPECT_EQ(commands, std::vector<std::uint16_t>(commands.size(), 204));
     EXPECT_EQ(vessa->GetVersionProtocol(), CVersionNumber());
 }
 

@@ -107,6 +107,11 @@ void CControllerSimulator::ListenForBroadcasts(const std::string& address)
     m_broadcastAddresses.push_back(address);
 }
 
+void CControllerSimulator::ListenForDeviceBroadcasts(const std::string& address, std::uint16_t port)
+{
+    m_deviceBroadcasts.push_back({address, port});
+}
+
 bool CControllerSimulator::Start()
 {
     for (SHosted& hosted : m_hosted) {
@@ -127,6 +132,14 @@ bool CControllerSimulator::Start()
             return false;
         }
         m_broadcastSockets.push_back(fd);
+    }
+    for (const auto& [text, port] : m_deviceBroadcasts) {
+        const int fd = BindSocket(ParseAddress(text), port, m_error);
+        if (fd < 0) {
+            CloseAll();
+            return false;
+        }
+        m_deviceBroadcastSockets.push_back({fd, port});
     }
     m_stop = false;
     m_thread = std::thread([this] { Run(); });
@@ -153,12 +166,16 @@ void CControllerSimulator::CloseAll()
     for (int fd : m_broadcastSockets)
         close(fd);
     m_broadcastSockets.clear();
+    for (const auto& [fd, port] : m_deviceBroadcastSockets)
+        close(fd);
+    m_deviceBroadcastSockets.clear();
 }
 
 void CControllerSimulator::Run()
 {
-    // Which socket each poll entry stands for: controller, kind (0 device,
-    // 1 discovery, 2 broadcast).
+    // Which socket each poll entry stands for: controller (the port for a
+    // device broadcast), kind (0 device, 1 discovery, 2 probe broadcast,
+    // 3 device broadcast).
     struct SEntry
     {
         std::size_t controller;
@@ -175,6 +192,10 @@ void CControllerSimulator::Run()
     for (int fd : m_broadcastSockets) {
         fds.push_back({fd, POLLIN, 0});
         entries.push_back({0, 2});
+    }
+    for (const auto& [fd, port] : m_deviceBroadcastSockets) {
+        fds.push_back({fd, POLLIN, 0});
+        entries.push_back({port, 3});
     }
     std::vector<std::uint8_t> buffer(4096);
     while (!m_stop) {
@@ -196,10 +217,15 @@ void CControllerSimulator::Run()
                 HandleDevice(entries[e].controller, bytes, fromAddress, fromPort);
             } else if (entries[e].kind == 1) {
                 HandleProbe(entries[e].controller, bytes, fromAddress, fromPort);
-            } else {
+            } else if (entries[e].kind == 2) {
                 for (std::size_t i = 0; i < m_hosted.size(); ++i)
                     if (m_hosted[i].spec.hearsBroadcasts)
                         HandleProbe(i, bytes, fromAddress, fromPort);
+            } else {
+                // A device broadcast: every controller on that port takes it.
+                for (std::size_t i = 0; i < m_hosted.size(); ++i)
+                    if (m_hosted[i].spec.port == entries[e].controller)
+                        HandleDevice(i, bytes, fromAddress, fromPort);
             }
         }
     }

@@ -83,6 +83,9 @@ public:
     std::size_t Add(const SController& controller);
     // Before Start: also answers probes sent to this broadcast address.
     void ListenForBroadcasts(const std::string& address);
+    // Before Start: also takes device requests sent to this broadcast
+    // address at the port (the setters by MAC), for every controller on it.
+    void ListenForDeviceBroadcasts(const std::string& address, std::uint16_t port);
     // Binds every socket and starts the thread; false when a socket cannot
     // be bound (the reason in GetError).
     bool Start();
@@ -128,6 +131,8 @@ private:
     std::vector<SHosted> m_hosted;
     std::vector<std::string> m_broadcastAddresses;
     std::vector<int> m_broadcastSockets;
+    std::vector<std::pair<std::string, std::uint16_t>> m_deviceBroadcasts;
+    std::vector<std::pair<int, std::uint16_t>> m_deviceBroadcastSockets;
     std::vector<SReceived> m_received;
     std::string m_error;
     std::atomic<bool> m_stop{false};

@@ -5,7 +5,8 @@
 // Keys of a controller: label (the model name announced to the probe),
 // model, name (the controller's own label), address, port, protocol (0.3 or
 // 0.6), firmware (major.minor), serial, master, mac (six hex pairs joined by
-// ":"), and the fault modes silent, wronglengths, otherport, text (each 1)
+// ":"), broadcast (0: it answers only probes sent to its own address), and
+// the fault modes silent, wronglengths, otherport, text (each 1)
 // and unanswered (commands joined by "+"). What arrives is printed, one line
 // a datagram, when --verbose is given.
 #include "support/controllers/ControllerSimulator.h"
@@ -63,6 +64,8 @@ bool ParseController(const std::string& text, CControllerSimulator::SController&
                 return false;
             for (int i = 0; i < 6; ++i)
                 controller.mac[i] = static_cast<std::uint8_t>(m[i]);
+        } else if (key == "broadcast") {
+            controller.hearsBroadcasts = value == "1";
         } else if (key == "silent") {
             controller.silent = value == "1";
         } else if (key == "wronglengths") {
