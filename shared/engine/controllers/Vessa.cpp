@@ -115,6 +115,24 @@ bool SendDatagram(UDPsocket socket, const CVessaMessage& message, const IPaddres
     return SDLNet_UDP_Send(socket, -1, &packet) > 0;
 }
 
+// Stores the value when it differs from the field; true when it did.
+template <class T>
+bool Replace(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+bool Replace(CIpAddress& field, const CIpAddress& value)
+{
+    if (IsSameIpAddress(field, value))
+        return false;
+    field = value;
+    return true;
+}
+
 CVersionNumber TwoByteVersion(const CVessaMessage& reply)
 {
     if (reply.GetLength() != 2)
@@ -684,66 +702,50 @@ void CVessa::SetFirmwareVersion(const CVersionNumber& version)
 
 void CVessa::SetPcbVersion(const CVersionNumber& version)
 {
-    if (version == m_versionPcb)
-        return;
-    m_versionPcb = version;
-    Notify(NOTIFY_VERSION_PCB);
+    if (Replace(m_versionPcb, version))
+        Notify(NOTIFY_VERSION_PCB);
 }
 
 void CVessa::SetVariant(std::int32_t variant)
 {
-    if (variant == m_variant)
-        return;
-    m_variant = variant;
-    Notify(NOTIFY_VARIANT);
+    if (Replace(m_variant, variant))
+        Notify(NOTIFY_VARIANT);
 }
 
 void CVessa::SetSerial(std::uint32_t serial)
 {
-    if (serial == m_serial)
-        return;
-    m_serial = serial;
-    Notify(NOTIFY_SERIAL);
+    if (Replace(m_serial, serial))
+        Notify(NOTIFY_SERIAL);
 }
 
 void CVessa::SetMac(const std::array<std::uint8_t, 6>& mac)
 {
-    if (mac == m_mac)
-        return;
-    m_mac = mac;
-    Notify(NOTIFY_MAC);
+    if (Replace(m_mac, mac))
+        Notify(NOTIFY_MAC);
 }
 
 void CVessa::SetNetmask(const CIpAddress& netmask)
 {
-    if (IsSameIpAddress(netmask, m_netmask))
-        return;
-    m_netmask = netmask;
-    Notify(NOTIFY_SUBNET);
+    if (Replace(m_netmask, netmask))
+        Notify(NOTIFY_SUBNET);
 }
 
 void CVessa::SetRouter(const CIpAddress& router)
 {
-    if (IsSameIpAddress(router, m_router))
-        return;
-    m_router = router;
-    Notify(NOTIFY_ROUTER);
+    if (Replace(m_router, router))
+        Notify(NOTIFY_ROUTER);
 }
 
 void CVessa::SetLabel(const std::string& label)
 {
-    if (label == m_label)
-        return;
-    m_label = label;
-    Notify(NOTIFY_LABEL);
+    if (Replace(m_label, label))
+        Notify(NOTIFY_LABEL);
 }
 
 void CVessa::SetShowControlCount(std::uint32_t count)
 {
-    if (count == m_showControlCount)
-        return;
-    m_showControlCount = count;
-    Report(ECommand::ccGetShowControlCount, CArgument::CArgumentOfUnsigned(count));
+    if (Replace(m_showControlCount, count))
+        Report(ECommand::ccGetShowControlCount, CArgument::CArgumentOfUnsigned(count));
 }
 
 void CVessa::SetMasterAddress(const CIpAddress& master)
@@ -810,14 +812,10 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         }
         break;
     }
-    case kGpoGetAll: {
-        const std::uint32_t mask = reply.GetUnsigned32();
-        if (mask != m_outputMask) {
-            m_outputMask = mask;
+    case kGpoGetAll:
+        if (Replace(m_outputMask, reply.GetUnsigned32()))
             Notify(NOTIFY_OUTPUTS);
-        }
         break;
-    }
     case kGetVersionProtocol:
         SetProtocolVersion(TwoByteVersion(reply));
         break;
@@ -828,22 +826,14 @@ void CVessa::HandleReply(const CVessaMessage& reply)
     case kSetMaster:
         SetMasterAddress(reply.GetAddressRecord());
         break;
-    case kSettingsGetDhcp: {
-        const bool dhcp = reply.GetUnsigned32() != 0;
-        if (dhcp != m_dhcp) {
-            m_dhcp = dhcp;
-            Report(ECommand::ccGetDhcp, CArgument::CArgumentOfBool(dhcp));
-        }
+    case kSettingsGetDhcp:
+        if (Replace(m_dhcp, reply.GetUnsigned32() != 0))
+            Report(ECommand::ccGetDhcp, CArgument::CArgumentOfBool(m_dhcp));
         break;
-    }
-    case kSettingsGetArtnetDestination: {
-        const CIpAddress destination = reply.GetAddressRecord();
-        if (!IsSameIpAddress(destination, m_artnetDestination)) {
-            m_artnetDestination = destination;
-            Report(ECommand::ccGetArtnetDestination, CArgument::CArgumentOfIpAddress(destination));
-        }
+    case kSettingsGetArtnetDestination:
+        if (Replace(m_artnetDestination, reply.GetAddressRecord()))
+            Report(ECommand::ccGetArtnetDestination, CArgument::CArgumentOfIpAddress(m_artnetDestination));
         break;
-    }
     case kGetTimecode: {
         CTimecode timecode = m_timecode;
         if (timecode.ParseText(reply.GetText())) {
@@ -858,22 +848,14 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         }
         break;
     }
-    case kGetIndicator: {
-        const bool indicator = reply.GetUnsigned32() != 0;
-        if (indicator != m_indicator) {
-            m_indicator = indicator;
-            Report(ECommand::ccGetIndicator, CArgument::CArgumentOfBool(indicator));
-        }
+    case kGetIndicator:
+        if (Replace(m_indicator, reply.GetUnsigned32() != 0))
+            Report(ECommand::ccGetIndicator, CArgument::CArgumentOfBool(m_indicator));
         break;
-    }
-    case kGetLock: {
-        const bool lock = reply.GetUnsigned32() != 0;
-        if (lock != m_lock) {
-            m_lock = lock;
-            Report(ECommand::ccGetLock, CArgument::CArgumentOfBool(lock));
-        }
+    case kGetLock:
+        if (Replace(m_lock, reply.GetUnsigned32() != 0))
+            Report(ECommand::ccGetLock, CArgument::CArgumentOfBool(m_lock));
         break;
-    }
     default:
         break;
     }
