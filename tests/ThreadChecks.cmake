@@ -2,8 +2,9 @@
 # "test_threads": the engine's and the batch queue's hand-over, the hub's
 # answers from the engine thread, the personality loader's hand-over, the
 # colour lookup lock, the UDP, OSC and touch-panel servers, the universe
-# snapshot, the audio sample hand-over, the font library lock, the logger and
-# the mutex.
+# snapshot, the audio sample hand-over, the font library lock, the logger,
+# the mutex, and the controller drivers and manager with the simulated
+# controllers they talk to.
 #
 # A whole ThreadSanitizer build (-DSTAGORIN_TSAN=ON, in a build folder of its
 # own) instruments every layer and costs as much again as the normal build.
@@ -42,7 +43,9 @@ set(thread_tests
   engine/universes/UniverseSnapshotThreadTest.cpp
   engine/audio/SampleHandOverTest.cpp
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
-  utils/log/LoggerTest.cpp utils/system/MutexTest.cpp)
+  utils/log/LoggerTest.cpp utils/system/MutexTest.cpp
+  engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
+  support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp)
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
 set(thread_classes
   engine/Engine.cpp engine/BatchQueue.cpp
@@ -77,7 +80,8 @@ stagorin_fast_link(test_threads)
 set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
-  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex)
+  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex
+  VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})
   add_test(NAME threads.${suite} COMMAND test_threads --gtest_filter=${suite}.*:*/${suite}.*)

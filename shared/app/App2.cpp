@@ -4,6 +4,8 @@
 #include "app/AudioOutManager.h"
 #include "app/FrameTimer.h"
 #include "app/LanguageManager.h"
+#include "engine/controllers/VessaHost.h"
+#include "engine/controllers/VessaManagerSlot.h"
 #include "engine/Engine.h"
 #include "gui/Area2.h"
 #include "gui/PaintedRegion.h"
@@ -455,6 +457,14 @@ CEngineHost CApp2::MakeEngineHost()
     network.editionName = GetEditionName();
     for (std::size_t i = 0; i < GetLocalAddressCount(); ++i)
         network.localAddresses.push_back(GetLocalAddress(i));
+    CVessaHost controllers;
+    controllers.dataDirectory = GetDataDirectory();
+    controllers.localAddresses = network.localAddresses;
+    controllers.edition = GetEdition();
+    controllers.editionVariant = GetEditionOemCode();
+    controllers.version = GetVersion();
+    controllers.discovery = true;
+    SetVessaHost(controllers);
     return host;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/fixtures/FixtureManagerSlot.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
+#include "engine/controllers/VessaManagerSlot.h"
 #include "engine/midi/MidiManagerSlot.h"
 #include "engine/palettes/PaletteManagerSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
@@ -125,7 +126,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeColourManagerSlot,
     MakeGoboManagerSlot,
     MakePersManagerSlot,
-    nullptr, // VessaManager
+    MakeVessaManagerSlot,
     nullptr, // FirmwareLibrary
     nullptr, // BackupManager
     MakeUniverseManagerSlot,
@@ -246,6 +247,8 @@ constexpr TickStep kTickOrder[] = {
 // Clearing, after the thread has ended: every part forgets the others it
 // refers to (some also empty themselves or close their sockets).
 constexpr Slot kClearOrder[] = {
+    // Discovery and every controller's worker end before the parts they reach go.
+    Slot::VessaManager,
     Slot::Matrix, Slot::FixtureManager, Slot::GroupManager, Slot::Programmer, Slot::PersManager,
     Slot::CueManager,
     Slot::DashboardFixture, Slot::DashboardGroup, Slot::DashboardPalette,

@@ -65,7 +65,7 @@ const Names kTickOrder = {
 };
 
 const Names kClearOrder = {
-    "Matrix", "FixtureManager", "GroupManager", "Programmer", "PersManager", "CueManager",
+    "VessaManager", "Matrix", "FixtureManager", "GroupManager", "Programmer", "PersManager", "CueManager",
     "DashboardFixture", "DashboardGroup", "DashboardPalette", "DashboardMaster", "DashboardTempo",
     "DashboardSelection", "DashboardProgrammer", "DashboardDisplay", "DashboardFaderBank",
     "DashboardButtonBank", "DashboardCommand", "DashboardPlaybackButtonGrid", "DashboardPlaybackFaderGrid",

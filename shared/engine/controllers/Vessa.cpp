@@ -1,0 +1,1114 @@
+#include "engine/controllers/Vessa.h"
+
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/controllers/VessaHost.h"
+#include "engine/controllers/VessaOwner.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+#include "utils/log/LogMessage.h"
+#include "utils/net/AddressTexts.h"
+#include "utils/net/IpAddressText.h"
+#include "utils/text/CompareNoCase.h"
+
+#include <SDL.h>
+#include <SDL_net.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// The device commands the driver base sends or reads.
+enum EDevice : std::uint32_t
+{
+    kGetMac = 0,
+    kSetMac = 1,
+    kSetIp = 2,
+    kGetSubnet = 3,
+    kSetSubnet = 4,
+    kGetRouter = 5,
+    kSetRouter = 6,
+    kGetOem = 7,
+    kGetVersionFirmware = 9,
+    kGetVersionPcb = 10,
+    kGetPcbSerial = 11,
+    kSetPcbSerial = 12,
+    kGetDate = 13,
+    kGetTime = 15,
+    kGetLabel = 17,
+    kSetLabel = 18,
+    kBlink = 22,
+    kShowControlGetCount = 70,
+    kShowControlClear = 71,
+    kRecorderGetMemories = 136,
+    kGpiGetMode = 165,
+    kDmxGetPorts = 171,
+    kGpiGetAll = 179,
+    kGpoGetAll = 180,
+    kGetVersionProtocol = 204,
+    kOrbisk = 205,
+    kGetMaster = 218,
+    kSetMaster = 219,
+    kSettingsGetDhcp = 234,
+    kSettingsSetDhcp = 235,
+    kSetIpByMac = 236,
+    kSetSubnetByMac = 237,
+    kSettingsGetArtnetDestination = 241,
+    kSettingsSetArtnetDestination = 242,
+    kResetUnit = 296,
+    kGetTimecode = 322,
+    kGetIndicator = 335,
+    kGetLock = 342,
+    kSetLock = 343,
+    kRecorderGetMode = 344,
+    kRecorderSetMode = 345,
+};
+
+constexpr std::uint32_t kIdentityRecordSize = 100;
+constexpr std::size_t kIdentityLabelSize = 20;
+constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
+constexpr Uint32 kWaitMilliseconds = 50;
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t Little32(const std::uint8_t* at)
+{
+    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+}
+
+// The 4-byte address of the setters by MAC and the identity record: the
+// number whose most significant byte is the first octet, least significant
+// byte first.
+void PutReversedOctets(std::uint8_t* at, const CIpAddress& address)
+{
+    const std::uint32_t value = address.GetHostOrder();
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+IPaddress ToSdl(std::uint32_t hostOrder, std::uint16_t port)
+{
+    IPaddress address;
+    SDLNet_Write32(hostOrder, &address.host);
+    SDLNet_Write16(port, &address.port);
+    return address;
+}
+
+bool SendDatagram(UDPsocket socket, const CVessaMessage& message, const IPaddress& to)
+{
+    if (!socket)
+        return false;
+    std::array<std::uint8_t, CVessaMessage::kHeaderSize + CVessaMessage::kDataSize> buffer;
+    UDPpacket packet{};
+    packet.data = buffer.data();
+    packet.maxlen = static_cast<int>(buffer.size());
+    packet.len = static_cast<int>(message.Write(buffer.data()));
+    packet.address = to;
+    packet.channel = -1;
+    return SDLNet_UDP_Send(socket, -1, &packet) > 0;
+}
+
+// Stores the value when it differs from the field; true when it did.
+template <class T>
+bool Replace(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+bool Replace(CIpAddress& field, const CIpAddress& value)
+{
+    if (IsSameIpAddress(field, value))
+        return false;
+    field = value;
+    return true;
+}
+
+CVersionNumber TwoByteVersion(const CVessaMessage& reply)
+{
+    if (reply.GetLength() != 2)
+        return {};
+    return CVersionNumber(reply.GetData()[0], reply.GetData()[1], 0);
+}
+
+} // namespace
+
+CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model)
+    : CBaseVessa(model)
+    , m_owner(owner)
+{
+    if (m_owner)
+        m_variant = m_owner->GetHost().editionVariant;
+    m_address = address;
+    m_netStarted = SDLNet_Init() == 0;
+    QueueRequest(CVessaMessage(kGetVersionProtocol));
+}
+
+CVessa::~CVessa()
+{
+    m_closing.store(true);
+    if (m_thread)
+        SDL_WaitThread(m_thread, nullptr);
+    if (m_netStarted)
+        SDLNet_Quit();
+}
+
+CVessa* CVessa::MakeStandIn(CVessaOwner* owner, const CIpAddress& address, std::int32_t model,
+                            const char* threadName)
+{
+    auto* vessa = new CVessa(owner, address, model);
+    vessa->StartWorker(threadName);
+    return vessa;
+}
+
+void CVessa::StartWorker(const char* threadName)
+{
+    if (!m_thread)
+        m_thread = SDL_CreateThread(WorkerEntry, threadName, this);
+}
+
+int CVessa::WorkerEntry(void* data)
+{
+    static_cast<CVessa*>(data)->Run();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Worker thread
+
+void CVessa::Run()
+{
+    UDPsocket socket = SDLNet_UDP_Open(0);
+    if (!socket)
+        return;
+    SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+    UDPpacket* receive = set ? SDLNet_AllocPacket(kReceiveSize) : nullptr;
+    if (!receive || SDLNet_UDP_AddSocket(set, socket) <= 0) {
+        if (receive)
+            SDLNet_FreePacket(receive);
+        if (set)
+            SDLNet_FreeSocketSet(set);
+        SDLNet_UDP_Close(socket);
+        return;
+    }
+    {
+        // Only this thread writes the socket; the engine thread reads it under B.
+        std::lock_guard<std::mutex> lock(m_lockB);
+        m_socket = socket;
+    }
+    const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
+    SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
+
+    while (!m_closing.load()) {
+        if (SDLNet_CheckSockets(set, kWaitMilliseconds) > 0 && SDLNet_SocketReady(socket) &&
+            SDLNet_UDP_Recv(socket, receive) > 0 && receive->address.host == controller.host &&
+            receive->address.port == controller.port) {
+            CVessaMessage reply;
+            if (reply.Read(receive->data, static_cast<std::size_t>(receive->len))) {
+                PopAnswered(reply);
+                std::lock_guard<std::mutex> lock(m_lockA);
+                m_incoming.push_back(reply);
+            }
+        }
+        SendRequest();
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_lockB);
+        m_socket = nullptr;
+    }
+    SDLNet_UDP_DelSocket(set, socket);
+    SDLNet_FreeSocketSet(set);
+    SDLNet_FreePacket(receive);
+    SDLNet_UDP_Close(socket);
+}
+
+void CVessa::SendRequest()
+{
+    CVessaMessage head;
+    CVessaMessage dropped;
+    bool send = false;
+    bool drop = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lockB);
+        if (m_requests.empty())
+            return;
+        const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+        if (m_headSince < 0.0) {
+            m_headSince = now;
+        } else if (now - m_headSince > kHeadTimeout) {
+            // A controller that never answers a request would hold every
+            // request behind it for ever.
+            dropped = m_requests.front();
+            m_requests.pop_front();
+            m_headSince = m_requests.empty() ? -1.0 : now;
+            drop = true;
+        }
+        if (!m_requests.empty()) {
+            head = m_requests.front();
+            send = true;
+        }
+    }
+    if (drop) {
+        const std::uint32_t command = dropped.GetCommand();
+        LogMessage(kLogSource,
+                   "No answer from " + GetModelName() + " at " + FormatIpAddress(m_address) + " to " +
+                       CVessaMessage::GetCommandName(command) + " (" + std::to_string(command) +
+                       ") within 5 seconds: request dropped",
+                   1);
+    }
+    if (send)
+        SendDatagram(m_socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+}
+
+void CVessa::PopAnswered(const CVessaMessage& reply)
+{
+    std::lock_guard<std::mutex> lock(m_lockB);
+    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
+        return;
+    m_requests.pop_front();
+    const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+    m_headSince = m_requests.empty() ? -1.0 : now;
+    m_lastAnswer.store(now);
+}
+
+bool CVessa::IsConnected() const
+{
+    std::lock_guard<std::mutex> lock(m_lockB);
+    return m_socket != nullptr;
+}
+
+void CVessa::SendNow(const CVessaMessage& message)
+{
+    const std::uint32_t command = message.GetCommand();
+    const std::uint32_t to =
+        command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
+    // Under B, so that the worker does not close the socket meanwhile.
+    std::lock_guard<std::mutex> lock(m_lockB);
+    SendDatagram(m_socket, message, ToSdl(to, m_address.GetPort()));
+}
+
+// ---------------------------------------------------------------------------
+// Request queue
+
+void CVessa::QueueRequest(const CVessaMessage& message)
+{
+    const std::uint32_t command = message.GetCommand();
+    const bool single = command == kGetMac || command == kGetPcbSerial || command == kGetDate ||
+                        command == kGetTime || command == kOrbisk;
+    std::lock_guard<std::mutex> lock(m_lockB);
+    if (single)
+        for (const CVessaMessage& queued : m_requests)
+            if (CVessaMessage::Equals(queued, message))
+                return;
+    if (m_requests.empty())
+        m_headSince = -1.0;
+    m_requests.push_back(message);
+}
+
+void CVessa::QueuePoll(const CVessaMessage& message)
+{
+    std::lock_guard<std::mutex> lock(m_lockB);
+    for (const CVessaMessage& queued : m_requests)
+        if (CVessaMessage::Equals(queued, message))
+            return;
+    if (m_requests.empty())
+        m_headSince = -1.0;
+    m_requests.push_back(message);
+}
+
+void CVessa::QueueRequests(const std::vector<CVessaMessage>& messages)
+{
+    for (const CVessaMessage& message : messages)
+        if (IsRequestSupported(message))
+            QueueRequest(message);
+}
+
+bool CVessa::IsRequestSupported(const CVessaMessage& message) const
+{
+    const std::uint32_t command = message.GetCommand();
+    if (command != kRecorderGetMode && command != kRecorderSetMode)
+        return true;
+    return IsFirmwareAtLeast(1, 24);
+}
+
+void CVessa::ClearRequests()
+{
+    std::lock_guard<std::mutex> lock(m_lockB);
+    m_requests.clear();
+    m_headSince = -1.0;
+}
+
+std::size_t CVessa::GetRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lockB);
+    return m_requests.size();
+}
+
+std::vector<CVessaMessage> CVessa::GetQueuedRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_lockB);
+    return std::vector<CVessaMessage>(m_requests.begin(), m_requests.end());
+}
+
+void CVessa::ProcessReplies()
+{
+    // Taken out whole under A and handled without it: handling notifies
+    // and queues, which must not wait on the worker.
+    std::deque<CVessaMessage> replies;
+    {
+        std::lock_guard<std::mutex> lock(m_lockA);
+        replies.swap(m_incoming);
+    }
+    for (const CVessaMessage& reply : replies) {
+        // In backup the replies belong to the configuration document, which
+        // the model drivers bring; the base has none to give them.
+        if (m_state != kBackup)
+            HandleReply(reply);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Engine thread: tick and polls
+
+void CVessa::Tick(float seconds)
+{
+    switch (m_state) {
+    case kIdle:
+    case kCalibration:
+    case kFirmwarePrepare:
+        UpdateClockFlag(seconds);
+        m_slowSeconds += seconds;
+        if (m_slowSeconds > 5.0f) {
+            m_slowSeconds -= 5.0f;
+            PollSlow();
+        }
+        if (IsProfessionalEdition() && std::none_of(m_portsInUse.begin(), m_portsInUse.end(), [](bool b) { return b; }) &&
+            m_inputListeners == 0 && m_owner && IsMasterLocal(m_owner->GetHost().localAddresses)) {
+            // Nothing of this computer uses the controller any more: let it go.
+            CVessaMessage release(kSetMaster);
+            release.SetAddressRecord(CIpAddress());
+            QueuePoll(release);
+        }
+        m_secondSeconds += seconds;
+        if (m_secondSeconds > 1.0f) {
+            m_secondSeconds -= 1.0f;
+            PollSecond();
+        }
+        m_fastSeconds += seconds;
+        if (m_fastSeconds > 0.5f) {
+            m_fastSeconds -= 0.5f;
+            PollFast();
+        }
+        break;
+    case kBackup:
+        AnimateDots(seconds);
+        CheckIdle(seconds);
+        break;
+    case kRestore:
+    case kApplyDefaults: {
+        const std::size_t count = GetRequestCount();
+        // Nothing to write is all written.
+        ShowProgress(m_progressBase == 0 ? 1.0f
+                                         : 1.0f - static_cast<float>(count) / static_cast<float>(m_progressBase));
+        CheckIdle(seconds);
+        break;
+    }
+    case kFirmwareUpload:
+        CheckIdle(seconds);
+        break;
+    default:
+        break;
+    }
+    ProcessReplies();
+}
+
+void CVessa::PollSlow()
+{
+    if (m_model == 13) {
+        QueuePoll(CVessaMessage(kGetLabel));
+        return;
+    }
+    if (!IsProtocolAtLeast(0, 4)) {
+        for (std::uint32_t command : {kGetOem, kGetVersionFirmware, kGetVersionPcb, kGetMac, kGetSubnet, kGetRouter,
+                                      kGetLabel, kGetPcbSerial, kGetVersionProtocol})
+            QueuePoll(CVessaMessage(command));
+        if (m_model == 0 || m_model == 6 || m_model == 7) {
+            QueuePoll(CVessaMessage(kGetDate));
+            QueuePoll(CVessaMessage(kRecorderGetMemories));
+        }
+    }
+    if ((m_model == 7 && IsFirmwareAtLeast(1, 5)) || m_model == 1 || m_model == 9)
+        for (std::uint32_t port = 0; port < GetInputPortCount(); ++port)
+            QueuePoll(CVessaMessage(kGpiGetMode, static_cast<std::uint16_t>(port)));
+    if (m_state == kCalibration) {
+        const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+        char text[32];
+        std::snprintf(text, sizeof text, "(%d min)", static_cast<int>((now - m_calibrationStart) / 60.0));
+        SetStatusText(text);
+    }
+    if (IsProfessionalEdition() &&
+        (std::any_of(m_portsInUse.begin(), m_portsInUse.end(), [](bool b) { return b; }) || m_inputListeners != 0))
+        QueuePoll(CVessaMessage(kSetMaster));
+}
+
+void CVessa::PollSecond()
+{
+    if (IsProtocolAtLeast(0, 4)) {
+        if (m_model < 10 || m_model > 13)
+            QueuePoll(CVessaMessage(kOrbisk));
+        std::vector<std::uint32_t> commands;
+        switch (m_model) {
+        case 0:
+            commands = {kGetTime, kGetDate, kRecorderGetMemories};
+            break;
+        case 6:
+        case 7:
+            commands = {kGetTime,         kGetDate, kRecorderGetMemories, kSettingsGetDhcp,
+                        kSettingsGetArtnetDestination, kDmxGetPorts};
+            break;
+        case 4:
+        case 5:
+            commands = {kSettingsGetDhcp, kSettingsGetArtnetDestination};
+            break;
+        case 8:
+            commands = {kSettingsGetDhcp, kSettingsGetArtnetDestination, kGpiGetAll};
+            break;
+        case 9:
+            commands = {kSettingsGetDhcp, kSettingsGetArtnetDestination, kDmxGetPorts};
+            break;
+        case 1:
+            commands = {kDmxGetPorts};
+            break;
+        default:
+            break;
+        }
+        for (std::uint32_t command : commands)
+            QueuePoll(CVessaMessage(command));
+        if (((m_model == 7 || m_model == 6) && IsFirmwareAtLeast(1, 22)) || (m_model == 8 && IsFirmwareAtLeast(1, 4)) ||
+            m_model == 9) {
+            QueuePoll(CVessaMessage(kGetIndicator));
+            QueuePoll(CVessaMessage(kGetLock));
+        }
+    } else if (m_model == 0 || m_model == 6 || m_model == 7) {
+        QueuePoll(CVessaMessage(kGetTime));
+    }
+    if ((m_model == 2 && IsFirmwareAtLeast(1, 14)) || (m_model == 1 && IsFirmwareAtLeast(1, 31)) ||
+        (m_model == 0 && IsFirmwareAtLeast(1, 77)))
+        QueuePoll(CVessaMessage(kSettingsGetArtnetDestination));
+}
+
+void CVessa::PollFast()
+{
+    const bool masterHere = m_owner && IsMasterLocal(m_owner->GetHost().localAddresses);
+    bool inputs = false;
+    bool timecode = false;
+    switch (m_model) {
+    case 0:
+        inputs = IsFirmwareAtLeast(1, 40);
+        timecode = IsFirmwareAtLeast(1, 90);
+        break;
+    case 1:
+        QueuePoll(CVessaMessage(kGpoGetAll));
+        inputs = IsFirmwareAtLeast(1, 8);
+        break;
+    case 2:
+    case 3:
+        inputs = true;
+        break;
+    case 6:
+        timecode = IsFirmwareAtLeast(1, 9);
+        break;
+    case 7:
+        inputs = IsFirmwareAtLeast(1, 5);
+        timecode = IsFirmwareAtLeast(1, 6);
+        break;
+    case 8:
+        inputs = true;
+        timecode = true;
+        break;
+    case 9:
+        QueuePoll(CVessaMessage(kGpoGetAll));
+        inputs = true;
+        break;
+    default:
+        break;
+    }
+    if (inputs && !masterHere)
+        QueuePoll(CVessaMessage(kGpiGetAll));
+    if (timecode)
+        QueuePoll(CVessaMessage(kGetTimecode));
+}
+
+void CVessa::UpdateClockFlag(float seconds)
+{
+    const bool before = m_clockRunning;
+    if (m_controllerTime != m_clockCopy) {
+        m_clockCopy = m_controllerTime;
+        m_clockTimer = 0.0f;
+        m_clockRunning = true;
+    } else if (m_clockTimer > 3.0f) {
+        m_clockRunning = false;
+    } else {
+        m_clockTimer += seconds;
+    }
+    if (m_clockRunning != before)
+        Report(ECommand::ccGetClockRunning, CArgument::CArgumentOfBool(m_clockRunning));
+}
+
+void CVessa::CheckIdle(float seconds)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lockB);
+        if (!m_requests.empty()) {
+            m_idleTimer = 0.0f;
+            return;
+        }
+        m_idleTimer += seconds;
+        if (m_idleTimer <= 1.0f)
+            return;
+    }
+    m_idleTimer = 0.0f;
+    SetState(kIdle);
+}
+
+void CVessa::AnimateDots(float seconds)
+{
+    // One accumulator per driver: two controllers in backup animate at the same pace as one.
+    m_dotSeconds += seconds;
+    if (m_dotSeconds <= 0.5f)
+        return;
+    m_dotSeconds -= 0.5f;
+    SetStatusText(m_statusText.size() < 6 ? m_statusText + "." : std::string());
+}
+
+bool CVessa::IsProfessionalEdition() const
+{
+    const std::int32_t edition = m_owner ? m_owner->GetHost().edition : 0;
+    return edition == 14 || edition == 15;
+}
+
+bool CVessa::IsFirmwareAtLeast(std::uint32_t major, std::uint32_t minor, std::uint32_t build) const
+{
+    return CVersionNumber::IsAtLeast(m_versionFirmware, CVersionNumber(major, minor, build));
+}
+
+bool CVessa::IsProtocolAtLeast(std::uint32_t major, std::uint32_t minor) const
+{
+    return CVersionNumber::IsAtLeast(m_versionProtocol, CVersionNumber(major, minor, 0));
+}
+
+std::string CVessa::GetModelName() const
+{
+    return GetEditionModelName(m_model, m_owner ? m_owner->GetHost().edition : 0);
+}
+
+// ---------------------------------------------------------------------------
+// States and texts
+
+void CVessa::SetState(std::int32_t state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (state == kCalibration)
+        m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+    Notify(NOTIFY_STATE);
+    SetStatusText(std::string());
+}
+
+void CVessa::SetStatusText(const std::string& text)
+{
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    Notify(NOTIFY_PROGRESS);
+}
+
+void CVessa::ShowProgress(float fraction)
+{
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f%%", static_cast<double>(fraction * 100.0f));
+    SetStatusText(text);
+}
+
+void CVessa::SetPortInUse(std::uint32_t port, bool inUse)
+{
+    if (port < CBaseVessa::GetDmxPortCount() && port < m_portsInUse.size())
+        m_portsInUse[port] = inUse;
+}
+
+void CVessa::SetPortLevels(std::uint32_t port, const std::array<std::uint8_t, kDmxChannelCount>& levels)
+{
+    SetDmxOutput(port, levels.data());
+}
+
+const std::uint8_t* CVessa::GetDmxInput(std::uint32_t universe) const
+{
+    return universe == 0 ? m_dmxInput.data() : nullptr;
+}
+
+void CVessa::CountInputListener(bool up)
+{
+    if (up)
+        ++m_inputListeners;
+    else if (m_inputListeners > 0)
+        --m_inputListeners;
+}
+
+std::int32_t CVessa::GetIndex() const
+{
+    return m_owner ? m_owner->IndexOf(this) : -1;
+}
+
+bool CVessa::IsAddressBefore(const CVessa* a, const CVessa* b)
+{
+    return a->m_address.GetHostOrder() < b->m_address.GetHostOrder();
+}
+
+// ---------------------------------------------------------------------------
+// Fields from replies
+
+void CVessa::SetProtocolVersion(const CVersionNumber& version)
+{
+    m_chunkSize = CVersionNumber::IsAtLeast(version, CVersionNumber(0, 4, 0)) ? kLongChunk : kShortChunk;
+    if (version == m_versionProtocol)
+        return;
+    m_versionProtocol = version;
+    Notify(NOTIFY_VERSION_PROTOCOL);
+}
+
+void CVessa::SetFirmwareVersion(const CVersionNumber& version)
+{
+    if (version == m_versionFirmware)
+        return;
+    // A controller that comes back with other firmware is another device to
+    // the desk; a malformed reply (0.0.0) is no new firmware.
+    if (m_versionFirmware != CVersionNumber() && version != CVersionNumber())
+        m_firmwareChanged = true;
+    m_versionFirmware = version;
+    Notify(NOTIFY_VERSION_FIRMWARE);
+}
+
+void CVessa::SetPcbVersion(const CVersionNumber& version)
+{
+    if (Replace(m_versionPcb, version))
+        Notify(NOTIFY_VERSION_PCB);
+}
+
+void CVessa::SetVariant(std::int32_t variant)
+{
+    if (Replace(m_variant, variant))
+        Notify(NOTIFY_VARIANT);
+}
+
+void CVessa::SetSerial(std::uint32_t serial)
+{
+    if (Replace(m_serial, serial))
+        Notify(NOTIFY_SERIAL);
+}
+
+void CVessa::SetMac(const std::array<std::uint8_t, 6>& mac)
+{
+    if (Replace(m_mac, mac))
+        Notify(NOTIFY_MAC);
+}
+
+void CVessa::SetNetmask(const CIpAddress& netmask)
+{
+    if (Replace(m_netmask, netmask))
+        Notify(NOTIFY_SUBNET);
+}
+
+void CVessa::SetRouter(const CIpAddress& router)
+{
+    if (Replace(m_router, router))
+        Notify(NOTIFY_ROUTER);
+}
+
+void CVessa::SetLabel(const std::string& label)
+{
+    if (Replace(m_label, label))
+        Notify(NOTIFY_LABEL);
+}
+
+void CVessa::SetShowControlCount(std::uint32_t count)
+{
+    if (Replace(m_showControlCount, count))
+        Report(ECommand::ccGetShowControlCount, CArgument::CArgumentOfUnsigned(count));
+}
+
+void CVessa::SetMasterAddress(const CIpAddress& master)
+{
+    if (IsSameIpAddress(master, m_master))
+        return;
+    m_master = master;
+    LogMessage(kLogSource,
+               "Master of " + GetModelName() + " at " + FormatIpAddress(m_address) + " is set to " +
+                   FormatIpAddress(master),
+               2);
+    Notify(NOTIFY_MASTER);
+}
+
+void CVessa::HandleReply(const CVessaMessage& reply)
+{
+    const std::uint8_t* data = reply.GetData();
+    const std::uint8_t length = reply.GetLength();
+    switch (reply.GetCommand()) {
+    case kGetMac: {
+        std::array<std::uint8_t, 6> mac{};
+        if (length == 6)
+            std::copy(data, data + 6, mac.begin());
+        SetMac(mac);
+        break;
+    }
+    case kGetSubnet:
+        SetNetmask(reply.GetAddressRecord());
+        break;
+    case kGetRouter:
+        SetRouter(reply.GetAddressRecord());
+        break;
+    case kGetOem:
+        SetVariant(static_cast<std::int32_t>(reply.GetUnsigned32()));
+        break;
+    case kGetVersionFirmware:
+        SetFirmwareVersion(TwoByteVersion(reply));
+        break;
+    case kGetVersionPcb:
+        SetPcbVersion(TwoByteVersion(reply));
+        break;
+    case kGetPcbSerial:
+        SetSerial(reply.GetUnsigned32());
+        break;
+    case kGetLabel:
+        if (!m_answered) {
+            m_answered = true;
+            Report(ECommand::ccGetAnswered, CArgument::CArgumentOfBool(true));
+        }
+        SetLabel(reply.GetText());
+        break;
+    case kShowControlGetCount:
+        SetShowControlCount(reply.GetUnsigned32());
+        break;
+    case kGpiGetMode: {
+        const std::uint32_t port = reply.GetIndex1();
+        if (port >= GetInputPortCount() || port >= kMaxInputPorts)
+            break;
+        const std::string text = reply.GetText();
+        const char mode = text.size() == 6 && CompareNoCase(text, "analog") == 0 ? 'A' : 'D';
+        if (m_portModes[port] != mode) {
+            m_portModes[port] = mode;
+            Notify(NOTIFY_PORT_MODES);
+        }
+        break;
+    }
+    case kGpoGetAll:
+        if (Replace(m_outputMask, reply.GetUnsigned32()))
+            Notify(NOTIFY_OUTPUTS);
+        break;
+    case kGetVersionProtocol:
+        SetProtocolVersion(TwoByteVersion(reply));
+        break;
+    case kOrbisk:
+        HandleIdentify(reply);
+        break;
+    case kGetMaster:
+    case kSetMaster:
+        SetMasterAddress(reply.GetAddressRecord());
+        break;
+    case kSettingsGetDhcp:
+        if (Replace(m_dhcp, reply.GetUnsigned32() != 0))
+            Report(ECommand::ccGetDhcp, CArgument::CArgumentOfBool(m_dhcp));
+        break;
+    case kSettingsGetArtnetDestination:
+        if (Replace(m_artnetDestination, reply.GetAddressRecord()))
+            Report(ECommand::ccGetArtnetDestination, CArgument::CArgumentOfIpAddress(m_artnetDestination));
+        break;
+    case kGetTimecode: {
+        CTimecode timecode = m_timecode;
+        if (timecode.ParseText(reply.GetText())) {
+            m_timecode = timecode;
+            Notify(NOTIFY_TIMECODE);
+            CMacro macro(EObjectType::Vessa, ECommand::ccGetTimecode);
+            macro.SetIndex0(GetIndex());
+            macro.SetValue(CArgument::CArgumentOfTimecode(m_timecode));
+            macro.SetValue2(CArgument::CArgumentOfTimecode(m_secondTimecode));
+            if (m_owner)
+                m_owner->Notify(macro);
+        }
+        break;
+    }
+    case kGetIndicator:
+        if (Replace(m_indicator, reply.GetUnsigned32() != 0))
+            Report(ECommand::ccGetIndicator, CArgument::CArgumentOfBool(m_indicator));
+        break;
+    case kGetLock:
+        if (Replace(m_lock, reply.GetUnsigned32() != 0))
+            Report(ECommand::ccGetLock, CArgument::CArgumentOfBool(m_lock));
+        break;
+    default:
+        break;
+    }
+}
+
+void CVessa::HandleIdentify(const CVessaMessage& reply)
+{
+    if (reply.GetLength() < kIdentityRecordSize) {
+        SetProtocolVersion(CVersionNumber(0, 3, 0));
+        return;
+    }
+    const std::uint8_t* data = reply.GetData();
+    const std::uint8_t* labelEnd = std::find(data, data + kIdentityLabelSize, std::uint8_t{0});
+    SetLabel(std::string(data, labelEnd));
+    SetVariant(static_cast<std::int32_t>(Little32(data + 32)));
+    std::array<std::uint8_t, 6> mac{};
+    std::copy(data + 40, data + 46, mac.begin());
+    SetMac(mac);
+    SetSerial(Little32(data + 36));
+    CIpAddress netmask;
+    netmask.SetHostOrder(Little32(data + 20));
+    SetNetmask(netmask);
+    CIpAddress router;
+    router.SetHostOrder(Little32(data + 24));
+    SetRouter(router);
+    SetFirmwareVersion(CVersionNumber(data[47], data[46], 0));
+    SetPcbVersion(CVersionNumber(data[49], data[48], 0));
+    SetProtocolVersion(CVersionNumber(data[51], data[50], 0));
+    SetShowControlCount(static_cast<std::uint32_t>(data[52] | (data[53] << 8)));
+}
+
+// ---------------------------------------------------------------------------
+// Addresses
+
+void CVessa::SetIp(const CIpAddress& address)
+{
+    SetAddressSetting(kSetIp, kSetIpByMac, address);
+}
+
+void CVessa::SetSubnet(const CIpAddress& netmask)
+{
+    SetAddressSetting(kSetSubnet, kSetSubnetByMac, netmask);
+}
+
+void CVessa::SetAddressSetting(std::uint32_t queued, std::uint32_t byMac, const CIpAddress& address)
+{
+    // A controller whose serial is known takes the request; one not yet
+    // known is reached by its MAC at once, whatever its address.
+    if (m_serial != 0) {
+        CVessaMessage request(queued);
+        request.SetAddressRecord(address);
+        QueueRequest(request);
+        return;
+    }
+    std::uint8_t payload[10];
+    std::copy(m_mac.begin(), m_mac.end(), payload);
+    PutReversedOctets(payload + 6, address);
+    CVessaMessage request(byMac);
+    request.SetData(payload, sizeof payload);
+    SendNow(request);
+}
+
+// ---------------------------------------------------------------------------
+// Towards the user interface
+
+void CVessa::Notify(std::uint32_t number)
+{
+    if (!m_owner)
+        return;
+    CMacro macro(EObjectType::Vessa, ECommand::Notify);
+    macro.SetIndex0(GetIndex());
+    macro.SetValue(CArgument::CArgumentOfUnsigned(number));
+    m_owner->Notify(macro);
+}
+
+void CVessa::Report(std::int32_t command, const CArgument& value)
+{
+    if (!m_owner)
+        return;
+    CMacro macro(EObjectType::Vessa, command);
+    macro.SetIndex0(GetIndex());
+    macro.SetValue(value);
+    m_owner->Notify(macro);
+}
+
+void CVessa::ReportIndexed(std::int32_t command, std::int32_t index1, const CArgument& value)
+{
+    if (!m_owner)
+        return;
+    CMacro macro(EObjectType::Vessa, command);
+    macro.SetIndex0(GetIndex());
+    macro.SetIndex1(index1);
+    macro.SetValue(value);
+    m_owner->Notify(macro);
+}
+
+void CVessa::Answer(const CMacro& request, const CArgument& value)
+{
+    CMacro answer = request;
+    answer.ClearValues();
+    answer.SetValue(value);
+    CMacroBatch batch;
+    batch.Add(std::move(answer));
+    if (m_owner)
+        m_owner->SendBatch(batch);
+}
+
+// ---------------------------------------------------------------------------
+// Macros of object type 94
+
+void CVessa::HandleMacro(const CMacro& macro)
+{
+    const CArgument& value = macro.PeekValue();
+    auto queueUnsigned = [this](std::uint32_t command, std::uint32_t number) {
+        CVessaMessage request(command);
+        request.SetUnsigned32(number);
+        QueueRequest(request);
+    };
+    auto queueRecord = [this](std::uint32_t command, const CIpAddress& address) {
+        CVessaMessage request(command);
+        request.SetAddressRecord(address);
+        QueueRequest(request);
+    };
+    switch (macro.GetCommand()) {
+    case ECommand::GetLabel:
+        Answer(macro, CArgument::CArgumentOfString(m_label));
+        break;
+    case ECommand::SetLabel: {
+        CVessaMessage request(kSetLabel);
+        request.SetText(value.GetString());
+        QueueRequest(request);
+        break;
+    }
+    case ECommand::ccSetLock:
+        queueUnsigned(kSetLock, value.GetBool() ? 1 : 0);
+        break;
+    case ECommand::ccGetLock:
+        Answer(macro, CArgument::CArgumentOfBool(m_lock));
+        break;
+    case ECommand::GetState:
+        Answer(macro, CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(m_state)));
+        break;
+    case ECommand::ccGetVersionPcb:
+        Answer(macro, CArgument::CArgumentOfVersion(m_versionPcb));
+        break;
+    case ECommand::ccGetDmxInputPorts:
+        Answer(macro, CArgument::CArgumentOfBool(true));
+        break;
+    case ECommand::ccGetVersion:
+        Answer(macro, CArgument::CArgumentOfVersion(m_versionFirmware));
+        break;
+    case ECommand::ccBlink:
+        QueueRequest(CVessaMessage(kBlink));
+        break;
+    case ECommand::ccReset:
+        QueueRequest(CVessaMessage(kResetUnit));
+        break;
+    case ECommand::ccGetMaster:
+        Answer(macro, CArgument::CArgumentOfIpAddress(m_master));
+        break;
+    case ECommand::ccGetStatusText:
+        Answer(macro, CArgument::CArgumentOfString(m_statusText));
+        break;
+    case ECommand::ccGetIp:
+        Answer(macro, CArgument::CArgumentOfIpAddress(m_address));
+        break;
+    case ECommand::ccSetIp:
+        SetIp(value.GetIpAddress());
+        break;
+    case ECommand::ccGetSubnet:
+        Answer(macro, CArgument::CArgumentOfIpAddress(m_netmask));
+        break;
+    case ECommand::ccSetSubnet:
+        SetSubnet(value.GetIpAddress());
+        break;
+    case ECommand::ccGetMac:
+        Answer(macro, CArgument::CArgumentOfMacAddress(m_mac));
+        break;
+    case ECommand::ccSetMac: {
+        const MacAddressOctets mac = value.GetMacAddress();
+        CVessaMessage request(kSetMac);
+        request.SetData(mac.data(), mac.size());
+        QueueRequest(request);
+        break;
+    }
+    case ECommand::ccApplyDefaults: {
+        SetState(kApplyDefaults);
+        std::vector<CVessaMessage> messages;
+        GetDefaultMessages(messages);
+        QueueRequests(messages);
+        m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
+        break;
+    }
+    case ECommand::ccGetSerial:
+        Answer(macro, CArgument::CArgumentOfUnsigned(m_serial));
+        break;
+    case ECommand::ccSetSerial:
+        queueUnsigned(kSetPcbSerial, value.GetUnsigned());
+        break;
+    case ECommand::ccGetVariant:
+        Answer(macro, CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(m_variant)));
+        break;
+    case ECommand::ccGetRouter:
+        Answer(macro, CArgument::CArgumentOfIpAddress(m_router));
+        break;
+    case ECommand::ccSetRouter:
+        queueRecord(kSetRouter, value.GetIpAddress());
+        break;
+    case ECommand::ccClearShowControl:
+        QueueRequest(CVessaMessage(kShowControlClear));
+        break;
+    case ECommand::ccGetModel:
+        Answer(macro, CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(m_model)));
+        break;
+    case ECommand::ccGetShowControlCount:
+        Answer(macro, CArgument::CArgumentOfUnsigned(m_showControlCount));
+        break;
+    case ECommand::ccGetPortModes:
+        Answer(macro, CArgument::CArgumentOfString(m_portModes));
+        break;
+    case ECommand::ccGetInputValue:
+        // Only the eight input values are kept; other ports have no answer.
+        if (macro.GetIndex1() >= 0 && macro.GetIndex1() < static_cast<std::int32_t>(kMaxInputPorts))
+            Answer(macro, CArgument::CArgumentOfUnsigned(m_inputValues[static_cast<std::size_t>(macro.GetIndex1())]));
+        break;
+    case ECommand::ccGetVersionProtocol:
+        Answer(macro, CArgument::CArgumentOfVersion(m_versionProtocol));
+        break;
+    case ECommand::ccGetRecorderMemoryCount:
+        Answer(macro, CArgument::CArgumentOfUnsigned(m_recorderMemoryCount));
+        break;
+    case ECommand::ccGetArtnetDestination:
+        Answer(macro, CArgument::CArgumentOfIpAddress(m_artnetDestination));
+        break;
+    case ECommand::ccSetArtnetDestination:
+        queueRecord(kSettingsSetArtnetDestination, value.GetIpAddress());
+        break;
+    case ECommand::ccGetDhcp:
+        Answer(macro, CArgument::CArgumentOfBool(m_dhcp));
+        break;
+    case ECommand::ccSetDhcp:
+        queueUnsigned(kSettingsSetDhcp, value.GetBool() ? 1 : 0);
+        break;
+    case ECommand::ccGetAnswered:
+        Answer(macro, CArgument::CArgumentOfBool(m_answered));
+        break;
+    case ECommand::ccGetClockRunning:
+        Answer(macro, CArgument::CArgumentOfBool(m_clockRunning));
+        break;
+    case ECommand::ccGetIndicator:
+        Answer(macro, CArgument::CArgumentOfBool(m_indicator));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,202 @@
+#pragma once
+#include "engine/controllers/BaseVessa.h"
+#include "engine/controllers/VessaMessage.h"
+#include "engine/universes/VessaPorts.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CArgument;
+class CEngine;
+class CMacro;
+class CVessaOwner;
+struct SDL_Thread;
+struct _UDPsocket;
+
+// The engine's driver of one connected hardware controller. Its worker
+// thread owns the controller's UDP socket: it sends the head of the request
+// queue again and again until the controller answers it and hands every
+// accepted reply over to the engine thread. Everything else (polls, replies,
+// states, notifications, the macros of object type 94) runs on the engine
+// thread through Tick and HandleMacro.
+//
+// Two locks: A guards the replies handed over, B the request queue and the
+// socket's publication. The engine thread may take B while holding A; the
+// worker never holds both.
+//
+// A model's driver starts the worker with its thread name at the end of its
+// construction; until the model drivers exist every model is driven by this
+// base behaviour (MakeStandIn).
+class CVessa : public CBaseVessa, public CVessaPorts
+{
+public:
+    enum EState : std::int32_t
+    {
+        kIdle = 0,
+        kBackup = 1,
+        kRestore = 2,
+        kCalibration = 3,
+        kFirmwarePrepare = 4,
+        kFirmwareUpload = 5,
+        kApplyDefaults = 7,
+    };
+
+    static constexpr const char* kLogSource = "Vessa";
+    static constexpr std::uint32_t kShortChunk = 249;
+    static constexpr std::uint32_t kLongChunk = 1074;
+    // A queue head no answer has removed in this time is given up.
+    static constexpr double kHeadTimeout = 5.0;
+
+    // The address record holds the controller's address and port.
+    CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
+    // Stops the worker (it notices within 50 ms) and waits for it.
+    ~CVessa() override;
+    CVessa(const CVessa&) = delete;
+    CVessa& operator=(const CVessa&) = delete;
+
+    // The driver of a discovered controller's model, with its thread name,
+    // started: the model number and thread name of the announced label.
+    static CVessa* MakeStandIn(CVessaOwner* owner, const CIpAddress& address, std::int32_t model,
+                               const char* threadName);
+
+    // Starts the worker thread; once only.
+    void StartWorker(const char* threadName);
+
+    virtual void HandleMacro(const CMacro& macro);
+    virtual void Tick(float seconds);
+    // The universe's 512 levels for a DMX port; the base has no DMX output.
+    virtual void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) {}
+    virtual void Attach(CEngine* engine) {}
+    virtual void Detach() {}
+    // The requests that return the controller to its defaults.
+    virtual void GetDefaultMessages(std::vector<CVessaMessage>& messages) {}
+    virtual void SetMasterAddress(const CIpAddress& master);
+    virtual void HandleReply(const CVessaMessage& reply);
+    virtual void HandleIdentify(const CVessaMessage& reply);
+    virtual const std::uint8_t* GetDmxInput(std::uint32_t universe) const;
+    virtual std::uint32_t GetDmxInputCount() const { return 1; }
+
+    // The universes' ports.
+    std::uint32_t GetDmxPortCount() const override { return CBaseVessa::GetDmxPortCount(); }
+    void SetPortLevels(std::uint32_t port, const std::array<std::uint8_t, kDmxChannelCount>& levels) override;
+    void SetPortMaster(std::uint32_t port, bool master) override { SetPortInUse(port, master); }
+    void SetPortInUse(std::uint32_t port, bool inUse);
+    bool IsPortInUse(std::uint32_t port) const { return port < 4 && m_portsInUse[port]; }
+
+    // The request queue (lock B).
+    void QueueRequest(const CVessaMessage& message);
+    // Every message the firmware supports.
+    void QueueRequests(const std::vector<CVessaMessage>& messages);
+    // A periodic request: dropped while an equal one waits.
+    void QueuePoll(const CVessaMessage& message);
+    void ClearRequests();
+    std::size_t GetRequestCount() const;
+    // A copy of the queue, head first.
+    std::vector<CVessaMessage> GetQueuedRequests() const;
+    bool IsRequestSupported(const CVessaMessage& message) const;
+    // Sends one message at once, outside the queue, on the worker's socket;
+    // nothing while the worker has none. The setters by MAC go to
+    // 255.255.255.255.
+    void SendNow(const CVessaMessage& message);
+    // Engine thread: every reply the worker handed over, oldest first.
+    void ProcessReplies();
+
+    void SetIp(const CIpAddress& address);
+    void SetSubnet(const CIpAddress& netmask);
+    void SetState(std::int32_t state);
+    void SetStatusText(const std::string& text);
+    void ShowProgress(float fraction);
+    void CountInputListener(bool up);
+    std::int32_t GetInputListenerCount() const { return m_inputListeners; }
+    std::uint32_t GetChunkSize() const { return m_chunkSize; }
+    std::uint32_t GetProgressBase() const { return m_progressBase; }
+
+    // The position in the manager's list; -1 without one.
+    std::int32_t GetIndex() const;
+    // Readings of the manager's clock; any thread.
+    double GetLastAnswerTime() const { return m_lastAnswer.load(); }
+    void SetLastAnswerTime(double seconds) { m_lastAnswer.store(seconds); }
+    bool GetFirmwareChanged() const { return m_firmwareChanged; }
+    // True while the worker has its socket open.
+    bool IsConnected() const;
+    static bool IsAddressBefore(const CVessa* a, const CVessa* b);
+
+    void Notify(std::uint32_t number);
+    void Report(std::int32_t command, const CArgument& value);
+    void ReportIndexed(std::int32_t command, std::int32_t index1, const CArgument& value);
+
+protected:
+    // Worker thread body.
+    virtual void Run();
+    // Worker thread: sends the queue head; gives it up when it waited too long.
+    virtual void SendRequest();
+
+    void PollSlow();
+    void PollSecond();
+    void PollFast();
+    void UpdateClockFlag(float seconds);
+    void CheckIdle(float seconds);
+    void AnimateDots(float seconds);
+    bool IsProfessionalEdition() const;
+    bool IsFirmwareAtLeast(std::uint32_t major, std::uint32_t minor, std::uint32_t build = 0) const;
+    bool IsProtocolAtLeast(std::uint32_t major, std::uint32_t minor) const;
+    // The log texts' name of the model in the running edition.
+    std::string GetModelName() const;
+    void SetProtocolVersion(const CVersionNumber& version);
+    void SetFirmwareVersion(const CVersionNumber& version);
+    void SetPcbVersion(const CVersionNumber& version);
+    void SetVariant(std::int32_t variant);
+    void SetSerial(std::uint32_t serial);
+    void SetMac(const std::array<std::uint8_t, 6>& mac);
+    void SetNetmask(const CIpAddress& netmask);
+    void SetRouter(const CIpAddress& router);
+    void SetLabel(const std::string& label);
+    void SetShowControlCount(std::uint32_t count);
+    // SetIp and SetSubnet: queued with a known serial, else sent by MAC.
+    void SetAddressSetting(std::uint32_t queued, std::uint32_t byMac, const CIpAddress& address);
+    // The answer of a getter: the macro with its value slot 1 filled.
+    void Answer(const CMacro& request, const CArgument& value);
+
+    CVessaOwner* m_owner = nullptr;
+
+    // The controller's clock as the model drivers last read it.
+    std::uint64_t m_controllerTime = 0;
+
+private:
+    static int WorkerEntry(void* data);
+    // Worker: the queue head answered by the reply goes.
+    void PopAnswered(const CVessaMessage& reply);
+
+    mutable std::mutex m_lockA;
+    mutable std::mutex m_lockB;
+    std::deque<CVessaMessage> m_incoming;
+    std::deque<CVessaMessage> m_requests;
+    // When the present head became the head, on the manager's clock; < 0 unknown.
+    double m_headSince = -1.0;
+    _UDPsocket* m_socket = nullptr; // published under B
+    std::atomic<bool> m_closing{false};
+    SDL_Thread* m_thread = nullptr;
+    bool m_netStarted = false;
+
+    std::uint64_t m_clockCopy = 0;
+    float m_slowSeconds = 5.0f;
+    float m_secondSeconds = 1.0f;
+    float m_fastSeconds = 0.5f;
+    float m_dotSeconds = 0.0f;
+    std::uint32_t m_chunkSize = kShortChunk;
+    std::uint32_t m_progressBase = 0;
+    bool m_firmwareChanged = false;
+    double m_calibrationStart = 0.0;
+    std::array<std::uint8_t, 512> m_dmxInput{};
+    std::array<bool, 4> m_portsInUse{};
+    std::atomic<double> m_lastAnswer{0.0};
+    float m_clockTimer = 0.0f;
+    float m_idleTimer = 0.0f;
+    std::int32_t m_inputListeners = 0;
+    bool m_indicator = false;
+};

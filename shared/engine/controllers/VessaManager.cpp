@@ -1,0 +1,561 @@
+#include "engine/controllers/VessaManager.h"
+
+#include "engine/Engine.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
+#include "engine/controllers/Vessa.h"
+#include "engine/midi/MidiManager.h"
+#include "engine/universes/UniverseManager.h"
+#include "engine/vessa/VessaModels.h"
+#include "engine/vessa/VessaRequest.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
+#include "utils/log/LogMessage.h"
+#include "utils/net/IpAddressText.h"
+#include "utils/text/TextFiles.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+struct SAcceptedLabel
+{
+    const char* label;
+    std::int32_t model;
+    const char* threadName;
+};
+
+// The labels a controller may announce, the model driven for each and its
+// worker thread's name.
+constexpr SAcceptedLabel kAcceptedLabels[] = {
+    {"Pindle", 1, "PindleThread"},
+    {"Pindle1", 1, "PindleThread"},
+    {"Jarvik", 1, "PindleThread"},
+    {"Jarvik 1", 1, "PindleThread"},
+    {"Pindle2", 9, "PindleThread"},
+    {"Vandro", 2, "VandroThread"},
+    {"Vandro1", 2, "VandroThread"},
+    {"Fennet", 2, "VandroThread"},
+    {"Brevo", 2, "VandroThread"},
+    {"Murlo6", 2, "VandroThread"},
+    {"Keltor", 3, "Murlo6Thread"},
+    {"Ravlet", 4, "RavletThread"},
+    {"Wexo-1", 4, "RavletThread"},
+    {"Glimra1", 4, "RavletThread"},
+    {"Glimra-1", 4, "RavletThread"},
+    {"Wexo-2", 5, "RavletThread"},
+    {"Glimra2", 5, "RavletThread"},
+    {"Glimra-2", 5, "RavletThread"},
+    {"Tessor", 6, "TessorThread"},
+    {"Brendix2", 7, "Brendix2Thread"},
+    {"SOLLEN 2", 7, "Brendix2Thread"},
+    {"Horvane", 8, "HorvaneThread"},
+    {"Pindle2Tester", 10, "Pindle2TesterThread"},
+    {"TessorTester", 11, "TessorTesterThread"},
+    {"Brendix2Tester", 12, "BrendixTesterThread"},
+    {"PlinthePi", 13, "PlinthePiThread"},
+    {"Brendix", 0, "BrendixThread"},
+    {"Brendix1", 0, "BrendixThread"},
+    {"Sollen", 0, "BrendixThread"},
+    {"Sollen 1", 0, "BrendixThread"},
+};
+
+constexpr int kWaitMilliseconds = 50;
+constexpr std::size_t kReceiveSize = 2048;
+// Room for the replies of hundreds of controllers answering one probe at once.
+constexpr int kReceiveBuffer = 4 << 20;
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A decimal integer with an optional sign and nothing else; its low 16 bits.
+bool ParsePort(const std::string& text, std::uint16_t& port)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE)
+        return false;
+    port = static_cast<std::uint16_t>(value & 0xFFFF);
+    return true;
+}
+
+std::string VersionText(const CVersionNumber& version, const char* format)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, version.GetMajor(), version.GetMinor());
+    return text;
+}
+
+} // namespace
+
+CVessaManager::CVessaManager(CEngine* engine, const CVessaHost& host)
+    : CEnginePart(engine, EObjectType::VessaManager)
+    , m_engine(engine)
+    , m_host(host)
+{
+    ReadSuspects();
+    BuildBroadcasts();
+    if (m_host.discovery)
+        StartDiscovery();
+}
+
+CVessaManager::~CVessaManager()
+{
+    Close();
+}
+
+void CVessaManager::Init()
+{
+    if (CUniverseManager* universes = m_engine ? m_engine->GetUniverseManager() : nullptr)
+        universes->SetVessaFinder(this);
+}
+
+void CVessaManager::Close()
+{
+    m_closing.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+    std::vector<CVessa*> gone;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        gone.swap(m_vessas);
+        m_pending.clear();
+    }
+    CUniverseManager* universes = m_engine ? m_engine->GetUniverseManager() : nullptr;
+    if (universes)
+        universes->SetVessaFinder(nullptr);
+    // The last first, each forgotten by the universes before it goes.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+        if (universes)
+            universes->ForgetController(*it);
+        delete *it;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Probe destinations
+
+void CVessaManager::ReadSuspects()
+{
+    if (m_host.dataDirectory.empty())
+        return;
+    const std::string path = (std::filesystem::path(m_host.dataDirectory) / "suspects.txt").string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return;
+    std::vector<std::string> lines;
+    ReadTextLines(path, lines);
+    for (std::string& line : lines) {
+        // A file written on another system ends its lines with "\r\n".
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        CIpAddress address;
+        if (address.Parse(line))
+            m_suspects.push_back(address);
+    }
+}
+
+void CVessaManager::BuildBroadcasts()
+{
+    auto add = [this](const CIpAddress& address) {
+        for (const CIpAddress& known : m_broadcasts)
+            if (IsSameIpAddress(known, address))
+                return;
+        m_broadcasts.push_back(address);
+    };
+    CIpAddress limited;
+    limited.SetHostOrder(0xFFFFFFFFu);
+    m_broadcasts.push_back(limited);
+    for (const CIpAddress& local : m_host.localAddresses)
+        add(CIpAddress::GetBroadcast(local, CIpAddress::GetDefaultNetmask(local)));
+    for (const CIpAddress& extra : m_host.broadcasts)
+        add(extra);
+    LogMessage(kLogSource, "Broadcasting to:", 1);
+    for (const CIpAddress& address : m_broadcasts)
+        LogMessage(kLogSource, "- " + FormatIpAddress(address), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Discovery thread
+
+void CVessaManager::StartDiscovery()
+{
+    m_thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "VessaManagerThr");
+        RunDiscovery();
+    });
+}
+
+void CVessaManager::RunDiscovery()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
+        close(fd);
+        return;
+    }
+    std::vector<char> buffer(kReceiveSize);
+    bool probed = false;
+    double lastProbe = 0.0;
+    while (!m_closing.load()) {
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, kWaitMilliseconds) > 0) {
+            // Every reply waiting, so a crowd answering one probe is taken at once.
+            for (;;) {
+                sockaddr_in from{};
+                socklen_t size = sizeof from;
+                const ssize_t got = recvfrom(fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                             reinterpret_cast<sockaddr*>(&from), &size);
+                if (got < 0)
+                    break;
+                std::string text(buffer.data(), static_cast<std::size_t>(got));
+                text.resize(std::min(text.size(), text.find('\0')));
+                CIpAddress source;
+                source.SetHostOrder(ntohl(from.sin_addr.s_addr));
+                source.SetPort(ntohs(from.sin_port));
+                HandleReply(text, source);
+            }
+        }
+        const double now = GetElapsedSeconds();
+        if (!probed || now - lastProbe > kProbePeriod) {
+            SendProbes(fd);
+            probed = true;
+            lastProbe = now;
+        }
+    }
+    close(fd);
+}
+
+void CVessaManager::SendProbes(int socket)
+{
+    const std::string probe = kProbe;
+    auto send = [&](const CIpAddress& address) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(kDiscoveryPort);
+        to.sin_addr.s_addr = htonl(address.GetHostOrder());
+        // A destination the network cannot reach is skipped until the next probe.
+        sendto(socket, probe.data(), probe.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    };
+    for (const CIpAddress& address : m_broadcasts)
+        send(address);
+    for (const CIpAddress& address : m_suspects)
+        send(address);
+}
+
+bool CVessaManager::AcceptLabel(const std::string& label, std::int32_t& model, const char*& threadName)
+{
+    for (const SAcceptedLabel& accepted : kAcceptedLabels)
+        if (label == accepted.label) {
+            model = accepted.model;
+            threadName = accepted.threadName;
+            return true;
+        }
+    return false;
+}
+
+void CVessaManager::HandleReply(const std::string& text, const CIpAddress& source)
+{
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error())
+        return;
+    const TiXmlElement* root = document.FirstChildElement(kProbe);
+    if (!root)
+        return;
+    const char* labelText = root->Attribute("label");
+    const std::string label = labelText ? labelText : "";
+    std::int32_t model = 0;
+    const char* threadName = nullptr;
+    if (!AcceptLabel(label, model, threadName))
+        return;
+
+    VessaDiscoveryRecord record;
+    record.name = label;
+    bool hasIp = false;
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const char* value = child->GetText();
+        if (!value)
+            continue;
+        const std::string name = child->ValueStr();
+        if (name == "ip") {
+            if (record.address.Parse(value))
+                hasIp = true;
+        } else if (name == "port") {
+            std::uint16_t port = 0;
+            if (ParsePort(value, port))
+                record.address.SetPort(port);
+        } else if (name == "version") {
+            record.firmware.Parse(value);
+        }
+    }
+    // Only a controller speaking for itself counts: a reply naming another
+    // address would have the desk drive a device somebody else named.
+    if (!hasIp || !record.address.Equals(source) || record.address.GetPort() == 0)
+        return;
+
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_pending.size() >= kMaxPending) {
+        LogLimit(m_pendingLogged, "Too many controller replies waiting: replies dropped");
+        return;
+    }
+    m_pending.push_back(record);
+}
+
+void CVessaManager::LogLimit(double& lastLogged, const std::string& text)
+{
+    const double now = GetElapsedSeconds();
+    if (now - lastLogged < 60.0)
+        return;
+    lastLogged = now;
+    LogMessage(kLogSource, text, 1);
+}
+
+std::size_t CVessaManager::GetPendingCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_pending.size();
+}
+
+// ---------------------------------------------------------------------------
+// Engine tick
+
+void CVessaManager::Tick(float seconds)
+{
+    // Only this thread changes the list: it reads it without the lock.
+    for (CVessa* vessa : m_vessas)
+        vessa->Tick(seconds);
+
+    std::vector<CVessa*> removed;
+    m_checkSeconds += seconds;
+    if (m_checkSeconds > 1.0f) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        const double now = GetElapsedSeconds();
+        for (std::size_t i = m_vessas.size(); i-- > 0;) {
+            CVessa* vessa = m_vessas[i];
+            if (now - vessa->GetLastAnswerTime() <= kSilence && !vessa->GetFirmwareChanged())
+                continue;
+            LogMessage(kLogSource,
+                       "Removing " + CBaseVessa::GetEditionModelName(vessa->GetModel(), m_host.edition) + " at " +
+                           FormatIpAddress(vessa->GetAddress()) + " with firmware " +
+                           VersionText(vessa->GetVersionFirmware(), "%u.%u"),
+                       2);
+            m_vessas.erase(m_vessas.begin() + static_cast<std::ptrdiff_t>(i));
+            removed.push_back(vessa);
+        }
+        m_checkSeconds -= 1.0f;
+    }
+    // Forgotten by the universes, then deleted (joining its worker) with the lock free.
+    CUniverseManager* universes = m_engine ? m_engine->GetUniverseManager() : nullptr;
+    for (CVessa* vessa : removed) {
+        if (universes)
+            universes->ForgetController(vessa);
+        vessa->Detach();
+        delete vessa;
+    }
+
+    const bool added = AddPending();
+    if (added) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        std::stable_sort(m_vessas.begin(), m_vessas.end(), &CVessa::IsAddressBefore);
+    }
+    if (added || !removed.empty()) {
+        EmitNotify();
+        if (universes)
+            universes->ResolveControllers();
+        if (CMidiManager* midi = m_engine ? m_engine->GetMidiManager() : nullptr)
+            midi->UpdateDeviceLists();
+    }
+}
+
+bool CVessaManager::AddPending()
+{
+    bool added = false;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const double now = GetElapsedSeconds();
+    while (!m_pending.empty()) {
+        const VessaDiscoveryRecord record = m_pending.front();
+        m_pending.pop_front();
+        const auto known = std::find_if(m_vessas.begin(), m_vessas.end(), [&](const CVessa* vessa) {
+            return IsSameIpAddress(vessa->GetAddress(), record.address);
+        });
+        if (known != m_vessas.end()) {
+            (*known)->SetLastAnswerTime(now);
+            continue;
+        }
+        if (m_vessas.size() >= kMaxControllers) {
+            LogLimit(m_controllersLogged, "Too many controllers: " + record.name + " at " +
+                                              FormatIpAddress(record.address) + " not added");
+            continue;
+        }
+        std::int32_t model = 0;
+        const char* threadName = nullptr;
+        if (!AcceptLabel(record.name, model, threadName))
+            continue;
+        LogMessage(kLogSource,
+                   "Adding " + record.name + " at " + FormatIpAddress(record.address) + " with firmware " +
+                       VersionText(record.firmware, "%u.%02u"),
+                   2);
+        CVessa* vessa = CVessa::MakeStandIn(this, record.address, model, threadName);
+        vessa->SetLastAnswerTime(now);
+        vessa->Attach(m_engine);
+        m_vessas.push_back(vessa);
+        added = true;
+    }
+    return added;
+}
+
+void CVessaManager::EmitNotify()
+{
+    CMacro macro(EObjectType::VessaManager, ECommand::Notify);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_LIST));
+    Notify(macro);
+}
+
+void CVessaManager::OnMacro(const CMacro& macro)
+{
+    if (macro.GetObjectType() == EObjectType::VessaManager) {
+        if (macro.GetCommand() == ECommand::GetCount)
+            Reply(macro, CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(m_vessas.size())));
+        return;
+    }
+    if (macro.GetObjectType() != EObjectType::Vessa || macro.GetIndex0() < 0)
+        return;
+    if (CVessa* vessa = GetVessa(static_cast<std::uint32_t>(macro.GetIndex0())))
+        vessa->HandleMacro(macro);
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+std::uint32_t CVessaManager::GetCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return static_cast<std::uint32_t>(m_vessas.size());
+}
+
+CVessa* CVessaManager::GetVessa(std::uint32_t index) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return index < m_vessas.size() ? m_vessas[index] : nullptr;
+}
+
+CVessa* CVessaManager::FindByAddress(std::uint32_t hostOrder) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    for (CVessa* vessa : m_vessas)
+        if (vessa->GetAddress().GetHostOrder() == hostOrder)
+            return vessa;
+    return nullptr;
+}
+
+CVessa* CVessaManager::FindMidiVessaByAddress(const CIpAddress& address) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    for (CVessa* vessa : m_vessas)
+        if (vessa->GetAddress().Equals(address) && VessaModel::HasMidiPort(vessa->GetModel()))
+            return vessa;
+    return nullptr;
+}
+
+bool CVessaManager::WithVessa(const CIpAddress& address, const std::function<void(CVessa&)>& call) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    CVessa* vessa = FindByAddress(address.GetHostOrder());
+    if (!vessa)
+        return false;
+    call(*vessa);
+    return true;
+}
+
+CVessaPorts* CVessaManager::FindByAddress(const CIpAddress& address)
+{
+    return FindByAddress(address.GetHostOrder());
+}
+
+std::vector<CVessaLink::Controller> CVessaManager::GetControllers()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::vector<Controller> controllers;
+    controllers.reserve(m_vessas.size());
+    for (const CVessa* vessa : m_vessas)
+        controllers.push_back({vessa->GetAddress(), vessa->GetModel()});
+    return controllers;
+}
+
+void CVessaManager::QueueRequest(const CIpAddress& address, const CVessaRequest& request)
+{
+    CVessaMessage message(request.GetCommand(), request.GetIndex1(), request.GetIndex2(), request.GetIndex3());
+    message.SetDataFromBytes(request.GetData());
+    WithVessa(address, [&](CVessa& vessa) { vessa.QueueRequest(message); });
+}
+
+void CVessaManager::ReportSerialLine(const CIpAddress& address, const std::string& line)
+{
+    constexpr std::int32_t kSerialSent = 48;
+    std::int32_t index = -1;
+    WithVessa(address, [&](CVessa& vessa) { index = IndexOf(&vessa); });
+    if (index < 0)
+        return;
+    CMacro macro(EObjectType::Vessa, kSerialSent);
+    macro.SetIndex0(index);
+    macro.SetValue(CArgument::CArgumentOfString(line));
+    Notify(macro);
+}
+
+void CVessaManager::RaiseInputEvents(const CIpAddress& address, std::int32_t depth)
+{
+    // The input events are the model drivers' (their inputs, DMX input and
+    // serial lines); the base drivers keep no input state to raise again.
+}
+
+// ---------------------------------------------------------------------------
+// The drivers' owner
+
+double CVessaManager::GetElapsedSeconds() const
+{
+    return m_host.seconds ? m_host.seconds() : SteadySeconds();
+}
+
+std::int32_t CVessaManager::IndexOf(const CVessa* vessa) const
+{
+    for (std::size_t i = 0; i < m_vessas.size(); ++i)
+        if (m_vessas[i] == vessa)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void CVessaManager::Notify(const CMacro& macro)
+{
+    CEnginePart::Notify(macro);
+}
+
+void CVessaManager::SendBatch(const CMacroBatch& batch)
+{
+    CEnginePart::SendBatch(batch);
+}

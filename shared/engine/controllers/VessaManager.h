@@ -1,0 +1,123 @@
+#pragma once
+#include "engine/EnginePart.h"
+#include "engine/controllers/VessaHost.h"
+#include "engine/controllers/VessaOwner.h"
+#include "engine/universes/VessaFinder.h"
+#include "engine/vessa/VessaLink.h"
+#include "utils/net/IpAddress.h"
+#include "utils/system/VersionNumber.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CEngine;
+class CMacro;
+class CVessa;
+
+// One accepted discovery reply, waiting for the engine tick.
+struct VessaDiscoveryRecord
+{
+    CIpAddress address;
+    CVersionNumber firmware;
+    std::string name;
+};
+
+// Keeps the hardware controllers present on the network. The discovery
+// thread "VessaManagerThread" probes every 3 seconds on UDP 16945 (the
+// limited broadcast, the broadcast of every local network, the host's extra
+// broadcasts and every address of "suspects.txt") and queues each accepted
+// reply; the engine tick builds a driver for a new controller, refreshes a
+// known one and removes those silent for more than 20 seconds or whose
+// firmware changed. The list stays in ascending IPv4 order.
+//
+// One recursive lock guards the list and the pending replies. Only the
+// engine thread changes the list, so it reads it without the lock; other
+// threads use the lookups, and use a driver only inside a call run under
+// the lock (WithVessa): a removed driver is deleted once the lock is free.
+class CVessaManager : public CEnginePart, public CVessaLink, public CVessaFinder, public CVessaOwner
+{
+public:
+    static constexpr std::uint16_t kDiscoveryPort = 16945;
+    static constexpr const char* kProbe = "quorvix_identify";
+    static constexpr const char* kLogSource = "VessaManager";
+    static constexpr double kProbePeriod = 3.0;
+    static constexpr double kSilence = 20.0;
+    static constexpr std::size_t kMaxControllers = 512;
+    static constexpr std::size_t kMaxPending = 1024;
+
+    CVessaManager(CEngine* engine, const CVessaHost& host);
+    ~CVessaManager() override;
+
+    // After every engine part exists: the universes find their controllers here.
+    void Init();
+    // The engine's clear step: discovery ends and every driver goes.
+    void Close();
+    void Tick(float seconds);
+    void OnMacro(const CMacro& macro) override;
+
+    // Any thread, under the lock.
+    std::uint32_t GetCount() const;
+    CVessa* GetVessa(std::uint32_t index) const;
+    CVessa* FindByAddress(std::uint32_t hostOrder) const;
+    CVessa* FindMidiVessaByAddress(const CIpAddress& address) const;
+    // Runs the call with the controller at the address while the lock is
+    // held, so it cannot go meanwhile; false when none is listed.
+    bool WithVessa(const CIpAddress& address, const std::function<void(CVessa&)>& call) const;
+
+    // The universes' lookup.
+    CVessaPorts* FindByAddress(const CIpAddress& address) override;
+
+    // The link of MIDI and show control.
+    std::vector<Controller> GetControllers() override;
+    void QueueRequest(const CIpAddress& address, const CVessaRequest& request) override;
+    void ReportSerialLine(const CIpAddress& address, const std::string& line) override;
+    void RaiseInputEvents(const CIpAddress& address, std::int32_t depth) override;
+
+    // The drivers' owner.
+    const CVessaHost& GetHost() const override { return m_host; }
+    double GetElapsedSeconds() const override;
+    std::int32_t IndexOf(const CVessa* vessa) const override;
+    void Notify(const CMacro& macro) override;
+    void SendBatch(const CMacroBatch& batch) override;
+
+    const std::vector<CIpAddress>& GetBroadcasts() const { return m_broadcasts; }
+    const std::vector<CIpAddress>& GetSuspects() const { return m_suspects; }
+    std::size_t GetPendingCount() const;
+
+    // Discovery thread (and tests): one received reply, from its source.
+    void HandleReply(const std::string& text, const CIpAddress& source);
+    // The model number and worker-thread name of an accepted label; false
+    // for any other label.
+    static bool AcceptLabel(const std::string& label, std::int32_t& model, const char*& threadName);
+
+private:
+    void ReadSuspects();
+    void BuildBroadcasts();
+    void StartDiscovery();
+    void RunDiscovery();
+    void SendProbes(int socket);
+    // Takes the pending replies; returns whether a controller was added.
+    bool AddPending();
+    void EmitNotify();
+    // At most once a minute, so a flood does not fill the log.
+    void LogLimit(double& lastLogged, const std::string& text);
+
+    CEngine* m_engine = nullptr;
+    CVessaHost m_host;
+    std::vector<CVessa*> m_vessas;
+    std::vector<CIpAddress> m_suspects;
+    std::deque<VessaDiscoveryRecord> m_pending;
+    std::vector<CIpAddress> m_broadcasts;
+    mutable std::recursive_mutex m_lock;
+    std::thread m_thread;
+    std::atomic<bool> m_closing{false};
+    float m_checkSeconds = 0.0f;
+    double m_pendingLogged = -1e9;   // discovery thread, under the lock
+    double m_controllersLogged = -1e9; // engine thread
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+class CMacro;
+class CMacroBatch;
+class CVessa;
+struct CVessaHost;
+
+// What a controller driver reaches of the controller manager that owns it:
+// the application's services, the clock of last answers, its own position
+// and the engine's outgoing queue.
+class CVessaOwner
+{
+public:
+    virtual ~CVessaOwner() = default;
+    virtual const CVessaHost& GetHost() const = 0;
+    // Seconds of the monotonic clock the manager measures silence with; any thread.
+    virtual double GetElapsedSeconds() const = 0;
+    // The driver's position in the list; -1 when not listed. Engine thread.
+    virtual std::int32_t IndexOf(const CVessa* vessa) const = 0;
+    // Towards the user interface, engine thread.
+    virtual void Notify(const CMacro& macro) = 0;
+    virtual void SendBatch(const CMacroBatch& batch) = 0;
+};

@@ -1,0 +1,200 @@
+// The driver's worker thread against simulated controllers on loopback:
+// requests go out, answers come back and are handled on the test thread,
+// which stands in for the engine thread.
+#include "engine/controllers/Vessa.h"
+
+#include "engine/controllers/ControllerRig.h"
+#include "engine/controllers/VessaTestOwner.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "support/controllers/ControllerSimulator.h"
+#include "utils/argument/Argument.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Simulated = CControllerSimulator::SController;
+
+CIpAddress AddressOf(const Simulated& controller)
+{
+    CIpAddress address;
+    address.Parse(controller.address);
+    address.SetPort(controller.port);
+    return address;
+}
+
+// Ticks the driver at the engine's pace until the condition holds or two
+// seconds have passed.
+bool TickUntil(CVessa& vessa, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        vessa.Tick(0.025f);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+class VessaWorkerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
+
+    std::size_t Host(const Simulated& controller)
+    {
+        const std::size_t index = m_simulator.Add(controller);
+        m_controllers.push_back(controller);
+        return index;
+    }
+    void Start() { ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError(); }
+    std::unique_ptr<CVessa> Drive(std::size_t index, const char* thread = "TessorThread")
+    {
+        std::unique_ptr<CVessa> vessa(
+            CVessa::MakeStandIn(&m_owner, AddressOf(m_controllers[index]), m_controllers[index].model, thread));
+        return vessa;
+    }
+
+    CVessaTestOwner m_owner;
+    CControllerSimulator m_simulator;
+    std::vector<Simulated> m_controllers;
+};
+
+TEST_F(VessaWorkerTest, LearnsTheControllerFromItsAnswers)
+{
+    Simulated tessor;
+    tessor.address = "127.0.0.5";
+    tessor.serial = 77;
+    Host(tessor);
+    Start();
+    auto vessa = Drive(0);
+    const double before = vessa->GetLastAnswerTime();
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetLabel() == "MyTessor" && vessa->GetSerial() == 77; }));
+    const std::vector<std::uint16_t> commands = m_simulator.GetCommands(0);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), 204); // the protocol version is asked first
+    EXPECT_EQ(vessa->GetVersionProtocol(), CVersionNumber(0, 6, 0));
+    EXPECT_EQ(vessa->GetVersionFirmware(), CVersionNumber(1, 25, 0));
+    EXPECT_EQ(vessa->GetChunkSize(), 1074u);
+    EXPECT_NE(vessa->GetLastAnswerTime(), before);
+    EXPECT_TRUE(vessa->IsConnected());
+
+    // A setter reaches the controller.
+    CMacro lock(EObjectType::Vessa, ECommand::ccSetLock);
+    lock.SetValue(CArgument::CArgumentOfBool(true));
+    vessa->HandleMacro(lock);
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return !m_simulator.GetStored(0, 343).empty(); }));
+    EXPECT_EQ(m_simulator.GetStored(0, 343), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    // The lock poll then reports it back.
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetLock(); }));
+}
+
+TEST_F(VessaWorkerTest, OldProtocolControllerIsPolledWithoutIdentity)
+{
+    Simulated brendix;
+    brendix.discoveryLabel = "Brendix";
+    brendix.model = 0;
+    brendix.label = "MyBrendix";
+    brendix.address = "127.0.0.6";
+    brendix.protocolMinor = 3;
+    Host(brendix);
+    Start();
+    auto vessa = Drive(0, "BrendixThread");
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetLabel() == "MyBrendix"; }));
+    EXPECT_EQ(vessa->GetChunkSize(), 249u);
+    EXPECT_EQ(m_simulator.CountRequests(0, 205), 0u);
+}
+
+TEST_F(VessaWorkerTest, AnUnansweredHeadIsDroppedAfterFiveSecondsWithOneLogLine)
+{
+    CLogCapture log;
+    Simulated tessor;
+    tessor.address = "127.0.0.7";
+    tessor.unanswered = {22};
+    Host(tessor);
+    Start();
+    auto vessa = Drive(0);
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetLabel() == "MyTessor"; }));
+    vessa->ClearRequests();
+    vessa->QueueRequest(CVessaMessage(22));
+    vessa->QueueRequest(CVessaMessage(296));
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return m_simulator.CountRequests(0, 22) >= 3; }));
+    EXPECT_EQ(m_simulator.CountRequests(0, 296), 0u); // waits behind the head
+    m_owner.Advance(5.5);
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return m_simulator.CountRequests(0, 296) >= 1; }));
+    const auto lines = CLogCapture::Get();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[Vessa/1] No answer from Tessor at 127.0.0.7 to Blink (22) within 5 seconds: request dropped");
+}
+
+TEST_F(VessaWorkerTest, RepliesFromAnotherPortAreIgnored)
+{
+    Simulated tessor;
+    tessor.address = "127.0.0.8";
+    tessor.otherPort = true;
+    Host(tessor);
+    Start();
+    auto vessa = Drive(0);
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return m_simulator.CountRequests(0, 204) >= 5; }));
+    // The head is sent again and again: no reply removed it.
+    const std::vector<std::uint16_t> commands = m_simulator.GetCommands(0);
+    EXPECT_EQ(commands, std::vector<std::uint16_t>(commands.size(), 204));
+    EXPECT_EQ(vessa->GetVersionProtocol(), CVersionNumber());
+}
+
+TEST_F(VessaWorkerTest, TextDatagramsAndWrongLengthsDoNotHurt)
+{
+    Simulated tessor;
+    tessor.address = "127.0.0.9";
+    tessor.textDatagrams = true;
+    tessor.wrongLengths = true;
+    Host(tessor);
+    Start();
+    auto vessa = Drive(0);
+    // Wrong lengths read as nothing known; the label text still reads.
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetLabel() == "MyTessor"; }));
+    EXPECT_EQ(vessa->GetVersionProtocol(), CVersionNumber());
+    EXPECT_EQ(vessa->GetChunkSize(), 249u);
+    EXPECT_GT(m_simulator.CountRequests(0, 17), 0u);
+}
+
+TEST_F(VessaWorkerTest, SilentControllerKeepsItsHead)
+{
+    Simulated tessor;
+    tessor.address = "127.0.0.10";
+    tessor.silent = true;
+    Host(tessor);
+    Start();
+    auto vessa = Drive(0);
+    const double before = vessa->GetLastAnswerTime();
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return m_simulator.CountRequests(0, 204) >= 3; }));
+    EXPECT_EQ(vessa->GetLastAnswerTime(), before);
+}
+
+TEST_F(VessaWorkerTest, DestructionEndsTheWorker)
+{
+    Simulated tessor;
+    tessor.address = "127.0.0.11";
+    Host(tessor);
+    Start();
+    for (int i = 0; i < 5; ++i) {
+        auto vessa = Drive(0);
+        TickUntil(*vessa, [&] { return vessa->IsConnected(); });
+        const auto start = std::chrono::steady_clock::now();
+        vessa.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    }
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Captures the controllers' traffic of the driver and simulator tests and
+decodes it with tshark and our own Lua dissector: no datagram may be
+malformed, and chosen fields must read as the protocol says.
+
+    check-captures.py <test_engine> <controllers.lua>
+
+It runs in a network namespace of its own (unshare -n, as root), captures
+loopback with dumpcap while the test program runs the controller suites,
+and sends a few datagrams of its own built here with struct. Exit 77 when
+the tools or the rights are missing."""
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def inner(test_program, lua, folder):
+    capture = os.path.join(folder, "controllers.pcap")
+    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+    subprocess.run(["ip", "route", "add", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"], check=True)
+    dumper = subprocess.Popen(["dumpcap", "-q", "-i", "lo", "-w", capture],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # dumpcap says so on its error output once it captures.
+    deadline = time.time() + 20
+    line = b""
+    while time.time() < deadline and b"Capturing on" not in line:
+        line += dumper.stderr.readline()
+    time.sleep(0.5)
+    subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1"))
+    # Datagrams of the protocol built here, independently of the desk's code.
+    out = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sink = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sink.bind(("127.0.0.3", 16946))
+    long_form = struct.pack(">HHHHB", 24, 0, 1074, 190, 239) + bytes(range(256)) * 4 + bytes(50)
+    out.sendto(long_form, ("127.0.0.3", 16946))
+    out.sendto(b"blinkABC", ("127.0.0.3", 16946))
+    out.sendto(b"quorvix_identify", ("127.0.0.3", 16945))
+    time.sleep(1.0)
+    dumper.terminate()
+    dumper.wait()
+
+    def decode(*args):
+        result = subprocess.run(["tshark", "-X", "lua_script:" + lua, "-r", capture] + list(args),
+                                capture_output=True, text=True, check=True)
+        return [line for line in result.stdout.splitlines() if line.strip()]
+
+    failures = []
+    summary = decode()
+    if len(summary) < 50:
+        failures.append("only %d datagrams captured" % len(summary))
+    bad = [line for line in summary if "Malformed" in line]
+    if bad:
+        failures.append("malformed datagrams:\n  " + "\n  ".join(bad[:10]))
+    probes = decode("-Y", "quorvix.probe == 1", "-T", "fields", "-e", "udp.payload")
+    if not probes or any(p != "71756f727669785f6964656e74696679" for p in probes):
+        failures.append("probe payload: %r" % probes[:3])
+    replies = decode("-Y", "quorvix.label", "-T", "fields", "-e", "quorvix.label", "-e", "quorvix.ip")
+    if "Tessor\t127.0.0.5" not in replies:
+        failures.append("discovery reply: %r" % replies[:3])
+    uploads = decode("-Y", "vessa.command == 24", "-T", "fields", "-e", "udp.length", "-e", "vessa.form",
+                     "-e", "vessa.size")
+    if uploads != ["1091\tlong\t1074"]:
+        failures.append("long-form upload: %r" % uploads)
+    header = decode("-Y", "vessa.command == 24", "-T", "fields", "-e", "udp.payload")
+    if not header or not header[0].startswith("0018000004320" + "0beef"):
+        failures.append("long-form header: %r" % [h[:18] for h in header])
+    texts = decode("-Y", 'vessa.form == "text"', "-T", "fields", "-e", "vessa.command", "-e", "vessa.payload")
+    if "22\t41:42:43" not in texts and "22\t414243" not in texts:
+        failures.append("text form: %r" % texts[:5])
+    by_mac = decode("-Y", "vessa.command == 236", "-T", "fields", "-e", "udp.length", "-e", "vessa.newaddress")
+    if "27\t10.77.1.9" not in by_mac:
+        failures.append("SetIpByMac: %r" % by_mac)
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--inner":
+        return inner(sys.argv[2], sys.argv[3], sys.argv[4])
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    if os.geteuid() != 0 or not shutil.which("dumpcap") or not shutil.which("tshark"):
+        print("needs root, dumpcap and tshark")
+        return SKIP
+    with tempfile.TemporaryDirectory() as folder:
+        os.chmod(folder, 0o777)
+        return subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(__file__), "--inner",
+                               os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder]).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())

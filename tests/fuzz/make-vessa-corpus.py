@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the controller fuzz targets into corpus/vessa_*/ (deterministic)."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def message(command, i1=0, i2=0, i3=0, length=None, payload=b""):
+    if length is None:
+        length = len(payload) & 0xFF
+    return struct.pack(">HHHHB", command, i1, i2, i3, length) + payload
+
+
+def identity(label=b"MyTessor", minor=25):
+    record = bytearray(100)
+    record[0:len(label)] = label
+    record[20:24] = bytes([0, 0, 0, 255])
+    record[40:46] = bytes([0, 0x50, 0xC2, 0x12, 0x34, 0x56])
+    record[46:52] = bytes([minor, 1, 1, 2, 6, 0])
+    return bytes(record)
+
+
+MESSAGES = {
+    "label.bin": message(17, payload=b"MyTessor\0"),
+    "blink-text.bin": b"blinkABC",
+    "setip-text.bin": b"SetIp",
+    "dmx-two.bin": message(220, length=2, payload=bytes(range(256)) * 4),
+    "dmx-long-short.bin": message(178, length=3, payload=b"\1" * 40),
+    "console-long.bin": message(232, 0, 1074, 190, 239, b"\2" * 1074),
+    "console-overlong.bin": message(232, 0, 60000, 190, 239, b"\3" * 200),
+    "firmware-upload.bin": message(24, 0, 1074, 190, 239, b"\4" * 1074),
+    "short-300.bin": message(18, payload=b"x" * 291, length=0),
+}
+
+REPLIES = {
+    "identity.bin": b"\x06" + message(205, payload=identity()),
+    "identity-short.bin": b"\x06" + message(205, payload=identity()[:99]),
+    "version.bin": b"\x07" + message(9, payload=b"\x01\x05"),
+    "protocol.bin": b"\x07" + message(204, payload=b"\x00\x06"),
+    "mode.bin": b"\x01" + message(165, 3, payload=b"analog\0"),
+    "master.bin": b"\x00" + message(219, payload=b"\x0a\x4d\x00\x01\x00\x00"),
+    "timecode.bin": b"\x08" + message(322, payload=b"01:02:03:04\0"),
+    "lock.bin": b"\x09" + message(342, payload=b"\x01\0\0\0"),
+}
+
+DISCOVERY = {
+    "tessor.xml": b'<quorvix_identify label="Tessor"><ip>10.77.1.5</ip><port>16946</port>'
+                  b"<version>1.25</version></quorvix_identify>",
+    "ip-port.xml": b'<quorvix_identify label="Brendix"><ip>10.77.1.5:3000</ip></quorvix_identify>',
+    "port-word.xml": b'<quorvix_identify label="Horvane"><ip>10.77.1.5</ip><port>x</port></quorvix_identify>',
+    "foreign.xml": b'<quorvix_identify label="Pindle2"><ip>10.77.1.6</ip><port>1</port></quorvix_identify>',
+}
+
+
+def write(target, seeds):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in sorted(seeds.items()):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+write("vessa_message", MESSAGES)
+write("vessa_reply", REPLIES)
+write("vessa_discovery", DISCOVERY)

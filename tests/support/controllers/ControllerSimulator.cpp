@@ -1,0 +1,537 @@
+#include "support/controllers/ControllerSimulator.h"
+
+#include "support/controllers/SimCodec.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kProbe = "quorvix_identify";
+
+std::uint32_t ParseAddress(const std::string& text)
+{
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
+        return 0;
+    return ntohl(address.s_addr);
+}
+
+std::string AddressText(std::uint32_t address, std::uint16_t port)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", address >> 24, (address >> 16) & 255, (address >> 8) & 255,
+                  address & 255, port);
+    return text;
+}
+
+int BindSocket(std::uint32_t address, std::uint16_t port, std::string& error)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        error = "socket: " + std::string(std::strerror(errno));
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    const int buffer = 1 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    where.sin_addr.s_addr = htonl(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+        error = "bind " + AddressText(address, port) + ": " + std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendTo(int fd, const std::vector<std::uint8_t>& bytes, std::uint32_t address, std::uint16_t port)
+{
+    if (fd < 0)
+        return;
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    where.sin_addr.s_addr = htonl(address);
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&where), sizeof where);
+}
+
+// An address as the reply record carries it: four octets, then the port low byte first.
+std::vector<std::uint8_t> Record(std::uint32_t address, std::uint16_t port = 0)
+{
+    return {std::uint8_t(address >> 24), std::uint8_t(address >> 16), std::uint8_t(address >> 8),
+            std::uint8_t(address),       std::uint8_t(port),          std::uint8_t(port >> 8)};
+}
+
+std::vector<std::uint8_t> Text(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+void PutLittle(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+} // namespace
+
+CControllerSimulator::~CControllerSimulator()
+{
+    Stop();
+}
+
+std::size_t CControllerSimulator::Add(const SController& controller)
+{
+    SHosted hosted;
+    hosted.spec = controller;
+    m_hosted.push_back(hosted);
+    return m_hosted.size() - 1;
+}
+
+void CControllerSimulator::ListenForBroadcasts(const std::string& address)
+{
+    m_broadcastAddresses.push_back(address);
+}
+
+void CControllerSimulator::ListenForDeviceBroadcasts(const std::string& address, std::uint16_t port)
+{
+    m_deviceBroadcasts.push_back({address, port});
+}
+
+bool CControllerSimulator::Start()
+{
+    for (SHosted& hosted : m_hosted) {
+        const std::uint32_t address = ParseAddress(hosted.spec.address);
+        hosted.device = BindSocket(address, hosted.spec.port, m_error);
+        hosted.discovery = BindSocket(address, kDiscoveryPort, m_error);
+        if (hosted.device < 0 || hosted.discovery < 0) {
+            CloseAll();
+            return false;
+        }
+        if (hosted.spec.otherPort)
+            hosted.other = BindSocket(address, 0, m_error);
+    }
+    for (const std::string& text : m_broadcastAddresses) {
+        const int fd = BindSocket(ParseAddress(text), kDiscoveryPort, m_error);
+        if (fd < 0) {
+            CloseAll();
+            return false;
+        }
+        m_broadcastSockets.push_back(fd);
+    }
+    for (const auto& [text, port] : m_deviceBroadcasts) {
+        const int fd = BindSocket(ParseAddress(text), port, m_error);
+        if (fd < 0) {
+            CloseAll();
+            return false;
+        }
+        m_deviceBroadcastSockets.push_back({fd, port});
+    }
+    m_stop = false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void CControllerSimulator::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseAll();
+}
+
+void CControllerSimulator::CloseAll()
+{
+    for (SHosted& hosted : m_hosted) {
+        for (int* fd : {&hosted.device, &hosted.discovery, &hosted.other})
+            if (*fd >= 0) {
+                close(*fd);
+                *fd = -1;
+            }
+    }
+    for (int fd : m_broadcastSockets)
+        close(fd);
+    m_broadcastSockets.clear();
+    for (const auto& [fd, port] : m_deviceBroadcastSockets)
+        close(fd);
+    m_deviceBroadcastSockets.clear();
+}
+
+void CControllerSimulator::Run()
+{
+    // Which socket each poll entry stands for: controller (the port for a
+    // device broadcast), kind (0 device, 1 discovery, 2 probe broadcast,
+    // 3 device broadcast).
+    struct SEntry
+    {
+        std::size_t controller;
+        int kind;
+    };
+    std::vector<pollfd> fds;
+    std::vector<SEntry> entries;
+    for (std::size_t i = 0; i < m_hosted.size(); ++i) {
+        fds.push_back({m_hosted[i].device, POLLIN, 0});
+        entries.push_back({i, 0});
+        fds.push_back({m_hosted[i].discovery, POLLIN, 0});
+        entries.push_back({i, 1});
+    }
+    for (int fd : m_broadcastSockets) {
+        fds.push_back({fd, POLLIN, 0});
+        entries.push_back({0, 2});
+    }
+    for (const auto& [fd, port] : m_deviceBroadcastSockets) {
+        fds.push_back({fd, POLLIN, 0});
+        entries.push_back({port, 3});
+    }
+    std::vector<std::uint8_t> buffer(4096);
+    while (!m_stop) {
+        if (poll(fds.data(), fds.size(), 20) <= 0)
+            continue;
+        for (std::size_t e = 0; e < fds.size(); ++e) {
+            if (!(fds[e].revents & POLLIN))
+                continue;
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            const ssize_t got = recvfrom(fds[e].fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&from), &size);
+            if (got < 0)
+                continue;
+            const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + got);
+            const std::uint32_t fromAddress = ntohl(from.sin_addr.s_addr);
+            const std::uint16_t fromPort = ntohs(from.sin_port);
+            if (entries[e].kind == 0) {
+                HandleDevice(entries[e].controller, bytes, fromAddress, fromPort);
+            } else if (entries[e].kind == 1) {
+                HandleProbe(entries[e].controller, bytes, fromAddress, fromPort);
+            } else if (entries[e].kind == 2) {
+                for (std::size_t i = 0; i < m_hosted.size(); ++i)
+                    if (m_hosted[i].spec.hearsBroadcasts)
+                        HandleProbe(i, bytes, fromAddress, fromPort);
+            } else {
+                // A device broadcast: every controller on that port takes it.
+                for (std::size_t i = 0; i < m_hosted.size(); ++i)
+                    if (m_hosted[i].spec.port == entries[e].controller)
+                        HandleDevice(i, bytes, fromAddress, fromPort);
+            }
+        }
+    }
+}
+
+void CControllerSimulator::HandleProbe(std::size_t index, const std::vector<std::uint8_t>& bytes,
+                                       std::uint32_t fromAddress, std::uint16_t fromPort)
+{
+    std::string reply;
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_received.push_back({index, true, AddressText(fromAddress, fromPort), bytes});
+        SHosted& hosted = m_hosted[index];
+        if (hosted.spec.silent || std::string(bytes.begin(), bytes.end()) != kProbe)
+            return;
+        reply = DiscoveryReply(hosted);
+        fd = hosted.discovery;
+    }
+    SendTo(fd, std::vector<std::uint8_t>(reply.begin(), reply.end()), fromAddress, fromPort);
+}
+
+std::string CControllerSimulator::DiscoveryReply(const SHosted& hosted) const
+{
+    const SController& spec = hosted.spec;
+    std::string label = spec.discoveryLabel;
+    std::string ip = spec.address;
+    std::string port = std::to_string(spec.port);
+    switch (spec.discoveryFault) {
+    case EDiscoveryFault::NotXml:
+        return "quorvix_identify label=" + label;
+    case EDiscoveryFault::WrongLabel:
+        label = "Toaster";
+        break;
+    case EDiscoveryFault::ForeignIp:
+        ip = "127.0.0.250";
+        break;
+    case EDiscoveryFault::PortZero:
+        port = "0";
+        break;
+    case EDiscoveryFault::PortNotNumber:
+        port = "sixteen";
+        break;
+    case EDiscoveryFault::None:
+        break;
+    }
+    char version[16];
+    std::snprintf(version, sizeof version, "%u.%02u", spec.firmwareMajor, spec.firmwareMinor);
+    return "<?xml version=\"1.0\"?>\n<quorvix_identify label=\"" + label + "\">\n  <ip>" + ip +
+           "</ip>\n  <port>" + port + "</port>\n  <version>" + version + "</version>\n</quorvix_identify>\n";
+}
+
+void CControllerSimulator::HandleDevice(std::size_t index, const std::vector<std::uint8_t>& bytes,
+                                        std::uint32_t fromAddress, std::uint16_t fromPort)
+{
+    std::vector<std::uint8_t> reply;
+    bool answer = false;
+    bool text = false;
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_received.push_back({index, false, AddressText(fromAddress, fromPort), bytes});
+        SHosted& hosted = m_hosted[index];
+        if (hosted.spec.silent)
+            return;
+        reply = Answer(hosted, bytes, fromAddress, answer);
+        text = hosted.spec.textDatagrams;
+        fd = hosted.spec.otherPort ? hosted.other : hosted.device;
+    }
+    if (!answer)
+        return;
+    if (text)
+        SendTo(fd, {'b', 'l', 'i', 'n', 'k', 'A', 'B', 'C'}, fromAddress, fromPort);
+    SendTo(fd, reply, fromAddress, fromPort);
+}
+
+std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const std::vector<std::uint8_t>& request,
+                                                       std::uint32_t fromAddress, bool& reply)
+{
+    using simcodec::SFrame;
+    SController& spec = hosted.spec;
+    reply = false;
+    SFrame frame;
+    if (!simcodec::Parse(request, frame))
+        return {};
+    if (!frame.payload.empty())
+        hosted.stored[frame.command] = frame.payload;
+
+    // Setters by MAC arrive as broadcasts; they carry no answer.
+    if (frame.command == 236 || frame.command == 237) {
+        if (frame.payload.size() == 10 && std::equal(spec.mac.begin(), spec.mac.end(), frame.payload.begin())) {
+            const std::uint32_t value = simcodec::ReadLittle32(frame.payload, 6);
+            char text[20];
+            std::snprintf(text, sizeof text, "%u.%u.%u.%u", value >> 24, (value >> 16) & 255, (value >> 8) & 255,
+                          value & 255);
+            (frame.command == 236 ? spec.address : spec.netmask) = text;
+        }
+        return {};
+    }
+    if (spec.unanswered.count(frame.command))
+        return {};
+
+    SFrame answer = frame; // setters and unknown commands are acknowledged with the request itself
+    bool getter = true;
+    std::vector<std::uint8_t>& out = answer.payload;
+    switch (frame.command) {
+    case 0:
+        out.assign(spec.mac.begin(), spec.mac.end());
+        break;
+    case 3:
+        out = Record(ParseAddress(spec.netmask));
+        break;
+    case 5:
+        out = Record(ParseAddress(spec.router));
+        break;
+    case 7:
+        out = simcodec::Little32(spec.variant);
+        break;
+    case 9:
+        out = {spec.firmwareMajor, spec.firmwareMinor};
+        break;
+    case 10:
+        out = {spec.pcbMajor, spec.pcbMinor};
+        break;
+    case 11:
+        out = simcodec::Little32(spec.serial);
+        break;
+    case 13:
+        out = {0xEA, 0x07, 12, 15};
+        break;
+    case 15:
+        out = {12, 0, 0};
+        break;
+    case 17:
+        out = Text(spec.label);
+        break;
+    case 70:
+        out = simcodec::Little32(0);
+        break;
+    case 136:
+        out = simcodec::Little32(16);
+        break;
+    case 165:
+        out = Text(spec.analogueInputs.count(frame.index1) ? "analog" : "digital");
+        break;
+    case 171:
+        out = Text("oooo");
+        break;
+    case 179:
+        out.assign(32, 0);
+        break;
+    case 180:
+        out = simcodec::Little32(0);
+        break;
+    case 204:
+        out = {spec.protocolMajor, spec.protocolMinor};
+        break;
+    case 205:
+        if (spec.protocolMajor > 0 || spec.protocolMinor >= 4) {
+            out.assign(100, 0);
+            std::memcpy(out.data(), spec.label.data(), std::min<std::size_t>(spec.label.size(), 19));
+            PutLittle(out, 20, ParseAddress(spec.netmask), 4);
+            PutLittle(out, 24, ParseAddress(spec.router), 4);
+            PutLittle(out, 32, spec.variant, 4);
+            PutLittle(out, 36, spec.serial, 4);
+            std::copy(spec.mac.begin(), spec.mac.end(), out.begin() + 40);
+            out[46] = spec.firmwareMinor;
+            out[47] = spec.firmwareMajor;
+            out[48] = spec.pcbMinor;
+            out[49] = spec.pcbMajor;
+            out[50] = spec.protocolMinor;
+            out[51] = spec.protocolMajor;
+        } else {
+            out = {0, 0, 0, 0};
+        }
+        break;
+    case 218:
+        out = Record(ParseAddress(spec.master));
+        break;
+    case 219: {
+        std::uint32_t master = 0;
+        if (frame.payload.empty())
+            master = fromAddress;
+        char text[20];
+        std::snprintf(text, sizeof text, "%u.%u.%u.%u", master >> 24, (master >> 16) & 255, (master >> 8) & 255,
+                      master & 255);
+        spec.master = text;
+        out = Record(master);
+        break;
+    }
+    case 234:
+        out = simcodec::Little32(0);
+        break;
+    case 241:
+        out = Record(0);
+        break;
+    case 322:
+        out = Text("01:02:03:04");
+        break;
+    case 335:
+        out = simcodec::Little32(0);
+        break;
+    case 342: {
+        const auto stored = hosted.stored.find(343);
+        out = simcodec::Little32(stored != hosted.stored.end() ? simcodec::ReadLittle32(stored->second) : 0);
+        break;
+    }
+    case 2:
+        if (frame.payload.size() == 6) {
+            char text[20];
+            std::snprintf(text, sizeof text, "%u.%u.%u.%u", frame.payload[0], frame.payload[1], frame.payload[2],
+                          frame.payload[3]);
+            spec.address = text; // takes effect at the next start, as a real controller reboots into it
+        }
+        getter = false;
+        break;
+    case 18:
+        spec.label = std::string(frame.payload.begin(), frame.payload.end());
+        getter = false;
+        break;
+    case 12:
+        spec.serial = simcodec::ReadLittle32(frame.payload);
+        getter = false;
+        break;
+    default:
+        getter = false;
+        break;
+    }
+    if (getter && spec.wrongLengths)
+        out.push_back(0xEE);
+    if (simcodec::IsBlockCommand(answer.command))
+        answer.length = std::uint8_t(out.size() / 512);
+    else if (!(answer.index3 == simcodec::kLongMark && answer.length == simcodec::kLongLength))
+        answer.length = std::uint8_t(std::min<std::size_t>(out.size(), 255));
+    reply = true;
+    return simcodec::Build(answer);
+}
+
+void CControllerSimulator::SetSilent(std::size_t controller, bool silent)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).spec.silent = silent;
+}
+
+void CControllerSimulator::SetFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).spec.firmwareMajor = major;
+    m_hosted.at(controller).spec.firmwareMinor = minor;
+}
+
+void CControllerSimulator::SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).spec.unanswered = std::move(commands);
+}
+
+CControllerSimulator::SController CControllerSimulator::GetState(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).spec;
+}
+
+std::vector<std::uint8_t> CControllerSimulator::GetStored(std::size_t controller, std::uint16_t command) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto& stored = m_hosted.at(controller).stored;
+    const auto found = stored.find(command);
+    return found != stored.end() ? found->second : std::vector<std::uint8_t>();
+}
+
+std::vector<CControllerSimulator::SReceived> CControllerSimulator::GetReceived() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_received;
+}
+
+std::size_t CControllerSimulator::CountRequests(std::size_t controller, std::uint16_t command) const
+{
+    std::size_t count = 0;
+    for (std::uint16_t each : GetCommands(controller))
+        count += each == command;
+    return count;
+}
+
+std::vector<std::uint16_t> CControllerSimulator::GetCommands(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<std::uint16_t> commands;
+    for (const SReceived& received : m_received)
+        if (received.controller == controller && !received.discovery && received.bytes.size() >= 2)
+            commands.push_back(std::uint16_t(received.bytes[0] * 256 + received.bytes[1]));
+    return commands;
+}
+
+std::size_t CControllerSimulator::CountProbes(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::size_t count = 0;
+    for (const SReceived& received : m_received)
+        count += received.controller == controller && received.discovery;
+    return count;
+}
+
+void CControllerSimulator::ClearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_received.clear();
+}

@@ -1,0 +1,140 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Hardware controllers as the desk meets them on the network, played from
+// the controller's side: each one answers the discovery probe on UDP 16945
+// from its own address and every device request on its own address and
+// port, keeps what the setters store and logs what arrives. Written from the
+// protocol's description with a codec of its own, never with the desk's
+// controller code.
+//
+// Unit tests host it in-process on 127.0.0.2 and up; the program
+// "controller-simulator" hosts it in a network namespace of its own.
+class CControllerSimulator
+{
+public:
+    static constexpr std::uint16_t kDiscoveryPort = 16945;
+
+    enum class EDiscoveryFault
+    {
+        None,
+        NotXml,         // a reply that is no XML document
+        WrongLabel,     // a label no model has
+        ForeignIp,      // an "ip" that is not the replying address
+        PortZero,       // a "port" of 0
+        PortNotNumber,  // a "port" that is no number
+    };
+
+    struct SController
+    {
+        std::string discoveryLabel = "Tessor"; // the model name announced to the probe
+        std::int32_t model = 6;
+        std::string label = "MyTessor";
+        std::string address = "127.0.0.2";
+        std::uint16_t port = 16946;
+        // 0.3.0 answers no identity record; 0.6.0 does.
+        std::uint8_t protocolMajor = 0, protocolMinor = 6;
+        std::uint8_t firmwareMajor = 1, firmwareMinor = 25;
+        std::uint8_t pcbMajor = 2, pcbMinor = 1;
+        std::array<std::uint8_t, 6> mac = {0x00, 0x50, 0xC2, 0x12, 0x34, 0x56};
+        std::uint32_t serial = 0;
+        std::uint32_t variant = 0;
+        std::string master = "0.0.0.0";
+        std::string netmask = "255.0.0.0";
+        std::string router = "0.0.0.0";
+        // Inputs reported analogue to GpiGetMode.
+        std::set<std::uint32_t> analogueInputs;
+
+        // Whether it answers probes sent to a broadcast address, or only
+        // those sent to its own.
+        bool hearsBroadcasts = true;
+
+        // Fault modes.
+        bool silent = false;                 // answers nothing at all
+        std::set<std::uint16_t> unanswered;  // commands never answered
+        bool wrongLengths = false;           // getters answer one byte too many
+        bool otherPort = false;              // replies come from another port
+        bool textDatagrams = false;          // a text datagram before every reply
+        EDiscoveryFault discoveryFault = EDiscoveryFault::None;
+    };
+
+    struct SReceived
+    {
+        std::size_t controller = 0;
+        bool discovery = false;
+        std::string from; // "a.b.c.d:port"
+        std::vector<std::uint8_t> bytes;
+    };
+
+    CControllerSimulator() = default;
+    ~CControllerSimulator();
+    CControllerSimulator(const CControllerSimulator&) = delete;
+    CControllerSimulator& operator=(const CControllerSimulator&) = delete;
+
+    // Before Start: hosts one more controller; returns its number.
+    std::size_t Add(const SController& controller);
+    // Before Start: also answers probes sent to this broadcast address.
+    void ListenForBroadcasts(const std::string& address);
+    // Before Start: also takes device requests sent to this broadcast
+    // address at the port (the setters by MAC), for every controller on it.
+    void ListenForDeviceBroadcasts(const std::string& address, std::uint16_t port);
+    // Binds every socket and starts the thread; false when a socket cannot
+    // be bound (the reason in GetError).
+    bool Start();
+    void Stop();
+    std::string GetError() const { return m_error; }
+
+    // While running, under the simulator's lock.
+    void SetSilent(std::size_t controller, bool silent);
+    void SetFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
+    void SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands);
+    SController GetState(std::size_t controller) const;
+    // The last payload each command carried to the controller.
+    std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
+    std::vector<SReceived> GetReceived() const;
+    // Device requests of that command that reached the controller.
+    std::size_t CountRequests(std::size_t controller, std::uint16_t command) const;
+    // The commands of the device requests, in order of arrival.
+    std::vector<std::uint16_t> GetCommands(std::size_t controller) const;
+    std::size_t CountProbes(std::size_t controller) const;
+    void ClearReceived();
+
+private:
+    struct SHosted
+    {
+        SController spec;
+        int device = -1;
+        int discovery = -1;
+        int other = -1;
+        std::map<std::uint16_t, std::vector<std::uint8_t>> stored;
+    };
+
+    void Run();
+    void HandleDevice(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,
+                      std::uint16_t fromPort);
+    void HandleProbe(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,
+                     std::uint16_t fromPort);
+    std::vector<std::uint8_t> Answer(SHosted& hosted, const std::vector<std::uint8_t>& request,
+                                     std::uint32_t fromAddress, bool& reply);
+    std::string DiscoveryReply(const SHosted& hosted) const;
+    void CloseAll();
+
+    mutable std::mutex m_lock;
+    std::vector<SHosted> m_hosted;
+    std::vector<std::string> m_broadcastAddresses;
+    std::vector<int> m_broadcastSockets;
+    std::vector<std::pair<std::string, std::uint16_t>> m_deviceBroadcasts;
+    std::vector<std::pair<int, std::uint16_t>> m_deviceBroadcastSockets;
+    std::vector<SReceived> m_received;
+    std::string m_error;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

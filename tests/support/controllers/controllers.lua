@@ -1,0 +1,204 @@
+-- A Wireshark dissector of the hardware controllers' UDP protocol, written
+-- from the protocol's description (not from the desk's code):
+--   tshark -X lua_script:tests/support/controllers/controllers.lua -r capture.pcap
+-- Discovery on UDP 16945: the probe text and the XML reply. Device messages
+-- on the controllers' ports (16946 to 16999 here): a header of the command
+-- and three indexes (two bytes each, most significant first) and a length
+-- byte, then the payload of the message's form. A payload whose size
+-- disagrees with its header is flagged malformed.
+
+local discovery = Proto("quorvix", "Controller discovery")
+local device = Proto("vessa", "Controller device message")
+
+local names = {
+  [0]="GetMac", [1]="SetMac", [2]="SetIp", [3]="GetSubnet", [4]="SetSubnet", [5]="GetRouter",
+  [6]="SetRouter", [7]="GetOem", [8]="SetOem", [9]="GetVersionFirmware", [10]="GetVersionPcb",
+  [11]="GetPcbSerial", [12]="SetPcbSerial", [13]="GetDate", [14]="SetDate", [15]="GetTime",
+  [16]="SetTime", [17]="GetLabel", [18]="SetLabel", [19]="GetCalibration", [20]="SetCalibration",
+  [21]="FactoryDefaults", [22]="Blink", [23]="GetReferenceTime", [24]="FirmwareUpload",
+  [25]="FirmwarePrepare", [26]="FirmwareVerify", [27]="FirmwareUpgrade", [28]="SettingsGetDuplicate",
+  [29]="SettingsSetDuplicate", [31]="SettingsSetUdpPort", [70]="ShowControlGetCount",
+  [71]="ShowControlClear", [73]="ShowControlAddTemplate", [74]="ActionListGetSource",
+  [75]="ActionListGetEnable", [76]="ActionListSetEnable", [77]="ActionListGetCount",
+  [78]="ActionListAdd", [79]="ActionAdd", [80]="ActionGetLabel", [81]="ActionSetLabel",
+  [82]="ActionGetCount", [83]="ActionSetCount", [84]="ActionGetType", [85]="ActionSetType",
+  [86]="ActionGetColour", [87]="ActionSetColour", [88]="ActionGetTriggerType",
+  [89]="ActionSetTriggerType", [90]="ActionGetTriggerValue", [91]="ActionSetTriggerValue",
+  [92]="ActionGetTriggerFlank", [93]="ActionSetTriggerFlank", [94]="ActionTaskGetType",
+  [95]="ActionTaskSetType", [96]="ActionTaskGetFeature", [97]="ActionTaskSetFeature",
+  [98]="ActionTaskGetFunction", [99]="ActionTaskSetFunction", [100]="ActionTaskGetParameterType0",
+  [101]="ActionTaskSetParameterType0", [102]="ActionTaskGetParameterString0",
+  [103]="ActionTaskSetParameterString0", [104]="ActionTaskGetParameterType1",
+  [105]="ActionTaskSetParameterType1", [106]="ActionTaskGetParameterString1",
+  [107]="ActionTaskSetParameterString1", [112]="CueGetLabel", [113]="CueSetLabel",
+  [114]="CueGetFade", [115]="CueSetFade", [116]="CueGetHold", [117]="CueSetHold",
+  [118]="CueGetLinkForward", [119]="CueSetLinkForward", [120]="CueGetLinkBack",
+  [121]="CueSetLinkBack", [122]="CueGetNonZeroData", [123]="CueGetSection", [124]="CueSetSection",
+  [125]="CueClearChannels", [136]="RecorderGetMemories", [137]="RecorderSetMemories",
+  [179]="GpiGetAll", [204]="GetVersionProtocol", [205]="Orbisk",
+  [241]="SettingsGetArtnetDestination", [280]="SettingsSetTcpPort", [296]="ResetUnit",
+}
+
+local function command_name(number)
+  if number == 364 then return "-" end
+  return names[number] or "????"
+end
+
+local function command_of_name(text)
+  local lower = string.lower(text)
+  for number = 0, 363 do
+    if names[number] and string.lower(names[number]) == lower then return number end
+  end
+  return 364
+end
+
+local blocks = {[177]=true, [178]=true, [181]=true, [182]=true, [220]=true, [288]=true, [289]=true}
+local long_sent = {[24]=true, [174]=true, [233]=true, [232]=true}
+local texts = {[17]=true, [18]=true, [165]=true, [322]=true}
+local records = {[2]=true, [3]=true, [4]=true, [5]=true, [6]=true, [218]=true, [219]=true, [241]=true, [242]=true}
+local numbers = {[7]=true, [11]=true, [12]=true, [70]=true, [136]=true, [180]=true, [234]=true,
+                 [235]=true, [335]=true, [342]=true, [343]=true}
+local versions = {[9]=true, [10]=true, [204]=true}
+
+local f = device.fields
+f.command = ProtoField.uint16("vessa.command", "Command")
+f.name = ProtoField.string("vessa.name", "Name")
+f.index1 = ProtoField.uint16("vessa.index1", "Index 1")
+f.index2 = ProtoField.uint16("vessa.index2", "Index 2")
+f.index3 = ProtoField.uint16("vessa.index3", "Index 3")
+f.length = ProtoField.uint8("vessa.length", "Length")
+f.form = ProtoField.string("vessa.form", "Form")
+f.payload = ProtoField.bytes("vessa.payload", "Payload")
+f.size = ProtoField.uint32("vessa.size", "Payload size")
+f.text = ProtoField.string("vessa.text", "Text")
+f.address = ProtoField.ipv4("vessa.address", "Address")
+f.port = ProtoField.uint16("vessa.port", "Port")
+f.number = ProtoField.uint32("vessa.number", "Number")
+f.version = ProtoField.string("vessa.version", "Version")
+f.mac = ProtoField.ether("vessa.mac", "MAC")
+f.newaddress = ProtoField.string("vessa.newaddress", "New address")
+f.label = ProtoField.string("vessa.label", "Label")
+f.serial = ProtoField.uint32("vessa.serial", "Serial")
+f.malformed = ProtoField.bool("vessa.malformed", "Malformed")
+
+local ef = discovery.fields
+ef.probe = ProtoField.bool("quorvix.probe", "Probe")
+ef.label = ProtoField.string("quorvix.label", "Label")
+ef.ip = ProtoField.string("quorvix.ip", "IP")
+ef.port = ProtoField.string("quorvix.port", "Port")
+ef.version = ProtoField.string("quorvix.version", "Version")
+
+local function malformed(tree, pinfo, why)
+  tree:add(f.malformed, true):append_text(" (" .. why .. ")")
+  pinfo.cols.info:append(" [Malformed: " .. why .. "]")
+end
+
+local function cut_text(range)
+  local s = range:string()
+  local zero = string.find(s, "\0", 1, true)
+  if zero then s = string.sub(s, 1, zero - 1) end
+  return s
+end
+
+function device.dissector(buffer, pinfo, root)
+  local n = buffer:len()
+  if n < 5 then return 0 end
+  pinfo.cols.protocol = "VESSA"
+  local tree = root:add(device, buffer())
+  if n < 9 then
+    local number = command_of_name(buffer(0, 5):string())
+    tree:add(f.form, "text")
+    tree:add(f.command, buffer(0, 5), number)
+    tree:add(f.name, buffer(0, 5), command_name(number))
+    if n > 5 then tree:add(f.payload, buffer(5)) end
+    pinfo.cols.info = "text " .. command_name(number)
+    return n
+  end
+  local command = buffer(0, 2):uint()
+  local index1, index2, index3 = buffer(2, 2):uint(), buffer(4, 2):uint(), buffer(6, 2):uint()
+  local length = buffer(8, 1):uint()
+  tree:add(f.command, buffer(0, 2))
+  tree:add(f.name, buffer(0, 2), command_name(command))
+  tree:add(f.index1, buffer(2, 2))
+  tree:add(f.index2, buffer(4, 2))
+  tree:add(f.index3, buffer(6, 2))
+  tree:add(f.length, buffer(8, 1))
+  local size, form
+  if blocks[command] then
+    form = "dmx"
+    size = length * 512
+    if length < 1 or length > 2 then malformed(tree, pinfo, "DMX block count " .. length) end
+  elseif index3 == 190 and length == 239 and long_sent[command] then
+    form = "long"
+    size = index2
+    if size > 1074 then malformed(tree, pinfo, "long payload over 1074") end
+  else
+    form = "short"
+    size = length
+  end
+  tree:add(f.form, form)
+  tree:add(f.size, size)
+  local got = n - 9
+  pinfo.cols.info = string.format("%s (%d) %s %d bytes", command_name(command), command, form, got)
+  if got ~= size then
+    -- A reply's short form counts every byte after the header; only requests
+    -- must agree with their length byte exactly.
+    malformed(tree, pinfo, string.format("payload %d bytes, header says %d", got, size))
+  end
+  if got <= 0 then return n end
+  local payload = buffer(9, got)
+  tree:add(f.payload, payload)
+  if texts[command] then
+    tree:add(f.text, payload, cut_text(payload))
+  elseif records[command] and got == 6 then
+    tree:add(f.address, payload(0, 4))
+    tree:add_le(f.port, payload(4, 2))
+  elseif numbers[command] and got == 4 then
+    tree:add_le(f.number, payload(0, 4))
+  elseif versions[command] and got == 2 then
+    tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
+  elseif (command == 0 or command == 1) and got == 6 then
+    tree:add(f.mac, payload(0, 6))
+  elseif (command == 236 or command == 237) and got == 10 then
+    tree:add(f.mac, payload(0, 6))
+    local a = payload(6, 4)
+    tree:add(f.newaddress, a, string.format("%d.%d.%d.%d", a(3, 1):uint(), a(2, 1):uint(), a(1, 1):uint(),
+                                            a(0, 1):uint()))
+  elseif command == 205 and got >= 100 then
+    tree:add(f.label, payload(0, 20), cut_text(payload(0, 20)))
+    tree:add_le(f.serial, payload(36, 4))
+    tree:add(f.mac, payload(40, 6))
+    tree:add(f.version, payload(46, 2), payload(47, 1):uint() .. "." .. payload(46, 1):uint())
+  end
+  return n
+end
+
+function discovery.dissector(buffer, pinfo, root)
+  pinfo.cols.protocol = "QUORVIX"
+  local tree = root:add(discovery, buffer())
+  local s = buffer():string()
+  if s == "quorvix_identify" then
+    tree:add(ef.probe, true)
+    pinfo.cols.info = "probe"
+    return buffer:len()
+  end
+  local label = string.match(s, '<quorvix_identify%s+label="([^"]*)"')
+  if not label then
+    tree:add(ef.probe, false)
+    pinfo.cols.info = "reply (not a controller's)"
+    return buffer:len()
+  end
+  tree:add(ef.label, label)
+  local ip = string.match(s, "<ip>([^<]*)</ip>")
+  local port = string.match(s, "<port>([^<]*)</port>")
+  local version = string.match(s, "<version>([^<]*)</version>")
+  if ip then tree:add(ef.ip, ip) end
+  if port then tree:add(ef.port, port) end
+  if version then tree:add(ef.version, version) end
+  pinfo.cols.info = "reply " .. label .. " " .. (ip or "?") .. ":" .. (port or "?")
+  return buffer:len()
+end
+
+local udp = DissectorTable.get("udp.port")
+udp:add(16945, discovery)
+for port = 16946, 16999 do udp:add(port, device) end
