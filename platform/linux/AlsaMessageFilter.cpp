@@ -31,7 +31,7 @@ std::optional<std::string> CAlsaMessageFilter::EndBurst()
     if (!m_changeLogged && m_current.size() < m_previous.size() &&
         std::includes(m_previous.begin(), m_previous.end(), m_current.begin(), m_current.end()))
         line = std::to_string(m_previous.size() - m_current.size()) +
-               " messages of the device scan before no longer come (a sound device came)";
+               " messages of the scan before no longer come (a sound device may have come)";
     m_previous = std::move(m_current);
     m_current.clear();
     m_changeLogged = false;

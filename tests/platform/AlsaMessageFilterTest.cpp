@@ -61,7 +61,7 @@ TEST(AlsaMessageFilter, ADeviceThatComesOrGoesGivesOneLine)
     // A card comes: its message no longer comes; the next scan says so once.
     const std::vector<std::string> came = Feed(filter, {Scan(1), Scan(1), Scan(1), Scan()}, 15000);
     ASSERT_EQ(came.size(), 2u);
-    EXPECT_EQ(came[0], "1 messages of the device scan before no longer come (a sound device came)");
+    EXPECT_EQ(came[0], "1 messages of the scan before no longer come (a sound device may have come)");
     // ... and goes again: the message is back, one line.
     EXPECT_EQ(came[1], "The messages of a device scan changed (a sound device went or came): "
                        "snd_device_name_hint: cannot find card '34'");
