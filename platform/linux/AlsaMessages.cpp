@@ -1,9 +1,12 @@
 #include "linux/AlsaMessages.h"
 
+#include "linux/AlsaMessageFilter.h"
+
 #include "utils/log/LogMessage.h"
 
 #include <alsa/asoundlib.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -23,7 +26,11 @@ void LogAlsaMessage(const char* file, int line, const char* function, int error,
         message += std::string(": ") + snd_strerror(error);
     (void)file;
     (void)line;
-    LogMessage("ALSA", message, 2);
+    static CAlsaMessageFilter filter;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    if (const std::optional<std::string> logged = filter.Take(message, static_cast<std::uint64_t>(now.count())))
+        LogMessage("ALSA", *logged, 2);
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -52,6 +53,10 @@
 namespace {
 
 const char* const kLogSource = "EngineThread";
+
+// The engine whose parts are being deleted: the notices of a hundred thousand
+// cues going would otherwise fill a queue that no one drains any more.
+std::atomic<const CEngine*> g_endingEngine{nullptr};
 
 using Slot = EPartSlot;
 
@@ -483,6 +488,8 @@ CEngine::~CEngine()
     LogMessage(kLogSource, "Close", 1);
     LogMessage(kLogSource, "Engine received " + std::to_string(m_received.load()) + " macros", 1);
     StopThread();
+    // What the parts report while they go reaches no one: it is not queued.
+    g_endingEngine.store(this);
     // Nothing queued may run for parts about to go.
     m_libraryLoad->Clear();
     ClearParts();
@@ -492,6 +499,8 @@ CEngine::~CEngine()
     for (Slot slot : kDeletedLast)
         DestroyPart(slot);
     // Batches still queued go with the queues.
+    const CEngine* self = this;
+    g_endingEngine.compare_exchange_strong(self, nullptr);
 }
 
 void CEngine::InitParts()
@@ -641,21 +650,29 @@ void CEngine::Post(CMacroBatch&& batch)
 
 void CEngine::SendBatch(const CMacroBatch& batch)
 {
+    if (g_endingEngine.load(std::memory_order_relaxed) == this)
+        return;
     m_outgoing.Append(batch);
 }
 
 void CEngine::PassBatch(CMacroBatch&& batch)
 {
+    if (g_endingEngine.load(std::memory_order_relaxed) == this)
+        return;
     m_outgoing.Append(std::move(batch));
 }
 
 void CEngine::PassMacro(CMacro&& macro)
 {
+    if (g_endingEngine.load(std::memory_order_relaxed) == this)
+        return;
     m_outgoing.AppendMacro(std::move(macro));
 }
 
 void CEngine::PassCompact(const CCompactMacro& macro)
 {
+    if (g_endingEngine.load(std::memory_order_relaxed) == this)
+        return;
     m_outgoing.AppendCompact(macro);
 }
 

@@ -65,7 +65,9 @@ TEST(PortMidiBackend, AlsasMessagesGoToTheLogNotTheTerminal)
     written.resize(std::fread(written.data(), 1, written.size(), captured));
     std::fclose(captured);
     EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
-    if (!std::filesystem::exists("/dev/snd/seq")) {
+    // The same messages heard before in this process are not logged again
+    // (CAlsaMessageFilter): the sequencer's is looked for when any came.
+    if (!std::filesystem::exists("/dev/snd/seq") && !g_alsa.empty()) {
         bool sequencer = false;
         for (const std::string& line : g_alsa)
             sequencer |= line.find("/dev/snd/seq") != std::string::npos;

@@ -220,12 +220,14 @@ std::int32_t CAction::GetIndex() const
 
 bool CAction::GetAddress(std::int32_t& index0, std::int32_t& index1) const
 {
+    // The second index is looked for only under a first one: an action
+    // whose list or cuelist has gone is not searched for in it.
     if (m_actionlist) {
         index0 = m_actionlist->GetIndex();
-        index1 = m_actionlist->GetActionIndex(this);
+        index1 = index0 >= 0 ? m_actionlist->GetActionIndex(this) : -1;
     } else if (m_cue) {
         index0 = m_cue->GetCuelistIndex();
-        index1 = m_cue->GetCueIndex();
+        index1 = index0 >= 0 ? m_cue->GetCueIndex() : -1;
     } else {
         return false;
     }

@@ -79,15 +79,14 @@ CActionManager::~CActionManager()
 
 void CActionManager::LendLinks(CAction* action)
 {
-    if (!action || std::find(m_borrowers.begin(), m_borrowers.end(), action) != m_borrowers.end())
+    if (!action || !m_borrowers.insert(action).second)
         return;
-    m_borrowers.push_back(action);
     action->BorrowLinks(this);
 }
 
 void CActionManager::ReturnLinks(CAction* action)
 {
-    m_borrowers.erase(std::remove(m_borrowers.begin(), m_borrowers.end(), action), m_borrowers.end());
+    m_borrowers.erase(action);
 }
 
 void CActionManager::Finished()
@@ -320,6 +319,8 @@ void CActionManager::Move(CActionlist* actionlist, std::int32_t direction)
 
 void CActionManager::Clear()
 {
+    ForgetAllReferences();
+    m_clearing = true;
     while (!m_lists.empty()) {
         std::unique_ptr<CActionlist> taken = std::move(m_lists.back());
         m_lists.pop_back();
@@ -333,6 +334,7 @@ void CActionManager::Clear()
             taken.reset();
         }
     }
+    m_clearing = false;
     m_kindCount.fill(0);
     m_dirty = true;
     ReplyCount();
@@ -388,6 +390,8 @@ void CActionManager::RefreshLinks()
 
 void CActionManager::ForgetActionlist(const CActionlist* actionlist)
 {
+    if (m_clearing)
+        return;
     for (const auto& list : m_lists)
         if (list.get() != actionlist)
             list->ForgetActionlist(actionlist);
@@ -395,8 +399,23 @@ void CActionManager::ForgetActionlist(const CActionlist* actionlist)
 
 void CActionManager::ForgetAction(const CAction* action)
 {
+    if (m_clearing)
+        return;
     for (const auto& list : m_lists)
         list->ForgetAction(action);
+}
+
+void CActionManager::ForgetAllReferences()
+{
+    const auto forget = [](const CAction& action) {
+        for (std::uint32_t t = 0; t < action.GetTaskCount(); ++t)
+            action.GetTask(static_cast<std::int32_t>(t))->ForgetReferences();
+    };
+    for (const auto& list : m_lists)
+        for (std::uint32_t a = 0; a < list->GetActionCount(); ++a)
+            forget(*list->GetAction(static_cast<std::int32_t>(a)));
+    for (const CAction* borrower : m_borrowers)
+        forget(*borrower);
 }
 
 void CActionManager::CountControllerUse(const CArgument& identifier, bool used) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CAction;
@@ -98,6 +99,10 @@ public:
     void RefreshLinks();
     void ForgetActionlist(const CActionlist* actionlist);
     void ForgetAction(const CAction* action);
+    // Every task of the lists and of the cue actions gives up its references
+    // at once, each keeping the labels as its text: one walk, where
+    // ForgetAction for every action that goes would walk all tasks each time.
+    void ForgetAllReferences();
 
     // A controller was registered: every list and task naming its address
     // counts once.
@@ -120,7 +125,10 @@ private:
 
     std::vector<std::unique_ptr<CActionlist>> m_lists;
     CActionLinks m_links;
-    std::vector<CAction*> m_borrowers;
+    std::unordered_set<CAction*> m_borrowers;
+    // While every list goes at once: the references were given up before,
+    // so nothing that goes needs to be looked for in what stays.
+    bool m_clearing = false;
     bool m_dirty = false;
     std::size_t m_skippedAtRead = 0;
     std::int32_t m_busy = 0;

@@ -202,6 +202,16 @@ void CActionTask::ForgetAction(const CAction* action)
     m_argument2.ForgetAction(action, listLabel, action->GetLabel());
 }
 
+void CActionTask::ForgetReferences()
+{
+    for (CArgument* argument : {&m_argument1, &m_argument2}) {
+        if (const CAction* action = argument->GetActionReference(); action && action->GetActionlist())
+            argument->ForgetAction(action);
+        if (const CActionlist* actionlist = argument->GetActionlistReference())
+            argument->ForgetActionlist(actionlist);
+    }
+}
+
 void CActionTask::ResolveReferences(const CActionManager& manager)
 {
     m_argument1.ResolveReferences(manager);
@@ -247,7 +257,7 @@ void CActionTask::ReadXml(const TiXmlElement& element, std::uint32_t defaultIden
         const std::string name = child->ValueStr();
         if (name == "argument") {
             CArgument argument;
-            if (!argument.ReadXml(child)) {
+            if (!ReadArgumentXml(arguments, *child, argument)) {
                 ++arguments;
                 continue;
             }
@@ -265,6 +275,11 @@ void CActionTask::ReadXml(const TiXmlElement& element, std::uint32_t defaultIden
             }
         }
     }
+}
+
+bool CActionTask::ReadArgumentXml(int, const TiXmlElement& element, CArgument& argument)
+{
+    return argument.ReadXml(&element);
 }
 
 void CActionTask::OnMacro(const CMacro& macro)

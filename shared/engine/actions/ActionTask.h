@@ -48,6 +48,9 @@ public:
     virtual void SetModified(bool modified) { m_modified = modified; }
     virtual void ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier);
     virtual void WriteXml(TiXmlElement& element);
+    // Reads argument `index` (0 or 1) of the "task" element into `argument`;
+    // false when it does not read, and the argument is then not set.
+    virtual bool ReadArgumentXml(int index, const TiXmlElement& element, CArgument& argument);
     // The defaults, and with them the kinds, of both arguments for the
     // present feature and function.
     virtual void DefaultArguments(CArgument& argument1, CArgument& argument2) = 0;
@@ -68,6 +71,8 @@ public:
     // References of the two arguments to actionlists and actions.
     void ForgetActionlist(const CActionlist* actionlist);
     void ForgetAction(const CAction* action);
+    // Gives up whatever the arguments refer to, keeping its labels as text.
+    void ForgetReferences();
     void ResolveReferences(const CActionManager& manager);
 
 protected:

@@ -1,11 +1,16 @@
 #include "engine/actions/ActionTaskDmx.h"
 
+#include "engine/actions/Action.h"
 #include "engine/actions/ActionLinks.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Actionlist.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/FixtureAddress.h"
+#include "utils/log/LogMessage.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +47,59 @@ void CActionTaskDmx::DefaultArguments(CArgument& argument1, CArgument& argument2
     }
 }
 
+void CActionTaskDmx::SetArgument1(const CArgument& value)
+{
+    if (!CArgument::Equals(value, GetArgument1())) {
+        m_refused = false;
+        m_refusedAddress.clear();
+    }
+    CActionTask::SetArgument1(value);
+}
+
+bool CActionTaskDmx::ReadArgumentXml(int index, const TiXmlElement& element, CArgument& argument)
+{
+    if (index == 0) {
+        m_refused = false;
+        m_refusedAddress.clear();
+    }
+    const char* type = element.Attribute("type");
+    if (index != 0 || !type || ArgumentKindOfName(type) != ArgumentKind::DmxAddress)
+        return CActionTask::ReadArgumentXml(index, element, argument);
+    const char* content = element.GetText();
+    const std::string text = content ? content : "";
+    CFixtureAddress address;
+    if (!text.empty() && DmxAddressFromText(address, text))
+        return CActionTask::ReadArgumentXml(index, element, argument);
+    m_refused = true;
+    m_refusedAddress = text;
+    std::string shown;
+    for (const char c : text.substr(0, 32))
+        shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    const CAction* action = GetAction();
+    const CActionlist* list = action ? action->GetActionlist() : nullptr;
+    LogMessage("Action",
+               "Refused the DMX address \"" + shown + "\" of task " + std::to_string(GetIndex() + 1) +
+                   " of action \"" + (action ? action->GetLabel() : std::string()) + "\"" +
+                   (list ? " of actionlist \"" + list->GetLabel() + "\"" : std::string()) +
+                   ": it does not read as one; the task does nothing",
+               2);
+    return false;
+}
+
+void CActionTaskDmx::WriteXml(TiXmlElement& element)
+{
+    CActionTask::WriteXml(element);
+    if (!m_refused)
+        return;
+    // What was refused goes back into the file as it was read.
+    TiXmlElement* argument = element.FirstChildElement("argument");
+    if (!argument)
+        return;
+    argument->Clear();
+    if (!m_refusedAddress.empty())
+        argument->LinkEndChild(new TiXmlText(m_refusedAddress));
+}
+
 std::uint8_t CActionTaskDmx::Level(double number)
 {
     if (std::isnan(number) || number <= 0.0)
@@ -73,6 +131,8 @@ std::uint8_t CActionTaskDmx::Read() const
 
 void CActionTaskDmx::Run(const CArgument& value, std::int32_t)
 {
+    if (m_refused)
+        return;
     const std::int32_t feature = GetFeature();
     if (feature != kFeatureSetValue && feature != kFeatureBump)
         return;

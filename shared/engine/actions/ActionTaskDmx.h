@@ -2,12 +2,18 @@
 #include "engine/actions/ActionTask.h"
 
 #include <cstdint>
+#include <string>
 
 // Task kind "DMX": sets one channel of a universe, the address argument 1
 // holds. "Set Value" writes the level at once; "Bump" writes it and takes
 // the channel back to 0 a second later, a new bump restarting the second.
 // The bump's second runs through the action manager's timers, so a bump in
 // a cue's action ends as surely as one in a list's.
+//
+// An address of the file that does not read as one is refused: the task then
+// does nothing at all (it never falls back to another channel), is written
+// back with the text as it was read, and takes up its work once it is given
+// an address.
 class CActionTaskDmx : public CActionTask
 {
 public:
@@ -22,6 +28,12 @@ public:
 
     void Run(const CArgument& value, std::int32_t depth) override;
     void DefaultArguments(CArgument& argument1, CArgument& argument2) override;
+    void SetArgument1(const CArgument& value) override;
+    void WriteXml(TiXmlElement& element) override;
+    bool ReadArgumentXml(int index, const TiXmlElement& element, CArgument& argument) override;
+    // Whether the address of the file was refused, and its text.
+    bool IsAddressRefused() const { return m_refused; }
+    const std::string& GetRefusedAddress() const { return m_refusedAddress; }
     bool TickTimer(double seconds) override;
 
     // The level a number stands for: 0..255, NaN and negatives giving 0.
@@ -34,4 +46,6 @@ private:
     std::uint8_t Read() const;
 
     double m_bump = 0.0;
+    bool m_refused = false;
+    std::string m_refusedAddress;
 };

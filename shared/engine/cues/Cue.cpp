@@ -15,8 +15,10 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/cues/CueNumberText.h"
 #include "utils/cues/CueVocabulary.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/log/LogMessage.h"
 #include "utils/text/XmlAttributeText.h"
 
 #include <tinyxml.h>
@@ -44,6 +46,22 @@ CTime NonNegative(const CTime& time)
 {
     return time.IsPositive() ? time : CTime();
 }
+
+// A cue number attribute of the file: read when it holds a cue number,
+// otherwise refused, the number staying as it was. The text refused, shown
+// in part and without control characters; empty when nothing was refused.
+std::string ReadCueNumber(const TiXmlElement* element, const char* name, CCueNumber& number)
+{
+    std::string text;
+    if (QueryXmlAttributeText(element, name, text) != 0 || ReadCueNumberText(text, number))
+        return {};
+    std::string shown = std::string("\"") + name + "\" \"";
+    for (const char c : text.substr(0, 32))
+        shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    return shown + "\"";
+}
+
+const char* const kNotACueNumber = ": not a number 0 to 65535 with an optional part after a dot";
 
 } // namespace
 
@@ -617,7 +635,7 @@ void CCue::WriteXml(TiXmlElement* element) const
     }
 }
 
-void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown)
+void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown, SRefusedNumbers* refused)
 {
     if (!element)
         return;
@@ -635,10 +653,14 @@ void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown)
         m_fadeOut.ParseText(text);
     if (QueryXmlAttributeText(element, "label", text) == 0)
         m_label = text;
-    if (QueryXmlAttributeText(element, "number", text) == 0)
-        m_number = CCueNumber::FromText(text);
-    if (QueryXmlAttributeText(element, "link", text) == 0)
-        m_link = CCueNumber::FromText(text);
+    for (const std::string& shown : {ReadCueNumber(element, "number", m_number), ReadCueNumber(element, "link", m_link)}) {
+        if (shown.empty())
+            continue;
+        if (!refused)
+            LogMessage("Cue", "Refused the cue's " + shown + kNotACueNumber, 2);
+        else if (refused->count++ == 0)
+            refused->first = shown;
+    }
 
     uint32_t streamCount = 0;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {

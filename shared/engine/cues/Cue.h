@@ -101,7 +101,16 @@ public:
     void RecordProgrammer();
     void RemoveProgrammerAttributes();
 
-    void ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown = nullptr);
+    // Cue numbers of the file that are no cue numbers, counted over a cuelist's cues.
+    struct SRefusedNumbers
+    {
+        std::size_t count = 0;
+        std::string first;
+    };
+    // A "number" or "link" that is no cue number is refused and the value
+    // stays: counted into `refused` when given, else logged at once.
+    void ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown = nullptr,
+                 SRefusedNumbers* refused = nullptr);
     void WriteXml(TiXmlElement* element) const;
     void ResolveActionReferences();
 

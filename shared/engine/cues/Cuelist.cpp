@@ -97,6 +97,7 @@ CCuelist::CCuelist(CEngine* engine, CEnginePart* cueManager, CFixtureManager* fi
 CCuelist::~CCuelist()
 {
     SendNotification(NOTIFY_RELEASE);
+    m_releasing = true;
     m_retiredCues.clear();
     m_running.clear();
     m_newlyStarted = nullptr;
@@ -137,6 +138,8 @@ CCue* CCuelist::GetCue(uint32_t position) const
 
 int32_t CCuelist::IndexOfCue(const CCue* cue) const
 {
+    if (m_releasing)
+        return -1;
     for (size_t i = 0; i < m_cues.size(); ++i) {
         if (m_cues[i].get() == cue)
             return static_cast<int32_t>(i);
@@ -1284,13 +1287,20 @@ void CCuelist::ReadTargets(const TiXmlElement* element)
 void CCuelist::ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown)
 {
     CCueNumber expected(1, 0);
+    // Numbers refused are counted: one line for the cuelist says how many.
+    CCue::SRefusedNumbers refused;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         CCue* cue = AddCue(-1, false, true);
-        cue->ReadXml(child, unknown);
+        cue->ReadXml(child, unknown, &refused);
         if (cue->GetNumber() == CCueNumber())
             cue->SetNumber(expected);
         expected = CCueNumber(static_cast<uint16_t>(cue->GetNumber().GetMajor() + 1), 0);
     }
+    if (refused.count > 0)
+        LogMessage("Cue", "Refused " + std::to_string(refused.count) + " cue numbers of cuelist \"" +
+                              EscapeForLog(m_label) + "\" (the first: " + refused.first +
+                              "): not a number 0 to 65535 with an optional part after a dot",
+                   2);
     SortCues();
     SendNotification(NOTIFY_LIST);
 }

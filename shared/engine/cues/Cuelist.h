@@ -82,6 +82,7 @@ public:
     // Cues.
     uint32_t GetCount() const override { return static_cast<uint32_t>(m_cues.size()); }
     CCue* GetCue(uint32_t position) const override;
+    // -1 for a cue that is not in the list, and for every cue while the cuelist goes.
     int32_t IndexOfCue(const CCue* cue) const;
     void RemoveCue(CCueLink* cue) override;
     void RemoveCue(CCue* cue);
@@ -228,6 +229,9 @@ private:
     // included: they leave the list at once and are freed once the tick ends.
     int32_t m_ticking = 0;
     std::vector<std::unique_ptr<CCue>> m_retiredCues;
+    // Set while the cuelist goes: its cues go with it and are not looked
+    // for, each one of a hundred thousand in all the others.
+    bool m_releasing = false;
     // Set when Stop, Release, a jump or a removed cue changed the running
     // cues inside the tick's pass over them: the pass ends there.
     bool m_runInterrupted = false;

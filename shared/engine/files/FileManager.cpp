@@ -13,6 +13,7 @@
 #include "utils/time/Clock.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
+#include "utils/text/Utf8Text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,25 @@
 namespace
 {
 const char* const kSource = "FileManager";
+
+// Whether the name is UTF-8 holding a character U+0080 to U+00FF: the desk's
+// XML reader takes a byte that is not UTF-8 as that character, so the name
+// may have been written as other bytes. A name that is not UTF-8 is the bytes
+// given.
+bool MayStandForOtherBytes(const std::string& path)
+{
+    bool latin1 = false;
+    for (std::size_t pos = 0; pos < path.size();)
+    {
+        const std::size_t length = Utf8SequenceLength(path, pos);
+        if (length == 0)
+            return false;
+        const auto lead = static_cast<unsigned char>(path[pos]);
+        latin1 = latin1 || (length == 2 && (lead == 0xC2 || lead == 0xC3));
+        pos += length;
+    }
+    return latin1;
+}
 } // namespace
 
 CFileManager::CFileManager(CEnginePart* parent, COptions* options, CFileBrowser* browser, CFileManagerHost host)
@@ -130,6 +150,7 @@ void CFileManager::Open(const std::string& path, bool quiet)
         return;
     }
     m_showTakenUp = true;
+    m_withheldShow.clear();
     m_showBeforeLoad = GetShowPath();
     m_loadChangedShow = true;
     if (m_options)
@@ -155,6 +176,21 @@ void CFileManager::OpenLastShow()
     std::error_code error;
     if (m_browser && !path.empty() && !std::filesystem::exists(path, error) && !error)
     {
+        // A folder that is missing may be a stick not mounted yet: a new
+        // show written there would stand in for the one on it.
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        {
+            WithholdShow(path, "its folder " + folder.string() + " is missing");
+            return;
+        }
+        // A name that may stand for bytes that are not UTF-8: the file it
+        // names may be another than the one made under its UTF-8 name.
+        if (MayStandForOtherBytes(path))
+        {
+            WithholdShow(path, "its name may stand for bytes that are not UTF-8");
+            return;
+        }
         // No show yet: the desk starts on a new show under that name, as
         // "New" makes one, and writes it at once. Nothing is read back later.
         StartNewShow(path);
@@ -314,6 +350,7 @@ void CFileManager::New()
     if (!m_browser || !m_options)
         return;
     m_showTakenUp = true;
+    m_withheldShow.clear();
     m_options->SetShowFile(m_browser->NextFreeShowName());
     SendNotify(ENotification::NOTIFY_UNKNOWN);
     if (m_beforeNew)
@@ -327,6 +364,7 @@ void CFileManager::New()
 void CFileManager::StartNewShow(const std::string& path)
 {
     m_showTakenUp = true;
+    m_withheldShow.clear();
     m_options->SetShowFile(path);
     if (m_beforeNew)
         m_beforeNew();
@@ -334,6 +372,24 @@ void CFileManager::StartNewShow(const std::string& path)
     Write();
     m_browser->Refresh();
     SendNotify(ENotification::NOTIFY_UNKNOWN);
+    m_firstLoad = false;
+}
+
+void CFileManager::WithholdShow(const std::string& path, const std::string& why)
+{
+    m_showTakenUp = true;
+    m_withheldShow = path;
+    LogMessage(kSource,
+               "The show " + path + " is missing and " + why +
+                   ": the desk starts on an empty show and writes nothing until the show is saved",
+               2);
+    if (m_print)
+        m_print("Show missing: \"" + std::filesystem::path(path).filename().string() + "\"");
+    if (m_beforeNew)
+        m_beforeNew();
+    m_showSections.ResetForNew();
+    SendNotify(ENotification::NOTIFY_UNKNOWN);
+    SendToInterface(ECommand::ccBeepFailure);
     m_firstLoad = false;
 }
 
@@ -364,8 +420,9 @@ void CFileManager::Save()
     // save makes the file it waits for.
     if (IsReadingShow() || !m_options)
         return;
-    // The desk never writes over a show it has not read yet.
-    if (!m_showTakenUp)
+    // The desk never writes over a show it has not read yet, nor into the
+    // place of a missing show it did not make.
+    if (!m_showTakenUp || !m_withheldShow.empty())
         return;
     if (!m_showSections.AnyChanged())
         return;
@@ -447,6 +504,7 @@ void CFileManager::SaveAs(const std::string& path)
         m_options->SetShowFile(previous);
         return;
     }
+    m_withheldShow.clear();
     m_browser->Refresh();
     SendNotify(ENotification::NOTIFY_UNKNOWN);
     SendToInterface(ECommand::ccBeepSuccess);

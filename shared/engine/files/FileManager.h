@@ -74,6 +74,11 @@ private:
     void StartLoad(const std::string& path, const std::string& letters, bool quiet);
     // A new show under the path given, written at once (options and browser present).
     void StartNewShow(const std::string& path);
+    // The show file is missing and no new one may be made there: the desk
+    // starts on an empty show, says why on the command line and in the log,
+    // and its automatic and closing saves write nothing until the operator
+    // saves, opens or makes a show. "show_file" keeps the path.
+    void WithholdShow(const std::string& path, const std::string& why);
     void FinishLoad();
     void FailLoad();
     void NoteUnreadShow();
@@ -109,6 +114,8 @@ private:
     // Until then the show file is the one the desk has yet to read: the
     // libraries may still be loading when an automatic or closing save comes.
     bool m_showTakenUp = false;
+    // The missing show that WithholdShow left alone; empty otherwise.
+    std::string m_withheldShow;
     // "show_file" before the running load changed it, for a load that fails.
     std::string m_showBeforeLoad;
     // A show file that could not be read and is still the show file, with

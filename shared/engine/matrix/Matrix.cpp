@@ -775,15 +775,20 @@ void CMatrix::ReadXml(const TiXmlElement& section)
     if (const char* mix = section.Attribute("mix"))
         SetMix(MatrixMixFromName(mix));
     bool olderMembers = false;
+    // What does not fit is counted by kind; one line for each kind says how many.
+    std::size_t layersSkipped = 0;
+    std::size_t membersSkipped = 0;
     for (const TiXmlElement* child = section.FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string name = child->ValueStr();
         if (name == "layers") {
             bool added = false;
             for (const TiXmlElement* element = child->FirstChildElement(); element;
                  element = element->NextSiblingElement()) {
-                CMatrixLayer* layer = AddLayer();
-                if (!layer)
-                    break;
+                CMatrixLayer* layer = layersSkipped == 0 ? AddLayer() : nullptr;
+                if (!layer) {
+                    ++layersSkipped;
+                    continue;
+                }
                 layer->ReadXml(*element);
                 added = true;
             }
@@ -794,8 +799,10 @@ void CMatrix::ReadXml(const TiXmlElement& section)
             for (const TiXmlElement* element = child->FirstChildElement(); element;
                  element = element->NextSiblingElement()) {
                 CMatrixMember* member = AddMemberUnchecked(std::string(), true);
-                if (!member)
-                    break;
+                if (!member) {
+                    ++membersSkipped;
+                    continue;
+                }
                 member->ReadXml(*element);
                 added = true;
             }
@@ -804,9 +811,21 @@ void CMatrix::ReadXml(const TiXmlElement& section)
         } else if (CMatrixMember* member = AddMemberUnchecked(std::string(), true)) {
             member->ReadXml(*child);
             olderMembers = true;
+        } else {
+            ++membersSkipped;
         }
     }
     if (olderMembers)
         NotifyNumber(kNotifyMembers);
+    if (layersSkipped > 0)
+        LogMessage(kLogSource,
+                   "Skipped " + std::to_string(layersSkipped) + " matrix layers beyond " +
+                       std::to_string(m_layerPixelBudget) + " pixels of layers",
+                   2);
+    if (membersSkipped > 0)
+        LogMessage(kLogSource,
+                   "Skipped " + std::to_string(membersSkipped) + " matrix members beyond " +
+                       std::to_string(kMaxMembers),
+                   2);
     SetModified(false);
 }

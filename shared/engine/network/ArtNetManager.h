@@ -4,7 +4,7 @@
 #include "engine/network/BaseArtNetManager.h"
 #include "engine/network/BaseUdpServer.h"
 #include "engine/network/DropCounter.h"
-#include "engine/network/PollReplyLimiter.h"
+#include "engine/network/ReplyLimiter.h"
 #include "engine/universes/UniverseSnapshot.h"
 #include "utils/system/Mutex.h"
 #include "utils/time/Timecode.h"
@@ -158,7 +158,7 @@ private:
     std::vector<UDPpacket*> m_sending;
     bool m_outputOpen = false;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
-    CPollReplyLimiter m_pollLimiter;
+    CReplyLimiter m_pollLimiter;
     bool m_onOtherPort = false;
     std::uint64_t m_nextPortRetry = 0;
 

@@ -150,7 +150,8 @@ void CTouchManager::Drop(ETouchDrop reason)
                                          "a value kind other than Float, Unsigned, Bool and String",
                                          "a value text its kind does not read",
                                          "the action moved or was removed",
-                                         "too many values waiting"};
+                                         "too many values waiting",
+                                         "identify replies beyond the limit a second"};
     LogMessage(kLogSource,
                std::string("Dropped touch-panel request: ") + kNames[index] + " (" +
                    std::to_string(m_drops.Get(index)) + " so far)",
@@ -316,8 +317,13 @@ void CTouchManager::RememberPeer(const CIpAddress& sender)
 
 std::string CTouchManager::Answer(const std::string& request, const CIpAddress& sender)
 {
-    if (CompareNoCase(request, "quorvix_identify") == 0)
+    if (CompareNoCase(request, "quorvix_identify") == 0) {
+        if (!m_identifyLimiter.Allow(sender.GetHostOrder(), Now())) {
+            Drop(ETouchDrop::ReplyLimited);
+            return {};
+        }
         return GetIdentifyText();
+    }
     std::string rest;
     if (Begins(request, "touch", rest))
         return AnswerTouch(rest, sender);

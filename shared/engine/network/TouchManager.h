@@ -4,6 +4,7 @@
 #include "engine/network/BaseUdpServer.h"
 #include "engine/network/DropCounter.h"
 #include "engine/network/InputGate.h"
+#include "engine/network/ReplyLimiter.h"
 #include "engine/network/TouchSnapshot.h"
 #include "utils/argument/Argument.h"
 #include "utils/net/IpAddress.h"
@@ -31,6 +32,7 @@ enum class ETouchDrop : std::uint8_t
     BadValue,          // a value text its kind does not read
     Stale,             // a value for an action moved or removed since it was named
     QueueFull,         // more values waiting than the tick takes
+    ReplyLimited,      // an identify request beyond the replies allowed a second
     Count,
 };
 
@@ -135,4 +137,6 @@ private:
     bool m_hasManager = false;
 
     CDropCounter<static_cast<std::size_t>(ETouchDrop::Count)> m_drops;
+    // The identify reply is about ten times the request: limited per sender and in total.
+    CReplyLimiter m_identifyLimiter;
 };

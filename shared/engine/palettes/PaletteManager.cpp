@@ -214,7 +214,10 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
 {
     ClearAll();
     CPaletteReadReport report;
-    std::size_t palettesSkipped = 0;
+    // Palettes skipped are counted by kind: one line for each kind says how many.
+    std::size_t withoutIndex = 0;
+    std::size_t badIndex = 0;
+    std::string firstBadIndex;
     for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
         const TiXmlElement* element = child->ToElement();
         if (!element)
@@ -222,20 +225,29 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
         std::string text;
         int32_t index = -1;
         if (QueryXmlAttributeText(element, "index", text) != 0) {
-            LogMessage(kLogSource, "A palette without \"index\" was skipped", 2);
-            ++palettesSkipped;
+            ++withoutIndex;
             continue;
         }
         if (!ParsePaletteIndex(text, index)) {
             // A file's text goes into the log only in part.
-            LogMessage(kLogSource, "A palette with the index \"" + text.substr(0, 32) +
-                                       "\" was skipped: not a number 0 to 255", 2);
-            ++palettesSkipped;
+            if (badIndex++ == 0)
+                firstBadIndex = text.substr(0, 32);
             continue;
         }
         if (CPalette* palette = GetPalette(static_cast<uint64_t>(index)))
             palette->ReadXml(*element, &report);
     }
+    if (withoutIndex == 1)
+        LogMessage(kLogSource, "A palette without \"index\" was skipped", 2);
+    else if (withoutIndex > 1)
+        LogMessage(kLogSource, std::to_string(withoutIndex) + " palettes without \"index\" were skipped", 2);
+    if (badIndex == 1)
+        LogMessage(kLogSource, "A palette with the index \"" + firstBadIndex + "\" was skipped: not a number 0 to 255", 2);
+    else if (badIndex > 1)
+        LogMessage(kLogSource,
+                   std::to_string(badIndex) + " palettes with an index that is not a number 0 to 255 were skipped, "
+                                              "the first: \"" + firstBadIndex + "\"",
+                   2);
     SetModified(false);
     if (report.streamsSkipped > 0 || report.changesSkipped > 0)
         LogMessage(kLogSource,
@@ -246,7 +258,7 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
                    2);
     if (report.unknown.GetCount() > 0)
         LogMessage(kLogSource, report.unknown.Describe("palette changes"), 2);
-    m_skippedAtRead = palettesSkipped + report.streamsSkipped + report.changesSkipped + report.unknown.GetCount();
+    m_skippedAtRead = withoutIndex + badIndex + report.streamsSkipped + report.changesSkipped + report.unknown.GetCount();
 }
 
 // ---------------------------------------------------------------------------

@@ -171,20 +171,6 @@ bool HasDateForm(const std::string& text)
     return position == text.size();
 }
 
-// "5", "12.3", "12."; blanks before it.
-bool HasCueNumberForm(const std::string& text)
-{
-    std::size_t position = 0;
-    SkipRun(text, position, [](char c) { return c == ' '; });
-    if (!SkipRun(text, position, IsDigit))
-        return false;
-    if (position < text.size() && text[position] == '.') {
-        ++position;
-        SkipRun(text, position, IsDigit);
-    }
-    return position == text.size();
-}
-
 bool HasDigestForm(const std::string& text)
 {
     std::size_t position = 0;
@@ -1134,11 +1120,13 @@ bool CArgument::ReadPayloadText(const std::string& text)
     case ArgumentKind::Path:
         m_path = text;
         return true;
-    case ArgumentKind::CueNumber:
-        if (!HasCueNumberForm(text))
+    case ArgumentKind::CueNumber: {
+        CCueNumber number = GetCueNumber();
+        if (!ReadCueNumberText(text, number))
             return false;
-        Put(CCueNumber::FromText(text));
+        Put(number);
         return true;
+    }
     case ArgumentKind::Timecode: {
         CTimecode timecode = GetTimecode();
         if (!timecode.ParseText(text))

@@ -3,6 +3,7 @@
 #include "utils/time/Clock.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FolderListing.h"
+#include "utils/text/Utf8Text.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/Mutex.h"
 #include "utils/system/MutexLock.h"
@@ -173,7 +174,8 @@ void CLogger::WriteFile()
     std::string text;
     for (std::size_t i = m_written; i < m_entries.size(); ++i)
     {
-        text += m_entries[i].ToLine();
+        // The log is UTF-8 whatever bytes a message carried (a file name, say).
+        text += WithStrayBytesAsLatin1(m_entries[i].ToLine());
         text += '\n';
     }
     // What cannot be written is dropped: the log must never hold up its callers.

@@ -1,6 +1,7 @@
 #include "utils/system/FileSaving.h"
 
 #include "utils/log/LogMessage.h"
+#include "utils/text/Utf8Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,7 +122,7 @@ bool ReplaceFileSafely(const std::string& path, const std::string& text, const S
 
     if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
         failure = ErrnoText("cannot set the permissions of", temporary, errno);
-    if (failure.empty() && !WriteAll(fd, text, how.write))
+    if (failure.empty() && !WriteAll(fd, WithStrayBytesAsLatin1(text), how.write))
         failure = ErrnoText("cannot write", temporary, errno);
     if (failure.empty() && ::fsync(fd) != 0)
         failure = ErrnoText("cannot flush", temporary, errno);
@@ -170,7 +171,13 @@ bool KeepDamagedFile(const std::string& path, const std::string& reason, const s
             return true;
         }
         if (error != std::errc::file_exists)
+        {
+            // The copy was begun under a name that was free: what of it was
+            // written (nothing, on a full disk) is no copy and goes again.
+            std::error_code ignored;
+            fs::remove(kept, ignored);
             break;
+        }
         kept = base + "-" + std::to_string(n);
     }
     LogMessage(source,

@@ -35,7 +35,9 @@ struct SFileReplace
 };
 
 // Writes the text as the file at the path: when the path is a link, as the
-// file it leads to. Only a regular file (or a name that is free) is written:
+// file it leads to. The file is valid UTF-8: a byte of the text that is not
+// part of a well-formed sequence is written as the Latin-1 character of its
+// number (WithStrayBytesAsLatin1). Only a regular file (or a name that is free) is written:
 // a folder, a device node, a FIFO or a socket there is refused and left alone. The text goes into a temporary file beside that file,
 // created exclusively and never through a link (a name that is taken is
 // passed over), every write is checked, the file takes the old file's
@@ -53,7 +55,7 @@ std::string MakeDamagedFileName(const std::string& path, long long when);
 // name (a name already taken gets "-2", "-3" ... added), and logs at level 2
 // under the source the path, the reason it could not be read and the name
 // kept. True when the copy was made, or when there is no regular file to
-// keep; false (logged) when a copy could not be made: the file must then not
-// be written over.
+// keep; false (logged) when a copy could not be made, and then no part of
+// one is left behind: the file must then not be written over.
 bool KeepDamagedFile(const std::string& path, const std::string& reason, const std::string& source,
                      std::string* keptPath = nullptr);

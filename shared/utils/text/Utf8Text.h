@@ -22,3 +22,12 @@ bool RemoveLastCharacter(std::string& text);
 // least 2 bytes shorter; a text of fewer than 7 bytes is left alone and the
 // answer is false.
 bool ShortenTextInMiddle(std::string& text);
+
+// The length of the well-formed UTF-8 sequence at `pos` (no overlong form,
+// no surrogate, nothing past U+10FFFF); 0 when there is none.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos);
+// The text as valid UTF-8: every byte that is not part of a well-formed
+// sequence becomes the Latin-1 character of its number, which is how the
+// desk's XML reader takes such a byte, so a file written this way reads back
+// as the text it was written from. Valid UTF-8 is returned as it is.
+std::string WithStrayBytesAsLatin1(const std::string& text);

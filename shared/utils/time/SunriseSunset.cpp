@@ -114,9 +114,11 @@ CSunTimes ComputeSunriseSunset(const CDate& date, int32_t utcOffset, double lati
                 const double when = k + e + kHalfMinute;
                 const int hour = static_cast<int>(std::floor(when));
                 const int minute = static_cast<int>(std::floor((when - hour) * 60));
-                // Half a minute before midnight rounds into the next day:
-                // shown as 00:00 of this one, as the clock's day wraps.
-                const CTime time(hour % 24, minute, 0);
+                // An event in the last half minute of the day would round to
+                // midnight, which is the start of this same day: it is held
+                // at the day's last second instead, so it still comes after
+                // everything else of the day.
+                const CTime time = hour >= 24 ? CTime(23, 59, 59) : CTime(hour, minute, 0);
                 if (vA < 0 && vB > 0) {
                     times.sunrise = time;
                     times.hasSunrise = true;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Sunrise and sunset of one local date, to the nearest minute.
+// Sunrise and sunset of one local date, to the nearest minute; one in the
+// last half minute of the day is 23:59:59, never 00:00 of the same date.
 struct CSunTimes
 {
     // 00:00 and false on a day the sun does not rise (or does not set).

@@ -13,12 +13,15 @@
 #include "engine/options/Options.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
+#include "utils/actions/ActionNames.h"
+#include "utils/actions/ActionTaskVocabulary.h"
 #include "utils/colour/ColourRgba.h"
 #include "utils/fixtures/FixtureAddress.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -138,6 +141,57 @@ TEST_F(OutputTaskTest, DmxLevelsComeFromTheFunctionAndAreHeldToTheByte)
         EXPECT_EQ(Level(), c.level) << "function " << c.function << " value " << c.value.GetFloat();
         EXPECT_EQ(Level(0, 10), 0) << "the other universe is untouched";
     }
+}
+
+// A DMX address of the file that does not read as one is refused: the task
+// does nothing (never channel 1 of the first universe, the default address),
+// one line names the action, the task and the text, and the file gets the
+// text back as it was read. An address given later puts the task to work.
+TEST_F(OutputTaskTest, DmxAddressesThatDoNotReadAreRefusedAndTheTaskDoesNothing)
+{
+    action->SetLabel("Go");
+    list->SetLabel("Wall");
+    for (const std::string text : {"x:y", "4294967297:1", "1:", ":5", "", "1:1x"}) {
+        SCOPED_TRACE(text);
+        LogCapture log;
+        const std::string task = "<task type=\"" + ActionTaskKindName(CActionTaskDmx::kKind) + "\" feature=\"" +
+                                 ActionTaskFeatureName(CActionTaskDmx::kFeatureBump) + "\" function=\"" +
+                                 ActionTaskFunctionName(TaskFunction::Set) + "\"><argument type=\"DmxAddress\">" +
+                                 text + "</argument><argument type=\"Unsigned\">200</argument></task>";
+        TiXmlDocument document;
+        document.Parse(("<action label=\"Go\"><tasks>" + task + "</tasks></action>").c_str());
+        action->ClearTasks();
+        action->ReadXml(*document.RootElement(), 0);
+        ASSERT_EQ(action->GetTaskCount(), 1u);
+        auto* dmx = dynamic_cast<CActionTaskDmx*>(action->GetTask(0));
+        ASSERT_NE(dmx, nullptr);
+        EXPECT_TRUE(dmx->IsAddressRefused());
+        Run(CArgument::CArgumentOfFloat(1.0f));
+        rig.manager.Tick(2.0);
+        for (uint8_t u = 0; u < 2; ++u)
+            for (int32_t channel = 0; channel < 512; ++channel)
+                ASSERT_EQ(universes.GetUniverse(u)->GetLevel(channel), 0) << int(u) << ":" << channel;
+        std::vector<std::string> lines = log.Lines();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("Action|3|Executing", 0) == 0; }),
+                    lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"Action|2|Refused the DMX address \"" + text +
+                                                        "\" of task 1 of action \"Go\" of actionlist \"Wall\": it does "
+                                                        "not read as one; the task does nothing"}));
+        TiXmlElement written("task");
+        dmx->WriteXml(written);
+        TiXmlPrinter printer;
+        written.Accept(&printer);
+        const std::string kept = text.empty() ? std::string("<argument type=\"DmxAddress\" />")
+                                              : "<argument type=\"DmxAddress\">" + text + "</argument>";
+        EXPECT_NE(printer.Str().find(kept), std::string::npos) << printer.Str();
+    }
+    // Given an address, the task writes it.
+    auto* dmx = static_cast<CActionTaskDmx*>(action->GetTask(0));
+    dmx->SetArgument1(CArgument::CArgumentOfDmxAddress(CFixtureAddress(1, 10)));
+    EXPECT_FALSE(dmx->IsAddressRefused());
+    Run(CArgument::CArgumentOfFloat(1.0f));
+    EXPECT_EQ(Level(1, 10), 200);
 }
 
 TEST_F(OutputTaskTest, DmxAddressesOutsideTheUniversesAreIgnored)

@@ -4,6 +4,9 @@
 #include "../PatchedEngineRig.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionTask.h"
+#include "engine/actions/Actionlist.h"
+#include "utils/actions/ActionNames.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/Cuelist.h"
 
@@ -56,6 +59,50 @@ TEST(CueActionLinks, ACueThatOutlivesTheActionManagerForgetsItsLinks)
     // The cue's end reads no links of the manager that went.
     list.reset();
     EXPECT_EQ(deselected.size(), 1u);
+    engine.reset();
+}
+
+// Clearing show control (a new show, the desk's end) gives up every
+// reference at once, the cues' actions' included: a cue's task that ran a
+// list's action keeps the list's and the action's labels as its text and no
+// pointer to what went.
+TEST(CueActionLinks, ClearingShowControlLeavesCueTasksTheLabelsOfWhatWent)
+{
+    enginetest::PatchedParts patched;
+    std::unique_ptr<CActionManager> manager;
+    auto engine = std::make_unique<enginetest::TestEngine>(
+        enginetest::PatchedPartMaker(patched, {},
+                                     [&manager](EPartSlot slot, CEngine& owner, CPartSlot& part) {
+                                         if (slot != EPartSlot::ActionManager)
+                                             return;
+                                         manager = std::make_unique<CActionManager>(&owner);
+                                         part.object = manager.get();
+                                         part.part = manager.get();
+                                     }),
+        false);
+    ASSERT_NE(manager, nullptr);
+    CActionlist* wall = manager->Add(8, -1, true);
+    wall->SetLabel("Wall");
+    CAction* flash = wall->AddAction(16, -1, true);
+    flash->SetLabel("Flash");
+    CActionlist* other = manager->Add(8, -1, true);
+    CActionTask* listTask = other->AddAction(16, -1, true)->AddTask(ActionTaskKindFromName("Action"), -1, true);
+    listTask->SetArgument1(CArgument::CArgumentOfAction(flash));
+
+    auto list = std::make_unique<CCuelist>(engine.get(), engine.get(), patched.fixtures, engine->GetOptionsPart(),
+                                           "Show", EObjectType::CueList);
+    CCue* cue = list->AddCue(-1, false, true);
+    CActionTask* cueTask = cue->GetAction()->AddTask(ActionTaskKindFromName("Action"), -1, true);
+    ASSERT_NE(cueTask, nullptr);
+    cueTask->SetArgument1(CArgument::CArgumentOfAction(flash));
+
+    manager->Clear();
+    EXPECT_EQ(manager->GetCount(), 0u);
+    EXPECT_EQ(cueTask->GetArgument1().GetActionReference(), nullptr);
+    EXPECT_EQ(cueTask->GetArgument1().GetActionlistReference(), nullptr);
+    EXPECT_EQ(cueTask->GetArgument1().GetString(), "Wall - Flash");
+    list.reset();
+    manager.reset();
     engine.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "support/TestFiles.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -312,3 +313,31 @@ TEST(Cuelist, ModifiedStateClearsDownAndRisesUp)
 }
 
 } // namespace
+
+// A cue number of the file that is no cue number is refused with a line that
+// counts them and names the first, never wrapped or rounded into another: the cue takes the
+// number after the one before, as a cue without a number does. A link that
+// is no cue number leaves the cue without one.
+TEST(Cuelist, CueNumbersOutOfRangeAreRefusedWithALogLine)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    SetLogSink([](const std::string& source, const std::string& text, int) {
+        if (source == "Cue")
+            lines.push_back(text);
+    });
+    CueRig rig;
+    auto document = Parse("<cuelist><cues>"
+                          "<cue number=\"4.0\"/><cue number=\"-5\"/><cue number=\"nan\"/><cue number=\"1e309\"/>"
+                          "<cue number=\"65536.0\"/><cue number=\"9.70000\"/><cue number=\"20.5\" link=\"-1\"/>"
+                          "</cues></cuelist>");
+    rig.cuelist->ReadXml(document->RootElement());
+    SetLogSink(nullptr);
+    EXPECT_EQ(Numbers(*rig.cuelist),
+              (std::vector<std::string>{"4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "20.5"}));
+    EXPECT_EQ(rig.cuelist->GetCue(6)->GetLink(), CCueNumber());
+    // One line for the cuelist counts them and shows the first.
+    EXPECT_EQ(lines, std::vector<std::string>{"Refused 6 cue numbers of cuelist \"" + rig.cuelist->GetLabel() +
+                                              "\" (the first: \"number\" \"-5\"): not a number 0 to 65535 with "
+                                              "an optional part after a dot"});
+}

@@ -319,6 +319,70 @@ TEST_F(FileManager, AFirstStartBeginsANewShowAndKeepsWhatIsDoneAfterIt)
     EXPECT_EQ(owners->content["fixtures"], "patched");
 }
 
+// A show whose folder is missing (a stick not mounted yet) is not made anew
+// there: the desk says so on the command line and in the log, its automatic
+// and closing saves write nothing, also once the folder is back, and the
+// options keep the show. The operator's save writes it.
+TEST_F(FileManager, AShowWhoseFolderIsMissingIsNotWrittenUntilTheOperatorSaves)
+{
+    const fs::path stick = dir / "stick";
+    const fs::path path = stick / "gig.xml";
+    options->SetShowFile(path.string());
+    std::vector<std::string> printed;
+    manager->SetPrinter([&printed](const std::string& text) { printed.push_back(text); });
+    manager->OpenLastShow();
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(Show(), path.string());
+    EXPECT_EQ(log.CountStarting("The show " + path.string() + " is missing and its folder " + stick.string() +
+                                " is missing: the desk starts on an empty show and writes nothing until the show "
+                                "is saved"),
+              1u);
+    EXPECT_EQ(printed, std::vector<std::string>{"Show missing: \"gig.xml\""});
+    EXPECT_EQ(Failures(), 1);
+
+    owners->content["fixtures"] = "patched";
+    owners->changed["fixtures"] = true;
+    manager->Save();
+    // The stick comes: still nothing is written there by the desk itself.
+    fs::create_directories(stick);
+    for (int t = 0; t < 400; ++t)
+        manager->Tick(1.0 / 40.0);
+    manager->Save();
+    EXPECT_TRUE(fs::is_empty(stick));
+    EXPECT_EQ(Show(), path.string());
+
+    Send(ECommand::SaveAs, path.string());
+    EXPECT_NE(ReadWholeFile(path).find("patched"), std::string::npos);
+    owners->content["fixtures"] = "more";
+    owners->changed["fixtures"] = true;
+    manager->Save();
+    EXPECT_NE(ReadWholeFile(path).find("more"), std::string::npos) << "saves go on after the operator's";
+}
+
+// A missing show whose name may stand for bytes that are not UTF-8 (the
+// reader took them as Latin-1 characters) is not made under the UTF-8 name;
+// one that is not UTF-8 is made under the bytes given.
+TEST_F(FileManager, AMissingShowNamedInOtherBytesIsRefusedOrMadeUnderThoseBytes)
+{
+    const fs::path latin1 = data / "f\xc3\xaate.xml";
+    options->SetShowFile(latin1.string());
+    manager->OpenLastShow();
+    EXPECT_EQ(log.CountStarting("The show " + latin1.string() +
+                                " is missing and its name may stand for bytes that are not UTF-8: "),
+              1u);
+    owners->changed["groups"] = true;
+    manager->Save();
+    EXPECT_FALSE(fs::exists(latin1));
+    EXPECT_EQ(FileNames(data), std::vector<std::string>{});
+
+    const fs::path bytes = data / "f\xeate.xml";
+    options->SetShowFile(bytes.string());
+    manager->OpenLastShow();
+    EXPECT_TRUE(fs::exists(bytes));
+    EXPECT_FALSE(fs::exists(latin1));
+    EXPECT_EQ(Show(), bytes.string());
+}
+
 TEST_F(FileManager, ImportReadsOnlyTheChosenSectionsIntoTheCurrentShow)
 {
     Send(ECommand::New);

@@ -4,6 +4,7 @@
 #include "engine/matrix/MatrixSlot.h"
 #include "support/RunCommand.h"
 #include "support/TestFiles.h"
+#include "utils/log/LogMessage.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -223,3 +224,24 @@ TEST(MatrixShowFile, MemberTextRoundTripsNegativeColumnsAndCommas)
 }
 
 } // namespace
+
+// Members beyond the matrix's limit are dropped with one line that counts
+// them, not one line each and not silently.
+TEST(MatrixShowFile, MembersBeyondTheLimitAreCountedInOneLine)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    SetLogSink([](const std::string& source, const std::string& text, int) {
+        if (source == "Matrix")
+            lines.push_back(text);
+    });
+    MatrixRig rig;
+    std::string text = "<matrix><members>";
+    for (std::size_t i = 0; i < CMatrix::kMaxMembers + 952; ++i)
+        text += "<member x=\"1\">M" + std::to_string(i) + "</member>";
+    text += "</members></matrix>";
+    Read(*rig.matrix, text);
+    SetLogSink(nullptr);
+    EXPECT_EQ(rig.matrix->GetMemberCount(), static_cast<int32_t>(CMatrix::kMaxMembers));
+    EXPECT_EQ(lines, std::vector<std::string>{"Skipped 952 matrix members beyond 2048"});
+}

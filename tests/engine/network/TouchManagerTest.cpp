@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -322,4 +324,76 @@ TEST_F(TouchManagerTest, RequestsWhileTheEngineAddsAndRemovesListsReadOnlySnapsh
     stop = true;
     network.join();
     EXPECT_GE(answered.load(), 50u);
+}
+
+// A flood of identify requests claiming 200 different senders: the desk
+// answers each sender a few times a second and all of them together at most
+// the total a second, as it answers Art-Net polls, instead of one reply of
+// ten times the request's size to every datagram.
+TEST_F(TouchManagerTest, IdentifyRepliesUnderAFloodOfForgedSendersAreLimitedPerSenderAndInTotal)
+{
+    Start();
+    constexpr int kSenders = 200;
+    constexpr int kRounds = 60;
+    struct Sender
+    {
+        int fd = -1;
+        int replies = 0;
+    };
+    std::vector<Sender> senders(kSenders);
+    for (int i = 0; i < kSenders; ++i) {
+        senders[i].fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(0x7F000002u + static_cast<uint32_t>(i));
+        ASSERT_EQ(::bind(senders[i].fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+    }
+    sockaddr_in desk{};
+    desk.sin_family = AF_INET;
+    desk.sin_port = htons(CTouchManager::kPort);
+    desk.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto drain = [&] {
+        char buffer[2048];
+        for (Sender& sender : senders)
+            while (::recv(sender.fd, buffer, sizeof buffer, 0) > 0)
+                ++sender.replies;
+    };
+    // 12,000 requests within about one second and a half, a round every 25 ms.
+    const auto start = std::chrono::steady_clock::now();
+    int sent = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Sender& sender : senders)
+            sent += ::sendto(sender.fd, "quorvix_identify", 16, 0, reinterpret_cast<sockaddr*>(&desk), sizeof desk) ==
+                    16;
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const auto floodEnd = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    drain();
+    for (Sender& sender : senders)
+        ::close(sender.fd);
+
+    const double seconds = std::chrono::duration<double>(floodEnd - start).count();
+    // Whole windows of a second the flood touched, rounded up.
+    const int windows = static_cast<int>(std::ceil(seconds)) + 1;
+    int total = 0;
+    int busiest = 0;
+    for (const Sender& sender : senders) {
+        total += sender.replies;
+        busiest = std::max(busiest, sender.replies);
+    }
+    RecordProperty("requests", sent);
+    RecordProperty("replies", total);
+    RecordProperty("replies a second", static_cast<int>(total / seconds));
+    EXPECT_GE(sent, kSenders * kRounds * 9 / 10);
+    EXPECT_GT(total, 0);
+    EXPECT_LE(total, static_cast<int>(CReplyLimiter::kTotalRepliesPerSecond) * windows);
+    EXPECT_LE(busiest, static_cast<int>(CReplyLimiter::kRepliesPerSecond) * windows);
+    // The rest were heard and left unanswered (a busy machine may lose some before they are heard).
+    const uint64_t refused = touch->GetDropCount(ETouchDrop::ReplyLimited);
+    EXPECT_GT(refused, static_cast<uint64_t>(total) * 10);
+    EXPECT_LE(refused + static_cast<uint64_t>(total), static_cast<uint64_t>(sent));
+    // One log line says it, not one line per request.
+    EXPECT_LE(log.Count("identify replies beyond the limit a second"), 3u);
 }

@@ -317,7 +317,17 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
                  EXPECT_EQ(palettes->FindByLabel(label), nullptr) << label;
              EXPECT_EQ(palettes->GetPalette(44)->GetLabel(), "") << "300 does not wrap to 44";
          },
-         7},
+         // One line for the palette without an index, one for the six others.
+         2},
+        {"744 palettes whose index is out of range",
+         [] {
+             std::string section = "<palettes>";
+             for (int i = 0; i < 744; ++i)
+                 section += "<palette label=\"P" + std::to_string(i) + "\" index=\"" + std::to_string(256 + i) + "\"/>";
+             return section + "<palette label=\"Seven\" index=\"7\"/></palettes>";
+         }(),
+         [&] { EXPECT_EQ(palettes->GetPalette(7)->GetLabel(), "Seven"); },
+         1},
         {"a stream of 300 changes and a palette of 300 streams",
          "<palettes><palette index=\"8\"><stream fixture=\"Spot 1\">" + manyChanges +
              "</stream></palette><palette index=\"9\">" + manyStreams + "</palette></palettes>",
@@ -333,7 +343,13 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
         PaletteLog log;
         ImportPalettes(c.section);
         c.check();
-        EXPECT_EQ(log.Take().size(), c.logLines);
+        const std::vector<std::string> lines = log.Take();
+        EXPECT_EQ(lines.size(), c.logLines);
+        if (c.section.find("index=\"999\"") != std::string::npos) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], "744 palettes with an index that is not a number 0 to 255 were "
+                                "skipped, the first: \"256\"");
+        }
         EXPECT_FALSE(palettes->IsModified());
     }
 }

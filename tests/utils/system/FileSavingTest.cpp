@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/sysmacros.h>
 
 #include <cstdlib>
@@ -71,6 +75,65 @@ TEST_F(FileSaving, ADamagedFileIsCopiedBesideItselfUnderAFreeNameAndLogged)
     EXPECT_NE(second, kept);
     EXPECT_EQ(ReadWholeFile(kept), "first damage");
     EXPECT_EQ(ReadWholeFile(second), "second damage");
+}
+
+// On a full disk the copy of a damaged file cannot be made: it is refused,
+// logged, and no empty or partial copy is left behind. The disk is a small
+// tmpfs mounted in a mount namespace of a child process of its own.
+TEST_F(FileSaving, ACopyThatDoesNotFitOnTheDiskLeavesNothingBehind)
+{
+    const fs::path stick = dir / "stick";
+    fs::create_directories(stick);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("stagorin-full", stick.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        const fs::path file = stick / "options.xml";
+        Write(file, std::string(24 * 1024, 'x'));
+        // Whatever room is left is taken.
+        {
+            std::ofstream filler(stick / "filler", std::ios::binary);
+            const std::string block(1024, 'f');
+            for (int i = 0; i < 256 && filler; ++i)
+                filler << block << std::flush;
+        }
+        int failures = 0;
+        for (int attempt = 0; attempt < 3; ++attempt)
+            failures += KeepDamagedFile(file.string(), "Error reading end tag.", "Options") ? 0 : 1;
+        int leftovers = 0;
+        for (const auto& entry : fs::directory_iterator(stick))
+            leftovers += entry.path().filename().string().find(".damaged-") != std::string::npos ? 1 : 0;
+        const bool logged = g_lines.size() == 3 &&
+                            g_lines[0].find("could not keep a copy") != std::string::npos &&
+                            g_lines[0].find("so it is not written over") != std::string::npos;
+        // A write that does not fit leaves no temporary file either.
+        const bool replaced = ReplaceFileSafely(file.string(), std::string(48 * 1024, 'y'), SFileReplace{}, nullptr);
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(stick))
+            files += entry.is_regular_file() ? 1 : 0;
+        umount(stick.c_str());
+        _exit(failures == 3 && leftovers == 0 && logged && !replaced && files == 2 ? 0 : 10 + leftovers);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the copies left behind";
+}
+
+// Every file written is UTF-8: a byte that is not part of a character becomes
+// the Latin-1 character of its number, as the desk's reader takes it.
+TEST_F(FileSaving, WrittenFilesAreValidUtf8)
+{
+    const fs::path file = dir / "options.xml";
+    ASSERT_TRUE(ReplaceFileSafely(file.string(), "<a>Caf\xe9 \xc3\xa9 \xff\xc3 \xe2\x82\xac</a>", SFileReplace{}, nullptr));
+    EXPECT_EQ(ReadWholeFile(file), "<a>Caf\xc3\xa9 \xc3\xa9 \xc3\xbf\xc3\x83 \xe2\x82\xac</a>");
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("xmllint --noout '" + file.string() + "'").c_str()), 0);
+    }
 }
 
 TEST_F(FileSaving, NothingToKeepWhenThereIsNoRegularFile)

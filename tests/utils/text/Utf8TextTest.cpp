@@ -113,3 +113,26 @@ TEST(Utf8Text, RemovingTheLastCharacterTakesAllItsBytes)
 }
 
 } // namespace
+
+TEST(Utf8Text, StrayBytesBecomeTheirLatin1Characters)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xad", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xad"},  // valid stays
+        {"Caf\xe9", "Caf\xc3\xa9"},                       // a Latin-1 byte
+        {"\xc3", "\xc3\x83"},                             // a lead byte cut off at the end
+        {"\xc3(", "\xc3\x83("},                           // a lead byte before no following byte
+        {"\x80", "\xc2\x80"},                             // a following byte alone
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                 // an overlong slash
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},     // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // past U+10FFFF
+        {"\xff\xfe", "\xc3\xbf\xc3\xbe"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(WithStrayBytesAsLatin1(text), expected);
+        // What comes out is UTF-8 by the same test, so it stays as it is.
+        EXPECT_EQ(WithStrayBytesAsLatin1(expected), expected);
+        for (std::size_t pos = 0; pos < expected.size(); pos += Utf8SequenceLength(expected, pos))
+            ASSERT_GT(Utf8SequenceLength(expected, pos), 0u) << pos;
+    }
+}

@@ -105,3 +105,73 @@ TEST(SunriseSunset, PolarDaysHaveNeitherEvent)
 }
 
 } // namespace
+
+namespace {
+
+// A sweep of places at 69.6 N, the latitude of the far north's towns, over
+// May to August: every event found is a time of its own day.
+int EventsInTheLastMinute(int month)
+{
+    int found = 0;
+    for (int offset = 0; offset <= 3; ++offset)
+        for (int tenth = -600; tenth <= 600; tenth += 5)
+            for (std::uint32_t day = 1; day <= 31; ++day) {
+                const CDate date(2024, static_cast<std::uint32_t>(month), day);
+                if (date.GetDay() != day)
+                    continue;
+                const CSunTimes times = ComputeSunriseSunset(date, offset, 69.6, tenth / 10.0);
+                for (const auto& [has, time] : {std::pair{times.hasSunrise, times.sunrise}, {times.hasSunset, times.sunset}})
+                    if (has && time.GetHours() == 23 && time.GetMinutes() == 59)
+                        ++found;
+            }
+    return found;
+}
+
+} // namespace
+
+// A sunset in the last half minute before midnight rounds to the next day's
+// midnight. It stays on its own day at 23:59:59, after everything else of the
+// day, instead of 00:00 of that day, when its action would run about a day
+// early. In June the sun does not set at 69.6 N at all.
+TEST(SunriseSunset, ASunsetInTheLastHalfMinuteStaysAtTheEndOfItsDay)
+{
+    struct Row
+    {
+        const char* what;
+        CDate date;
+        int utc;
+        double longitude;
+        const char* model;  // python3-astral: "date sunrise sunset", seconds after local midnight
+    };
+    const Row rows[] = {
+        // astral puts this sunset at 23:54:12: the evening of the same day.
+        {"3 May, 21.0 W", CDate(2024, 5, 3), 1, -21.0, "2024-05-03 17253.0 86052.0\n"},
+        // astral puts it 12 minutes past midnight: not the midnight that began the day either.
+        {"4 August, 14.0 W", CDate(2024, 8, 4), 1, -14.0, "2024-08-04 14306.0 751.0\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CSunTimes times = ComputeSunriseSunset(row.date, row.utc, 69.6, row.longitude);
+        ASSERT_TRUE(times.hasSunset);
+        EXPECT_EQ(times.sunset.GetHours(), 23);
+        EXPECT_EQ(times.sunset.GetMinutes(), 59);
+        EXPECT_EQ(times.sunset.GetSeconds(), 59);
+        ASSERT_TRUE(times.hasSunrise);
+        EXPECT_LT(Minutes(times.sunrise), Minutes(times.sunset));
+        std::ostringstream arguments;
+        arguments << "69.6 " << row.longitude << " " << row.utc << " 2024 " << row.date.GetMonth() << " "
+                  << row.date.GetDay();
+        EXPECT_EQ(Model(arguments.str()), row.model);
+    }
+    for (const std::uint32_t day : {1u, 21u, 30u}) {
+        const CSunTimes june = ComputeSunriseSunset(CDate(2024, 6, day), 2, 69.6, 18.9);
+        EXPECT_FALSE(june.hasSunrise) << day;
+        EXPECT_FALSE(june.hasSunset) << day;
+        EXPECT_EQ(Model("69.6 18.9 2 2024 6 " + std::to_string(day)),
+                  "2024-06-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " - -\n");
+    }
+    // The sweep finds such events in May, July and August, none in June.
+    EXPECT_EQ(EventsInTheLastMinute(6), 0);
+    for (const int month : {5, 7, 8})
+        EXPECT_GT(EventsInTheLastMinute(month), 0) << month;
+}

@@ -2,12 +2,13 @@
 #include <array>
 #include <cstdint>
 
-// Limits the poll replies the desk sends: a few per second to one address,
-// and a total per second over all addresses. A reply is larger than the
-// poll, so unanswered limits would let a forged source turn the desk into an
-// amplifier; the total holds even when polls rotate over more addresses than
-// the limiter keeps. Server thread only.
-class CPollReplyLimiter
+// Limits the replies the desk sends to polls and probes (the Art-Net poll,
+// the touch panel's identify request): a few per second to one address, and
+// a total per second over all addresses. A reply is larger than the request,
+// so unanswered limits would let a forged source turn the desk into an
+// amplifier; the total holds even when requests rotate over more addresses
+// than the limiter keeps. Each server keeps its own; server thread only.
+class CReplyLimiter
 {
 public:
     static constexpr unsigned kRepliesPerSecond = 4;

@@ -1,10 +1,10 @@
-#include "engine/network/PollReplyLimiter.h"
+#include "engine/network/ReplyLimiter.h"
 
 namespace {
 constexpr std::uint64_t kWindow = 1000;
 }
 
-bool CPollReplyLimiter::Allow(std::uint32_t address, std::uint64_t now)
+bool CReplyLimiter::Allow(std::uint32_t address, std::uint64_t now)
 {
     Entry* entry = nullptr;
     Entry* oldest = &m_entries[0];

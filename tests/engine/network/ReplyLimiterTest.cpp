@@ -1,6 +1,6 @@
 // How many poll replies the limiter lets through: per address, and in total
 // when polls rotate over more addresses than it keeps.
-#include "engine/network/PollReplyLimiter.h"
+#include "engine/network/ReplyLimiter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(PollReplyLimiter, RepliesPerAddressAndInTotal)
+TEST(ReplyLimiter, RepliesPerAddressAndInTotal)
 {
     struct Case
     {
@@ -22,13 +22,13 @@ TEST(PollReplyLimiter, RepliesPerAddressAndInTotal)
     const Case cases[] = {
         {"one source", 1, 10, 4, 1},
         {"eight sources", 8, 10, 32, 8},
-        {"40 rotating sources", 40, 10, CPollReplyLimiter::kTotalRepliesPerSecond, 40},
-        {"a total cap over 200 sources", 200, 1, CPollReplyLimiter::kTotalRepliesPerSecond,
-         CPollReplyLimiter::kTotalRepliesPerSecond},
+        {"40 rotating sources", 40, 10, CReplyLimiter::kTotalRepliesPerSecond, 40},
+        {"a total cap over 200 sources", 200, 1, CReplyLimiter::kTotalRepliesPerSecond,
+         CReplyLimiter::kTotalRepliesPerSecond},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CPollReplyLimiter limiter;
+        CReplyLimiter limiter;
         const uint64_t start = 50000;
         const unsigned polls = c.sources * c.rounds;
         unsigned allowed = 0;
@@ -44,12 +44,12 @@ TEST(PollReplyLimiter, RepliesPerAddressAndInTotal)
     }
 }
 
-TEST(PollReplyLimiter, ARefusedReplyCountsForNeither)
+TEST(ReplyLimiter, ARefusedReplyCountsForNeither)
 {
     // Refused by the total, an address keeps its own allowance for the
     // next second.
-    CPollReplyLimiter limiter;
-    for (uint32_t i = 0; i < CPollReplyLimiter::kTotalRepliesPerSecond; ++i)
+    CReplyLimiter limiter;
+    for (uint32_t i = 0; i < CReplyLimiter::kTotalRepliesPerSecond; ++i)
         ASSERT_TRUE(limiter.Allow(0x0A000100u + i, 1000));
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(limiter.Allow(0x0B000001u, 1000));

@@ -1,0 +1,348 @@
+// Runs the built desk program on what a hostile trial left for it: shows of
+// many actions and cues that must end soon after SIGTERM with the options
+// saved first, DMX tasks whose address does not read (nothing on the wire),
+// options and shows with bytes that are not UTF-8 (every file written is
+// UTF-8 and XML), a show on a stick that is not mounted, and ALSA's messages
+// on a machine without sound devices. Each run has a home, data and cache
+// folder of its own; the network runs in a namespace of its own.
+#include "ProgramRun.h"
+#include "../engine/network/NetworkTestSupport.h"
+#include "../engine/network/PacketCapture.h"
+#include "support/RunCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace programrun;
+
+const char* const kChildFlag = "STAGORIN_PROGRAM_HARDENING_CHILD";
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const std::string kHead = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n";
+// A show the desk never saves: its end is the end of the show in memory alone.
+const std::string kReadOnlyHead =
+    "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\" readonly=\"True\">\n";
+// The last section of the test shows: the line it logs says the show is read.
+const std::string kTail = "<palettes><palette label=\"Last\" /></palettes>\n</show>\n";
+const std::string kRead = "Palettes|A palette without \"index\" was skipped";
+
+// A show of `count` actions in 64 OSC actionlists, each action with one task.
+std::string ShowOfActions(std::size_t count)
+{
+    std::string show = kReadOnlyHead + "<actions>\n";
+    const std::size_t perList = (count + 63) / 64;
+    std::size_t made = 0;
+    for (int list = 0; list < 64 && made < count; ++list) {
+        show += "<actionlist enabled=\"true\" label=\"L" + std::to_string(list) + "\" source=\"OSC\">";
+        for (std::size_t a = 0; a < perList && made < count; ++a, ++made)
+            show += "<action label=\"A" + std::to_string(a) +
+                    "\"><tasks><task type=\"Programmer\" feature=\"Clear\" function=\"Set\" /></tasks></action>";
+        show += "</actionlist>\n";
+    }
+    return show + "</actions>\n" + kTail;
+}
+
+// A show of one cuelist of `count` cues.
+std::string ShowOfCues(std::size_t count)
+{
+    std::string show = kReadOnlyHead + "<cuelists>\n<cuelist label=\"Big\"><cues>\n";
+    // Ten cues to a whole number: 1.0 to 1.9, 2.0 ...
+    for (std::size_t cue = 0; cue < count; ++cue)
+        show += "<cue number=\"" + std::to_string(cue / 10 + 1) + "." + std::to_string(cue % 10) + "\" />\n";
+    return show + "</cues></cuelist>\n</cuelists>\n" + kTail;
+}
+
+class ProgramHardening : public ProgramFaults
+{
+protected:
+    // Runs this test again in a network namespace of its own; true in that child.
+    bool InChild(const std::string& name)
+    {
+        if (std::getenv(kChildFlag))
+            return true;
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        const fs::path output = m_home / "child.txt";
+        const std::string command = std::string(kChildFlag) + "=1 '" + self + "' --gtest_filter=ProgramHardening." +
+                                    name + " > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string text = ReadWholeFile(output);
+        EXPECT_EQ(status, 0) << text;
+        EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+        return false;
+    }
+    // Starts the desk on the show and waits until the log holds the line.
+    SEnd RunShowUntil(const std::string& line, const std::string& name)
+    {
+        CDesk desk(Program(), Environment(), Output(name));
+        EXPECT_TRUE(desk.WaitUntilReady());
+        const auto deadline = Clock::now() + kGiveUpAfter;
+        while (desk.Running() && !HasPrefix(LogTexts(), line) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(HasPrefix(LogTexts(), line)) << line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return desk.Stop(SIGTERM);
+    }
+};
+
+// Ending takes time that grows with the show, not with its square: shows of
+// 60,000 and 120,000 actions and of 100,000 cues end within a few seconds of
+// SIGTERM (before: 23.7 s for 60,000 actions, more than 20 s for 120,000,
+// 10-13 s for 100,000 cues), and the options are saved before the show goes.
+// The shows are read-only, so no closing save of the show adds its writing.
+TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
+{
+    struct Case
+    {
+        const char* name;
+        std::string show;
+        std::string loaded;  // a line logged once the show is in
+    };
+    const std::vector<Case> cases = {
+        {"60,000 actions", ShowOfActions(60000), kRead},
+        {"120,000 actions", ShowOfActions(120000), kRead},
+        {"100,000 cues", ShowOfCues(100000), kRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Data());
+        fs::create_directories(Data());
+        WriteText(Data() / "show01.xml", c.show);
+        ::sync();
+        const SEnd end = RunShowUntil(c.loaded, "big");
+        ExpectCleanEnd(end);
+        std::printf("[ %s ] ended %lld ms after SIGTERM\n", c.name, static_cast<long long>(end.afterSignal.count()));
+        RecordProperty(std::string("ms to end, ") + c.name, static_cast<int>(end.afterSignal.count()));
+        // The engine's part now ends within a second; the user interface's
+        // end of 120,000 actions still takes seconds of its own.
+        EXPECT_LT(end.afterSignal, std::chrono::milliseconds(20000)) << "the desk took long to end";
+        const std::vector<std::string> texts = LogTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "Logger|Close");
+        const auto saved = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.rfind("Options|Saved (", 0) == 0;
+        });
+        ASSERT_NE(saved, texts.end()) << "the options were not saved";
+        EXPECT_NE(ReadWholeFile(Data() / "options.xml").find("<options>"), std::string::npos);
+    }
+}
+
+// Art-Net: the DMX data begins at this byte of the UDP payload.
+constexpr std::size_t kDmxOffset = 18;
+
+// The DMX levels of the universe in an Art-Net output line tshark printed
+// ("universe<TAB>payload"); false for another line.
+bool ReadLevels(const std::string& line, std::string& universe, std::vector<int>& levels)
+{
+    const std::vector<std::string> fields = nettest::SplitTabs(line);
+    if (fields.size() < 2 || fields[1].size() < 2 * kDmxOffset)
+        return false;
+    universe = fields[0];
+    levels.clear();
+    for (std::size_t at = 2 * kDmxOffset; at + 1 < fields[1].size(); at += 2)
+        levels.push_back(std::stoi(fields[1].substr(at, 2), nullptr, 16));
+    return true;
+}
+
+std::string ShowWithStartupTasks(const std::string& tasks)
+{
+    return kHead +
+           "<universes>\n<universe label=\"First\" artnet=\"true\" ip=\"127.0.0.1\" sub=\"0\" />\n"
+           "<universe label=\"Second\" artnet=\"true\" ip=\"127.0.0.1\" sub=\"1\" />\n</universes>\n"
+           "<fixtures>\n<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" "
+           "label=\"Spot\" address=\"1:1\" />\n</fixtures>\n"
+           "<actions><actionlist enabled=\"true\" label=\"Sys\" source=\"System\"><action label=\"Boot\">"
+           "<trigger type=\"Startup\" flank=\"Down\">-</trigger><tasks>" +
+           tasks + "</tasks></action></actionlist></actions>\n" + kTail;
+}
+
+// A DMX task whose address does not read does nothing: the levels on the
+// wire are those of the same show without the tasks, frame after frame
+// (before, both tasks wrote 255 to channel 1 of the first universe, the
+// spot's), and one line names each task.
+TEST_F(ProgramHardening, DmxTasksWhoseAddressDoesNotReadLeaveEveryChannelOnTheWire)
+{
+    if (!nettest::HaveTshark())
+        GTEST_SKIP() << "tshark is not installed";
+    if (!InChild("DmxTasks*"))
+        return;
+    ASSERT_TRUE(nettest::EnterPrivateNetwork());
+    const auto task = [](const std::string& address) {
+        return "<task type=\"DMX\" feature=\"Set Value\" function=\"Set\"><argument type=\"DmxAddress\">" + address +
+               "</argument><argument type=\"Unsigned\">255</argument></task>";
+    };
+    // The newest levels of each universe after a dozen frames of the show,
+    // and every frame seen since the show was read.
+    const auto run = [&](const std::string& tasks, std::vector<std::pair<std::string, std::vector<int>>>& frames) {
+        fs::remove_all(Data());
+        WriteText(Data() / "show01.xml", ShowWithStartupTasks(tasks));
+        nettest::LiveFields wire;
+        EXPECT_TRUE(wire.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}))
+            << wire.Log();
+        CDesk desk(Program(), Environment(), Output("wire"));
+        EXPECT_TRUE(desk.WaitUntilReady());
+        EXPECT_TRUE(nettest::WaitFor([&] { return HasPrefix(LogTexts(), kRead) || !desk.Running(); }, 120000));
+        // The start-up trigger follows the load within a tick; a second and a
+        // half of frames after it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        frames.clear();
+        wire.NewLines();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (const std::string& line : wire.NewLines()) {
+            std::string universe;
+            std::vector<int> levels;
+            if (ReadLevels(line, universe, levels))
+                frames.emplace_back(universe, levels);
+        }
+        ExpectCleanEnd(desk.Stop(SIGTERM));
+        wire.Stop();
+    };
+    std::vector<std::pair<std::string, std::vector<int>>> plain;
+    run("", plain);
+    std::map<std::string, std::vector<int>> expected;
+    for (const auto& [universe, levels] : plain)
+        expected[universe] = levels;
+    ASSERT_EQ(expected.size(), 2u) << plain.size() << " frames";
+
+    std::vector<std::pair<std::string, std::vector<int>>> refused;
+    run(task("x:y") + task("4294967297:1"), refused);
+    ASSERT_GE(refused.size(), 20u);
+    for (const auto& [universe, levels] : refused)
+        ASSERT_EQ(levels, expected[universe]) << "universe " << universe;
+    const std::vector<std::string> texts = LogTexts();
+    for (const std::string address : {"x:y", "4294967297:1"}) {
+        const std::string line = "Action|Refused the DMX address \"" + address +
+                                 "\" of task " + (address == "x:y" ? "1" : "2") +
+                                 " of action \"Boot\" of actionlist \"Sys\": it does not read as one; the task does "
+                                 "nothing";
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
+    }
+    // The show written back keeps the texts as they were read.
+    const std::string saved = ReadWholeFile(Data() / "show01.xml");
+    EXPECT_NE(saved.find(">x:y</argument>"), std::string::npos) << saved;
+}
+
+// Files with bytes that are not UTF-8: options.xml whose show name and
+// language hold a Latin-1 byte. Every XML file the desk writes is UTF-8 and
+// passes xmllint, and the log is UTF-8 too.
+TEST_F(ProgramHardening, EveryFileTheDeskWritesIsUtf8)
+{
+    if (!RunCommand("command -v xmllint >/dev/null"))
+        GTEST_SKIP() << "xmllint is not installed";
+    WriteText(Data() / "f\xeate.xml", kHead + "<groups><group index=\"3\" label=\"Caf\xe9\" /></groups>\n" + kTail);
+    WriteText(Data() / "options.xml", "<?xml version=\"1.0\" ?>\n<quorvix><options><show_file>" +
+                                          (Data() / "f\xeate.xml").string() +
+                                          "</show_file><language>Fran\xe7" "ais</language></options></quorvix>\n");
+    // What the test wrote; only what the desk wrote or changed is looked at.
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(m_home / "data"))
+        if (entry.is_regular_file())
+            before[entry.path()] = ReadWholeFile(entry.path());
+    ExpectCleanEnd(RunShowUntil(kRead, "utf8"));
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::recursive_directory_iterator(m_home / "data"))
+        if (entry.is_regular_file()) {
+            const auto found = before.find(entry.path());
+            if (found == before.end() || found->second != ReadWholeFile(entry.path()))
+                written.push_back(entry.path());
+        }
+    ASSERT_FALSE(written.empty());
+    bool sawOptions = false;
+    for (const fs::path& file : written) {
+        SCOPED_TRACE(file.string());
+        const std::string name = file.filename().string();
+        std::string output;
+        if (file.extension() == ".xml") {
+            sawOptions = sawOptions || name == "options.xml";
+            EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &output)) << output;
+        }
+        // iconv refuses anything that is not UTF-8.
+        EXPECT_TRUE(RunCommand("iconv -f UTF-8 -t UTF-8 '" + file.string() + "' >/dev/null 2>&1"))
+            << "not UTF-8";
+    }
+    EXPECT_TRUE(sawOptions);
+    // The show name written reads back as the file it names.
+    EXPECT_NE(ReadWholeFile(Data() / "options.xml").find("f\xc3\xaate.xml"), std::string::npos);
+}
+
+// A show on a stick that is not mounted: the desk says so, writes nothing
+// there at its automatic saves (every ten seconds) nor at its end, also once
+// the stick's folder is back, and keeps the show in the options for the next
+// start.
+TEST_F(ProgramHardening, AShowWhoseFolderIsMissingIsNotWrittenThere)
+{
+    const fs::path stick = m_home / "media" / "stick";
+    const fs::path show = stick / "gig.xml";
+    WriteText(Data() / "options.xml", "<?xml version=\"1.0\" ?>\n<quorvix><options><show_file>" + show.string() +
+                                          "</show_file><auto_save>on</auto_save></options></quorvix>\n");
+    const std::string line = "FileManager|The show " + show.string() + " is missing and its folder " +
+                             stick.string() + " is missing: the desk starts on an empty show";
+    CDesk desk(Program(), Environment(), Output("stick"));
+    ASSERT_TRUE(desk.WaitUntilReady());
+    ASSERT_TRUE(nettest::WaitFor([&] { return HasPrefix(LogTexts(), line) || !desk.Running(); }, 120000)) << line;
+    // The stick is mounted a moment later; two automatic saves pass.
+    fs::create_directories(stick);
+    std::this_thread::sleep_for(std::chrono::seconds(22));
+    ExpectCleanEnd(desk.Stop(SIGTERM));
+    EXPECT_TRUE(fs::is_empty(stick)) << "the desk wrote into the stick's folder";
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& text) { return text.rfind(line, 0) == 0; }),
+              1);
+    EXPECT_NE(ReadWholeFile(Data() / "options.xml").find("<show_file>" + show.string() + "</show_file>"),
+              std::string::npos);
+}
+
+// ALSA's messages on a machine without sound devices, the desk started as an
+// operator starts it (SDL's own audio driver, with its hot-plug check): the
+// log holds the start-up's messages and then stays quiet. Before, 35 lines
+// came every five seconds.
+TEST_F(ProgramHardening, AlsaMessagesWithoutSoundDevicesAreLoggedOnce)
+{
+    std::vector<std::string> environment = Environment();
+    environment.erase(std::remove(environment.begin(), environment.end(), std::string("SDL_AUDIODRIVER=dummy")),
+                      environment.end());
+    environment.push_back("SDL_AUDIODRIVER=alsa");
+    CDesk desk(Program(), environment, Output("alsa"));
+    ASSERT_TRUE(desk.WaitUntilReady());
+    const auto alsaLines = [this] {
+        const std::vector<std::string> texts = LogTexts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const std::string& text) { return text.rfind("ALSA|", 0) == 0; });
+    };
+    // The log file is written every few seconds: the counts are taken from it
+    // after the start and again after thirty seconds more, six scans.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    const auto atStart = alsaLines();
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    const auto later = alsaLines();
+    ExpectCleanEnd(desk.Stop(SIGTERM));
+    RecordProperty("ALSA lines after 12 s", static_cast<int>(atStart));
+    RecordProperty("ALSA lines after 42 s", static_cast<int>(later));
+    std::printf("[ ALSA ] %ld lines after 12 s, %ld after 42 s\n", static_cast<long>(atStart),
+                static_cast<long>(later));
+    EXPECT_EQ(later, atStart);
+}
+
+} // namespace
