@@ -22,3 +22,8 @@ bool RemoveLastCharacter(std::string& text);
 // least 2 bytes shorter; a text of fewer than 7 bytes is left alone and the
 // answer is false.
 bool ShortenTextInMiddle(std::string& text);
+
+// The text with every byte sequence that is not valid UTF-8 replaced by
+// U+FFFD, one for each maximal ill-formed part (as Unicode recommends), so
+// that names from outside (ports, devices) are drawn whole.
+std::string ValidUtf8(const std::string& text);
