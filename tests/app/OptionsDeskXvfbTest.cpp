@@ -135,9 +135,14 @@ void UseTheOptions()
     ASSERT_TRUE(desk.RunUntil([&] {
         const CPrxFile* entry = browser->FindByName("rig.xml");
         row = entry ? browser->IndexOf(entry) : -1;
-        return entry && entry->MatchesFilter() && open->GetGrid()->GetRowCount() == browser->GetCount() &&
-               open->GetGrid()->IsRowVisible(row);
+        if (!entry || !entry->MatchesFilter() || open->GetGrid()->GetRowCount() != browser->GetCount())
+            return false;
+        // The folder holds more than the dialog shows at once.
+        if (!open->GetGrid()->IsRowVisible(row))
+            open->GetGrid()->ScrollToRow(row, true);
+        return open->GetGrid()->IsRowVisible(row);
     }));
+    desk.Frames(0.2);
     ASSERT_TRUE(Xdo(desk.At(CellMiddle(open->GetGrid(), 0, row)) + " click --repeat 2 --delay 60 1"));
     ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; })) << fixtures->GetCount(false);
     EXPECT_EQ(filePage->GetOpenDialog(), nullptr);
@@ -201,14 +206,20 @@ void UseTheOptions()
     ASSERT_TRUE(desk.RunUntil([&] {
         return FormatIpv4WithPort(options->GetOscForwardAddress(entries)) == "127.0.0.1:9100";
     }));
-    if (!options->GetForwardOsc())
+    if (!options->GetForwardOsc()) {
         ASSERT_TRUE(desk.Click(Middle(osc->GetForwardBox(CWindowOptionsCommOsc::kOsc))));
+    }
     ASSERT_TRUE(desk.RunUntil([&] { return options->GetForwardOsc(); }));
     // A message to the desk's OSC port comes out at 9100.
     const std::filesystem::path dump = std::filesystem::path(std::getenv("HOME")) / "oscdump.txt";
     std::string dumper;
-    ASSERT_TRUE(RunCommand("timeout 30 oscdump 9100 > '" + dump.string() + "' 2>&1 & echo $!", &dumper));
+    ASSERT_TRUE(RunCommand("timeout 30 oscdump -L 9100 > '" + dump.string() + "' 2>&1 & echo $!", &dumper));
     desk.Frames(0.5);
+    // The page shows the port the desk listens on.
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return hub->GetOscManager()->GetPort() != 0 &&
+               osc->GetPortField(1)->GetText() == std::to_string(hub->GetOscManager()->GetPort());
+    })) << osc->GetPortField(1)->GetText();
     const std::string port = std::to_string(hub->GetOscManager()->GetPort());
     bool forwarded = false;
     for (int attempt = 0; attempt < 20 && !forwarded; ++attempt) {
@@ -216,7 +227,8 @@ void UseTheOptions()
         forwarded = desk.RunUntil(
             [&] { return ReadWholeFile(dump).find("/stagorin/test") != std::string::npos; }, 0.5);
     }
-    EXPECT_TRUE(forwarded) << ReadWholeFile(dump);
+    EXPECT_TRUE(forwarded) << "port " << port << ", " << hub->GetOscManager()->GetReceivedCount() << " received, "
+                           << hub->GetOscManager()->GetSentCount() << " sent: " << ReadWholeFile(dump);
     // Only the listener this test started.
     if (dumper.find_first_not_of("0123456789\n") == std::string::npos && !dumper.empty())
         RunCommand("kill " + dumper.substr(0, dumper.find('\n')) + " 2>/dev/null; true");

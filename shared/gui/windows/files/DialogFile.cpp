@@ -18,6 +18,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace {
 
 // The browser's folder path changed.
@@ -152,7 +154,9 @@ void CDialogFile::SetSections(const std::string& letters)
             m_checkboxes[std::size_t(i)] = box;
         }
     }
-    SetWidth(kSectionWidth);
+    // No wider than the opener leaves room for.
+    const CArea2* opener = GetParent();
+    SetWidth(opener && opener->GetWidth() > 0 ? std::min(kSectionWidth, opener->GetWidth() - 8) : kSectionWidth);
     Refresh();
 }
 

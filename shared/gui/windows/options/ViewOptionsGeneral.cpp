@@ -86,6 +86,7 @@ CViewOptionsGeneral::CViewOptionsGeneral(CArea2* parent, CProxyStagorin* hub)
         auto* field = new CAreaEditField(this, false, true);
         field->SetName(kFieldNames[i]);
         field->SetReadOnly(true);
+        field->SetLabelWidth(110);
         AddChild(field);
         m_fields[i] = field;
     }
@@ -389,7 +390,8 @@ void CViewOptionsGeneral::Layout()
                     CRect(thirdX, 0, leftW, h), 4, false);
     for (CAreaCheckbox* box : {m_sounds, m_updates, m_autoSave}) {
         const CRect rect = box->GetRect();
-        box->SetRect(CRect(thirdX + leftW / 4, rect.GetY(), leftW - leftW / 4, rect.GetHeight()));
+        // The text may run on to the page's right edge.
+        box->SetRect(CRect(thirdX + leftW / 4, rect.GetY(), w - thirdX - leftW / 4, rect.GetHeight()));
     }
     const std::int32_t restX = thirdX + leftW + 4;
     DistributeAreas({m_change[0], m_change[1], m_change[2], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -8,6 +8,8 @@
 #include "gui/windows/options/WindowOptionsCommTimecode.h"
 #include "proxy/ProxyStagorin.h"
 
+#include <algorithm>
+
 CWindowOptionsComm::CWindowOptionsComm(CArea2* parent, CProxyStagorin* hub) : CArea2(parent, false)
 {
     SetName("CWindowOptionsComm");
@@ -60,10 +62,12 @@ void CWindowOptionsComm::OnTab(void* owner, CAreaButton* button)
 void CWindowOptionsComm::Layout()
 {
     const std::int32_t w = GetWidth();
+    // 100 x 100 each where the page is high enough, lower where it is not.
+    const std::int32_t side = std::max<std::int32_t>(0, std::min<std::int32_t>(100, (GetHeight() - 4 - 3 * 4) / 4));
     std::int32_t y = 4;
     for (CAreaButtonSoft* tab : m_tabs) {
-        tab->SetRect(CRect(w - 100, y, 100, 100));
-        y += 104;
+        tab->SetRect(CRect(w - 100, y, 100, side));
+        y += side + 4;
     }
     const CRect rest(0, 0, std::max<std::int32_t>(0, w - 104), GetHeight());
     for (CArea2* page : {static_cast<CArea2*>(m_osc), static_cast<CArea2*>(m_midi),

@@ -79,9 +79,13 @@ CWindowOptionsCommOsc::CWindowOptionsCommOsc(CArea2* parent, CProxyCue* hub)
                                       &CWindowOptionsCommOsc::OnButton);
         m_minus[i] = soft_buttons::Add(this, nullptr, false, i == 0 ? "minus OSC" : "minus UDP",
                                        &CWindowOptionsCommOsc::OnButton);
-        if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
-            m_plus[i]->SetIcon(glyphs->GetImage("display", "plus", 32));
-            m_minus[i]->SetIcon(glyphs->GetImage("display", "minus", 32));
+        // The glyphs where the display page has them, else the signs as text.
+        CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+        const CQuorvixImage plus = glyphs ? glyphs->GetImage("display", "plus", 32) : CQuorvixImage();
+        const CQuorvixImage minus = glyphs ? glyphs->GetImage("display", "minus", 32) : CQuorvixImage();
+        if (plus.GetWidth() > 0 && minus.GetWidth() > 0) {
+            m_plus[i]->SetIcon(plus);
+            m_minus[i]->SetIcon(minus);
         } else {
             m_plus[i]->SetText("+", false);
             m_minus[i]->SetText("-", false);
@@ -285,6 +289,11 @@ void CWindowOptionsCommOsc::OnVisibilityChanged()
     if (IsVisible() && !m_watching) {
         m_watching = true;
         subject_lists::Observe(*this, m_udp, m_osc, m_options);
+        // The mirrors learn the ports only when asked.
+        if (m_udp)
+            m_udp->AskPort();
+        if (m_osc)
+            m_osc->AskPort();
         ShowPorts();
         RefreshLists();
     } else if (!IsVisible() && m_watching) {

@@ -4,6 +4,7 @@
 // that records how each dialog closed, and the folder's files made with
 // fixed times.
 #include "../WindowRig.h"
+#include "../options/OptionsTestParts.h"
 
 #include "engine/files/FileBrowser.h"
 #include "engine/files/FileParts.h"
@@ -108,11 +109,7 @@ public:
                       // classified.
                       part = MakeFileManagerSlot(owner, owner.GetFileBrowser(), host);
                   } else if (slot == EPartSlot::Options) {
-                      auto* made = new COptions(&owner, optionsHost);
-                      part.object = made;
-                      part.part = made;
-                      part.init = [made] { made->Load(); };
-                      part.destroy = [made] { delete made; };
+                      part = optionstest::MakeOptionsPart(owner, optionsHost);
                   }
                   return part;
               },

@@ -2,6 +2,7 @@
 // slots over mirrors filled as the engine would, the timecode source group,
 // and the OSC and UDP page over the engine's options and managers.
 #include "../WindowRig.h"
+#include "OptionsTestParts.h"
 #include "../../../proxy/ProxyTestSupport.h"
 #include "../../widgets/WidgetTestSupport.h"
 
@@ -263,11 +264,7 @@ public:
               [this](EPartSlot slot, CEngine& owner) {
                   CPartSlot part;
                   if (slot == EPartSlot::Options) {
-                      auto* made = new COptions(&owner, optionsHost);
-                      part.object = made;
-                      part.part = made;
-                      part.init = [made] { made->Load(); };
-                      part.destroy = [made] { delete made; };
+                      part = optionstest::MakeOptionsPart(owner, optionsHost);
                   } else if (slot == EPartSlot::OscManager || slot == EPartSlot::UdpManager ||
                              slot == EPartSlot::TimecodeManager) {
                       part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);

@@ -3,6 +3,7 @@
 // file manager, all on a temporary data folder, with the main screen's
 // fixture manager to patch, save, clear and load shows with.
 #include "../WindowRig.h"
+#include "OptionsTestParts.h"
 
 #include "engine/files/FileBrowser.h"
 #include "engine/files/FileParts.h"
@@ -45,11 +46,7 @@ public:
                   CPartSlot part;
                   switch (slot) {
                   case EPartSlot::Options: {
-                      auto* made = new COptions(&owner, optionsHost);
-                      part.object = made;
-                      part.part = made;
-                      part.init = [made] { made->Load(); };
-                      part.destroy = [made] { delete made; };
+                      part = optionstest::MakeOptionsPart(owner, optionsHost);
                       break;
                   }
                   case EPartSlot::FileBrowser:

@@ -5,6 +5,7 @@
 // written to the build folder's gallery. Each page and dialog stays inside
 // the screen and its controls inside the page.
 #include "../GalleryPicture.h"
+#include "OptionsTestParts.h"
 #include "../MainScreenEngine.h"
 
 #include "engine/files/FileParts.h"
@@ -95,11 +96,7 @@ struct GalleryParts
             CPartSlot part;
             switch (slot) {
             case EPartSlot::Options: {
-                auto* made = new COptions(&owner, optionsHost);
-                part.object = made;
-                part.part = made;
-                part.init = [made] { made->Load(); };
-                part.destroy = [made] { delete made; };
+                part = optionstest::MakeOptionsPart(owner, optionsHost);
                 break;
             }
             case EPartSlot::FileBrowser:

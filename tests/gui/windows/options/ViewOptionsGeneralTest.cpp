@@ -4,6 +4,7 @@
 // and time zone are taken only in range and in decimal, and the three
 // switches reach the options.
 #include "../WindowRig.h"
+#include "OptionsTestParts.h"
 
 #include "engine/options/Options.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -76,11 +77,7 @@ public:
               [this](EPartSlot slot, CEngine& owner) {
                   CPartSlot part;
                   if (slot == EPartSlot::Options) {
-                      auto* made = new COptions(&owner, optionsHost);
-                      part.object = made;
-                      part.part = made;
-                      part.init = [made] { made->Load(); };
-                      part.destroy = [made] { delete made; };
+                      part = optionstest::MakeOptionsPart(owner, optionsHost);
                   } else if (slot == EPartSlot::AstronomicClock) {
                       part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
                   }
