@@ -17,6 +17,11 @@ inline CPartSlot MakeOptionsPart(CEngine& owner, const COptionsHost& host)
     part.part = made;
     part.init = [made] { made->Load(); };
     part.destroy = [made] { delete made; };
+    // Saved when the engine saves it, and at its end.
+    part.react = [made](EEngineEvent event, CEnginePart*, std::uint32_t) {
+        if (event == EEngineEvent::SaveOptionsIfModified)
+            made->SaveIfModified();
+    };
     return part;
 }
 

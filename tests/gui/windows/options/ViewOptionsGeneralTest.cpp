@@ -19,9 +19,14 @@
 #include "proxy/astronomic/PrxAstronomicClock.h"
 #include "proxy/options/PrxOptions.h"
 
+#include "support/RunCommand.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,12 +62,20 @@ private:
     std::string m_language = "English";
 };
 
+// The data folder of the options, which outlives the rig.
+std::filesystem::path& DataFolder()
+{
+    static std::filesystem::path folder;
+    return folder;
+}
+
 struct GeneralTaps
 {
     FakeLinks links;
     COptionsHost optionsHost;
     GeneralTaps()
     {
+        optionsHost.dataDirectory = DataFolder().string();
         optionsHost.setLanguage = [this](const std::string& name) { links.ShowLanguage(name); };
         COptionsLinks::Install(&links);
     }
@@ -246,9 +259,14 @@ TEST(ViewOptionsGeneral, PlaceAndTimeZoneAreSentOnlyInRange)
     EXPECT_EQ(rig.clock.GetUtcOffset(), 2);
 }
 
-TEST(ViewOptionsGeneral, SwitchesReachTheOptions)
+TEST(ViewOptionsGeneral, SwitchesReachTheOptionsAndTheirFile)
 {
-    GeneralRig rig;
+    if (!RunCommand("command -v xmllint >/dev/null 2>&1"))
+        GTEST_SKIP() << "xmllint is not installed";
+    TemporaryFolder folder("stagorin-general-");
+    DataFolder() = folder.Path();
+    auto made = std::make_unique<GeneralRig>();
+    GeneralRig& rig = *made;
     ASSERT_TRUE(rig.Until([&] { return rig.options.GetAutoSave() && rig.options.GetEnableSounds(); }));
     struct Case
     {
@@ -268,6 +286,20 @@ TEST(ViewOptionsGeneral, SwitchesReachTheOptions)
         EXPECT_TRUE(rig.Until([&] { return c.stored() == !before; }));
         c.box->SimulatePress();
         EXPECT_TRUE(rig.Until([&] { return c.stored() == before; }));
+        // Left off for the file.
+        c.box->SimulatePress();
+        EXPECT_TRUE(rig.Until([&] { return !c.stored(); }));
+    }
+    // The engine saves its options when it ends.
+    const std::filesystem::path file = folder / "options.xml";
+    made.reset();
+    DataFolder().clear();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    for (const char* name : {"enable_sounds", "check_updates", "auto_save"}) {
+        SCOPED_TRACE(name);
+        std::string value;
+        EXPECT_TRUE(RunCommand("xmllint --xpath 'string(//" + std::string(name) + ")' '" + file.string() + "'", &value));
+        EXPECT_EQ(value, "off\n");
     }
 }
 
