@@ -159,6 +159,40 @@ TEST_F(WindowOptionsFileTest, SaveAsOfTheCurrentShowAndOfANewNameAskNothing)
     EXPECT_TRUE(PassesXmllint(rig.Path("rig.xml")));
 }
 
+// The browser keeps its selection from one dialog to the next: with the
+// show's own file gone, "Save as" opens on another show, and its action
+// button would write over that show. It asks first.
+TEST_F(WindowOptionsFileTest, SaveAsOntoTheBrowsersSelectionOfAnotherShowAsks)
+{
+    SaveTyped("rig");
+    ASSERT_TRUE(rig.Until([&] { return rig.options.GetShowFile() == rig.Path("rig.xml"); }));
+    const std::string other = rig.Path("other.xml");
+    std::filesystem::copy_file(rig.Path("rig.xml"), other);
+    const std::string before = ReadWholeFile(other);
+    CPrxFileBrowser& browser = *rig.hub.GetFileBrowser();
+    Press(rig.page->GetOpenButton());
+    CDialogFile* open = rig.page->GetOpenDialog();
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(rig.Until([&] { return browser.FindByName("other.xml") != nullptr; }));
+    const std::int32_t row = browser.IndexOf(browser.FindByName("other.xml"));
+    open->PressRow(row);
+    ASSERT_TRUE(rig.Until([&] { return browser.GetSelection() == row; }));
+    Press(open->GetCancelButton());
+    ASSERT_TRUE(rig.Until([&] { return rig.page->GetOpenDialog() == nullptr; }));
+    std::filesystem::remove(rig.Path("rig.xml"));
+
+    CDialogFile* dialog = OpenSaveAs();
+    ASSERT_NE(dialog, nullptr);
+    rig.Frames(10);
+    ASSERT_EQ(dialog->GetPath(), other);
+    EXPECT_EQ(dialog->GetNameField()->GetText(), "");
+    Press(dialog->GetActionButton());
+    ASSERT_TRUE(rig.Until([&] { return rig.page->GetOverwriteDialog() != nullptr; }));
+    Press(rig.page->GetOverwriteDialog()->GetCancelButton());
+    rig.Frames(5);
+    EXPECT_EQ(ReadWholeFile(other), before);
+}
+
 TEST_F(WindowOptionsFileTest, NewClearsThePatchOnlyAfterOk)
 {
     for (const bool confirm : {false, true}) {
