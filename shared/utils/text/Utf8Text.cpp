@@ -58,54 +58,55 @@ bool ShortenTextInMiddle(std::string& text)
     return true;
 }
 
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t position, bool& wellFormed)
+{
+    wellFormed = false;
+    const auto lead = static_cast<unsigned char>(text[position]);
+    if (lead < 0x80) {
+        wellFormed = true;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 1;
+    }
+    std::size_t taken = 1;
+    while (taken < length && position + taken < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[position + taken]);
+        if (byte < (taken == 1 ? low : 0x80) || byte > (taken == 1 ? high : 0xBF))
+            break;
+        ++taken;
+    }
+    wellFormed = taken == length;
+    return taken;
+}
+
 std::string ValidUtf8(const std::string& text)
 {
     static constexpr const char* kReplacement = "\xEF\xBF\xBD";
     std::string valid;
     valid.reserve(text.size());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            valid.push_back(text[i]);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        }
-        if (length == 0) {
-            valid += kReplacement;
-            ++i;
-            continue;
-        }
-        std::size_t taken = 1;
-        while (taken < length && i + taken < n) {
-            const auto byte = static_cast<unsigned char>(text[i + taken]);
-            const unsigned char from = taken == 1 ? low : 0x80;
-            const unsigned char to = taken == 1 ? high : 0xBF;
-            if (byte < from || byte > to)
-                break;
-            ++taken;
-        }
-        if (taken == length)
-            valid.append(text, i, length);
+    for (std::size_t i = 0; i < text.size();) {
+        bool wellFormed = false;
+        const std::size_t taken = Utf8SequenceAt(text, i, wellFormed);
+        if (wellFormed)
+            valid.append(text, i, taken);
         else
             valid += kReplacement;
         i += taken;

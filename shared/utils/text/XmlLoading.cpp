@@ -2,6 +2,7 @@
 
 #include "utils/log/LogMessage.h"
 #include "utils/text/FileReading.h"
+#include "utils/text/Utf8Text.h"
 
 #include <tinyxml.h>
 
@@ -32,38 +33,9 @@ std::size_t SkipPast(const std::string& text, std::size_t pos, const char* end)
 // The length of the well-formed UTF-8 sequence at `pos`; 0 when there is none.
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
 {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
+    bool wellFormed = false;
+    const std::size_t length = Utf8SequenceAt(text, pos, wellFormed);
+    return wellFormed ? length : 0;
 }
 
 // Well-formed UTF-8 without a carriage return: NormaliseXmlText would not change it.
