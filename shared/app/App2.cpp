@@ -2,6 +2,7 @@
 #include "gui/windows/main/AreaMain.h"
 
 #include "app/AudioOutManager.h"
+#include "app/DeskOptionsLinks.h"
 #include "app/FrameTimer.h"
 #include "app/LanguageManager.h"
 #include "engine/controllers/VessaHost.h"
@@ -17,6 +18,8 @@
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/display/DeskDisplayLinks.h"
 #include "gui/windows/operator/WindowGrid.h"
+#include "gui/windows/options/OptionsLinks.h"
+#include "gui/windows/options/WindowOptionsAbout.h"
 #include "gui/windows/palettes/DeskPaletteDialogs.h"
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/queries/DeskQueryDialogs.h"
@@ -53,6 +56,7 @@ namespace {
 CDeskQueryDialogs g_queryDialogs;
 CDeskPaletteDialogs g_paletteDialogs;
 std::unique_ptr<CDeskDisplayLinks> g_displayLinks;
+CDeskOptionsLinks g_optionsLinks;
 
 // The parts and proxies tests put in some slots (CApp2::SetSlotOverrides).
 CApp2::PartOverrides g_partOverrides;
@@ -372,6 +376,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     CWindowPalette::SetDialogs(&g_paletteDialogs);
     g_displayLinks = std::make_unique<CDeskDisplayLinks>(s_proxyHub);
     CAreaDisplay::SetLinks(g_displayLinks.get());
+    CWindowOptionsAbout::SetFacts({GetEditionName(), GetVersion(), GetBrandWebAddress()});
+    COptionsLinks::Install(&g_optionsLinks);
     MakeMainArea();
 
     SDL_SetEventFilter(&CApp2::FilterEvent, this);
@@ -485,6 +491,7 @@ CApp2::~CApp2()
     CWindowGrid::SetQueryDialogs(nullptr);
     CWindowPalette::SetDialogs(nullptr);
     CAreaDisplay::SetLinks(nullptr);
+    COptionsLinks::Install(nullptr);
     g_displayLinks.reset();
     CAreaServices::SetSoundPlayer(nullptr);
     CAreaServices::SetCommandPoster(nullptr);

@@ -92,6 +92,12 @@ void CDialogString::SetForbiddenCharacters(const std::string& characters)
     Validate();
 }
 
+void CDialogString::SetValueCheck(std::function<bool(const std::string& text)> check)
+{
+    m_valueCheck = std::move(check);
+    Validate();
+}
+
 void CDialogString::Validate()
 {
     const std::string text = m_field->GetText();
@@ -100,6 +106,9 @@ void CDialogString::Validate()
         m_errorLabel->SetVisible(IsVisible());
     } else if (text.size() > kMaximumBytes) {
         m_errorLabel->SetText("Label too long", true, false);
+        m_errorLabel->SetVisible(IsVisible());
+    } else if (m_valueCheck && !m_valueCheck(text)) {
+        m_errorLabel->SetText("Invalid value", true, false);
         m_errorLabel->SetVisible(IsVisible());
     } else {
         m_errorLabel->SetText("", false, false);

@@ -2,6 +2,7 @@
 #include "gui/Area2.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CAreaButton;
@@ -37,6 +38,10 @@ public:
     void SetCaption(const std::string& text);
     // Empty allows every character.
     void SetForbiddenCharacters(const std::string& characters);
+    // A check of the whole text besides the forbidden characters: while it
+    // refuses the text, Ok stays off and "Invalid value" shows in red. None
+    // by default.
+    void SetValueCheck(std::function<bool(const std::string& text)> check);
     void Validate();
     void ShowTextInput(bool start);
 
@@ -59,6 +64,7 @@ private:
     CAreaButtonSoft* m_cancel = nullptr;
     CAreaButtonSoft* m_clear = nullptr;
     CAreaEditField* m_field = nullptr;
+    std::function<bool(const std::string&)> m_valueCheck;
     CAreaLabel* m_errorLabel = nullptr;
     CAreaCaptionBar* m_captionBar = nullptr;
     std::string m_forbidden;

@@ -123,3 +123,8 @@ COscItem CPrxOscManager::GetSent(std::uint32_t index) const
 {
     return index < m_sent.size() ? m_sent[index] : COscItem();
 }
+
+void CPrxOscManager::AskPort()
+{
+    Request(kCommandGetPort);
+}

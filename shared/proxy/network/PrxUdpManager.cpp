@@ -149,3 +149,8 @@ void CPrxUdpManager::ClearLists()
 {
     Request(kCommandClearLists);
 }
+
+void CPrxUdpManager::AskPort()
+{
+    Request(kCommandGetPort);
+}

@@ -28,6 +28,9 @@ public:
 
     // Asks the engine for the port with an undoable batch.
     void SetPort(std::uint16_t port);
+    // Asks the engine for the port, for a window that shows it; the stored
+    // port follows the answer.
+    void AskPort();
     std::uint16_t GetPort() const { return m_port; }
     // Asks the engine to empty both lists; they empty when its counts come.
     void ClearLists();

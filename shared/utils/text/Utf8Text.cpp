@@ -58,12 +58,14 @@ bool ShortenTextInMiddle(std::string& text)
     return true;
 }
 
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t position, bool& wellFormed)
 {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80)
+    wellFormed = false;
+    const auto lead = static_cast<unsigned char>(text[position]);
+    if (lead < 0x80) {
+        wellFormed = true;
         return 1;
+    }
     std::size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -72,26 +74,51 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
+            low = 0xA0; // no overlong forms
         else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
+            high = 0x9F; // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         if (lead == 0xF0)
             low = 0x90;
         else if (lead == 0xF4)
-            high = 0x8F;  // nothing past U+10FFFF
+            high = 0x8F; // nothing past U+10FFFF
     } else {
-        return 0;
+        return 1;
     }
-    if (pos + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
-            return 0;
+    std::size_t taken = 1;
+    while (taken < length && position + taken < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[position + taken]);
+        if (byte < (taken == 1 ? low : 0x80) || byte > (taken == 1 ? high : 0xBF))
+            break;
+        ++taken;
     }
-    return length;
+    wellFormed = taken == length;
+    return taken;
+}
+
+std::string ValidUtf8(const std::string& text)
+{
+    static constexpr const char* kReplacement = "\xEF\xBF\xBD";
+    std::string valid;
+    valid.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool wellFormed = false;
+        const std::size_t taken = Utf8SequenceAt(text, i, wellFormed);
+        if (wellFormed)
+            valid.append(text, i, taken);
+        else
+            valid += kReplacement;
+        i += taken;
+    }
+    return valid;
+}
+
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
+{
+    bool wellFormed = false;
+    const std::size_t length = Utf8SequenceAt(text, pos, wellFormed);
+    return wellFormed ? length : 0;
 }
 
 std::string WithStrayBytesAsLatin1(const std::string& text)

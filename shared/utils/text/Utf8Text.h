@@ -23,8 +23,18 @@ bool RemoveLastCharacter(std::string& text);
 // answer is false.
 bool ShortenTextInMiddle(std::string& text);
 
-// The length of the well-formed UTF-8 sequence at `pos` (no overlong form,
-// no surrogate, nothing past U+10FFFF); 0 when there is none.
+// The bytes of the UTF-8 sequence that starts at the position (before the
+// text's end): the whole sequence when it is well formed (no overlong form,
+// no surrogate, nothing past U+10FFFF), else its maximal ill-formed part, at
+// least one byte; wellFormed tells which.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t position, bool& wellFormed);
+
+// The text with every byte sequence that is not valid UTF-8 replaced by
+// U+FFFD, one for each maximal ill-formed part (as Unicode recommends), so
+// that names from outside (ports, devices) are drawn whole.
+std::string ValidUtf8(const std::string& text);
+
+// The length of the well-formed UTF-8 sequence at `pos`; 0 when there is none.
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos);
 // The text as valid UTF-8: every byte that is not part of a well-formed
 // sequence becomes the Latin-1 character of its number, which is how the

@@ -1,7 +1,12 @@
 #include "utils/text/Utf8Text.h"
 
+#include "support/RunCommand.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,4 +140,49 @@ TEST(Utf8Text, StrayBytesBecomeTheirLatin1Characters)
         for (std::size_t pos = 0; pos < expected.size(); pos += Utf8SequenceLength(expected, pos))
             ASSERT_GT(Utf8SequenceLength(expected, pos), 0u) << pos;
     }
+}
+
+// Every ill-formed part becomes one U+FFFD, as Python's "replace" decoding
+// does it; random byte strings rich in lead and follow bytes are checked
+// against python3 itself.
+TEST(ValidUtf8, ReplacesIllFormedPartsAsPythonDoes)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(ValidUtf8("Port 1"), "Port 1");
+    EXPECT_EQ(ValidUtf8("M\xC3\xBCller"), "M\xC3\xBCller");
+    EXPECT_EQ(ValidUtf8("a\xFF" "b"), "a" + r + "b");
+    EXPECT_EQ(ValidUtf8("\xC0\x80"), r + r);
+    EXPECT_EQ(ValidUtf8("\xE2\x82"), r);
+    EXPECT_EQ(ValidUtf8("\xED\xA0\x80"), r + r + r);
+    EXPECT_EQ(ValidUtf8("\xF4\x90\x80\x80"), r + r + r + r);
+
+    if (!RunCommand("command -v python3 >/dev/null 2>&1"))
+        GTEST_SKIP() << "python3 is not installed";
+    TemporaryFolder folder("stagorin-utf8-");
+    std::uint32_t seed = 12345;
+    const unsigned char pool[] = {'a', 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0,
+                                  0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+    std::vector<std::string> samples;
+    std::string all;
+    for (int s = 0; s < 400; ++s) {
+        std::string sample;
+        for (int k = 0; k < 6; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            sample.push_back(static_cast<char>(pool[(seed >> 16) % sizeof pool]));
+        }
+        samples.push_back(sample);
+    }
+    for (const std::string& sample : samples)
+        all += sample;
+    std::ofstream(folder / "in", std::ios::binary) << all;
+    std::string expected;
+    ASSERT_TRUE(RunCommand("python3 -c \"import sys; d=open(sys.argv[1],'rb').read(); "
+                           "sys.stdout.buffer.write(b'\\n'.join(d[i:i+6].decode('utf-8','replace').encode() "
+                           "for i in range(0,len(d),6)))\" '" +
+                               (folder / "in").string() + "'",
+                           &expected));
+    std::string ours;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ours += (i ? "\n" : "") + ValidUtf8(samples[i]);
+    EXPECT_EQ(ours, expected);
 }

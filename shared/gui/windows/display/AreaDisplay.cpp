@@ -15,6 +15,10 @@
 #include "gui/windows/groups/WindowGroup.h"
 #include "gui/windows/groups/WindowGroupManager.h"
 #include "gui/windows/operator/ViewFixture.h"
+#include "gui/windows/options/ViewOptionsGeneral.h"
+#include "gui/windows/options/WindowOptionsAbout.h"
+#include "gui/windows/options/WindowOptionsComm.h"
+#include "gui/windows/options/WindowOptionsFile.h"
 #include "gui/windows/operator/ViewOperator.h"
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/palettes/WindowPaletteManager.h"
@@ -27,6 +31,7 @@
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/files/PrxFileManager.h"
+#include "proxy/options/PrxOptions.h"
 #include "utils/log/LogMessage.h"
 
 #include <SDL.h>
@@ -168,6 +173,14 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
         }
         if (name == "CWindowPalette")
             place.window = new CWindowPalette(this, hub);
+        if (name == "CWindowOptionsFile")
+            place.window = new CWindowOptionsFile(this, hub);
+        if (name == "CWindowOptionsAbout")
+            place.window = new CWindowOptionsAbout(this);
+        if (name == "CViewOptionsGeneral")
+            place.window = new CViewOptionsGeneral(this, hub);
+        if (name == "CWindowOptionsComm")
+            place.window = new CWindowOptionsComm(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }
@@ -178,6 +191,9 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
     AddChild(m_logo);
     SetCaptions();
     subject_lists::Observe(*this, m_hub, m_fileManager, m_dashboard);
+    // A new language relabels the tabs.
+    if (CPrxOptions* options = m_hub ? m_hub->GetOptions() : nullptr)
+        Observe(options);
     if (m_links && m_links->GetRecorder())
         Observe(m_links->GetRecorder());
     if (m_dashboard)
@@ -258,6 +274,11 @@ void CAreaDisplay::OnNotify(CSubject* subject, std::uint32_t notification)
     }
     if (m_hub && subject == m_hub) {
         RefreshButtons();
+        return;
+    }
+    if (m_hub && subject == m_hub->GetOptions()) {
+        if (notification == NOTIFY_LANGUAGE)
+            SetCaptions();
         return;
     }
     if (m_fileManager && subject == m_fileManager) {
