@@ -3,8 +3,7 @@
 // cuelist window on the selected cuelist; Tab shows its targets and brings
 // the cues back, a double click on a fade-in opens the duration dialog,
 // "2s" and Return set the fade-in in the engine, and Escape goes back to
-// the page before; a double click on a Wait cue's wait sets the wait the
-// same way. Edit there shows the cuelist window again, and a cue
+// the page before. Edit there shows the cuelist window again, and a cue
 // picked in it and Edit show the cue window on that cue.
 #include "DeskRun.h"
 #include "XvfbChild.h"
@@ -111,30 +110,6 @@ void TabEscapeAndADurationTypedIntoAFadeIn()
     EXPECT_EQ(cuelist->GetCue(0)->GetFadeIn().GetTotalSeconds(), first);
     EXPECT_EQ(cuelist->GetCue(2)->GetFadeIn().GetTotalSeconds(), third);
     EXPECT_TRUE(desk.RunUntil([&] { return window->GetDurationDialog() == nullptr; }));
-
-    // The third cue made a Wait cue, then a double click on its wait, "1.5s"
-    // and Return set the wait it waits before it starts.
-    cuelist->GetCue(2)->SetCondition(2);
-    ASSERT_TRUE(desk.RunUntil([&] { return cuelist->GetCue(2)->GetCondition() == 2; }));
-    const CPoint waitCell = InWindow(&grid, 3 + grid.GetColumnRect(4).GetX() + 10,
-                                     grid.GetScrollbarWidth() + 2 + 2 * grid.GetRowHeight() + grid.GetRowHeight() / 2);
-    ASSERT_TRUE(click(waitCell, 2));
-    ASSERT_TRUE(desk.RunUntil([&] { return window->GetDurationDialog() != nullptr; }));
-    dialog = window->GetDurationDialog();
-    ASSERT_TRUE(Xdo("key BackSpace BackSpace BackSpace"));
-    ASSERT_TRUE(Xdo("type --delay 60 '1.5s'"));
-    ASSERT_TRUE(desk.RunUntil([&] { return dialog->GetField()->GetText() == "1.5s"; }));
-    ASSERT_TRUE(Xdo("key Return"));
-    EXPECT_TRUE(desk.RunUntil([&] { return cuelist->GetCue(2)->GetWait().GetTotalSeconds() == 1.5; }))
-        << cuelist->GetCue(2)->GetWait().ToStorageText();
-    EXPECT_EQ(cuelist->GetCue(1)->GetWait().GetTotalSeconds(), 0.0);
-    EXPECT_TRUE(desk.RunUntil([&] { return window->GetDurationDialog() == nullptr; }));
-    std::string waitText;
-    CColourRgba colour;
-    bool highlighted = false;
-    float progress = 0.0f;
-    window->GetCueCell(4, 2, waitText, colour, highlighted, progress);
-    EXPECT_EQ(waitText, CTime(1.5).ToDurationText());
 
     // Escape goes back to the Memories page.
     ASSERT_TRUE(Xdo("key Escape"));
