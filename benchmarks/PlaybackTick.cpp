@@ -6,7 +6,8 @@
 // engine (notifications relayed and queued, delivered to a receiver every
 // 64 ticks). Baseline in the same run: the same contributions handed
 // straight to the fixtures' stacks in a loop. Reported beside them: the
-// fixture manager's tick over the result, and GetOutputLevel over 512
+// fixture manager's tick over the result of each playback tick (the
+// playbacks' tick before it untimed), and GetOutputLevel over 512
 // playbacks with one solo held. Goal: reset and tick within 0.5 ms median
 // on one core.
 #include "engine/Engine.h"
@@ -201,11 +202,22 @@ void BM_ContributionsStraightToStacks(benchmark::State& state)
 }
 BENCHMARK(BM_ContributionsStraightToStacks)->Unit(benchmark::kMicrosecond);
 
+// The fixtures' tick over what one playback tick handed them: every
+// iteration first runs the playbacks' tick (not timed), so every head has
+// new dimmer, colour and position values to resolve and send.
 void BM_FixtureManagerTickOverTheResult(benchmark::State& state)
 {
     Show& show = TheShow();
-    for (auto _ : state)
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        show.Tick();
+        if (++ticks % 64 == 0)
+            show.engine->DeliverToProxy();
+        state.ResumeTiming();
         show.patched.fixtures->Tick(kPeriod);
+    }
+    state.counters["mid-fade"] = show.cues->GetCuelist(0)->GetState() == CCuelist::Playing ? 1 : 0;
 }
 BENCHMARK(BM_FixtureManagerTickOverTheResult)->Unit(benchmark::kMicrosecond);
 

@@ -90,7 +90,7 @@ void TabEscapeAndADurationTypedIntoAFadeIn()
 
     // A double click on the fade-in of the second cue, "2s" and Return.
     const CAreaGrid& grid = *window->GetCueGrid();
-    const CPoint cell = InWindow(&grid, 3 + grid.GetColumnRect(5).GetX() + 10,
+    const CPoint cell = InWindow(&grid, 3 + grid.GetColumnRect(6).GetX() + 10,
                                  grid.GetScrollbarWidth() + 2 + grid.GetRowHeight() + grid.GetRowHeight() / 2);
     const double first = cuelist->GetCue(0)->GetFadeIn().GetTotalSeconds();
     const double third = cuelist->GetCue(2)->GetFadeIn().GetTotalSeconds();

@@ -267,7 +267,7 @@ void GenerateAndPlayAChase()
     desk.Frames(0.7);
     // A double click on the first cue's fade-in, "2s" and Return set it.
     const CAreaGrid* cueGrid = cuelist->GetCueGrid();
-    const CRect fadeIn = cueGrid->GetColumnRect(5);
+    const CRect fadeIn = cueGrid->GetColumnRect(6);
     const CPoint fadeInCell = InWindow(cueGrid, fadeIn.GetX() + 13,
                                        cueGrid->GetHeaderHeight() + cueGrid->GetRowHeight() / 2 -
                                            cueGrid->GetScrollOffset());

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,46 @@ inline bool PaletteHoldsColour(const CPrxPalette* palette, std::int32_t streams,
     }
     return true;
 }
+
+// The DMX levels of Art-Net universe 0 as tshark prints its packets.
+class Wire
+{
+public:
+    static constexpr std::size_t kChannels = 160;
+
+    bool Start() { return desktest::StartArtNet(live); }
+
+    // Takes every packet that arrived; true when one of them passes the check.
+    bool Seen(const std::function<bool(const std::vector<int>&)>& check)
+    {
+        bool seen = false;
+        for (const std::string& line : live.NewLines()) {
+            std::vector<int> levels = desktest::ArtNetLevels(line, kChannels);
+            if (levels.empty())
+                continue;
+            history.push_back(levels);
+            newest = levels;
+            if (check(newest))
+                seen = true;
+        }
+        return seen;
+    }
+    // Channel n (from 1) of the newest packet.
+    int At(int channel) const { return newest.empty() ? -1 : newest[std::size_t(channel - 1)]; }
+    std::string Text(const std::vector<int>& channels) const
+    {
+        if (newest.empty())
+            return "no packet\n" + live.Log();
+        std::string text;
+        for (int channel : channels)
+            text += std::to_string(channel) + "=" + std::to_string(At(channel)) + " ";
+        return text;
+    }
+
+    nettest::LiveFields live;
+    std::vector<int> newest;
+    std::vector<std::vector<int>> history;
+};
 
 // Enters a network namespace of the test's own and puts the show the desk
 // starts on into its data folder.

@@ -9,6 +9,7 @@
 // the wire as tshark decodes the packets on lo. The run lives in a network
 // namespace of its own.
 #include "DeskRun.h"
+#include "EffectDialogDriving.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -59,46 +60,7 @@ const std::string kShow =
                                                    desktest::FixturesText("Quillon Lumen", "Spot 300", "Standard", "H", 2,
                                                                           101, 30));
 
-// The DMX levels of Art-Net universe 0 as tshark prints its packets.
-class Wire
-{
-public:
-    static constexpr std::size_t kChannels = 160;
-
-    bool Start() { return desktest::StartArtNet(live); }
-
-    // Takes every packet that arrived; true when one of them passes the check.
-    bool Seen(const std::function<bool(const std::vector<int>&)>& check)
-    {
-        bool seen = false;
-        for (const std::string& line : live.NewLines()) {
-            std::vector<int> levels = desktest::ArtNetLevels(line, kChannels);
-            if (levels.empty())
-                continue;
-            history.push_back(levels);
-            newest = levels;
-            if (check(newest))
-                seen = true;
-        }
-        return seen;
-    }
-    // Channel n (from 1) of the newest packet.
-    int At(int channel) const { return newest.empty() ? -1 : newest[std::size_t(channel - 1)]; }
-    std::string Text(const std::vector<int>& channels) const
-    {
-        if (newest.empty())
-            return "no packet\n" + live.Log();
-        std::string text;
-        for (int channel : channels)
-            text += std::to_string(channel) + "=" + std::to_string(At(channel)) + " ";
-        return text;
-    }
-
-    nettest::LiveFields live;
-    std::vector<int> newest;
-    std::vector<std::vector<int>> history;
-};
-
+using desktest::Wire;
 using desktest::DeskRun;
 
 // Red, green and blue of the four RGB fixtures.
@@ -274,26 +236,8 @@ void DriveTheProgrammer()
     }
     ASSERT_TRUE(page(1));
 
-    CArea2* shapeFx = view->FindControl(1, Feature::Shape, CAreaViewProgrammer::kEffect);
-    ASSERT_TRUE(desk.RunUntil([&] { return shapeFx->IsEnabled(); }));
-    ASSERT_TRUE(click(Middle(shapeFx)));
-    ASSERT_TRUE(desk.RunUntil([&] { return view->GetShapeDialog() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(desktest::PickCircle(desk, view));
     CDialogFx* effect = view->GetShapeDialog();
-    std::int32_t circleRow = -1;
-    for (std::size_t row = 0; row < effect->GetShapes().size(); ++row)
-        if (effect->GetShapes()[row] == 1)
-            circleRow = static_cast<std::int32_t>(row);
-    ASSERT_GE(circleRow, 0);
-    desk.Frames(0.2);
-    ASSERT_TRUE(click(CellMiddle(effect->GetGrid(), 0, circleRow)));
-    ASSERT_TRUE(desk.RunUntil([&] { return effect->GetValue().GetShape() == 1; }));
-    // A size well up the "Size" fader, so that the circle shows.
-    for (CAreaFaderSoft* fader : {effect->GetSizeFader(), effect->GetSpeedFader()}) {
-        const bool across = fader->IsHorizontal();
-        ASSERT_TRUE(click(InWindow(fader, across ? fader->GetWidth() * 3 / 4 : fader->GetWidth() / 2,
-                                   across ? fader->GetHeight() / 2 : fader->GetHeight() / 4)));
-        desk.Frames(0.2);
-    }
     std::set<std::pair<int, int>> positions;
     EXPECT_TRUE(desk.RunUntil([&] {
         wire.Seen([&](const std::vector<int>& l) {

@@ -14,6 +14,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
+#include "utils/fixtures/FxValue.h"
 #include "utils/text/XmlAttributeText.h"
 
 #include <tinyxml.h>
@@ -65,6 +66,21 @@ void StepTowards(CArgument& output, const CArgument& from, const CArgument& goal
     output.Subtract(from);
     output.Scale(fraction);
     output.Add(from);
+}
+
+// An effect the fraction of the way from the start to the goal. The size
+// moves by the fraction both ways (the values' own size arithmetic holds a
+// shrinking size where it was until the end of the fade). The goal's shape,
+// speed and phase run from the start, unless the goal runs no effect: then
+// the start's effect runs on while it shrinks to the goal's size.
+CFxValue FadeShape(const CFxValue& from, const CFxValue& goal, float fraction)
+{
+    const auto runs = [](const CFxValue& fx) {
+        return fx.GetShape() > CFxValue::kShapeNone && fx.GetShape() < CFxValue::kShapeCount;
+    };
+    CFxValue step = !runs(goal) && runs(from) ? from : goal;
+    step.SetSize(from.GetSize() + (goal.GetSize() - from.GetSize()) * fraction);
+    return step;
 }
 
 } // namespace
@@ -358,12 +374,8 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
         CArgument from(m_start);
         from.SetKind(goal.GetKind());
         if (goal.GetKind() == ArgumentKind::Shape) {
-            CFxValue shape = from.GetShape();
-            const CFxValue aim = goal.GetShape();
-            shape.SetShape(aim.GetShape());
-            shape.SetSpeed(aim.GetSpeed());
-            shape.SetOffset(aim.GetOffset());
-            from = CArgument::CArgumentOfShape(shape);
+            target->EditValue(m_attribute) = CArgument::CArgumentOfShape(FadeShape(from.GetShape(), goal.GetShape(), fraction));
+            return answer;
         }
         StepTowards(target->EditValue(m_attribute), from, goal, fraction);
         return answer;

@@ -318,6 +318,13 @@ void CPrxCue::SetCondition(uint32_t condition)
              CArgument::CArgumentOfCueCondition(m_condition));
 }
 
+void CPrxCue::SetWait(const CTime& time)
+{
+    if (time.Equals(m_wait))
+        return;
+    SendEdit(ECommand::SetWait, CArgument::CArgumentOfTime(time), CArgument::CArgumentOfTime(m_wait));
+}
+
 void CPrxCue::SetDelay(const CTime& time)
 {
     if (time.Equals(m_delay))

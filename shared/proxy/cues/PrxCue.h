@@ -70,6 +70,9 @@ public:
     // The edits.
     void SetLabel(const std::string& label) override;
     void SetCondition(uint32_t condition);
+    // How long a Follow or Wait cue waits before it starts. Sent only when it
+    // differs from the cached wait, like the delay.
+    void SetWait(const CTime& time);
     void SetDelay(const CTime& time);
     void SetFadeIn(const CTime& time);
     void SetFadeOut(const CTime& time);

@@ -180,6 +180,7 @@ TEST_F(CueProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTexts)
         {"insert cue", [&] { list(1).InsertCue(1); }},
         {"cue label", [&] { cue(0, 1).SetLabel("Second"); }},
         {"cue condition", [&] { cue(0, 1).SetCondition(2); }},
+        {"cue wait", [&] { cue(0, 1).SetWait(CTime(0, 0, 3)); }},
         {"cue delay", [&] { cue(0, 0).SetDelay(CTime(0, 0, 4)); }},
         {"cue fade-in", [&] { cue(0, 0).SetFadeIn(CTime(0, 0, 6)); }},
         {"cue fade-out", [&] { cue(0, 0).SetFadeOut(CTime(0, 0, 7)); }},

@@ -41,16 +41,17 @@
 
 namespace {
 
-constexpr std::int32_t kColumns = 9;
+constexpr std::int32_t kColumns = 10;
 constexpr std::int32_t kColumnCue = 0;
 constexpr std::int32_t kColumnPosition = 1;
 constexpr std::int32_t kColumnLabel = 2;
 constexpr std::int32_t kColumnCondition = 3;
-constexpr std::int32_t kColumnDelay = 4;
-constexpr std::int32_t kColumnFadeIn = 5;
-constexpr std::int32_t kColumnFadeOut = 6;
-constexpr std::int32_t kColumnTasks = 7;
-constexpr std::int32_t kColumnLink = 8;
+constexpr std::int32_t kColumnWait = 4;
+constexpr std::int32_t kColumnDelay = 5;
+constexpr std::int32_t kColumnFadeIn = 6;
+constexpr std::int32_t kColumnFadeOut = 7;
+constexpr std::int32_t kColumnTasks = 8;
+constexpr std::int32_t kColumnLink = 9;
 
 constexpr std::uint32_t kNotifyCondition = 90;
 constexpr std::uint32_t kNotifyWait = 91;
@@ -70,8 +71,23 @@ const CColourRgba kGreen(0, 255, 0, 255);
 const CColourRgba kRed(255, 0, 0, 255);
 const CColourRgba kPhaseColours[] = {CColourRgba(87, 253, 233, 255), kYellow, kGreen, kRed};
 
-const char* const kCueTitles[kColumns] = {"cue",     "position", "label", "condition", "delay",
-                                          "fade in", "fade out", "Tasks", "Link"};
+const char* const kCueTitles[kColumns] = {"cue",   "position", "label",    "condition", "wait",
+                                          "delay", "fade in",  "fade out", "Tasks",     "Link"};
+
+// The time a time column of the cue grid shows.
+CTime CueTime(const CPrxCue& cue, std::int32_t column)
+{
+    switch (column) {
+    case kColumnWait:
+        return cue.GetWait();
+    case kColumnDelay:
+        return cue.GetDelay();
+    case kColumnFadeIn:
+        return cue.GetFadeIn();
+    default:
+        return cue.GetFadeOut();
+    }
+}
 
 } // namespace
 
@@ -324,6 +340,8 @@ bool CWindowCuelist::ChangeAllowed() const
         return w == 1 && one;
     case kColumnCondition:
         return w == 1 && !chase;
+    case kColumnWait:
+        return w < 5 && !chase;
     case kColumnDelay:
         return w < 4 && !chase;
     case kColumnFadeIn:
@@ -390,6 +408,7 @@ void CWindowCuelist::GetCueCell(std::int32_t column, std::int32_t row, std::stri
     colour = plain;
     const bool chase = m_cuelist->GetChase();
     const double position = cue->GetPosition().GetTotalSeconds();
+    const double wait = cue->GetWait().GetTotalSeconds();
     const double delay = cue->GetDelay().GetTotalSeconds();
     const double fadeIn = cue->GetFadeIn().GetTotalSeconds();
     const double fadeOut = cue->GetFadeOut().GetTotalSeconds();
@@ -432,6 +451,12 @@ void CWindowCuelist::GetCueCell(std::int32_t column, std::int32_t row, std::stri
             text = CAreaServices::Translate("Unknown");
             break;
         }
+        break;
+    case kColumnWait:
+        // A Follow or Wait cue stands at minus its wait until it starts, so
+        // its bar fills while it waits; a Halt cue does not wait.
+        text = chase ? CAreaServices::Translate("Chase") : cue->GetWait().ToDurationText();
+        progress = cue->GetCondition() == 0 ? 0.0f : ProgressFraction(position + wait, wait);
         break;
     case kColumnDelay:
         text = chase ? CAreaServices::Translate("Chase") : cue->GetDelay().ToDurationText();
@@ -585,13 +610,12 @@ void CWindowCuelist::DoubleClickCue(std::int32_t column, std::int32_t row)
         if (!chase)
             cue->SetCondition((cue->GetCondition() + 1) % 3);
         break;
+    case kColumnWait:
     case kColumnDelay:
     case kColumnFadeIn:
     case kColumnFadeOut:
         if (!chase)
-            OpenCueDuration(column == kColumnDelay    ? cue->GetDelay()
-                            : column == kColumnFadeIn ? cue->GetFadeIn()
-                                                      : cue->GetFadeOut());
+            OpenCueDuration(CueTime(*cue, column));
         break;
     default:
         break;
@@ -635,13 +659,11 @@ void CWindowCuelist::Change()
                     cue->SetCondition(next);
         }
         break;
+    case kColumnWait:
     case kColumnDelay:
     case kColumnFadeIn:
     case kColumnFadeOut:
-        OpenCueDuration(!first                   ? CTime()
-                        : x == kColumnDelay      ? first->GetDelay()
-                        : x == kColumnFadeIn     ? first->GetFadeIn()
-                                                 : first->GetFadeOut());
+        OpenCueDuration(first ? CueTime(*first, x) : CTime());
         break;
     case kColumnTasks: {
         // Without an action window's selection there is nowhere to go.
@@ -675,6 +697,8 @@ void CWindowCuelist::OnDialogClosed(CArea2* dialog, std::int32_t result)
             CPrxCue* cue = CueAt(row);
             if (!cue)
                 continue;
+            if (rect.Contains(CPoint(kColumnWait, row)))
+                cue->SetWait(time);
             if (rect.Contains(CPoint(kColumnDelay, row)))
                 cue->SetDelay(time);
             if (rect.Contains(CPoint(kColumnFadeIn, row)))
@@ -1067,11 +1091,11 @@ void CWindowCuelist::Layout()
     // columns to its right).
     constexpr std::int32_t kMinimumLabel = 60;
     const std::int32_t width = m_cueGrid->GetWidth();
-    const bool narrow = width < 451 || width - 590 < kMinimumLabel;
-    const std::int32_t narrowWidths[kColumns] = {30, 60, 0, 70, 60, 60, 60, 50, 50};
-    const std::int32_t wideWidths[kColumns] = {35, 70, 0, 80, 80, 80, 80, 70, 70};
+    const bool narrow = width < 451 || width - 660 < kMinimumLabel;
+    const std::int32_t narrowWidths[kColumns] = {30, 60, 0, 70, 50, 60, 60, 60, 50, 50};
+    const std::int32_t wideWidths[kColumns] = {35, 70, 0, 80, 70, 80, 80, 80, 70, 70};
     const std::int32_t* widths = narrow ? narrowWidths : wideWidths;
-    const std::int32_t label = std::max(kMinimumLabel, width - (narrow ? 480 : 590));
+    const std::int32_t label = std::max(kMinimumLabel, width - (narrow ? 530 : 660));
     for (std::int32_t column = 0; column < kColumns; ++column)
         m_cueGrid->SetColumnWidth(static_cast<std::uint32_t>(column), column == kColumnLabel ? label : widths[column]);
     m_releaseLabel->SetRect(m_releaseGroup->GetContentRect());

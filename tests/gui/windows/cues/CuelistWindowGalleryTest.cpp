@@ -84,13 +84,13 @@ TEST(CuelistWindowGalleryTest, TheCuelistPageAndItsDialogs)
     EXPECT_GT(CountPixels(screen, grid, IsNotBlack), 2000);
     // The bar under the running cue's fade-in cell (3 s of 1 s delay and 4 s fade: half).
     const CAreaGrid& cues = *window->GetCueGrid();
-    const CRect fadeIn = cues.GetColumnRect(5);
+    const CRect fadeIn = cues.GetColumnRect(6);
     const CRect bar(grid.GetX() + 3 + fadeIn.GetX(),
                     grid.GetY() + cues.GetScrollbarWidth() + 2 + 2 * cues.GetRowHeight() - 6, fadeIn.GetWidth() / 3, 4);
     EXPECT_GT(CountPixels(screen, bar, IsNotBlack), 10);
 
     // The duration dialog over the fade-in of "Warm wash".
-    DoubleClickCell(*window->GetCueGrid(), 5, 2);
+    DoubleClickCell(*window->GetCueGrid(), 6, 2);
     CDialogDuration* duration = window->GetDurationDialog();
     ASSERT_NE(duration, nullptr);
     tick();

@@ -158,7 +158,7 @@ protected:
         CPrxSelectionCue& cues = *r.hub.GetSelectionCue();
         cues.Set(cue);
         ASSERT_TRUE(r.Until([&] { return cues.GetCount() == 1 && cues.GetItem(0) == cue; }));
-        window->GetCueGrid()->SetSelection(CRect(7, row, 1, 1));
+        window->GetCueGrid()->SetSelection(CRect(8, row, 1, 1));
         window->RefreshControls();
         CAreaButtonSoft* change = window->GetChangeButton();
         ASSERT_TRUE(change->IsEnabled());

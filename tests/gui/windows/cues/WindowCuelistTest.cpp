@@ -199,7 +199,7 @@ TEST_F(WindowCuelistTest, WithoutACuelistEverythingReadsUnknownAndOnlyCloseWorks
     EXPECT_FALSE(window->GetChaseCheckbox()->IsChecked());
     EXPECT_EQ(window->GetReleaseLabel()->GetText(), "");
     // Presses without a cuelist send nothing and open nothing.
-    window->DoubleClickCue(5, 0);
+    window->DoubleClickCue(6, 0);
     EXPECT_EQ(window->GetDurationDialog(), nullptr);
 }
 
@@ -266,12 +266,13 @@ TEST_F(WindowCuelistTest, ChangeFollowsTheColumnTheWidthTheChaseFlagAndTheSelect
     const Case cases[] = {
         {0, 1, {0}, false, true},      {0, 2, {0}, false, false},     {1, 1, {0}, false, false},
         {2, 1, {0}, false, true},      {2, 1, {0, 1}, false, false},  {3, 1, {0}, false, true},
-        {3, 1, {0}, true, false},      {4, 3, {0}, false, true},      {4, 4, {0}, false, false},
-        {4, 1, {0}, true, false},      {5, 2, {0}, false, true},      {5, 3, {0}, false, false},
-        {5, 1, {0}, true, false},      {6, 1, {0}, false, true},      {6, 2, {0}, false, false},
-        {6, 1, {0}, true, false},      {7, 1, {0}, false, true},      {7, 1, {0, 1}, false, false},
-        {8, 1, {0, 1}, false, true},   {8, 2, {0}, false, false},     {0, 1, {0}, true, true},
-        {8, 1, {0}, true, true},
+        {3, 1, {0}, true, false},      {4, 4, {0}, false, true},      {4, 5, {0}, false, false},
+        {4, 1, {0}, true, false},      {5, 3, {0}, false, true},      {5, 4, {0}, false, false},
+        {5, 1, {0}, true, false},      {6, 2, {0}, false, true},      {6, 3, {0}, false, false},
+        {6, 1, {0}, true, false},      {7, 1, {0}, false, true},      {7, 2, {0}, false, false},
+        {7, 1, {0}, true, false},      {8, 1, {0}, false, true},      {8, 1, {0, 1}, false, false},
+        {9, 1, {0, 1}, false, true},   {9, 2, {0}, false, false},     {0, 1, {0}, true, true},
+        {9, 1, {0}, true, true},
     };
     for (const Case& each : cases) {
         Show(each.chase ? 1 : 0);
@@ -300,20 +301,20 @@ TEST_F(WindowCuelistTest, CellsShowNumbersPhasesConditionsTimesTasksAndLinks)
     EXPECT_EQ(CellColour(3, 1), CColourRgba(0, 255, 0, 255));
     EXPECT_EQ(Cell(3, 2), "Wait");
     EXPECT_EQ(CellColour(3, 2), CColourRgba(0, 255, 0, 255));
-    EXPECT_EQ(Cell(5, 1), "3s");
-    EXPECT_EQ(Cell(6, 1), "1s");
-    ASSERT_TRUE(r.Until([&] { return Cell(7, 2) == "3"; })) << Cell(7, 2);
-    EXPECT_EQ(Cell(7, 0), "-");
+    EXPECT_EQ(Cell(6, 1), "3s");
+    EXPECT_EQ(Cell(7, 1), "1s");
+    ASSERT_TRUE(r.Until([&] { return Cell(8, 2) == "3"; })) << Cell(8, 2);
     EXPECT_EQ(Cell(8, 0), "-");
-    EXPECT_EQ(Cell(8, 1), "4.0");
+    EXPECT_EQ(Cell(9, 0), "-");
+    EXPECT_EQ(Cell(9, 1), "4.0");
 
     // A fade-out equal to the fade-in is dimmed: half the text colour, or a
     // quarter of the background on a selected row.
     const CColourRgba text = window->GetTextColour();
-    EXPECT_EQ(CellColour(6, 0), text.Scaled(0.5f));
-    EXPECT_EQ(CellColour(6, 1), text);
+    EXPECT_EQ(CellColour(7, 0), text.Scaled(0.5f));
+    EXPECT_EQ(CellColour(7, 1), text);
     ASSERT_TRUE(r.SelectCues(Main(), {0}));
-    EXPECT_EQ(CellColour(6, 0), window->GetBackgroundColour().Scaled(0.25f));
+    EXPECT_EQ(CellColour(7, 0), window->GetBackgroundColour().Scaled(0.25f));
     EXPECT_EQ(CellColour(2, 0), window->GetBackgroundColour().Scaled(0.5f));
 
     // The position column takes the colour of the run phase.
@@ -328,11 +329,11 @@ TEST_F(WindowCuelistTest, CellsShowNumbersPhasesConditionsTimesTasksAndLinks)
 
     // A chase reads "Chase" in the condition and time columns.
     Show(1);
-    for (int column : {3, 4, 5, 6})
+    for (int column : {3, 4, 5, 6, 7})
         EXPECT_EQ(Cell(column, 0), "Chase") << column;
     EXPECT_TRUE(window->GetChaseCheckbox()->IsChecked());
     // A double click there only selects the cue.
-    DoubleClickCell(*window->GetCueGrid(), 5, 1);
+    DoubleClickCell(*window->GetCueGrid(), 6, 1);
     EXPECT_EQ(window->GetDurationDialog(), nullptr);
     EXPECT_TRUE(r.Until([&] { return r.cueSelection.GetCount() == 1 && r.cueSelection.GetItem(0) ==
                                                                             window->GetCuelist()->GetCue(1); }));
@@ -351,10 +352,10 @@ TEST_F(WindowCuelistTest, BarsOverZeroTimesAreEmptyBeforeTheStartAndFullAfter)
     // Cue 3 ("Four") has no delay and no fades; cue 1 ("Two") fades in 3s
     // and out 1s.
     const Case cases[] = {
-        {3, 0.0, 1, 0.0f},  {3, 0.0, 4, 0.0f},  {3, 0.0, 5, 0.0f},  {3, 0.0, 6, 0.0f},
-        {3, 0.5, 1, 1.0f},  {3, 0.5, 4, 1.0f},  {3, 0.5, 5, 1.0f},  {3, 0.5, 6, 1.0f},
-        {1, 1.5, 1, 0.5f},  {1, 1.5, 5, 0.5f},  {1, 1.5, 6, 1.0f},  {1, 6.0, 5, 1.0f},
-        {1, 0.0, 5, 0.0f},
+        {3, 0.0, 1, 0.0f},  {3, 0.0, 5, 0.0f},  {3, 0.0, 6, 0.0f},  {3, 0.0, 7, 0.0f},
+        {3, 0.5, 1, 1.0f},  {3, 0.5, 5, 1.0f},  {3, 0.5, 6, 1.0f},  {3, 0.5, 7, 1.0f},
+        {1, 1.5, 1, 0.5f},  {1, 1.5, 6, 0.5f},  {1, 1.5, 7, 1.0f},  {1, 6.0, 6, 1.0f},
+        {1, 0.0, 6, 0.0f},
     };
     for (const Case& each : cases) {
         Running(0, each.cue, 2, each.position);
@@ -365,7 +366,7 @@ TEST_F(WindowCuelistTest, BarsOverZeroTimesAreEmptyBeforeTheStartAndFullAfter)
             << "cue " << each.cue << " at " << each.position << " column " << each.column;
     }
     // Columns without a bar.
-    for (int column : {0, 2, 3, 7, 8})
+    for (int column : {0, 2, 3, 8, 9})
         EXPECT_EQ(Progress(column, 1), 0.0f) << column;
 }
 
@@ -392,8 +393,8 @@ TEST_F(WindowCuelistTest, OneDurationOverARectangleOfTimeCellsSetsExactlyThoseCe
     SetUpShow();
     const std::string before = r.Saved();
     // Delay and fade-in of rows 1 to 3.
-    DragCells(*window->GetCueGrid(), 4, 1, 5, 3);
-    EXPECT_EQ(window->GetCueGrid()->GetSelection(), CRect(4, 1, 2, 3));
+    DragCells(*window->GetCueGrid(), 5, 1, 6, 3);
+    EXPECT_EQ(window->GetCueGrid()->GetSelection(), CRect(5, 1, 2, 3));
     ASSERT_TRUE(r.Until([&] { return r.cueSelection.GetCount() == 3; }));
     ASSERT_TRUE(window->GetChangeButton()->IsEnabled());
     Click(window->GetChangeButton());
@@ -418,6 +419,58 @@ TEST_F(WindowCuelistTest, OneDurationOverARectangleOfTimeCellsSetsExactlyThoseCe
         EXPECT_EQ(cue.GetFadeOut().GetTotalSeconds(), each.fadeOut) << each.cue;
     }
     EXPECT_EQ(window->GetDurationDialog(), nullptr);
+}
+
+TEST_F(WindowCuelistTest, TheWaitCellSetsShowsAndUndoesAFollowOrWaitCuesWait)
+{
+    SetUpShow();
+    EXPECT_EQ(Cell(4, 2), "0s");
+    // A double click on the wait of "Three" (a Wait cue) and a typed time.
+    DoubleClickCell(*window->GetCueGrid(), 4, 2);
+    CDialogDuration* dialog = window->GetDurationDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetField()->GetText(), "0s");
+    Click(dialog->GetClearButton());
+    Type("4s");
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(r.Until([&] { return Cell(4, 2) == "4s"; })) << Cell(4, 2);
+    EXPECT_NE(r.Saved().find("label=\"Three\" condition=\"Wait\""), std::string::npos);
+    EXPECT_NE(r.Saved().find("wait=\"00-00-04-00\""), std::string::npos) << r.Saved();
+    EXPECT_EQ(Main().GetCue(1)->GetWait().GetTotalSeconds(), 0.0);
+    // The cue waits from minus its wait up to 0: its bar fills meanwhile;
+    // a Halt cue has none.
+    Running(0, 2, 0, -1.0);
+    ASSERT_TRUE(r.Until([&] { return Main().GetCue(2)->GetPosition().GetTotalSeconds() == -1.0; }));
+    EXPECT_FLOAT_EQ(Progress(4, 2), 0.75f);
+    EXPECT_EQ(Progress(5, 2), 0.0f) << "its delay has not begun";
+    Running(0, 0, 2, 1.0);
+    ASSERT_TRUE(r.Until([&] { return Main().GetCue(0)->GetPosition().GetTotalSeconds() == 1.0; }));
+    EXPECT_EQ(Progress(4, 0), 0.0f);
+    // Undo gives the wait back.
+    r.hub.Undo();
+    ASSERT_TRUE(r.Until([&] { return Cell(4, 2) == "0s"; })) << Cell(4, 2);
+
+    // "Change" over the wait and delay cells of rows 1 and 2 sets both.
+    DragCells(*window->GetCueGrid(), 4, 1, 5, 2);
+    ASSERT_TRUE(r.Until([&] { return r.cueSelection.GetCount() == 2; }));
+    ASSERT_TRUE(window->GetChangeButton()->IsEnabled());
+    Click(window->GetChangeButton());
+    dialog = window->GetDurationDialog();
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog->GetClearButton());
+    Type("3s");
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(r.Until([&] { return Main().GetCue(2)->GetDelay().GetTotalSeconds() == 3.0; }));
+    r.Frames(5);
+    for (std::uint32_t cue = 0; cue < 6; ++cue) {
+        const bool set = cue == 1 || cue == 2;
+        EXPECT_EQ(Main().GetCue(cue)->GetWait().GetTotalSeconds(), set ? 3.0 : 0.0) << cue;
+        EXPECT_EQ(Main().GetCue(cue)->GetDelay().GetTotalSeconds(), set ? 3.0 : 0.0) << cue;
+    }
+    EXPECT_EQ(Cell(4, 1), "3s");
+    // A chase's cues have no wait to set.
+    Show(1);
+    EXPECT_EQ(Cell(4, 0), "Chase");
 }
 
 TEST_F(WindowCuelistTest, PasteLandsAfterTheSelectedCueInClipboardOrderOrAtTheEnd)
@@ -565,7 +618,7 @@ TEST_F(WindowCuelistTest, NumberAndLinkTakeOnlyCueNumbersAndZeroClearsALink)
     }
     // "Set Link" on the link cell of rows 1 and 2: 7.5, then "0" clears both.
     for (const char* typed : {"7.5", "0"}) {
-        DragCells(*window->GetCueGrid(), 8, 1, 8, 2);
+        DragCells(*window->GetCueGrid(), 9, 1, 9, 2);
         ASSERT_TRUE(r.Until([&] { return r.cueSelection.GetCount() == 2; }));
         Click(window->GetChangeButton());
         CDialogCueNumber* dialog = window->GetLinkDialog();
@@ -574,8 +627,8 @@ TEST_F(WindowCuelistTest, NumberAndLinkTakeOnlyCueNumbersAndZeroClearsALink)
         Type(typed);
         Key(SDLK_RETURN);
         const std::string expected = std::string(typed) == "0" ? "-" : "7.5";
-        ASSERT_TRUE(r.Until([&] { return Cell(8, 1) == expected && Cell(8, 2) == expected; })) << typed;
-        EXPECT_EQ(Cell(8, 0), "-");
+        ASSERT_TRUE(r.Until([&] { return Cell(9, 1) == expected && Cell(9, 2) == expected; })) << typed;
+        EXPECT_EQ(Cell(9, 0), "-");
     }
     // A refused number keeps the dialog open and changes nothing.
     DoubleClickCell(*window->GetCueGrid(), 0, 3);
@@ -597,7 +650,7 @@ TEST_F(WindowCuelistTest, TheSavedShowHoldsTheEditsMadeInTheWindow)
 {
     SetUpShow();
     // Fade-in of "Four" by a double click and a typed duration.
-    DoubleClickCell(*window->GetCueGrid(), 5, 3);
+    DoubleClickCell(*window->GetCueGrid(), 6, 3);
     CDialogDuration* dialog = window->GetDurationDialog();
     ASSERT_NE(dialog, nullptr);
     Click(dialog->GetClearButton());
@@ -608,7 +661,7 @@ TEST_F(WindowCuelistTest, TheSavedShowHoldsTheEditsMadeInTheWindow)
     DoubleClickCell(*window->GetCueGrid(), 3, 3);
     ASSERT_TRUE(r.Until([&] { return Main().GetCue(3)->GetCondition() == 1; }));
     // Its link through "Change".
-    window->GetCueGrid()->SetSelection(CRect(8, 3, 1, 1));
+    window->GetCueGrid()->SetSelection(CRect(9, 3, 1, 1));
     window->RefreshControls();
     Click(window->GetChangeButton());
     ASSERT_NE(window->GetLinkDialog(), nullptr);
@@ -676,7 +729,7 @@ TEST_F(WindowCuelistTest, EditLeadsToTheCuePageTasksToTheActionPageAndCloseGoesB
     ASSERT_TRUE(r.Until([&] { return display.GetPage() == 7; }));
     // "Change" on the Tasks cell of the cue with three tasks: the action page.
     ASSERT_TRUE(r.SelectCues(Main(), {2}));
-    window->GetCueGrid()->SetSelection(CRect(7, 2, 1, 1));
+    window->GetCueGrid()->SetSelection(CRect(8, 2, 1, 1));
     window->RefreshControls();
     Click(window->GetChangeButton());
     ASSERT_TRUE(r.Until([&] { return display.GetPage() == 12; })) << display.GetPage();
