@@ -87,6 +87,9 @@ TEST(CueActionLinks, ClearingShowControlLeavesCueTasksTheLabelsOfWhatWent)
     flash->SetLabel("Flash");
     CActionlist* other = manager->Add(8, -1, true);
     CActionTask* listTask = other->AddAction(16, -1, true)->AddTask(ActionTaskKindFromName("Action"), -1, true);
+    // A new task's value already is an Action of no text, which a bare
+    // reference equals; it is given another value first.
+    listTask->SetArgument1(CArgument::CArgumentOfString("x"));
     listTask->SetArgument1(CArgument::CArgumentOfAction(flash));
 
     auto list = std::make_unique<CCuelist>(engine.get(), engine.get(), patched.fixtures, engine->GetOptionsPart(),
@@ -94,7 +97,9 @@ TEST(CueActionLinks, ClearingShowControlLeavesCueTasksTheLabelsOfWhatWent)
     CCue* cue = list->AddCue(-1, false, true);
     CActionTask* cueTask = cue->GetAction()->AddTask(ActionTaskKindFromName("Action"), -1, true);
     ASSERT_NE(cueTask, nullptr);
+    cueTask->SetArgument1(CArgument::CArgumentOfString("x"));
     cueTask->SetArgument1(CArgument::CArgumentOfAction(flash));
+    ASSERT_EQ(cueTask->GetArgument1().GetActionReference(), flash);
 
     manager->Clear();
     EXPECT_EQ(manager->GetCount(), 0u);

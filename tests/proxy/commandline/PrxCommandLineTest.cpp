@@ -265,12 +265,13 @@ protected:
 
 TEST_F(CommandLineEndToEndTest, TheMirrorKeepsEightLinesAndALateOneLearnsTheEnginesLines)
 {
-    ASSERT_TRUE(FramesUntil([&] { return live.GetCount() == 1 && !live.GetLine(0).empty(); }));
-    const std::string banner = live.GetLine(0);
+    // The greeting, then a fresh prompt.
+    ASSERT_TRUE(FramesUntil([&] { return live.GetCount() == 2 && live.GetLine(0) == "> "; }));
+    EXPECT_FALSE(live.GetLine(1).empty());
 
     // Typing reaches the mirror through the engine's report of its newest line.
     live.TypeKey('x');
-    ASSERT_TRUE(FramesUntil([&] { return live.GetLine(0) == banner + "x"; }));
+    ASSERT_TRUE(FramesUntil([&] { return live.GetLine(0) == "> x"; }));
 
     // Each entered line opens a prompt; the mirror keeps one line more than the engine.
     for (int round = 0; round < 9; ++round) {

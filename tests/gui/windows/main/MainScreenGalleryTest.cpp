@@ -206,10 +206,11 @@ TEST_P(MainScreenGalleryTest, TheMainScreenReadsAsTheRulesDrawIt)
     }
 
     // The command line greets with the desk's edition and the program's
-    // version, in its bottom row, and the row shows it.
+    // version in the row above its fresh prompt, and the row shows it.
     const CAreaCommandLine& line = *main.GetMidSection()->GetCommandLine();
-    ASSERT_GT(line.GetRowCount(), 0);
-    const CAreaLabel& newest = *line.GetRow(line.GetRowCount() - 1);
+    ASSERT_GT(line.GetRowCount(), 1);
+    EXPECT_EQ(line.GetRow(line.GetRowCount() - 1)->GetText(), "> ");
+    const CAreaLabel& newest = *line.GetRow(line.GetRowCount() - 2);
     EXPECT_EQ(newest.GetText(), "StagorinPro v" + FormatVersionText(GetProgramVersion()));
     EXPECT_GT(PixelsOtherThan(screen, InMain(newest), kBlack), 20) << "the greeting is not drawn";
 
