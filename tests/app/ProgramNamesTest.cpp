@@ -5,6 +5,8 @@
 // name, and what it leaves in the data folder.
 #include "ProgramRun.h"
 
+#include "utils/text/Utf8Text.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -110,10 +112,24 @@ TEST_F(ProgramNames, TheShowFileNamedByTheOptionsIsTheOneReadAndWritten)
         {
             EXPECT_NE(show.find("label=\"Kept\""), std::string::npos) << "the show was read, not replaced";
         }
-        // The options still name that file, by its bytes.
+        // The options still name that file: by its bytes, or, written as
+        // UTF-8, by the characters a stray byte is read as.
         const std::string named = ShowFileOfOptions(Data() / "options.xml");
-        EXPECT_TRUE(named == c.optionsText || named == (Data() / c.fileName).string()) << named;
+        const std::string full = (Data() / c.fileName).string();
+        EXPECT_TRUE(named == c.optionsText || named == full || named == WithStrayBytesAsLatin1(full)) << named;
         EXPECT_FALSE(HasPrefix(LogTexts(), "FileManager|Could not save showfile"));
+        if (named != c.optionsText && named != full)
+        {
+            // Started again on those options, the desk reads the same file
+            // and makes no other.
+            CDesk again(Program(), Environment(), Output("names-again"));
+            ASSERT_TRUE(again.Started());
+            again.WaitUntilReady();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ExpectCleanEnd(again.Stop(SIGTERM));
+            EXPECT_EQ(FileNames(Data()), names);
+            EXPECT_NE(ReadWholeFile(Data() / c.fileName).find("label=\"Kept\""), std::string::npos);
+        }
     }
 }
 

@@ -265,6 +265,10 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     // options, first run without a file, and its thread.
     while (at < texts.size() && texts[at].rfind("ColourManager|", 0) == 0)
         ++at;
+    // The controller manager names the addresses it broadcasts its probe to
+    // (what it says depends on the machine's interfaces).
+    while (at < texts.size() && texts[at].rfind("VessaManager|", 0) == 0)
+        ++at;
     // The MIDI manager opens its map library, whose factory maps are the
     // program's own two.
     ASSERT_LT(at + 1, texts.size());

@@ -24,6 +24,29 @@ namespace
 {
 const char* const kSource = "FileManager";
 
+// The name with every character U+0080 to U+00FF as its one Latin-1 byte:
+// the bytes a name written with stray bytes as characters was read from.
+std::string Latin1BytesOf(const std::string& path)
+{
+    std::string bytes;
+    bytes.reserve(path.size());
+    for (std::size_t pos = 0; pos < path.size(); ++pos)
+    {
+        const auto lead = static_cast<unsigned char>(path[pos]);
+        if ((lead == 0xC2 || lead == 0xC3) && Utf8SequenceLength(path, pos) == 2)
+        {
+            const auto next = static_cast<unsigned char>(path[pos + 1]);
+            bytes += static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
+            ++pos;
+        }
+        else
+        {
+            bytes += path[pos];
+        }
+    }
+    return bytes;
+}
+
 // Whether the name is UTF-8 holding a character U+0080 to U+00FF: the desk's
 // XML reader takes a byte that is not UTF-8 as that character, so the name
 // may have been written as other bytes. A name that is not UTF-8 is the bytes
@@ -188,6 +211,14 @@ void CFileManager::OpenLastShow()
         // names may be another than the one made under its UTF-8 name.
         if (MayStandForOtherBytes(path))
         {
+            // The options are written as UTF-8, a name's stray bytes as
+            // their characters: the show is found again under those bytes.
+            const std::string bytes = Latin1BytesOf(path);
+            if (bytes != path && std::filesystem::is_regular_file(bytes, error))
+            {
+                Open(bytes, true);
+                return;
+            }
             WithholdShow(path, "its name may stand for bytes that are not UTF-8");
             return;
         }
