@@ -57,7 +57,7 @@ std::string Text(float value)
     return text;
 }
 
-struct CueSpec
+struct CueSetup
 {
     uint32_t condition; // 0 Halt, 1 Follow, 2 Wait
     double wait, delay, fadeIn, fadeOut;
@@ -74,7 +74,7 @@ struct Event
 struct HandOverRow
 {
     const char* name;
-    std::vector<CueSpec> cues;
+    std::vector<CueSetup> cues;
     std::vector<Event> events;
     int ticks;
     std::vector<std::string> watch;
@@ -120,14 +120,14 @@ protected:
         CCuelist* cuelist = cues->CreateCuelist("Hand over", -1, false);
         cuelist->AddTargetOfFixture(fixtures["A"], true);
         cuelist->AddTargetOfFixture(fixtures["B"], true);
-        for (const CueSpec& spec : row.cues) {
+        for (const CueSetup& setup : row.cues) {
             CCue* cue = cuelist->AddCue(-1, false, true);
-            cue->SetCondition(spec.condition);
-            cue->SetWait(CTime(spec.wait));
-            cue->SetDelay(CTime(spec.delay), true);
-            cue->SetFadeIn(CTime(spec.fadeIn), true);
-            cue->SetFadeOut(CTime(spec.fadeOut), true);
-            for (const auto& [key, value] : spec.set) {
+            cue->SetCondition(setup.condition);
+            cue->SetWait(CTime(setup.wait));
+            cue->SetDelay(CTime(setup.delay), true);
+            cue->SetFadeIn(CTime(setup.fadeIn), true);
+            cue->SetFadeOut(CTime(setup.fadeOut), true);
+            for (const auto& [key, value] : setup.set) {
                 const auto [fixture, feature] = Key(key);
                 cue->GetStream(fixture == "A" ? 0 : 1)
                     ->GetOrAddChange(feature, true)
@@ -157,7 +157,7 @@ protected:
         }
         json << "], \"cues\": [";
         for (size_t i = 0; i < row.cues.size(); ++i) {
-            const CueSpec& cue = row.cues[i];
+            const CueSetup& cue = row.cues[i];
             json << (i ? ", " : "") << "{\"condition\": \"" << ConditionName(cue.condition)
                  << "\", \"wait\": " << cue.wait << ", \"delay\": " << cue.delay << ", \"in\": " << cue.fadeIn
                  << ", \"out\": " << cue.fadeOut << ", \"set\": {";

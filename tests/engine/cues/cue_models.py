@@ -170,14 +170,14 @@ class Change:
 
 
 class Cue:
-    def __init__(self, index, spec):
+    def __init__(self, index, setup):
         self.index = index
-        self.condition = spec.get('condition', 'Halt')
-        self.wait = millis(spec.get('wait', 0))
-        self.delay = millis(spec.get('delay', 0))
-        self.fade_in = millis(spec.get('in', 0))
-        self.fade_out = millis(spec.get('out', 0))
-        self.values = {key: f32(v) for key, v in spec.get('set', {}).items()}
+        self.condition = setup.get('condition', 'Halt')
+        self.wait = millis(setup.get('wait', 0))
+        self.delay = millis(setup.get('delay', 0))
+        self.fade_in = millis(setup.get('in', 0))
+        self.fade_out = millis(setup.get('out', 0))
+        self.values = {key: f32(v) for key, v in setup.get('set', {}).items()}
         longer = self.fade_in if self.fade_in > self.fade_out else self.fade_out
         self.duration = (self.delay + longer) / 1000.0
         self.changes = []
@@ -200,7 +200,7 @@ class Run:
         self.period = scenario.get('period', 0.025)
         self.home = {k: f32(v) for k, v in scenario.get('home', {}).items()}
         self.shown = {k: f32(v) for k, v in scenario.get('shown', {}).items()}
-        self.cues = [Cue(i, spec) for i, spec in enumerate(scenario['cues'])]
+        self.cues = [Cue(i, setup) for i, setup in enumerate(scenario['cues'])]
         self.running = []
         self.current = -1
         self.stopped = True

@@ -97,7 +97,7 @@ CControllerSimulator::~CControllerSimulator()
 std::size_t CControllerSimulator::Add(const SController& controller)
 {
     SHosted hosted;
-    hosted.spec = controller;
+    hosted.setup = controller;
     m_hosted.push_back(hosted);
     return m_hosted.size() - 1;
 }
@@ -115,14 +115,14 @@ void CControllerSimulator::ListenForDeviceBroadcasts(const std::string& address,
 bool CControllerSimulator::Start()
 {
     for (SHosted& hosted : m_hosted) {
-        const std::uint32_t address = ParseAddress(hosted.spec.address);
-        hosted.device = BindSocket(address, hosted.spec.port, m_error);
+        const std::uint32_t address = ParseAddress(hosted.setup.address);
+        hosted.device = BindSocket(address, hosted.setup.port, m_error);
         hosted.discovery = BindSocket(address, kDiscoveryPort, m_error);
         if (hosted.device < 0 || hosted.discovery < 0) {
             CloseAll();
             return false;
         }
-        if (hosted.spec.otherPort)
+        if (hosted.setup.otherPort)
             hosted.other = BindSocket(address, 0, m_error);
     }
     for (const std::string& text : m_broadcastAddresses) {
@@ -219,12 +219,12 @@ void CControllerSimulator::Run()
                 HandleProbe(entries[e].controller, bytes, fromAddress, fromPort);
             } else if (entries[e].kind == 2) {
                 for (std::size_t i = 0; i < m_hosted.size(); ++i)
-                    if (m_hosted[i].spec.hearsBroadcasts)
+                    if (m_hosted[i].setup.hearsBroadcasts)
                         HandleProbe(i, bytes, fromAddress, fromPort);
             } else {
                 // A device broadcast: every controller on that port takes it.
                 for (std::size_t i = 0; i < m_hosted.size(); ++i)
-                    if (m_hosted[i].spec.port == entries[e].controller)
+                    if (m_hosted[i].setup.port == entries[e].controller)
                         HandleDevice(i, bytes, fromAddress, fromPort);
             }
         }
@@ -240,7 +240,7 @@ void CControllerSimulator::HandleProbe(std::size_t index, const std::vector<std:
         std::lock_guard<std::mutex> lock(m_lock);
         m_received.push_back({index, true, AddressText(fromAddress, fromPort), bytes});
         SHosted& hosted = m_hosted[index];
-        if (hosted.spec.silent || std::string(bytes.begin(), bytes.end()) != kProbe)
+        if (hosted.setup.silent || std::string(bytes.begin(), bytes.end()) != kProbe)
             return;
         reply = DiscoveryReply(hosted);
         fd = hosted.discovery;
@@ -250,11 +250,11 @@ void CControllerSimulator::HandleProbe(std::size_t index, const std::vector<std:
 
 std::string CControllerSimulator::DiscoveryReply(const SHosted& hosted) const
 {
-    const SController& spec = hosted.spec;
-    std::string label = spec.discoveryLabel;
-    std::string ip = spec.address;
-    std::string port = std::to_string(spec.port);
-    switch (spec.discoveryFault) {
+    const SController& setup = hosted.setup;
+    std::string label = setup.discoveryLabel;
+    std::string ip = setup.address;
+    std::string port = std::to_string(setup.port);
+    switch (setup.discoveryFault) {
     case EDiscoveryFault::NotXml:
         return "quorvix_identify label=" + label;
     case EDiscoveryFault::WrongLabel:
@@ -273,7 +273,7 @@ std::string CControllerSimulator::DiscoveryReply(const SHosted& hosted) const
         break;
     }
     char version[16];
-    std::snprintf(version, sizeof version, "%u.%02u", spec.firmwareMajor, spec.firmwareMinor);
+    std::snprintf(version, sizeof version, "%u.%02u", setup.firmwareMajor, setup.firmwareMinor);
     return "<?xml version=\"1.0\"?>\n<quorvix_identify label=\"" + label + "\">\n  <ip>" + ip +
            "</ip>\n  <port>" + port + "</port>\n  <version>" + version + "</version>\n</quorvix_identify>\n";
 }
@@ -289,11 +289,11 @@ void CControllerSimulator::HandleDevice(std::size_t index, const std::vector<std
         std::lock_guard<std::mutex> lock(m_lock);
         m_received.push_back({index, false, AddressText(fromAddress, fromPort), bytes});
         SHosted& hosted = m_hosted[index];
-        if (hosted.spec.silent)
+        if (hosted.setup.silent)
             return;
         reply = Answer(hosted, bytes, fromAddress, answer);
-        text = hosted.spec.textDatagrams;
-        fd = hosted.spec.otherPort ? hosted.other : hosted.device;
+        text = hosted.setup.textDatagrams;
+        fd = hosted.setup.otherPort ? hosted.other : hosted.device;
     }
     if (!answer)
         return;
@@ -306,7 +306,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
                                                        std::uint32_t fromAddress, bool& reply)
 {
     using simcodec::SFrame;
-    SController& spec = hosted.spec;
+    SController& setup = hosted.setup;
     reply = false;
     SFrame frame;
     if (!simcodec::Parse(request, frame))
@@ -316,16 +316,16 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
 
     // Setters by MAC arrive as broadcasts; they carry no answer.
     if (frame.command == 236 || frame.command == 237) {
-        if (frame.payload.size() == 10 && std::equal(spec.mac.begin(), spec.mac.end(), frame.payload.begin())) {
+        if (frame.payload.size() == 10 && std::equal(setup.mac.begin(), setup.mac.end(), frame.payload.begin())) {
             const std::uint32_t value = simcodec::ReadLittle32(frame.payload, 6);
             char text[20];
             std::snprintf(text, sizeof text, "%u.%u.%u.%u", value >> 24, (value >> 16) & 255, (value >> 8) & 255,
                           value & 255);
-            (frame.command == 236 ? spec.address : spec.netmask) = text;
+            (frame.command == 236 ? setup.address : setup.netmask) = text;
         }
         return {};
     }
-    if (spec.unanswered.count(frame.command))
+    if (setup.unanswered.count(frame.command))
         return {};
 
     SFrame answer = frame; // setters and unknown commands are acknowledged with the request itself
@@ -333,25 +333,25 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     std::vector<std::uint8_t>& out = answer.payload;
     switch (frame.command) {
     case 0:
-        out.assign(spec.mac.begin(), spec.mac.end());
+        out.assign(setup.mac.begin(), setup.mac.end());
         break;
     case 3:
-        out = Record(ParseAddress(spec.netmask));
+        out = Record(ParseAddress(setup.netmask));
         break;
     case 5:
-        out = Record(ParseAddress(spec.router));
+        out = Record(ParseAddress(setup.router));
         break;
     case 7:
-        out = simcodec::Little32(spec.variant);
+        out = simcodec::Little32(setup.variant);
         break;
     case 9:
-        out = {spec.firmwareMajor, spec.firmwareMinor};
+        out = {setup.firmwareMajor, setup.firmwareMinor};
         break;
     case 10:
-        out = {spec.pcbMajor, spec.pcbMinor};
+        out = {setup.pcbMajor, setup.pcbMinor};
         break;
     case 11:
-        out = simcodec::Little32(spec.serial);
+        out = simcodec::Little32(setup.serial);
         break;
     case 13:
         out = {0xEA, 0x07, 12, 15};
@@ -360,7 +360,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = {12, 0, 0};
         break;
     case 17:
-        out = Text(spec.label);
+        out = Text(setup.label);
         break;
     case 70:
         out = simcodec::Little32(0);
@@ -369,7 +369,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = simcodec::Little32(16);
         break;
     case 165:
-        out = Text(spec.analogueInputs.count(frame.index1) ? "analog" : "digital");
+        out = Text(setup.analogueInputs.count(frame.index1) ? "analog" : "digital");
         break;
     case 171:
         out = Text("oooo");
@@ -381,29 +381,29 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = simcodec::Little32(0);
         break;
     case 204:
-        out = {spec.protocolMajor, spec.protocolMinor};
+        out = {setup.protocolMajor, setup.protocolMinor};
         break;
     case 205:
-        if (spec.protocolMajor > 0 || spec.protocolMinor >= 4) {
+        if (setup.protocolMajor > 0 || setup.protocolMinor >= 4) {
             out.assign(100, 0);
-            std::memcpy(out.data(), spec.label.data(), std::min<std::size_t>(spec.label.size(), 19));
-            PutLittle(out, 20, ParseAddress(spec.netmask), 4);
-            PutLittle(out, 24, ParseAddress(spec.router), 4);
-            PutLittle(out, 32, spec.variant, 4);
-            PutLittle(out, 36, spec.serial, 4);
-            std::copy(spec.mac.begin(), spec.mac.end(), out.begin() + 40);
-            out[46] = spec.firmwareMinor;
-            out[47] = spec.firmwareMajor;
-            out[48] = spec.pcbMinor;
-            out[49] = spec.pcbMajor;
-            out[50] = spec.protocolMinor;
-            out[51] = spec.protocolMajor;
+            std::memcpy(out.data(), setup.label.data(), std::min<std::size_t>(setup.label.size(), 19));
+            PutLittle(out, 20, ParseAddress(setup.netmask), 4);
+            PutLittle(out, 24, ParseAddress(setup.router), 4);
+            PutLittle(out, 32, setup.variant, 4);
+            PutLittle(out, 36, setup.serial, 4);
+            std::copy(setup.mac.begin(), setup.mac.end(), out.begin() + 40);
+            out[46] = setup.firmwareMinor;
+            out[47] = setup.firmwareMajor;
+            out[48] = setup.pcbMinor;
+            out[49] = setup.pcbMajor;
+            out[50] = setup.protocolMinor;
+            out[51] = setup.protocolMajor;
         } else {
             out = {0, 0, 0, 0};
         }
         break;
     case 218:
-        out = Record(ParseAddress(spec.master));
+        out = Record(ParseAddress(setup.master));
         break;
     case 219: {
         std::uint32_t master = 0;
@@ -412,7 +412,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         char text[20];
         std::snprintf(text, sizeof text, "%u.%u.%u.%u", master >> 24, (master >> 16) & 255, (master >> 8) & 255,
                       master & 255);
-        spec.master = text;
+        setup.master = text;
         out = Record(master);
         break;
     }
@@ -438,23 +438,23 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
             char text[20];
             std::snprintf(text, sizeof text, "%u.%u.%u.%u", frame.payload[0], frame.payload[1], frame.payload[2],
                           frame.payload[3]);
-            spec.address = text; // takes effect at the next start, as a real controller reboots into it
+            setup.address = text; // takes effect at the next start, as a real controller reboots into it
         }
         getter = false;
         break;
     case 18:
-        spec.label = std::string(frame.payload.begin(), frame.payload.end());
+        setup.label = std::string(frame.payload.begin(), frame.payload.end());
         getter = false;
         break;
     case 12:
-        spec.serial = simcodec::ReadLittle32(frame.payload);
+        setup.serial = simcodec::ReadLittle32(frame.payload);
         getter = false;
         break;
     default:
         getter = false;
         break;
     }
-    if (getter && spec.wrongLengths)
+    if (getter && setup.wrongLengths)
         out.push_back(0xEE);
     if (simcodec::IsBlockCommand(answer.command))
         answer.length = std::uint8_t(out.size() / 512);
@@ -467,26 +467,26 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
 void CControllerSimulator::SetSilent(std::size_t controller, bool silent)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_hosted.at(controller).spec.silent = silent;
+    m_hosted.at(controller).setup.silent = silent;
 }
 
 void CControllerSimulator::SetFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_hosted.at(controller).spec.firmwareMajor = major;
-    m_hosted.at(controller).spec.firmwareMinor = minor;
+    m_hosted.at(controller).setup.firmwareMajor = major;
+    m_hosted.at(controller).setup.firmwareMinor = minor;
 }
 
 void CControllerSimulator::SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_hosted.at(controller).spec.unanswered = std::move(commands);
+    m_hosted.at(controller).setup.unanswered = std::move(commands);
 }
 
 CControllerSimulator::SController CControllerSimulator::GetState(std::size_t controller) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_hosted.at(controller).spec;
+    return m_hosted.at(controller).setup;
 }
 
 std::vector<std::uint8_t> CControllerSimulator::GetStored(std::size_t controller, std::uint16_t command) const

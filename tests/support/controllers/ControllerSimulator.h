@@ -110,7 +110,7 @@ public:
 private:
     struct SHosted
     {
-        SController spec;
+        SController setup;
         int device = -1;
         int discovery = -1;
         int other = -1;
