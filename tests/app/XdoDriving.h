@@ -33,11 +33,14 @@ inline std::string WindowId()
     return output;
 }
 
-// The xdotool words that move the pointer to the point of the window.
+// The xdotool words that move the pointer to the point of the window. The
+// pointer first goes one pixel aside: a synchronous move to the point the
+// pointer already is at waits for motion that never comes.
 inline std::string MoveTo(const std::string& window, const CPoint& point)
 {
-    return "mousemove --window " + window + " --sync " + std::to_string(point.GetX()) + " " +
-           std::to_string(point.GetY());
+    return "mousemove --window " + window + " " + std::to_string(point.GetX() + 1) + " " +
+           std::to_string(point.GetY()) + " mousemove --window " + window + " --sync " +
+           std::to_string(point.GetX()) + " " + std::to_string(point.GetY());
 }
 
 // The point in the window at the given place inside the area.
