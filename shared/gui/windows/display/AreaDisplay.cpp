@@ -14,6 +14,7 @@
 #include "gui/windows/display/DisplayLinks.h"
 #include "gui/windows/groups/WindowGroup.h"
 #include "gui/windows/groups/WindowGroupManager.h"
+#include "gui/windows/monitor/WindowMonitorOutput.h"
 #include "gui/windows/operator/ViewFixture.h"
 #include "gui/windows/options/ViewOptionsGeneral.h"
 #include "gui/windows/options/WindowOptionsAbout.h"
@@ -181,6 +182,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CViewOptionsGeneral(this, hub);
         if (name == "CWindowOptionsComm")
             place.window = new CWindowOptionsComm(this, hub);
+        if (name == "CWindowMonitorOutput")
+            place.window = new CWindowMonitorOutput(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }

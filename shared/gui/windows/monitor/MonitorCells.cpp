@@ -1,0 +1,56 @@
+#include "gui/windows/monitor/MonitorCells.h"
+
+#include "gui/Area2.h"
+#include "utils/geometry/Rect.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace monitor_cells {
+
+void PlaceInGrid(const std::vector<CArea2*>& areas, const CRect& content, std::int32_t columns, std::int32_t rows)
+{
+    const std::int32_t stepX = std::max(0, content.GetWidth()) / columns;
+    const std::int32_t stepY = std::max(0, content.GetHeight()) / rows;
+    const std::int32_t width = std::max(0, stepX - 2);
+    const std::int32_t height = std::max(0, stepY - 2);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        if (!areas[i])
+            continue;
+        const auto column = std::int32_t(i % std::size_t(columns));
+        const auto row = std::int32_t(i / std::size_t(columns));
+        areas[i]->SetRect(CRect(content.GetX() + column * stepX, content.GetY() + row * stepY, width, height));
+    }
+}
+
+void PlaceCells(const Cells& cells, const CRect& content)
+{
+    PlaceInGrid(std::vector<CArea2*>(cells.begin(), cells.end()), content, kChannelColumns, kChannelRows);
+}
+
+bool FadeAndShow(Records& records, const Cells& cells)
+{
+    bool fading = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        CControlMonitor::SRecord& record = records[i];
+        if (record.highlight == 0)
+            continue;
+        record.highlight = record.highlight > kFadeStep ? std::uint8_t(record.highlight - kFadeStep) : 0;
+        fading = fading || record.highlight > 0;
+        if (cells[i])
+            cells[i]->SetRecord(record);
+    }
+    return fading;
+}
+
+void DrawChooserNumber(CArea2& item, CBaseImage& view, std::uint32_t number, bool selected)
+{
+    if (item.GetWidth() < 1 || item.GetHeight() < 1)
+        return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u", unsigned(number));
+    const CColourRgba colour = selected ? item.GetTextColour() : CColourRgba(64, 64, 64, 255);
+    item.DrawText(view, text, colour, CPoint(item.GetWidth() / 2, item.GetHeight() / 2), 2, 2);
+}
+
+} // namespace monitor_cells
