@@ -14,6 +14,8 @@
 #include "gui/windows/display/DisplayLinks.h"
 #include "gui/windows/groups/WindowGroup.h"
 #include "gui/windows/groups/WindowGroupManager.h"
+#include "gui/windows/monitor/ViewMonitorNetwork.h"
+#include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
 #include "gui/windows/operator/ViewFixture.h"
 #include "gui/windows/options/ViewOptionsGeneral.h"
@@ -184,6 +186,10 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowOptionsComm(this, hub);
         if (name == "CWindowMonitorOutput")
             place.window = new CWindowMonitorOutput(this, hub);
+        if (name == "CViewMonitorSerial")
+            place.window = new CViewMonitorSerial(this, hub);
+        if (name == "CViewMonitorNetwork")
+            place.window = new CViewMonitorNetwork(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }

@@ -9,9 +9,11 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/Area2.h"
+#include "gui/AreaServices.h"
 #include "utils/image/QuorvixImage.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,7 +40,16 @@ public:
         , root(nullptr, false, 1280, 800)
     {
         root.SetVisible(true);
+        // A translator that only upper-cases, as the desk's does for captions.
+        CAreaServices::SetTranslator([](const std::string& text, bool upper) {
+            std::string out = text;
+            if (upper)
+                for (char& c : out)
+                    c = char(std::toupper(static_cast<unsigned char>(c)));
+            return out;
+        });
     }
+    ~MonitorRig() { CAreaServices::SetTranslator(nullptr); }
 
     // The engine's universe list of that many.
     void Universes(std::uint32_t count)

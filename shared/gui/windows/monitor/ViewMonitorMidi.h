@@ -1,0 +1,31 @@
+#pragma once
+#include "gui/windows/monitor/ViewMonitorItem.h"
+
+class CPrxMidiManager;
+
+// The MIDI events the desk received and sent, newest on top: time, channel
+// (from 1), the message with its index, and the value. The two lists stand
+// side by side.
+//
+// User-interface thread only.
+class CViewMonitorMidi : public CViewMonitorItem
+{
+public:
+    CViewMonitorMidi(CArea2* parent, CProxyCue* hub);
+
+    // Asks the engine to empty both logs, whichever are shown.
+    void Clear() override;
+    void SetupInputGrid() override;
+    void SetupOutputGrid() override;
+    void RefreshCounts() override;
+    void GetHeaderText(CAreaGrid* grid, std::int32_t column, std::string& text) override;
+    void GetCellText(CAreaGrid* grid, std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour,
+                     bool& highlighted, std::vector<CQuorvixImage>& icons) override;
+
+    void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    void OnVisibilityChanged() override;
+    void Layout() override;
+
+private:
+    CPrxMidiManager* m_midi;
+};
