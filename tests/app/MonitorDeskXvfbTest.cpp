@@ -3,7 +3,11 @@
 // machine: F9 shows the output monitor, "1 thru 4 @ 50" is typed with
 // xdotool, and the cells of channels 1 to 8 show the levels tshark's
 // Art-Net dissector reads on lo, lit when they change and fading back.
-// The run lives in a network namespace of its own.
+// Then F4 shows the network monitor: an OSC message from oscsend, a text
+// from nc and an Art-Net datagram a python3 script builds (read by tshark
+// first) each show on their item, F5 empties the shown lists and the
+// "Status" tab takes the desk back. The run lives in a network namespace of
+// its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -13,12 +17,24 @@
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaMain.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaGrid.h"
+#include "gui/windows/monitor/GroupMonitorArtNetChannels.h"
+#include "gui/windows/monitor/GroupMonitorArtNetUniverseItem.h"
+#include "gui/windows/monitor/GroupMonitorArtNetUniverses.h"
 #include "gui/windows/monitor/GroupMonitorChannels.h"
+#include "gui/windows/monitor/ViewMonitorArtNet.h"
+#include "gui/windows/monitor/ViewMonitorNetwork.h"
+#include "gui/windows/monitor/ViewMonitorOsc.h"
+#include "gui/windows/monitor/ViewMonitorUdp.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/network/PrxOscManager.h"
+#include "proxy/network/PrxUdpManager.h"
+#include "support/RunCommand.h"
 #include "proxy/programmer/PrxProgrammer.h"
 
 #include <SDL.h>
@@ -112,9 +128,131 @@ void WatchTheOutput()
     wire.live.Stop();
 }
 
+std::string CellOf(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column, std::int32_t row)
+{
+    std::string text;
+    CColourRgba colour;
+    bool highlighted = false;
+    std::vector<CQuorvixImage> icons;
+    item->GetCellText(grid, column, row, text, colour, highlighted, icons);
+    return text;
+}
+
+// An OpDmx datagram for sub-net 1, universe 2 with the levels 10, 20, 30
+// and 40 on channels 1 to 4, sent to the desk's Art-Net port.
+const char* const kArtNetSender =
+    "python3 -c \"import socket,struct;"
+    "p=b'Art-Net\\x00'+struct.pack('<H',0x5000)+struct.pack('>H',14)+bytes([0,0,0x12,0])"
+    "+struct.pack('>H',512)+bytes([10,20,30,40]+[0]*508);"
+    "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM);s.sendto(p,('127.0.0.1',6454))\"";
+
+void WatchTheNetwork()
+{
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    DeskRun desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
+    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
+    CAreaDisplay* display = desk.main->GetDisplay();
+    auto* network = WindowOf<CViewMonitorNetwork>(display, "CViewMonitorNetwork");
+    ASSERT_NE(network, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+
+    // F9, F4: the network monitor on its OSC item.
+    ASSERT_TRUE(Xdo("key F9"));
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo("key F4"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 32 && network->IsVisible(); }))
+        << "page " << dashboard->GetPage();
+    CViewMonitorOsc* osc = network->GetOsc();
+    ASSERT_NE(osc, nullptr);
+    CPrxOscManager* oscManager = hub->GetOscManager();
+    oscManager->AskPort();
+    ASSERT_TRUE(desk.RunUntil([&] { return oscManager->GetPort() != 0; }));
+    const std::string oscPort = std::to_string(oscManager->GetPort());
+    bool shown = false;
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        RunCommand("oscsend localhost " + oscPort + " /test f 0.5 2>&1");
+        shown = desk.RunUntil([&] { return osc->GetInputGrid()->GetRowCount() > 0; }, 0.5);
+    }
+    ASSERT_TRUE(shown) << "port " << oscPort;
+    EXPECT_EQ(CellOf(osc, osc->GetInputGrid(), 2, 0), "/test");
+    EXPECT_EQ(CellOf(osc, osc->GetInputGrid(), 3, 0), "Float");
+    // The argument's text as the desk writes every float value.
+    EXPECT_EQ(CellOf(osc, osc->GetInputGrid(), 4, 0), "0.5000");
+    EXPECT_EQ(CellOf(osc, osc->GetInputGrid(), 1, 0).rfind("127.0.0.1:", 0), 0u);
+
+    // "UDP": a text from nc.
+    ASSERT_TRUE(desk.Click(Middle(network->GetButton(CViewMonitorNetwork::kUdp))));
+    ASSERT_TRUE(desk.RunUntil([&] { return network->GetUdp() != nullptr; }));
+    CViewMonitorUdp* udp = network->GetUdp();
+    CPrxUdpManager* udpManager = hub->GetUdpManager();
+    udpManager->AskPort();
+    ASSERT_TRUE(desk.RunUntil([&] { return udpManager->GetPort() != 0; }));
+    const std::string udpPort = std::to_string(udpManager->GetPort());
+    shown = false;
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        RunCommand("printf 'GO' | nc -u -w1 127.0.0.1 " + udpPort + " 2>&1");
+        shown = desk.RunUntil([&] { return udp->GetInputGrid()->GetRowCount() > 0; }, 0.5);
+    }
+    ASSERT_TRUE(shown) << "port " << udpPort;
+    EXPECT_EQ(CellOf(udp, udp->GetInputGrid(), 2, 0), "GO");
+
+    // F5 empties the shown lists and keeps the page.
+    ASSERT_TRUE(Xdo("key F5"));
+    EXPECT_TRUE(desk.RunUntil([&] { return udp->GetInputGrid()->GetRowCount() == 0; }));
+    desk.Frames(0.3);
+    EXPECT_EQ(dashboard->GetPage(), 32);
+
+    // "Art-Net", universe 2 and sub-net 1: the datagram's levels.
+    ASSERT_TRUE(desk.Click(Middle(network->GetButton(CViewMonitorNetwork::kArtNet))));
+    ASSERT_TRUE(desk.RunUntil([&] { return network->GetArtNet() != nullptr; }));
+    CViewMonitorArtNet* artNet = network->GetArtNet();
+    desk.Frames(0.2);
+    ASSERT_TRUE(desk.Click(Middle(artNet->GetUniverseChooser()->GetItem(2))));
+    ASSERT_TRUE(desk.Click(Middle(artNet->GetSubnetChooser()->GetItem(1))));
+    ASSERT_TRUE(desk.RunUntil([&] { return artNet->GetChannels()->GetTitle() == "Sub.Uni 1.2"; }))
+        << artNet->GetChannels()->GetTitle();
+    nettest::LiveFields live;
+    ASSERT_TRUE(live.Start("udp port 6454", "-Y artnet.output", {"artnet.output.universe", "udp.payload"}));
+    desk.Frames(1.0);
+    bool read = false;
+    shown = false;
+    for (int attempt = 0; attempt < 20 && !(read && shown); ++attempt) {
+        RunCommand(kArtNetSender);
+        desk.RunUntil([&] {
+            for (const std::string& line : live.NewLines())
+                if (line.rfind("18\t", 0) == 0 && line.find("0a141e28") != std::string::npos)
+                    read = true;
+            shown = artNet->GetChannels()->GetRecord(0).level == 10;
+            return read && shown;
+        }, 0.5);
+    }
+    EXPECT_TRUE(read) << "tshark did not read the datagram as sub-net 1, universe 2\n" << live.Log();
+    EXPECT_TRUE(shown);
+    for (std::uint32_t channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(artNet->GetChannels()->GetRecord(channel).level, 10 * (channel + 1)) << channel;
+    EXPECT_EQ(artNet->GetChannels()->GetRecord(4).level, 0);
+    live.Stop();
+
+    // The tab's button takes the desk back to the status page.
+    ASSERT_TRUE(desk.Click(Middle(display->GetTab(4))));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 0; })) << "page " << dashboard->GetPage();
+    EXPECT_FALSE(network->IsVisible());
+}
+
+TEST(MonitorDeskXvfb, TheNetworkMonitorShowsOscUdpAndArtNetFromOutside)
+{
+    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheNetworkMonitor*", true,
+                          WatchTheNetwork);
+}
+
 TEST(MonitorDeskXvfb, TheOutputMonitorShowsWhatGoesOnTheWire)
 {
-    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.*", true, WatchTheOutput);
+    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheOutputMonitor*", true,
+                          WatchTheOutput);
 }
 
 } // namespace
