@@ -1,9 +1,13 @@
 #include "gui/windows/monitor/ControlMonitor.h"
 
+#include "gui/FontManager.h"
 #include "utils/image/BaseImage.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -21,6 +25,22 @@ CColourRgba Mix(const CColourRgba& from, const CColourRgba& to, float fraction)
     };
     return CColourRgba(byte(from.GetRed(), to.GetRed()), byte(from.GetGreen(), to.GetGreen()),
                        byte(from.GetBlue(), to.GetBlue()), byte(from.GetAlpha(), to.GetAlpha()));
+}
+
+// The cells' texts (channel numbers and levels) in white, by font: a few
+// hundred images shared by every cell, emptied when the fonts close.
+const CQuorvixImage& WhiteText(const std::string& text, TTF_Font* font)
+{
+    thread_local std::map<std::pair<TTF_Font*, std::string>, CQuorvixImage> images;
+    thread_local std::uint64_t closed = 0;
+    if (CFontManager::GetClosedCount() != closed || images.size() >= 4096) {
+        images.clear();
+        closed = CFontManager::GetClosedCount();
+    }
+    auto [found, added] = images.try_emplace({font, text});
+    if (added)
+        CArea2::RenderText(found->second, text, CColourRgba(255, 255, 255, 255), font);
+    return found->second;
 }
 
 } // namespace
@@ -67,6 +87,26 @@ void CControlMonitor::Draw(CBaseImage& view)
     std::snprintf(number, sizeof number, "%03u", unsigned(m_record.channel + 1));
     char level[8];
     std::snprintf(level, sizeof level, "%03u", unsigned(m_record.level));
-    DrawText(view, number, NumberColour(m_record), CPoint(GetWidth() / 2, GetHeight() / 4), 2, 2);
-    DrawText(view, level, LevelColour(m_record), CPoint(GetWidth() / 2, GetHeight() * 3 / 4), 2, 2);
+    DrawTinted(view, number, NumberColour(m_record), CPoint(GetWidth() / 2, GetHeight() / 4));
+    DrawTinted(view, level, LevelColour(m_record), CPoint(GetWidth() / 2, GetHeight() * 3 / 4));
+}
+
+void CControlMonitor::DrawTinted(CBaseImage& view, const std::string& text, const CColourRgba& colour,
+                                 const CPoint& anchor)
+{
+    const CQuorvixImage& mask = WhiteText(text, GetFont());
+    if (mask.GetWidth() == 0 || mask.GetHeight() == 0)
+        return;
+    // The text's coverage, in the colour: what rendering it in that colour gives.
+    m_tinted.Resize(mask.GetWidth(), mask.GetHeight(), true);
+    const CColourRgba* from = mask.GetPixels();
+    CColourRgba* to = m_tinted.GetPixels();
+    const std::uint32_t count = mask.GetPixelCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto alpha = std::uint8_t((std::uint32_t(from[i].GetAlpha()) * colour.GetAlpha() + 127) / 255);
+        to[i] = CColourRgba(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), alpha);
+    }
+    CPoint at = anchor;
+    AlignToText(2, 2, at, m_tinted);
+    view.BlendImageHigherAlphaAt(at, m_tinted);
 }

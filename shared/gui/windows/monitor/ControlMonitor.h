@@ -2,6 +2,7 @@
 #include "gui/Area2.h"
 
 #include <cstdint>
+#include <string>
 
 // One cell of a channel monitor: the channel number over its level, the
 // number lit while the level has just changed and a level of 0 fading from
@@ -42,5 +43,10 @@ public:
     void Draw(CBaseImage& view) override;
 
 private:
+    // Draws the text's coverage, rendered once in white for all cells, in
+    // the colour of the moment: a fading cell renders no text at each step.
+    void DrawTinted(CBaseImage& view, const std::string& text, const CColourRgba& colour, const CPoint& anchor);
+
     SRecord m_record;
+    CQuorvixImage m_tinted;
 };
