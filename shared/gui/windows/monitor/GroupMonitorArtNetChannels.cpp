@@ -10,13 +10,7 @@ CGroupMonitorArtNetChannels::CGroupMonitorArtNetChannels(CArea2* parent, CProxyC
     , m_artNet(hub ? hub->GetArtNetManager() : nullptr)
 {
     SetName("CGroupMonitorArtNetChannels");
-    for (std::uint32_t channel = 0; channel < monitor_cells::kChannelCount; ++channel) {
-        m_records[channel].channel = channel;
-        auto* cell = new CControlMonitor(this, channel);
-        cell->SetRecord(m_records[channel]);
-        AddChild(cell);
-        m_cells[channel] = cell;
-    }
+    monitor_cells::MakeCells(*this, m_records, m_cells);
     SetPortTitle();
     Reload();
     RestFromTicks();

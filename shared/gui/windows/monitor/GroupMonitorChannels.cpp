@@ -12,13 +12,7 @@ CGroupMonitorChannels::CGroupMonitorChannels(CArea2* parent, CProxyCue* hub)
     , m_manager(hub ? hub->GetUniverseManager() : nullptr)
 {
     SetName("CGroupMonitorChannels");
-    for (std::uint32_t channel = 0; channel < monitor_cells::kChannelCount; ++channel) {
-        m_records[channel].channel = channel;
-        auto* cell = new CControlMonitor(this, channel);
-        cell->SetRecord(m_records[channel]);
-        AddChild(cell);
-        m_cells[channel] = cell;
-    }
+    monitor_cells::MakeCells(*this, m_records, m_cells);
     SetIndexTitle();
     RestFromTicks();
 }

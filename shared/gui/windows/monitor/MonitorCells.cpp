@@ -28,6 +28,17 @@ void PlaceCells(const Cells& cells, const CRect& content)
     PlaceInGrid(std::vector<CArea2*>(cells.begin(), cells.end()), content, kChannelColumns, kChannelRows);
 }
 
+void MakeCells(CArea2& group, Records& records, Cells& cells)
+{
+    for (std::uint32_t channel = 0; channel < kChannelCount; ++channel) {
+        records[channel].channel = channel;
+        auto* cell = new CControlMonitor(&group, channel);
+        cell->SetRecord(records[channel]);
+        group.AddChild(cell);
+        cells[channel] = cell;
+    }
+}
+
 bool FadeAndShow(Records& records, const Cells& cells)
 {
     bool fading = false;

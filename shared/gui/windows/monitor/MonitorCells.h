@@ -28,6 +28,8 @@ using Cells = std::array<CControlMonitor*, kChannelCount>;
 // too small for that leaves the areas 0 pixels wide or high, never less.
 void PlaceInGrid(const std::vector<CArea2*>& areas, const CRect& content, std::int32_t columns, std::int32_t rows);
 void PlaceCells(const Cells& cells, const CRect& content);
+// Numbers the records 0 to 511 and adds a cell for each to the group.
+void MakeCells(CArea2& group, Records& records, Cells& cells);
 
 // Every highlight above 0 loses a step; each cell then gets its record.
 // Whether a highlight is still above 0.

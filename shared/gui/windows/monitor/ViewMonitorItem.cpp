@@ -39,6 +39,33 @@ void CViewMonitorItem::SetCaption(CAreaCaptionBar* bar, const std::string& text)
         bar->SetCaption(text, true, true);
 }
 
+void CViewMonitorItem::SetupGrid(CAreaGrid* grid, std::uint32_t columns, CAreaCaptionBar* bar,
+                                 const std::string& caption)
+{
+    grid->SetColumnCount(columns);
+    grid->SetFixedColumns(false);
+    SetCaption(bar, caption);
+}
+
+void CViewMonitorItem::ForgetWatched()
+{
+    if (m_watched)
+        Unobserve(m_watched);
+    m_watched = nullptr;
+}
+
+void CViewMonitorItem::OnVisibilityChanged()
+{
+    if (!m_watched)
+        return;
+    if (IsVisible()) {
+        Observe(m_watched);
+        RefreshCounts();
+    } else {
+        Unobserve(m_watched);
+    }
+}
+
 void CViewMonitorItem::ShowInputs(bool on)
 {
     Show(true, on);

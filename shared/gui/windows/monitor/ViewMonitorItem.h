@@ -51,9 +51,17 @@ public:
     static std::string ShownText(const std::string& text);
 
     void Layout() override;
+    // Observes the item's proxy while visible, counting the rows when shown.
+    void OnVisibilityChanged() override;
 
 protected:
     CProxyCue* GetHub() const { return m_hub; }
+    // The proxy the item lists; observed while the item is visible.
+    void SetWatched(CSubject* proxy) { m_watched = proxy; }
+    // A released proxy is no longer watched.
+    void ForgetWatched();
+    // Gives the grid its columns, unequal, and its caption bar the caption.
+    static void SetupGrid(CAreaGrid* grid, std::uint32_t columns, CAreaCaptionBar* bar, const std::string& caption);
     // Sets the caption of a list, translated and upper-cased.
     static void SetCaption(CAreaCaptionBar* bar, const std::string& text);
 
@@ -66,6 +74,7 @@ private:
     static void OnSelection(void* owner, CAreaGrid* grid);
 
     CProxyCue* m_hub;
+    CSubject* m_watched = nullptr;
     CAreaGrid* m_inputGrid = nullptr;
     CAreaGrid* m_outputGrid = nullptr;
     CAreaCaptionBar* m_inputCaption = nullptr;

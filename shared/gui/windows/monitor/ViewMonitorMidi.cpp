@@ -19,6 +19,7 @@ CViewMonitorMidi::CViewMonitorMidi(CArea2* parent, CProxyCue* hub)
     , m_midi(hub ? hub->GetMidiManager() : nullptr)
 {
     SetName("CViewMonitorMidi");
+    SetWatched(m_midi);
 }
 
 void CViewMonitorMidi::Clear()
@@ -29,16 +30,12 @@ void CViewMonitorMidi::Clear()
 
 void CViewMonitorMidi::SetupInputGrid()
 {
-    GetInputGrid()->SetColumnCount(kColumns);
-    GetInputGrid()->SetFixedColumns(false);
-    SetCaption(GetInputCaption(), "MIDI Monitor (In)");
+    SetupGrid(GetInputGrid(), kColumns, GetInputCaption(), "MIDI Monitor (In)");
 }
 
 void CViewMonitorMidi::SetupOutputGrid()
 {
-    GetOutputGrid()->SetColumnCount(kColumns);
-    GetOutputGrid()->SetFixedColumns(false);
-    SetCaption(GetOutputCaption(), "MIDI Monitor (Out)");
+    SetupGrid(GetOutputGrid(), kColumns, GetOutputCaption(), "MIDI Monitor (Out)");
 }
 
 void CViewMonitorMidi::RefreshCounts()
@@ -90,7 +87,7 @@ void CViewMonitorMidi::OnNotify(CSubject* subject, std::uint32_t notification)
     if (!subject || subject != static_cast<CSubject*>(m_midi))
         return;
     if (notification == NOTIFY_RELEASE) {
-        Unobserve(subject);
+        ForgetWatched();
         m_midi = nullptr;
         return;
     }
@@ -98,18 +95,6 @@ void CViewMonitorMidi::OnNotify(CSubject* subject, std::uint32_t notification)
         notification == CPrxMidiManager::kNotifyOutputLog || notification == CPrxMidiManager::kNotifyInputEntry ||
         notification == CPrxMidiManager::kNotifyOutputEntry)
         RefreshCounts();
-}
-
-void CViewMonitorMidi::OnVisibilityChanged()
-{
-    if (!m_midi)
-        return;
-    if (IsVisible()) {
-        Observe(m_midi);
-        RefreshCounts();
-    } else {
-        Unobserve(m_midi);
-    }
 }
 
 void CViewMonitorMidi::Layout()

@@ -23,7 +23,6 @@ public:
                      bool& highlighted, std::vector<CQuorvixImage>& icons) override;
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
-    void OnVisibilityChanged() override;
     void Layout() override;
 
 private:

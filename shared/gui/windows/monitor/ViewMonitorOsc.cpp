@@ -21,6 +21,7 @@ CViewMonitorOsc::CViewMonitorOsc(CArea2* parent, CProxyCue* hub)
     , m_osc(hub ? hub->GetOscManager() : nullptr)
 {
     SetName("CViewMonitorOsc");
+    SetWatched(m_osc);
 }
 
 void CViewMonitorOsc::Clear()
@@ -35,16 +36,12 @@ void CViewMonitorOsc::Clear()
 
 void CViewMonitorOsc::SetupInputGrid()
 {
-    GetInputGrid()->SetColumnCount(kColumns);
-    GetInputGrid()->SetFixedColumns(false);
-    SetCaption(GetInputCaption(), "OSC Monitor (In)");
+    SetupGrid(GetInputGrid(), kColumns, GetInputCaption(), "OSC Monitor (In)");
 }
 
 void CViewMonitorOsc::SetupOutputGrid()
 {
-    GetOutputGrid()->SetColumnCount(kColumns);
-    GetOutputGrid()->SetFixedColumns(false);
-    SetCaption(GetOutputCaption(), "OSC Monitor (Out)");
+    SetupGrid(GetOutputGrid(), kColumns, GetOutputCaption(), "OSC Monitor (Out)");
 }
 
 void CViewMonitorOsc::RefreshCounts()
@@ -91,7 +88,7 @@ void CViewMonitorOsc::OnNotify(CSubject* subject, std::uint32_t notification)
     if (!subject || subject != static_cast<CSubject*>(m_osc))
         return;
     if (notification == NOTIFY_RELEASE) {
-        Unobserve(subject);
+        ForgetWatched();
         m_osc = nullptr;
         return;
     }
@@ -103,18 +100,6 @@ void CViewMonitorOsc::OnNotify(CSubject* subject, std::uint32_t notification)
     } else if (notification == CPrxOscManager::kNotifySent && GetOutputGrid()) {
         RefreshCounts();
         GetOutputGrid()->Invalidate();
-    }
-}
-
-void CViewMonitorOsc::OnVisibilityChanged()
-{
-    if (!m_osc)
-        return;
-    if (IsVisible()) {
-        Observe(m_osc);
-        RefreshCounts();
-    } else {
-        Unobserve(m_osc);
     }
 }
 

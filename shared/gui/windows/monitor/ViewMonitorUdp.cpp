@@ -20,6 +20,7 @@ CViewMonitorUdp::CViewMonitorUdp(CArea2* parent, CProxyCue* hub)
     , m_udp(hub ? hub->GetUdpManager() : nullptr)
 {
     SetName("CViewMonitorUdp");
+    SetWatched(m_udp);
 }
 
 void CViewMonitorUdp::Clear()
@@ -30,16 +31,12 @@ void CViewMonitorUdp::Clear()
 
 void CViewMonitorUdp::SetupInputGrid()
 {
-    GetInputGrid()->SetColumnCount(kColumns);
-    GetInputGrid()->SetFixedColumns(false);
-    SetCaption(GetInputCaption(), "UDP Monitor (In)");
+    SetupGrid(GetInputGrid(), kColumns, GetInputCaption(), "UDP Monitor (In)");
 }
 
 void CViewMonitorUdp::SetupOutputGrid()
 {
-    GetOutputGrid()->SetColumnCount(kColumns);
-    GetOutputGrid()->SetFixedColumns(false);
-    SetCaption(GetOutputCaption(), "UDP Monitor (Out)");
+    SetupGrid(GetOutputGrid(), kColumns, GetOutputCaption(), "UDP Monitor (Out)");
 }
 
 void CViewMonitorUdp::RefreshCounts()
@@ -83,7 +80,7 @@ void CViewMonitorUdp::OnNotify(CSubject* subject, std::uint32_t notification)
     if (!subject || subject != static_cast<CSubject*>(m_udp))
         return;
     if (notification == NOTIFY_RELEASE) {
-        Unobserve(subject);
+        ForgetWatched();
         m_udp = nullptr;
         return;
     }
@@ -99,18 +96,6 @@ void CViewMonitorUdp::OnNotify(CSubject* subject, std::uint32_t notification)
         GetInputGrid()->Invalidate();
     } else if (notification == CPrxUdpManager::kNotifySentRecord && GetOutputGrid()) {
         GetOutputGrid()->Invalidate();
-    }
-}
-
-void CViewMonitorUdp::OnVisibilityChanged()
-{
-    if (!m_udp)
-        return;
-    if (IsVisible()) {
-        Observe(m_udp);
-        RefreshCounts();
-    } else {
-        Unobserve(m_udp);
     }
 }
 
