@@ -202,28 +202,39 @@ void CVessa::Run()
     }
     {
         // Only this thread writes the socket; the engine thread reads it under B.
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket = socket;
     }
     const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
     SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
 
+    // The head goes out when it becomes the head, and again whenever the
+    // controller has been silent for the wait. A datagram that answers
+    // nothing (a late second answer, a text line) sends nothing: answering it
+    // would keep an extra request in flight for ever and every request would
+    // travel twice.
+    double lastSent = -1.0;
     while (!m_closing.load()) {
-        if (SDLNet_CheckSockets(set, kWaitMilliseconds) > 0 && SDLNet_SocketReady(socket) &&
-            SDLNet_UDP_Recv(socket, receive) > 0 && receive->address.host == controller.host &&
-            receive->address.port == controller.port) {
+        const int ready = SDLNet_CheckSockets(set, kWaitMilliseconds);
+        bool answered = false;
+        if (ready > 0 && SDLNet_SocketReady(socket) && SDLNet_UDP_Recv(socket, receive) > 0 &&
+            receive->address.host == controller.host && receive->address.port == controller.port) {
             CVessaMessage reply;
             if (reply.Read(receive->data, static_cast<std::size_t>(receive->len))) {
-                PopAnswered(reply);
+                answered = PopAnswered(reply);
                 std::lock_guard<std::mutex> lock(m_lockA);
                 m_incoming.push_back(reply);
             }
         }
-        SendRequest();
+        const double now = SteadySeconds();
+        if (ready <= 0 || answered || lastSent < 0.0 || now - lastSent >= kWaitMilliseconds / 1000.0) {
+            SendRequest();
+            lastSent = now;
+        }
     }
 
     {
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket = nullptr;
     }
     SDLNet_UDP_DelSocket(set, socket);
@@ -238,11 +249,13 @@ void CVessa::SendRequest()
     CVessaMessage dropped;
     bool send = false;
     bool drop = false;
+    // The clock is read before lock B is taken: the host's clock may be slow
+    // to read, and the engine thread waits on B.
+    const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     {
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         if (m_requests.empty())
             return;
-        const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
         if (m_headSince < 0.0) {
             m_headSince = now;
         } else if (now - m_headSince > kHeadTimeout) {
@@ -270,20 +283,21 @@ void CVessa::SendRequest()
         SendDatagram(m_socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
 }
 
-void CVessa::PopAnswered(const CVessaMessage& reply)
+bool CVessa::PopAnswered(const CVessaMessage& reply)
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
-    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
-        return;
-    m_requests.pop_front();
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+    std::lock_guard<CTimedMutex> lock(m_lockB);
+    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
+        return false;
+    m_requests.pop_front();
     m_headSince = m_requests.empty() ? -1.0 : now;
     m_lastAnswer.store(now);
+    return true;
 }
 
 bool CVessa::IsConnected() const
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     return m_socket != nullptr;
 }
 
@@ -293,7 +307,7 @@ void CVessa::SendNow(const CVessaMessage& message)
     const std::uint32_t to =
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Under B, so that the worker does not close the socket meanwhile.
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     SendDatagram(m_socket, message, ToSdl(to, m_address.GetPort()));
 }
 
@@ -305,7 +319,7 @@ void CVessa::QueueRequest(const CVessaMessage& message)
     const std::uint32_t command = message.GetCommand();
     const bool single = command == kGetMac || command == kGetPcbSerial || command == kGetDate ||
                         command == kGetTime || command == kOrbisk;
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     if (single)
         for (const CVessaMessage& queued : m_requests)
             if (CVessaMessage::Equals(queued, message))
@@ -317,7 +331,7 @@ void CVessa::QueueRequest(const CVessaMessage& message)
 
 void CVessa::QueuePoll(const CVessaMessage& message)
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     for (const CVessaMessage& queued : m_requests)
         if (CVessaMessage::Equals(queued, message))
             return;
@@ -343,20 +357,20 @@ bool CVessa::IsRequestSupported(const CVessaMessage& message) const
 
 void CVessa::ClearRequests()
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     m_requests.clear();
     m_headSince = -1.0;
 }
 
 std::size_t CVessa::GetRequestCount() const
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     return m_requests.size();
 }
 
 std::vector<CVessaMessage> CVessa::GetQueuedRequests() const
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     return std::vector<CVessaMessage>(m_requests.begin(), m_requests.end());
 }
 
@@ -394,10 +408,17 @@ void CVessa::Tick(float seconds)
         }
         if (IsProfessionalEdition() && std::none_of(m_portsInUse.begin(), m_portsInUse.end(), [](bool b) { return b; }) &&
             m_inputListeners == 0 && m_owner && IsMasterLocal(m_owner->GetHost().localAddresses)) {
-            // Nothing of this computer uses the controller any more: let it go.
-            CVessaMessage release(kSetMaster);
-            release.SetAddressRecord(CIpAddress());
-            QueuePoll(release);
+            // Nothing of this computer uses the controller any more: let it
+            // go. Once until the controller answers a master request: its
+            // answer may still be on its way after the request has left the
+            // queue. Unanswered, it is asked again after the head's timeout.
+            const double now = m_owner->GetElapsedSeconds();
+            if (m_releaseSent < 0.0 || now - m_releaseSent > kHeadTimeout) {
+                CVessaMessage release(kSetMaster);
+                release.SetAddressRecord(CIpAddress());
+                QueuePoll(release);
+                m_releaseSent = now;
+            }
         }
         m_secondSeconds += seconds;
         if (m_secondSeconds > 1.0f) {
@@ -568,7 +589,7 @@ void CVessa::UpdateClockFlag(float seconds)
 void CVessa::CheckIdle(float seconds)
 {
     {
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         if (!m_requests.empty()) {
             m_idleTimer = 0.0f;
             return;
@@ -824,6 +845,7 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         break;
     case kGetMaster:
     case kSetMaster:
+        m_releaseSent = -1.0;
         SetMasterAddress(reply.GetAddressRecord());
         break;
     case kSettingsGetDhcp:

@@ -2,6 +2,7 @@
 #include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/universes/VessaPorts.h"
+#include "utils/system/TimedMutex.h"
 
 #include <array>
 #include <atomic>
@@ -105,6 +106,10 @@ public:
     void SendNow(const CVessaMessage& message);
     // Engine thread: every reply the worker handed over, oldest first.
     void ProcessReplies();
+    // Every hold of lock B from now on is timed into the record (nullptr
+    // stops it); for measuring how long the worker and engine thread keep
+    // each other waiting.
+    void WatchRequestLock(CHoldTimes* times) { m_lockB.Watch(times); }
 
     void SetIp(const CIpAddress& address);
     void SetSubnet(const CIpAddress& netmask);
@@ -169,11 +174,11 @@ protected:
 
 private:
     static int WorkerEntry(void* data);
-    // Worker: the queue head answered by the reply goes.
-    void PopAnswered(const CVessaMessage& reply);
+    // Worker: the queue head answered by the reply goes; true when it did.
+    bool PopAnswered(const CVessaMessage& reply);
 
     mutable std::mutex m_lockA;
-    mutable std::mutex m_lockB;
+    mutable CTimedMutex m_lockB;
     std::deque<CVessaMessage> m_incoming;
     std::deque<CVessaMessage> m_requests;
     // When the present head became the head, on the manager's clock; < 0 unknown.
@@ -191,6 +196,9 @@ private:
     std::uint32_t m_chunkSize = kShortChunk;
     std::uint32_t m_progressBase = 0;
     bool m_firmwareChanged = false;
+    // When the last release of the master was queued, on the owner's clock;
+    // < 0 none since the controller last answered about its master.
+    double m_releaseSent = -1.0;
     double m_calibrationStart = 0.0;
     std::array<std::uint8_t, 512> m_dmxInput{};
     std::array<bool, 4> m_portsInUse{};
