@@ -72,6 +72,10 @@ constexpr std::uint32_t kIdentityRecordSize = 100;
 constexpr std::size_t kIdentityLabelSize = 20;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
 constexpr Uint32 kWaitMilliseconds = 50;
+// The worker's wait while nothing is queued: a new head is sent by the
+// thread that queues it and the answer wakes the worker, so the wait only
+// paces the resend of a head whose datagram was lost meanwhile.
+constexpr Uint32 kIdleMilliseconds = 1000;
 
 double SteadySeconds()
 {
@@ -156,6 +160,21 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
 CVessa::~CVessa()
 {
     m_closing.store(true);
+    {
+        // The worker may wait for a second while nothing is queued: a
+        // datagram to its own port ends the wait.
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        if (m_socket && m_wakePort != 0) {
+            UDPpacket packet{};
+            std::uint8_t nothing = 0;
+            packet.data = &nothing;
+            packet.len = 1;
+            packet.maxlen = 1;
+            packet.address = ToSdl(0x7F000001u, m_wakePort);
+            packet.channel = -1;
+            SDLNet_UDP_Send(m_socket, -1, &packet);
+        }
+    }
     if (m_thread)
         SDL_WaitThread(m_thread, nullptr);
     if (m_netStarted)
@@ -204,18 +223,21 @@ void CVessa::Run()
         // Only this thread writes the socket; the engine thread reads it under B.
         std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket = socket;
+        const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
+        m_wakePort = own ? SDLNet_Read16(&own->port) : 0;
     }
     const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
     SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
 
-    // The head goes out when it becomes the head, and again whenever the
-    // controller has been silent for the wait. A datagram that answers
-    // nothing (a late second answer, a text line) sends nothing: answering it
-    // would keep an extra request in flight for ever and every request would
-    // travel twice.
-    double lastSent = -1.0;
+    // The head goes out when it becomes the head (sent by the thread that
+    // queued it into an empty queue, or here when an answer removed the one
+    // before), and again whenever the controller has been silent for the
+    // wait. A datagram that answers nothing (a late second answer, a text
+    // line) sends nothing: answering it would keep an extra request in
+    // flight for ever and every request would travel twice.
     while (!m_closing.load()) {
-        const int ready = SDLNet_CheckSockets(set, kWaitMilliseconds);
+        const Uint32 wait = m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds;
+        const int ready = SDLNet_CheckSockets(set, wait);
         bool answered = false;
         if (ready > 0 && SDLNet_SocketReady(socket) && SDLNet_UDP_Recv(socket, receive) > 0 &&
             receive->address.host == controller.host && receive->address.port == controller.port) {
@@ -226,11 +248,9 @@ void CVessa::Run()
                 m_incoming.push_back(reply);
             }
         }
-        const double now = SteadySeconds();
-        if (ready <= 0 || answered || lastSent < 0.0 || now - lastSent >= kWaitMilliseconds / 1000.0) {
+        const double lastSent = m_lastSent.load();
+        if (ready <= 0 || answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
             SendRequest();
-            lastSent = now;
-        }
     }
 
     {
@@ -254,6 +274,7 @@ void CVessa::SendRequest()
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     {
         std::lock_guard<CTimedMutex> lock(m_lockB);
+        m_headInFlight = false;
         if (m_requests.empty())
             return;
         if (m_headSince < 0.0) {
@@ -269,6 +290,7 @@ void CVessa::SendRequest()
         if (!m_requests.empty()) {
             head = m_requests.front();
             send = true;
+            m_headInFlight = true;
         }
     }
     if (drop) {
@@ -279,8 +301,19 @@ void CVessa::SendRequest()
                        ") within 5 seconds: request dropped",
                    1);
     }
-    if (send)
+    if (send) {
         SendDatagram(m_socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+        m_lastSent.store(SteadySeconds());
+    }
+}
+
+void CVessa::SendNewHead()
+{
+    // Under B: the worker closes its socket only under B.
+    if (!m_socket || m_requests.size() != 1)
+        return;
+    SendDatagram(m_socket, m_requests.front(), ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+    m_lastSent.store(SteadySeconds());
 }
 
 bool CVessa::PopAnswered(const CVessaMessage& reply)
@@ -327,6 +360,7 @@ void CVessa::QueueRequest(const CVessaMessage& message)
     if (m_requests.empty())
         m_headSince = -1.0;
     m_requests.push_back(message);
+    SendNewHead();
 }
 
 void CVessa::QueuePoll(const CVessaMessage& message)
@@ -338,6 +372,7 @@ void CVessa::QueuePoll(const CVessaMessage& message)
     if (m_requests.empty())
         m_headSince = -1.0;
     m_requests.push_back(message);
+    SendNewHead();
 }
 
 void CVessa::QueueRequests(const std::vector<CVessaMessage>& messages)
