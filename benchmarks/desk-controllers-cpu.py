@@ -41,6 +41,9 @@ CONTROLLERS = 256
 MODELS = [("Tessor", 6), ("Brendix2", 7), ("Horvane", 8), ("Pindle2", 9)]
 GOAL = 6.0
 
+sys.path.insert(0, str(SOURCE / "tests" / "support" / "controllers"))
+import controller_network  # noqa: E402
+
 # The process readings of the full-rig measurement.
 _spec = importlib.util.spec_from_file_location("desk_cpu", Path(__file__).resolve().parent / "desk-cpu.py")
 desk_cpu = importlib.util.module_from_spec(_spec)
@@ -95,18 +98,8 @@ def inner(args, folder):
     for i, address in enumerate(addresses()):
         label, model = MODELS[i % len(MODELS)]
         arguments += ["--controller", "label=%s,model=%d,name=C%d,address=%s" % (label, model, i, address)]
-    script = ('ip link set lo up; while [ ! -e "%s" ]; do sleep 0.05; done; exec "%s" %s' %
-              (go, args.simulator, " ".join("'%s'" % a for a in arguments)))
-    controllers = subprocess.Popen(["unshare", "-n", "sh", "-c", script], stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT)
-    holder = str(controllers.pid)
-    time.sleep(0.3)
-    run("ip", "link", "add", "vdesk", "type", "veth", "peer", "name", "vctl", "netns", holder)
-    run("ip", "addr", "add", "10.77.0.1/16", "dev", "vdesk")
-    run("ip", "link", "set", "vdesk", "up")
-    run("ip", "route", "add", "default", "dev", "vdesk")
-    batch = "".join("addr add %s/16 dev vctl\n" % address for address in addresses()) + "link set vctl up\n"
-    subprocess.run(["nsenter", "-t", holder, "-n", "ip", "-batch", "-"], input=batch.encode(), check=True)
+    # The network is there before the desk starts, which reads its addresses once.
+    controllers = controller_network.prepare_controllers(args.simulator, arguments, addresses(), go)
 
     home = folder / "home"
     data = home / "data" / "Quorvix" / "Stagorin"
@@ -124,10 +117,7 @@ def inner(args, folder):
         time.sleep(args.settle)
         baseline, baseline_threads = measure(desk.pid, args.seconds)
 
-        go.touch()
-        line = controllers.stdout.readline()
-        if b"ready" not in line:
-            print("simulator did not start:", line)
+        if not controller_network.start_controllers(controllers, go):
             return 1
         start = time.monotonic()
         while added_count(data) < CONTROLLERS and time.monotonic() - start < 60:
@@ -148,11 +138,7 @@ def inner(args, folder):
             except subprocess.TimeoutExpired:
                 desk.kill()
                 desk.wait()
-        controllers.send_signal(signal.SIGTERM)
-        try:
-            controllers.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            controllers.kill()
+        controller_network.stop_controllers(controllers)
     return status
 
 
