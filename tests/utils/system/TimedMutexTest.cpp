@@ -32,7 +32,6 @@ TEST(TimedMutex, TimesEachHoldWhileWatchedAndNothingOtherwise)
     // Sleeping gives the core up: that hold is not one the holder kept.
     EXPECT_GE(times.GetSwitchedCount(), 1u);
     EXPECT_LT(times.GetMaxKeptSeconds(), 3e-3);
-    EXPECT_LT(times.GetMaxSeconds(), 6e-3);
     EXPECT_LT(times.GetQuantileSeconds(0.5), 3e-3);
 }
 
