@@ -228,6 +228,9 @@ void CVessa::Run()
     }
     const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
     SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
+    // What was queued before the socket existed goes out now, not after the
+    // first wait.
+    SendRequest();
 
     // The head goes out when it becomes the head (sent by the thread that
     // queued it into an empty queue, or here when an answer removed the one
