@@ -3,19 +3,23 @@
 // - discovery: 256 controllers listed after the first probe, beside a bare
 //   socket probing them and counting their replies;
 // - one driver draining 25,000 queued requests of 1,074 payload bytes, beside
-//   a bare request-reply loop to the same simulated controller;
+//   a bare request-reply loop to the same simulated controller, with every
+//   hold of the driver's request lock (B) timed: its 99th percentile and
+//   longest;
 // - the manager's tick with 256 idle drivers listed.
 //
 // The program moves itself into a network namespace of its own with only
 // loopback up, so nothing leaves the machine; where it may not, it refuses
 // to run. Goals: all 256 listed within 1 s and answered within 2 s; 15,000
-// requests a second or more; the tick at most 0.25 ms median.
+// requests a second or more, lock B never held over 50 us; the tick at most
+// 0.25 ms median.
 
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaManager.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/controllers/VessaOwner.h"
 #include "support/controllers/ControllerSimulator.h"
+#include "utils/system/HoldTimes.h"
 #include "utils/log/LogMessage.h"
 
 #include <benchmark/benchmark.h>
@@ -160,24 +164,45 @@ void DrainOf25000(benchmark::State& state)
     CIpAddress address;
     address.Parse(ControllerAddress(7) + ":16946");
     std::vector<std::uint8_t> chunk(CVessaMessage::kMaxLongData, 0x5A);
+    CHoldTimes holds;
     for (auto _ : state) {
         state.PauseTiming();
-        // Driven by hand: no polls join the queue.
+        // Written as a restore writes: the queue filled at once, the engine
+        // thread ticking the driver and taking its replies meanwhile.
         CVessa vessa(&owner, address, 6);
         vessa.ClearRequests();
+        vessa.SetState(CVessa::kRestore);
         for (int i = 0; i < kRequests; ++i) {
             CVessaMessage request(233, static_cast<std::uint16_t>(i));
             request.SetLongData(chunk.data(), chunk.size());
             vessa.QueueRequest(request);
         }
+        vessa.WatchRequestLock(&holds);
         state.ResumeTiming();
         vessa.StartWorker("TessorThread");
+        double lastTick = Now();
         while (vessa.GetRequestCount() > 0) {
             vessa.ProcessReplies();
+            if (Now() - lastTick >= 0.025) {
+                vessa.Tick(static_cast<float>(Now() - lastTick));
+                lastTick = Now();
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        state.PauseTiming();
+        vessa.WatchRequestLock(nullptr);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
+    // Every hold of lock B by the worker and the engine side in all rounds.
+    state.counters["lockB_holds"] = static_cast<double>(holds.GetCount());
+    state.counters["lockB_p99_us"] = holds.GetQuantileSeconds(0.99) * 1e6;
+    state.counters["lockB_p999_us"] = holds.GetQuantileSeconds(0.999) * 1e6;
+    state.counters["lockB_max_us"] = holds.GetMaxSeconds() * 1e6;
+    // The longest hold whose holder kept its core, and how many holds the
+    // machine's load cut into.
+    state.counters["lockB_max_kept_us"] = holds.GetMaxKeptSeconds() * 1e6;
+    state.counters["lockB_switched"] = static_cast<double>(holds.GetSwitchedCount());
 }
 BENCHMARK(DrainOf25000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

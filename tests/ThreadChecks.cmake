@@ -43,7 +43,7 @@ set(thread_tests
   engine/universes/UniverseSnapshotThreadTest.cpp
   engine/audio/SampleHandOverTest.cpp
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
-  utils/log/LoggerTest.cpp utils/system/MutexTest.cpp
+  utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp)
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
@@ -57,7 +57,8 @@ set(thread_classes
   engine/universes/UniverseManager.cpp engine/universes/UniverseSnapshotStore.cpp
   engine/patterns/PatternFonts.cpp
   gui/FontManager.cpp gui/FontEntry.cpp
-  utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp)
+  utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
+  utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
 list(TRANSFORM thread_classes PREPEND ${src}/)
 
@@ -80,7 +81,7 @@ stagorin_fast_link(test_threads)
 set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
-  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex
+  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex TimedMutex
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})

@@ -19,6 +19,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "controllers"))
+import controller_network  # noqa: E402
+
 SKIP = 77
 CONTROLLERS = [
     ("Tessor", 6, "MyTessor", "10.77.1.2", 1),
@@ -34,30 +37,15 @@ def run(*command):
 
 def inner(desk, simulator, folder):
     run("ip", "link", "set", "lo", "up")
-    go = os.path.join(folder, "go")
     arguments = ["--broadcast", "10.77.255.255", "--broadcast", "255.255.255.255"]
     for label, model, name, address, broadcast in CONTROLLERS:
         arguments += ["--controller", "label=%s,model=%d,name=%s,address=%s,broadcast=%d" %
                       (label, model, name, address, broadcast)]
-    script = ('ip link set lo up; while [ ! -e "%s" ]; do sleep 0.05; done; exec "%s" %s' %
-              (go, simulator, " ".join("'%s'" % a for a in arguments)))
-    controllers = subprocess.Popen(["unshare", "-n", "sh", "-c", script], stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT)
-    # unshare runs the shell in its own process: that process holds the namespace.
-    holder = str(controllers.pid)
-    time.sleep(0.3)
-    run("ip", "link", "add", "vdesk", "type", "veth", "peer", "name", "vctl", "netns", holder)
-    run("ip", "addr", "add", "10.77.0.1/16", "dev", "vdesk")
-    run("ip", "link", "set", "vdesk", "up")
-    # The limited broadcast leaves through the veth, the only way out there is.
-    run("ip", "route", "add", "default", "dev", "vdesk")
-    for _, _, _, address, _ in CONTROLLERS:
-        run("nsenter", "-t", holder, "-n", "ip", "addr", "add", address + "/16", "dev", "vctl")
-    run("nsenter", "-t", holder, "-n", "ip", "link", "set", "vctl", "up")
-    open(go, "w").close()
-    line = controllers.stdout.readline()
-    if b"ready" not in line:
-        print("simulator did not start:", line)
+    go = os.path.join(folder, "go")
+    controllers = controller_network.prepare_controllers(
+        simulator, arguments, [address for _, _, _, address, _ in CONTROLLERS], go)
+    if not controller_network.start_controllers(controllers, go):
+        controller_network.stop_controllers(controllers)
         return 1
 
     home = os.path.join(folder, "home")
@@ -92,8 +80,7 @@ def inner(desk, simulator, folder):
     except subprocess.TimeoutExpired:
         deskrun.kill()
     xvfb.terminate()
-    controllers.send_signal(signal.SIGTERM)
-    controllers.wait(timeout=10)
+    controller_network.stop_controllers(controllers)
     expected = ["Adding %s at %s with firmware 1.25" % (label, address) for label, _, _, address, _ in CONTROLLERS]
     missing = [e for e in expected if not any(line.endswith(e) for line in added)]
     if missing:

@@ -72,6 +72,10 @@ constexpr std::uint32_t kIdentityRecordSize = 100;
 constexpr std::size_t kIdentityLabelSize = 20;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
 constexpr Uint32 kWaitMilliseconds = 50;
+// The worker's wait while nothing is queued: a new head is sent by the
+// thread that queues it and the answer wakes the worker, so the wait only
+// paces the resend of a head whose datagram was lost meanwhile.
+constexpr Uint32 kIdleMilliseconds = 1000;
 
 double SteadySeconds()
 {
@@ -156,6 +160,21 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
 CVessa::~CVessa()
 {
     m_closing.store(true);
+    {
+        // The worker may wait for a second while nothing is queued: a
+        // datagram to its own port ends the wait.
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        if (m_socket && m_wakePort != 0) {
+            UDPpacket packet{};
+            std::uint8_t nothing = 0;
+            packet.data = &nothing;
+            packet.len = 1;
+            packet.maxlen = 1;
+            packet.address = ToSdl(0x7F000001u, m_wakePort);
+            packet.channel = -1;
+            SDLNet_UDP_Send(m_socket, -1, &packet);
+        }
+    }
     if (m_thread)
         SDL_WaitThread(m_thread, nullptr);
     if (m_netStarted)
@@ -202,28 +221,43 @@ void CVessa::Run()
     }
     {
         // Only this thread writes the socket; the engine thread reads it under B.
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket = socket;
+        const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
+        m_wakePort = own ? SDLNet_Read16(&own->port) : 0;
     }
     const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
     SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
+    // What was queued before the socket existed goes out now, not after the
+    // first wait.
+    SendRequest();
 
+    // The head goes out when it becomes the head (sent by the thread that
+    // queued it into an empty queue, or here when an answer removed the one
+    // before), and again whenever the controller has been silent for the
+    // wait. A datagram that answers nothing (a late second answer, a text
+    // line) sends nothing: answering it would keep an extra request in
+    // flight for ever and every request would travel twice.
     while (!m_closing.load()) {
-        if (SDLNet_CheckSockets(set, kWaitMilliseconds) > 0 && SDLNet_SocketReady(socket) &&
-            SDLNet_UDP_Recv(socket, receive) > 0 && receive->address.host == controller.host &&
-            receive->address.port == controller.port) {
+        const Uint32 wait = m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds;
+        const int ready = SDLNet_CheckSockets(set, wait);
+        bool answered = false;
+        if (ready > 0 && SDLNet_SocketReady(socket) && SDLNet_UDP_Recv(socket, receive) > 0 &&
+            receive->address.host == controller.host && receive->address.port == controller.port) {
             CVessaMessage reply;
             if (reply.Read(receive->data, static_cast<std::size_t>(receive->len))) {
-                PopAnswered(reply);
+                answered = PopAnswered(reply);
                 std::lock_guard<std::mutex> lock(m_lockA);
                 m_incoming.push_back(reply);
             }
         }
-        SendRequest();
+        const double lastSent = m_lastSent.load();
+        if (ready <= 0 || answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
+            SendRequest();
     }
 
     {
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket = nullptr;
     }
     SDLNet_UDP_DelSocket(set, socket);
@@ -238,11 +272,14 @@ void CVessa::SendRequest()
     CVessaMessage dropped;
     bool send = false;
     bool drop = false;
+    // The clock is read before lock B is taken: the host's clock may be slow
+    // to read, and the engine thread waits on B.
+    const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     {
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        m_headInFlight = false;
         if (m_requests.empty())
             return;
-        const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
         if (m_headSince < 0.0) {
             m_headSince = now;
         } else if (now - m_headSince > kHeadTimeout) {
@@ -256,6 +293,7 @@ void CVessa::SendRequest()
         if (!m_requests.empty()) {
             head = m_requests.front();
             send = true;
+            m_headInFlight = true;
         }
     }
     if (drop) {
@@ -266,24 +304,36 @@ void CVessa::SendRequest()
                        ") within 5 seconds: request dropped",
                    1);
     }
-    if (send)
+    if (send) {
         SendDatagram(m_socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+        m_lastSent.store(SteadySeconds());
+    }
 }
 
-void CVessa::PopAnswered(const CVessaMessage& reply)
+void CVessa::SendNewHead()
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
-    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
+    // Under B: the worker closes its socket only under B.
+    if (!m_socket || m_requests.size() != 1)
         return;
-    m_requests.pop_front();
+    SendDatagram(m_socket, m_requests.front(), ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+    m_lastSent.store(SteadySeconds());
+}
+
+bool CVessa::PopAnswered(const CVessaMessage& reply)
+{
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+    std::lock_guard<CTimedMutex> lock(m_lockB);
+    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
+        return false;
+    m_requests.pop_front();
     m_headSince = m_requests.empty() ? -1.0 : now;
     m_lastAnswer.store(now);
+    return true;
 }
 
 bool CVessa::IsConnected() const
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     return m_socket != nullptr;
 }
 
@@ -293,7 +343,7 @@ void CVessa::SendNow(const CVessaMessage& message)
     const std::uint32_t to =
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Under B, so that the worker does not close the socket meanwhile.
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     SendDatagram(m_socket, message, ToSdl(to, m_address.GetPort()));
 }
 
@@ -305,7 +355,7 @@ void CVessa::QueueRequest(const CVessaMessage& message)
     const std::uint32_t command = message.GetCommand();
     const bool single = command == kGetMac || command == kGetPcbSerial || command == kGetDate ||
                         command == kGetTime || command == kOrbisk;
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     if (single)
         for (const CVessaMessage& queued : m_requests)
             if (CVessaMessage::Equals(queued, message))
@@ -313,17 +363,19 @@ void CVessa::QueueRequest(const CVessaMessage& message)
     if (m_requests.empty())
         m_headSince = -1.0;
     m_requests.push_back(message);
+    SendNewHead();
 }
 
 void CVessa::QueuePoll(const CVessaMessage& message)
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     for (const CVessaMessage& queued : m_requests)
         if (CVessaMessage::Equals(queued, message))
             return;
     if (m_requests.empty())
         m_headSince = -1.0;
     m_requests.push_back(message);
+    SendNewHead();
 }
 
 void CVessa::QueueRequests(const std::vector<CVessaMessage>& messages)
@@ -343,20 +395,20 @@ bool CVessa::IsRequestSupported(const CVessaMessage& message) const
 
 void CVessa::ClearRequests()
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     m_requests.clear();
     m_headSince = -1.0;
 }
 
 std::size_t CVessa::GetRequestCount() const
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     return m_requests.size();
 }
 
 std::vector<CVessaMessage> CVessa::GetQueuedRequests() const
 {
-    std::lock_guard<std::mutex> lock(m_lockB);
+    std::lock_guard<CTimedMutex> lock(m_lockB);
     return std::vector<CVessaMessage>(m_requests.begin(), m_requests.end());
 }
 
@@ -394,10 +446,17 @@ void CVessa::Tick(float seconds)
         }
         if (IsProfessionalEdition() && std::none_of(m_portsInUse.begin(), m_portsInUse.end(), [](bool b) { return b; }) &&
             m_inputListeners == 0 && m_owner && IsMasterLocal(m_owner->GetHost().localAddresses)) {
-            // Nothing of this computer uses the controller any more: let it go.
-            CVessaMessage release(kSetMaster);
-            release.SetAddressRecord(CIpAddress());
-            QueuePoll(release);
+            // Nothing of this computer uses the controller any more: let it
+            // go. Once until the controller answers a master request: its
+            // answer may still be on its way after the request has left the
+            // queue. Unanswered, it is asked again after the head's timeout.
+            const double now = m_owner->GetElapsedSeconds();
+            if (m_releaseSent < 0.0 || now - m_releaseSent > kHeadTimeout) {
+                CVessaMessage release(kSetMaster);
+                release.SetAddressRecord(CIpAddress());
+                QueuePoll(release);
+                m_releaseSent = now;
+            }
         }
         m_secondSeconds += seconds;
         if (m_secondSeconds > 1.0f) {
@@ -568,7 +627,7 @@ void CVessa::UpdateClockFlag(float seconds)
 void CVessa::CheckIdle(float seconds)
 {
     {
-        std::lock_guard<std::mutex> lock(m_lockB);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
         if (!m_requests.empty()) {
             m_idleTimer = 0.0f;
             return;
@@ -824,6 +883,7 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         break;
     case kGetMaster:
     case kSetMaster:
+        m_releaseSent = -1.0;
         SetMasterAddress(reply.GetAddressRecord());
         break;
     case kSettingsGetDhcp:

@@ -2,6 +2,7 @@
 #include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/universes/VessaPorts.h"
+#include "utils/system/TimedMutex.h"
 
 #include <array>
 #include <atomic>
@@ -21,7 +22,9 @@ struct _UDPsocket;
 // The engine's driver of one connected hardware controller. Its worker
 // thread owns the controller's UDP socket: it sends the head of the request
 // queue again and again until the controller answers it and hands every
-// accepted reply over to the engine thread. Everything else (polls, replies,
+// accepted reply over to the engine thread. A request queued into an empty
+// queue is sent at once by the queueing thread, so an idle worker sleeps
+// until an answer arrives. Everything else (polls, replies,
 // states, notifications, the macros of object type 94) runs on the engine
 // thread through Tick and HandleMacro.
 //
@@ -54,7 +57,7 @@ public:
 
     // The address record holds the controller's address and port.
     CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
-    // Stops the worker (it notices within 50 ms) and waits for it.
+    // Stops the worker (a datagram to its own port wakes it) and waits for it.
     ~CVessa() override;
     CVessa(const CVessa&) = delete;
     CVessa& operator=(const CVessa&) = delete;
@@ -105,6 +108,10 @@ public:
     void SendNow(const CVessaMessage& message);
     // Engine thread: every reply the worker handed over, oldest first.
     void ProcessReplies();
+    // Every hold of lock B from now on is timed into the record (nullptr
+    // stops it); for measuring how long the worker and engine thread keep
+    // each other waiting.
+    void WatchRequestLock(CHoldTimes* times) { m_lockB.Watch(times); }
 
     void SetIp(const CIpAddress& address);
     void SetSubnet(const CIpAddress& netmask);
@@ -169,16 +176,24 @@ protected:
 
 private:
     static int WorkerEntry(void* data);
-    // Worker: the queue head answered by the reply goes.
-    void PopAnswered(const CVessaMessage& reply);
+    // Under B, after a push: a head that has just become the head goes out
+    // at once, on the worker's socket (nothing before the worker has one).
+    void SendNewHead();
+    // Worker: the queue head answered by the reply goes; true when it did.
+    bool PopAnswered(const CVessaMessage& reply);
 
     mutable std::mutex m_lockA;
-    mutable std::mutex m_lockB;
+    mutable CTimedMutex m_lockB;
     std::deque<CVessaMessage> m_incoming;
     std::deque<CVessaMessage> m_requests;
     // When the present head became the head, on the manager's clock; < 0 unknown.
     double m_headSince = -1.0;
     _UDPsocket* m_socket = nullptr; // published under B
+    std::uint16_t m_wakePort = 0;    // the socket's own port; under B
+    // When a request last left, on the steady clock; < 0 never.
+    std::atomic<double> m_lastSent{-1.0};
+    // Worker only: whether its last look found a head to send.
+    bool m_headInFlight = false;
     std::atomic<bool> m_closing{false};
     SDL_Thread* m_thread = nullptr;
     bool m_netStarted = false;
@@ -191,6 +206,9 @@ private:
     std::uint32_t m_chunkSize = kShortChunk;
     std::uint32_t m_progressBase = 0;
     bool m_firmwareChanged = false;
+    // When the last release of the master was queued, on the owner's clock;
+    // < 0 none since the controller last answered about its master.
+    double m_releaseSent = -1.0;
     double m_calibrationStart = 0.0;
     std::array<std::uint8_t, 512> m_dmxInput{};
     std::array<bool, 4> m_portsInUse{};

@@ -380,10 +380,6 @@ void CVessaManager::Tick(float seconds)
     }
 
     const bool added = AddPending();
-    if (added) {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        std::stable_sort(m_vessas.begin(), m_vessas.end(), &CVessa::IsAddressBefore);
-    }
     if (added || !removed.empty()) {
         EmitNotify();
         if (universes)
@@ -427,6 +423,10 @@ bool CVessaManager::AddPending()
         m_vessas.push_back(vessa);
         added = true;
     }
+    // Sorted under the same hold as the additions: another thread never
+    // sees the new drivers out of address order.
+    if (added)
+        std::stable_sort(m_vessas.begin(), m_vessas.end(), &CVessa::IsAddressBefore);
     return added;
 }
 

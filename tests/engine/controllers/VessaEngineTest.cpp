@@ -19,6 +19,7 @@
 #include "engine/controllers/ControllerRig.h"
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/argument/Argument.h"
+#include "utils/fixtures/UniverseAddress.h"
 #include "utils/net/IpAddressText.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ protected:
         m_simulator.ListenForDeviceBroadcasts("255.255.255.255", 16946);
         ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError();
         std::ofstream(m_folder / "suspects.txt") << suspects;
-        CVessaHost controllers;
+        CVessaHost controllers = m_host;
         controllers.dataDirectory = m_folder.string();
         controllers.broadcasts = {Address("127.255.255.255")};
         controllers.discovery = true;
@@ -123,6 +124,24 @@ protected:
                 macros.push_back(batch.Get(i));
         return macros;
     }
+    bool Logged(const std::string& text)
+    {
+        for (const nettest::LogLine& line : m_log.Find(CVessa::kLogSource, text))
+            if (line.text == text && line.level == 2)
+                return true;
+        return false;
+    }
+    // The set-master requests that reached the first controller: true for a
+    // claim (no payload), false for a release (address 0.0.0.0).
+    std::vector<bool> MasterRequests()
+    {
+        std::vector<bool> requests;
+        for (const auto& received : m_simulator.GetReceived())
+            if (!received.discovery && received.controller == 0 && received.bytes.size() >= 9 &&
+                received.bytes[0] * 256 + received.bytes[1] == 219)
+                requests.push_back(received.bytes[8] == 0);
+        return requests;
+    }
     void Post(const CMacro& macro)
     {
         CMacroBatch batch;
@@ -130,6 +149,8 @@ protected:
         m_engine->Post(batch);
     }
 
+    // What a test sets of the host before Start (edition, local addresses).
+    CVessaHost m_host;
     fs::path m_folder;
     nettest::CapturedLog m_log;
     CControllerSimulator m_simulator;
@@ -259,6 +280,50 @@ TEST_F(VessaEngineTest, MacrosReachTheController)
     EXPECT_TRUE(seen);
     // With a serial the new address is queued as SetIp, not sent by MAC.
     EXPECT_EQ(m_simulator.GetStored(1, 2), (std::vector<std::uint8_t>{10, 77, 1, 10, 0x32, 0x42}));
+}
+
+// The professional edition takes a controller over while a universe masters
+// one of its ports and lets it go when none does; the driver logs each
+// master the controller answers. All through the engine thread: the
+// universe's flag reaches the driver by the universes' seam.
+TEST_F(VessaEngineTest, ProfessionalEditionClaimsAndReleases)
+{
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
+    m_host.edition = 14;
+    // Requests from an unbound socket to 127.0.0.5 leave from 127.0.0.1.
+    m_host.localAddresses = {Address("127.0.0.1")};
+    Start("");
+    ASSERT_TRUE(WaitFor([&] { return Manager().GetCount() == 1 && Manager().GetVessa(0)->GetAnswered(); }));
+    EXPECT_TRUE(MasterRequests().empty()); // nothing claimed while no universe uses it
+
+    Post(CMacro(EObjectType::UniverseManager, ECommand::Add));
+    CMacro connection(EObjectType::Universe, ECommand::ccSetConnection);
+    connection.SetIndex0(0);
+    CUniverseAddress port;
+    ASSERT_TRUE(port.Parse("127.0.0.5:A"));
+    connection.SetValue(CArgument::CArgumentOfConnection(port));
+    Post(connection);
+    CMacro master(EObjectType::Universe, ECommand::ccSetMaster);
+    master.SetIndex0(0);
+    master.SetValue(CArgument::CArgumentOfBool(true));
+    Post(master);
+    // Claims are polled every 5 s.
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_simulator.GetState(0).master == "127.0.0.1" && Logged("Master of Tessor at 127.0.0.5 is set to 127.0.0.1"); },
+        8));
+    ASSERT_FALSE(MasterRequests().empty());
+    EXPECT_TRUE(MasterRequests().front()); // a claim carries no address
+
+    master.SetValue(CArgument::CArgumentOfBool(false));
+    Post(master);
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_simulator.GetState(0).master == "0.0.0.0" && Logged("Master of Tessor at 127.0.0.5 is set to 0.0.0.0"); },
+        4));
+    const std::vector<bool> requests = MasterRequests();
+    ASSERT_FALSE(requests.back());
+    // Let go once: with the master elsewhere nothing more is sent.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(MasterRequests().size(), requests.size());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -211,6 +213,25 @@ TEST(VessaPollTest, ProfessionalEditionClaimsAndReleases)
             EXPECT_EQ(message.GetAddressRecord().GetHostOrder(), 0u);
         }
     EXPECT_EQ(releases, 1); // once while one waits, not at every tick
+
+    // Sent, its answer not yet handled: not again. Unanswered past the
+    // head's timeout: asked again.
+    const auto masterRequests = [&tessor] {
+        const std::vector<CVessaMessage> queued = tessor.GetQueuedRequests();
+        return std::count_if(queued.begin(), queued.end(), [](const CVessaMessage& m) { return m.GetCommand() == 219; });
+    };
+    tessor.ClearRequests();
+    tessor.Tick(kTick);
+    EXPECT_EQ(masterRequests(), 0);
+    owner.Advance(5.5);
+    tessor.Tick(kTick);
+    EXPECT_EQ(masterRequests(), 1);
+    // Answered with another master: nothing more to let go.
+    tessor.ClearRequests();
+    tessor.HandleReply(Reply(219, {0, 0, 0, 0, 0, 0}));
+    owner.Advance(10.0);
+    tessor.Tick(kTick);
+    EXPECT_EQ(masterRequests(), 0);
 
     CVessaTestOwner plain;
     plain.Host().localAddresses = {here};

@@ -169,6 +169,43 @@ TEST_F(VessaWorkerTest, TextDatagramsAndWrongLengthsDoNotHurt)
     EXPECT_GT(m_simulator.CountRequests(0, 17), 0u);
 }
 
+// A datagram that answers nothing must not send the head again at once:
+// replies from a wrong port would otherwise bounce requests back and forth
+// as fast as the loopback carries them, and each text line before a reply
+// would send every request twice.
+TEST_F(VessaWorkerTest, DatagramsThatAnswerNothingSendNothing)
+{
+    Simulated wrongPort;
+    wrongPort.address = "127.0.0.12";
+    wrongPort.otherPort = true;
+    Host(wrongPort);
+    Simulated chatty;
+    chatty.address = "127.0.0.13";
+    chatty.textDatagrams = true;
+    Host(chatty);
+    Start();
+
+    auto bouncing = Drive(0);
+    ASSERT_TRUE(TickUntil(*bouncing, [&] { return m_simulator.CountRequests(0, 204) >= 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // One resend per 50 ms of silence, and the first.
+    EXPECT_LE(m_simulator.CountRequests(0, 204), static_cast<std::size_t>(waited / 0.05) + 2);
+
+    auto vessa = Drive(1);
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetLabel() == "MyTessor"; }));
+    vessa->ClearRequests();
+    m_simulator.ClearReceived();
+    constexpr std::uint16_t kBlocks = 30;
+    for (std::uint16_t i = 0; i < kBlocks; ++i)
+        vessa->QueueRequest(CVessaMessage(296, i));
+    ASSERT_TRUE(TickUntil(*vessa, [&] { return vessa->GetRequestCount() == 0; }));
+    // Each once; a stall of the machine may add a resend or two.
+    EXPECT_GE(m_simulator.CountRequests(1, 296), kBlocks);
+    EXPECT_LT(m_simulator.CountRequests(1, 296), kBlocks + kBlocks / 4);
+}
+
 TEST_F(VessaWorkerTest, SilentControllerKeepsItsHead)
 {
     Simulated tessor;

@@ -3,9 +3,10 @@
 #include "support/controllers/SimCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -173,62 +174,72 @@ void CControllerSimulator::CloseAll()
 
 void CControllerSimulator::Run()
 {
-    // Which socket each poll entry stands for: controller (the port for a
+    // Which socket each epoll entry stands for: controller (the port for a
     // device broadcast), kind (0 device, 1 discovery, 2 probe broadcast,
-    // 3 device broadcast).
+    // 3 device broadcast). The kernel hands back only the sockets that are
+    // ready, so a datagram costs the same with 2 controllers as with 512.
     struct SEntry
     {
+        int fd;
         std::size_t controller;
         int kind;
     };
-    std::vector<pollfd> fds;
     std::vector<SEntry> entries;
     for (std::size_t i = 0; i < m_hosted.size(); ++i) {
-        fds.push_back({m_hosted[i].device, POLLIN, 0});
-        entries.push_back({i, 0});
-        fds.push_back({m_hosted[i].discovery, POLLIN, 0});
-        entries.push_back({i, 1});
+        entries.push_back({m_hosted[i].device, i, 0});
+        entries.push_back({m_hosted[i].discovery, i, 1});
     }
-    for (int fd : m_broadcastSockets) {
-        fds.push_back({fd, POLLIN, 0});
-        entries.push_back({0, 2});
+    for (int fd : m_broadcastSockets)
+        entries.push_back({fd, 0, 2});
+    for (const auto& [fd, port] : m_deviceBroadcastSockets)
+        entries.push_back({fd, port, 3});
+
+    const int ready = epoll_create1(EPOLL_CLOEXEC);
+    if (ready < 0)
+        return;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = e;
+        epoll_ctl(ready, EPOLL_CTL_ADD, entries[e].fd, &event);
     }
-    for (const auto& [fd, port] : m_deviceBroadcastSockets) {
-        fds.push_back({fd, POLLIN, 0});
-        entries.push_back({port, 3});
-    }
+    constexpr int kEvents = 64;
+    // Datagrams taken from one socket before the others get their turn.
+    constexpr int kBurst = 16;
+    std::array<epoll_event, kEvents> events;
     std::vector<std::uint8_t> buffer(4096);
     while (!m_stop) {
-        if (poll(fds.data(), fds.size(), 20) <= 0)
-            continue;
-        for (std::size_t e = 0; e < fds.size(); ++e) {
-            if (!(fds[e].revents & POLLIN))
-                continue;
-            sockaddr_in from{};
-            socklen_t size = sizeof from;
-            const ssize_t got = recvfrom(fds[e].fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                         reinterpret_cast<sockaddr*>(&from), &size);
-            if (got < 0)
-                continue;
-            const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + got);
-            const std::uint32_t fromAddress = ntohl(from.sin_addr.s_addr);
-            const std::uint16_t fromPort = ntohs(from.sin_port);
-            if (entries[e].kind == 0) {
-                HandleDevice(entries[e].controller, bytes, fromAddress, fromPort);
-            } else if (entries[e].kind == 1) {
-                HandleProbe(entries[e].controller, bytes, fromAddress, fromPort);
-            } else if (entries[e].kind == 2) {
-                for (std::size_t i = 0; i < m_hosted.size(); ++i)
-                    if (m_hosted[i].setup.hearsBroadcasts)
-                        HandleProbe(i, bytes, fromAddress, fromPort);
-            } else {
-                // A device broadcast: every controller on that port takes it.
-                for (std::size_t i = 0; i < m_hosted.size(); ++i)
-                    if (m_hosted[i].setup.port == entries[e].controller)
-                        HandleDevice(i, bytes, fromAddress, fromPort);
+        const int count = epoll_wait(ready, events.data(), kEvents, 20);
+        for (int n = 0; n < count; ++n) {
+            const SEntry& entry = entries[events[n].data.u64];
+            for (int burst = 0; burst < kBurst; ++burst) {
+                sockaddr_in from{};
+                socklen_t size = sizeof from;
+                const ssize_t got = recvfrom(entry.fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                             reinterpret_cast<sockaddr*>(&from), &size);
+                if (got < 0)
+                    break;
+                const std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + got);
+                const std::uint32_t fromAddress = ntohl(from.sin_addr.s_addr);
+                const std::uint16_t fromPort = ntohs(from.sin_port);
+                if (entry.kind == 0) {
+                    HandleDevice(entry.controller, bytes, fromAddress, fromPort);
+                } else if (entry.kind == 1) {
+                    HandleProbe(entry.controller, bytes, fromAddress, fromPort);
+                } else if (entry.kind == 2) {
+                    for (std::size_t i = 0; i < m_hosted.size(); ++i)
+                        if (m_hosted[i].setup.hearsBroadcasts)
+                            HandleProbe(i, bytes, fromAddress, fromPort);
+                } else {
+                    // A device broadcast: every controller on that port takes it.
+                    for (std::size_t i = 0; i < m_hosted.size(); ++i)
+                        if (m_hosted[i].setup.port == entry.controller)
+                            HandleDevice(i, bytes, fromAddress, fromPort);
+                }
             }
         }
     }
+    close(ready);
 }
 
 void CControllerSimulator::HandleProbe(std::size_t index, const std::vector<std::uint8_t>& bytes,
