@@ -10,23 +10,33 @@ holds the heads and group 2 the cells, palette 1 the heads' dimmer, position,
 colour and a circle, palette 2 the cells' dimmer, colour, a dimmer sinus and a
 rainbow.
 
-Two measurements of --seconds each (30 by default), after --settle seconds:
+Three measurements of --seconds each (20 by default), after --settle seconds:
   at rest     the show loaded, the programmer empty;
   programmed  both palettes loaded into the programmer the way a remote
               surface does it, through the desk's built-in OSC mapping on
               port 8000: "/groups/button1" selects the heads,
               "/palettes/button1" loads their palette, "/groups/button1"
-              again lets them go; then the same for group and palette 2.
-For each it prints the desk's CPU share of one core from /proc/PID/stat, its
-resident memory from /proc/PID/status, and the Art-Net and sACN packets per
-universe per second that a second process, tshark, captures on loopback and
-reads through Wireshark's dissectors.
+              again lets them go; then the same for group and palette 2;
+  played      a second desk on a second show, the way a saved show holds it:
+              64 universes of 4 moving heads ("Show Head", 18 channels with
+              16-bit pan and tilt) running a circle and 4 LED bars of 8 RGBW
+              cells ("Show Bar") running a rainbow, all from one cue of one
+              cuelist on a fader playback that starts in the background.
+Each is measured --runs times (3 by default), each run on a desk of its own.
+For each it prints the desk's CPU share of one core from /proc/PID/stat (the
+median over the runs, and every run), its threads' shares from
+/proc/PID/task/*/stat, its resident memory from /proc/PID/status, and the
+Art-Net and sACN packets per universe per second that a second process,
+tshark, captures on loopback and reads through Wireshark's dissectors, and
+how many universes changed their bytes while measured.
 
-Goals: at most 3 % of one core at rest, at most 8 % programmed.
+Goals: at most 1.5 % of one core at rest, at most 8 % programmed, at most 5 %
+and 100 MiB resident played.
 
 Run by hand after building the desk (taskset keeps it off the first cores):
   taskset -c 2-7 ninja -C build -j2 Stagorin
   taskset -c 2-7 python3 benchmarks/desk-cpu.py [--program build/programs/Stagorin]
+      [--states rest,programmed,played] [--runs 3]
 Needs unshare (util-linux), ip (iproute2) and tshark.
 """
 
@@ -46,6 +56,11 @@ from pathlib import Path
 SOURCE = Path(__file__).resolve().parent.parent
 PERSONALITY = SOURCE / "tests" / "data" / "personalities" / "Test Units B.xml"
 MANUFACTURER = "Test Units B"
+PLAYED_PERSONALITY = SOURCE / "tests" / "data" / "personalities" / "Test Played Show.xml"
+PLAYED_MANUFACTURER = "Test Played Show"
+PLAYED_HEAD_CHANNELS = 18
+PLAYED_CELLS = 8
+PLAYED_BAR_CHANNELS = 4 * PLAYED_CELLS
 UNIVERSES = 64
 HEADS_PER_UNIVERSE = 4
 BARS_PER_UNIVERSE = 4
@@ -53,8 +68,10 @@ HEAD_CHANNELS = 24
 BAR_CHANNELS = 24
 BAR_CELLS = 6
 OSC_PORT = 8000
-GOAL_REST = 3.0
+GOAL_REST = 1.5
 GOAL_PROGRAMMED = 8.0
+GOAL_PLAYED = 5.0
+GOAL_PLAYED_MIB = 100.0
 # A measurement ends early when the desk's resident memory passes this.
 MEMORY_LIMIT_MIB = 4096
 # The head's dimmer is its sixth channel ("Control" at offset 5).
@@ -74,9 +91,9 @@ def argument(kind, text):
     return '<argument type="%s">%s</argument>' % (kind, text)
 
 
-def effect(shape, speed, size):
+def effect(shape, speed, size, offset=0.0):
     return ('<argument type="Shape"><algorithm>%s</algorithm><speed>%.2f</speed><size>%.2f</size>'
-            "<offset>0.00</offset></argument>" % (shape, speed, size))
+            "<offset>%.2f</offset></argument>" % (shape, speed, size, offset))
 
 
 def change(attribute, value):
@@ -135,6 +152,56 @@ def rig_show():
             % ("\n".join(universes), "\n".join(fixtures), group(0, "Heads", heads), group(1, "Cells", cells),
                head_palette, cell_palette))
     return text, len(fixtures), len(heads), len(cells)
+
+
+def played_show(universes=UNIVERSES):
+    """The played show's text: one cue on a background fader playback moves every fixture."""
+    amber = colour_text(0xFF, 0x80, 0x00)
+    patch = []
+    fixtures = []
+    targets = []
+    streams = []
+    for universe in range(universes):
+        patch.append(
+            '<universe label="Universe %d" master="false" vessa="-" artnet="true" sacn="true" '
+            'sacn_universe="%d" ip="127.0.0.1" sub="%d" />' % (universe + 1, universe + 1, universe))
+        start = 1
+        for head in range(HEADS_PER_UNIVERSE):
+            label = "Head %d.%d" % (universe + 1, head + 1)
+            fixtures.append(
+                '<fixture user="true" manufacturer="%s" model="Show Head" label="%s" address="%d:%d" '
+                'virtual_dimmer="false" />' % (PLAYED_MANUFACTURER, label, universe + 1, start))
+            targets.append(label)
+            # The heads run their circles a quarter apart.
+            streams.append(change("Dimmer", argument("Float", "1.0")) +
+                           change("Position", argument("Coordinate", "0.5 0.5")) +
+                           change("Colour RGB", argument("Colour", amber)) +
+                           change("Shape", effect("Circle", 0.6, 0.5, head / 4.0)))
+            start += PLAYED_HEAD_CHANNELS
+        for bar in range(BARS_PER_UNIVERSE):
+            label = "Bar %d.%d" % (universe + 1, bar + 1)
+            fixtures.append(
+                '<fixture user="true" manufacturer="%s" model="Show Bar" mode="%d Cells" label="%s" '
+                'address="%d:%d" virtual_dimmer="true" />'
+                % (PLAYED_MANUFACTURER, PLAYED_CELLS, label, universe + 1, start))
+            for cell in range(PLAYED_CELLS):
+                targets.append("%s - [%02d]" % (label, cell + 1))
+                # The rainbow runs along the bar.
+                streams.append(change("Dimmer", argument("Float", "1.0")) +
+                               change("Colour RGB", argument("Colour", amber)) +
+                               change("Colour Mix FX", effect("Rainbow", 0.2, 1.0, cell / float(PLAYED_CELLS))))
+            start += PLAYED_BAR_CHANNELS
+    cuelist = ('<cuelist label="Show" repeat="Loop" precedence="LTP" chase="false" release_time="00-00-00-00">'
+               "<targets>%s</targets><cues><cue number=\"1.0\" condition=\"Halt\" wait=\"00-00-00-00\" "
+               'delay="00-00-00-00" fade_in="00-00-00-00" fade_out="00-00-00-00">%s</cue></cues></cuelist>'
+               % ("".join("<target>%s</target>" % target for target in targets),
+                  "".join("<stream>%s</stream>" % stream for stream in streams)))
+    playbacks = ('<playbacks><faders><bank label="F1"><playback index="0" level="1.000000" background="true">'
+                 'Show</playback></bank></faders><buttons><bank label="B1" /></buttons></playbacks>')
+    return ('<?xml version="1.0" ?>\n<show application="Stagorin" version="1.4.39">\n'
+            "<universes>\n%s\n</universes>\n<fixtures>\n%s\n</fixtures>\n<groups />\n<palettes />\n"
+            "<cuelists>\n%s\n</cuelists>\n%s\n<actions /><patterns /><matrix />\n</show>\n"
+            % ("\n".join(patch), "\n".join(fixtures), cuelist, playbacks))
 
 
 # --------------------------------------------------------------------------
@@ -211,13 +278,12 @@ class Capture:
                 counts[("sACN", int(sacn))] += 1
         return counts
 
-    def head_dimmers(self):
-        """The dimmer byte of every head in the last Art-Net packet of each universe (read from the file)."""
-        last = {}
+    def artdmx(self):
+        """Each ArtDmx packet in the file as (universe byte, data bytes kept)."""
         with open(self.file, "rb") as pcap:
             header = pcap.read(24)
             if len(header) < 24:
-                return []
+                return
             endian = "<" if header[:4] == b"\xd4\xc3\xb2\xa1" else ">"
             while True:
                 record = pcap.read(16)
@@ -228,7 +294,21 @@ class Capture:
                 # Ethernet, IPv4 without options, UDP, then the ArtDmx packet.
                 payload = frame[14 + 20 + 8:]
                 if payload[:8] == b"Art-Net\x00" and payload[8:10] == b"\x00\x50" and len(payload) > 18 + 100:
-                    last[payload[14]] = payload[18:]
+                    yield payload[14], payload[18:]
+
+    def changing_universes(self):
+        """How many Art-Net universes sent more than one set of bytes."""
+        seen = collections.defaultdict(set)
+        for universe, data in self.artdmx():
+            if len(seen[universe]) < 2:
+                seen[universe].add(data)
+        return sum(1 for values in seen.values() if len(values) > 1)
+
+    def head_dimmers(self):
+        """The dimmer byte of every head in the last Art-Net packet of each universe (read from the file)."""
+        last = {}
+        for universe, data in self.artdmx():
+            last[universe] = data
         dimmers = []
         lit_cells = 0
         for data in last.values():
@@ -295,21 +375,40 @@ def measure(pid, seconds, folder, name):
         "wall": wall,
         "counts": capture.universes(),
         "wire": capture.head_dimmers(),
+        "changing": capture.changing_universes(),
+        "load": load_text(),
     }
 
 
-def report(name, goal, figures):
+def median(values):
+    values = sorted(values)
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2.0
+
+
+def load_text():
+    return "load %s" % " ".join(Path("/proc/loadavg").read_text().split()[:3])
+
+
+def report(name, goal, runs, memory_goal_mib=None):
+    """The median run's figures, and the CPU share and load of every run."""
+    shares = [figures["cpu"] for figures in runs]
+    figures = sorted(runs, key=lambda run: run["cpu"])[len(runs) // 2]
     counts = figures["counts"]
     wall = figures["wall"]
-    print("%-10s CPU %5.2f %% of one core (goal at most %.0f %%: %s)"
-          % (name, figures["cpu"], goal, "met" if figures["cpu"] <= goal else "MISSED"))
-    print("           resident %.1f MiB at the end (%.1f MiB at the start, peak %.1f MiB)"
-          % (figures["rss"] / 1024.0, figures["rss0"] / 1024.0, figures["hwm"] / 1024.0))
+    print("%-10s CPU %5.2f %% of one core, median of %d (goal at most %.1f %%: %s); runs: %s"
+          % (name, median(shares), len(runs), goal, "met" if median(shares) <= goal else "MISSED",
+             ", ".join("%.2f %% (%s)" % (run["cpu"], run["load"]) for run in runs)))
+    resident = median([run["rss"] for run in runs]) / 1024.0
+    print("           resident %.1f MiB at the end, median%s (median run: %.1f MiB at the start, peak %.1f MiB)"
+          % (resident, "" if memory_goal_mib is None else " (goal at most %.0f MiB: %s)"
+             % (memory_goal_mib, "met" if resident <= memory_goal_mib else "MISSED"),
+             figures["rss0"] / 1024.0, figures["hwm"] / 1024.0))
     if figures["stopped"]:
         print("           STOPPED after %.1f s: resident memory passed %d MiB" % (wall, MEMORY_LIMIT_MIB))
     print("           resident memory grew %.1f MiB/s over the measurement"
           % ((figures["rss"] - figures["rss0"]) / 1024.0 / wall))
-    busy = sorted(((share, thread) for thread, share in figures["threads"].items() if share >= 0.5), reverse=True)
+    busy = sorted(((share, thread) for thread, share in figures["threads"].items() if share >= 0.1), reverse=True)
     print("           by thread: " + (", ".join("%s %.1f %%" % (thread, share) for share, thread in busy) or "-"))
     # Art-Net numbers the show's universes from 0 (their "sub"), sACN from 1.
     for protocol, first in (("Art-Net", 0), ("sACN", 1)):
@@ -318,10 +417,8 @@ def report(name, goal, figures):
         print("           %-7s %2d of %d universes on the wire; packets per universe per second: "
               "min %.1f, mean %.1f, max %.1f" % (protocol, seen, UNIVERSES, min(rates), sum(rates) / len(rates),
                                                  max(rates)))
-    dimmers, lit_cells = figures["wire"]
-    print("           in the last Art-Net packet of each universe: %d of %d head dimmers lit (bytes %s), "
-          "%d of %d cells lit" % (sum(1 for d in dimmers if d), len(dimmers), sorted(set(dimmers)), lit_cells,
-                                  UNIVERSES * BARS_PER_UNIVERSE * BAR_CELLS))
+    print("           Art-Net universes whose bytes changed while measured: %d of %d"
+          % (figures["changing"], UNIVERSES))
 
 
 def desk_log(data):
@@ -332,65 +429,118 @@ def desk_log(data):
     return text
 
 
-def run_inside(args):
-    program = Path(args.program).resolve()
-    if not program.is_file():
-        raise SystemExit("No desk program at %s (build the Stagorin target first)" % program)
-    subprocess.run("ip link set lo up && ip link set lo multicast on && "
-                   "ip route add 224.0.0.0/4 dev lo src 127.0.0.1", shell=True, check=True)
-    home = Path(tempfile.mkdtemp(prefix="stagorin-desk-cpu-"))
-    try:
-        data = home / "data" / "Quorvix" / "Stagorin"
-        user = home / "data" / "Quorvix" / "Common" / "Personalities" / "User"
-        data.mkdir(parents=True)
-        user.mkdir(parents=True)
-        shutil.copy(PERSONALITY, user / PERSONALITY.name)
-        show, fixture_count, head_count, cell_count = rig_show()
-        (data / "show01.xml").write_text(show)
-        print("Show: %d universes, %d fixtures (%d heads, %d cells); desk %s"
-              % (UNIVERSES, fixture_count, head_count, cell_count, program))
-        environment = {
-            "HOME": str(home), "XDG_DATA_HOME": str(home / "data"), "XDG_CACHE_HOME": str(home / "cache"),
-            "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy", "PATH": "/usr/bin:/bin",
-        }
-        with open(home / "desk.out", "w") as out:
-            desk = subprocess.Popen([str(program)], env=environment, stdout=out, stderr=subprocess.STDOUT,
-                                    cwd=str(home))
+def start_desk(program, home, show, personalities):
+    """The desk on its own home holding the show; returns it once its last universe is on the wire."""
+    data = home / "data" / "Quorvix" / "Stagorin"
+    user = home / "data" / "Quorvix" / "Common" / "Personalities" / "User"
+    data.mkdir(parents=True)
+    user.mkdir(parents=True)
+    for personality in personalities:
+        shutil.copy(personality, user / personality.name)
+    (data / "show01.xml").write_text(show)
+    environment = {
+        "HOME": str(home), "XDG_DATA_HOME": str(home / "data"), "XDG_CACHE_HOME": str(home / "cache"),
+        "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy", "PATH": "/usr/bin:/bin",
+    }
+    with open(home / "desk.out", "w") as out:
+        desk = subprocess.Popen([str(program)], env=environment, stdout=out, stderr=subprocess.STDOUT,
+                                cwd=str(home))
+    # The engine thread reads the show after start-up: the last universe on
+    # the wire says the show is in.
+    if not wait_for_last_universe(desk):
+        stop_desk(desk)
+        raise SystemExit("The show's last universe never reached the wire:\n" +
+                         (home / "desk.out").read_text() + desk_log(data))
+    return desk, data
+
+
+def stop_desk(desk):
+    if desk.poll() is None:
+        desk.send_signal(signal.SIGTERM)
         try:
-            # The engine thread reads the show after start-up: the last
-            # universe on the wire says the show is in.
-            if not wait_for_last_universe(desk):
-                raise SystemExit("The show's last universe never reached the wire:\n" +
-                                 (home / "desk.out").read_text() + desk_log(data))
-            time.sleep(args.settle)
-            rest = measure(desk.pid, args.seconds, home, "rest")
+            desk.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            desk.kill()
+            desk.wait()
+
+
+def run_rig(program, args, folder):
+    """One desk on the rig: at rest, then programmed over OSC."""
+    show, _, _, _ = rig_show()
+    desk, data = start_desk(program, folder, show, [PERSONALITY])
+    figures = {}
+    try:
+        time.sleep(args.settle)
+        if "rest" in args.states:
+            figures["rest"] = measure(desk.pid, args.seconds, folder, "rest")
+        if "programmed" in args.states:
             # As an operator on a remote surface: the heads' group, their
             # palette, the group off again; then the cells the same way.
             for address in ("/groups/button1", "/palettes/button1", "/groups/button1",
                             "/groups/button2", "/palettes/button2", "/groups/button2"):
                 press(address)
             time.sleep(args.settle)
-            programmed = measure(desk.pid, args.seconds, home, "programmed")
-            print("Over %.0f s each after %.0f s of settling:" % (args.seconds, args.settle))
-            report("at rest", GOAL_REST, rest)
-            report("programmed", GOAL_PROGRAMMED, programmed)
-            if not any(programmed["wire"][0]) or programmed["wire"][1] == 0:
-                print("The programmed rig did not reach the wire.")
-                status = 1
-            else:
-                status = 0
-        finally:
-            if desk.poll() is None:
-                desk.send_signal(signal.SIGTERM)
-                try:
-                    desk.wait(timeout=60)
-                except subprocess.TimeoutExpired:
-                    desk.kill()
-                    desk.wait()
-            if args.keep:
-                print("Kept: " + str(home))
+            figures["programmed"] = measure(desk.pid, args.seconds, folder, "programmed")
+    finally:
+        stop_desk(desk)
         if args.verbose:
             print(desk_log(data))
+    return figures
+
+
+def run_played(program, args, folder):
+    desk, data = start_desk(program, folder, played_show(), [PLAYED_PERSONALITY])
+    try:
+        time.sleep(args.settle)
+        return {"played": measure(desk.pid, args.seconds, folder, "played")}
+    finally:
+        stop_desk(desk)
+        if args.verbose:
+            print(desk_log(data))
+
+
+def run_inside(args):
+    program = Path(args.program).resolve()
+    if not program.is_file():
+        raise SystemExit("No desk program at %s (build the Stagorin target first)" % program)
+    subprocess.run("ip link set lo up && ip link set lo multicast on && "
+                   "ip route add 224.0.0.0/4 dev lo src 127.0.0.1", shell=True, check=True)
+    args.states = args.states.split(",")
+    home = Path(tempfile.mkdtemp(prefix="stagorin-desk-cpu-"))
+    try:
+        _, fixture_count, head_count, cell_count = rig_show()
+        print("Rig show: %d universes, %d fixtures (%d heads, %d cells); desk %s"
+              % (UNIVERSES, fixture_count, head_count, cell_count, program))
+        print("Played show: %d universes of %d heads and %d bars of %d cells, from a background fader playback"
+              % (UNIVERSES, HEADS_PER_UNIVERSE, BARS_PER_UNIVERSE, PLAYED_CELLS))
+        runs = collections.defaultdict(list)
+        for run in range(args.runs):
+            if "rest" in args.states or "programmed" in args.states:
+                for name, figures in run_rig(program, args, home / ("rig%d" % run)).items():
+                    runs[name].append(figures)
+            if "played" in args.states:
+                for name, figures in run_played(program, args, home / ("played%d" % run)).items():
+                    runs[name].append(figures)
+        print("Over %.0f s each after %.0f s of settling, %d runs:" % (args.seconds, args.settle, args.runs))
+        status = 0
+        if runs["rest"]:
+            report("at rest", GOAL_REST, runs["rest"])
+        if runs["programmed"]:
+            report("programmed", GOAL_PROGRAMMED, runs["programmed"])
+            dimmers, lit_cells = runs["programmed"][-1]["wire"]
+            print("           in the last Art-Net packet of each universe: %d of %d head dimmers lit (bytes %s), "
+                  "%d of %d cells lit" % (sum(1 for d in dimmers if d), len(dimmers), sorted(set(dimmers)),
+                                          lit_cells, UNIVERSES * BARS_PER_UNIVERSE * BAR_CELLS))
+            if not any(dimmers) or lit_cells == 0:
+                print("The programmed rig did not reach the wire.")
+                status = 1
+        if runs["played"]:
+            report("played", GOAL_PLAYED, runs["played"], GOAL_PLAYED_MIB)
+            if any(figures["changing"] < UNIVERSES for figures in runs["played"]):
+                print("The played show did not move every universe on the wire.")
+                status = 1
+        if args.keep:
+            print("Kept: " + str(home))
         return status
     finally:
         if not args.keep:
@@ -400,7 +550,10 @@ def run_inside(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default=str(SOURCE / "build" / "programs" / "Stagorin"))
-    parser.add_argument("--seconds", type=float, default=30.0)
+    parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--states", default="rest,programmed,played",
+                        help="which of rest, programmed and played to measure, by commas")
     parser.add_argument("--settle", type=float, default=10.0)
     parser.add_argument("--keep", action="store_true", help="keep the home folder")
     parser.add_argument("--verbose", action="store_true", help="print the desk's log")
