@@ -25,6 +25,13 @@
       the fixture shows to what it will show once the cuelist is gone (the
       older one's value), over TIME going up or down alike; when it is over
       the cuelist stops and the older value stays, with no jump
+  release_level UNDER VALUE LEVEL TIME PERIOD TICKS
+      as release, with the newer cuelist played at LEVEL (above 0, below
+      1) and the feature its dominant one, which the level scales: as the
+      release begins the fixture shows LEVEL x VALUE, and the release fades
+      what the fixture shows from there to UNDER over TIME, so that it ends
+      on UNDER; when it is over the cuelist stops and UNDER stays, with no
+      jump. One line per tick ("%.9g")
   takeback VALUE HOME FADE RELEASE RAISE PERIOD TICKS
       a feature (not the one the level scales) that the one cue of a
       fader-start cuelist sets to VALUE with fades of FADE seconds: the
@@ -191,6 +198,27 @@ def release(args):
         print('%.9g' % shown)
 
 
+def release_level(args):
+    under, value, level = (f32(float(v)) for v in args[:3])
+    time = millis(float(args[3]))
+    period = float(args[4])
+    ticks = int(args[5])
+    start = f32(level * value)
+    shown = start
+    position = 0
+    remaining = time / 1000.0
+    over = False
+    for _ in range(ticks):
+        if not over:
+            remaining -= period
+            position += millis(period)
+            shown = faded(start, under, position, time, time)
+            if remaining <= 0:
+                over = True
+                shown = under
+        print('%.9g' % shown)
+
+
 def takeback(args):
     value, home = f32(float(args[0])), f32(float(args[1]))
     fade = millis(float(args[2]))
@@ -211,4 +239,5 @@ def takeback(args):
 
 
 if __name__ == '__main__':
-    {'motion': motion, 'road': road, 'merge': merge, 'release': release, 'takeback': takeback}[sys.argv[1]](sys.argv[2:])
+    {'motion': motion, 'road': road, 'merge': merge, 'release': release, 'release_level': release_level,
+     'takeback': takeback}[sys.argv[1]](sys.argv[2:])
