@@ -178,32 +178,8 @@ def faded(start, target, elapsed, fade_in, fade_out):
     return target
 
 
-def release(args):
-    under, value = f32(float(args[0])), f32(float(args[1]))
-    time = millis(float(args[2]))
-    period = float(args[3])
-    ticks = int(args[4])
-    shown = value
-    position = 0
-    remaining = time / 1000.0
-    over = False
-    for _ in range(ticks):
-        if not over:
-            remaining -= period
-            position += millis(period)
-            shown = faded(value, under, position, time, time)
-            if remaining <= 0:
-                over = True
-                shown = under
-        print('%.9g' % shown)
-
-
-def release_level(args):
-    under, value, level = (f32(float(v)) for v in args[:3])
-    time = millis(float(args[3]))
-    period = float(args[4])
-    ticks = int(args[5])
-    start = f32(level * value)
+def released(start, under, time, period, ticks):
+    """One line a tick of a release from START to UNDER over TIME ms."""
     shown = start
     position = 0
     remaining = time / 1000.0
@@ -217,6 +193,17 @@ def release_level(args):
                 over = True
                 shown = under
         print('%.9g' % shown)
+
+
+def release(args):
+    under, value = f32(float(args[0])), f32(float(args[1]))
+    released(value, under, millis(float(args[2])), float(args[3]), int(args[4]))
+
+
+def release_level(args):
+    under, value, level = (f32(float(v)) for v in args[:3])
+    # What the fixture shows as the release begins: the level scales the value.
+    released(f32(level * value), under, millis(float(args[3])), float(args[4]), int(args[5]))
 
 
 def takeback(args):
