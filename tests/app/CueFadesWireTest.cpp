@@ -1,6 +1,7 @@
 // Runs the built desk program on a show with a three-cue list on a fader, in
-// a network namespace of its own, goes through the cues and round to the
-// first again with the built-in OSC mapping's Go+ button, and reads the
+// a network namespace of its own, goes through the cues, back from the third
+// to the first with the built-in OSC mapping's Go- button, forwards and round
+// to the first again with its Go+ button, and reads the
 // Art-Net it sends on lo as tshark decodes it: every dimmer fades over its
 // cue's second, also the one that only cue 2 holds when cue 1 returns it
 // home, and no packet jumps further than the fade moves in the time since
@@ -178,16 +179,24 @@ TEST_F(CueFadesWire, EveryDimmerFadesOverItsCueForwardsAndBack)
     };
 
     // Cue 1, cue 2, cue 3 with Go+ (which goes as its button is let go),
-    // then round to cue 1 again, which returns the dimmer only cue 2 holds
-    // home.
+    // back to cue 2 and cue 1 with Go- (which goes as its button is
+    // pressed), then forwards again and round to cue 1, which returns the
+    // dimmer only cue 2 holds home. Going back to cue 2 leaves the dimmer
+    // it does not hold where cue 3 put it; cue 1 sends it back.
     const std::vector<std::vector<float>> stands = {
+        {1.0f, 0.5f, 0.0f}, {0.2f, 0.5f, 0.8f}, {0.7f, 0.1f, 0.8f}, {0.2f, 0.1f, 0.8f},
         {1.0f, 0.5f, 0.0f}, {0.2f, 0.5f, 0.8f}, {0.7f, 0.1f, 0.8f}, {1.0f, 0.5f, 0.0f}};
-    const auto goForward = [&] {
-        send("/playback-fader/button-secundair1", 1.0f);
+    // A press and its release a tenth of a second later: a Go button held
+    // for a second releases the cuelist instead.
+    const auto push = [&](const std::string& address) {
+        send(address, 1.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        send("/playback-fader/button-secundair1", 0.0f);
+        send(address, 0.0f);
     };
-    const std::vector<std::function<void()>> steps = {goForward, goForward, goForward, goForward};
+    const auto goForward = [&] { push("/playback-fader/button-secundair1"); };
+    const auto goBack = [&] { push("/playback-fader/button-tertiair1"); };
+    const std::vector<std::function<void()>> steps = {goForward, goForward, goForward, goBack,
+                                                      goBack,    goForward, goForward, goForward};
     std::vector<std::size_t> marks;
     for (std::size_t step = 0; step < stands.size(); ++step) {
         read();
@@ -202,14 +211,24 @@ TEST_F(CueFadesWire, EveryDimmerFadesOverItsCueForwardsAndBack)
                    return log;
                }();
     }
+    // Go- held for a second is a long press: it releases the cuelist, whose
+    // release time of 0 takes every dimmer home at once.
+    read();
+    const std::size_t held = packets.size();
+    send("/playback-fader/button-tertiair1", 1.0f);
+    EXPECT_TRUE(settle({0, 0, 0})) << packets.back().levels[0] << ' ' << packets.back().levels[1] << ' '
+                                   << packets.back().levels[2];
+    send("/playback-fader/button-tertiair1", 0.0f);
     ExpectCleanEnd(desk.Stop(SIGTERM));
     wire.Stop();
     read();
 
     // Between two packets a dimmer moves at most as far as its fade goes in
-    // the time between them and one tick more, plus a byte of rounding.
+    // the time between them and two ticks more (a packet sent before the
+    // engine's late tick repeats the tick before, and the next one carries
+    // both), plus a byte of rounding.
     for (std::size_t step = 0; step < marks.size(); ++step) {
-        const std::size_t end = step + 1 < marks.size() ? marks[step + 1] : packets.size();
+        const std::size_t end = step + 1 < marks.size() ? marks[step + 1] : held;
         bool moved = false;
         for (std::size_t i = marks[step] + 1; i < end; ++i) {
             const double dt = packets[i].time - packets[i - 1].time;
@@ -217,7 +236,7 @@ TEST_F(CueFadesWire, EveryDimmerFadesOverItsCueForwardsAndBack)
                 const std::vector<int> from = step == 0 ? std::vector<int>(kDimmers, 0) : bytes(stands[step - 1]);
                 const std::vector<int> to = bytes(stands[step]);
                 const double span = std::abs(to[static_cast<std::size_t>(d)] - from[static_cast<std::size_t>(d)]);
-                const double allowed = span * (dt + 0.025) / kFadeSeconds + 1.0;
+                const double allowed = span * (dt + 0.05) / kFadeSeconds + 1.0;
                 const int jump = std::abs(packets[i].levels[static_cast<std::size_t>(d)] -
                                           packets[i - 1].levels[static_cast<std::size_t>(d)]);
                 EXPECT_LE(jump, allowed) << "step " << step + 1 << ", dimmer " << d + 1 << ", packet " << i
@@ -227,12 +246,15 @@ TEST_F(CueFadesWire, EveryDimmerFadesOverItsCueForwardsAndBack)
         }
         EXPECT_TRUE(moved) << "step " << step + 1;
     }
-    // The dimmer that only cue 2 holds went home over cue 1's second: it
-    // passed through the middle on the way.
-    bool halfway = false;
-    for (std::size_t i = marks.back(); i < packets.size(); ++i)
-        halfway = halfway || (packets[i].levels[2] > 60 && packets[i].levels[2] < 150);
-    EXPECT_TRUE(halfway);
+    // The dimmer that only cue 2 holds went home over cue 1's second, gone
+    // back to and gone round to: it passed through the middle on the way.
+    for (const std::size_t step : {std::size_t{4}, marks.size() - 1}) {
+        const std::size_t end = step + 1 < marks.size() ? marks[step + 1] : held;
+        bool halfway = false;
+        for (std::size_t i = marks[step]; i < end; ++i)
+            halfway = halfway || (packets[i].levels[2] > 60 && packets[i].levels[2] < 150);
+        EXPECT_TRUE(halfway) << "step " << step + 1;
+    }
 }
 
 } // namespace

@@ -309,11 +309,14 @@ uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const Foll
         return CCueStream::Running;
     // A release goes to what the fixture shows once the cuelist is gone,
     // looked up on every tick so that it follows a value underneath that
-    // still moves.
+    // still moves. Below full level the dominant feature goes to the value
+    // that the level scales to the one underneath, so that it ends there
+    // and the cuelist's stop hands over without a jump.
     if (const CCue* cue = m_stream->GetCue(); cue && cue->GetCuelist() && cue->GetCuelist()->GetReleaseCue() == cue) {
         CArgument underneath(m_value);
         if (!target->GetValueUnderneath(m_attribute, underneath))
             target->GetFixtureDefault(m_attribute, underneath);
+        target->UnscaleShownValue(m_attribute, underneath);
         return Run(target, elapsed - delay, underneath, times);
     }
     // The value it goes to: its own, read in place, or the palette's copy.

@@ -207,6 +207,14 @@ bool CCueTarget::GetFixtureDefault(uint32_t feature, CArgument& value) const
     return true;
 }
 
+void CCueTarget::UnscaleShownValue(uint32_t feature, CArgument& value) const
+{
+    if (!m_cuelist || feature != m_cuelist->GetDominantFeature() || value.GetKind() != ArgumentKind::Float)
+        return;
+    if (m_lastLevel > 0.0f && m_lastLevel < 1.0f)
+        value = CArgument::CArgumentOfFloat(value.GetFloat() / m_lastLevel);
+}
+
 void CCueTarget::Apply(uint32_t feature, float level, float speedOffset)
 {
     if (!m_dirty && level == m_lastLevel && speedOffset == m_lastSpeedOffset)

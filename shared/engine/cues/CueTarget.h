@@ -61,6 +61,11 @@ public:
     // The fixture's own value of the feature with no contribution at all;
     // false without a fixture.
     bool GetFixtureDefault(uint32_t feature, CArgument& value) const;
+    // A value the fixture is to show, as this target holds it: the cuelist's
+    // dominant feature reaches the fixture scaled by the level last applied,
+    // so a level of its in 0..1 (not 0) holds it divided by that level.
+    // Other features and other kinds stay as they are.
+    void UnscaleShownValue(uint32_t feature, CArgument& value) const;
     // Feeds the stored values (of one feature, or of all with 60) to the
     // fixture; skipped when nothing changed since the last time.
     void Apply(uint32_t feature, float level, float speedOffset);

@@ -145,6 +145,61 @@ TEST_F(PlaybackHandOver, ReleasingTheNewerOfTwoLtpCuelistsEndsOnTheOlderOnesValu
     EXPECT_EQ(older->GetState(), static_cast<uint32_t>(CCuelist::Paused));
 }
 
+// Below full level the fader scales the dimmer, the cuelist's dominant
+// feature: the release still ends on what the older cuelist shows, with no
+// tick moving further than one step of the release's fade, also when the
+// value underneath stands above the level.
+TEST_F(PlaybackHandOver, ReleasingBelowFullLevelEndsOnTheValueUnderneath)
+{
+    const struct
+    {
+        float under;
+        float value;
+        float level;
+    } rows[] = {{0.2f, 0.8f, 0.5f}, {0.6f, 0.8f, 0.25f}, {0.3f, 0.3f, 0.75f}};
+    int32_t position = 0;
+    for (const auto& row : rows) {
+        const std::string name = Text(row.under) + " " + Text(row.value) + " " + Text(row.level);
+        SCOPED_TRACE(name);
+        CCuelist* older = MakeCuelist("Older " + name, {{{kDimmer, row.under}}}, 0.0, 1.0);
+        CCuelist* newer = MakeCuelist("Newer " + name, {{{kDimmer, row.value}}}, 0.0, 1.0);
+        CPlayback* first = playbacks->GetPlayback(0, position++);
+        CPlayback* second = playbacks->GetPlayback(0, position++);
+        first->AssignCuelist(older);
+        second->AssignCuelist(newer);
+        first->SetLevel(1.0f);
+        second->SetLevel(row.level);
+        first->Go();
+        engine->RunTick();
+        second->Go();
+        Ticks(3);
+        const float shown = Shown(fixture, kDimmer);
+        ASSERT_NEAR(shown, row.level * row.value, 1e-6f);
+
+        second->Release();
+        const int ticks = 50;
+        const std::vector<std::string> model = Model("release_level " + Text(row.under) + " " + Text(row.value) +
+                                                     " " + Text(row.level) + " 1 0.025 " + std::to_string(ticks));
+        ASSERT_EQ(model.size(), static_cast<size_t>(ticks));
+        // One tick's fade step over the 1 s release.
+        const float step = std::fabs(row.under - shown) / 40.0f;
+        float before = shown;
+        for (int k = 0; k < ticks; ++k) {
+            engine->RunTick();
+            const float now = Shown(fixture, kDimmer);
+            // The engine fades the value the level then scales, the model
+            // what the fixture shows: the two differ in the last bits only.
+            EXPECT_NEAR(now, std::stof(model[static_cast<size_t>(k)]), 2e-6f) << "tick " << k + 1;
+            EXPECT_LE(std::fabs(now - before), step * 1.0001f + 1e-6f) << "tick " << k + 1;
+            before = now;
+        }
+        EXPECT_EQ(newer->GetState(), static_cast<uint32_t>(CCuelist::Stopped));
+        EXPECT_EQ(Text(Shown(fixture, kDimmer)), Text(row.under));
+        first->Stop();
+        engine->RunTick();
+    }
+}
+
 TEST_F(PlaybackHandOver, AFaderStartFaderRaisedDuringItsReleaseTakesItsCuelistBack)
 {
     CCuelist* cuelist = MakeCuelist("Take back", {{{kDimmer, 1.0f}, {kZoom, 0.8f}}}, 0.25, 1.0);

@@ -25,6 +25,13 @@
       the fixture shows to what it will show once the cuelist is gone (the
       older one's value), over TIME going up or down alike; when it is over
       the cuelist stops and the older value stays, with no jump
+  release_level UNDER VALUE LEVEL TIME PERIOD TICKS
+      as release, with the newer cuelist played at LEVEL (above 0, below
+      1) and the feature its dominant one, which the level scales: as the
+      release begins the fixture shows LEVEL x VALUE, and the release fades
+      what the fixture shows from there to UNDER over TIME, so that it ends
+      on UNDER; when it is over the cuelist stops and UNDER stays, with no
+      jump. One line per tick ("%.9g")
   takeback VALUE HOME FADE RELEASE RAISE PERIOD TICKS
       a feature (not the one the level scales) that the one cue of a
       fader-start cuelist sets to VALUE with fades of FADE seconds: the
@@ -171,12 +178,9 @@ def faded(start, target, elapsed, fade_in, fade_out):
     return target
 
 
-def release(args):
-    under, value = f32(float(args[0])), f32(float(args[1]))
-    time = millis(float(args[2]))
-    period = float(args[3])
-    ticks = int(args[4])
-    shown = value
+def released(start, under, time, period, ticks):
+    """One line a tick of a release from START to UNDER over TIME ms."""
+    shown = start
     position = 0
     remaining = time / 1000.0
     over = False
@@ -184,11 +188,22 @@ def release(args):
         if not over:
             remaining -= period
             position += millis(period)
-            shown = faded(value, under, position, time, time)
+            shown = faded(start, under, position, time, time)
             if remaining <= 0:
                 over = True
                 shown = under
         print('%.9g' % shown)
+
+
+def release(args):
+    under, value = f32(float(args[0])), f32(float(args[1]))
+    released(value, under, millis(float(args[2])), float(args[3]), int(args[4]))
+
+
+def release_level(args):
+    under, value, level = (f32(float(v)) for v in args[:3])
+    # What the fixture shows as the release begins: the level scales the value.
+    released(f32(level * value), under, millis(float(args[3])), float(args[4]), int(args[5]))
 
 
 def takeback(args):
@@ -211,4 +226,5 @@ def takeback(args):
 
 
 if __name__ == '__main__':
-    {'motion': motion, 'road': road, 'merge': merge, 'release': release, 'takeback': takeback}[sys.argv[1]](sys.argv[2:])
+    {'motion': motion, 'road': road, 'merge': merge, 'release': release, 'release_level': release_level,
+     'takeback': takeback}[sys.argv[1]](sys.argv[2:])
