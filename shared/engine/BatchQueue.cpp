@@ -150,20 +150,53 @@ const CMacroBatch& CBatchQueue::BatchOf(SSide& side, size_t i, size_t& whole)
     const SEntry& entry = side.entries[i];
     if (entry.whole)
         return side.batches[whole++];
+    return Expanded(entry.macro);
+}
+
+const CMacroBatch& CBatchQueue::Expanded(const CCompactMacro& macro)
+{
     if (m_expanded.GetCount() == 0)
         m_expanded.Add(CMacro());
-    entry.macro.WriteTo(m_expanded.Edit(0));
+    macro.WriteTo(m_expanded.Edit(0));
     return m_expanded;
 }
 
-void CBatchQueue::KeepWaiting(SSide& side, size_t i, size_t& whole)
+void CBatchQueue::KeepWaiting(SSide& side, size_t first, size_t whole)
 {
-    const SEntry& entry = side.entries[i];
-    if (entry.whole) {
-        m_waiting.push_back(std::move(side.batches[whole++]));
+    if (first >= side.entries.size())
         return;
+    if (GetWaitingCount() == 0) {
+        // Nothing waits: the side's records change places with the emptied
+        // list, and the first of them to wait is marked, so that a delivery
+        // that outruns its budget by thousands of small notices copies
+        // none of them.
+        m_waitingEntries.clear();
+        std::swap(m_waitingEntries, side.entries);
+        m_waitingFirst = first;
+    } else {
+        // The records already handed over go before the list grows, so that
+        // a list that never empties does not keep them all.
+        if (m_waitingFirst > 0 && m_waitingFirst >= GetWaitingCount()) {
+            m_waitingEntries.erase(m_waitingEntries.begin(),
+                                   m_waitingEntries.begin() + static_cast<ptrdiff_t>(m_waitingFirst));
+            m_waitingFirst = 0;
+        }
+        m_waitingEntries.insert(m_waitingEntries.end(), side.entries.begin() + static_cast<ptrdiff_t>(first),
+                                side.entries.end());
     }
-    m_waiting.emplace_back().Add(entry.macro.ToMacro());
+    // The live batches from `whole` on are those of the waiting records that
+    // stand for a whole batch, in order; only they move.
+    for (size_t i = whole; i < side.live; ++i)
+        m_waitingBatches.push_back(std::move(side.batches[i]));
+}
+
+void CBatchQueue::ForgetHandedWaiting()
+{
+    if (m_waitingEntries.capacity() > kKeptEntries)
+        std::vector<SEntry>().swap(m_waitingEntries);
+    else
+        m_waitingEntries.clear();
+    m_waitingFirst = 0;
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const

@@ -71,7 +71,7 @@ public:
     template <typename Handler>
     size_t Drain(Handler&& handle)
     {
-        if (!m_waiting.empty())
+        if (GetWaitingCount() != 0)
             return DrainWhile(handle, [] { return true; });
         SSide& taken = Flip();
         const size_t count = taken.entries.size();
@@ -96,11 +96,15 @@ public:
         const size_t total = taken.entries.size();
         size_t count = 0;
         // What an earlier portion left waiting goes first.
-        while (!m_waiting.empty() && (count == 0 || more()))
-        {
-            const CMacroBatch batch = std::move(m_waiting.front());
-            m_waiting.pop_front();
-            handle(batch);
+        while (GetWaitingCount() != 0 && (count == 0 || more())) {
+            const SEntry& entry = m_waitingEntries[m_waitingFirst++];
+            if (entry.whole) {
+                const CMacroBatch batch = std::move(m_waitingBatches.front());
+                m_waitingBatches.pop_front();
+                handle(batch);
+            } else {
+                handle(static_cast<const CMacroBatch&>(Expanded(entry.macro)));
+            }
             m_handed.fetch_add(1, std::memory_order_release);
             ++count;
         }
@@ -109,20 +113,20 @@ public:
         // With nothing left waiting, the new batches are handed over where
         // they lie, so the side keeps their room for the producer; only what
         // the portion leaves over moves to the waiting list.
-        if (m_waiting.empty()) {
+        if (GetWaitingCount() == 0) {
+            ForgetHandedWaiting();
             for (; first < total && (count == 0 || more()); ++first, ++count) {
                 handle(static_cast<const CMacroBatch&>(BatchOf(taken, first, whole)));
                 m_handed.fetch_add(1, std::memory_order_release);
             }
         }
-        for (size_t i = first; i < total; ++i)
-            KeepWaiting(taken, i, whole);
+        KeepWaiting(taken, first, whole);
         Recycle(taken);
         return count;
     }
 
     // Consumer side: the batches a partial drain left waiting.
-    size_t GetWaitingCount() const { return m_waiting.size(); }
+    size_t GetWaitingCount() const { return m_waitingEntries.size() - m_waitingFirst; }
 
     // The macros an emptied batch keeps room for, and how many emptied
     // batches a vector keeps with their room.
@@ -172,8 +176,14 @@ private:
     // live batches before it; a compact macro is written into a batch of
     // the consumer's own, which holds it until the next one.
     const CMacroBatch& BatchOf(SSide& side, size_t i, size_t& whole);
-    // Consumer side: moves the batch of entry i to the waiting list.
-    void KeepWaiting(SSide& side, size_t i, size_t& whole);
+    // Consumer side: the compact macro as a batch of the consumer's own.
+    const CMacroBatch& Expanded(const CCompactMacro& macro);
+    // Consumer side: moves the entries from `first` on, with their batches
+    // (`whole` counting the live batches before `first`), behind the
+    // waiting list. A compact macro waits as the record it came as.
+    void KeepWaiting(SSide& side, size_t first, size_t whole);
+    // Consumer side: lets go of the waiting records already handed over.
+    void ForgetHandedWaiting();
 
     CMutex& m_mutex;
     // Read and written under the mutex only; atomic so that no reading of it
@@ -193,8 +203,12 @@ private:
     std::atomic<std::uint64_t> m_handed{0};
     SSide m_a;
     SSide m_b;
-    // Taken from the producer but not yet handed over; the consumer's own.
-    std::deque<CMacroBatch> m_waiting;
+    // Taken from the producer but not yet handed over, in order, from
+    // m_waitingFirst on: the records, and the whole batches of those that
+    // stand for one, front first. The consumer's own.
+    std::vector<SEntry> m_waitingEntries;
+    size_t m_waitingFirst = 0;
+    std::deque<CMacroBatch> m_waitingBatches;
     // The batch a compact macro is handed over in; the consumer's own.
     CMacroBatch m_expanded;
 };

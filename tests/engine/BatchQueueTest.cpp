@@ -603,3 +603,57 @@ TEST(BatchQueue, APlaceTakenAgainHoldsOnlyWhatWasAppendedThen)
 }
 
 } // namespace
+
+namespace {
+
+// A consumer that falls behind for many deliveries: each appends more than
+// the portion takes, so the waiting list never empties until the end and
+// keeps records, whole batches of two macros and macros that do not fit a
+// record side by side. Every batch comes once, in order, whole, and the
+// waiting count says how many are left.
+TEST(BatchQueue, AWaitingListThatNeverEmptiesKeepsEveryBatchInOrder)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    int32_t next = 0;
+    std::vector<int32_t> received;
+    std::vector<uint32_t> sizes;
+    const auto take = [&](const CMacroBatch& batch) {
+        received.push_back(batch.Get(0).GetIndex0());
+        sizes.push_back(batch.GetCount());
+        if (batch.GetCount() == 2) {
+            EXPECT_EQ(batch.Get(1).GetIndex0(), -batch.Get(0).GetIndex0()) << "the batch's second macro";
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < 7 + round % 5; ++i, ++next) {
+            if (next % 4 == 0) {
+                CMacroBatch pair = Numbered(next);
+                pair.Add(NumberedMacro(-next));
+                queue.Append(std::move(pair));
+            } else if (next % 4 == 3) {
+                CMacro named = NumberedMacro(next);
+                named.SetValue(CArgument::CArgumentOfString("n" + std::to_string(next)));
+                queue.AppendMacro(named);
+            } else {
+                queue.AppendMacro(NumberedMacro(next));
+            }
+        }
+        int allowed = round % 3 + 3;
+        queue.DrainWhile(take, [&] { return allowed-- > 0; });
+        ASSERT_EQ(queue.GetWaitingCount(), static_cast<size_t>(next) - received.size()) << round;
+        ASSERT_GT(queue.GetWaitingCount(), 0u) << round;
+    }
+    queue.Drain(take);
+    EXPECT_EQ(queue.GetWaitingCount(), 0u);
+    ASSERT_EQ(received.size(), static_cast<size_t>(next));
+    for (int32_t i = 0; i < next; ++i) {
+        ASSERT_EQ(received[static_cast<size_t>(i)], i);
+        ASSERT_EQ(sizes[static_cast<size_t>(i)], i % 4 == 0 ? 2u : 1u) << i;
+    }
+    // Emptied, the queue starts afresh.
+    queue.AppendMacro(NumberedMacro(next));
+    EXPECT_EQ(DrainNumbers(queue), std::vector<int32_t>{next});
+}
+
+} // namespace
