@@ -8,9 +8,9 @@
 #include "gui/widgets/AreaGrid.h"
 
 CDialogActionChooser::CDialogActionChooser(CArea2* parent, std::int32_t width, std::int32_t height,
-                                           const char* name, const char* caption, const char* header,
-                                           std::int32_t rows, std::int32_t chosen)
-    : CArea2(parent, false, width, height), m_header(header), m_rows(rows), m_chosen(chosen)
+                                           const char* name, const char* caption, const std::string& header,
+                                           const char* iconPage, std::int32_t rows, std::int32_t chosen)
+    : CArea2(parent, false, width, height), m_header(header), m_iconPage(iconPage), m_rows(rows), m_chosen(chosen)
 {
     SetName(name);
     SetBackgroundColour(dialog_look::Background());
@@ -47,6 +47,12 @@ void CDialogActionChooser::CentreChosen()
         m_grid->ScrollToRow(m_chosen, true);
 }
 
+void CDialogActionChooser::SetChosenRow(std::int32_t row)
+{
+    m_chosen = row;
+    Update();
+}
+
 void CDialogActionChooser::PressRow(std::int32_t row)
 {
     if (row < 0 || row >= m_rows || !Choosable(row))
@@ -68,7 +74,7 @@ void CDialogActionChooser::OnCell(void* owner, CAreaGrid*, std::int32_t column, 
     if (highlighted)
         colour = self->GetBackgroundColour();
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
-        CQuorvixImage icon = glyphs->GetImage("source", self->RowIcon(row), 32);
+        CQuorvixImage icon = glyphs->GetImage(self->m_iconPage, self->RowIcon(row), 32);
         if (icon.GetWidth() > 0)
             icons.push_back(std::move(icon));
     }
@@ -84,7 +90,7 @@ void CDialogActionChooser::OnDoubleClick(void* owner, CAreaGrid*, std::int32_t, 
     // The press before it has chosen the row; a row that cannot be chosen
     // ends nothing.
     auto* self = static_cast<CDialogActionChooser*>(owner);
-    if (row == self->m_chosen && self->m_ok->IsEnabled())
+    if (self->DoubleClickConfirms() && row == self->m_chosen && self->m_ok->IsEnabled())
         self->SetDialogResult(1);
 }
 

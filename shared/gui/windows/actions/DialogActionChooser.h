@@ -10,13 +10,13 @@ class CAreaButtonSoft;
 class CAreaCaptionBar;
 class CAreaGrid;
 
-// What the source and template choosers share: a caption bar down the left
-// edge, one column of rows each with its icon from the glyph page "source",
-// the chosen row drawn selected, and "Ok" and "Cancel" at the bottom right.
-// A press on a row that can be chosen chooses it, a double click ends the
-// dialog with 1, Return works "Ok" and Escape "Cancel". "Ok" is enabled
-// only while the chosen row can be chosen. Changes nothing itself: the
-// opener reads the choice when the result is 1.
+// What the show-control choosers share: a caption bar down the left edge,
+// one column of rows each with its icon from a glyph page, the chosen row
+// drawn selected, and "Ok" and "Cancel" at the bottom right. A press on a
+// row that can be chosen chooses it, a double click ends the dialog with 1
+// (where the chooser says so), Return works "Ok" and Escape "Cancel". "Ok"
+// is enabled only while the chosen row can be chosen. The opener reads the
+// choice when the result is 1.
 class CDialogActionChooser : public CArea2
 {
 public:
@@ -36,9 +36,11 @@ public:
     void Layout() override;
 
 protected:
-    // Builds the children; the header is shown as it is given.
+    // Builds the children; the header is shown as it is given, the icons
+    // come from the glyph page named.
     CDialogActionChooser(CArea2* parent, std::int32_t width, std::int32_t height, const char* name,
-                         const char* caption, const char* header, std::int32_t rows, std::int32_t chosen);
+                         const char* caption, const std::string& header, const char* iconPage, std::int32_t rows,
+                         std::int32_t chosen);
 
     virtual std::string RowText(std::int32_t row) const = 0;
     virtual std::string RowIcon(std::int32_t row) const = 0;
@@ -46,9 +48,13 @@ protected:
     virtual bool Choosable(std::int32_t) const { return true; }
     // Called after a press chose the row.
     virtual void OnChosen(std::int32_t) {}
+    virtual bool DoubleClickConfirms() const { return true; }
 
     // Scrolls the grid so that the chosen row is in the middle.
     void CentreChosen();
+    // Chooses the row without asking whether it can be chosen.
+    void SetChosenRow(std::int32_t row);
+    std::int32_t GetRowCount() const { return m_rows; }
 
 private:
     void Update();
@@ -58,6 +64,7 @@ private:
     static void OnDoubleClick(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row);
 
     std::string m_header;
+    std::string m_iconPage;
     std::int32_t m_rows;
     std::int32_t m_chosen;
     CAreaCaptionBar* m_captionBar = nullptr;

@@ -16,7 +16,7 @@ std::int32_t Remembered(CPrxOptions* options)
 } // namespace
 
 CDialogActionSource::CDialogActionSource(CArea2* parent, CProxyStagorin* hub)
-    : CDialogActionChooser(parent, 650, 300, "CDialogActionSource", "Select Action Source", "ACTION SOURCE",
+    : CDialogActionChooser(parent, 650, 300, "CDialogActionSource", "Select Action Source", "ACTION SOURCE", "source",
                            kSourceCount, Remembered(hub ? hub->GetOptions() : nullptr))
     , m_options(hub ? hub->GetOptions() : nullptr)
 {

@@ -3,7 +3,7 @@
 #include "utils/actions/ActionTaskVocabulary.h"
 
 CDialogActionTemplate::CDialogActionTemplate(CArea2* parent)
-    : CDialogActionChooser(parent, 650, 300, "CDialogActionTemplate", "Select Template", "TEMPLATE",
+    : CDialogActionChooser(parent, 650, 300, "CDialogActionTemplate", "Select Template", "TEMPLATE", "source",
                            kActionTemplateCount, 0)
 {
     CentreChosen();

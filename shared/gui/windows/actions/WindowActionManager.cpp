@@ -13,6 +13,9 @@
 #include "gui/windows/actions/ActionlistLabels.h"
 #include "gui/windows/actions/DialogActionSource.h"
 #include "gui/windows/actions/DialogActionTemplate.h"
+#include "gui/windows/actions/DialogActionTouchScreenType.h"
+#include "gui/windows/actions/DialogPageLabels.h"
+#include "gui/windows/actions/DialogSelectMidi.h"
 #include "gui/windows/actions/LabelledProxy.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/actions/PrxAction.h"
@@ -525,9 +528,13 @@ void CWindowActionManager::OpenIdentifierDialog(CPrxActionlist* list)
 {
     if (!list || GetModalChild())
         return;
-    // The MIDI device and controller choosers are not part of the desk yet:
-    // those identifiers open nothing.
-    if (list->GetSourceKind() == kSourceArtNet) {
+    // The controller chooser is not part of the desk yet: an address
+    // identifier opens nothing.
+    if (list->GetSourceKind() == kSourceMidi) {
+        m_midiDialog = new CDialogSelectMidi(this);
+        m_midiDialog->SetDevice(list->GetIdentifier().GetUnsigned());
+        OpenDialog(m_midiDialog, false);
+    } else if (list->GetSourceKind() == kSourceArtNet) {
         m_universeDialog = new CDialogUnsigned(this);
         m_universeDialog->SetCaption("Set Universe");
         m_universeDialog->SetMinimum(0);
@@ -595,16 +602,25 @@ void CWindowActionManager::Click(CAreaButton* button)
         OpenRename(lists, {});
     } else if (button == m_identifier) {
         OpenIdentifierDialog(first);
+    } else if (button == m_pageLabels) {
+        if (first && first->GetSourceKind() == kSourcePlinthe) {
+            m_pageLabelsDialog = new CDialogPageLabels(this, first);
+            OpenDialog(m_pageLabelsDialog, false);
+        }
     } else if (button == m_listUp || button == m_listDown) {
         if (lists.size() == 1)
             m_manager->MoveActionlist(first, button == m_listUp ? -1 : 1);
     } else if (!first) {
         return;
     } else if (button == m_addAction) {
-        // The Plinthe element chooser is not part of the desk yet: a Plinthe
-        // list gets no action from here.
-        if (first->GetSourceKind() != kSourcePlinthe && first->GetActionCount() < kMaxActions)
+        if (first->GetActionCount() >= kMaxActions)
+            return;
+        if (first->GetSourceKind() == kSourcePlinthe) {
+            m_touchTypeDialog = new CDialogActionTouchScreenType(this, m_hub);
+            OpenDialog(m_touchTypeDialog, false);
+        } else {
             first->AddAction(kActionTouchTypeUnknown, InsertPosition());
+        }
     } else if (button == m_removeAction) {
         if (!actions.empty())
             first->RemoveActions(actions);
@@ -646,6 +662,25 @@ void CWindowActionManager::OnDialogClosed(CArea2* dialog, std::int32_t result)
                     list->GetSourceKind() != kSourceMidi)
                     list->SetIdentifier(CArgument::CArgumentOfUnsigned(m_universeDialog->GetValue()));
         m_universeDialog = nullptr;
+    } else if (dialog == m_midiDialog) {
+        if (result == 1)
+            for (CPrxActionlist* list : SelectedLists())
+                if (list->GetSourceKind() == kSourceMidi)
+                    list->SetIdentifier(CArgument::CArgumentOfUnsigned(m_midiDialog->GetDevice()));
+        m_midiDialog = nullptr;
+    } else if (dialog == m_touchTypeDialog) {
+        CPrxActionlist* first = FirstList();
+        if (result == 1 && first) {
+            std::int32_t position = InsertPosition();
+            for (std::uint32_t i = 0; i < m_touchTypeDialog->GetCount(); ++i) {
+                first->AddAction(m_touchTypeDialog->GetType(), position);
+                if (position >= 0)
+                    ++position;
+            }
+        }
+        m_touchTypeDialog = nullptr;
+    } else if (dialog == m_pageLabelsDialog) {
+        m_pageLabelsDialog = nullptr;
     } else if (dialog == m_renameDialog) {
         m_renameDialog = nullptr;
         m_renamedLists.clear();

@@ -15,6 +15,9 @@ class CAreaButtonSoft;
 class CArgument;
 class CDialogActionSource;
 class CDialogActionTemplate;
+class CDialogActionTouchScreenType;
+class CDialogPageLabels;
+class CDialogSelectMidi;
 class CDialogRename;
 class CDialogUnsigned;
 class CProxyStagorin;
@@ -74,6 +77,9 @@ public:
     CDialogActionTemplate* GetTemplateDialog() const { return m_templateDialog; }
     CDialogRename* GetRenameDialog() const { return m_renameDialog; }
     CDialogUnsigned* GetUniverseDialog() const { return m_universeDialog; }
+    CDialogSelectMidi* GetMidiDialog() const { return m_midiDialog; }
+    CDialogPageLabels* GetPageLabelsDialog() const { return m_pageLabelsDialog; }
+    CDialogActionTouchScreenType* GetTouchTypeDialog() const { return m_touchTypeDialog; }
     const CWatchSet& GetListWatch() const { return m_listWatch; }
     const CWatchSet& GetActionWatch() const { return m_actionWatch; }
 
@@ -162,6 +168,9 @@ private:
     CDialogActionTemplate* m_templateDialog = nullptr;
     CDialogRename* m_renameDialog = nullptr;
     CDialogUnsigned* m_universeDialog = nullptr;
+    CDialogSelectMidi* m_midiDialog = nullptr;
+    CDialogPageLabels* m_pageLabelsDialog = nullptr;
+    CDialogActionTouchScreenType* m_touchTypeDialog = nullptr;
     // What the open rename dialog renames, and the list labels it checks.
     std::vector<std::unique_ptr<CLabelledProxy<CPrxActionlist>>> m_renamedLists;
     std::vector<std::unique_ptr<CLabelledProxy<CPrxAction>>> m_renamedActions;

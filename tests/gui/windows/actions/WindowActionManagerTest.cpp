@@ -11,6 +11,10 @@
 #include "gui/widgets/AreaEditField.h"
 #include "gui/windows/actions/DialogActionSource.h"
 #include "gui/windows/actions/DialogActionTemplate.h"
+#include "gui/windows/actions/DialogActionTouchScreenType.h"
+#include "gui/windows/actions/DialogPageLabels.h"
+#include "gui/windows/actions/DialogSelectMidi.h"
+#include "gui/widgets/AreaUpDownDual.h"
 #include "gui/windows/actions/WindowActionManager.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "utils/actions/ActionNames.h"
@@ -557,6 +561,56 @@ TEST_F(WindowActionManagerTest, KeysWorkTheActionButtonsAndStepToTheEnds)
     EXPECT_TRUE(Key(SDLK_DELETE, true));
     EXPECT_TRUE(Key(SDLK_DELETE, false));
     EXPECT_TRUE(o.Until([&] { return o.List(0)->GetActionCount() == 2; }));
+}
+
+TEST_F(WindowActionManagerTest, PlintheElementsLandAfterTheSelectedAction)
+{
+    ASSERT_TRUE(o.AddLists({kPlinthe}));
+    ASSERT_TRUE(o.AddActions(0, {0, 4}));
+    ASSERT_TRUE(o.SelectLists({0}));
+    ASSERT_TRUE(o.SelectActions(0, {0}));
+    o.Frames(2);
+    Click(window->GetAddActionButton());
+    CDialogActionTouchScreenType* dialog = window->GetTouchTypeDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->PressRow(7);
+    dialog->GetSpinner()->SetValue(3);
+    bool handled = false;
+    dialog->OnKeyDown(SDLK_RETURN, handled);
+    dialog->OnKeyUp(SDLK_RETURN, handled);
+    ASSERT_TRUE(o.Until([&] { return o.List(0)->GetActionCount() == 5; }));
+    EXPECT_TRUE(o.Until([&] {
+        return o.Action(0, 0)->GetType() == 0 && o.Action(0, 1)->GetType() == 7 && o.Action(0, 2)->GetType() == 7 &&
+               o.Action(0, 3)->GetType() == 7 && o.Action(0, 4)->GetType() == 4;
+    }));
+    EXPECT_EQ(window->GetTouchTypeDialog(), nullptr);
+}
+
+TEST_F(WindowActionManagerTest, MidiDeviceAndPageLabelsOpenFromTheirButtons)
+{
+    ASSERT_TRUE(o.AddLists({kMidi, kPlinthe}));
+    o.List(0)->SetIdentifier(CArgument::CArgumentOfUnsigned(1));
+    ASSERT_TRUE(o.Until([&] { return ListCell(1, 0).text == "MIDI 2"; }));
+    ASSERT_TRUE(o.SelectLists({0}));
+    o.Frames(2);
+    CheckUndone(
+        "MIDI device", [&] {
+            Click(window->GetIdentifierButton());
+            ASSERT_NE(window->GetMidiDialog(), nullptr);
+            EXPECT_EQ(window->GetMidiDialog()->GetDevice(), 1u);
+            window->GetMidiDialog()->PressRow(0);
+            window->GetMidiDialog()->SetDialogResult(1);
+        },
+        [&] { return ListCell(1, 0).text == "MIDI 1"; });
+    EXPECT_EQ(window->GetMidiDialog(), nullptr);
+
+    ASSERT_TRUE(o.SelectLists({1}));
+    o.Frames(2);
+    Click(window->GetPageLabelsButton());
+    ASSERT_NE(window->GetPageLabelsDialog(), nullptr);
+    window->GetPageLabelsDialog()->SetDialogResult(1);
+    o.Frames(2);
+    EXPECT_EQ(window->GetPageLabelsDialog(), nullptr);
 }
 
 } // namespace
