@@ -83,6 +83,13 @@ public:
     {
     }
 
+    // Until with more patience, for the hundreds of mirrors a long list
+    // brings, which a loaded machine answers slowly.
+    bool UntilPatiently(const std::function<bool()>& done)
+    {
+        return proxytest::PlayFramesUntil(rig.engine, hub, done, [this] { root.Tick(0.04); }, std::chrono::seconds(120));
+    }
+
     // The section once the engine has handled everything sent before.
     std::string Section() { return AskProbe(*probe, ECommand::GetCount).first; }
 

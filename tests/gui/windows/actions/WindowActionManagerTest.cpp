@@ -230,13 +230,21 @@ TEST_F(WindowActionManagerTest, ActionAddStopsAt512Actions)
     for (int i = 0; i < 510; ++i)
         clipboard->Add(item);
     o.List(0)->PasteActions(clipboard->GetActionClipboard(), -1);
-    ASSERT_TRUE(o.Until([&] { return o.List(0)->GetActionCount() == 511; }));
+    // Every action mirrored before the press.
+    ASSERT_TRUE(o.UntilPatiently([&] {
+        if (o.List(0)->GetActionCount() != 511)
+            return false;
+        for (std::int32_t i = 0; i < 511; ++i)
+            if (o.Action(0, i)->GetLabel().empty())
+                return false;
+        return true;
+    }));
     ASSERT_TRUE(o.SelectLists({0}));
     o.Frames(2);
     ASSERT_TRUE(window->GetAddActionButton()->IsEnabled()) << "511 actions";
     Click(window->GetAddActionButton());
-    ASSERT_TRUE(o.Until([&] { return o.List(0)->GetActionCount() == 512; }));
-    EXPECT_TRUE(o.Until([&] { return !window->GetAddActionButton()->IsEnabled(); })) << "512 actions";
+    ASSERT_TRUE(o.UntilPatiently([&] { return o.List(0)->GetActionCount() == 512; }));
+    EXPECT_TRUE(o.UntilPatiently([&] { return !window->GetAddActionButton()->IsEnabled(); })) << "512 actions";
     EXPECT_EQ(window->GetActionGrid()->GetRowCount(), 512u);
 }
 
