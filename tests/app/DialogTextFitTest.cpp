@@ -9,6 +9,12 @@
 #include "gui/glyphs/SkinManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaLabel.h"
+#include "gui/windows/actions/DialogActionSource.h"
+#include "gui/windows/actions/DialogActionTemplate.h"
+#include "gui/windows/actions/DialogActionTouchScreenType.h"
+#include "gui/windows/actions/DialogPageLabels.h"
+#include "gui/windows/actions/DialogSelectMidi.h"
+#include "gui/windows/actions/WindowActionManager.h"
 #include "support/ListGallery.h"
 #include "support/TestFiles.h"
 #include "support/SourcePaths.h"
@@ -133,6 +139,34 @@ TEST_P(DialogTextFit, EveryDialogTextFitsItsArea)
             for (const std::string& fault : faults)
                 ADD_FAILURE() << GetParam() << ": " << fault;
         }
+    }
+}
+
+// The show-control page and its dialogs, without an engine: every caption
+// is there all the same.
+TEST_P(DialogTextFit, ShowControlTextsFitTheirAreas)
+{
+    CArea2 root(nullptr, false, 1280, 800);
+    root.SetVisible(true);
+    auto* manager = new CWindowActionManager(&root, nullptr);
+    root.AddChild(manager);
+    manager->SetRect(CRect(0, 0, 1280, 480));
+    const std::vector<std::pair<CArea2*, std::string>> areas = {
+        {manager, "action manager"},
+        {new CDialogActionSource(&root, nullptr), "source chooser"},
+        {new CDialogActionTemplate(&root), "template chooser"},
+        {new CDialogActionTouchScreenType(&root, nullptr), "Plinthe element chooser"},
+        {new CDialogSelectMidi(&root), "MIDI device chooser"},
+        {new CDialogPageLabels(&root, nullptr), "page-label editor"},
+    };
+    for (const auto& [area, name] : areas) {
+        if (area != manager)
+            root.AddChild(area);
+        std::vector<std::string> faults;
+        area->Layout();
+        CheckTexts(area, name, faults);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << GetParam() << ": " << fault;
     }
 }
 
