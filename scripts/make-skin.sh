@@ -2,9 +2,11 @@
 # Draws the frame pieces and icons of the glyph page "display"
 # (resources/glyphs/display), the fixture class icons of the glyph page
 # "class" (resources/glyphs/class, one per class name), the effect shape icons
-# of the glyph page "shape" (resources/glyphs/shape) and the skin images
-# (resources/skin, with one sub-folder per edition) with ImageMagick. -strip leaves out the time stamps,
-# so every run writes the same files. Sizes are stated beside each image.
+# of the glyph page "shape" (resources/glyphs/shape), the language badges of
+# the glyph page "language" (resources/glyphs/language) and the skin images
+# (resources/skin, with one sub-folder per edition) with ImageMagick. -strip
+# leaves out the time stamps, so every run writes the same files. Sizes are
+# stated beside each image.
 #
 # Frame pieces are white with the look in their alpha: the widgets tint them
 # with their text colour. A corner is the top-left corner of a frame, a side a
@@ -254,6 +256,32 @@ shape_icon "Step" "polyline 6,46 6,18 22,18 22,46 38,46 38,18 54,18 54,46"
 shape_icon "Ramp" "polyline 6,52 30,12 30,52 54,12 54,52"
 shape_icon "Inverse Ramp" "polyline 6,12 30,52 30,12 54,52 54,12"
 shape_icon "Rainbow" "path 'M 8,50 A 24,24 0 0 1 56,50'" "path 'M 18,50 A 14,14 0 0 1 46,50'" "path 'M 28,50 A 4,4 0 0 1 36,50'"
+
+# ---- Glyph page "language": one badge per language file, 64 x 64 and 32 x 32 ------
+# The general options page shows a language's badge beside its name; each file
+# in resources/languages gives one, named like the file (and the language). A
+# badge is a rounded frame round the language's two-letter code, in the
+# shipped font; a language without a code of its own here shows the first two
+# letters of its name.
+language=resources/glyphs/language
+mkdir -p "$language"
+language_code() {
+  case $1 in
+  English) echo EN ;;
+  Deutsch) echo DE ;;
+  Nederlands) echo NL ;;
+  *) echo "${1:0:2}" | tr '[:lower:]' '[:upper:]' ;;
+  esac
+}
+for file in resources/languages/*.xml; do
+  name=$(basename "$file" .xml)
+  code=$(language_code "$name")
+  for size in 64 32; do
+    draw "$language/$name-$size.png" -size 64x64 xc:none -fill none -stroke white -strokewidth 4 \
+      -draw "roundrectangle 4,10 59,53 10,10" -stroke none -fill white -font resources/fonts/arial.ttf \
+      -pointsize 26 -gravity center -annotate +0+0 "$code" -resize "${size}x${size}"
+  done
+done
 
 # ---- Pieces drawn by their alpha ----------------------------------------------------
 # alpha_piece FILE WIDTH HEIGHT BACKGROUND_GREY DRAW...: the drawing is made in

@@ -716,8 +716,20 @@ void CAction::WriteXml(TiXmlElement& element)
     SetModified(false);
 }
 
-void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier)
+void STaskReadReport::Log() const
 {
+    withoutType.Log(kLogSource, 2, "A task without \"type\" was skipped", "tasks without \"type\" were skipped");
+    unknownType.Log(kLogSource, 2, "A task of the unknown type \"" + unknownType.GetFirst() + "\" was skipped",
+                    "tasks of an unknown type were skipped");
+    beyondLimit.Log(kLogSource, 2,
+                    "A task beyond " + std::to_string(CAction::kMaxTasks) + " in an action was skipped",
+                    "tasks beyond " + std::to_string(CAction::kMaxTasks) + " in an action were skipped");
+}
+
+void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier, STaskReadReport* report)
+{
+    STaskReadReport own;
+    STaskReadReport& skipped = report ? *report : own;
     if (const char* label = element.Attribute("label"))
         SetLabel(label);
     if (m_actionlist && m_actionlist->GetSourceKind() == Source::TouchPanel)
@@ -738,19 +750,27 @@ void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifi
             for (const TiXmlElement* taskElement = child->FirstChildElement("task"); taskElement;
                  taskElement = taskElement->NextSiblingElement("task")) {
                 const char* type = taskElement->Attribute("type");
-                if (!type)
+                if (!type) {
+                    skipped.withoutType.Add();
                     continue;
+                }
                 const std::int32_t kind = ActionTaskKindFromName(type);
                 if (CActionTask* task = AddTask(kind, -1, false)) {
                     task->ReadXml(*taskElement, defaultIdentifier);
-                } else if (kind >= 0 && kind < kActionTaskKindCount && m_tasks.size() < kMaxTasks) {
+                } else if (m_tasks.size() >= kMaxTasks) {
+                    skipped.beyondLimit.Add();
+                } else if (kind >= 0 && kind < kActionTaskKindCount) {
                     // A kind whose task class the program does not have yet:
                     // kept as it was read, so that saving loses nothing.
                     m_unbuilt.emplace_back(m_tasks.size(), std::make_unique<TiXmlElement>(*taskElement));
+                } else {
+                    skipped.unknownType.Add(type);
                 }
             }
         }
     }
+    if (!report)
+        own.Log();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "engine/actions/ActionTarget.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/actions/BaseAction.h"
+#include "utils/log/SkippedItems.h"
 #include "utils/system/Mutex.h"
 
 #include <atomic>
@@ -17,6 +18,21 @@ class CActionManager;
 class CActionTask;
 struct CActionLinks;
 class TiXmlElement;
+
+// The tasks a show's actions left out while they were read, by kind.
+struct STaskReadReport
+{
+    CSkippedItems withoutType;
+    CSkippedItems unknownType;
+    CSkippedItems beyondLimit;
+
+    std::size_t GetCount() const
+    {
+        return withoutType.GetCount() + unknownType.GetCount() + beyondLimit.GetCount();
+    }
+    // One line for each kind that left something out.
+    void Log() const;
+};
 
 // One line of an actionlist, or the one action of a cue: a trigger that says
 // which event starts it and up to 256 tasks run in order when it starts.
@@ -95,7 +111,9 @@ public:
     // for a positive value or Up otherwise.
     void Fire(const CArgument& value);
 
-    void ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier);
+    // Tasks left out are counted in `report` when given, and logged at the
+    // end of this read when not.
+    void ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier, STaskReadReport* report = nullptr);
     void WriteXml(TiXmlElement& element);
 
     bool IsModified() const;

@@ -564,18 +564,25 @@ void CActionManager::WriteSection(TiXmlElement& section)
 void CActionManager::ReadSection(const TiXmlElement& section)
 {
     m_skippedAtRead = 0;
+    // What is left out is counted by kind: one line for each kind says how many.
+    STaskReadReport tasks;
     for (const TiXmlElement* element = section.FirstChildElement(); element; element = element->NextSiblingElement()) {
         const char* source = element->Attribute("source");
         const std::int32_t kind = source ? ActionlistSourceFromName(source) : kActionlistSourceUnknown;
         CActionlist* list = Add(kind, -1, true);
         if (!list) {
-            LogMessage(kLogSource, "The show holds more than 64 actionlists; the rest are skipped", 2);
             for (; element; element = element->NextSiblingElement())
                 ++m_skippedAtRead;
+            LogMessage(kLogSource,
+                       "The show holds more than 64 actionlists; the rest are skipped (" +
+                           std::to_string(m_skippedAtRead) + ")",
+                       2);
             break;
         }
-        list->ReadXml(*element, 0);
+        list->ReadXml(*element, 0, &tasks);
     }
+    tasks.Log();
+    m_skippedAtRead += tasks.GetCount();
     RefreshLinks();
     ReplyCount();
 }

@@ -538,7 +538,7 @@ void CActionlist::WriteXml(TiXmlElement& element)
     SetDirty(false);
 }
 
-void CActionlist::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier)
+void CActionlist::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier, STaskReadReport* report)
 {
     m_reading = true;
     m_identifier = CArgument::CArgumentOfUnsigned(0);
@@ -563,7 +563,7 @@ void CActionlist::ReadXml(const TiXmlElement& element, std::uint32_t defaultIden
             }
         } else if (name == "action") {
             if (CAction* action = AddAction(kActionTouchTypeUnknown, -1, true))
-                action->ReadXml(*child, defaultIdentifier);
+                action->ReadXml(*child, defaultIdentifier, report);
         } else if (name == "identifier" && !identifierRead) {
             if (const TiXmlElement* first = child->FirstChildElement()) {
                 CArgument identifier;

@@ -12,6 +12,7 @@ class CAction;
 class CActionManager;
 class CActionTrigger;
 struct CActionLinks;
+struct STaskReadReport;
 class TiXmlElement;
 
 // The actions bound to one source of events: a source kind and an identifier
@@ -71,7 +72,8 @@ public:
     CActionManager* GetManager() const { return m_manager; }
     const CActionLinks* GetLinks() const { return m_links; }
 
-    void ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier);
+    // Tasks left out are counted in `report` when given (see CAction::ReadXml).
+    void ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier, STaskReadReport* report = nullptr);
     void WriteXml(TiXmlElement& element);
 
     // The references of the tasks' arguments.

@@ -1,5 +1,7 @@
 #include "engine/groups/Group.h"
 
+#include "utils/log/SkippedItems.h"
+
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/FixtureSub.h"
@@ -378,7 +380,7 @@ std::string CGroup::MakeUniqueLabel(const std::string& text, const std::string& 
     return candidate;
 }
 
-void CGroup::ReadXml(const TiXmlElement& element)
+void CGroup::ReadXml(const TiXmlElement& element, CSkippedItems* unnamed)
 {
     Clear();
     if (const std::string* label = element.Attribute(std::string("label")))
@@ -390,6 +392,8 @@ void CGroup::ReadXml(const TiXmlElement& element)
             label = child->GetText();
         if (label)
             AddMember(label, -1, true);
+        else if (unnamed)
+            unnamed->Add();
     }
     RemoveDuplicateMembers();
     Notify(NOTIFY_UNKNOWN);

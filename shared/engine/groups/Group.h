@@ -11,6 +11,7 @@ class CFixtureLookup;
 class CFixtureSub;
 class CGridCells;
 class CGroupManager;
+class CSkippedItems;
 class CGroupMember;
 class TiXmlElement;
 
@@ -76,7 +77,8 @@ public:
     // A label no group has: the text, else "%s - Copy", then "%s - Copy (%i)";
     // for an empty text the first free "%s%02i" of the base.
     std::string MakeUniqueLabel(const std::string& text, const std::string& base) const;
-    void ReadXml(const TiXmlElement& element);
+    // Members without a label are left out and counted in `unnamed` when given.
+    void ReadXml(const TiXmlElement& element, CSkippedItems* unnamed = nullptr);
     void WriteXml(TiXmlElement& element) const;
 
     void Detach() { m_cells = nullptr; }

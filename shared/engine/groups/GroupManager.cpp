@@ -8,6 +8,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/log/LogMessage.h"
+#include "utils/log/SkippedItems.h"
 #include "utils/text/CompareNoCase.h"
 
 #include <tinyxml.h>
@@ -169,6 +170,7 @@ void CGroupManager::ReadXml(const TiXmlElement& section)
     // fill the log.
     std::size_t skipped = 0;
     std::string first;
+    CSkippedItems unnamed;
     for (const TiXmlElement* element = section.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         const int32_t index = ReadIndex(*element);
@@ -180,8 +182,10 @@ void CGroupManager::ReadXml(const TiXmlElement& section)
             continue;
         }
         if (CGroup* group = GetGroup(static_cast<uint32_t>(index)))
-            group->ReadXml(*element);
+            group->ReadXml(*element, &unnamed);
     }
+    unnamed.Log(kLogSource, 2, "A group member without a label was skipped",
+                "group members without a label were skipped");
     if (skipped == 1)
         LogMessage(kLogSource, "A group without a usable index is skipped: \"" + first + "\"", 2);
     else if (skipped > 1)

@@ -6,6 +6,8 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/log/LogMessage.h"
+#include "utils/log/SkippedItems.h"
 #include "utils/system/DeleteLastFirst.h"
 #include "utils/text/CompareNoCase.h"
 
@@ -14,6 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
+
+namespace {
+
+constexpr const char* kLogSource = "PatternManager";
+
+} // namespace
 
 CPatternManager::CPatternManager(CEnginePart* engine, AudioInLookup audioIn)
     : CEnginePart(engine, EObjectType::PatternManager)
@@ -159,6 +167,7 @@ void CPatternManager::ClearPages()
 
 void CPatternManager::ResetToDefault()
 {
+    m_skippedAtRead = 0;
     ClearPages();
     AddPage(-1, false, true);
 }
@@ -191,16 +200,24 @@ void CPatternManager::ReadXml(const TiXmlElement* section)
 {
     ClearPages();
     bool read = false;
+    // What is left out is counted by kind: one line for each kind says how many.
+    CSkippedItems withoutType;
+    CSkippedItems beyondLimit;
     if (section != nullptr) {
         // Only elements make pages: a comment or a stretch of text in the
         // section is no page.
         for (const TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
-            AddPage(-1, true, false)->ReadXml(*child);
+            AddPage(-1, true, false)->ReadXml(*child, &withoutType, &beyondLimit);
             read = true;
         }
         if (m_pages.empty())
             AddPage(-1, false, true);
     }
+    withoutType.Log(kLogSource, 2, "A pattern without \"type\" was skipped", "patterns without \"type\" were skipped");
+    const std::string limit = std::to_string(CPatternPage::kMaxPatterns);
+    beyondLimit.Log(kLogSource, 2, "A pattern beyond " + limit + " on a page was skipped",
+                    "patterns beyond " + limit + " on a page were skipped");
+    m_skippedAtRead = withoutType.GetCount() + beyondLimit.GetCount();
     if (read)
         Notify(NOTIFY_LIST);
     SetModified(false);

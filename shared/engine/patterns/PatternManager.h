@@ -57,6 +57,8 @@ public:
     // Reads the section's page elements; a section without pages gives the
     // default page. Nothing is modified afterwards.
     void ReadXml(const TiXmlElement* section);
+    // How many patterns the last read left out.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
 private:
     std::string FirstFreeLabel() const;
@@ -64,4 +66,5 @@ private:
     AudioInLookup m_audioIn;
     std::vector<CPatternPage*> m_pages;
     bool m_modified = false;
+    std::size_t m_skippedAtRead = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/patterns/PatternPage.h"
 
+#include "utils/log/SkippedItems.h"
+
 #include "engine/Macro.h"
 #include "engine/patterns/Pattern.h"
 #include "engine/patterns/PatternFactory.h"
@@ -179,7 +181,7 @@ void CPatternPage::WriteXml(TiXmlElement& element)
     SetModified(false);
 }
 
-void CPatternPage::ReadXml(const TiXmlNode& node)
+void CPatternPage::ReadXml(const TiXmlNode& node, CSkippedItems* withoutType, CSkippedItems* beyondLimit)
 {
     const TiXmlElement* element = node.ToElement();
     if (element == nullptr)
@@ -188,11 +190,18 @@ void CPatternPage::ReadXml(const TiXmlNode& node)
         SetLabel(label);
     bool created = false;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (m_patterns.size() >= kMaxPatterns)
+        if (m_patterns.size() >= kMaxPatterns) {
+            if (beyondLimit)
+                for (; child; child = child->NextSiblingElement())
+                    beyondLimit->Add();
             break;
+        }
         const char* typeName = child->Attribute("type");
-        if (typeName == nullptr)
+        if (typeName == nullptr) {
+            if (withoutType)
+                withoutType->Add();
             continue;
+        }
         if (CPattern* pattern = AddPattern(PatternTypeFromName(typeName), true, -1)) {
             pattern->ReadXml(*child);
             created = true;

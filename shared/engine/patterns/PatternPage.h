@@ -7,6 +7,7 @@
 #include <vector>
 
 class CAudioInManager;
+class CSkippedItems;
 class CPattern;
 class CPatternManager;
 class TiXmlElement;
@@ -60,7 +61,9 @@ public:
     void SetModified(bool modified);
 
     void WriteXml(TiXmlElement& element);
-    void ReadXml(const TiXmlNode& node);
+    // Patterns without "type" and those beyond the page's limit are left
+    // out and counted in the given tallies when there are any.
+    void ReadXml(const TiXmlNode& node, CSkippedItems* withoutType = nullptr, CSkippedItems* beyondLimit = nullptr);
 
 private:
     CPatternManager* m_manager;

@@ -10,5 +10,6 @@ CShowSection MakePatternSection(CPatternManager* manager)
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
     section.reset = [manager] { manager->ResetToDefault(); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;
 }

@@ -1,5 +1,7 @@
 #include "engine/playbacks/PlaybackBank.h"
 
+#include "utils/log/SkippedItems.h"
+
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/playbacks/Playback.h"
@@ -215,7 +217,7 @@ void CPlaybackBank::SetModified(bool modified)
             playback->SetModified(false);
 }
 
-void CPlaybackBank::ReadXml(const TiXmlElement* element)
+void CPlaybackBank::ReadXml(const TiXmlElement* element, CSkippedItems* unplaced)
 {
     if (!element)
         return;
@@ -224,8 +226,12 @@ void CPlaybackBank::ReadXml(const TiXmlElement* element)
         SetLabel(label);
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         int32_t position = -1;
-        if (ReadPosition(child, position))
+        if (ReadPosition(child, position)) {
             m_playbacks[static_cast<size_t>(position)]->ReadXml(child);
+        } else if (unplaced) {
+            const char* index = child->Attribute("index");
+            unplaced->Add(index ? index : "");
+        }
     }
     SetModified(false);
     CMacro macro(GetObjectType(), ECommand::Notify);

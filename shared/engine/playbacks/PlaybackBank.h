@@ -11,6 +11,7 @@
 
 class CEngine;
 class CPlaybackManager;
+class CSkippedItems;
 class TiXmlElement;
 
 // Eight playbacks of one kind (faders or buttons) under a label, and the
@@ -57,7 +58,9 @@ public:
     bool IsModified() const;
     void SetModified(bool modified);
 
-    void ReadXml(const TiXmlElement* element);
+    // Playbacks without a usable "index" are left out and counted in
+    // `unplaced` when given.
+    void ReadXml(const TiXmlElement* element, CSkippedItems* unplaced = nullptr);
     void WriteXml(TiXmlElement* element);
 
 private:

@@ -9,6 +9,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
+#include "utils/log/SkippedItems.h"
 
 #include <tinyxml.h>
 
@@ -427,6 +428,8 @@ void CPlaybackManager::SetModified(bool modified)
 void CPlaybackManager::ReadXml(const TiXmlElement* section)
 {
     DestroyBanks();
+    // What is left out is counted by kind: one line for each kind says how many.
+    CSkippedItems unplaced;
     if (section) {
         for (const TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
             const std::string name = child->ValueStr();
@@ -438,20 +441,28 @@ void CPlaybackManager::ReadXml(const TiXmlElement* section)
             else
                 continue;
             BankList& list = ListOf(kind);
+            std::size_t beyond = 0;
             for (const TiXmlElement* element = child->FirstChildElement("bank"); element;
                  element = element->NextSiblingElement("bank")) {
                 if (list.size() >= static_cast<size_t>(kMaxFileBanks)) {
-                    LogMessage(kLogSource,
-                               std::string("The show holds more than ") + std::to_string(kMaxFileBanks) + " " +
-                                   (kind == 0 ? "fader" : "button") + " banks; the rest are skipped",
-                               2);
-                    break;
+                    ++beyond;
+                    continue;
                 }
                 list.push_back(std::make_unique<CPlaybackBank>(this, m_engine, kind));
-                list.back()->ReadXml(element);
+                list.back()->ReadXml(element, &unplaced);
             }
+            if (beyond > 0)
+                LogMessage(kLogSource,
+                           std::string("The show holds more than ") + std::to_string(kMaxFileBanks) + " " +
+                               (kind == 0 ? "fader" : "button") + " banks; the rest are skipped (" +
+                               std::to_string(beyond) + ")",
+                           2);
         }
     }
+    unplaced.Log(kLogSource, 2, "A playback with the index \"" + unplaced.GetFirst() + "\" was skipped: not a number 0 to " +
+                     std::to_string(CPlaybackBank::kPlaybackCount - 1),
+                 "playbacks with an index that is not a number 0 to " +
+                     std::to_string(CPlaybackBank::kPlaybackCount - 1) + " were skipped");
     for (int32_t kind : {0, 1})
         if (ListOf(kind).empty())
             AddBank(kind, 0, true);

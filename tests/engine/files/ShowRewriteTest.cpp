@@ -24,7 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <regex>
+#include <string>
+#include <vector>
 
 using namespace filestest;
 using enginetest::TestEngine;
@@ -58,6 +63,8 @@ protected:
                 case EPartSlot::SelectionPlayback:
                 case EPartSlot::SelectionPalette:
                 case EPartSlot::SelectionFixture:
+                case EPartSlot::GroupManager:
+                case EPartSlot::PatternManager:
                     part = TestEngine::MakeProgramPart(slot, owner);
                     break;
                 default:
@@ -264,6 +271,137 @@ TEST_F(ShowRewrite, AShowHeldAtTheEndSaysItsChangesAreNotSaved)
     EXPECT_EQ(ReadWholeFile(show), original);
     ASSERT_EQ(GetFailingSaves().size(), 1u) << "the end tells that the change was not saved";
     EXPECT_EQ(GetFailingSaves()[0].second, "it was read without some of its items and is written only when saved");
+}
+
+// The section's element with the items added at its end (an empty element
+// written as "<name />" is opened for them).
+std::string WithItems(const std::string& text, const std::string& name, const std::string& items)
+{
+    const std::string closing = "</" + name + ">";
+    const std::size_t end = text.find(closing);
+    if (end != std::string::npos)
+        return text.substr(0, end) + items + text.substr(end);
+    const std::regex empty("<" + name + " */>");
+    EXPECT_TRUE(std::regex_search(text, empty)) << name;
+    return std::regex_replace(text, empty, "<" + name + ">" + items + closing, std::regex_constants::format_first_only);
+}
+
+std::string Repeated(const std::string& item, int times)
+{
+    std::string items;
+    for (int i = 0; i < times; ++i)
+        items += item;
+    return items;
+}
+
+// Every kind of item a reader leaves out gives one line however many there
+// are: the line for one item, or the count and the first one's text.
+TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
+{
+    struct Kind
+    {
+        const char* name;
+        const char* section;
+        // The section's items holding `times` bad ones.
+        std::function<std::string(int times)> items;
+        const char* one;
+        const char* many; // for three
+    };
+    const auto task = [](const std::string& tasks) {
+        return "<actionlist label=\"L\" source=\"MIDI\"><action label=\"A\"><tasks>" + tasks +
+               "</tasks></action></actionlist>";
+    };
+    const std::vector<Kind> kinds = {
+        {"fixtures of an unknown personality", "fixtures",
+         [](int n) { return Repeated("<fixture manufacturer=\"Nobody\" model=\"Nothing\"/>", n); },
+         "FixtureManager|Unable to load \"Nobody\" \"Nothing\" \"-\"",
+         "FixtureManager|3 fixtures could not be loaded, the first: \"Nobody\" \"Nothing\" \"-\""},
+        {"groups without a usable index", "groups", [](int n) { return Repeated("<group index=\"x\"/>", n); },
+         "Groups|A group without a usable index is skipped: \"x\"",
+         "Groups|3 groups without a usable index are skipped, the first: \"x\""},
+        {"group members without a label", "groups",
+         [](int n) { return "<group index=\"7\" label=\"G\">" + Repeated("<member/>", n) + "</group>"; },
+         "Groups|A group member without a label was skipped", "Groups|3 group members without a label were skipped"},
+        {"palettes without an index", "palettes", [](int n) { return Repeated("<palette label=\"P\"/>", n); },
+         "Palettes|A palette without \"index\" was skipped", "Palettes|3 palettes without \"index\" were skipped"},
+        {"palettes with a bad index", "palettes", [](int n) { return Repeated("<palette index=\"300\"/>", n); },
+         "Palettes|A palette with the index \"300\" was skipped: not a number 0 to 255",
+         "Palettes|3 palettes with an index that is not a number 0 to 255 were skipped, the first: \"300\""},
+        // The playbacks and universes replace those of the show.
+        {"playbacks with a bad index", "playbacks",
+         [](int n) {
+             return "<buttons><bank label=\"B\">" + Repeated("<playback index=\"9\"/>", n) + "</bank></buttons>";
+         },
+         "Playbacks|A playback with the index \"9\" was skipped: not a number 0 to 7",
+         "Playbacks|3 playbacks with an index that is not a number 0 to 7 were skipped, the first: \"9\""},
+        {"fader banks beyond 256", "playbacks",
+         [](int n) { return "<faders>" + Repeated("<bank label=\"B\"/>", 256 + n) + "</faders>"; },
+         "Playbacks|The show holds more than 256 fader banks; the rest are skipped (1)",
+         "Playbacks|The show holds more than 256 fader banks; the rest are skipped (3)"},
+        {"tasks without a type", "actions", [&](int n) { return task(Repeated("<task/>", n)); },
+         "Action|A task without \"type\" was skipped", "Action|3 tasks without \"type\" were skipped"},
+        {"tasks of an unknown type", "actions",
+         [&](int n) { return task(Repeated("<task type=\"Nonsense\"/>", n)); },
+         "Action|A task of the unknown type \"Nonsense\" was skipped",
+         "Action|3 tasks of an unknown type were skipped, the first: \"Nonsense\""},
+        {"tasks beyond 256", "actions",
+         [&](int n) { return task(Repeated("<task type=\"Selection\"/>", 256 + n)); },
+         "Action|A task beyond 256 in an action was skipped", "Action|3 tasks beyond 256 in an action were skipped"},
+        // After the three task kinds, which bring an actionlist each.
+        {"actionlists beyond 64", "actions",
+         [](int n) { return Repeated("<actionlist label=\"L\" source=\"MIDI\"/>", 64 - 3 + n); },
+         "ActionManager|The show holds more than 64 actionlists; the rest are skipped (1)",
+         "ActionManager|The show holds more than 64 actionlists; the rest are skipped (3)"},
+        {"patterns without a type", "patterns",
+         [](int n) { return "<page label=\"P\">" + Repeated("<pattern label=\"x\"/>", n) + "</page>"; },
+         "PatternManager|A pattern without \"type\" was skipped",
+         "PatternManager|3 patterns without \"type\" were skipped"},
+        {"patterns beyond 32 on a page", "patterns",
+         [](int n) {
+             return "<page label=\"P\">" + Repeated("<pattern type=\"Static Fill\"/>", 32 + n) + "</page>";
+         },
+         "PatternManager|A pattern beyond 32 on a page was skipped",
+         "PatternManager|3 patterns beyond 32 on a page were skipped"},
+        {"universes beyond 70", "universes",
+         [](int n) { return Repeated("<universe label=\"U\"/>", 70 + n); },
+         "UniverseManager|Ignored 1 universe(s) beyond the first 70",
+         "UniverseManager|Ignored 3 universe(s) beyond the first 70"},
+    };
+    const fs::path show = ShowWith({});
+    const std::string clean = ReadWholeFile(show);
+    for (const int times : {1, 3}) {
+        // Every kind at once, as a damaged show would hold them.
+        std::string text = clean;
+        std::map<std::string, std::string> replaced;
+        for (const Kind& kind : kinds) {
+            const std::string section = kind.section;
+            if (section == "playbacks" || section == "universes")
+                replaced[section] += kind.items(times);
+            else
+                text = WithItems(text, section, kind.items(times));
+        }
+        for (const auto& [section, items] : replaced) {
+            const std::regex whole("<" + section + " */>|<" + section + ">[\\s\\S]*?</" + section + ">");
+            EXPECT_TRUE(std::regex_search(text, whole)) << section;
+            text = std::regex_replace(text, whole, "<" + section + ">" + items + "</" + section + ">",
+                                      std::regex_constants::format_first_only);
+        }
+        WriteText(show, text);
+        LogCapture log;
+        Open(show);
+        const std::vector<std::string> lines = log.TakeOfAnySource();
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " x" + std::to_string(times));
+            const std::string expected = times == 1 ? kind.one : kind.many;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1);
+        }
+        // Three items of a kind are never named on lines of their own.
+        if (times == 3) {
+            for (const Kind& kind : kinds) {
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kind.one)), 0) << kind.name;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -386,13 +386,13 @@ TEST_F(PlaybackShowFile, BanksBeyond256AreLoggedOncePerKind)
     EXPECT_EQ(playbacks->GetBankCount(0), 256);
     EXPECT_EQ(playbacks->GetBankCount(1), 256);
     EXPECT_EQ(log.Take(),
-              std::vector<std::string>{"2 The show holds more than 256 button banks; the rest are skipped"})
+              std::vector<std::string>{"2 The show holds more than 256 button banks; the rest are skipped (1)"})
         << "256 banks are no more than the cap";
 
     OpenPlaybacks("<playbacks><faders>" + banks(400) + "</faders><buttons>" + banks(300) + "</buttons></playbacks>");
     const std::vector<std::string> both = {
-        "2 The show holds more than 256 fader banks; the rest are skipped",
-        "2 The show holds more than 256 button banks; the rest are skipped",
+        "2 The show holds more than 256 fader banks; the rest are skipped (144)",
+        "2 The show holds more than 256 button banks; the rest are skipped (44)",
     };
     EXPECT_EQ(log.Take(), both);
 }

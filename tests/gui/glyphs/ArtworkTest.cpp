@@ -67,6 +67,17 @@ std::vector<Expected> LookedUpImages()
     // The fader's level segment and the scrollbar thumb's grip.
     images.push_back({"glyphs/display/graph-64.png", 64, 4});
     images.push_back({"glyphs/display/grip_up-20.png", 20, 12});
+    // A badge for every language file, named like it.
+    int languages = 0;
+    for (const auto& entry : fs::directory_iterator(kSource / "resources" / "languages")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        ++languages;
+        for (int width : {32, 64})
+            images.push_back({"glyphs/language/" + entry.path().stem().string() + "-" + std::to_string(width) + ".png",
+                              width, width});
+    }
+    EXPECT_GE(languages, 3);
 
     const std::vector<Expected> shared = {
         {"led_on", 12, 6},
@@ -141,9 +152,14 @@ TEST(Artwork, TheScriptWritesTheCommittedFilesAgain)
     fs::create_directories(folder / "scripts");
     fs::copy_file(kSource / "scripts" / "make-skin.sh", folder / "scripts" / "make-skin.sh");
     fs::copy_file(kSource / "scripts" / "make-programmer-glyphs.sh", folder / "scripts" / "make-programmer-glyphs.sh");
+    // The language badges are drawn from the language files in the shipped font.
+    fs::create_directories(folder / "resources" / "fonts");
+    fs::copy_file(kSource / "resources" / "fonts" / "arial.ttf", folder / "resources" / "fonts" / "arial.ttf");
+    fs::copy(kSource / "resources" / "languages", folder / "resources" / "languages");
     ASSERT_EQ(std::system(("bash '" + (folder / "scripts" / "make-skin.sh").string() + "'").c_str()), 0);
     int compared = 0;
-    for (const char* tree : {"glyphs/display", "glyphs/class", "glyphs/prism", "glyphs/pattern", "skin"}) {
+    for (const char* tree : {"glyphs/display", "glyphs/class", "glyphs/prism", "glyphs/pattern", "glyphs/language",
+                             "skin"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder / "resources" / tree)) {
             if (!entry.is_regular_file())
                 continue;

@@ -31,8 +31,22 @@
 #include "proxy/timecode/PrxTimecodeManager.h"
 #include "utils/net/AddressTexts.h"
 
+#include "../../../engine/audio/AudioInputRig.h"
+#include "engine/midi/MidiDevice.h"
+#include "engine/midi/MidiManager.h"
+#include "engine/midi/MidiManagerSlot.h"
+#include "linux/MidiLoopback.h"
+#include "proxy/audio/PrxAudioInManager.h"
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +231,109 @@ TEST_F(MidiSlots, ListsThePortsWithTheCaseRulesAndSendsChoices)
     EXPECT_NE(std::find(posted.begin(), posted.end(), "67 44 -1 "), posted.end());
 }
 
+// The MIDI slots over the program's MIDI manager on ports of the loopback
+// layer: the lists are the ports the manager found, a choice reaches the
+// engine's device, and "Refresh" makes the manager look for ports again.
+TEST(MidiSlotsOverTheEngine, ListTheLoopbackPortsAndRefreshFindsNewOnes)
+{
+    widget_test::InstalledResources resources;
+    CMidiLoopback loopback;
+    loopback.AddPort("Pad In", true, false);
+    loopback.AddPort("Fader In", true, false);
+    loopback.AddPort("Pad Out", false, true);
+    proxytest::TestEngine engine(
+        [&](EPartSlot slot, CEngine& owner) {
+            return slot == EPartSlot::MidiManager ? MakeMidiManagerSlot(owner, loopback) : CPartSlot{};
+        },
+        false);
+    proxytest::TestHub hub(&engine, [](EProxySlot slot, CProxy& owner) {
+        return slot == EProxySlot::MidiManager ? MakeMidiManagerProxySlot(owner) : CProxySlot{};
+    });
+    engine.SetProxy(&hub);
+    const auto pump = [&] {
+        for (int i = 0; i < 6; ++i) {
+            engine.DeliverToProxy();
+            engine.DrainInbox();
+        }
+    };
+    CPrxMidiManager& mirror = *hub.GetMidiManager();
+    CMacro notify = MakeMacro(EObjectType::MidiManager, ECommand::Notify, -1);
+    notify.SetValue(CArgument::CArgumentOfUnsigned(0));
+    mirror.Receive(notify);
+    pump();
+    CArea2 root(nullptr, false, 1280, 700);
+    auto* page = new CWindowOptionsCommMidi(&root, &hub);
+    page->SetRect(CRect(0, 0, 1280, 700));
+    root.AddChild(page);
+    root.SetVisible(true);
+    pump();
+    CMidiManager& manager = *engine.GetMidiManager();
+    ASSERT_EQ(mirror.GetDeviceCount(), 2u);
+
+    using V = CViewOptionsMidiDevice;
+    const auto rows = [](V* view, V::EList list) {
+        std::vector<std::string> texts;
+        for (std::uint32_t row = 0; row < view->GetList(list)->GetRowCount(); ++row) {
+            std::string text;
+            CColourRgba colour;
+            bool marked = false;
+            view->GetCell(list, std::int32_t(row), text, colour, marked);
+            texts.push_back(text + (marked ? " *" : ""));
+        }
+        return texts;
+    };
+    for (std::uint32_t slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        V* view = page->GetDeviceView(slot);
+        EXPECT_EQ(view->GetDevice(), mirror.GetDevice(slot));
+        EXPECT_EQ(rows(view, V::kInputs), (std::vector<std::string>{"Pad In", "Fader In"}));
+        EXPECT_EQ(rows(view, V::kOutputs), (std::vector<std::string>{"Pad Out"}));
+    }
+
+    // Chosen through the slots: the engine's devices open the ports.
+    V* first = page->GetDeviceView(0);
+    V* second = page->GetDeviceView(1);
+    second->PressRow(V::kInputs, 1);
+    second->PressRow(V::kOutputs, 0);
+    pump();
+    EXPECT_TRUE(manager.GetDevice(1)->HasInputStream());
+    EXPECT_TRUE(loopback.IsOpen("Fader In"));
+    EXPECT_TRUE(loopback.IsOpen("Pad Out"));
+    EXPECT_EQ(rows(second, V::kInputs), (std::vector<std::string>{"Pad In", "Fader In *"}));
+    EXPECT_EQ(rows(second, V::kOutputs), (std::vector<std::string>{"Pad Out *"}));
+
+    // Names stored in another case: an input is still found, an output not.
+    mirror.GetDevice(0)->SetInput("PAD IN");
+    mirror.GetDevice(0)->SetOutput("PAD OUT");
+    pump();
+    EXPECT_EQ(rows(first, V::kInputs), (std::vector<std::string>{"Pad In *", "Fader In"}));
+    EXPECT_EQ(rows(first, V::kOutputs), (std::vector<std::string>{"Pad Out"}));
+
+    // A press below the last row clears the slot's input.
+    second->PressRow(V::kInputs, 5);
+    pump();
+    EXPECT_EQ(manager.GetDevice(1)->GetInput(), "");
+    EXPECT_FALSE(manager.GetDevice(1)->HasInputStream());
+    EXPECT_FALSE(loopback.IsOpen("Fader In"));
+    EXPECT_EQ(rows(second, V::kInputs), (std::vector<std::string>{"Pad In", "Fader In"}));
+
+    // A port plugged in later is listed once "Refresh" (command 44) has the
+    // manager start its ports afresh.
+    loopback.AddPort("Keys In", true, false);
+    const int initialised = loopback.GetInitialiseCount();
+    pump();
+    EXPECT_EQ(rows(first, V::kInputs).size(), 2u);
+    Press(page->GetRefreshButton());
+    pump();
+    EXPECT_EQ(loopback.GetInitialiseCount(), initialised + 1);
+    for (std::uint32_t slot = 0; slot < 2; ++slot) {
+        const std::vector<std::string> inputs = rows(page->GetDeviceView(slot), V::kInputs);
+        EXPECT_EQ(inputs.size(), 3u) << slot;
+        EXPECT_NE(std::find(inputs.begin(), inputs.end(), "Keys In"), inputs.end()) << slot;
+    }
+    engine.SetProxy(nullptr);
+}
+
 TEST(WindowOptionsComm, TabsShowOnePageAndKeepTheirChoice)
 {
     widget_test::InstalledResources resources;
@@ -284,8 +401,32 @@ public:
     CWindowOptionsComm* page = nullptr;
 };
 
+// The UDP ports this process listens on, as `ss -uln` lists its sockets.
+std::set<std::uint16_t> UdpPortsOfThisProcess()
+{
+    std::string listing;
+    EXPECT_TRUE(RunCommand("ss -Hulnp", &listing));
+    const std::string mine = "pid=" + std::to_string(getpid()) + ",";
+    std::set<std::uint16_t> ports;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(mine) == std::string::npos)
+            continue;
+        // State, queues, then the local address: "127.0.0.1:8000" or "*:8000".
+        std::istringstream fields(line);
+        std::string state, received, sent, local;
+        fields >> state >> received >> sent >> local;
+        const std::size_t colon = local.rfind(':');
+        if (colon != std::string::npos)
+            ports.insert(std::uint16_t(std::atoi(local.c_str() + colon + 1)));
+    }
+    return ports;
+}
+
 TEST(WindowOptionsCommOsc, OutputListsPortsAndTheirLimits)
 {
+    if (!RunCommand("command -v ss >/dev/null 2>&1"))
+        GTEST_SKIP() << "ss (iproute2) is not installed";
     CommRig rig;
     Press(rig.page->GetTabButton(CWindowOptionsComm::kOsc));
     CWindowOptionsCommOsc* osc = rig.page->GetOscPage();
@@ -355,12 +496,21 @@ TEST(WindowOptionsCommOsc, OutputListsPortsAndTheirLimits)
         Press(port->GetCancelButton());
         rig.Frames(2);
     }
+    const std::uint16_t before = manager.GetPort();
+    ASSERT_NE(before, 9001);
+    EXPECT_TRUE(rig.Until([&] { return UdpPortsOfThisProcess().count(before) == 1; }));
     osc->OpenPortDialog(1);
     CDialogNumber* port = osc->GetPortDialog();
     port->GetField()->SetText("9001", false);
     port->Validate();
     Press(port->GetOkButton());
     EXPECT_TRUE(rig.Until([&] { return manager.GetPort() == 9001 && osc->GetPortField(1)->GetText() == "9001"; }));
+    // The desk's OSC socket is open on the new port, and the old one closed,
+    // as the kernel lists them.
+    EXPECT_TRUE(rig.Until([&] {
+        const std::set<std::uint16_t> ports = UdpPortsOfThisProcess();
+        return ports.count(9001) == 1 && ports.count(before) == 0;
+    }));
 }
 
 TEST(WindowOptionsCommTimecode, FollowsTheManagersSourceAndItsUndo)
@@ -396,6 +546,82 @@ TEST(WindowOptionsCommAudio, OutputBoxAgreesWithTheSoundsOption)
     EXPECT_TRUE(rig.Until([&] { return rig.options.GetEnableSounds() != before; }));
     rig.options.SetEnableSounds(before);
     EXPECT_TRUE(rig.Until([&] { return audio->GetOutputBox()->IsChecked() == before; }));
+}
+
+// The audio page over the program's audio input, fed from a file through
+// ALSA's file PCM as the audio input's own tests feed it.
+struct AudioTaps
+{
+    audiotest::AudioInputHome home;
+    COptionsHost optionsHost;
+};
+
+class AudioRig : public windowrig_test::WindowRig<AudioTaps>
+{
+public:
+    AudioRig()
+        : WindowRig(
+              [this](EPartSlot slot, CEngine& owner) {
+                  CPartSlot part;
+                  if (slot == EPartSlot::Options)
+                      part = optionstest::MakeOptionsPart(owner, optionsHost);
+                  else if (slot == EPartSlot::AudioInManager)
+                      part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                  return part;
+              },
+              {EObjectType::Options, EObjectType::AudioInManager})
+        , options(*hub.GetOptions())
+        , audio(*hub.GetAudioInManager())
+    {
+        page = new CWindowOptionsComm(&root, &hub);
+        page->SetRect(CRect(0, 0, 1280, 700));
+        root.AddChild(page);
+        root.SetVisible(true);
+    }
+
+    CPrxOptions& options;
+    CPrxAudioInManager& audio;
+    CWindowOptionsComm* page = nullptr;
+};
+
+TEST(WindowOptionsCommAudio, ListsTheFileFedInputAndChoosesIt)
+{
+    AudioRig rig;
+    Press(rig.page->GetTabButton(CWindowOptionsComm::kAudio));
+    CWindowOptionsCommAudio* page = rig.page->GetAudioPage();
+    ASSERT_TRUE(page->IsVisible());
+    const std::string name = std::string("\"") + audiotest::kPcmName + "\"";
+    std::int32_t found = -1;
+    const auto find = [&] {
+        for (std::uint32_t row = 0; row < page->GetList()->GetRowCount(); ++row) {
+            std::string text;
+            CColourRgba colour;
+            bool marked = false;
+            page->GetCell(std::int32_t(row), text, colour, marked);
+            if (text.find(name) != std::string::npos)
+                found = std::int32_t(row);
+        }
+        return found >= 0;
+    };
+    ASSERT_TRUE(rig.Until(find)) << "the file-fed input is not listed";
+    page->PressRow(found);
+    ASSERT_TRUE(rig.Until([&] { return rig.audio.GetDevice() == found; }));
+    std::string text;
+    CColourRgba colour;
+    bool marked = false;
+    page->GetCell(found, text, colour, marked);
+    EXPECT_TRUE(marked);
+    // A press below the last row leaves no device chosen.
+    page->PressRow(std::int32_t(page->GetList()->GetRowCount()) + 3);
+    EXPECT_TRUE(rig.Until([&] { return rig.audio.GetDevice() == -1; }));
+
+    // "Enable Audio Output" and the sounds option agree both ways.
+    ASSERT_TRUE(rig.Until([&] { return page->GetOutputBox()->IsChecked() == rig.options.GetEnableSounds(); }));
+    const bool before = rig.options.GetEnableSounds();
+    page->GetOutputBox()->SimulatePress();
+    EXPECT_TRUE(rig.Until([&] { return rig.options.GetEnableSounds() != before; }));
+    rig.options.SetEnableSounds(before);
+    EXPECT_TRUE(rig.Until([&] { return page->GetOutputBox()->IsChecked() == before; }));
 }
 
 } // namespace

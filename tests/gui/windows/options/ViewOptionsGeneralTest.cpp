@@ -6,6 +6,7 @@
 #include "../WindowRig.h"
 #include "OptionsTestParts.h"
 
+#include "engine/astronomic/AstronomicClock.h"
 #include "engine/options/Options.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/dialogs/DialogString.h"
@@ -18,16 +19,23 @@
 #include "gui/windows/options/ViewOptionsGeneral.h"
 #include "proxy/astronomic/PrxAstronomicClock.h"
 #include "proxy/options/PrxOptions.h"
+#include "utils/time/Clock.h"
 
 #include "support/RunCommand.h"
+#include "support/SourcePaths.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +77,14 @@ std::filesystem::path& DataFolder()
     return folder;
 }
 
+// The clock the astronomic clock reads its date from when a test fixes it;
+// the process clock otherwise.
+const CClock*& FixedClock()
+{
+    static const CClock* clock = nullptr;
+    return clock;
+}
+
 struct GeneralTaps
 {
     FakeLinks links;
@@ -91,6 +107,14 @@ public:
                   CPartSlot part;
                   if (slot == EPartSlot::Options) {
                       part = optionstest::MakeOptionsPart(owner, optionsHost);
+                  } else if (slot == EPartSlot::AstronomicClock && FixedClock()) {
+                      auto* made = new CAstronomicClock(&owner, FixedClock());
+                      part.object = made;
+                      part.part = made;
+                      part.init = [made, &owner] { made->Init(owner.GetOptionsPart()); };
+                      part.tick = [made](double seconds) { made->Tick(seconds); };
+                      part.shutdown = [made] { made->ReleaseParts(); };
+                      part.destroy = [made] { delete made; };
                   } else if (slot == EPartSlot::AstronomicClock) {
                       part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
                   }
@@ -257,6 +281,88 @@ TEST(ViewOptionsGeneral, PlaceAndTimeZoneAreSentOnlyInRange)
     EXPECT_NEAR(rig.clock.GetLatitude(), 52.4f, 1e-4);
     EXPECT_NEAR(rig.clock.GetLongitude(), 4.53f, 1e-4);
     EXPECT_EQ(rig.clock.GetUtcOffset(), 2);
+}
+
+// Minutes after midnight of an "HH:MM" field; -1 when it is no such text.
+int FieldMinutes(const std::string& text)
+{
+    if (text.size() != 5 || text[2] != ':')
+        return -1;
+    return std::atoi(text.substr(0, 2).c_str()) * 60 + std::atoi(text.substr(3, 2).c_str());
+}
+
+TEST(ViewOptionsGeneral, SunriseAndSunsetOfFixedDatesAgreeWithAstral)
+{
+    if (!RunCommand("/usr/bin/python3 -c 'import astral' >/dev/null 2>&1"))
+        GTEST_SKIP() << "python3-astral is not installed (scripts/setup-deps.sh --tests installs it)";
+    struct Day
+    {
+        int year;
+        int month;
+        int day;
+    };
+    // An equinox, both solstices and the day the clocks go back.
+    for (const Day& day : {Day{2024, 3, 20}, Day{2024, 6, 21}, Day{2024, 10, 27}, Day{2024, 12, 21}}) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
+        SCOPED_TRACE(date);
+        std::tm parts{};
+        parts.tm_year = day.year - 1900;
+        parts.tm_mon = day.month - 1;
+        parts.tm_mday = day.day;
+        parts.tm_hour = 12;
+        parts.tm_isdst = -1;
+        CClock fixed;
+        fixed.UpdateAt(std::chrono::system_clock::from_time_t(std::mktime(&parts)));
+        FixedClock() = &fixed;
+        auto rig = std::make_unique<GeneralRig>();
+        FixedClock() = nullptr;
+        ASSERT_TRUE(rig->Enter(CViewOptionsGeneral::kLatitude, "52.22"));
+        ASSERT_TRUE(rig->Enter(CViewOptionsGeneral::kLongitude, "4.53"));
+        ASSERT_TRUE(rig->Enter(CViewOptionsGeneral::kUtcOffset, "+2"));
+        ASSERT_TRUE(rig->Until([&] {
+            return rig->page->GetField(0)->GetText() == "52.22" && rig->page->GetField(1)->GetText() == "4.53" &&
+                   rig->page->GetField(2)->GetText() == "+2";
+        }));
+
+        std::string model;
+        ASSERT_TRUE(RunCommand(std::string("/usr/bin/python3 '") + STAGORIN_SOURCE_DIR +
+                                   "/tests/utils/time/SunTimesModel.py' 52.22 4.53 2 " + std::to_string(day.year) +
+                                   " " + std::to_string(day.month) + " " + std::to_string(day.day),
+                               &model));
+        std::istringstream fields(model);
+        std::string modelDate;
+        double rise = 0.0;
+        double set = 0.0;
+        fields >> modelDate >> rise >> set;
+        ASSERT_EQ(modelDate, date) << model;
+        // The page shows whole minutes; astral gives seconds.
+        const auto near = [](const std::string& shown, double seconds) {
+            const int minutes = FieldMinutes(shown);
+            return minutes >= 0 && std::abs(minutes * 60.0 - seconds) <= 120.0;
+        };
+        EXPECT_TRUE(rig->Until([&] { return near(rig->page->GetField(3)->GetText(), rise); }))
+            << rig->page->GetField(3)->GetText() << " against " << rise << " s";
+        EXPECT_TRUE(rig->Until([&] { return near(rig->page->GetField(4)->GetText(), set); }))
+            << rig->page->GetField(4)->GetText() << " against " << set << " s";
+    }
+}
+
+TEST(ViewOptionsGeneral, EveryLanguageRowShowsItsBadge)
+{
+    GeneralRig rig;
+    widget_test::InstalledResources resources;
+    for (int row = 0; row < 3; ++row) {
+        std::string text;
+        CColourRgba colour;
+        bool marked = false;
+        std::vector<CQuorvixImage> icons;
+        rig.page->GetLanguageCell(row, text, colour, marked, icons);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_EQ(icons[0].GetWidth(), 64);
+        EXPECT_EQ(icons[0].GetHeight(), 64);
+    }
 }
 
 TEST(ViewOptionsGeneral, SwitchesReachTheOptionsAndTheirFile)
