@@ -156,14 +156,57 @@ const CMacroBatch& CBatchQueue::BatchOf(SSide& side, size_t i, size_t& whole)
     return m_expanded;
 }
 
-void CBatchQueue::KeepWaiting(SSide& side, size_t i, size_t& whole)
+void CBatchQueue::KeepWaiting(SSide& side, size_t first, size_t whole)
 {
-    const SEntry& entry = side.entries[i];
-    if (entry.whole) {
-        m_waiting.push_back(std::move(side.batches[whole++]));
+    const size_t total = side.entries.size();
+    if (first == total)
         return;
+    // What went already goes from the front before the list grows.
+    if (m_waitingNext != 0 && m_waitingNext >= m_waiting.entries.size() / 2) {
+        m_waiting.entries.erase(m_waiting.entries.begin(),
+                                m_waiting.entries.begin() + static_cast<std::ptrdiff_t>(m_waitingNext));
+        m_waiting.batches.erase(m_waiting.batches.begin(),
+                                m_waiting.batches.begin() + static_cast<std::ptrdiff_t>(m_waitingBatch));
+        m_waiting.live -= m_waitingBatch;
+        m_waitingNext = 0;
+        m_waitingBatch = 0;
     }
-    m_waiting.emplace_back().Add(entry.macro.ToMacro());
+    for (size_t i = first; i < total; ++i) {
+        const SEntry& entry = side.entries[i];
+        m_waiting.entries.push_back(entry);
+        if (entry.whole) {
+            m_waiting.batches.push_back(std::move(side.batches[whole++]));
+            ++m_waiting.live;
+        }
+    }
+}
+
+const CMacroBatch& CBatchQueue::NextWaiting()
+{
+    const SEntry& entry = m_waiting.entries[m_waitingNext++];
+    if (entry.whole) {
+        // Out of the list: the next drain may move the list's batches.
+        m_expandedWhole = std::move(m_waiting.batches[m_waitingBatch++]);
+        return m_expandedWhole;
+    }
+    if (m_expanded.GetCount() == 0)
+        m_expanded.Add(CMacro());
+    entry.macro.WriteTo(m_expanded.Edit(0));
+    return m_expanded;
+}
+
+void CBatchQueue::ForgetWaiting()
+{
+    if (m_waiting.entries.empty())
+        return;
+    m_waiting.batches.clear();
+    m_waiting.live = 0;
+    if (m_waiting.entries.capacity() > kKeptEntries)
+        std::vector<SEntry>().swap(m_waiting.entries);
+    else
+        m_waiting.entries.clear();
+    m_waitingNext = 0;
+    m_waitingBatch = 0;
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const

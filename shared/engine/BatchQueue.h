@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
-#include <deque>
 #include <thread>
 #include <vector>
 
@@ -71,7 +70,7 @@ public:
     template <typename Handler>
     size_t Drain(Handler&& handle)
     {
-        if (!m_waiting.empty())
+        if (HasWaiting())
             return DrainWhile(handle, [] { return true; });
         SSide& taken = Flip();
         const size_t count = taken.entries.size();
@@ -96,11 +95,9 @@ public:
         const size_t total = taken.entries.size();
         size_t count = 0;
         // What an earlier portion left waiting goes first.
-        while (!m_waiting.empty() && (count == 0 || more()))
+        while (HasWaiting() && (count == 0 || more()))
         {
-            const CMacroBatch batch = std::move(m_waiting.front());
-            m_waiting.pop_front();
-            handle(batch);
+            handle(static_cast<const CMacroBatch&>(NextWaiting()));
             m_handed.fetch_add(1, std::memory_order_release);
             ++count;
         }
@@ -109,20 +106,20 @@ public:
         // With nothing left waiting, the new batches are handed over where
         // they lie, so the side keeps their room for the producer; only what
         // the portion leaves over moves to the waiting list.
-        if (m_waiting.empty()) {
+        if (!HasWaiting()) {
+            ForgetWaiting();
             for (; first < total && (count == 0 || more()); ++first, ++count) {
                 handle(static_cast<const CMacroBatch&>(BatchOf(taken, first, whole)));
                 m_handed.fetch_add(1, std::memory_order_release);
             }
         }
-        for (size_t i = first; i < total; ++i)
-            KeepWaiting(taken, i, whole);
+        KeepWaiting(taken, first, whole);
         Recycle(taken);
         return count;
     }
 
     // Consumer side: the batches a partial drain left waiting.
-    size_t GetWaitingCount() const { return m_waiting.size(); }
+    size_t GetWaitingCount() const { return m_waiting.entries.size() - m_waitingNext; }
 
     // The macros an emptied batch keeps room for, and how many emptied
     // batches a vector keeps with their room.
@@ -172,8 +169,19 @@ private:
     // live batches before it; a compact macro is written into a batch of
     // the consumer's own, which holds it until the next one.
     const CMacroBatch& BatchOf(SSide& side, size_t i, size_t& whole);
-    // Consumer side: moves the batch of entry i to the waiting list.
-    void KeepWaiting(SSide& side, size_t i, size_t& whole);
+    // Consumer side: moves the side's entries from `first` on, and their
+    // batches (`whole` counting those handed over before), to the waiting
+    // list behind what waits there already. A macro keeps its compact
+    // record there: a show's load leaves hundreds of thousands waiting.
+    void KeepWaiting(SSide& side, size_t first, size_t whole);
+    // Consumer side: whether an earlier portion left batches waiting.
+    bool HasWaiting() const { return m_waitingNext < m_waiting.entries.size(); }
+    // Consumer side: the next waiting batch, taken off the list; it stays
+    // valid until the next call.
+    const CMacroBatch& NextWaiting();
+    // Consumer side: empties the waiting list once everything in it went,
+    // giving back the room of a big one.
+    void ForgetWaiting();
 
     CMutex& m_mutex;
     // Read and written under the mutex only; atomic so that no reading of it
@@ -193,8 +201,14 @@ private:
     std::atomic<std::uint64_t> m_handed{0};
     SSide m_a;
     SSide m_b;
-    // Taken from the producer but not yet handed over; the consumer's own.
-    std::deque<CMacroBatch> m_waiting;
+    // Taken from the producer but not yet handed over, from entry
+    // m_waitingNext on (its live batches from m_waitingBatch on); the
+    // consumer's own.
+    SSide m_waiting;
+    size_t m_waitingNext = 0;
+    size_t m_waitingBatch = 0;
     // The batch a compact macro is handed over in; the consumer's own.
     CMacroBatch m_expanded;
+    // The waiting batch handed over last; the consumer's own.
+    CMacroBatch m_expandedWhole;
 };
