@@ -435,6 +435,58 @@ TEST(BatchQueue, CompactMacrosKeepTheirOrderWhileTheConsumerDrains)
         ASSERT_EQ(received[static_cast<size_t>(i)], i);
 }
 
+// A show's load leaves thousands of batches waiting, which the consumer then
+// takes a few at a time while more come: whole batches, compact macros and
+// macros that do not fit each come back once, in order, with their values.
+TEST(BatchQueue, ALongWaitingListTakenInSmallPortionsWhileMoreComesKeepsEveryBatch)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    int32_t appended = 0;
+    const auto append = [&](int32_t count) {
+        for (int32_t end = appended + count; appended < end; ++appended) {
+            CMacro macro = NumberedMacro(appended);
+            if (appended % 3 == 0) {
+                CMacroBatch pair = Numbered(appended);
+                pair.Add(NumberedMacro(-appended));
+                queue.Append(std::move(pair));
+            } else if (appended % 3 == 1) {
+                macro.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(appended)));
+                queue.AppendMacro(macro);
+            } else {
+                macro.SetValue(CArgument::CArgumentOfString("n" + std::to_string(appended)));
+                queue.AppendMacro(macro);
+            }
+        }
+    };
+    std::vector<int32_t> received;
+    const auto take = [&](const CMacroBatch& batch) {
+        const int32_t n = batch.At(0).GetIndex0();
+        received.push_back(n);
+        if (n % 3 == 0) {
+            ASSERT_EQ(batch.GetCount(), 2u) << n;
+            EXPECT_EQ(batch.At(1).GetIndex0(), -n);
+        } else {
+            ASSERT_EQ(batch.GetCount(), 1u) << n;
+            EXPECT_EQ(batch.At(0).PeekValue().ToText(),
+                      n % 3 == 1 ? CArgument::CArgumentOfFloat(static_cast<float>(n)).ToText()
+                                 : "n" + std::to_string(n));
+        }
+    };
+    append(5000);
+    for (int call = 0; appended < 20000; ++call) {
+        int allowed = call % 7;
+        queue.DrainWhile(take, [&] { return allowed-- > 0; });
+        append(3);
+        ASSERT_EQ(queue.GetWaitingCount() + received.size(), static_cast<size_t>(appended) - 3) << call;
+    }
+    queue.Drain(take);
+    ASSERT_EQ(received.size(), static_cast<size_t>(appended));
+    for (int32_t i = 0; i < appended; ++i)
+        ASSERT_EQ(received[static_cast<size_t>(i)], i);
+    EXPECT_EQ(queue.GetWaitingCount(), 0u);
+}
+
 // Gathered batches reach the consumer only when gathering ends, behind what
 // was there before and in the order appended, their marks waiting until
 // then; a thread that does not gather appends straight to the consumer's
