@@ -246,9 +246,6 @@ void CAreaBelt::RebuildEntries()
     CPrxPersWheel* wheel = FindWheel();
     m_builtFromWheel = wheel != nullptr;
     m_builtContent = SlotContent(wheel);
-    m_waitedTicks = 0;
-    if (wheel != nullptr)
-        WakeTicks();
     if (wheel != nullptr) {
         m_entries.reserve(static_cast<std::size_t>(std::max(wheel->GetCountSlot(), 0)) + 1);
         if (m_personality.IsInternalMatrix()) {
@@ -513,17 +510,8 @@ void CAreaBelt::SetValue(const CArgument& value, bool silent)
 
 void CAreaBelt::OnTick(double)
 {
-    // A belt at its scroll target has nothing to do until it gets another,
-    // once the colours and gobos of its wheel's slots have arrived.
+    // A belt at its scroll target has nothing to do until it gets another.
     if (m_scroll == m_target) {
-        if (m_builtFromWheel && !m_personality.IsInternalMatrix() && IsWheelStale()) {
-            RebuildEntries();
-            PlaceMarker();
-            return;
-        }
-        if (m_waitedTicks++ < kContentWaitTicks && m_builtFromWheel)
-            return;
-        m_waitedTicks = 0;
         RestFromTicks();
         return;
     }

@@ -142,9 +142,6 @@ private:
     bool m_active = false;
     // The entries were built from the personality's wheel.
     bool m_builtFromWheel = false;
-    // The colours and gobos of the wheel's slots the entries were drawn
-    // from; the belt keeps looking for a few seconds after a rebuild.
+    // The colours and gobos of the wheel's slots the entries were drawn from.
     std::uint64_t m_builtContent = 0;
-    int m_waitedTicks = 0;
-    static constexpr int kContentWaitTicks = 250;
 };
