@@ -1056,13 +1056,113 @@ private:
 
 } // namespace
 
+namespace {
+
+CArea2::TextObserver& TextObserverSlot()
+{
+    static CArea2::TextObserver observer;
+    return observer;
+}
+
+// The rectangle of the pixels of the text image that show (alpha above a
+// quarter), placed at the corner; empty when none do.
+CRect InkOf(const CQuorvixImage& image, const CPoint& corner)
+{
+    std::int32_t left = std::int32_t(image.GetWidth());
+    std::int32_t top = std::int32_t(image.GetHeight());
+    std::int32_t right = -1;
+    std::int32_t bottom = -1;
+    for (std::uint32_t y = 0; y < image.GetHeight(); ++y) {
+        const CColourRgba* row = image.GetRowConst(y);
+        for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
+            if (row[x].GetAlpha() <= 64)
+                continue;
+            left = std::min(left, std::int32_t(x));
+            right = std::max(right, std::int32_t(x));
+            top = std::min(top, std::int32_t(y));
+            bottom = std::max(bottom, std::int32_t(y));
+        }
+    }
+    if (right < 0)
+        return CRect();
+    return CRect(corner.GetX() + left, corner.GetY() + top, right - left + 1, bottom - top + 1);
+}
+
+// How wide a text aligned at the anchor may be and stay inside the width.
+std::int32_t RoomFor(int horizontal, std::int32_t anchorX, std::int32_t width)
+{
+    switch (horizontal) {
+    case 0:
+    case 5: return width - anchorX;
+    case 2: return 2 * std::min(anchorX, width - anchorX);
+    default: return anchorX;
+    }
+}
+
+} // namespace
+
+std::string CArea2::ShortenTextAtEnd(const std::string& text, std::int32_t width, TTF_Font* font)
+{
+    std::int32_t textWidth = 0;
+    std::int32_t lineHeight = 0;
+    MeasureTextWithFont(text, textWidth, lineHeight, font);
+    if (textWidth <= width)
+        return text;
+    const std::string ellipsis = font && TTF_GlyphIsProvided(font, 0x2026) ? "\u2026" : "...";
+    std::string head = text;
+    while (RemoveLastCharacter(head)) {
+        while (!head.empty() && head.back() == ' ')
+            head.pop_back();
+        MeasureTextWithFont(head + ellipsis, textWidth, lineHeight, font);
+        if (textWidth <= width)
+            return head + ellipsis;
+    }
+    MeasureTextWithFont(ellipsis, textWidth, lineHeight, font);
+    return textWidth <= width ? ellipsis : std::string();
+}
+
+void CArea2::SetTextObserver(TextObserver observer)
+{
+    TextObserverSlot() = std::move(observer);
+}
+
 void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const CColourRgba& colour, TTF_Font* font,
                             const CPoint& anchor, int horizontal, int vertical)
 {
     if (target.GetWidth() == 0 || target.GetHeight() == 0 || font == nullptr || text.empty())
         return;
     thread_local CTextImages images;
-    BlendText(target, images.Get(text, colour, font), anchor, horizontal, vertical);
+    const CQuorvixImage* image = &images.Get(text, colour, font);
+    // A text anchored inside the target but running past its edge ends in an
+    // ellipsis instead of being cut in a letter; one anchored outside it
+    // was scrolled there on purpose.
+    const auto width = std::int32_t(target.GetWidth());
+    CPoint corner = anchor;
+    AlignToText(horizontal, vertical, corner, *image);
+    const bool anchoredInside = anchor.GetX() >= 0 && anchor.GetX() <= width;
+    const bool runsOut = corner.GetX() < 0 || corner.GetX() + std::int32_t(image->GetWidth()) > width;
+    if (m_textShortened && anchoredInside && runsOut) {
+        const std::string shortened = ShortenTextAtEnd(text, std::max(RoomFor(horizontal, anchor.GetX(), width), 0), font);
+        if (shortened.empty())
+            return;
+        image = &images.Get(shortened, colour, font);
+        corner = anchor;
+        AlignToText(horizontal, vertical, corner, *image);
+    }
+    BlendText(target, *image, anchor, horizontal, vertical);
+    const TextObserver& observer = TextObserverSlot();
+    if (!observer)
+        return;
+    STextDrawn drawn;
+    drawn.area = this;
+    drawn.text = text;
+    drawn.ink = InkOf(*image, corner);
+    drawn.target = CRect(0, 0, width, std::int32_t(target.GetHeight()));
+    if (const auto* view = dynamic_cast<const CTextureAdapter*>(&target)) {
+        drawn.origin = view->GetRegion().GetOrigin();
+        drawn.onScreen = true;
+    }
+    observer(drawn);
 }
 
 void CArea2::DrawText(CBaseImage& target, const std::string& text, const CColourRgba& colour, const CPoint& anchor,

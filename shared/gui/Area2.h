@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -305,6 +306,37 @@ public:
     // one step at a time (a text that does not fit at 10 ends at 9), then
     // shortens the text in the middle until it fits or cannot be shortened.
     void FitText(std::int32_t width, std::int32_t& size, std::string& text) const;
+    // The text shortened at its end, with an ellipsis, until it is no wider
+    // than the width in the font; unchanged when it fits, the ellipsis alone
+    // (or nothing) when not even that fits.
+    static std::string ShortenTextAtEnd(const std::string& text, std::int32_t width, TTF_Font* font);
+
+    // One text as the widget kit drew it: the rectangle of its visible
+    // pixels and the rectangle of what it was drawn into, both in the
+    // coordinates of that target; with onScreen, origin is where the
+    // target's (0, 0) lies on the screen image (a view of it), else the
+    // target was an image of the area's own.
+    struct STextDrawn
+    {
+        const CArea2* area = nullptr;
+        std::string text;
+        CRect ink;
+        CRect target;
+        CPoint origin;
+        bool onScreen = false;
+    };
+    using TextObserver = std::function<void(const STextDrawn&)>;
+    // Every text the kit draws from now on is told to the observer (one per
+    // process, user-interface thread; an empty one stops it). For tests that
+    // check what the screen shows.
+    static void SetTextObserver(TextObserver observer);
+
+    // Whether a text that runs past the right (or, centred, either) edge of
+    // what it is drawn into is shortened at its end with an ellipsis (the
+    // default), or cut there, for a widget that scrolls its text itself.
+    void SetTextShortened(bool shortened) { m_textShortened = shortened; }
+    bool IsTextShortened() const { return m_textShortened; }
+
     // Starts or stops SDL text input; typed text then arrives as key events.
     // The Stagorin edition first tells the tree with application command 2
     // (started) or 3 (stopped).
@@ -379,6 +411,7 @@ private:
     bool m_enabled = true;
     bool m_dirty = true;
     bool m_tickless = false;
+    bool m_textShortened = true;
     // The count of changes that may make a tree need drawing at which
     // NeedsRedraw last found this subtree clean; 0 before.
     mutable std::uint64_t m_cleanSince = 0;

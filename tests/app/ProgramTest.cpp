@@ -236,11 +236,8 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
                                          std::regex(source + "\\|Page \"([^\"]+)\" loaded ([0-9]+) images from (.*)")))
                 << texts[at];
             names.insert(page[1].str());
-            // The gobo libraries lie one folder deeper, so "gobo" holds no images of its own.
-            if (page[1].str() != "gobo")
-            {
-                EXPECT_GT(std::stoi(page[2].str()), 0) << texts[at];
-            }
+            // Every page holds pictures, "gobo" those of its libraries one folder deeper.
+            EXPECT_GT(std::stoi(page[2].str()), 0) << texts[at];
             const fs::path expected = page[1].str() == "skin" ? folder : folder / page[1].str();
             EXPECT_EQ(page[3].str(), expected.string());
         }
@@ -320,6 +317,9 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     });
     ASSERT_NE(personalities, rest.end());
     EXPECT_LT(gobos, personalities);
+    // The factory gobo libraries read without a complaint.
+    for (const std::string& text : rest)
+        EXPECT_NE(text.rfind("GoboLibrary|", 0), 0u) << text;
     rest.erase(std::remove_if(rest.begin(), rest.end(),
                               [&](const std::string& text) {
                                   return startsWith(text, "PersonalityManager|") ||

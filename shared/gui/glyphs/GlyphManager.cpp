@@ -81,7 +81,8 @@ void CGlyphManager::LoadFrom(const std::string& folder)
 {
     m_folderPath = folder;
     LogMessage(kLogSource, "Loading from \"" + folder + "\"", 1);
-    LoadPageFolders(folder, m_pages);
+    // The gobo libraries lie in folders inside their page's folder.
+    LoadPageFolders(folder, m_pages, true);
     LogPageSummary(kLogSource, m_pages);
 }
 

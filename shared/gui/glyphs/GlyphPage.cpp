@@ -31,6 +31,36 @@ void CGlyphPage::LoadFolder(const std::string& folderPath)
         AddFile(file);
 }
 
+void CGlyphPage::LoadSubFolders(const std::string& folderPath)
+{
+    LoadSubFoldersUnder(folderPath, std::string(), 0);
+}
+
+void CGlyphPage::LoadSubFoldersUnder(const std::string& folderPath, const std::string& prefix, int depth)
+{
+    // Deep enough for any library layout; a link that leads back up ends here.
+    constexpr int kDeepest = 4;
+    if (depth >= kDeepest)
+        return;
+    std::vector<std::string> folders;
+    ListFolderEntries(folderPath, "*.*", folders, false);
+    SortFolderEntries(folders);
+    std::error_code error;
+    for (const std::string& folder : folders) {
+        if (!std::filesystem::is_directory(folder, error))
+            continue;
+        const std::string name = std::filesystem::path(folder).filename().string();
+        const std::string inner = prefix + name + "/";
+        std::vector<std::string> images;
+        for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.png"})
+            ListFolderEntries(folder, pattern, images, true);
+        SortFolderEntries(images);
+        for (const std::string& image : images)
+            AddFileNamed(image, inner + GlyphNameOfPath(image));
+        LoadSubFoldersUnder(folder, inner, depth + 1);
+    }
+}
+
 std::string CGlyphPage::GlyphNameOfPath(const std::string& filePath)
 {
     std::string name = std::filesystem::path(filePath).filename().string();
@@ -50,8 +80,12 @@ bool CGlyphPage::SameName(const std::string& a, const std::string& b)
 
 void CGlyphPage::AddFile(const std::string& filePath)
 {
+    AddFileNamed(filePath, GlyphNameOfPath(filePath));
+}
+
+void CGlyphPage::AddFileNamed(const std::string& filePath, const std::string& name)
+{
     try {
-        const std::string name = GlyphNameOfPath(filePath);
         CGlyphImageSet* glyph = FindGlyph(name);
         std::unique_ptr<CGlyphImageSet> made;
         if (!glyph) {

@@ -29,6 +29,12 @@ public:
     // files then join the same glyphs.
     void LoadFolder(const std::string& folderPath);
     void Load() { LoadFolder(m_folderPath); }
+    // Adds the image files (bmp, gif, jpg, png) of every folder inside the
+    // folder, and of the folders inside those, each under the name
+    // "<folder>/<glyph name>" with the folder's path from the given one
+    // ("Numbered/01"), so that pictures of two folders never join one glyph.
+    // Folders named ".svn" are passed over.
+    void LoadSubFolders(const std::string& folderPath);
     void AddFile(const std::string& filePath);
 
     // The glyph name a file path gives.
@@ -57,6 +63,8 @@ public:
     std::size_t GetScaleCount() const { return m_scaleCount; }
 
 private:
+    void AddFileNamed(const std::string& filePath, const std::string& name);
+    void LoadSubFoldersUnder(const std::string& folderPath, const std::string& prefix, int depth);
     struct STintedEntry
     {
         CQuorvixImage image;

@@ -23,7 +23,8 @@ CGlyphPage* FindPageIn(const std::vector<std::unique_ptr<CGlyphPage>>& pages, co
     return nullptr;
 }
 
-void LoadPageFolders(const std::string& folder, std::vector<std::unique_ptr<CGlyphPage>>& pages)
+void LoadPageFolders(const std::string& folder, std::vector<std::unique_ptr<CGlyphPage>>& pages,
+                     bool withSubFolders)
 {
     std::vector<std::string> entries;
     ListFolderEntries(folder, "*.*", entries, false);
@@ -33,10 +34,14 @@ void LoadPageFolders(const std::string& folder, std::vector<std::unique_ptr<CGly
         const std::string name = std::filesystem::path(entry).filename().string();
         if (CGlyphPage* existing = FindPageIn(pages, name)) {
             existing->LoadFolder(entry);
+            if (withSubFolders)
+                existing->LoadSubFolders(entry);
             continue;
         }
         auto page = std::make_unique<CGlyphPage>(entry);
         page->Load();
+        if (withSubFolders)
+            page->LoadSubFolders(entry);
         pages.push_back(std::move(page));
     }
 }

@@ -12,4 +12,7 @@ CGlyphPage* FindPageIn(const std::vector<std::unique_ptr<CGlyphPage>>& pages, co
 
 // Each folder directly inside the folder becomes a page, in listing order; a
 // folder named like a page already listed adds its images to that page.
-void LoadPageFolders(const std::string& folder, std::vector<std::unique_ptr<CGlyphPage>>& pages);
+// With withSubFolders, the folders inside each page's folder add their
+// images to the page as well (CGlyphPage::LoadSubFolders).
+void LoadPageFolders(const std::string& folder, std::vector<std::unique_ptr<CGlyphPage>>& pages,
+                     bool withSubFolders = false);

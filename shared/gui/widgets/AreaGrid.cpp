@@ -1,6 +1,7 @@
 #include "gui/widgets/AreaGrid.h"
 
 #include "gui/AreaServices.h"
+#include "gui/FontManager.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaScrollbar.h"
 #include "utils/image/BaseImage.h"
@@ -504,9 +505,16 @@ void CAreaGrid::DrawHeader(CBaseImage& image)
         std::string title;
         if (m_header)
             m_header(m_headerOwner, this, static_cast<std::int32_t>(c), title);
-        if (!title.empty()) {
-            FitText(columnWidth, size, title);
-            DrawTextAtSize(image, title, GetDimColour(), size, CPoint(left + 9, m_headerHeight / 2 + 2), 0, 2);
+        // A title stays inside its own column, one that cannot be shown
+        // there is left out: never one header over the next.
+        const std::int32_t room = columnWidth - 9 - 3;
+        if (!title.empty() && room > 0) {
+            std::int32_t titleSize = size;
+            FitText(room, titleSize, title);
+            title = ShortenTextAtEnd(title, room, CFontManager::Get().GetFont(GetFontName(), titleSize));
+            if (!title.empty())
+                DrawTextAtSize(image, title, GetDimColour(), titleSize, CPoint(left + 9, m_headerHeight / 2 + 2), 0,
+                               2);
         }
         x += GetColumnWidth(c);
     }

@@ -170,7 +170,32 @@ bool CAreaBelt::IsWheelStale() const
     if (m_personality.IsInternalMatrix())
         return false;
     const int expected = m_feature == Feature::Macro ? 1 + wheel->CountFunction(kFunctionOn) : wheel->GetCountSlot();
-    return static_cast<std::size_t>(expected) != m_entries.size();
+    return static_cast<std::size_t>(expected) != m_entries.size() || SlotContent(wheel) != m_builtContent;
+}
+
+std::uint64_t CAreaBelt::SlotContent(CPrxPersWheel* wheel) const
+{
+    // The colours and gobos of the slots arrive after the slots themselves:
+    // the pictures are drawn again once they do.
+    std::uint64_t content = 1469598103934665603ull;
+    const auto mix = [&content](std::uint64_t value) { content = (content ^ value) * 1099511628211ull; };
+    if (wheel == nullptr || m_feature == Feature::Macro)
+        return content;
+    for (int k = 0; k < wheel->GetCountSlot(); ++k) {
+        const CPrxPersSlot* slot = wheel->GetSlot(k);
+        if (slot == nullptr) {
+            mix(0);
+            continue;
+        }
+        if (IsColourFeature(m_feature)) {
+            mix(std::uint64_t(slot->GetCountColour()));
+            for (int c = 0; c < slot->GetCountColour(); ++c)
+                mix(slot->GetColour(c).GetValue());
+        } else if (IsGoboFeature(m_feature)) {
+            mix(reinterpret_cast<std::uintptr_t>(slot->GetGobo()));
+        }
+    }
+    return content;
 }
 
 std::int32_t CAreaBelt::GetStripHeight() const
@@ -220,6 +245,7 @@ void CAreaBelt::RebuildEntries()
     m_entries.clear();
     CPrxPersWheel* wheel = FindWheel();
     m_builtFromWheel = wheel != nullptr;
+    m_builtContent = SlotContent(wheel);
     if (wheel != nullptr) {
         m_entries.reserve(static_cast<std::size_t>(std::max(wheel->GetCountSlot(), 0)) + 1);
         if (m_personality.IsInternalMatrix()) {

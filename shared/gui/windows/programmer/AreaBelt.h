@@ -110,6 +110,7 @@ private:
     // has appeared since the entries were built without it (a matrix
     // layer's belts, whose entries are no slots, rebuild then too).
     bool IsWheelStale() const;
+    std::uint64_t SlotContent(CPrxPersWheel* wheel) const;
 
     std::uint32_t m_feature;
     CPrxPersReference m_personality;
@@ -141,4 +142,6 @@ private:
     bool m_active = false;
     // The entries were built from the personality's wheel.
     bool m_builtFromWheel = false;
+    // The colours and gobos of the wheel's slots the entries were drawn from.
+    std::uint64_t m_builtContent = 0;
 };
