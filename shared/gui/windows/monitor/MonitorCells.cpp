@@ -61,7 +61,18 @@ void DrawChooserNumber(CArea2& item, CBaseImage& view, std::uint32_t number, boo
     char text[16];
     std::snprintf(text, sizeof text, "%02u", unsigned(number));
     const CColourRgba colour = selected ? item.GetTextColour() : CColourRgba(64, 64, 64, 255);
-    item.DrawText(view, text, colour, CPoint(item.GetWidth() / 2, item.GetHeight() / 2), 2, 2);
+    const CPoint middle(item.GetWidth() / 2, item.GetHeight() / 2);
+    // On a small screen the choosers' rows are lower than the font's line:
+    // the number then takes the size that fits, rather than leaving its row.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    item.MeasureText(text, width, height);
+    if (height > item.GetHeight() && item.GetFontSize() > 1) {
+        const std::int32_t size = std::max<std::int32_t>(1, item.GetFontSize() * item.GetHeight() / height);
+        item.DrawTextAtSize(view, text, colour, size, middle, 2, 2);
+        return;
+    }
+    item.DrawText(view, text, colour, middle, 2, 2);
 }
 
 } // namespace monitor_cells
