@@ -165,38 +165,27 @@ void CBatchQueue::KeepWaiting(SSide& side, size_t first, size_t whole)
 {
     if (first >= side.entries.size())
         return;
-    if (GetWaitingCount() == 0) {
-        // Nothing waits: the side's records change places with the emptied
-        // list, and the first of them to wait is marked, so that a delivery
-        // that outruns its budget by thousands of small notices copies
-        // none of them.
-        m_waitingEntries.clear();
-        std::swap(m_waitingEntries, side.entries);
-        m_waitingFirst = first;
-    } else {
-        // The records already handed over go before the list grows, so that
-        // a list that never empties does not keep them all.
-        if (m_waitingFirst > 0 && m_waitingFirst >= GetWaitingCount()) {
-            m_waitingEntries.erase(m_waitingEntries.begin(),
-                                   m_waitingEntries.begin() + static_cast<ptrdiff_t>(m_waitingFirst));
-            m_waitingFirst = 0;
-        }
-        m_waitingEntries.insert(m_waitingEntries.end(), side.entries.begin() + static_cast<ptrdiff_t>(first),
-                                side.entries.end());
-    }
+    // The side's records become a chunk of the waiting list as they are;
+    // the side goes on with the room of one that went before.
+    SWaitingChunk& chunk = m_waitingChunks.emplace_back();
+    chunk.entries.swap(side.entries);
+    chunk.next = first;
+    m_waitingCount += chunk.entries.size() - first;
+    side.entries.swap(m_spareEntries);
     // The live batches from `whole` on are those of the waiting records that
     // stand for a whole batch, in order; only they move.
     for (size_t i = whole; i < side.live; ++i)
         m_waitingBatches.push_back(std::move(side.batches[i]));
 }
 
-void CBatchQueue::ForgetHandedWaiting()
+void CBatchQueue::ForgetFrontChunk()
 {
-    if (m_waitingEntries.capacity() > kKeptEntries)
-        std::vector<SEntry>().swap(m_waitingEntries);
-    else
-        m_waitingEntries.clear();
-    m_waitingFirst = 0;
+    std::vector<SEntry> emptied = std::move(m_waitingChunks.front().entries);
+    m_waitingChunks.pop_front();
+    if (m_spareEntries.capacity() < emptied.capacity() && emptied.capacity() <= kKeptEntries) {
+        emptied.clear();
+        m_spareEntries.swap(emptied);
+    }
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const

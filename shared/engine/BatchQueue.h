@@ -97,7 +97,9 @@ public:
         size_t count = 0;
         // What an earlier portion left waiting goes first.
         while (GetWaitingCount() != 0 && (count == 0 || more())) {
-            const SEntry& entry = m_waitingEntries[m_waitingFirst++];
+            SWaitingChunk& chunk = m_waitingChunks.front();
+            const SEntry& entry = chunk.entries[chunk.next++];
+            --m_waitingCount;
             if (entry.whole) {
                 const CMacroBatch batch = std::move(m_waitingBatches.front());
                 m_waitingBatches.pop_front();
@@ -105,6 +107,8 @@ public:
             } else {
                 handle(static_cast<const CMacroBatch&>(Expanded(entry.macro)));
             }
+            if (chunk.next == chunk.entries.size())
+                ForgetFrontChunk();
             m_handed.fetch_add(1, std::memory_order_release);
             ++count;
         }
@@ -114,7 +118,6 @@ public:
         // they lie, so the side keeps their room for the producer; only what
         // the portion leaves over moves to the waiting list.
         if (GetWaitingCount() == 0) {
-            ForgetHandedWaiting();
             for (; first < total && (count == 0 || more()); ++first, ++count) {
                 handle(static_cast<const CMacroBatch&>(BatchOf(taken, first, whole)));
                 m_handed.fetch_add(1, std::memory_order_release);
@@ -126,7 +129,7 @@ public:
     }
 
     // Consumer side: the batches a partial drain left waiting.
-    size_t GetWaitingCount() const { return m_waitingEntries.size() - m_waitingFirst; }
+    size_t GetWaitingCount() const { return m_waitingCount; }
 
     // The macros an emptied batch keeps room for, and how many emptied
     // batches a vector keeps with their room.
@@ -180,10 +183,12 @@ private:
     const CMacroBatch& Expanded(const CCompactMacro& macro);
     // Consumer side: moves the entries from `first` on, with their batches
     // (`whole` counting the live batches before `first`), behind the
-    // waiting list. A compact macro waits as the record it came as.
+    // waiting list. The side's records change places with an empty vector,
+    // so none is copied: a compact macro waits as the record it came as.
     void KeepWaiting(SSide& side, size_t first, size_t whole);
-    // Consumer side: lets go of the waiting records already handed over.
-    void ForgetHandedWaiting();
+    // Consumer side: lets go of the front chunk once all of it went; its
+    // room serves a later chunk's side.
+    void ForgetFrontChunk();
 
     CMutex& m_mutex;
     // Read and written under the mutex only; atomic so that no reading of it
@@ -203,12 +208,21 @@ private:
     std::atomic<std::uint64_t> m_handed{0};
     SSide m_a;
     SSide m_b;
-    // Taken from the producer but not yet handed over, in order, from
-    // m_waitingFirst on: the records, and the whole batches of those that
-    // stand for one, front first. The consumer's own.
-    std::vector<SEntry> m_waitingEntries;
-    size_t m_waitingFirst = 0;
+    // Taken from the producer but not yet handed over, in order: the
+    // records of each drain that left some over, from `next` on, and the
+    // whole batches of those that stand for one, front first. The
+    // consumer's own.
+    struct SWaitingChunk
+    {
+        std::vector<SEntry> entries;
+        size_t next = 0;
+    };
+    std::deque<SWaitingChunk> m_waitingChunks;
+    size_t m_waitingCount = 0;
     std::deque<CMacroBatch> m_waitingBatches;
+    // The room of an emptied chunk, given to the next side that leaves
+    // records waiting.
+    std::vector<SEntry> m_spareEntries;
     // The batch a compact macro is handed over in; the consumer's own.
     CMacroBatch m_expanded;
 };
