@@ -313,17 +313,59 @@ public:
         EXPECT_TRUE(Press(point));
         desk.Frames(0.5);
     }
+    // A click at the fractions of an area, once the area has held its place
+    // in the window for half a second: a page just shown may still be
+    // laying out, and a point taken before then hits whatever comes there.
+    void ClickIn(const CArea2* area, float fx, float fy)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto placeOf = [area] {
+            const CPoint origin = InWindow(area, 0, 0);
+            return CRect(origin.GetX(), origin.GetY(), area->GetWidth(), area->GetHeight());
+        };
+        CRect held = placeOf();
+        Clock::time_point since = Clock::now();
+        EXPECT_TRUE(desk.RunUntil([&] {
+            const CRect now = placeOf();
+            if (!(now == held)) {
+                held = now;
+                since = Clock::now();
+                return false;
+            }
+            return Clock::now() - since >= std::chrono::milliseconds(500);
+        })) << "the area kept moving";
+        Click(PointIn(area, fx, fy));
+    }
     void ClickButton(int button)
     {
         ASSERT_NE(buttons->GetButton(button), nullptr) << button;
         Click(Middle(buttons->GetButton(button)));
     }
-    // A line typed on the keyboard, shown, then Return.
+    // A line typed on the keyboard, shown, then Return. A key whose release
+    // reaches a starved X server late repeats ("> 7777 thru 10"): the line
+    // is then rubbed out and typed again, at most three times in all.
     bool TypeLine(const std::string& text)
     {
-        if (!Xdo("type --delay 50 '" + text + "'"))
-            return false;
-        const bool shown = desk.RunUntil([&] { return line->GetLine(0) == "> " + text; }, 10.0);
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            if (attempt > 0) {
+                const std::size_t typed = line->GetLine(0).size();
+                if (!Xdo("key --delay 20 --repeat " + std::to_string(typed + 2) + " BackSpace") ||
+                    !desk.RunUntil([&] { return line->GetLine(0) == "> "; }, 10.0))
+                    break;
+            }
+            if (!Xdo("type --delay 50 '" + text + "'"))
+                return false;
+            const auto exact = [&] { return line->GetLine(0) == "> " + text; };
+            // Past the text typed there is nothing more to wait for.
+            const auto beyond = [&] { return line->GetLine(0).size() > text.size() + 2; };
+            shown = desk.RunUntil([&] { return exact() || beyond(); }, 10.0) && exact();
+            if (shown) {
+                // A repeat that comes a little after the last key.
+                desk.Frames(0.2);
+                shown = exact();
+            }
+        }
         EXPECT_TRUE(shown) << "typed \"" << text << "\", the line reads \"" << line->GetLine(0) << "\", above it \""
                            << line->GetLine(1) << "\"";
         return Xdo("key Return") && shown;
@@ -596,7 +638,7 @@ void WalkFromAnEmptyFolder()
         return fixtureView->IsVisible();
     }));
     for (int spot = 0; spot < kSpots; ++spot)
-        walk.Click(PointIn(block(kFirstSpot + spot), 0.5f, 0.08f));
+        walk.ClickIn(block(kFirstSpot + spot), 0.5f, 0.08f);
     const std::set<CPrxFixtureSub*> spots = walk.Fixtures(kFirstSpot, kSpots);
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected() == spots; })) << walk.Selected().size() << " selected";
     CWindowGroupManager* groupWindow = view->GetGroupWindow();
@@ -607,13 +649,13 @@ void WalkFromAnEmptyFolder()
     }
     CPrxGroupManager* groups = hub->GetGroupManager();
     walk.ClickButton(CBaseDashboardProgrammer::kRecord);
-    walk.Click(PointIn(groupWindow->GetBlocks()[0], 0.5f, 0.1f));
+    walk.ClickIn(groupWindow->GetBlocks()[0], 0.5f, 0.1f);
     ASSERT_TRUE(desk.RunUntil([&] { return groups->GetCount() > 0 && groups->GetGroup(0)->GetCount() == kSpots; }))
         << groups->GetCount() << " groups";
 
     // An empty block clears the selection; "1 thru 4 @ 50", the first line
     // typed, selects the pars and brings them to half: 127 on the wire.
-    walk.Click(PointIn(block(kFixtures + 2), 0.5f, 0.08f));
+    walk.ClickIn(block(kFixtures + 2), 0.5f, 0.08f);
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected().empty(); })) << walk.Selected().size() << " selected";
     ASSERT_TRUE(walk.TypeLine("1 thru 4 @ 50"));
     const std::set<CPrxFixtureSub*> pars = walk.Fixtures(0, kPars);
@@ -651,10 +693,10 @@ void WalkFromAnEmptyFolder()
 
     // An empty block clears the selection, the group's block selects the
     // heads; a drag on the position pad moves them.
-    const CPoint emptyBlock = PointIn(block(kFixtures + 2), 0.5f, 0.08f);
-    walk.Click(emptyBlock);
+    CBlockFixture* const emptyBlock = block(kFixtures + 2);
+    walk.ClickIn(emptyBlock, 0.5f, 0.08f);
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected().empty(); }));
-    walk.Click(PointIn(groupWindow->GetBlocks()[0], 0.5f, 0.1f));
+    walk.ClickIn(groupWindow->GetBlocks()[0], 0.5f, 0.1f);
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected() == spots; })) << walk.Selected().size() << " selected";
     ASSERT_TRUE(walk.Page(1));
     CAreaAxis* pad = programmerView->GetPad();
@@ -771,7 +813,7 @@ void WalkFromAnEmptyFolder()
     ASSERT_NO_FATAL_FAILURE(walk.PickColour(programmerView->GetColourDialog(), "Blue"));
     EXPECT_TRUE(walk.WireSees(parsColour(0, 0, 255)));
     walk.ClickButton(CBaseDashboardProgrammer::kRecord);
-    walk.Click(PointIn(paletteBlock, 0.5f, 0.1f));
+    walk.ClickIn(paletteBlock, 0.5f, 0.1f);
     const auto paletteHolds = [&](int r, int g, int b) {
         return desktest::PaletteHoldsColour(palette, kPars, r, g, b);
     };
@@ -783,7 +825,7 @@ void WalkFromAnEmptyFolder()
     EXPECT_TRUE(walk.WireSees(parsColour(255, 0, 0))) << "the cue's red under the programmer";
     ASSERT_TRUE(walk.TypeLine("1 thru 4"));
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected() == pars; }));
-    walk.Click(PointIn(paletteBlock, 0.5f, 0.1f));
+    walk.ClickIn(paletteBlock, 0.5f, 0.1f);
     EXPECT_TRUE(walk.WireSees(parsColour(0, 0, 255))) << "the palette applied";
 
     // Recorded as cue 4, cleared, and Go: the cue plays the palette's blue.
@@ -797,7 +839,7 @@ void WalkFromAnEmptyFolder()
     auto* editor = WindowOf<CWindowPalette>(display, "CWindowPalette");
     ASSERT_NE(editor, nullptr);
     walk.ClickButton(CBaseDashboardProgrammer::kEdit);
-    walk.Click(PointIn(paletteBlock, 0.5f, 0.1f));
+    walk.ClickIn(paletteBlock, 0.5f, 0.1f);
     ASSERT_TRUE(desk.RunUntil([&] {
         return editor->IsVisible() && editor->GetPalette() == palette && editor->GetGrid()->GetRowCount() == kPars;
     })) << "page " << dashboard->GetPage();
@@ -821,9 +863,9 @@ void WalkFromAnEmptyFolder()
 
     // The group, then a circle from the Position page's effect dialog: pan
     // and tilt move from packet to packet.
-    walk.Click(emptyBlock);
+    walk.ClickIn(emptyBlock, 0.5f, 0.08f);
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected().empty(); }));
-    walk.Click(PointIn(groupWindow->GetBlocks()[0], 0.5f, 0.1f));
+    walk.ClickIn(groupWindow->GetBlocks()[0], 0.5f, 0.1f);
     ASSERT_TRUE(desk.RunUntil([&] { return walk.Selected() == spots; })) << walk.Selected().size() << " selected";
     ASSERT_TRUE(walk.Page(1));
     CArea2* shapeFx = programmerView->FindControl(1, Feature::Shape, CAreaViewProgrammer::kEffect);
