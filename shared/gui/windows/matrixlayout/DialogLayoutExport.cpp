@@ -142,7 +142,10 @@ void CDialogLayoutExport::Refresh()
     m_grid->SetRowCount(m_browser ? m_browser->GetCount() : 0u);
     const CPrxFile* selected = m_browser ? EntryAt(m_browser->GetSelection()) : nullptr;
     const bool usable = selected && !selected->IsDirectory() && selected->MatchesFilter();
-    m_action->SetEnabled(m_nameTyped ? !TypedNameRefused() : usable);
+    // A name being typed can be pressed for: the press gives it the
+    // extension and takes it.
+    const bool typing = m_name && !m_name->GetText().empty();
+    m_action->SetEnabled(m_nameTyped ? !TypedNameRefused() : (usable || typing));
     if (m_name)
         m_name->SetTextColour(TypedNameRefused() ? kRed : GetTextColour());
 }

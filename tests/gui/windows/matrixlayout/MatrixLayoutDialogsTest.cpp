@@ -241,25 +241,39 @@ TEST_F(MatrixLayoutDialogsTest, MemberDialogButtonsFollowBothSelections)
 TEST_F(MatrixLayoutDialogsTest, AddByClassTakesEveryFixtureAndSubOfTheClassInListOrder)
 {
     ASSERT_TRUE(rig.Size(16, 8));
-    // A dimmer (class Conventional) between two panels' bars.
+    // A dimmer between two bars: the bars' cells are of a class of their
+    // own, neither the bars' nor the dimmer's.
     ASSERT_TRUE(rig.Patch({{kDimmerBar, 1}, {kDimmer, 1}, {kDimmerBar, 1}}));
     auto* dialog = Open(new CDialogMatrixMember(opener, &rig.hub));
-    ASSERT_TRUE(rig.Select({Fixture(2)}));
+    ASSERT_TRUE(rig.Select({Fixture(2)->GetSub(1)}));
     ASSERT_TRUE(rig.Until([&] { return dialog->GetAddClassButton()->IsEnabled(); }));
+    const size_t undos = rig.hub.GetUndoCount();
     Click(dialog->GetAddClassButton());
-    // Each bar, then its sub-fixtures, which carry the bar's class.
+    // Every cell of the first bar, then of the second, in list order.
     std::vector<std::string> wanted;
     for (int fixture : {0, 2}) {
         CPrxFixture* bar = Fixture(fixture);
-        wanted.push_back(bar->GetLabel());
         for (int32_t s = 0; s < bar->GetSubCount(); ++s)
             wanted.push_back(bar->GetSub(s)->GetLabel());
     }
-    ASSERT_TRUE(rig.Until([&] { return rig.matrix.GetMemberCount() == wanted.size(); }))
-        << rig.matrix.GetMemberCount() << " of " << wanted.size();
+    ASSERT_TRUE(rig.Until([&] {
+        return rig.matrix.GetMemberCount() == wanted.size() &&
+               !rig.Member(int32_t(wanted.size() - 1)).GetFixtureName().empty();
+    })) << rig.matrix.GetMemberCount() << " of " << wanted.size();
     for (size_t i = 0; i < wanted.size(); ++i)
         EXPECT_EQ(rig.Member(int32_t(i)).GetFixtureName(), wanted[i]) << i;
-    EXPECT_EQ(rig.hub.GetUndoCount() > 0, true);
+    EXPECT_EQ(rig.hub.GetUndoCount(), undos + 1);
+
+    // With a whole bar picked, the bars alone.
+    ASSERT_TRUE(rig.Select({Fixture(0)}));
+    ASSERT_TRUE(rig.Until([&] { return dialog->GetAddClassButton()->IsEnabled(); }));
+    Click(dialog->GetAddClassButton());
+    ASSERT_TRUE(rig.Until([&] {
+        return rig.matrix.GetMemberCount() == wanted.size() + 2 &&
+               !rig.Member(int32_t(wanted.size() + 1)).GetFixtureName().empty();
+    }));
+    EXPECT_EQ(rig.Member(int32_t(wanted.size())).GetFixtureName(), Fixture(0)->GetLabel());
+    EXPECT_EQ(rig.Member(int32_t(wanted.size() + 1)).GetFixtureName(), Fixture(2)->GetLabel());
 }
 
 TEST_F(MatrixLayoutDialogsTest, ADoubleClickedFixtureSelectsItsOwnSubsWithLayersPresent)

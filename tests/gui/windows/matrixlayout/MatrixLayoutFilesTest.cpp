@@ -90,8 +90,8 @@ TEST_F(MatrixLayoutFilesTest, ATypedNameGetsTheExtensionAndASecondPressExports)
 {
     CDialogLayoutExport* dialog = Open(true);
     ASSERT_NE(dialog, nullptr);
-    Type(*dialog, "stage");
     EXPECT_FALSE(dialog->GetActionButton()->IsEnabled());
+    Type(*dialog, "stage");
     Press(*dialog, SDLK_RETURN);
     EXPECT_EQ(dialog->GetNameField()->GetText(), "stage.csv");
     EXPECT_TRUE(dialog->GetActionButton()->IsEnabled());

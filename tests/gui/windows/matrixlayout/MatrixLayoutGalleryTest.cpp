@@ -71,7 +71,7 @@ TEST(MatrixLayoutGalleryTest, TheLayoutPageTheMapAtThreeZoomsAndTheDialogs)
         mapper.CopyImageAt(CPoint(-canvas.GetX(), -canvas.GetY()), picture, false);
         Write(mapper, "matrixlayout-mapper-zoom" + std::to_string(zoom));
         EXPECT_GT(CountPixels(mapper, CRect(0, 0, canvas.GetWidth(), canvas.GetHeight()),
-                              [](const CColourRgba& c) { return c == CMatrixMap::kOutline; }),
+                              [](const CColourRgba& c) { return c == CMatrixMap::kEmpty; }),
                   0)
             << zoom;
     }

@@ -95,9 +95,8 @@ protected:
         });
         return values;
     }
-    // Patches the fixtures and makes them members through the page's own
-    // member dialog.
-    bool AddThroughDialog(const std::vector<std::pair<std::string, int>>& wanted)
+    // Patches the fixtures and selects every patched one.
+    bool PatchAndSelect(const std::vector<std::pair<std::string, int>>& wanted)
     {
         if (!rig.Patch(wanted))
             return false;
@@ -105,15 +104,37 @@ protected:
         std::vector<CPrxFixtureSub*> all;
         for (int i = 0; i < fixtures.GetCount(false); ++i)
             all.push_back(fixtures.GetFixture(i, false));
-        if (!rig.Select(all))
-            return false;
+        return rig.Select(all);
+    }
+    // "Add", then OK in the member dialog; true once the matrix holds the
+    // count of members.
+    bool Confirm(uint32_t count)
+    {
         Click(Button("Add"));
         CDialogMatrixMember* dialog = view->GetMemberDialog();
         if (!dialog)
             return false;
         Frames(1);
         Click(dialog->GetOkButton());
-        return Until([&] { return !view->GetMemberDialog() && rig.matrix.GetMemberCount() == all.size(); });
+        // Until the members' names are mirrored too: the matrix proxy leaves
+        // out fixtures by the names its members show.
+        return Until([&] {
+            if (view->GetMemberDialog() || rig.matrix.GetMemberCount() != count)
+                return false;
+            for (uint32_t i = 0; i < count; ++i)
+                if (rig.Member(int32_t(i)).GetFixtureName().empty())
+                    return false;
+            return true;
+        });
+    }
+    // Patches the fixtures and makes them members through the page's own
+    // member dialog.
+    bool AddThroughDialog(const std::vector<std::pair<std::string, int>>& wanted)
+    {
+        int total = 0;
+        for (const auto& [text, count] : wanted)
+            total += count;
+        return PatchAndSelect(wanted) && Confirm(uint32_t(total));
     }
 
     MatrixLayoutRig rig;
@@ -125,19 +146,16 @@ TEST_F(ViewLayoutTest, TheMemberDialogAddsOnlyFixturesThatAreNotMembersYet)
 {
     EXPECT_FALSE(Button("Remove")->IsEnabled());
     EXPECT_FALSE(Button("Arrange All")->IsEnabled());
+    ASSERT_TRUE(PatchAndSelect({{kBar4x2, 2}}));
     const size_t undos = rig.hub.GetUndoCount();
-    ASSERT_TRUE(AddThroughDialog({{kBar4x2, 2}}));
+    ASSERT_TRUE(Confirm(2));
     EXPECT_EQ(rig.hub.GetUndoCount(), undos + 1);
     Frames(2);
     EXPECT_TRUE(Button("Remove")->IsEnabled());
     EXPECT_EQ(view->GetTable()->GetRowCount(), 2u);
 
     // OK again over the same fixtures sends nothing at all.
-    Click(Button("Add"));
-    ASSERT_NE(view->GetMemberDialog(), nullptr);
-    Frames(1);
-    Click(view->GetMemberDialog()->GetOkButton());
-    ASSERT_TRUE(Until([&] { return !view->GetMemberDialog(); }));
+    ASSERT_TRUE(Confirm(2));
     Frames(10);
     EXPECT_EQ(rig.matrix.GetMemberCount(), 2u);
     EXPECT_EQ(rig.hub.GetUndoCount(), undos + 1);
@@ -304,6 +322,7 @@ TEST_F(ViewLayoutTest, MoveAndSetDialogsMoveAndPlaceTheSelectedMembers)
         move->OnKeyUp(key, handled);
     }
     ASSERT_TRUE(Until([&] { return OnEngine(0) == std::vector<int32_t>{4, 3, 0} && OnEngine(1)[0] == 5; }));
+    ASSERT_TRUE(Until([&] { return rig.Member(0).GetX() == 4 && rig.Member(0).GetY() == 3; }));
 
     Key(SDLK_s);
     CDialogMove* set = view->GetSetDialog();
