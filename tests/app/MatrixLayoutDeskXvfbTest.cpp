@@ -33,6 +33,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,29 +47,32 @@ constexpr int kBarChannels = 24;
 const std::string kShow = desktest::ShowText(
     desktest::kArtNetStage, desktest::FixturesText("Quillon Lumen", "Pixel Bar 8", "Pixel", "B", 4, 1, kBarChannels));
 
-// Whether the bar (0 to 3) shows the colour of a selected member: its first
-// cell red, the others turquoise.
+// Whether the cell (from 0) of the bar (from 0) carries the colour, within
+// the one level the output's scaling may take off.
+bool CellIs(const std::vector<int>& l, int bar, int cell, int red, int green, int blue)
+{
+    const std::size_t at = std::size_t(bar * kBarChannels + 3 * cell);
+    return std::abs(l[at] - red) <= 1 && std::abs(l[at + 1] - green) <= 1 && std::abs(l[at + 2] - blue) <= 1;
+}
+
+// Whether the bar shows the colour of a selected member: its first cell
+// red, the others turquoise.
 bool LitAsSelected(const std::vector<int>& l, int bar)
 {
-    const int first = bar * kBarChannels;
-    if (l[std::size_t(first)] != 255 || l[std::size_t(first + 1)] != 0 || l[std::size_t(first + 2)] != 0)
+    if (!CellIs(l, bar, 0, 255, 0, 0))
         return false;
-    for (int cell = 1; cell < 8; ++cell) {
-        const std::size_t at = std::size_t(first + 3 * cell);
-        if (l[at] != 87 || l[at + 1] != 253 || l[at + 2] != 233)
+    for (int cell = 1; cell < 8; ++cell)
+        if (!CellIs(l, bar, cell, 87, 253, 233))
             return false;
-    }
     return true;
 }
 
 // Whether the bar shows the colour of an unselected member in every cell.
 bool LitAsOther(const std::vector<int>& l, int bar)
 {
-    for (int cell = 0; cell < 8; ++cell) {
-        const std::size_t at = std::size_t(bar * kBarChannels + 3 * cell);
-        if (l[at] != 0 || l[at + 1] != 0 || l[at + 2] != 128)
+    for (int cell = 0; cell < 8; ++cell)
+        if (!CellIs(l, bar, cell, 0, 0, 128))
             return false;
-    }
     return true;
 }
 
@@ -124,7 +128,9 @@ void LayOutFourBars()
     ASSERT_TRUE(desk.Click(Middle(view->GetButton("Arrange All"))));
     ASSERT_TRUE(desk.RunUntil([&] { return view->GetArrangeDialog() != nullptr; }));
     ASSERT_TRUE(desk.Click(Middle(view->GetArrangeDialog()->GetMethodButton(0))));
-    const int32_t perRow = std::max(matrix->GetWidth() / 8, 1);
+    // Every column from 0 in steps of a bar's width while it lies on the
+    // grid, the last bar of a row reaching past the edge when need be.
+    const int32_t perRow = std::max((matrix->GetWidth() + 7) / 8, 1);
     EXPECT_TRUE(desk.RunUntil([&] {
         for (int i = 0; i < 4; ++i) {
             const CPrxMatrixMember* member = matrix->GetMember(i);

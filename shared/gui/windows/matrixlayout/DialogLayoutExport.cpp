@@ -63,8 +63,11 @@ CDialogLayoutExport::CDialogLayoutExport(CArea2* parent, CProxyStagorin* hub, bo
         static constexpr const char* kHeaders[] = {nullptr, "date", "time", "size"};
         if (column == 0)
             text = dialog->m_browser ? dialog->m_browser->GetPath() : std::string();
-        else if (column > 0 && column < 4)
+        else if (column > 0 && column < 4) {
             text = CAreaServices::Translate(kHeaders[column], true);
+            for (char& c : text)
+                c = UpperCaseAscii(c);
+        }
     });
     m_grid->SetCellCallback(this, [](void* owner, CAreaGrid*, int32_t column, int32_t row, std::string& text,
                                      CColourRgba& colour, bool& highlighted, std::vector<CQuorvixImage>&) {

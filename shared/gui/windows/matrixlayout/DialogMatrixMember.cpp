@@ -19,6 +19,7 @@
 #include "proxy/personality/PrxPersFixturePersonality.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/text/CompareNoCase.h"
 
 #include <SDL.h>
 
@@ -53,6 +54,15 @@ CQuorvixImage ClassIcon(const CPrxFixtureSub* fixture)
     return glyphs->GetImage("class", FixtureClassName(static_cast<uint32_t>(fixtureClass)), 32);
 }
 
+// A list's header: translated, in capitals.
+std::string Header(const char* text)
+{
+    std::string header = CAreaServices::Translate(text, true);
+    for (char& c : header)
+        c = UpperCaseAscii(c);
+    return header;
+}
+
 // Shows the grid's chosen items to the selection by the gesture's reason.
 template <typename Selection, typename T>
 void PassChosen(Selection& selection, const std::vector<T*>& chosen, int32_t reason)
@@ -84,7 +94,7 @@ CDialogMatrixMember::CDialogMatrixMember(CArea2* parent, CProxyStagorin* hub)
     m_members->SetColumnCount(1);
     m_members->SetHeaderCallback(this, [](void*, CAreaGrid*, int32_t column, std::string& text) {
         if (column == 0)
-            text = CAreaServices::Translate("Members", true);
+            text = Header("Members");
     });
     m_members->SetCellCallback(this, [](void* owner, CAreaGrid*, int32_t, int32_t row, std::string& text,
                                         CColourRgba& colour, bool& highlighted, std::vector<CQuorvixImage>& icons) {
@@ -125,10 +135,10 @@ CDialogMatrixMember::CDialogMatrixMember(CArea2* parent, CProxyStagorin* hub)
         grid->SetColumnCount(1);
         grid->SetHeaderCallback(this, subs ? [](void*, CAreaGrid*, int32_t column, std::string& text) {
             if (column == 0)
-                text = CAreaServices::Translate("Subs", true);
+                text = Header("Subs");
         } : [](void*, CAreaGrid*, int32_t column, std::string& text) {
             if (column == 0)
-                text = CAreaServices::Translate("Fixtures", true);
+                text = Header("Fixtures");
         });
         grid->SetCellCallback(this, [](void* owner, CAreaGrid* area, int32_t, int32_t row, std::string& text,
                                        CColourRgba& colour, bool& highlighted, std::vector<CQuorvixImage>& icons) {
