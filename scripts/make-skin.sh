@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the frame pieces and icons of the glyph page "display"
-# (resources/glyphs/display), the fixture class icons of the glyph page
+# (resources/glyphs/display), the arranging methods of the glyph page
+# "mapping" (resources/glyphs/mapping), the fixture class icons of the glyph page
 # "class" (resources/glyphs/class, one per class name), the effect shape icons
 # of the glyph page "shape" (resources/glyphs/shape), the language badges of
 # the glyph page "language" (resources/glyphs/language) and the skin images
@@ -105,6 +106,23 @@ icon right 2 white "polygon 52,32 16,8 16,56"
 icon left 2 white "polygon 12,32 48,8 48,56"
 icon pause 2 white "rectangle 14,10 26,54" "rectangle 38,10 50,54"
 icon stop 2 white "rectangle 12,12 52,52"
+# the matrix layout zooms its map in and out
+icon plus 8 none "line 32,12 32,52" "line 12,32 52,32"
+icon minus 8 none "line 12,32 52,32"
+
+# ---- Arranging methods: page "mapping", one icon per order of placement --------
+# The path the members are laid along over a grid of three by three: rows
+# from the top left to right ("hlvt"), columns from the left top to bottom
+# ("vthl"), and rows that turn at each end, starting left ("stlr") or right
+# ("strl").
+mapping=resources/glyphs/mapping
+mkdir -p "$mapping"
+icon_in "$mapping" hlvt 4 none "polyline 12,14 52,14" "polyline 12,32 52,32" "polyline 12,50 52,50" \
+  "polygon 52,14 44,9 44,19" "polygon 52,32 44,27 44,37" "polygon 52,50 44,45 44,55"
+icon_in "$mapping" vthl 4 none "polyline 14,12 14,52" "polyline 32,12 32,52" "polyline 50,12 50,52" \
+  "polygon 14,52 9,44 19,44" "polygon 32,52 27,44 37,44" "polygon 50,52 45,44 55,44"
+icon_in "$mapping" stlr 4 none "polyline 12,14 52,14 52,32 12,32 12,50 52,50" "polygon 52,50 44,45 44,55"
+icon_in "$mapping" strl 4 none "polyline 52,14 12,14 12,32 52,32 52,50 12,50" "polygon 12,50 20,45 20,55"
 
 # ---- Fixture classes: page "class", one icon per class name -----------------------
 # The patch view shows the icon of a fixture's class beside its label; the

@@ -148,21 +148,57 @@ int32_t CPrxMatrix::IndexOfLayer(const CPrxMatrixLayer* layer) const
     return -1;
 }
 
-uint32_t CPrxMatrix::CountMembersAt(const CPoint& cell) const
+void CPrxMatrix::BuildCells() const
 {
-    uint32_t count = 0;
-    for (const auto& member : m_members)
-        if (member->ContainsCell(cell))
-            ++count;
-    return count;
+    const auto width = static_cast<uint32_t>(std::max(GetWidth(), 0));
+    const auto height = static_cast<uint32_t>(std::max(GetHeight(), 0));
+    m_cells.assign(static_cast<size_t>(width) * height, SCell{});
+    m_cellsValid = true;
+    m_cellsWidth = GetWidth();
+    m_cellsHeight = GetHeight();
+    std::vector<CPoint> cells;
+    for (size_t k = 0; k < m_members.size(); ++k) {
+        cells.clear();
+        m_members[k]->AppendCells(cells);
+        // A member laying two of its cells onto one counts once there.
+        std::sort(cells.begin(), cells.end(), [](const CPoint& a, const CPoint& b) {
+            return a.GetY() != b.GetY() ? a.GetY() < b.GetY() : a.GetX() < b.GetX();
+        });
+        cells.erase(std::unique(cells.begin(), cells.end(),
+                                [](const CPoint& a, const CPoint& b) { return a.GetX() == b.GetX() && a.GetY() == b.GetY(); }),
+                    cells.end());
+        for (const CPoint& at : cells) {
+            if (at.GetX() < 0 || at.GetY() < 0 || static_cast<uint32_t>(at.GetX()) >= width ||
+                static_cast<uint32_t>(at.GetY()) >= height)
+                continue;
+            SCell& cell = m_cells[static_cast<size_t>(at.GetY()) * width + static_cast<size_t>(at.GetX())];
+            if (cell.first < 0)
+                cell.first = static_cast<int32_t>(k);
+            ++cell.count;
+        }
+    }
 }
 
-CPrxMatrixMember* CPrxMatrix::FindMemberAt(const CPoint& cell) const
+uint32_t CPrxMatrix::CountMembersAt(const CPoint& cell) const
 {
-    for (const auto& member : m_members)
-        if (member->ContainsCell(cell))
-            return member.get();
-    return nullptr;
+    if (!m_cellsValid || m_cellsWidth != GetWidth() || m_cellsHeight != GetHeight())
+        BuildCells();
+    if (cell.GetX() < 0 || cell.GetY() < 0 || cell.GetX() >= GetWidth() || cell.GetY() >= GetHeight())
+        return 0;
+    return m_cells[static_cast<size_t>(cell.GetY()) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(cell.GetX())]
+        .count;
+}
+
+CPrxMatrixMember* CPrxMatrix::GetMemberAt(const CPoint& cell) const
+{
+    if (!m_cellsValid || m_cellsWidth != GetWidth() || m_cellsHeight != GetHeight())
+        BuildCells();
+    if (cell.GetX() < 0 || cell.GetY() < 0 || cell.GetX() >= GetWidth() || cell.GetY() >= GetHeight())
+        return nullptr;
+    const int32_t first =
+        m_cells[static_cast<size_t>(cell.GetY()) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(cell.GetX())]
+            .first;
+    return first < 0 ? nullptr : m_members[static_cast<size_t>(first)].get();
 }
 
 CPrxMatrixLayer* CPrxMatrix::FindLayer(const std::string& text) const
@@ -296,12 +332,14 @@ void CPrxMatrix::HandleOwn(const CMacro& macro)
     case kCommandGetWidth:
         if (value.GetKind() == ArgumentKind::Unsigned && value.GetUnsigned() != static_cast<uint32_t>(GetWidth())) {
             m_image.SetWidth(static_cast<uint16_t>(std::min<uint32_t>(value.GetUnsigned(), UINT16_MAX)));
+            InvalidateCells();
             Notify(kNotifyWidth);
         }
         break;
     case kCommandGetHeight:
         if (value.GetKind() == ArgumentKind::Unsigned && value.GetUnsigned() != static_cast<uint32_t>(GetHeight())) {
             m_image.SetHeight(static_cast<uint16_t>(std::min<uint32_t>(value.GetUnsigned(), UINT16_MAX)));
+            InvalidateCells();
             Notify(kNotifyHeight);
         }
         break;
@@ -336,6 +374,7 @@ void CPrxMatrix::HandleOwn(const CMacro& macro)
 
 void CPrxMatrix::ResizeMembers(uint32_t count)
 {
+    InvalidateCells();
     bool destroyed = false;
     bool added = false;
     // The surplus goes from the front; the others keep their order.

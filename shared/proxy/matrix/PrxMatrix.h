@@ -61,8 +61,15 @@ public:
     CPrxMatrixLayer* GetLayer(int32_t index) const;
     int32_t IndexOfMember(const CPrxMatrixMember* member) const;
     int32_t IndexOfLayer(const CPrxMatrixLayer* layer) const;
+    // How many members cover a cell of the grid, and the first of them in
+    // member order (null when none). Both read a table of the grid's cells
+    // that is built again only after the members, their places or their
+    // fixtures changed, so a map can ask for every cell on every frame.
     uint32_t CountMembersAt(const CPoint& cell) const;
-    CPrxMatrixMember* FindMemberAt(const CPoint& cell) const;
+    CPrxMatrixMember* GetMemberAt(const CPoint& cell) const;
+    // A member moved, turned or found another fixture: the table of cells is
+    // built again at the next question.
+    void InvalidateCells() { m_cellsValid = false; }
     // The first layer whose label equals the text ignoring letter case.
     CPrxMatrixLayer* FindLayer(const std::string& text) const;
 
@@ -121,8 +128,21 @@ private:
     void AppendMemberRebuild(CMacroBatch& batch, const CPrxMatrixMember& member, int32_t at, int32_t target) const;
     void AppendLayerRebuild(CMacroBatch& batch, const CPrxMatrixLayer& layer, int32_t at, int32_t target) const;
 
+    void BuildCells() const;
+
     CProxy* m_hub;
     CPrxFixtureManager* m_fixtures;
+    // Per grid cell, row by row: the index of the first member covering it
+    // (-1 for none) and the number of members covering it.
+    struct SCell
+    {
+        int32_t first = -1;
+        uint32_t count = 0;
+    };
+    mutable std::vector<SCell> m_cells;
+    mutable bool m_cellsValid = false;
+    mutable int32_t m_cellsWidth = 0;
+    mutable int32_t m_cellsHeight = 0;
     std::vector<std::unique_ptr<CPrxMatrixMember>> m_members;
     std::vector<std::unique_ptr<CPrxMatrixLayer>> m_layers;
 };

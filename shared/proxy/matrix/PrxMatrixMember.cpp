@@ -62,6 +62,9 @@ void CPrxMatrixMember::CWatcher::OnNotify(CSubject* subject, uint32_t notificati
 {
     if (notification == NOTIFY_RELEASE && subject == m_member.m_fixtureSubject)
         m_member.Bind(nullptr);
+    // A new personality lays the member's cells out anew.
+    else if ((notification == NOTIFY_PERSONALITY || notification == NOTIFY_LIST) && m_member.m_matrix)
+        m_member.m_matrix->InvalidateCells();
 }
 
 int32_t CPrxMatrixMember::GetIndex() const
@@ -84,6 +87,8 @@ void CPrxMatrixMember::Receive(const CMacro& macro)
         if (!isFloat || number == field)
             return;
         field = number;
+        if (m_matrix)
+            m_matrix->InvalidateCells();
         Notify(notification);
     };
     switch (macro.GetCommand()) {
@@ -142,6 +147,8 @@ void CPrxMatrixMember::Bind(CPrxFixtureSub* fixture)
     m_fixtureSubject = fixture;
     if (m_fixtureSubject)
         m_watcher.Observe(m_fixtureSubject);
+    if (m_matrix)
+        m_matrix->InvalidateCells();
     Notify(kNotifyFixture);
 }
 
@@ -190,6 +197,12 @@ uint32_t CPrxMatrixMember::GetCellCount() const
     return Layout().count;
 }
 
+uint32_t CPrxMatrixMember::GetCellsWide() const
+{
+    const SLayout layout = Layout();
+    return layout.cells ? std::max<uint32_t>(layout.shape.width, 1) : 1;
+}
+
 CPoint CPrxMatrixMember::GetCellPosition(uint32_t cell) const
 {
     const SLayout layout = Layout();
@@ -214,6 +227,19 @@ bool CPrxMatrixMember::ContainsCell(const CPoint& cell) const
             return true;
     }
     return false;
+}
+
+void CPrxMatrixMember::AppendCells(std::vector<CPoint>& cells) const
+{
+    if (!m_fixture)
+        return;
+    const SLayout layout = Layout();
+    if (!layout.cells) {
+        cells.emplace_back(m_x, m_y);
+        return;
+    }
+    for (uint32_t i = 0; i < layout.count; ++i)
+        cells.push_back(MatrixCellPosition(layout.mapping, m_rotation, m_x, m_y, layout.shape, i));
 }
 
 bool CPrxMatrixMember::IsOriginAt(const CPoint& cell) const

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CMacro;
 class CPrxFixtureManager;
@@ -44,12 +45,18 @@ public:
     // The number of cells the member covers: the sub-fixtures of a whole
     // fixture that has them, else 1.
     uint32_t GetCellCount() const;
+    // How many cells wide the member's fixture lays its cells out before its
+    // turn: the matrix width of its personality, 1 for a member of one cell.
+    uint32_t GetCellsWide() const;
     // The matrix cell of the member's cell i.
     CPoint GetCellPosition(uint32_t cell) const;
     // Whether one of the member's cells lies at the cell; false while no
     // fixture is resolved.
     bool ContainsCell(const CPoint& cell) const;
     bool IsOriginAt(const CPoint& cell) const;
+    // Every cell the member covers, in cell order; none while no fixture is
+    // resolved.
+    void AppendCells(std::vector<CPoint>& cells) const;
 
     // Looks the fixture up by the name again; 265 when it changed.
     void Resolve();

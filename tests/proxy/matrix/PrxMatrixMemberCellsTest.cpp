@@ -121,6 +121,24 @@ TEST(PrxMatrixMemberCellsTest, EveryMappingAndRotationGivesTheEnginesCells)
             EXPECT_EQ(cells, engineCells[i]);
             EXPECT_TRUE(member.IsOriginAt(CPoint(cells.front().first, cells.front().second)));
         }
+        // The table of cells the map reads answers as a scan of every member
+        // does, after each turn (the members overlap at (3, 1)).
+        ASSERT_GT(matrix.GetWidth(), 0);
+        for (int32_t y = -1; y <= matrix.GetHeight(); ++y)
+            for (int32_t x = -1; x <= matrix.GetWidth(); ++x) {
+                const CPoint cell(x, y);
+                uint32_t count = 0;
+                CPrxMatrixMember* first = nullptr;
+                const bool inside = x >= 0 && y >= 0 && x < matrix.GetWidth() && y < matrix.GetHeight();
+                for (uint32_t i = 0; inside && i < matrix.GetMemberCount(); ++i)
+                    if (matrix.GetMember(static_cast<int32_t>(i))->ContainsCell(cell)) {
+                        ++count;
+                        if (!first)
+                            first = matrix.GetMember(static_cast<int32_t>(i));
+                    }
+                ASSERT_EQ(matrix.CountMembersAt(cell), count) << x << ":" << y;
+                ASSERT_EQ(matrix.GetMemberAt(cell), first) << x << ":" << y;
+            }
         if (rotation == 90) {
             // The 4-wide 8-cell bar, mapped row by row from the top left.
             const CPrxMatrixMember& bar = *matrix.GetMember(0);

@@ -15,6 +15,7 @@
 #include "gui/windows/display/DisplayLinks.h"
 #include "gui/windows/groups/WindowGroup.h"
 #include "gui/windows/groups/WindowGroupManager.h"
+#include "gui/windows/matrixlayout/ViewLayout.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
@@ -132,6 +133,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
         const std::string name = place.name;
         if (name == "CViewPatch")
             place.window = new CViewPatch(this, hub);
+        if (name == "CViewLayout")
+            place.window = new CViewLayout(this, hub);
         if (name == "CWindowUniverse")
             place.window = new CWindowUniverse(this, hub);
         if (name == "CWindowBank")
