@@ -494,8 +494,11 @@ void AddThroughThePersonalityDialog(Walker& walk, CViewPatch* patch, const std::
     }));
     walk.Click(CellMiddle(add->GetModeList(), 0, modeRow));
     ASSERT_TRUE(desk.RunUntil([&] { return add->PickedMode() && add->GetConfirmButton()->IsEnabled(); }));
-    for (int more = 1; more < count; ++more)
+    // One more fixture per "+", each seen before the next key.
+    for (int more = 1; more < count; ++more) {
         ASSERT_TRUE(Xdo("key plus"));
+        ASSERT_TRUE(desk.RunUntil([&] { return add->GetCount() >= std::uint32_t(more + 1); })) << add->GetCount();
+    }
     ASSERT_TRUE(desk.RunUntil([&] { return add->GetCount() == std::uint32_t(count); })) << add->GetCount();
     ASSERT_TRUE(Xdo("key Return"));
     ASSERT_TRUE(desk.RunUntil([&] {
@@ -956,7 +959,7 @@ void WalkFromAnEmptyFolder()
     CAreaButtonLed* power = main->GetEditStrip()->GetButton(CAreaClipboard::kPower);
     ASSERT_TRUE(Xdo(desk.At(Middle(power)) + " mousedown 1"));
     EXPECT_TRUE(desk.RunUntil([&] { return display->GetPowerDialog() != nullptr; }));
-    EXPECT_TRUE(desk.RunUntil([&] { return desk.app.IsQuitRequested(); }, 10.0));
+    EXPECT_TRUE(desk.RunUntil([&] { return desk.app.IsQuitRequested(); }));
     Xdo("mouseup 1");
     wire.live.Stop();
 }
