@@ -10,6 +10,7 @@
 #include "proxy/dumper/PrxDumperSlot.h"
 #include "proxy/matrix/PrxMatrixSlots.h"
 #include "proxy/patterns/PrxPatternSlots.h"
+#include "proxy/vessa/PrxVessaSlot.h"
 
 #include <array>
 #include <iterator>
@@ -22,7 +23,7 @@ using Slot = EProxySlot;
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeMatrixProxySlot,
-    nullptr, // VessaManager
+    MakeVessaManagerProxySlot,
     nullptr, // FirmwareManager
     nullptr, // BackupManager
     MakeAudioInManagerProxySlot,

@@ -446,8 +446,22 @@ void CVessaManager::OnMacro(const CMacro& macro)
     }
     if (macro.GetObjectType() != EObjectType::Vessa || macro.GetIndex0() < 0)
         return;
-    if (CVessa* vessa = GetVessa(static_cast<std::uint32_t>(macro.GetIndex0())))
-        vessa->HandleMacro(macro);
+    CVessa* vessa = GetVessa(static_cast<std::uint32_t>(macro.GetIndex0()));
+    if (!vessa)
+        return;
+    // A mirror addresses its controller by position and names the address it
+    // mirrors; after the list shifted the position holds another controller,
+    // which must not get the request.
+    const CIpAddress& meant = macro.GetAddress();
+    if (meant.GetHostOrder() != 0 && !IsSameIpAddress(meant, vessa->GetAddress())) {
+        LogMessage(kLogSource,
+                   "Request " + std::to_string(macro.GetCommand()) + " for " + FormatIpAddress(meant) +
+                       " dropped: position " + std::to_string(macro.GetIndex0()) + " holds " +
+                       FormatIpAddress(vessa->GetAddress()),
+                   1);
+        return;
+    }
+    vessa->HandleMacro(macro);
 }
 
 // ---------------------------------------------------------------------------
