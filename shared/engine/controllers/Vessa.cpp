@@ -7,6 +7,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 #include "utils/net/AddressTexts.h"
@@ -53,6 +54,7 @@ enum EDevice : std::uint32_t
     kOrbisk = 205,
     kGetMaster = 218,
     kSetMaster = 219,
+    kDmxInput = 220,
     kSettingsGetDhcp = 234,
     kSettingsSetDhcp = 235,
     kSetIpByMac = 236,
@@ -70,6 +72,22 @@ enum EDevice : std::uint32_t
 
 constexpr std::uint32_t kIdentityRecordSize = 100;
 constexpr std::size_t kIdentityLabelSize = 20;
+// The identity record's input values, as GpiGetAll sends them.
+constexpr std::size_t kIdentityInputValues = 54;
+constexpr std::size_t kIdentityInputBytes = 32;
+
+// Show control: the source kinds of DMX input and of the general-purpose
+// inputs, the trigger types and flanks the inputs raise.
+constexpr std::int32_t kSourceDmxInput = 1;
+constexpr std::int32_t kSourceGpi = 6;
+constexpr std::int32_t kTriggerReceiving = 11;
+constexpr std::int32_t kTriggerChannel = 31;
+constexpr std::int32_t kTriggerBinary = 32;
+constexpr std::int32_t kTriggerShortDown = 109;
+constexpr std::int32_t kTriggerLongDown = 110;
+constexpr std::int32_t kFlankChange = 0;
+constexpr std::int32_t kFlankDown = 1;
+constexpr std::int32_t kFlankUp = 2;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
 constexpr Uint32 kWaitMilliseconds = 50;
 // The worker's wait while nothing is queued: a new head is sent by the
@@ -434,6 +452,7 @@ void CVessa::ProcessReplies()
 
 void CVessa::Tick(float seconds)
 {
+    TickInputs(seconds);
     switch (m_state) {
     case kIdle:
     case kCalibration:
@@ -717,6 +736,139 @@ const std::uint8_t* CVessa::GetDmxInput(std::uint32_t universe) const
     return universe == 0 ? m_dmxInput.data() : nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Show-control events of the inputs
+
+void CVessa::RaiseInput(std::int32_t sourceKind, const CIpAddress& specifier, std::int32_t type,
+                        const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth)
+{
+    if (!m_owner)
+        return;
+    CActionTrigger trigger;
+    trigger.SetSpecifier(CArgument::CArgumentOfIpAddress(specifier));
+    trigger.SetType(type);
+    if (triggerValue)
+        trigger.SetValue(*triggerValue);
+    trigger.SetFlank(flank);
+    m_owner->RaiseTrigger(sourceKind, trigger, value, depth);
+}
+
+void CVessa::HandleInputValues(const std::uint8_t* payload, std::size_t length)
+{
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    bool changed = false;
+    // A port whose two bytes did not both arrive keeps its value.
+    for (std::uint32_t port = 0; port < ports && 2 * port + 1 < length; ++port) {
+        const auto value = static_cast<std::uint16_t>((payload[2 * port] << 8) | payload[2 * port + 1]);
+        if (value == m_inputValues[port])
+            continue;
+        HandleInputChange(port, value, 0);
+        m_inputValues[port] = value;
+        ReportIndexed(ECommand::ccGetInputValue, static_cast<std::int32_t>(port), CArgument::CArgumentOfUnsigned(value));
+        changed = true;
+    }
+    if (changed)
+        RaiseBinaryTrigger();
+}
+
+void CVessa::HandleInputChange(std::uint32_t port, std::uint16_t value, std::int32_t depth)
+{
+    if (port >= kMaxInputPorts)
+        return;
+    const CArgument channel = CArgument::CArgumentOfUnsigned(port + 1);
+    if (port < m_portModes.size() && m_portModes[port] == 'A') {
+        RaiseInput(kSourceGpi, m_address, kTriggerChannel, &channel, kFlankChange,
+                   CArgument::CArgumentOfFloat(static_cast<float>(value) / 65535.0f), depth);
+        return;
+    }
+    const CArgument pressed = CArgument::CArgumentOfBool(value != 0);
+    RaiseInput(kSourceGpi, m_address, kTriggerChannel, &channel, kFlankChange, pressed, depth);
+    RaiseInput(kSourceGpi, m_address, kTriggerChannel, &channel, value != 0 ? kFlankDown : kFlankUp, pressed, depth);
+    if (value != 0)
+        return;
+    // Only a release is a short press: raising the inputs again sends the
+    // present values, and a port that rests raises no ShortDown.
+    float& held = m_holdTimers[port];
+    if (m_inputValues[port] != 0 && held >= 0.0f && held < 1.0f)
+        RaiseInput(kSourceGpi, m_address, kTriggerShortDown, &channel, kFlankChange, CArgument::CArgumentOfBool(true),
+                   depth);
+    held = 0.0f;
+}
+
+void CVessa::RaiseBinaryTrigger()
+{
+    std::uint32_t mask = 0;
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port)
+        if ((port >= m_portModes.size() || m_portModes[port] != 'A') && m_inputValues[port] != 0)
+            mask |= 1u << port;
+    const CArgument value = CArgument::CArgumentOfUnsigned(mask);
+    RaiseInput(kSourceGpi, m_address, kTriggerBinary, &value, kFlankChange, value, 0);
+}
+
+std::uint32_t CVessa::RaiseInputTriggers(std::int32_t depth)
+{
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port)
+        HandleInputChange(port, m_inputValues[port], depth);
+    return ports;
+}
+
+void CVessa::HandleDmxInput(const CVessaMessage& message)
+{
+    const std::uint32_t universe = message.GetIndex1() < GetDmxInputCount() ? message.GetIndex1() : 0;
+    CIpAddress specifier = m_address;
+    specifier.SetPort(static_cast<std::uint16_t>(universe));
+    // The driver's own buffer of that universe.
+    auto* levels = const_cast<std::uint8_t*>(GetDmxInput(universe));
+    const std::uint32_t channels = levels && message.GetLength() != 0 ? CVessaMessage::kDmxBlockSize : 0;
+    const std::uint8_t* data = message.GetData();
+    for (std::uint32_t c = 0; c < channels; ++c) {
+        if (data[c] == levels[c])
+            continue;
+        levels[c] = data[c];
+        const CArgument channel = CArgument::CArgumentOfUnsigned(c + 1);
+        const CArgument value = CArgument::CArgumentOfFloat(static_cast<float>(data[c]) / 255.0f);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerChannel, &channel, data[c] != 0 ? kFlankDown : kFlankUp, value,
+                   0);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerChannel, &channel, kFlankChange, value, 0);
+    }
+    if (channels == 0)
+        return;
+    if (m_receivingTimer <= 0.0f) {
+        const CArgument on = CArgument::CArgumentOfBool(true);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerReceiving, nullptr, kFlankChange, on, 0);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerReceiving, nullptr, kFlankDown, on, 0);
+    }
+    m_receivingTimer = 1.0f;
+}
+
+void CVessa::TickInputs(float seconds)
+{
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port) {
+        float& held = m_holdTimers[port];
+        if (m_inputValues[port] == 0 || held < 0.0f)
+            continue;
+        held += seconds;
+        if (held >= 1.0f) {
+            held = -1.0f;
+            const CArgument channel = CArgument::CArgumentOfUnsigned(port + 1);
+            RaiseInput(kSourceGpi, m_address, kTriggerLongDown, &channel, kFlankChange,
+                       CArgument::CArgumentOfBool(true), 0);
+        }
+    }
+    if (m_receivingTimer > 0.0f) {
+        m_receivingTimer -= seconds;
+        if (m_receivingTimer <= 0.0f) {
+            m_receivingTimer = 0.0f;
+            const CArgument off = CArgument::CArgumentOfBool(false);
+            RaiseInput(kSourceDmxInput, m_address, kTriggerReceiving, nullptr, kFlankChange, off, 0);
+            RaiseInput(kSourceDmxInput, m_address, kTriggerReceiving, nullptr, kFlankUp, off, 0);
+        }
+    }
+}
+
 void CVessa::CountInputListener(bool up)
 {
     if (up)
@@ -908,6 +1060,12 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         }
         break;
     }
+    case kGpiGetAll:
+        HandleInputValues(reply.GetData(), reply.GetLength());
+        break;
+    case kDmxInput:
+        HandleDmxInput(reply);
+        break;
     case kGetIndicator:
         if (Replace(m_indicator, reply.GetUnsigned32() != 0))
             Report(ECommand::ccGetIndicator, CArgument::CArgumentOfBool(m_indicator));
@@ -945,6 +1103,7 @@ void CVessa::HandleIdentify(const CVessaMessage& reply)
     SetPcbVersion(CVersionNumber(data[49], data[48], 0));
     SetProtocolVersion(CVersionNumber(data[51], data[50], 0));
     SetShowControlCount(static_cast<std::uint32_t>(data[52] | (data[53] << 8)));
+    HandleInputValues(data + kIdentityInputValues, kIdentityInputBytes);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CActionTrigger;
 class CArgument;
 class CEngine;
 class CMacro;
@@ -119,6 +120,19 @@ public:
     void SetStatusText(const std::string& text);
     void ShowProgress(float fraction);
     void CountInputListener(bool up);
+
+    // Show-control events of the inputs. The input values of a GpiGetAll
+    // reply or the identity record: two bytes a port, high first.
+    void HandleInputValues(const std::uint8_t* payload, std::size_t length);
+    // The events of one input port taking the value.
+    void HandleInputChange(std::uint32_t port, std::uint16_t value, std::int32_t depth);
+    // The mask of the pressed digital ports.
+    void RaiseBinaryTrigger();
+    // Every input port's events with its present value, in port order; the
+    // number of ports.
+    std::uint32_t RaiseInputTriggers(std::int32_t depth);
+    // A DMX-input block; index 1 names the universe.
+    void HandleDmxInput(const CVessaMessage& message);
     std::int32_t GetInputListenerCount() const { return m_inputListeners; }
     std::uint32_t GetChunkSize() const { return m_chunkSize; }
     std::uint32_t GetProgressBase() const { return m_progressBase; }
@@ -149,6 +163,8 @@ protected:
     void UpdateClockFlag(float seconds);
     void CheckIdle(float seconds);
     void AnimateDots(float seconds);
+    // The hold timers of the pressed inputs and the receiving timer of DMX input.
+    void TickInputs(float seconds);
     bool IsProfessionalEdition() const;
     bool IsFirmwareAtLeast(std::uint32_t major, std::uint32_t minor, std::uint32_t build = 0) const;
     bool IsProtocolAtLeast(std::uint32_t major, std::uint32_t minor) const;
@@ -176,6 +192,8 @@ protected:
 
 private:
     static int WorkerEntry(void* data);
+    void RaiseInput(std::int32_t sourceKind, const CIpAddress& specifier, std::int32_t type,
+                    const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth);
     // Under B, after a push: a head that has just become the head goes out
     // at once, on the worker's socket (nothing before the worker has one).
     void SendNewHead();
@@ -216,5 +234,9 @@ private:
     float m_clockTimer = 0.0f;
     float m_idleTimer = 0.0f;
     std::int32_t m_inputListeners = 0;
+    // How long each pressed input has been held; -1 once it was long.
+    std::array<float, kMaxInputPorts> m_holdTimers{};
+    // Counts down from 1 s after each DMX-input frame.
+    float m_receivingTimer = 0.0f;
     bool m_indicator = false;
 };
