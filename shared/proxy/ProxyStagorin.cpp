@@ -8,6 +8,7 @@
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/dumper/PrxDumperSlot.h"
+#include "proxy/firmware/PrxFirmwareSlot.h"
 #include "proxy/matrix/PrxMatrixSlots.h"
 #include "proxy/patterns/PrxPatternSlots.h"
 #include "proxy/vessa/PrxVessaSlot.h"
@@ -24,7 +25,7 @@ using Slot = EProxySlot;
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeMatrixProxySlot,
     MakeVessaManagerProxySlot,
-    nullptr, // FirmwareManager
+    MakeFirmwareManagerProxySlot,
     nullptr, // BackupManager
     MakeAudioInManagerProxySlot,
     MakePatternManagerProxySlot,
