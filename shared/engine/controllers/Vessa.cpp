@@ -9,6 +9,8 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
+#include "utils/digest/SHA1.h"
+#include "utils/image/Base64.h"
 #include "utils/log/LogMessage.h"
 #include "utils/net/AddressTexts.h"
 #include "utils/net/IpAddressText.h"
@@ -16,8 +18,11 @@
 
 #include <SDL.h>
 #include <SDL_net.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 
@@ -43,10 +48,15 @@ enum EDevice : std::uint32_t
     kGetLabel = 17,
     kSetLabel = 18,
     kBlink = 22,
+    kUploadFirmware = 24,
+    kPrepareFirmware = 25,
+    kVerifyFirmware = 26,
+    kUpgradeFirmware = 27,
     kShowControlGetCount = 70,
     kShowControlClear = 71,
     kRecorderGetMemories = 136,
     kGpiGetMode = 165,
+    kUploadFirmware2 = 174,
     kDmxGetPorts = 171,
     kGpiGetAll = 179,
     kGpoGetAll = 180,
@@ -869,6 +879,231 @@ void CVessa::TickInputs(float seconds)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Firmware upgrade
+
+std::uint32_t CVessa::GetUploadCommand() const
+{
+    return CVersionNumber::IsAtMost(m_formatVersion, CVersionNumber(1, 0, 0)) ? kUploadFirmware : kUploadFirmware2;
+}
+
+void CVessa::StartFirmwareUpgrade(const std::string& path)
+{
+    m_firmwarePath = path;
+    // Checked before the controller is asked anything.
+    std::string reason;
+    const bool loadable = LoadFirmwareFile(reason);
+    m_image.clear();
+    if (!loadable) {
+        RefuseFirmware(reason);
+        return;
+    }
+    m_upgradeCancel = false;
+    SetState(kFirmwarePrepare);
+    QueueRequest(CVessaMessage(kPrepareFirmware));
+}
+
+void CVessa::RefuseFirmware(const std::string& reason)
+{
+    LogMessage(kLogSource,
+               "Firmware \"" + m_firmwarePath + "\" refused for " + GetModelName() + " at " +
+                   FormatIpAddress(m_address) + ": " + reason,
+               1);
+    m_image.clear();
+    m_upgradeCancel = false;
+    SetUpgradePhase(0);
+    SetState(kIdle);
+    SetStatusText("Firmware refused");
+}
+
+bool CVessa::LoadFirmwareFile(std::string& reason)
+{
+    m_digestPresent = false;
+    m_formatVersion = CVersionNumber();
+    m_image.clear();
+    m_readPosition = 0;
+    m_uploadSize = 0;
+    TiXmlDocument document;
+    if (!document.LoadFile(m_firmwarePath.c_str())) {
+        reason = "not a firmware file";
+        return false;
+    }
+    const TiXmlNode* node = document.FirstChild("firmware");
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    const char* text = element ? element->GetText() : nullptr;
+    if (!text) {
+        reason = "no firmware image";
+        return false;
+    }
+    // Line breaks and blanks inside the image are no part of it.
+    std::string compact;
+    for (const char* c = text; *c; ++c)
+        if (!std::isspace(static_cast<unsigned char>(*c)))
+            compact.push_back(*c);
+    Base64Decode(compact, m_image);
+    if (m_image.empty()) {
+        reason = "no firmware image";
+        return false;
+    }
+    const char* device = element->Attribute("device");
+    if (!device || ModelOfName(device) != m_model) {
+        reason = std::string("made for ") + (device ? device : "no device");
+        m_image.clear();
+        return false;
+    }
+    if (const char* format = element->Attribute("format"))
+        m_formatVersion.Parse(format);
+    if (const char* checksum = element->Attribute("chksum")) {
+        std::array<std::uint8_t, 24> digest{};
+        const int length = Base64DecodeInto(checksum, digest.data(), static_cast<int>(digest.size()));
+        SHA1 sha;
+        sha.AddBytes(m_image.data(), static_cast<std::uint32_t>(m_image.size()));
+        std::uint32_t words[5] = {};
+        sha.GetResult(words);
+        std::array<std::uint8_t, 20> computed{};
+        for (int w = 0; w < 5; ++w)
+            for (int b = 0; b < 4; ++b)
+                computed[static_cast<std::size_t>(4 * w + b)] = static_cast<std::uint8_t>(words[w] >> (24 - 8 * b));
+        if (length != 20 || !std::equal(computed.begin(), computed.end(), digest.begin())) {
+            reason = "checksum does not match the image";
+            m_image.clear();
+            return false;
+        }
+        std::copy(computed.begin(), computed.end(), m_digest.begin());
+        m_digestPresent = true;
+    }
+    m_uploadSize = static_cast<std::uint32_t>(m_image.size());
+    return true;
+}
+
+void CVessa::SetUpgradePhase(std::int32_t phase)
+{
+    if (phase == m_upgradePhase)
+        return;
+    m_upgradePhase = phase;
+    Notify(NOTIFY_STATE);
+    if (phase != 2)
+        m_image.clear();
+}
+
+bool CVessa::NextUploadChunk(CVessaMessage& message)
+{
+    if (m_image.empty())
+        return false;
+    const bool longForm = IsProtocolAtLeast(0, 4);
+    const std::size_t chunk = longForm ? kLongChunk : kShortChunk;
+    const std::size_t count = std::min(chunk, m_image.size() - std::min(m_readPosition, m_image.size()));
+    const std::uint8_t* bytes = m_image.data() + m_readPosition;
+    for (std::size_t i = 0; i < count; ++i)
+        m_byteSum += bytes[i];
+    m_uploadSent += static_cast<std::uint32_t>(count);
+    m_readPosition += count;
+    if (longForm)
+        message.SetLongData(bytes, count);
+    else
+        message.SetData(bytes, count);
+    return count > 0;
+}
+
+void CVessa::QueueUpload()
+{
+    CVessaMessage message(GetUploadCommand());
+    m_byteSum = 0;
+    m_uploadSent = 0;
+    m_readPosition = 0;
+    std::vector<CVessaMessage> chunks;
+    while (NextUploadChunk(message)) {
+        chunks.push_back(message);
+        message.SetIndex1(static_cast<std::uint16_t>(message.GetIndex1() + 1));
+    }
+    message.SetCommand(kVerifyFirmware);
+    message.SetIndex1(0);
+    if (UsesDigest() && m_digestPresent) {
+        message.SetData(m_digest.data(), m_digest.size());
+    } else {
+        const std::uint8_t sum[4] = {static_cast<std::uint8_t>(m_byteSum), static_cast<std::uint8_t>(m_byteSum >> 8),
+                                     static_cast<std::uint8_t>(m_byteSum >> 16),
+                                     static_cast<std::uint8_t>(m_byteSum >> 24)};
+        message.SetData(sum, sizeof sum);
+    }
+    chunks.push_back(message);
+    for (const CVessaMessage& request : chunks)
+        QueueRequest(request);
+}
+
+void CVessa::CancelUpgrade()
+{
+    ClearRequests();
+    m_upgradeCancel = false;
+    SetUpgradePhase(0);
+    SetState(kIdle);
+}
+
+void CVessa::HandleFirmwareReply(const CVessaMessage& reply)
+{
+    const std::uint8_t* data = reply.GetData();
+    const std::uint8_t length = reply.GetLength();
+    switch (reply.GetCommand()) {
+    case kPrepareFirmware: {
+        if (m_upgradePhase == 0)
+            SetUpgradePhase(1);
+        if (m_state != kFirmwarePrepare)
+            return;
+        float progress = 0.0f;
+        if (length == 4)
+            std::memcpy(&progress, data, 4);
+        ShowProgress(progress);
+        if (length == 4 && progress >= 1.0f) {
+            if (m_upgradeCancel) {
+                CancelUpgrade();
+                return;
+            }
+            SetUpgradePhase(2);
+            // Read again: the file may have changed since the start.
+            std::string reason;
+            if (!LoadFirmwareFile(reason)) {
+                RefuseFirmware(reason);
+                return;
+            }
+            QueueUpload();
+            SetState(kFirmwareUpload);
+            return;
+        }
+        QueueRequest(CVessaMessage(kPrepareFirmware));
+        return;
+    }
+    case kUploadFirmware:
+    case kUploadFirmware2:
+        if (m_upgradePhase != 2)
+            return;
+        if (m_uploadSize != 0)
+            ShowProgress(static_cast<float>(reply.GetIndex1()) * static_cast<float>(GetChunkSize()) /
+                         static_cast<float>(m_uploadSize));
+        if (m_upgradeCancel)
+            CancelUpgrade();
+        return;
+    case kVerifyFirmware: {
+        if (m_upgradeCancel) {
+            CancelUpgrade();
+            return;
+        }
+        SetUpgradePhase(3);
+        std::uint32_t accepted = 0;
+        if (length == 4)
+            accepted = static_cast<std::uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16) | (data[3] << 24));
+        if (accepted != 0) {
+            QueueRequest(CVessaMessage(kUpgradeFirmware));
+            SetUpgradePhase(4);
+        } else {
+            SetUpgradePhase(6);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 void CVessa::CountInputListener(bool up)
 {
     if (up)
@@ -1062,6 +1297,12 @@ void CVessa::HandleReply(const CVessaMessage& reply)
     }
     case kGpiGetAll:
         HandleInputValues(reply.GetData(), reply.GetLength());
+        break;
+    case kPrepareFirmware:
+    case kUploadFirmware:
+    case kUploadFirmware2:
+    case kVerifyFirmware:
+        HandleFirmwareReply(reply);
         break;
     case kDmxInput:
         HandleDmxInput(reply);
@@ -1260,6 +1501,14 @@ void CVessa::HandleMacro(const CMacro& macro)
         QueueRequest(request);
         break;
     }
+    case ECommand::ccUpgradeFirmware:
+        StartFirmwareUpgrade(value.GetPath().empty() ? value.GetString() : value.GetPath());
+        break;
+    case ECommand::ccCancelTransfer:
+        // The upgrade's cancel until the model drivers take it over.
+        if (m_state == kFirmwarePrepare || m_state == kFirmwareUpload)
+            RequestUpgradeCancel();
+        break;
     case ECommand::ccApplyDefaults: {
         SetState(kApplyDefaults);
         std::vector<CVessaMessage> messages;

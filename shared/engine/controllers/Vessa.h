@@ -133,6 +133,17 @@ public:
     std::uint32_t RaiseInputTriggers(std::int32_t depth);
     // A DMX-input block; index 1 names the universe.
     void HandleDmxInput(const CVessaMessage& message);
+
+    // The firmware upgrade from a file of the firmware library. A file that
+    // cannot be uploaded (not XML, no image, a "chksum" that is not the
+    // image's SHA-1, a "device" other than this controller's model) is
+    // refused here with one log line and a status text: nothing is sent.
+    void StartFirmwareUpgrade(const std::string& path);
+    // Cancels at the next firmware reply.
+    void RequestUpgradeCancel() { m_upgradeCancel = true; }
+    std::int32_t GetUpgradePhase() const { return m_upgradePhase; }
+    // 24 for a file of format 1.0.0 or older, else 174.
+    std::uint32_t GetUploadCommand() const;
     std::int32_t GetInputListenerCount() const { return m_inputListeners; }
     std::uint32_t GetChunkSize() const { return m_chunkSize; }
     std::uint32_t GetProgressBase() const { return m_progressBase; }
@@ -163,6 +174,15 @@ protected:
     void UpdateClockFlag(float seconds);
     void CheckIdle(float seconds);
     void AnimateDots(float seconds);
+    // Reads the firmware file into the image, its format and digest; false,
+    // with the reason, when it cannot be uploaded to this controller.
+    bool LoadFirmwareFile(std::string& reason);
+    void RefuseFirmware(const std::string& reason);
+    void SetUpgradePhase(std::int32_t phase);
+    void QueueUpload();
+    bool NextUploadChunk(CVessaMessage& message);
+    void CancelUpgrade();
+    void HandleFirmwareReply(const CVessaMessage& reply);
     // The hold timers of the pressed inputs and the receiving timer of DMX input.
     void TickInputs(float seconds);
     bool IsProfessionalEdition() const;
@@ -234,6 +254,18 @@ private:
     float m_clockTimer = 0.0f;
     float m_idleTimer = 0.0f;
     std::int32_t m_inputListeners = 0;
+    // The firmware upgrade.
+    std::int32_t m_upgradePhase = 0;
+    std::string m_firmwarePath;
+    CVersionNumber m_formatVersion;
+    std::vector<std::uint8_t> m_image;
+    std::size_t m_readPosition = 0;
+    std::uint32_t m_uploadSize = 0;
+    std::uint32_t m_uploadSent = 0;
+    std::uint32_t m_byteSum = 0;
+    std::array<std::uint8_t, 20> m_digest{};
+    bool m_digestPresent = false;
+    bool m_upgradeCancel = false;
     // How long each pressed input has been held; -1 once it was long.
     std::array<float, kMaxInputPorts> m_holdTimers{};
     // Counts down from 1 s after each DMX-input frame.
