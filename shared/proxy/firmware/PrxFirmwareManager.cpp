@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/WatchSet.h"
+#include "proxy/WatchSetFill.h"
 #include "proxy/firmware/PrxFirmware.h"
 #include "utils/argument/Argument.h"
 
@@ -141,11 +142,7 @@ void CPrxFirmwareManager::Refresh()
 
 void CPrxFirmwareManager::SelectAll(CObserver* area, CWatchSet* selection) const
 {
-    if (!selection)
-        return;
-    selection->Clear(area);
-    if (!area)
-        return;
-    for (const auto& child : m_children)
-        selection->Add(area, child.get());
+    WatchSetFill::FillOneLevel(
+        area, selection, this, [](const auto& list) { return list.GetCount(); },
+        [](const auto& list, std::uint32_t i) { return list.GetFirmware(i); });
 }

@@ -10,6 +10,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/Proxy.h"
 #include "proxy/WatchSet.h"
+#include "proxy/WatchSetFill.h"
 #include "proxy/vessa/PrxVessa.h"
 #include "utils/argument/Argument.h"
 
@@ -165,13 +166,9 @@ std::int32_t CPrxVessaManager::IndexOf(const CPrxVessa* vessa, std::int32_t mode
 
 void CPrxVessaManager::SelectAll(CObserver* area, CWatchSet* selection) const
 {
-    if (!selection)
-        return;
-    selection->Clear(area);
-    if (!area)
-        return;
-    for (const auto& child : m_children)
-        selection->Add(area, child.get());
+    WatchSetFill::FillOneLevel(
+        area, selection, this, [](const auto& list) { return list.GetCount(); },
+        [](const auto& list, std::uint32_t i) { return list.GetVessa(i); });
 }
 
 // ---------------------------------------------------------------------------
