@@ -20,6 +20,7 @@
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
 #include "engine/controllers/VessaManagerSlot.h"
+#include "engine/firmware/FirmwareLibrarySlot.h"
 #include "engine/midi/MidiManagerSlot.h"
 #include "engine/palettes/PaletteManagerSlot.h"
 #include "engine/programmer/ProgrammerSlot.h"
@@ -132,7 +133,7 @@ constexpr PartMaker kPartMakers[] = {
     MakeGoboManagerSlot,
     MakePersManagerSlot,
     MakeVessaManagerSlot,
-    nullptr, // FirmwareLibrary
+    MakeFirmwareLibrarySlot,
     nullptr, // BackupManager
     MakeUniverseManagerSlot,
     MakeOptionsSlot,

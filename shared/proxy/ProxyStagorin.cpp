@@ -8,8 +8,10 @@
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/dumper/PrxDumperSlot.h"
+#include "proxy/firmware/PrxFirmwareSlot.h"
 #include "proxy/matrix/PrxMatrixSlots.h"
 #include "proxy/patterns/PrxPatternSlots.h"
+#include "proxy/vessa/PrxVessaSlot.h"
 
 #include <array>
 #include <iterator>
@@ -22,8 +24,8 @@ using Slot = EProxySlot;
 // not part of the program yet has no maker: its slot stays empty.
 constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeMatrixProxySlot,
-    nullptr, // VessaManager
-    nullptr, // FirmwareManager
+    MakeVessaManagerProxySlot,
+    MakeFirmwareManagerProxySlot,
     nullptr, // BackupManager
     MakeAudioInManagerProxySlot,
     MakePatternManagerProxySlot,

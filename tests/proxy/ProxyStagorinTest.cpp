@@ -387,7 +387,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::SelectionPatternPage, EProxySlot::SelectionPattern,
                                         EProxySlot::PaletteManager, EProxySlot::SelectionPalette,
                                         EProxySlot::PlaybackManager, EProxySlot::SelectionCue,
-                                        EProxySlot::CueManager, EProxySlot::Dumper, EProxySlot::Clipboard};
+                                        EProxySlot::CueManager, EProxySlot::Dumper, EProxySlot::Clipboard,
+                                        EProxySlot::VessaManager, EProxySlot::FirmwareManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

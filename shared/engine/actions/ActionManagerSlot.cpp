@@ -127,6 +127,10 @@ CPartSlot MakeActionManagerSlot(CEngine& engine)
             links.midiListens = [midi](std::int32_t sourceKind) { return midi->Listens(sourceKind); };
         }
         links.controllers = CVessaLink::Of(engine);
+        if (CVessaLink* controllers = links.controllers)
+            links.controllerUse = [controllers](const CIpAddress& address, bool used) {
+                controllers->CountInputListener(address, used);
+            };
         links.osc = engine.GetOscManager();
         links.udp = engine.GetUdpManager();
         links.engine = &engine;

@@ -7,7 +7,10 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
+#include "utils/digest/SHA1.h"
+#include "utils/image/Base64.h"
 #include "utils/log/LogMessage.h"
 #include "utils/net/AddressTexts.h"
 #include "utils/net/IpAddressText.h"
@@ -15,8 +18,11 @@
 
 #include <SDL.h>
 #include <SDL_net.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 
@@ -42,10 +48,15 @@ enum EDevice : std::uint32_t
     kGetLabel = 17,
     kSetLabel = 18,
     kBlink = 22,
+    kUploadFirmware = 24,
+    kPrepareFirmware = 25,
+    kVerifyFirmware = 26,
+    kUpgradeFirmware = 27,
     kShowControlGetCount = 70,
     kShowControlClear = 71,
     kRecorderGetMemories = 136,
     kGpiGetMode = 165,
+    kUploadFirmware2 = 174,
     kDmxGetPorts = 171,
     kGpiGetAll = 179,
     kGpoGetAll = 180,
@@ -53,6 +64,7 @@ enum EDevice : std::uint32_t
     kOrbisk = 205,
     kGetMaster = 218,
     kSetMaster = 219,
+    kDmxInput = 220,
     kSettingsGetDhcp = 234,
     kSettingsSetDhcp = 235,
     kSetIpByMac = 236,
@@ -70,6 +82,22 @@ enum EDevice : std::uint32_t
 
 constexpr std::uint32_t kIdentityRecordSize = 100;
 constexpr std::size_t kIdentityLabelSize = 20;
+// The identity record's input values, as GpiGetAll sends them.
+constexpr std::size_t kIdentityInputValues = 54;
+constexpr std::size_t kIdentityInputBytes = 32;
+
+// Show control: the source kinds of DMX input and of the general-purpose
+// inputs, the trigger types and flanks the inputs raise.
+constexpr std::int32_t kSourceDmxInput = 1;
+constexpr std::int32_t kSourceGpi = 6;
+constexpr std::int32_t kTriggerReceiving = 11;
+constexpr std::int32_t kTriggerChannel = 31;
+constexpr std::int32_t kTriggerBinary = 32;
+constexpr std::int32_t kTriggerShortDown = 109;
+constexpr std::int32_t kTriggerLongDown = 110;
+constexpr std::int32_t kFlankChange = 0;
+constexpr std::int32_t kFlankDown = 1;
+constexpr std::int32_t kFlankUp = 2;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
 constexpr Uint32 kWaitMilliseconds = 50;
 // The worker's wait while nothing is queued: a new head is sent by the
@@ -434,6 +462,7 @@ void CVessa::ProcessReplies()
 
 void CVessa::Tick(float seconds)
 {
+    TickInputs(seconds);
     switch (m_state) {
     case kIdle:
     case kCalibration:
@@ -717,6 +746,364 @@ const std::uint8_t* CVessa::GetDmxInput(std::uint32_t universe) const
     return universe == 0 ? m_dmxInput.data() : nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Show-control events of the inputs
+
+void CVessa::RaiseInput(std::int32_t sourceKind, const CIpAddress& specifier, std::int32_t type,
+                        const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth)
+{
+    if (!m_owner)
+        return;
+    CActionTrigger trigger;
+    trigger.SetSpecifier(CArgument::CArgumentOfIpAddress(specifier));
+    trigger.SetType(type);
+    if (triggerValue)
+        trigger.SetValue(*triggerValue);
+    trigger.SetFlank(flank);
+    m_owner->RaiseTrigger(sourceKind, trigger, value, depth);
+}
+
+void CVessa::HandleInputValues(const std::uint8_t* payload, std::size_t length)
+{
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    bool changed = false;
+    // A port whose two bytes did not both arrive keeps its value.
+    for (std::uint32_t port = 0; port < ports && 2 * port + 1 < length; ++port) {
+        const auto value = static_cast<std::uint16_t>((payload[2 * port] << 8) | payload[2 * port + 1]);
+        if (value == m_inputValues[port])
+            continue;
+        HandleInputChange(port, value, 0);
+        m_inputValues[port] = value;
+        ReportIndexed(ECommand::ccGetInputValue, static_cast<std::int32_t>(port), CArgument::CArgumentOfUnsigned(value));
+        changed = true;
+    }
+    if (changed)
+        RaiseBinaryTrigger();
+}
+
+void CVessa::HandleInputChange(std::uint32_t port, std::uint16_t value, std::int32_t depth)
+{
+    if (port >= kMaxInputPorts)
+        return;
+    const CArgument channel = CArgument::CArgumentOfUnsigned(port + 1);
+    if (port < m_portModes.size() && m_portModes[port] == 'A') {
+        RaiseInput(kSourceGpi, m_address, kTriggerChannel, &channel, kFlankChange,
+                   CArgument::CArgumentOfFloat(static_cast<float>(value) / 65535.0f), depth);
+        return;
+    }
+    const CArgument pressed = CArgument::CArgumentOfBool(value != 0);
+    RaiseInput(kSourceGpi, m_address, kTriggerChannel, &channel, kFlankChange, pressed, depth);
+    RaiseInput(kSourceGpi, m_address, kTriggerChannel, &channel, value != 0 ? kFlankDown : kFlankUp, pressed, depth);
+    if (value != 0)
+        return;
+    // Only a release is a short press: raising the inputs again sends the
+    // present values, and a port that rests raises no ShortDown.
+    float& held = m_holdTimers[port];
+    if (m_inputValues[port] != 0 && held >= 0.0f && held < 1.0f)
+        RaiseInput(kSourceGpi, m_address, kTriggerShortDown, &channel, kFlankChange, CArgument::CArgumentOfBool(true),
+                   depth);
+    held = 0.0f;
+}
+
+void CVessa::RaiseBinaryTrigger()
+{
+    std::uint32_t mask = 0;
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port)
+        if ((port >= m_portModes.size() || m_portModes[port] != 'A') && m_inputValues[port] != 0)
+            mask |= 1u << port;
+    const CArgument value = CArgument::CArgumentOfUnsigned(mask);
+    RaiseInput(kSourceGpi, m_address, kTriggerBinary, &value, kFlankChange, value, 0);
+}
+
+std::uint32_t CVessa::RaiseInputTriggers(std::int32_t depth)
+{
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port)
+        HandleInputChange(port, m_inputValues[port], depth);
+    return ports;
+}
+
+void CVessa::HandleDmxInput(const CVessaMessage& message)
+{
+    const std::uint32_t universe = message.GetIndex1() < GetDmxInputCount() ? message.GetIndex1() : 0;
+    CIpAddress specifier = m_address;
+    specifier.SetPort(static_cast<std::uint16_t>(universe));
+    // The driver's own buffer of that universe.
+    auto* levels = const_cast<std::uint8_t*>(GetDmxInput(universe));
+    const std::uint32_t channels = levels && message.GetLength() != 0 ? CVessaMessage::kDmxBlockSize : 0;
+    const std::uint8_t* data = message.GetData();
+    for (std::uint32_t c = 0; c < channels; ++c) {
+        if (data[c] == levels[c])
+            continue;
+        levels[c] = data[c];
+        const CArgument channel = CArgument::CArgumentOfUnsigned(c + 1);
+        const CArgument value = CArgument::CArgumentOfFloat(static_cast<float>(data[c]) / 255.0f);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerChannel, &channel, data[c] != 0 ? kFlankDown : kFlankUp, value,
+                   0);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerChannel, &channel, kFlankChange, value, 0);
+    }
+    if (channels == 0)
+        return;
+    if (m_receivingTimer <= 0.0f) {
+        const CArgument on = CArgument::CArgumentOfBool(true);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerReceiving, nullptr, kFlankChange, on, 0);
+        RaiseInput(kSourceDmxInput, specifier, kTriggerReceiving, nullptr, kFlankDown, on, 0);
+    }
+    m_receivingTimer = 1.0f;
+}
+
+void CVessa::TickInputs(float seconds)
+{
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port) {
+        float& held = m_holdTimers[port];
+        if (m_inputValues[port] == 0 || held < 0.0f)
+            continue;
+        held += seconds;
+        if (held >= 1.0f) {
+            held = -1.0f;
+            const CArgument channel = CArgument::CArgumentOfUnsigned(port + 1);
+            RaiseInput(kSourceGpi, m_address, kTriggerLongDown, &channel, kFlankChange,
+                       CArgument::CArgumentOfBool(true), 0);
+        }
+    }
+    if (m_receivingTimer > 0.0f) {
+        m_receivingTimer -= seconds;
+        if (m_receivingTimer <= 0.0f) {
+            m_receivingTimer = 0.0f;
+            const CArgument off = CArgument::CArgumentOfBool(false);
+            RaiseInput(kSourceDmxInput, m_address, kTriggerReceiving, nullptr, kFlankChange, off, 0);
+            RaiseInput(kSourceDmxInput, m_address, kTriggerReceiving, nullptr, kFlankUp, off, 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Firmware upgrade
+
+std::uint32_t CVessa::GetUploadCommand() const
+{
+    return CVersionNumber::IsAtMost(m_formatVersion, CVersionNumber(1, 0, 0)) ? kUploadFirmware : kUploadFirmware2;
+}
+
+void CVessa::StartFirmwareUpgrade(const std::string& path)
+{
+    m_firmwarePath = path;
+    // Checked before the controller is asked anything.
+    std::string reason;
+    const bool loadable = LoadFirmwareFile(reason);
+    m_image.clear();
+    if (!loadable) {
+        RefuseFirmware(reason);
+        return;
+    }
+    m_upgradeCancel = false;
+    SetState(kFirmwarePrepare);
+    QueueRequest(CVessaMessage(kPrepareFirmware));
+}
+
+void CVessa::RefuseFirmware(const std::string& reason)
+{
+    LogMessage(kLogSource,
+               "Firmware \"" + m_firmwarePath + "\" refused for " + GetModelName() + " at " +
+                   FormatIpAddress(m_address) + ": " + reason,
+               1);
+    m_image.clear();
+    m_upgradeCancel = false;
+    SetUpgradePhase(0);
+    SetState(kIdle);
+    SetStatusText("Firmware refused");
+}
+
+bool CVessa::LoadFirmwareFile(std::string& reason)
+{
+    m_digestPresent = false;
+    m_formatVersion = CVersionNumber();
+    m_image.clear();
+    m_readPosition = 0;
+    m_uploadSize = 0;
+    TiXmlDocument document;
+    if (!document.LoadFile(m_firmwarePath.c_str())) {
+        reason = "not a firmware file";
+        return false;
+    }
+    const TiXmlNode* node = document.FirstChild("firmware");
+    const TiXmlElement* element = node ? node->ToElement() : nullptr;
+    const char* text = element ? element->GetText() : nullptr;
+    if (!text) {
+        reason = "no firmware image";
+        return false;
+    }
+    // Line breaks and blanks inside the image are no part of it.
+    std::string compact;
+    for (const char* c = text; *c; ++c)
+        if (!std::isspace(static_cast<unsigned char>(*c)))
+            compact.push_back(*c);
+    Base64Decode(compact, m_image);
+    if (m_image.empty()) {
+        reason = "no firmware image";
+        return false;
+    }
+    const char* device = element->Attribute("device");
+    if (!device || ModelOfName(device) != m_model) {
+        reason = std::string("made for ") + (device ? device : "no device");
+        m_image.clear();
+        return false;
+    }
+    if (const char* format = element->Attribute("format"))
+        m_formatVersion.Parse(format);
+    if (const char* checksum = element->Attribute("chksum")) {
+        std::array<std::uint8_t, 24> digest{};
+        const int length = Base64DecodeInto(checksum, digest.data(), static_cast<int>(digest.size()));
+        SHA1 sha;
+        sha.AddBytes(m_image.data(), static_cast<std::uint32_t>(m_image.size()));
+        std::uint32_t words[5] = {};
+        sha.GetResult(words);
+        std::array<std::uint8_t, 20> computed{};
+        for (int w = 0; w < 5; ++w)
+            for (int b = 0; b < 4; ++b)
+                computed[static_cast<std::size_t>(4 * w + b)] = static_cast<std::uint8_t>(words[w] >> (24 - 8 * b));
+        if (length != 20 || !std::equal(computed.begin(), computed.end(), digest.begin())) {
+            reason = "checksum does not match the image";
+            m_image.clear();
+            return false;
+        }
+        std::copy(computed.begin(), computed.end(), m_digest.begin());
+        m_digestPresent = true;
+    }
+    m_uploadSize = static_cast<std::uint32_t>(m_image.size());
+    return true;
+}
+
+void CVessa::SetUpgradePhase(std::int32_t phase)
+{
+    if (phase == m_upgradePhase)
+        return;
+    m_upgradePhase = phase;
+    Notify(NOTIFY_STATE);
+    if (phase != 2)
+        m_image.clear();
+}
+
+bool CVessa::NextUploadChunk(CVessaMessage& message)
+{
+    if (m_image.empty())
+        return false;
+    const bool longForm = IsProtocolAtLeast(0, 4);
+    const std::size_t chunk = longForm ? kLongChunk : kShortChunk;
+    const std::size_t count = std::min(chunk, m_image.size() - std::min(m_readPosition, m_image.size()));
+    const std::uint8_t* bytes = m_image.data() + m_readPosition;
+    for (std::size_t i = 0; i < count; ++i)
+        m_byteSum += bytes[i];
+    m_uploadSent += static_cast<std::uint32_t>(count);
+    m_readPosition += count;
+    if (longForm)
+        message.SetLongData(bytes, count);
+    else
+        message.SetData(bytes, count);
+    return count > 0;
+}
+
+void CVessa::QueueUpload()
+{
+    CVessaMessage message(GetUploadCommand());
+    m_byteSum = 0;
+    m_uploadSent = 0;
+    m_readPosition = 0;
+    std::vector<CVessaMessage> chunks;
+    while (NextUploadChunk(message)) {
+        chunks.push_back(message);
+        message.SetIndex1(static_cast<std::uint16_t>(message.GetIndex1() + 1));
+    }
+    message.SetCommand(kVerifyFirmware);
+    message.SetIndex1(0);
+    if (UsesDigest() && m_digestPresent) {
+        message.SetData(m_digest.data(), m_digest.size());
+    } else {
+        const std::uint8_t sum[4] = {static_cast<std::uint8_t>(m_byteSum), static_cast<std::uint8_t>(m_byteSum >> 8),
+                                     static_cast<std::uint8_t>(m_byteSum >> 16),
+                                     static_cast<std::uint8_t>(m_byteSum >> 24)};
+        message.SetData(sum, sizeof sum);
+    }
+    chunks.push_back(message);
+    for (const CVessaMessage& request : chunks)
+        QueueRequest(request);
+}
+
+void CVessa::CancelUpgrade()
+{
+    ClearRequests();
+    m_upgradeCancel = false;
+    SetUpgradePhase(0);
+    SetState(kIdle);
+}
+
+void CVessa::HandleFirmwareReply(const CVessaMessage& reply)
+{
+    const std::uint8_t* data = reply.GetData();
+    const std::uint8_t length = reply.GetLength();
+    switch (reply.GetCommand()) {
+    case kPrepareFirmware: {
+        if (m_upgradePhase == 0)
+            SetUpgradePhase(1);
+        if (m_state != kFirmwarePrepare)
+            return;
+        float progress = 0.0f;
+        if (length == 4)
+            std::memcpy(&progress, data, 4);
+        ShowProgress(progress);
+        if (length == 4 && progress >= 1.0f) {
+            if (m_upgradeCancel) {
+                CancelUpgrade();
+                return;
+            }
+            SetUpgradePhase(2);
+            // Read again: the file may have changed since the start.
+            std::string reason;
+            if (!LoadFirmwareFile(reason)) {
+                RefuseFirmware(reason);
+                return;
+            }
+            QueueUpload();
+            SetState(kFirmwareUpload);
+            return;
+        }
+        QueueRequest(CVessaMessage(kPrepareFirmware));
+        return;
+    }
+    case kUploadFirmware:
+    case kUploadFirmware2:
+        if (m_upgradePhase != 2)
+            return;
+        if (m_uploadSize != 0)
+            ShowProgress(static_cast<float>(reply.GetIndex1()) * static_cast<float>(GetChunkSize()) /
+                         static_cast<float>(m_uploadSize));
+        if (m_upgradeCancel)
+            CancelUpgrade();
+        return;
+    case kVerifyFirmware: {
+        if (m_upgradeCancel) {
+            CancelUpgrade();
+            return;
+        }
+        SetUpgradePhase(3);
+        std::uint32_t accepted = 0;
+        if (length == 4)
+            accepted = static_cast<std::uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16) | (data[3] << 24));
+        if (accepted != 0) {
+            QueueRequest(CVessaMessage(kUpgradeFirmware));
+            SetUpgradePhase(4);
+        } else {
+            SetUpgradePhase(6);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 void CVessa::CountInputListener(bool up)
 {
     if (up)
@@ -908,6 +1295,18 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         }
         break;
     }
+    case kGpiGetAll:
+        HandleInputValues(reply.GetData(), reply.GetLength());
+        break;
+    case kPrepareFirmware:
+    case kUploadFirmware:
+    case kUploadFirmware2:
+    case kVerifyFirmware:
+        HandleFirmwareReply(reply);
+        break;
+    case kDmxInput:
+        HandleDmxInput(reply);
+        break;
     case kGetIndicator:
         if (Replace(m_indicator, reply.GetUnsigned32() != 0))
             Report(ECommand::ccGetIndicator, CArgument::CArgumentOfBool(m_indicator));
@@ -945,6 +1344,7 @@ void CVessa::HandleIdentify(const CVessaMessage& reply)
     SetPcbVersion(CVersionNumber(data[49], data[48], 0));
     SetProtocolVersion(CVersionNumber(data[51], data[50], 0));
     SetShowControlCount(static_cast<std::uint32_t>(data[52] | (data[53] << 8)));
+    HandleInputValues(data + kIdentityInputValues, kIdentityInputBytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -1101,6 +1501,14 @@ void CVessa::HandleMacro(const CMacro& macro)
         QueueRequest(request);
         break;
     }
+    case ECommand::ccUpgradeFirmware:
+        StartFirmwareUpgrade(value.GetPath().empty() ? value.GetString() : value.GetPath());
+        break;
+    case ECommand::ccCancelTransfer:
+        // The upgrade's cancel until the model drivers take it over.
+        if (m_state == kFirmwarePrepare || m_state == kFirmwareUpload)
+            RequestUpgradeCancel();
+        break;
     case ECommand::ccApplyDefaults: {
         SetState(kApplyDefaults);
         std::vector<CVessaMessage> messages;

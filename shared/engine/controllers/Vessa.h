@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CActionTrigger;
 class CArgument;
 class CEngine;
 class CMacro;
@@ -119,6 +120,30 @@ public:
     void SetStatusText(const std::string& text);
     void ShowProgress(float fraction);
     void CountInputListener(bool up);
+
+    // Show-control events of the inputs. The input values of a GpiGetAll
+    // reply or the identity record: two bytes a port, high first.
+    void HandleInputValues(const std::uint8_t* payload, std::size_t length);
+    // The events of one input port taking the value.
+    void HandleInputChange(std::uint32_t port, std::uint16_t value, std::int32_t depth);
+    // The mask of the pressed digital ports.
+    void RaiseBinaryTrigger();
+    // Every input port's events with its present value, in port order; the
+    // number of ports.
+    std::uint32_t RaiseInputTriggers(std::int32_t depth);
+    // A DMX-input block; index 1 names the universe.
+    void HandleDmxInput(const CVessaMessage& message);
+
+    // The firmware upgrade from a file of the firmware library. A file that
+    // cannot be uploaded (not XML, no image, a "chksum" that is not the
+    // image's SHA-1, a "device" other than this controller's model) is
+    // refused here with one log line and a status text: nothing is sent.
+    void StartFirmwareUpgrade(const std::string& path);
+    // Cancels at the next firmware reply.
+    void RequestUpgradeCancel() { m_upgradeCancel = true; }
+    std::int32_t GetUpgradePhase() const { return m_upgradePhase; }
+    // 24 for a file of format 1.0.0 or older, else 174.
+    std::uint32_t GetUploadCommand() const;
     std::int32_t GetInputListenerCount() const { return m_inputListeners; }
     std::uint32_t GetChunkSize() const { return m_chunkSize; }
     std::uint32_t GetProgressBase() const { return m_progressBase; }
@@ -149,6 +174,17 @@ protected:
     void UpdateClockFlag(float seconds);
     void CheckIdle(float seconds);
     void AnimateDots(float seconds);
+    // Reads the firmware file into the image, its format and digest; false,
+    // with the reason, when it cannot be uploaded to this controller.
+    bool LoadFirmwareFile(std::string& reason);
+    void RefuseFirmware(const std::string& reason);
+    void SetUpgradePhase(std::int32_t phase);
+    void QueueUpload();
+    bool NextUploadChunk(CVessaMessage& message);
+    void CancelUpgrade();
+    void HandleFirmwareReply(const CVessaMessage& reply);
+    // The hold timers of the pressed inputs and the receiving timer of DMX input.
+    void TickInputs(float seconds);
     bool IsProfessionalEdition() const;
     bool IsFirmwareAtLeast(std::uint32_t major, std::uint32_t minor, std::uint32_t build = 0) const;
     bool IsProtocolAtLeast(std::uint32_t major, std::uint32_t minor) const;
@@ -176,6 +212,8 @@ protected:
 
 private:
     static int WorkerEntry(void* data);
+    void RaiseInput(std::int32_t sourceKind, const CIpAddress& specifier, std::int32_t type,
+                    const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth);
     // Under B, after a push: a head that has just become the head goes out
     // at once, on the worker's socket (nothing before the worker has one).
     void SendNewHead();
@@ -216,5 +254,21 @@ private:
     float m_clockTimer = 0.0f;
     float m_idleTimer = 0.0f;
     std::int32_t m_inputListeners = 0;
+    // The firmware upgrade.
+    std::int32_t m_upgradePhase = 0;
+    std::string m_firmwarePath;
+    CVersionNumber m_formatVersion;
+    std::vector<std::uint8_t> m_image;
+    std::size_t m_readPosition = 0;
+    std::uint32_t m_uploadSize = 0;
+    std::uint32_t m_uploadSent = 0;
+    std::uint32_t m_byteSum = 0;
+    std::array<std::uint8_t, 20> m_digest{};
+    bool m_digestPresent = false;
+    bool m_upgradeCancel = false;
+    // How long each pressed input has been held; -1 once it was long.
+    std::array<float, kMaxInputPorts> m_holdTimers{};
+    // Counts down from 1 s after each DMX-input frame.
+    float m_receivingTimer = 0.0f;
     bool m_indicator = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/midi/MidiManager.h"
 #include "engine/universes/UniverseManager.h"
@@ -380,6 +381,11 @@ void CVessaManager::Tick(float seconds)
     }
 
     const bool added = AddPending();
+    // The show-control objects that name a new controller count as its listeners.
+    if (CActionManager* actions = m_engine ? m_engine->GetActionManager() : nullptr)
+        for (const CIpAddress& address : m_added)
+            actions->CountControllerReferences(address);
+    m_added.clear();
     if (added || !removed.empty()) {
         EmitNotify();
         if (universes)
@@ -421,6 +427,7 @@ bool CVessaManager::AddPending()
         vessa->SetLastAnswerTime(now);
         vessa->Attach(m_engine);
         m_vessas.push_back(vessa);
+        m_added.push_back(record.address);
         added = true;
     }
     // Sorted under the same hold as the additions: another thread never
@@ -446,8 +453,22 @@ void CVessaManager::OnMacro(const CMacro& macro)
     }
     if (macro.GetObjectType() != EObjectType::Vessa || macro.GetIndex0() < 0)
         return;
-    if (CVessa* vessa = GetVessa(static_cast<std::uint32_t>(macro.GetIndex0())))
-        vessa->HandleMacro(macro);
+    CVessa* vessa = GetVessa(static_cast<std::uint32_t>(macro.GetIndex0()));
+    if (!vessa)
+        return;
+    // A mirror addresses its controller by position and names the address it
+    // mirrors; after the list shifted the position holds another controller,
+    // which must not get the request.
+    const CIpAddress& meant = macro.GetAddress();
+    if (meant.GetHostOrder() != 0 && !IsSameIpAddress(meant, vessa->GetAddress())) {
+        LogMessage(kLogSource,
+                   "Request " + std::to_string(macro.GetCommand()) + " for " + FormatIpAddress(meant) +
+                       " dropped: position " + std::to_string(macro.GetIndex0()) + " holds " +
+                       FormatIpAddress(vessa->GetAddress()),
+                   1);
+        return;
+    }
+    vessa->HandleMacro(macro);
 }
 
 // ---------------------------------------------------------------------------
@@ -530,8 +551,16 @@ void CVessaManager::ReportSerialLine(const CIpAddress& address, const std::strin
 
 void CVessaManager::RaiseInputEvents(const CIpAddress& address, std::int32_t depth)
 {
-    // The input events are the model drivers' (their inputs, DMX input and
-    // serial lines); the base drivers keep no input state to raise again.
+    // Engine thread: only this thread removes drivers, so the one found
+    // stays while its events are dispatched, and no lock is held meanwhile.
+    if (CVessa* vessa = FindByAddress(address.GetHostOrder()))
+        vessa->RaiseInputTriggers(depth);
+}
+
+void CVessaManager::CountInputListener(const CIpAddress& address, bool up)
+{
+    if (CVessa* vessa = FindByAddress(address.GetHostOrder()))
+        vessa->CountInputListener(up);
 }
 
 // ---------------------------------------------------------------------------
@@ -558,4 +587,11 @@ void CVessaManager::Notify(const CMacro& macro)
 void CVessaManager::SendBatch(const CMacroBatch& batch)
 {
     CEnginePart::SendBatch(batch);
+}
+
+void CVessaManager::RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                                 std::int32_t depth)
+{
+    if (m_engine)
+        m_engine->RaiseTrigger(sourceKind, trigger, value, depth);
 }

@@ -78,6 +78,7 @@ public:
     void QueueRequest(const CIpAddress& address, const CVessaRequest& request) override;
     void ReportSerialLine(const CIpAddress& address, const std::string& line) override;
     void RaiseInputEvents(const CIpAddress& address, std::int32_t depth) override;
+    void CountInputListener(const CIpAddress& address, bool up) override;
 
     // The drivers' owner.
     const CVessaHost& GetHost() const override { return m_host; }
@@ -85,6 +86,8 @@ public:
     std::int32_t IndexOf(const CVessa* vessa) const override;
     void Notify(const CMacro& macro) override;
     void SendBatch(const CMacroBatch& batch) override;
+    void RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                      std::int32_t depth) override;
 
     const std::vector<CIpAddress>& GetBroadcasts() const { return m_broadcasts; }
     const std::vector<CIpAddress>& GetSuspects() const { return m_suspects; }
@@ -114,6 +117,9 @@ private:
     std::vector<CIpAddress> m_suspects;
     std::deque<VessaDiscoveryRecord> m_pending;
     std::vector<CIpAddress> m_broadcasts;
+    // Controllers added by the last AddPending, whose listeners the action
+    // manager counts once the lock is free. Engine thread.
+    std::vector<CIpAddress> m_added;
     mutable std::recursive_mutex m_lock;
     std::thread m_thread;
     std::atomic<bool> m_closing{false};

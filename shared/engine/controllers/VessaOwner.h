@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CActionTrigger;
+class CArgument;
 class CMacro;
 class CMacroBatch;
 class CVessa;
@@ -21,4 +23,10 @@ public:
     // Towards the user interface, engine thread.
     virtual void Notify(const CMacro& macro) = 0;
     virtual void SendBatch(const CMacroBatch& batch) = 0;
+    // A show-control event of the controller's inputs; nothing where no
+    // action manager hears them. Engine thread.
+    virtual void RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                              std::int32_t depth)
+    {
+    }
 };

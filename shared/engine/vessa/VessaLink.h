@@ -40,6 +40,10 @@ public:
     // The controller raises the events of all its inputs again, with their
     // present states, at the nesting depth given.
     virtual void RaiseInputEvents(const CIpAddress& address, std::int32_t depth) = 0;
+    // A show-control object names the controller (up) or no longer does
+    // (down); the count keeps a claimed controller mastered. Nothing while
+    // none is connected.
+    virtual void CountInputListener(const CIpAddress& address, bool up) {}
 
     // The connected controller with the address; false when there is none.
     bool FindByAddress(const CIpAddress& address, Controller& found);

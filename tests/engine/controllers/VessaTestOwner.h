@@ -4,6 +4,8 @@
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaOwner.h"
+#include "utils/actions/ActionTrigger.h"
+#include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 
 #include <atomic>
@@ -26,6 +28,11 @@ public:
     std::int32_t IndexOf(const CVessa*) const override { return m_index; }
     void Notify(const CMacro& macro) override { m_notified.push_back(macro); }
     void SendBatch(const CMacroBatch& batch) override { m_batches.push_back(batch); }
+    void RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
+                      std::int32_t depth) override
+    {
+        m_raised.push_back({sourceKind, trigger, value, depth});
+    }
 
     void Advance(double seconds) { m_clock.store(m_clock.load() + seconds); }
     CVessaHost& Host() { return m_host; }
@@ -49,6 +56,43 @@ public:
         return found;
     }
 
+    // One show-control event the driver raised.
+    struct SRaised
+    {
+        std::int32_t sourceKind;
+        CActionTrigger trigger;
+        CArgument value;
+        std::int32_t depth;
+    };
+    // "Type Flank", with the trigger value of Channel, ShortDown and
+    // LongDown and the mask of Binary: "Channel 3 Down", "Binary 5",
+    // "Receiving Up"; then taken out of the record.
+    std::vector<std::string> TakeRaised()
+    {
+        std::vector<std::string> lines;
+        for (const SRaised& raised : m_raised) {
+            const CActionTrigger& trigger = raised.trigger;
+            std::string line;
+            switch (trigger.GetType()) {
+            case 11: line = "Receiving"; break;
+            case 31: line = "Channel " + std::to_string(trigger.GetValue().GetUnsigned()); break;
+            case 32: line = "Binary " + std::to_string(trigger.GetValue().GetUnsigned()); break;
+            case 109: line = "ShortDown " + std::to_string(trigger.GetValue().GetUnsigned()); break;
+            case 110: line = "LongDown " + std::to_string(trigger.GetValue().GetUnsigned()); break;
+            default: line = "Type " + std::to_string(trigger.GetType()); break;
+            }
+            if (trigger.GetType() == 11 || trigger.GetType() == 31)
+                line += trigger.GetFlank() == 1 ? " Down" : trigger.GetFlank() == 2 ? " Up" : " Change";
+            lines.push_back(line);
+        }
+        m_taken.insert(m_taken.end(), m_raised.begin(), m_raised.end());
+        m_raised.clear();
+        return lines;
+    }
+
+    std::vector<SRaised> m_raised;
+    // What TakeRaised took, in order.
+    std::vector<SRaised> m_taken;
     std::vector<CMacro> m_notified;
     std::vector<CMacroBatch> m_batches;
     std::int32_t m_index = 2;

@@ -75,6 +75,17 @@ std::vector<std::uint8_t> Record(std::uint32_t address, std::uint16_t port = 0)
             std::uint8_t(address),       std::uint8_t(port),          std::uint8_t(port >> 8)};
 }
 
+// Two bytes a port, high byte first, for all 16 ports.
+std::vector<std::uint8_t> InputValueBytes(const CControllerSimulator::SController& setup)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint16_t value : setup.inputValues) {
+        bytes.push_back(std::uint8_t(value >> 8));
+        bytes.push_back(std::uint8_t(value & 0xFF));
+    }
+    return bytes;
+}
+
 std::vector<std::uint8_t> Text(const std::string& text)
 {
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -302,6 +313,8 @@ void CControllerSimulator::HandleDevice(std::size_t index, const std::vector<std
         SHosted& hosted = m_hosted[index];
         if (hosted.setup.silent)
             return;
+        hosted.peerAddress = fromAddress;
+        hosted.peerPort = fromPort;
         reply = Answer(hosted, bytes, fromAddress, answer);
         text = hosted.setup.textDatagrams;
         fd = hosted.setup.otherPort ? hosted.other : hosted.device;
@@ -386,7 +399,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = Text("oooo");
         break;
     case 179:
-        out.assign(32, 0);
+        out = InputValueBytes(setup);
         break;
     case 180:
         out = simcodec::Little32(0);
@@ -409,6 +422,8 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
             out[49] = setup.pcbMajor;
             out[50] = setup.protocolMinor;
             out[51] = setup.protocolMajor;
+            const std::vector<std::uint8_t> inputs = InputValueBytes(setup);
+            std::copy(inputs.begin(), inputs.end(), out.begin() + 54);
         } else {
             out = {0, 0, 0, 0};
         }
@@ -473,6 +488,43 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         answer.length = std::uint8_t(std::min<std::size_t>(out.size(), 255));
     reply = true;
     return simcodec::Build(answer);
+}
+
+void CControllerSimulator::SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.inputValues.at(port) = value;
+}
+
+void CControllerSimulator::SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.analogueInputs = std::move(ports);
+}
+
+bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t universe,
+                                        const std::vector<std::uint8_t>& levels)
+{
+    simcodec::SFrame frame;
+    frame.command = 220;
+    frame.index1 = universe;
+    frame.length = 1;
+    frame.payload = levels;
+    frame.payload.resize(512);
+    int fd = -1;
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const SHosted& hosted = m_hosted.at(controller);
+        fd = hosted.device;
+        address = hosted.peerAddress;
+        port = hosted.peerPort;
+    }
+    if (fd < 0 || port == 0)
+        return false;
+    SendTo(fd, simcodec::Build(frame), address, port);
+    return true;
 }
 
 void CControllerSimulator::SetSilent(std::size_t controller, bool silent)

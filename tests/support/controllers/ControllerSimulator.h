@@ -52,6 +52,8 @@ public:
         std::string router = "0.0.0.0";
         // Inputs reported analogue to GpiGetMode.
         std::set<std::uint32_t> analogueInputs;
+        // The input values GpiGetAll and the identity record report.
+        std::array<std::uint16_t, 16> inputValues{};
 
         // Whether it answers probes sent to a broadcast address, or only
         // those sent to its own.
@@ -96,6 +98,11 @@ public:
     void SetSilent(std::size_t controller, bool silent);
     void SetFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
     void SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands);
+    void SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value);
+    void SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports);
+    // Sends one DMX-input frame of the universe (512 levels) to where the
+    // controller's last device request came from; false before any came.
+    bool PushDmxInput(std::size_t controller, std::uint16_t universe, const std::vector<std::uint8_t>& levels);
     SController GetState(std::size_t controller) const;
     // The last payload each command carried to the controller.
     std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
@@ -115,6 +122,9 @@ private:
         int discovery = -1;
         int other = -1;
         std::map<std::uint16_t, std::vector<std::uint8_t>> stored;
+        // Where the last device request came from; port 0 before any.
+        std::uint32_t peerAddress = 0;
+        std::uint16_t peerPort = 0;
     };
 
     void Run();

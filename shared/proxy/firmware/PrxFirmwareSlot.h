@@ -1,0 +1,4 @@
+#pragma once
+#include "proxy/ProxySlot.h"
+
+CProxySlot MakeFirmwareManagerProxySlot(CProxy& hub);

@@ -1,0 +1,4 @@
+#pragma once
+#include "proxy/ProxySlot.h"
+
+CProxySlot MakeVessaManagerProxySlot(CProxy& hub);
