@@ -100,7 +100,8 @@ TEST_F(DialogScreenFit, EveryDialogLiesInsideTheDisplayAtEveryScreenSize)
         {"attribute", [](CArea2* p) { return new CDialogSelectAttribute(p); }},
     };
     std::vector<std::string> faults;
-    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1920, 1080}}) {
+    for (const auto& [width, height] : {std::pair{1024, 600}, std::pair{1024, 768}, std::pair{1152, 864},
+                                        std::pair{1280, 800}, std::pair{1280, 1024}, std::pair{1920, 1080}}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         for (const auto& [name, make] : dialogs) {
             CArea2 display(nullptr, false, width - 120, CAreaMain::DisplayHeight(width, height));

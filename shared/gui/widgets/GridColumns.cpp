@@ -59,14 +59,14 @@ std::vector<std::int32_t> Widths(const std::vector<std::int32_t>& wanted, const 
     const std::size_t count = needed.size();
     std::vector<std::int32_t> want(count);
     for (std::size_t c = 0; c < count; ++c)
-        want[c] = std::max(std::max(0, needed[c]), c == spread || c >= wanted.size() ? 0 : wanted[c]);
+        want[c] = c == spread || c >= wanted.size() ? std::max(0, needed[c]) : std::max(0, wanted[c]);
     inner = std::max(0, inner);
     std::vector<std::int32_t> widths = want;
     const std::int64_t total = Sum(want);
     if (total > inner) {
         std::vector<std::int32_t> floor(count);
         for (std::size_t c = 0; c < count; ++c)
-            floor[c] = std::max(0, needed[c]);
+            floor[c] = std::min(want[c], std::max(0, needed[c]));
         const std::int64_t floors = Sum(floor);
         if (floors <= inner) {
             // Those wanting more than they need give up the excess in

@@ -15,8 +15,8 @@ constexpr std::uint32_t kMeasuredRows = 64;
 std::int32_t NeededWidth(CAreaGrid& grid, std::uint32_t column);
 
 // The widths given to the columns: every column but the spread one wants
-// its width in wanted or what it needs, whichever is more, the spread one
-// what is left of the grid's inner width (at least what it needs). In a grid too narrow for that, the
+// its width in wanted, the spread one what is left of the grid's inner
+// width (at least what it needs). In a grid too narrow for that, the
 // columns wanting more than they need give up the difference first, in
 // proportion; when even the needs do not fit, every column gets a share of
 // the width in proportion to its need, so that no column is left with no

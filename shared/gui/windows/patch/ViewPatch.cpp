@@ -620,7 +620,9 @@ void CViewPatch::OnNotify(CSubject* subject, std::uint32_t notification)
         break;
     case NOTIFY_LABEL:
     case NOTIFY_PERSONALITY:
-        FitColumns(*m_table);
+        // Only the first rows are measured for the widths.
+        if (std::uint32_t(row) < grid_columns::kMeasuredRows)
+            FitColumns(*m_table);
         m_table->InvalidateRow(row);
         break;
     default:

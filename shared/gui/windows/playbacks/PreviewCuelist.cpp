@@ -2,7 +2,6 @@
 
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
-#include "gui/widgets/GridColumns.h"
 #include "gui/windows/cues/ProgressFraction.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/WatchSet.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -279,5 +277,8 @@ void CPreviewCuelist::Layout()
 {
     m_grid->SetRect(GetClientRect());
     const std::int32_t* widths = m_grid->GetWidth() <= kNarrowWidth ? kNarrowWidths : kWideWidths;
-    grid_columns::Fit(*m_grid, std::vector<std::int32_t>(widths, widths + kColumnCount), 1);
+    for (std::uint32_t column = 0; column < kColumnCount; ++column)
+        if (column != 1)
+            m_grid->SetColumnWidth(column, widths[column]);
+    m_grid->SetColumnWidth(1, m_grid->GetSpreadColumnWidth(1, 1));
 }

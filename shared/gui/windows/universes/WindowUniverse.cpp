@@ -5,7 +5,6 @@
 #include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogRename.h"
 #include "gui/widgets/AreaButtonSoft.h"
-#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/AreaGrid.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/universes/DialogArtNet.h"
@@ -20,8 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <vector>
 
 namespace {
 
@@ -495,5 +492,8 @@ void CWindowUniverse::Layout()
     soft_buttons::SplitSlot(m_down, m_up);
     const std::int32_t x = m_add->GetRect().GetRight() + 4;
     m_table->SetRect(CRect(x, 0, std::max(0, GetWidth() - x), h));
-    grid_columns::Fit(*m_table, std::vector<std::int32_t>(std::begin(kWidths), std::end(kWidths)), 1);
+    for (int column = 0; column < kColumnCount; ++column)
+        if (column != 1)
+            m_table->SetColumnWidth(std::uint32_t(column), kWidths[column]);
+    m_table->SetColumnWidth(1, m_table->GetSpreadColumnWidth(1, 1));
 }
