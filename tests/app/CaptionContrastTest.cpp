@@ -3,12 +3,8 @@
 // contrast of two colours (relative luminance of linearised sRGB, ratio of
 // (L1 + 0.05) / (L2 + 0.05)). A caption needs at least 4.5:1 in every
 // state but disabled. The table is printed, so a look can be judged by it.
-#include "gui/AreaServices.h"
-#include "gui/FontManager.h"
 #include "gui/TextureAdapter.h"
-#include "gui/glyphs/GlyphManager.h"
-#include "gui/glyphs/SkinManager.h"
-#include "support/SourcePaths.h"
+#include "support/InstalledSkin.h"
 #include "support/WidgetGallery.h"
 #include "utils/image/QuorvixImage.h"
 
@@ -16,18 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
-#include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path kResources = fs::path(STAGORIN_SOURCE_DIR) / "resources";
 
 double Linear(int channel)
 {
@@ -118,22 +109,7 @@ const char* const kOpenCells[] = {"button off up", "button off down", "button on
 class CaptionContrastGallery : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CFontManager::Get().Load(kResources.string());
-        m_skins.Load(kResources.string());
-        m_glyphs.Load(kResources.string());
-        CAreaServices::SetSkinManager(&m_skins);
-        CAreaServices::SetGlyphManager(&m_glyphs);
-    }
-    void TearDown() override
-    {
-        CAreaServices::SetGlyphManager(nullptr);
-        CAreaServices::SetSkinManager(nullptr);
-    }
-
-    CSkinManager m_skins;
-    CGlyphManager m_glyphs;
+    testsupport::InstalledSkin m_skin;
 };
 
 TEST_F(CaptionContrastGallery, EveryCaptionOfEveryStateKeepsFourAndAHalfToOne)

@@ -2,10 +2,6 @@
 // of the display's size at each screen size the desk allows: the dialog
 // lies inside the display whole, and every child inside the dialog, so
 // nothing of it is cut at the screen's edge.
-#include "gui/AreaServices.h"
-#include "gui/FontManager.h"
-#include "gui/glyphs/GlyphManager.h"
-#include "gui/glyphs/SkinManager.h"
 #include "gui/windows/actions/DialogActionSource.h"
 #include "gui/windows/actions/DialogActionTemplate.h"
 #include "gui/windows/actions/DialogActionTouchScreenType.h"
@@ -22,20 +18,16 @@
 #include "gui/windows/universes/DialogSAcn.h"
 #include "gui/windows/values/DialogCoordinate.h"
 #include "gui/windows/values/DialogSelectAttribute.h"
-#include "support/SourcePaths.h"
+
+#include "support/InstalledSkin.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path kResources = fs::path(STAGORIN_SOURCE_DIR) / "resources";
 
 std::string Where(const CRect& r)
 {
@@ -61,22 +53,7 @@ void ChildrenInside(const CArea2& area, const std::string& where, std::vector<st
 class DialogScreenFit : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CFontManager::Get().Load(kResources.string());
-        m_skins.Load(kResources.string());
-        m_glyphs.Load(kResources.string());
-        CAreaServices::SetSkinManager(&m_skins);
-        CAreaServices::SetGlyphManager(&m_glyphs);
-    }
-    void TearDown() override
-    {
-        CAreaServices::SetGlyphManager(nullptr);
-        CAreaServices::SetSkinManager(nullptr);
-    }
-
-    CSkinManager m_skins;
-    CGlyphManager m_glyphs;
+    testsupport::InstalledSkin m_skin;
 };
 
 TEST_F(DialogScreenFit, EveryDialogLiesInsideTheDisplayAtEveryScreenSize)
