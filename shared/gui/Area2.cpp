@@ -1142,10 +1142,22 @@ void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const C
     const bool anchoredInside = anchor.GetX() >= 0 && anchor.GetX() <= width;
     const bool runsOut = corner.GetX() < 0 || corner.GetX() + std::int32_t(image->GetWidth()) > width;
     if (m_textShortened && anchoredInside && runsOut) {
-        const std::string shortened = ShortenTextAtEnd(text, std::max(RoomFor(horizontal, anchor.GetX(), width), 0), font);
-        if (shortened.empty())
-            return;
-        image = &images.Get(shortened, colour, font);
+        // The next smaller size first, where the text then shows whole;
+        // else the text is shortened in its own size.
+        const std::int32_t room = std::max(RoomFor(horizontal, anchor.GetX(), width), 0);
+        TTF_Font* smaller = CFontManager::Get().GetNextSmaller(font, kFitTextSmallestTriedSize - 1);
+        std::int32_t smallerWidth = 0;
+        std::int32_t lineHeight = 0;
+        if (smaller != nullptr)
+            MeasureTextWithFont(text, smallerWidth, lineHeight, smaller);
+        if (smaller != nullptr && smallerWidth <= room) {
+            image = &images.Get(text, colour, smaller);
+        } else {
+            const std::string shortened = ShortenTextAtEnd(text, room, font);
+            if (shortened.empty())
+                return;
+            image = &images.Get(shortened, colour, font);
+        }
         corner = anchor;
         AlignToText(horizontal, vertical, corner, *image);
     }

@@ -64,6 +64,22 @@ TTF_Font* CFontManager::GetFont(const std::string& name, std::int32_t size)
     return nullptr;
 }
 
+TTF_Font* CFontManager::GetNextSmaller(TTF_Font* font, std::int32_t smallest)
+{
+    if (font == nullptr)
+        return nullptr;
+    for (const auto& entry : m_openFonts) {
+        if (entry->GetFont() != font)
+            continue;
+        if (entry->GetSize() - 1 < smallest)
+            return nullptr;
+        // A copy: opening the smaller size may grow the list.
+        const std::string name = FontNameOfPath(entry->GetPath());
+        return GetFont(name, entry->GetSize() - 1);
+    }
+    return nullptr;
+}
+
 std::string CFontManager::GetFontFileName(int index) const
 {
     if (index < 0 || index >= GetFontCount())

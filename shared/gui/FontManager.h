@@ -41,6 +41,11 @@ public:
     // name the one listed first is used.
     TTF_Font* GetFont(const std::string& name, std::int32_t size);
 
+    // The same font one point smaller, opened as GetFont would; null for a
+    // font this manager did not open, or when that size would be below the
+    // smallest.
+    TTF_Font* GetNextSmaller(TTF_Font* font, std::int32_t smallest);
+
     int GetFontCount() const { return static_cast<int>(m_fontFiles.size()); }
     // The file name with its extension; empty for an index outside the list.
     std::string GetFontFileName(int index) const;

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -105,17 +104,6 @@ void CollectDialogs(const CArea2& area, std::vector<const CArea2*>& dialogs)
         CollectDialogs(*area.GetChild(i), dialogs);
 }
 
-// Faults seen and not mended yet, printed by the walk but not failed: at
-// 1024 x 768 the programmer buttons of the mid section reach over the
-// labels of the playback blocks beside them.
-const struct
-{
-    const char* size;
-    const char* first;
-    const char* second;
-} kOpenFaults[] = {{"1024x768", "\"Dump\" of CAreaButtonLed", "\"1:Buttons\" of CAreaLabel"},
-                   {"1024x768", "\"Release\" of CAreaButtonLed", "\"Empty\" of CAreaLabel"}};
-
 struct SFault
 {
     std::string size;
@@ -136,7 +124,10 @@ void CheckScreen(CAreaMain& main, const std::string& size, const std::string& pa
     texts += int(drawn.size());
 
     const auto name = [](const CArea2::STextDrawn& text) {
-        return "\"" + text.text + "\" of " + (text.area ? text.area->GetName() : std::string("?"));
+        std::string chain;
+        for (const CArea2* a = text.area; a; a = a->GetParent())
+            chain += " < " + a->GetName() + Where(OnScreen(*a));
+        return "\"" + text.text + "\" of " + (text.area ? text.area->GetName() : std::string("?")) + chain;
     };
     std::vector<std::pair<CRect, const CArea2::STextDrawn*>> placed;
     for (const auto& text : drawn) {
@@ -230,16 +221,8 @@ void WalkTheScreen()
     EXPECT_EQ(visited.size(), 3u);
     for (const auto& [size, pages] : visited)
         EXPECT_GT(pages.size(), 10u) << size;
-    for (const auto& fault : faults) {
-        const bool open = std::any_of(std::begin(kOpenFaults), std::end(kOpenFaults), [&](const auto& known) {
-            return fault.size == known.size && fault.what.find(known.first) != std::string::npos &&
-                   fault.what.find(known.second) != std::string::npos;
-        });
-        if (open)
-            std::printf("Open: %s page %s: %s\n", fault.size.c_str(), fault.page.c_str(), fault.what.c_str());
-        else
-            ADD_FAILURE() << fault.size << " page " << fault.page << ": " << fault.what;
-    }
+    for (const auto& fault : faults)
+        ADD_FAILURE() << fault.size << " page " << fault.page << ": " << fault.what;
 }
 
 TEST(ScreenWalkDeskXvfb, EveryTextOfEveryPageShowsWholeAndApartAtEverySize)

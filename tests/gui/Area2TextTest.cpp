@@ -209,6 +209,71 @@ TEST(AreaText, FitTextLowersTheSizeThenShortensTheText)
     EXPECT_EQ(text, "Pla... 12");
 }
 
+// Whether the two images hold the same pixels over the width and height.
+bool SameOver(const CBaseImage& a, const CBaseImage& b, int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!(a.GetPixelXY(x, y) == b.GetPixelXY(x, y)))
+                return false;
+    return true;
+}
+
+TEST(AreaText, ATextTooWideTriesTheNextSmallerSizeThenEndsInAnEllipsis)
+{
+    CArea2 area(nullptr, false);
+    CFontManager& fonts = CFontManager::Get();
+    const std::string text = "Programmer 12";
+    int widthAt12 = 0, widthAt11 = 0, widthAt9 = 0, ignored = 0;
+    TTF_SizeUTF8(fonts.GetFont(area.GetFontName(), 12), text.c_str(), &widthAt12, &ignored);
+    TTF_SizeUTF8(fonts.GetFont(area.GetFontName(), 11), text.c_str(), &widthAt11, &ignored);
+    TTF_SizeUTF8(fonts.GetFont(area.GetFontName(), 9), text.c_str(), &widthAt9, &ignored);
+    ASSERT_LT(widthAt11 + 1, widthAt12);
+    constexpr int kHeight = 30;
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t size;
+        int width;
+        std::int32_t shownSize;
+        bool shortened;
+    };
+    const Case cases[] = {
+        {"fits", 12, widthAt12, 12, false},
+        {"whole one size smaller", 12, widthAt11, 11, false},
+        {"too wide even then: shortened in its own size", 12, widthAt11 - 1, 12, true},
+        {"no size below 9 is tried", 9, widthAt9 - 1, 9, true},
+    };
+    for (const Case& c : cases) {
+        CQuorvixImage target(std::uint32_t(c.width), kHeight);
+        area.DrawTextAtSize(target, text, kRed, c.size, CPoint(0, kHeight / 2), 0, 2);
+        const std::string shown =
+            c.shortened ? CArea2::ShortenTextAtEnd(text, c.width, fonts.GetFont(area.GetFontName(), c.shownSize))
+                        : text;
+        ASSERT_FALSE(shown.empty()) << c.what;
+        EXPECT_EQ(shown != text, c.shortened) << c.what;
+        CQuorvixImage reference(std::uint32_t(widthAt12 + 20), kHeight);
+        area.DrawTextAtSize(reference, shown, kRed, c.shownSize, CPoint(0, kHeight / 2), 0, 2);
+        EXPECT_TRUE(SameOver(target, reference, c.width, kHeight)) << c.what;
+        EXPECT_LE(ChangedRect(reference, kBlack).GetRight(), c.width) << c.what;
+    }
+
+    // A widget that scrolls its text itself has it cut instead, in its size.
+    area.SetTextShortened(false);
+    CQuorvixImage cut(std::uint32_t(widthAt11), kHeight);
+    area.DrawTextAtSize(cut, text, kRed, 12, CPoint(0, kHeight / 2), 0, 2);
+    CQuorvixImage whole(std::uint32_t(widthAt12 + 20), kHeight);
+    area.DrawTextAtSize(whole, text, kRed, 12, CPoint(0, kHeight / 2), 0, 2);
+    EXPECT_TRUE(SameOver(cut, whole, widthAt11, kHeight));
+
+    // The manager answers only for fonts it opened, and not below the smallest.
+    TTF_Font* twelve = fonts.GetFont(area.GetFontName(), 12);
+    EXPECT_EQ(fonts.GetNextSmaller(twelve, 9), fonts.GetFont(area.GetFontName(), 11));
+    EXPECT_EQ(fonts.GetNextSmaller(fonts.GetFont(area.GetFontName(), 9), 9), nullptr);
+    EXPECT_EQ(fonts.GetNextSmaller(nullptr, 9), nullptr);
+}
+
 TEST(AreaText, TextInputStartsAndStops)
 {
     CArea2 area(nullptr, false);

@@ -5,6 +5,7 @@
 #include "gui/SubjectLists.h"
 #include "gui/dialogs/DialogRename.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/cues/CuelistIcons.h"
@@ -24,6 +25,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -496,11 +498,11 @@ void CWindowCuelistManager::Layout()
     const std::int32_t x = m_add->GetRect().GetRight() + 4;
     m_grid->SetRect(CRect(x, 0, std::max(GetWidth() - x, 0), h));
     const std::int32_t width = m_grid->GetWidth();
-    m_grid->SetColumnWidth(kColumnCues, 50);
-    m_grid->SetColumnWidth(kColumnAttributes, width / 4);
-    m_grid->SetColumnWidth(kColumnTargets, width / 4);
-    m_grid->SetColumnWidth(kColumnLoop, 50);
-    m_grid->SetColumnWidth(kColumnRelease, 70);
-    m_grid->SetColumnWidth(kColumnLabel, 0);
-    m_grid->SetColumnWidth(kColumnLabel, m_grid->GetSpreadColumnWidth(kColumnLabel, kColumnLabel));
+    std::vector<std::int32_t> widths(std::size_t(kColumnRelease) + 1, 0);
+    widths[kColumnCues] = 50;
+    widths[kColumnAttributes] = width / 4;
+    widths[kColumnTargets] = width / 4;
+    widths[kColumnLoop] = 50;
+    widths[kColumnRelease] = 70;
+    grid_columns::Fit(*m_grid, widths, kColumnLabel);
 }

@@ -23,12 +23,24 @@ CAreaMidSection::CAreaMidSection(CArea2* parent, CProxyStagorin* hub) : CArea2(p
     AddChild(m_bankButtons);
 }
 
+bool CAreaMidSection::IsCompact() const
+{
+    return GetWidth() <= 450 && GetHeight() <= 306;
+}
+
+void CAreaMidSection::SetVisible(bool visible)
+{
+    CArea2::SetVisible(visible);
+    if (m_bankButtons && IsCompact())
+        m_bankButtons->SetVisible(false);
+}
+
 void CAreaMidSection::Layout()
 {
     const std::int32_t width = GetWidth();
     const std::int32_t height = GetHeight();
     const std::int32_t bankHeight = m_bankButtons ? m_bankButtons->GetHeight() : 0;
-    if (width <= 450 && height <= 306) {
+    if (IsCompact()) {
         if (m_bankButtons) {
             m_bankButtons->SetVisible(false);
             m_bankButtons->SetRect(CRect(0, 0, width, bankHeight));

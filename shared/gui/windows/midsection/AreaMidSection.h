@@ -20,6 +20,9 @@ public:
     // 300 high): both 204 high at the bottom, no keypad. Wide: the keypad
     // between them.
     void Layout() override;
+    // Shown, the compact layout still keeps the bank buttons hidden: the
+    // programmer buttons take their place.
+    void SetVisible(bool visible) override;
 
     CAreaCommandLine* GetCommandLine() const { return m_commandLine; }
     CAreaProgrammerButtons* GetProgrammerButtons() const { return m_programmerButtons; }
@@ -27,6 +30,8 @@ public:
     CAreaBankButton* GetBankButtons() const { return m_bankButtons; }
 
 private:
+    bool IsCompact() const;
+
     CProxyStagorin* m_hub;
     CAreaProgrammerKeypad* m_keypad = nullptr;
     CAreaProgrammerButtons* m_programmerButtons = nullptr;

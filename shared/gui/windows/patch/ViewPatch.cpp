@@ -8,6 +8,7 @@
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/patch/DialogDmxAddress.h"
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,13 @@ constexpr std::uint32_t kNotifyVirtualDimmer = 206;
 const char* const kHeaders[CViewPatch::kColumnCount] = {"label",        "universe", "address", "properties",
                                                         "manufacturer", "model",    "mode"};
 const std::int32_t kWidths[CViewPatch::kColumnCount] = {0, 60, 60, 80, 180, 180, 180};
+
+// The label column takes what the others leave; on a narrow screen the
+// others give up what they do not need, so labels always show.
+void FitColumns(CAreaGrid& table)
+{
+    grid_columns::Fit(table, std::vector<std::int32_t>(std::begin(kWidths), std::end(kWidths)), 0);
+}
 
 std::string Number(unsigned value)
 {
@@ -571,6 +581,7 @@ void CViewPatch::OnNotify(CSubject* subject, std::uint32_t notification)
             notification == CPrxFixtureManager::kNotifyFiltered) {
             RefillWatchSet();
             Refresh();
+            FitColumns(*m_table);
             m_table->Invalidate();
         } else if (notification == CPrxFixtureManager::kNotifyFilter) {
             Refresh();
@@ -603,10 +614,15 @@ void CViewPatch::OnNotify(CSubject* subject, std::uint32_t notification)
         Refresh();
         break;
     case kNotifyFixtureFlags:
-    case NOTIFY_PERSONALITY:
     case kNotifyFixture130:
     case kNotifyVirtualDimmer:
+        m_table->InvalidateRow(row);
+        break;
     case NOTIFY_LABEL:
+    case NOTIFY_PERSONALITY:
+        // Only the first rows are measured for the widths.
+        if (std::uint32_t(row) < grid_columns::kMeasuredRows)
+            FitColumns(*m_table);
         m_table->InvalidateRow(row);
         break;
     default:
@@ -665,7 +681,5 @@ void CViewPatch::Layout()
 
     const std::int32_t x = m_add->GetRect().GetRight() + 4;
     m_table->SetRect(CRect(x, 0, std::max(0, m_all->GetX() - x - 4), h));
-    for (int column = 1; column < kColumnCount; ++column)
-        m_table->SetColumnWidth(std::uint32_t(column), kWidths[column]);
-    m_table->SetColumnWidth(0, m_table->GetSpreadColumnWidth(0, 0));
+    FitColumns(*m_table);
 }

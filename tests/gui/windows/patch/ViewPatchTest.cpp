@@ -10,6 +10,7 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaCheckbox.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/patch/DialogDmxAddress.h"
 #include "gui/windows/patch/DialogFixtureProperties.h"
@@ -204,6 +205,31 @@ TEST_F(ViewPatchTest, ButtonsFollowThePatchAndTheSelection)
         view->OnCellDoubleClick(column);
         EXPECT_EQ(view->GetModalChild(), nullptr) << column;
     }
+}
+
+// The view as wide as a 1024 x 768 screen leaves it: the fixed columns
+// want more than the table holds, yet the labels show whole.
+TEST_F(ViewPatchTest, OnANarrowScreenEveryColumnShowsItsTextsWhole)
+{
+    view->SetRect(CRect(0, 0, 880, 600));
+    ASSERT_TRUE(Patch(3));
+    CAreaGrid& table = *view->GetTable();
+    ASSERT_TRUE(Until([&] { return table.GetRowCount() == 3 && !Cell(0, 2).first.empty(); }));
+    root.Tick(0.04);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    table.MeasureText(Cell(0, 0).first, width, height);
+    EXPECT_GT(table.GetColumnRect(0).GetWidth(), width) << "the label column";
+    EXPECT_GE(table.GetColumnRect(0).GetWidth(), grid_columns::NeededWidth(table, 0));
+    for (std::uint32_t column = 1; column < table.GetColumnCount(); ++column)
+        EXPECT_GT(table.GetColumnRect(column).GetWidth(), 0) << column;
+
+    // Renamed to a longer label, the label column grows to it.
+    const std::string longer = "Front truss spot far left";
+    Patched(1)->SetLabel(longer);
+    ASSERT_TRUE(Until([&] { return Cell(0, 1).first == longer; }));
+    table.MeasureText(longer, width, height);
+    EXPECT_GT(table.GetColumnRect(0).GetWidth(), width);
 }
 
 TEST_F(ViewPatchTest, AddIsOfferedUpTo511Fixtures)
