@@ -714,6 +714,8 @@ void CWindowAction::OnNotify(CSubject* subject, std::uint32_t notification)
         case NOTIFY_ACTIVE:
             m_tasks->Invalidate();
             return;
+        case NOTIFY_TYPE:
+            // Which touch-panel controls show follows the element type.
         case NOTIFY_VALUE:
         case NOTIFY_FLANK:
         case NOTIFY_LEARN:
