@@ -342,7 +342,10 @@ void CWindowAction::Refresh()
     m_caption->SetCaption(m_action->GetLabel(), false, false);
     m_tasks->SetRowCount(count);
     const std::vector<CPrxActionTask*> tasks = SelectedTasks();
-    CPrxActionTask* first = tasks.empty() ? nullptr : tasks.front();
+    // A task of another action (the selection may still hold one while the
+    // editor changes actions) offers nothing here.
+    CPrxActionTask* first = tasks.empty() || !tasks.front() || tasks.front()->GetOwner() != m_action ? nullptr
+                                                                                                      : tasks.front();
     if (first) {
         for (std::int32_t feature : ActionTaskFeaturesOfKind(first->GetKind()))
             m_featureList.push_back(feature);
