@@ -89,9 +89,6 @@ std::span<const std::int32_t> CActionTask::GetAllowedFunctions() const
 
 bool CActionTask::Truth(const CArgument& value)
 {
-    // A level from a fader, a button or "Execute": the low byte of 1.0 is 0.
-    if (value.GetKind() == ArgumentKind::Float)
-        return value.GetDouble() >= 0.5;
     return value.GetBool();
 }
 

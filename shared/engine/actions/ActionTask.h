@@ -79,8 +79,8 @@ protected:
     // The engine parts the task acts on; null without an action.
     const CActionLinks* Links() const;
     void NotifyTask(std::uint32_t number);
-    // The truth of a value as the tasks read it: a Float level from 0.5 up,
-    // a Bool's state, else the lowest byte of the value's number.
+    // The truth of a value as the tasks read it: a Bool's state, else the
+    // lowest byte of the value's number.
     static bool Truth(const CArgument& value);
 
 private:

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <string>
 #include <vector>
 
@@ -249,12 +247,6 @@ TEST_F(ActionTasksTest, ActionlistTaskEnablesTheListItNamesAndForgetsItWhenItGoe
     task->SetFunction(TaskFunction::Control);
     Run(CArgument::CArgumentOfBool(true));
     EXPECT_TRUE(target->GetEnabled());
-    // A level, as a button or "Execute" sends it, is on from 0.5 up.
-    for (const auto& [level, enabled] : {std::pair{0.0f, false}, std::pair{1.0f, true}, std::pair{0.4f, false},
-                                         std::pair{0.5f, true}}) {
-        Run(CArgument::CArgumentOfFloat(level));
-        EXPECT_EQ(target->GetEnabled(), enabled) << level;
-    }
     task->SetFunction(TaskFunction::Set);
     task->SetArgument2(CArgument::CArgumentOfBool(false));
     Run();

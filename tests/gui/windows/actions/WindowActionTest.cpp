@@ -405,39 +405,51 @@ TEST_F(WindowActionTest, TheCellRectangleMakesTheTaskSelectionAndShiftOrControlL
     EXPECT_FALSE(window->GetExecuteButton()->IsEnabled());
 }
 
-TEST_F(WindowActionTest, ExecuteSendsOneThenZeroToEverySelectedTask)
+TEST_F(WindowActionTest, ExecuteRunsEverySelectedTaskOnPressAndOnRelease)
 {
-    // The tasks enable the list "GPI 01" while held.
-    ASSERT_TRUE(o.AddLists({kGpi}));
-    CPrxActionlist* target = o.List(0);
-    ASSERT_TRUE(o.Until([&] { return !target->GetLabel().empty(); }));
-    target->SetEnabled(false);
-    ASSERT_TRUE(o.Until([&] { return !target->GetEnabled(); }));
+    // Each task toggles one of three GPI lists; the first two are selected.
+    ASSERT_TRUE(o.AddLists({kGpi, kGpi, kGpi}));
+    ASSERT_TRUE(o.Until([&] { return !o.List(2)->GetLabel().empty(); }));
     CPrxAction* action = Shown(kUdp, 16);
     ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(AddTasks(action, {kTaskActionlist, kTaskActionlist}));
-    CArgument named = CArgument::CArgumentOfKind(ArgumentKind::Actionlist);
-    named.AssignString(target->GetLabel());
-    for (std::int32_t i : {0, 1}) {
-        action->GetTask(i)->SetFunction(TaskFunction::Control);
+    ASSERT_TRUE(AddTasks(action, {kTaskActionlist, kTaskActionlist, kTaskActionlist}));
+    for (std::int32_t i : {0, 1, 2}) {
+        CArgument named = CArgument::CArgumentOfKind(ArgumentKind::Actionlist);
+        named.AssignString(o.List(i)->GetLabel());
+        action->GetTask(i)->SetFunction(TaskFunction::Toggle);
         action->GetTask(i)->SetArgument1(named);
     }
     ASSERT_TRUE(o.Until([&] {
-        return action->GetTask(1)->GetFunction() == TaskFunction::Control &&
-               action->GetTask(1)->GetArgument1().ToText() == target->GetLabel();
+        for (std::int32_t i : {0, 1, 2})
+            if (action->GetTask(i)->GetFunction() != TaskFunction::Toggle ||
+                action->GetTask(i)->GetArgument1().ToText() != o.List(i)->GetLabel())
+                return false;
+        return true;
     }));
-    PressCell(0, 0);
-    ASSERT_TRUE(TasksSelected(action, {0}));
+    {
+        CAreaGrid* grid = window->GetTaskGrid();
+        const CRect column = grid->GetColumnRect(0);
+        const std::int32_t rowHeight = grid->GetRowHeight();
+        bool handled = false;
+        grid->OnPointerDown(CPoint(column.GetX() + 5, grid->GetHeaderHeight() + rowHeight / 2), 1, handled);
+        grid->OnPointerMove(CPoint(column.GetX() + 5, grid->GetHeaderHeight() + rowHeight + rowHeight / 2));
+        grid->OnPointerUp(CPoint(column.GetX() + 5, grid->GetHeaderHeight() + rowHeight + rowHeight / 2), handled);
+    }
+    ASSERT_TRUE(TasksSelected(action, {0, 1}));
+    const auto enabled = [&] {
+        return std::vector<bool>{o.List(0)->GetEnabled(), o.List(1)->GetEnabled(), o.List(2)->GetEnabled()};
+    };
+    ASSERT_EQ(enabled(), (std::vector<bool>{true, true, true}));
     o.hub.ClearHistory();
     Press(window->GetExecuteButton());
-    EXPECT_TRUE(o.Until([&] { return target->GetEnabled(); })) << "1.0 while held";
+    EXPECT_TRUE(o.Until([&] { return enabled() == std::vector<bool>{false, false, true}; })) << "the press";
     Release(window->GetExecuteButton());
-    EXPECT_TRUE(o.Until([&] { return !target->GetEnabled(); })) << "0.0 on release";
+    EXPECT_TRUE(o.Until([&] { return enabled() == std::vector<bool>{true, true, true}; })) << "the release";
     // Space works the same.
     EXPECT_TRUE(Key(SDLK_SPACE, true));
-    EXPECT_TRUE(o.Until([&] { return target->GetEnabled(); }));
+    EXPECT_TRUE(o.Until([&] { return enabled() == std::vector<bool>{false, false, true}; }));
     EXPECT_TRUE(Key(SDLK_SPACE, false));
-    EXPECT_TRUE(o.Until([&] { return !target->GetEnabled(); }));
+    EXPECT_TRUE(o.Until([&] { return enabled() == std::vector<bool>{true, true, true}; }));
     o.Frames(2);
     EXPECT_EQ(o.hub.GetUndoCount(), 0u) << "Execute is no edit";
 }
