@@ -30,6 +30,8 @@
 #include "proxy/actions/PrxAction.h"
 #include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionlist.h"
+#include "proxy/actions/PrxSelectionAction.h"
+#include "proxy/actions/PrxSelectionActionlist.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixtureManager.h"

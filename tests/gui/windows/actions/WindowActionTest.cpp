@@ -10,6 +10,7 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaCheckbox.h"
+#include "gui/dialogs/DialogRename.h"
 #include "gui/windows/actions/AreaActionColour.h"
 #include "gui/windows/actions/AreaFlank.h"
 #include "gui/windows/actions/AreaTriggerType.h"
@@ -579,6 +580,41 @@ TEST_F(WindowActionTest, CloseAndEscapePopThePage)
     EXPECT_TRUE(Key(SDLK_ESCAPE, true));
     EXPECT_TRUE(Key(SDLK_ESCAPE, false));
     ASSERT_TRUE(o.Until([&] { return display.GetPage() == start; }));
+}
+
+TEST_F(WindowActionTest, APanelsRenameRequestWaitsForNoDialog)
+{
+    CPrxAction* action = Shown(kGpi, 16);
+    ASSERT_NE(action, nullptr);
+    CPrxDashboardDisplay& display = *o.hub.GetDashboardDisplay();
+    const auto request = [&](const std::string& text) {
+        CMacro macro(EObjectType::DashboardDisplay, 497);
+        macro.SetValue(CArgument::CArgumentOfString(text));
+        display.OnMacro(macro);
+    };
+    request("Action");
+    EXPECT_EQ(window->GetRenameDialog(), nullptr) << "letter case counts";
+    request("action");
+    ASSERT_NE(window->GetRenameDialog(), nullptr);
+    EXPECT_EQ(window->GetModalChild(), window->GetRenameDialog());
+    EXPECT_EQ(window->GetRenameDialog()->GetKind(), CDialogRename::kAction);
+    window->GetRenameDialog()->SetNewLabel("Go");
+    window->GetRenameDialog()->Apply();
+    ASSERT_TRUE(o.Until([&] { return action->GetLabel() == "Go"; }));
+    EXPECT_EQ(window->GetRenameDialog(), nullptr);
+
+    // With the trigger-type chooser open the request is not taken: the
+    // operator's dialog stays.
+    Click(window->GetTriggerTypeGroup()->GetChangeButton());
+    CDialogActionTriggerType* chooser = window->GetTriggerTypeDialog();
+    ASSERT_NE(chooser, nullptr);
+    request("action");
+    EXPECT_EQ(window->GetRenameDialog(), nullptr);
+    EXPECT_EQ(window->GetModalChild(), chooser);
+    EXPECT_EQ(window->GetTriggerTypeDialog(), chooser);
+    chooser->SetDialogResult(2);
+    o.Frames(2);
+    EXPECT_EQ(window->GetModalChild(), nullptr);
 }
 
 } // namespace
