@@ -7,10 +7,14 @@
 // on "Clear" takes the dimmers on the wire from 127 to 0. "Edit" shows the
 // action editor on "Clear" with its Programmer task, Right steps to the next
 // action and Escape goes back; on "Flash" of "Buttons" the trigger type is
-// chosen in the editor's chooser and the engine holds it. The run lives in
+// chosen in the editor's chooser and the engine holds it. "Learn" and the
+// text "CLEAR" sent over UDP make "CLEAR" the trigger, which then clears the
+// dimmers again; Ctrl+C, Ctrl+V, Delete and Ctrl+Z work on the actions, and
+// the show the desk saves holds lists, labels and triggers. The run lives in
 // a network namespace of its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
+#include "support/RunCommand.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
 
@@ -39,6 +43,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,7 +81,6 @@ bool Dimmers(const std::vector<int>& levels, int level)
 
 void DriveShowControl()
 {
-    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
     ASSERT_NO_FATAL_FAILURE(desk.Prepare());
     CProxyStagorin* hub = desk.hub;
@@ -153,6 +157,10 @@ void DriveShowControl()
     ASSERT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return Dimmers(l, 127); }); }))
         << wire.Text({1, 3, 5, 7});
 
+    std::string text;
+    CColourRgba colour;
+    bool selected = false;
+
     // "Execute" held on "Clear" of "Remote": the dimmers go to 0.
     ASSERT_TRUE(click(CellMiddle(manager->GetListGrid(), 0, 0)));
     ASSERT_TRUE(desk.RunUntil([&] { return manager->GetActionGrid()->GetRowCount() == 2; }));
@@ -166,6 +174,27 @@ void DriveShowControl()
         << wire.Text({1, 3, 5, 7});
     ASSERT_TRUE(Xdo("mouseup 1"));
 
+    // "Learn" on "Clear" and the text "CLEAR" sent to the desk's UDP port:
+    // the trigger in its cell and the engine, "Learn" off again.
+    CPrxAction* clear = remote->GetAction(0);
+    ASSERT_TRUE(click(Middle(manager->GetLearnButton())));
+    ASSERT_TRUE(desk.RunUntil([&] { return clear->GetLearn() && manager->GetLearnButton()->IsOn(); }));
+    ASSERT_TRUE(RunCommand("printf 'CLEAR' | nc -u -w1 127.0.0.1 7000"));
+    EXPECT_TRUE(desk.RunUntil([&] { return clear->GetTriggerValue().ToText() == "CLEAR" && !clear->GetLearn(); }))
+        << clear->GetTriggerValue().ToText();
+    EXPECT_TRUE(desk.RunUntil([&] { return !manager->GetLearnButton()->IsOn(); }));
+    std::vector<CQuorvixImage> icons;
+    manager->GetActionCell(1, 0, text, colour, selected, icons);
+    EXPECT_EQ(text, "CLEAR");
+    // The dimmers set again and the same text once more take them to 0.
+    ASSERT_TRUE(Xdo("type --delay 60 '1 thru 4 @ 50'"));
+    ASSERT_TRUE(Xdo("key Return"));
+    ASSERT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return Dimmers(l, 127); }); }))
+        << wire.Text({1, 3, 5, 7});
+    ASSERT_TRUE(RunCommand("printf 'CLEAR' | nc -u -w1 127.0.0.1 7000"));
+    EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen([](const std::vector<int>& l) { return Dimmers(l, 0); }); }))
+        << wire.Text({1, 3, 5, 7});
+
     // "Edit": the action editor on "Clear" with its Programmer task; Right
     // steps to "Other"; Escape goes back to the manager.
     ASSERT_TRUE(click(Middle(manager->GetEditButton())));
@@ -174,9 +203,6 @@ void DriveShowControl()
     ASSERT_TRUE(desk.RunUntil([&] {
         return editor->GetShownAction() == remote->GetAction(0) && editor->GetTaskGrid()->GetRowCount() == 1;
     }));
-    std::string text;
-    CColourRgba colour;
-    bool selected = false;
     editor->GetCellContent(0, 0, text, colour, selected);
     EXPECT_EQ(text, "Programmer");
     ASSERT_TRUE(Xdo("key Right"));
@@ -209,13 +235,65 @@ void DriveShowControl()
     EXPECT_EQ(editor->GetTriggerTypeDialog(), nullptr);
     ASSERT_TRUE(Xdo("key Escape"));
     EXPECT_TRUE(desk.RunUntil([&] { return display.GetPage() == kPageManager; })) << display.GetPage();
+
+    // Ctrl+C and Ctrl+V duplicate "Clear", Delete removes it, Ctrl+Z brings it back.
+    ASSERT_TRUE(click(CellMiddle(manager->GetListGrid(), 0, 0)));
+    ASSERT_TRUE(desk.RunUntil([&] { return manager->GetActionGrid()->GetRowCount() == 2; }));
+    ASSERT_TRUE(click(CellMiddle(manager->GetActionGrid(), 0, 0)));
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return hub->GetSelectionAction()->GetCount() == 1 && hub->GetSelectionAction()->GetItem(0) == clear;
+    }));
+    ASSERT_TRUE(Xdo("key ctrl+c"));
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo("key ctrl+v"));
+    ASSERT_TRUE(desk.RunUntil([&] { return remote->GetActionCount() == 3; })) << remote->GetActionCount();
+    EXPECT_TRUE(desk.RunUntil([&] { return remote->GetAction(1)->GetTaskCount() == 1; }));
+    // One action selected, the copy or the original.
+    ASSERT_TRUE(desk.RunUntil([&] { return hub->GetSelectionAction()->GetCount() == 1; }));
+    ASSERT_TRUE(Xdo("key Delete"));
+    ASSERT_TRUE(desk.RunUntil([&] { return remote->GetActionCount() == 2; })) << remote->GetActionCount();
+    ASSERT_TRUE(Xdo("key ctrl+z"));
+    ASSERT_TRUE(desk.RunUntil([&] { return remote->GetActionCount() == 3; })) << remote->GetActionCount();
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return remote->GetAction(0)->GetLabel() == "Clear" && remote->GetAction(1)->GetTaskCount() == 1;
+    }));
     wire.live.Stop();
+}
+
+// What xmllint's xpath query prints for the file, without its last newlines.
+std::string Query(const std::filesystem::path& file, const std::string& xpath)
+{
+    std::string answer;
+    EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + file.string() + "'", &answer)) << xpath;
+    while (!answer.empty() && answer.back() == '\n')
+        answer.pop_back();
+    return answer;
+}
+
+void DriveAndReadTheSavedShow()
+{
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    DriveShowControl();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The show the desk saved on its way out: well formed, with the lists,
+    // the labels and the triggers set on screen.
+    const std::filesystem::path show = desktest::DataFolder() / "show01.xml";
+    EXPECT_TRUE(RunCommand("xmllint --noout '" + show.string() + "'"));
+    const std::string lists = "/show/actions/actionlist";
+    EXPECT_EQ(Query(show, "count(" + lists + ")"), "3");
+    EXPECT_EQ(Query(show, "string(" + lists + "[3]/@label)"), "UDP 01");
+    EXPECT_EQ(Query(show, "string(" + lists + "[3]/@source)"), "UDP");
+    EXPECT_EQ(Query(show, "string(" + lists + "[3]/action[1]/@label)"), "Go");
+    EXPECT_EQ(Query(show, "string(" + lists + "[1]/action[1]/@label)"), "Clear");
+    EXPECT_EQ(Query(show, "string(" + lists + "[1]/action[1]/trigger)"), "CLEAR");
+    EXPECT_EQ(Query(show, "string(" + lists + "[2]/action[1]/trigger/@type)"), "Binary");
 }
 
 TEST(ActionsDeskXvfb, ListsActionsExecuteAndTheEditorFromTheScreen)
 {
     DriveTheDeskUnderXvfb(kChildFlag, "actions-desk-xvfb-", "1280x800x24", "ActionsDeskXvfb.*", true,
-                          DriveShowControl);
+                          DriveAndReadTheSavedShow);
 }
 
 } // namespace
