@@ -18,6 +18,9 @@
 #include "gui/windows/actions/DialogActionTriggerType.h"
 #include "gui/windows/actions/WindowAction.h"
 #include "proxy/actions/PrxActionTask.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/cues/PrxCuelist.h"
 #include "proxy/actions/PrxSelectionActionTask.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "utils/actions/ActionNames.h"
@@ -615,6 +618,29 @@ TEST_F(WindowActionTest, APanelsRenameRequestWaitsForNoDialog)
     chooser->SetDialogResult(2);
     o.Frames(2);
     EXPECT_EQ(window->GetModalChild(), nullptr);
+}
+
+TEST_F(WindowActionTest, ACuesActionShowsOnlyItsTasks)
+{
+    proxytest::NotifyLists(o.hub, {EObjectType::CueManager});
+    CPrxCueManager& cues = *o.hub.GetCueManager();
+    cues.AddCuelist(-1, "Wash");
+    ASSERT_TRUE(o.Until([&] { return cues.GetCount() == 1 && cues.GetCuelist(0)->GetLabel() == "Wash"; }));
+    CPrxCuelist* cuelist = cues.GetCuelist(0);
+    cuelist->AddCue(false);
+    ASSERT_TRUE(o.Until([&] { return cuelist->GetCount() == 1 && cuelist->GetCue(0)->GetAction(); }));
+    CPrxAction* action = cuelist->GetCue(0)->GetAction();
+    o.actions.Set(action);
+    ASSERT_TRUE(o.Until([&] { return window->GetShownAction() == action; }));
+    EXPECT_EQ(window->GetSourceKind(), CWindowAction::kSourceNone);
+    for (CArea2* hidden : std::initializer_list<CArea2*>{window->GetTriggerTypeGroup(), window->GetTriggerValueGroup(),
+                                                         window->GetFlankGroup(), window->GetColourGroup(),
+                                                         window->GetConfirmBox()})
+        EXPECT_FALSE(hidden->IsVisible()) << hidden->GetName();
+    EXPECT_TRUE(window->GetTaskGrid()->IsVisible());
+    EXPECT_TRUE(window->GetAddButton()->IsEnabled());
+    ASSERT_TRUE(AddTasks(action, {kTaskProgrammer}));
+    EXPECT_EQ(TaskCell(0, 0).text, "Programmer");
 }
 
 } // namespace
