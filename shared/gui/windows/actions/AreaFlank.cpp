@@ -10,6 +10,10 @@ CAreaFlank::CAreaFlank(CArea2* parent) : CAreaGroup(parent, 200, 80)
     m_buttons[0] = soft_buttons::Add(this, "On Change", true, "On Change", &CAreaFlank::OnButton);
     m_buttons[1] = soft_buttons::Add(this, "On Down", true, "On Down", &CAreaFlank::OnButton);
     m_buttons[2] = soft_buttons::Add(this, "On Up", true, "On Up", &CAreaFlank::OnButton);
+    // Three to a row in the editor's 200-pixel column: a smaller font lets
+    // each word of their captions fit.
+    for (CAreaButtonSoft* button : m_buttons)
+        button->SetFontSize(12);
     ShowFlank();
 }
 
