@@ -2,7 +2,9 @@
 // redraw showing 64 actionlists and the 512 actions of the selected one,
 // beside the same window over a show without actionlists, in the same run;
 // and its answer to a new count of 512 actions (the action watch set
-// refilled, the controls updated, the grids redrawn). Goal: each under 8 ms.
+// refilled, the controls updated, the grids redrawn); and the action editor's
+// full redraw showing an action of 256 tasks beside the editor showing no
+// action. Goal: each under 8 ms.
 #include "ScreenResources.h"
 #include "gui/windows/MainScreenEngine.h"
 #include "engine/actions/ActionManagerSlot.h"
@@ -11,6 +13,7 @@
 #include "engine/selection/SelectionActionSlots.h"
 #include "engine/vocabulary/Notification.h"
 #include "gui/TextureAdapter.h"
+#include "gui/windows/actions/WindowAction.h"
 #include "gui/windows/actions/WindowActionManager.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/actions/PrxActionManager.h"
@@ -34,10 +37,13 @@ using namespace mainscreen_test;
 constexpr std::int32_t kUdp = 7;
 constexpr std::uint32_t kLists = 64;
 constexpr std::uint32_t kActions = 512;
+constexpr std::uint32_t kTasks = 256;
 
 struct Rig
 {
-    explicit Rig(bool full)
+    // The manager, or with `editor` the action editor (showing an action of
+    // 256 tasks when full, no action otherwise).
+    explicit Rig(bool full, bool editor = false)
         : rig([](EPartSlot slot, CEngine& owner) {
             switch (slot) {
             case EPartSlot::ActionManager: return MakeActionManagerSlot(owner);
@@ -56,13 +62,45 @@ struct Rig
         static ScreenResources resources;
         proxytest::NotifyLists(rig.hub, {EObjectType::ActionManager, EObjectType::SelectionActionlist,
                                          EObjectType::SelectionAction, EObjectType::Options});
-        window = new CWindowActionManager(&root, &rig.hub);
-        root.AddChild(window);
-        window->SetRect(CRect(0, 0, 1280, 800));
+        if (editor) {
+            proxytest::NotifyLists(rig.hub, {EObjectType::SelectionActionTask});
+            action = new CWindowAction(&root, &rig.hub);
+            root.AddChild(action);
+            action->SetRect(CRect(0, 0, 1280, 800));
+        } else {
+            window = new CWindowActionManager(&root, &rig.hub);
+            root.AddChild(window);
+            window->SetRect(CRect(0, 0, 1280, 800));
+        }
         root.SetVisible(true);
-        if (full)
+        if (full && editor)
+            FillTasks();
+        else if (full)
             Fill();
         Draw();
+    }
+
+    // One UDP list with one action of 256 tasks of four kinds, selected.
+    void FillTasks()
+    {
+        manager.AddActionlist(kUdp);
+        if (!Until([&] { return manager.GetActionlistCount() == 1; }))
+            Fail("adding the list");
+        CPrxActionlist& list = *manager.GetActionlist(0);
+        list.AddAction(16, -1);
+        if (!Until([&] { return list.GetActionCount() == 1 && !list.GetAction(0)->GetLabel().empty(); }))
+            Fail("adding the action");
+        CPrxAction& shown = *list.GetAction(0);
+        constexpr std::int32_t kKinds[] = {19, 3, 31, 11};
+        for (std::uint32_t i = 0; i < kTasks; ++i)
+            shown.AddTask(kKinds[i % 4], -1);
+        rig.hub.GetSelectionActionlist()->Set(&list);
+        rig.hub.GetSelectionAction()->Set(&shown);
+        if (!Until([&] {
+                return shown.GetTaskCount() == kTasks && action->GetShownAction() == &shown &&
+                       action->GetTaskGrid()->GetRowCount() == kTasks;
+            }))
+            Fail("adding the tasks");
     }
 
     static void Fail(const char* what)
@@ -128,6 +166,7 @@ struct Rig
     CArea2 root;
     CPrxActionManager& manager;
     CWindowActionManager* window = nullptr;
+    CWindowAction* action = nullptr;
     CQuorvixImage screen{1280, 800};
 };
 
@@ -176,6 +215,36 @@ void BM_ActionManagerNewCountOf512Actions(benchmark::State& state)
     state.counters["watched"] = double(rig.window->GetActionWatch().GetCount());
 }
 BENCHMARK(BM_ActionManagerNewCountOf512Actions)->Unit(benchmark::kMillisecond);
+
+Rig& TheEditorRig(bool full)
+{
+    static Rig empty(false, true);
+    static Rig filled(true, true);
+    return full ? filled : empty;
+}
+
+void EditorRedraw(benchmark::State& state, bool full)
+{
+    Rig& rig = TheEditorRig(full);
+    for (auto _ : state) {
+        rig.action->Invalidate();
+        rig.Draw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["tasks"] = double(rig.action->GetTaskGrid()->GetRowCount());
+}
+
+void BM_ActionEditorFullRedrawEmpty(benchmark::State& state)
+{
+    EditorRedraw(state, false);
+}
+BENCHMARK(BM_ActionEditorFullRedrawEmpty)->Unit(benchmark::kMillisecond);
+
+void BM_ActionEditorFullRedraw256Tasks(benchmark::State& state)
+{
+    EditorRedraw(state, true);
+}
+BENCHMARK(BM_ActionEditorFullRedraw256Tasks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

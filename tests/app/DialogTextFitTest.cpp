@@ -11,6 +11,12 @@
 #include "gui/widgets/AreaLabel.h"
 #include "gui/windows/actions/DialogActionSource.h"
 #include "gui/windows/actions/DialogActionTemplate.h"
+#include "gui/windows/actions/DialogActionTriggerType.h"
+#include "gui/windows/actions/AreaActionColour.h"
+#include "gui/windows/actions/AreaFlank.h"
+#include "gui/windows/actions/AreaTriggerType.h"
+#include "gui/windows/actions/AreaTriggerValue.h"
+#include "gui/windows/actions/WindowAction.h"
 #include "gui/windows/actions/DialogActionTouchScreenType.h"
 #include "gui/windows/actions/DialogPageLabels.h"
 #include "gui/windows/actions/DialogSelectMidi.h"
@@ -92,6 +98,14 @@ void CheckTexts(const CArea2* area, const std::string& where, std::vector<std::s
     }
 }
 
+bool IsChildOf(const CArea2& parent, const CArea2* area)
+{
+    for (int i = 0; i < parent.GetChildCount(); ++i)
+        if (parent.GetChild(i) == area)
+            return true;
+    return false;
+}
+
 class DialogTextFit : public ::testing::TestWithParam<const char*>
 {
 protected:
@@ -151,8 +165,25 @@ TEST_P(DialogTextFit, ShowControlTextsFitTheirAreas)
     auto* manager = new CWindowActionManager(&root, nullptr);
     root.AddChild(manager);
     manager->SetRect(CRect(0, 0, 1280, 480));
+    auto* editor = new CWindowAction(&root, nullptr);
+    root.AddChild(editor);
+    editor->SetRect(CRect(0, 0, 1280, 480));
+    // The editor's trigger groups at the size its column gives them.
+    const auto group = [&](CArea2* area) {
+        root.AddChild(area);
+        area->SetRect(CRect(0, 0, 200, 80));
+        return area;
+    };
+    auto* value = new CAreaTriggerValue(&root);
+    value->SetTitle("Trigger", true);
     const std::vector<std::pair<CArea2*, std::string>> areas = {
         {manager, "action manager"},
+        {editor, "action editor"},
+        {group(new CAreaTriggerType(&root)), "trigger type group"},
+        {group(value), "trigger value group"},
+        {group(new CAreaFlank(&root)), "flank group"},
+        {group(new CAreaActionColour(&root)), "colour group"},
+        {new CDialogActionTriggerType(&root, 26), "trigger type chooser"},
         {new CDialogActionSource(&root, nullptr), "source chooser"},
         {new CDialogActionTemplate(&root), "template chooser"},
         {new CDialogActionTouchScreenType(&root, nullptr), "Plinthe element chooser"},
@@ -160,7 +191,7 @@ TEST_P(DialogTextFit, ShowControlTextsFitTheirAreas)
         {new CDialogPageLabels(&root, nullptr), "page-label editor"},
     };
     for (const auto& [area, name] : areas) {
-        if (area != manager)
+        if (!area->GetParent() || area->GetParent()->GetChildCount() == 0 || !IsChildOf(root, area))
             root.AddChild(area);
         std::vector<std::string> faults;
         area->Layout();

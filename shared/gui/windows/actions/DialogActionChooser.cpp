@@ -73,7 +73,8 @@ void CDialogActionChooser::OnCell(void* owner, CAreaGrid*, std::int32_t column, 
     highlighted = row == self->m_chosen;
     if (highlighted)
         colour = self->GetBackgroundColour();
-    if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
+    CGlyphManager* glyphs = self->m_iconPage.empty() ? nullptr : CAreaServices::GetGlyphManager();
+    if (glyphs) {
         CQuorvixImage icon = glyphs->GetImage(self->m_iconPage, self->RowIcon(row), 32);
         if (icon.GetWidth() > 0)
             icons.push_back(std::move(icon));

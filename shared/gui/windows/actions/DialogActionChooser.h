@@ -37,7 +37,7 @@ public:
 
 protected:
     // Builds the children; the header is shown as it is given, the icons
-    // come from the glyph page named.
+    // come from the glyph page named (none with an empty name).
     CDialogActionChooser(CArea2* parent, std::int32_t width, std::int32_t height, const char* name,
                          const char* caption, const std::string& header, const char* iconPage, std::int32_t rows,
                          std::int32_t chosen);

@@ -8,6 +8,7 @@
 #include "gui/glyphs/SkinManager.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaImage.h"
+#include "gui/windows/actions/WindowAction.h"
 #include "gui/windows/actions/WindowActionManager.h"
 #include "gui/windows/cues/WindowCue.h"
 #include "gui/windows/cues/WindowCuelist.h"
@@ -146,6 +147,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
         }
         if (name == "CWindowActionManager")
             place.window = new CWindowActionManager(this, hub);
+        if (name == "CWindowAction")
+            place.window = new CWindowAction(this, hub);
         if (name == "CWindowPlaybackGridEdit")
             place.window = new CWindowPlaybackGridEdit(this, hub);
         if (name == "CViewPlaybackRun")
