@@ -162,8 +162,7 @@ CVessa::~CVessa()
     m_closing.store(true);
     // The worker may wait for a second while nothing is queued: a datagram
     // to its own port ends the wait.
-    UDPsocket socket = m_socket.load();
-    const std::uint16_t wakePort = m_wakePort.load();
+    const auto [socket, wakePort] = GetSocket();
     if (socket && wakePort != 0) {
         UDPpacket packet{};
         std::uint8_t nothing = 0;
@@ -223,9 +222,13 @@ void CVessa::Run()
         return;
     }
     {
-        // Only this thread publishes the socket, once; the destructor closes it.
+        // Only this thread publishes the socket, once, under B: a thread that
+        // takes it under B then sends on it after the worker made it. The
+        // destructor closes it.
         const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
-        m_wakePort.store(own ? SDLNet_Read16(&own->port) : 0);
+        const std::uint16_t wakePort = own ? SDLNet_Read16(&own->port) : 0;
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        m_wakePort = wakePort;
         m_socket.store(socket);
     }
     const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
@@ -308,6 +311,12 @@ void CVessa::SendRequest()
     }
 }
 
+std::pair<_UDPsocket*, std::uint16_t> CVessa::GetSocket() const
+{
+    std::lock_guard<CTimedMutex> lock(m_lockB);
+    return {m_socket.load(), m_wakePort};
+}
+
 std::uint64_t CVessa::PushUnderB(std::list<CVessaMessage>& node)
 {
     const bool first = m_requests.empty();
@@ -317,9 +326,8 @@ std::uint64_t CVessa::PushUnderB(std::list<CVessaMessage>& node)
     return first ? m_headNumber.fetch_add(1) + 1 : 0;
 }
 
-void CVessa::SendNewHead(const CVessaMessage& head, std::uint64_t headNumber)
+void CVessa::SendNewHead(UDPsocket socket, const CVessaMessage& head, std::uint64_t headNumber)
 {
-    UDPsocket socket = m_socket.load();
     if (headNumber == 0 || !socket)
         return;
     // Answered, dropped or cleared meanwhile: the worker sends what is the
@@ -356,8 +364,8 @@ void CVessa::SendNow(const CVessaMessage& message)
     const std::uint32_t command = message.GetCommand();
     const std::uint32_t to =
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
-    // The socket stays open until the destructor: no lock is needed.
-    SendDatagram(m_socket.load(), message, ToSdl(to, m_address.GetPort()));
+    // Taken under B, sent without it: the socket stays open until the destructor.
+    SendDatagram(GetSocket().first, message, ToSdl(to, m_address.GetPort()));
 }
 
 // ---------------------------------------------------------------------------
@@ -382,6 +390,7 @@ void CVessa::QueueUnlessWaiting(const CVessaMessage& message, bool once)
     // freed after it is let go; the datagram leaves after it too.
     std::list<CVessaMessage> node{message};
     std::uint64_t headNumber = 0;
+    UDPsocket socket = nullptr;
     {
         std::lock_guard<CTimedMutex> lock(m_lockB);
         if (once)
@@ -389,8 +398,9 @@ void CVessa::QueueUnlessWaiting(const CVessaMessage& message, bool once)
                 if (CVessaMessage::Equals(queued, message))
                     return;
         headNumber = PushUnderB(node);
+        socket = m_socket.load();
     }
-    SendNewHead(message, headNumber);
+    SendNewHead(socket, message, headNumber);
 }
 
 void CVessa::QueueRequests(const std::vector<CVessaMessage>& messages)

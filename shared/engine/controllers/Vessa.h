@@ -11,6 +11,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CArgument;
@@ -185,7 +186,10 @@ private:
     // Outside B, after a push: a message that became the head goes out at
     // once on the worker's socket (nothing before the worker has one),
     // unless the head changed meanwhile, when the worker sends the next.
-    void SendNewHead(const CVessaMessage& head, std::uint64_t headNumber);
+    void SendNewHead(_UDPsocket* socket, const CVessaMessage& head, std::uint64_t headNumber);
+    // The worker's socket (null before it has one) and its port, taken
+    // under B, so that the socket is used after the worker made it.
+    std::pair<_UDPsocket*, std::uint16_t> GetSocket() const;
     // Worker: the queue head answered by the reply goes; true when it did.
     bool PopAnswered(const CVessaMessage& reply);
 
@@ -200,10 +204,11 @@ private:
     std::atomic<std::uint64_t> m_headNumber{0};
     // When the present head became the head, on the manager's clock; < 0 unknown.
     double m_headSince = -1.0;
-    // Published once by the worker, closed by the destructor after the
-    // worker has ended: any thread sends on it without holding B.
+    // Published once by the worker under B, closed by the destructor after
+    // the worker has ended: a thread that took it under B sends on it
+    // without holding B.
     std::atomic<_UDPsocket*> m_socket{nullptr};
-    std::atomic<std::uint16_t> m_wakePort{0}; // the socket's own port
+    std::uint16_t m_wakePort = 0; // the socket's own port; under B
     // When a request last left, on the steady clock; < 0 never.
     std::atomic<double> m_lastSent{-1.0};
     // Worker only: whether its last look found a head to send.
