@@ -9,6 +9,7 @@
 // parsing the same cuelist's text, which the load does anyway and which
 // grows linearly.
 #include "FullRig.h"
+#include "QuietCueManager.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/PatchedEngineRig.h"
@@ -28,16 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The cue manager's place: takes every report and drops it.
-class QuietManager : public CEnginePart
-{
-public:
-    QuietManager() : CEnginePart(nullptr, EObjectType::CueManager) {}
-    void OnMacro(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
-    void Notify(const CMacro&) override {}
-};
 
 struct Rig
 {
