@@ -3,6 +3,7 @@
 // home values the features later cues set and it lacks, so its run builds
 // those default changes; the same Go on the second cue, which builds none,
 // is the baseline. Goal: the first cue's Go and tick within 2 ms.
+#include "QuietCueManager.h"
 #include "engine/EnginePart.h"
 #include "engine/Macro.h"
 #include "engine/cues/Cuelist.h"
@@ -13,16 +14,6 @@
 #include <memory>
 
 namespace {
-
-// The cue manager's place: takes every report and drops it.
-class QuietManager : public CEnginePart
-{
-public:
-    QuietManager() : CEnginePart(nullptr, EObjectType::CueManager) {}
-    void OnMacro(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
-    void Notify(const CMacro&) override {}
-};
 
 constexpr int kCues = 500;
 constexpr int kTargets = 100;

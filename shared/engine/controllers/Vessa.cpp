@@ -188,23 +188,25 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
 CVessa::~CVessa()
 {
     m_closing.store(true);
-    {
-        // The worker may wait for a second while nothing is queued: a
-        // datagram to its own port ends the wait.
-        std::lock_guard<CTimedMutex> lock(m_lockB);
-        if (m_socket && m_wakePort != 0) {
-            UDPpacket packet{};
-            std::uint8_t nothing = 0;
-            packet.data = &nothing;
-            packet.len = 1;
-            packet.maxlen = 1;
-            packet.address = ToSdl(0x7F000001u, m_wakePort);
-            packet.channel = -1;
-            SDLNet_UDP_Send(m_socket, -1, &packet);
-        }
+    // The worker may wait for a second while nothing is queued: a datagram
+    // to its own port ends the wait.
+    const auto [socket, wakePort] = GetSocket();
+    if (socket && wakePort != 0) {
+        UDPpacket packet{};
+        std::uint8_t nothing = 0;
+        packet.data = &nothing;
+        packet.len = 1;
+        packet.maxlen = 1;
+        packet.address = ToSdl(0x7F000001u, wakePort);
+        packet.channel = -1;
+        SDLNet_UDP_Send(socket, -1, &packet);
     }
     if (m_thread)
         SDL_WaitThread(m_thread, nullptr);
+    // Closed only now that no worker reads it: a thread that queued a new
+    // head may have sent on it up to here.
+    if (UDPsocket left = m_socket.exchange(nullptr))
+        SDLNet_UDP_Close(left);
     if (m_netStarted)
         SDLNet_Quit();
 }
@@ -248,11 +250,14 @@ void CVessa::Run()
         return;
     }
     {
-        // Only this thread writes the socket; the engine thread reads it under B.
-        std::lock_guard<CTimedMutex> lock(m_lockB);
-        m_socket = socket;
+        // Only this thread publishes the socket, once, under B: a thread that
+        // takes it under B then sends on it after the worker made it. The
+        // destructor closes it.
         const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
-        m_wakePort = own ? SDLNet_Read16(&own->port) : 0;
+        const std::uint16_t wakePort = own ? SDLNet_Read16(&own->port) : 0;
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        m_wakePort = wakePort;
+        m_socket.store(socket);
     }
     const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
     SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
@@ -284,20 +289,16 @@ void CVessa::Run()
             SendRequest();
     }
 
-    {
-        std::lock_guard<CTimedMutex> lock(m_lockB);
-        m_socket = nullptr;
-    }
     SDLNet_UDP_DelSocket(set, socket);
     SDLNet_FreeSocketSet(set);
     SDLNet_FreePacket(receive);
-    SDLNet_UDP_Close(socket);
 }
 
 void CVessa::SendRequest()
 {
     CVessaMessage head;
-    CVessaMessage dropped;
+    // Declared before the lock, so freed after it is let go.
+    std::list<CVessaMessage> dropped;
     bool send = false;
     bool drop = false;
     // The clock is read before lock B is taken: the host's clock may be slow
@@ -313,8 +314,8 @@ void CVessa::SendRequest()
         } else if (now - m_headSince > kHeadTimeout) {
             // A controller that never answers a request would hold every
             // request behind it for ever.
-            dropped = m_requests.front();
-            m_requests.pop_front();
+            dropped.splice(dropped.end(), m_requests, m_requests.begin());
+            m_headNumber.fetch_add(1);
             m_headSince = m_requests.empty() ? -1.0 : now;
             drop = true;
         }
@@ -325,7 +326,7 @@ void CVessa::SendRequest()
         }
     }
     if (drop) {
-        const std::uint32_t command = dropped.GetCommand();
+        const std::uint32_t command = dropped.front().GetCommand();
         LogMessage(kLogSource,
                    "No answer from " + GetModelName() + " at " + FormatIpAddress(m_address) + " to " +
                        CVessaMessage::GetCommandName(command) + " (" + std::to_string(command) +
@@ -333,27 +334,49 @@ void CVessa::SendRequest()
                    1);
     }
     if (send) {
-        SendDatagram(m_socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+        SendDatagram(m_socket.load(), head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
         m_lastSent.store(SteadySeconds());
     }
 }
 
-void CVessa::SendNewHead()
+std::pair<_UDPsocket*, std::uint16_t> CVessa::GetSocket() const
 {
-    // Under B: the worker closes its socket only under B.
-    if (!m_socket || m_requests.size() != 1)
+    std::lock_guard<CTimedMutex> lock(m_lockB);
+    return {m_socket.load(), m_wakePort};
+}
+
+std::uint64_t CVessa::PushUnderB(std::list<CVessaMessage>& node)
+{
+    const bool first = m_requests.empty();
+    if (first)
+        m_headSince = -1.0;
+    m_requests.splice(m_requests.end(), node);
+    return first ? m_headNumber.fetch_add(1) + 1 : 0;
+}
+
+void CVessa::SendNewHead(UDPsocket socket, const CVessaMessage& head, std::uint64_t headNumber)
+{
+    if (headNumber == 0 || !socket)
         return;
-    SendDatagram(m_socket, m_requests.front(), ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+    // Answered, dropped or cleared meanwhile: the worker sends what is the
+    // head now. Otherwise the worker may have sent it too (after a second
+    // of silence), which is the resend a lost datagram gets anyway.
+    if (m_headNumber.load() != headNumber)
+        return;
+    SendDatagram(socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
     m_lastSent.store(SteadySeconds());
 }
 
 bool CVessa::PopAnswered(const CVessaMessage& reply)
 {
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+    // Declared before the lock, so freed after it is let go.
+    std::list<CVessaMessage> answered;
     std::lock_guard<CTimedMutex> lock(m_lockB);
     if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
         return false;
-    m_requests.pop_front();
+    answered.splice(answered.end(), m_requests, m_requests.begin());
+    m_headNumber.fetch_add(1);
     m_headSince = m_requests.empty() ? -1.0 : now;
     m_lastAnswer.store(now);
     return true;
@@ -361,8 +384,7 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
 
 bool CVessa::IsConnected() const
 {
-    std::lock_guard<CTimedMutex> lock(m_lockB);
-    return m_socket != nullptr;
+    return m_socket.load() != nullptr;
 }
 
 void CVessa::SendNow(const CVessaMessage& message)
@@ -370,9 +392,8 @@ void CVessa::SendNow(const CVessaMessage& message)
     const std::uint32_t command = message.GetCommand();
     const std::uint32_t to =
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
-    // Under B, so that the worker does not close the socket meanwhile.
-    std::lock_guard<CTimedMutex> lock(m_lockB);
-    SendDatagram(m_socket, message, ToSdl(to, m_address.GetPort()));
+    // Taken under B, sent without it: the socket stays open until the destructor.
+    SendDatagram(GetSocket().first, message, ToSdl(to, m_address.GetPort()));
 }
 
 // ---------------------------------------------------------------------------
@@ -383,27 +404,31 @@ void CVessa::QueueRequest(const CVessaMessage& message)
     const std::uint32_t command = message.GetCommand();
     const bool single = command == kGetMac || command == kGetPcbSerial || command == kGetDate ||
                         command == kGetTime || command == kOrbisk;
-    std::lock_guard<CTimedMutex> lock(m_lockB);
-    if (single)
-        for (const CVessaMessage& queued : m_requests)
-            if (CVessaMessage::Equals(queued, message))
-                return;
-    if (m_requests.empty())
-        m_headSince = -1.0;
-    m_requests.push_back(message);
-    SendNewHead();
+    QueueUnlessWaiting(message, single);
 }
 
 void CVessa::QueuePoll(const CVessaMessage& message)
 {
-    std::lock_guard<CTimedMutex> lock(m_lockB);
-    for (const CVessaMessage& queued : m_requests)
-        if (CVessaMessage::Equals(queued, message))
-            return;
-    if (m_requests.empty())
-        m_headSince = -1.0;
-    m_requests.push_back(message);
-    SendNewHead();
+    QueueUnlessWaiting(message, true);
+}
+
+void CVessa::QueueUnlessWaiting(const CVessaMessage& message, bool once)
+{
+    // The node is made before B is taken and, when an equal one waits,
+    // freed after it is let go; the datagram leaves after it too.
+    std::list<CVessaMessage> node{message};
+    std::uint64_t headNumber = 0;
+    UDPsocket socket = nullptr;
+    {
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        if (once)
+            for (const CVessaMessage& queued : m_requests)
+                if (CVessaMessage::Equals(queued, message))
+                    return;
+        headNumber = PushUnderB(node);
+        socket = m_socket.load();
+    }
+    SendNewHead(socket, message, headNumber);
 }
 
 void CVessa::QueueRequests(const std::vector<CVessaMessage>& messages)
@@ -423,8 +448,11 @@ bool CVessa::IsRequestSupported(const CVessaMessage& message) const
 
 void CVessa::ClearRequests()
 {
+    // Freed after B is let go.
+    std::list<CVessaMessage> cleared;
     std::lock_guard<CTimedMutex> lock(m_lockB);
-    m_requests.clear();
+    cleared.swap(m_requests);
+    m_headNumber.fetch_add(1);
     m_headSince = -1.0;
 }
 
@@ -436,8 +464,16 @@ std::size_t CVessa::GetRequestCount() const
 
 std::vector<CVessaMessage> CVessa::GetQueuedRequests() const
 {
-    std::lock_guard<CTimedMutex> lock(m_lockB);
-    return std::vector<CVessaMessage>(m_requests.begin(), m_requests.end());
+    // Room is made before B is taken; asked again if the queue outgrew it.
+    std::vector<CVessaMessage> copy;
+    for (;;) {
+        copy.reserve(GetRequestCount() + 8);
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        if (m_requests.size() <= copy.capacity()) {
+            copy.assign(m_requests.begin(), m_requests.end());
+            return copy;
+        }
+    }
 }
 
 void CVessa::ProcessReplies()

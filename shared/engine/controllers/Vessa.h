@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CActionTrigger;
@@ -214,20 +216,37 @@ private:
     static int WorkerEntry(void* data);
     void RaiseInput(std::int32_t sourceKind, const CIpAddress& specifier, std::int32_t type,
                     const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth);
-    // Under B, after a push: a head that has just become the head goes out
-    // at once, on the worker's socket (nothing before the worker has one).
-    void SendNewHead();
+    // Under B: the node joins the queue's end; the number of the new head
+    // when it became the head, else 0.
+    std::uint64_t PushUnderB(std::list<CVessaMessage>& node);
+    // Queues the message; with once, not while an equal one waits.
+    void QueueUnlessWaiting(const CVessaMessage& message, bool once);
+    // Outside B, after a push: a message that became the head goes out at
+    // once on the worker's socket (nothing before the worker has one),
+    // unless the head changed meanwhile, when the worker sends the next.
+    void SendNewHead(_UDPsocket* socket, const CVessaMessage& head, std::uint64_t headNumber);
+    // The worker's socket (null before it has one) and its port, taken
+    // under B, so that the socket is used after the worker made it.
+    std::pair<_UDPsocket*, std::uint16_t> GetSocket() const;
     // Worker: the queue head answered by the reply goes; true when it did.
     bool PopAnswered(const CVessaMessage& reply);
 
     mutable std::mutex m_lockA;
     mutable CTimedMutex m_lockB;
     std::deque<CVessaMessage> m_incoming;
-    std::deque<CVessaMessage> m_requests;
+    // Under B. A list, so that a node is made before B is taken and freed
+    // after it is let go: nothing is allocated or freed under B.
+    std::list<CVessaMessage> m_requests;
+    // Counts the heads: changed under B whenever the head changes, read
+    // outside it by a sender to tell whether its head is still the head.
+    std::atomic<std::uint64_t> m_headNumber{0};
     // When the present head became the head, on the manager's clock; < 0 unknown.
     double m_headSince = -1.0;
-    _UDPsocket* m_socket = nullptr; // published under B
-    std::uint16_t m_wakePort = 0;    // the socket's own port; under B
+    // Published once by the worker under B, closed by the destructor after
+    // the worker has ended: a thread that took it under B sends on it
+    // without holding B.
+    std::atomic<_UDPsocket*> m_socket{nullptr};
+    std::uint16_t m_wakePort = 0; // the socket's own port; under B
     // When a request last left, on the steady clock; < 0 never.
     std::atomic<double> m_lastSent{-1.0};
     // Worker only: whether its last look found a head to send.

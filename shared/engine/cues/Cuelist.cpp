@@ -6,6 +6,7 @@
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueStream.h"
 #include "engine/cues/CueTarget.h"
+#include "engine/fixtures/FixtureLabelIndex.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/options/Options.h"
 #include "engine/vocabulary/Command.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -291,7 +294,10 @@ CCueTarget* CCuelist::AddTarget(const std::string& label, bool quiet)
     const int32_t targetType = IsGlobalList(GetObjectType()) ? EObjectType::CueTargetGlobal : EObjectType::CueTarget;
     m_targets.push_back(std::make_unique<CCueTarget>(this, label, targetType, m_fixtures));
     CCueTarget* target = m_targets.back().get();
-    target->Resolve(quiet);
+    // A target read from a file starts without a label: its label comes
+    // next, and all of them are looked up together once the list is read.
+    if (!label.empty())
+        target->Resolve(quiet);
     for (const auto& cue : m_cues)
         cue->AddStream(false);
     if (m_releaseCue)
@@ -365,22 +371,19 @@ void CCuelist::RemoveUnusedTargets()
 
 bool CCuelist::RemoveDuplicateTargets()
 {
-    bool removed = false;
+    // The last target of each label survives. From the back, every earlier
+    // one hands the survivor the changes it lacks, then all of them leave,
+    // from the back, with their streams. One pass with the labels seen:
+    // comparing each target with those after it grew with the square of a
+    // big show's targets.
+    std::unordered_map<std::string, size_t> survivors;
+    survivors.reserve(m_targets.size());
+    std::vector<size_t> duplicates;
     for (size_t i = m_targets.size(); i-- > 0;) {
-        if (i >= m_targets.size())
+        const auto [seen, first] = survivors.try_emplace(m_targets[i]->GetLabel(), i);
+        if (first)
             continue;
-        const std::string label = m_targets[i]->GetLabel();
-        size_t survivor = i;
-        for (size_t j = i + 1; j < m_targets.size(); ++j) {
-            if (m_targets[j]->GetLabel() == label) {
-                survivor = j;
-                break;
-            }
-        }
-        if (survivor == i)
-            continue;
-        // The duplicate's changes join the survivor's stream where that
-        // lacks the feature, then the duplicate leaves with its streams.
+        const size_t survivor = seen->second;
         for (const auto& cue : m_cues) {
             CCueStream* from = cue->GetStream(static_cast<uint32_t>(i));
             CCueStream* to = cue->GetStream(static_cast<uint32_t>(survivor));
@@ -392,19 +395,37 @@ bool CCuelist::RemoveDuplicateTargets()
                     to->GetOrAddChange(change->GetAttribute(), true)->CopySettings(*change);
             }
         }
-        DeleteTargetAt(i);
-        removed = true;
+        duplicates.push_back(i);
     }
-    if (removed)
-        SendNotification(NOTIFY_TARGET);
-    return removed;
+    // Highest first, so that each position still names its target.
+    for (const size_t i : duplicates)
+        DeleteTargetAt(i);
+    if (duplicates.empty())
+        return false;
+    SendNotification(NOTIFY_TARGET);
+    return true;
 }
 
 void CCuelist::RefreshTargets(CFixtureSub* fixture, bool quiet)
 {
+    // Targets without a fixture look their labels up. Many of them (a show
+    // being loaded) share one index of the fixture list, made once: a
+    // search of the whole list per target grew with the square of the show.
+    constexpr size_t kIndexFrom = 8;
+    const size_t unresolved = static_cast<size_t>(std::count_if(
+        m_targets.begin(), m_targets.end(), [](const auto& target) { return !target->GetFixture(); }));
+    std::optional<CFixtureLabelIndex> index;
+    if (m_fixtures && unresolved >= kIndexFrom)
+        index.emplace(*m_fixtures);
     for (const auto& target : m_targets) {
-        if (!fixture || !target->GetFixture() || target->GetFixture() == fixture)
+        if (fixture && target->GetFixture() && target->GetFixture() != fixture)
+            continue;
+        if (index && !target->GetFixture()) {
+            if (CFixtureSub* found = index->Find(target->GetLabel()))
+                target->SetFixture(found);
+        } else {
             target->Resolve(quiet);
+        }
     }
     RemoveDuplicateTargets();
 }
