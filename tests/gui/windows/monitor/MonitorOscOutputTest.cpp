@@ -61,6 +61,16 @@ TEST(MonitorOscOutput, AMessageSentThroughTheOscOutputListShowsInTheOutputList)
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / ("monitor-osc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    // Removed once the engine, which saves its options as it ends, is gone.
+    struct RemovedLast
+    {
+        std::filesystem::path path;
+        ~RemovedLast()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removed{folder};
 
     widget_test::InstalledResources resources;
     COptions* options = nullptr;
@@ -169,8 +179,6 @@ TEST(MonitorOscOutput, AMessageSentThroughTheOscOutputListShowsInTheOutputList)
     EXPECT_EQ(hub.GetOscManager()->GetSentCount(), 1u);
 
     engine.SetProxy(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace
