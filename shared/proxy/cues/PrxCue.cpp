@@ -14,6 +14,7 @@
 #include "utils/digest/DigestBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,12 @@ void CPrxCue::Send(const CMacroBatch& batch)
         m_cuelist->Send(batch);
 }
 
+void CPrxCue::Send(CMacroBatch&& batch)
+{
+    if (m_cuelist && batch.GetCount() > 0)
+        m_cuelist->Send(std::move(batch));
+}
+
 void CPrxCue::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -194,6 +201,9 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         case NOTIFY_POSITION: one = ECommand::GetPosition; break;
         case NOTIFY_LABEL: one = ECommand::GetLabel; break;
         default:
+            // Ten reads of the cue and the count of its tasks, in one
+            // allocation.
+            requests.Reserve(11);
             for (int32_t command : {static_cast<int32_t>(ECommand::GetCount), static_cast<int32_t>(ECommand::GetPosition),
                                     static_cast<int32_t>(ECommand::GetCondition), static_cast<int32_t>(ECommand::GetWait),
                                     static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
@@ -245,6 +255,7 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         Resize(value.GetUnsigned(), requests);
         CMacro ask = Request(macro, ECommand::ccDigest);
         ask.SetObjectType(EObjectType::CueStream);
+        requests.Reserve(static_cast<uint32_t>(m_streams.size()));
         for (size_t k = 0; k < m_streams.size(); ++k) {
             ask.SetIndex2(static_cast<int32_t>(k));
             requests.Add(ask);
@@ -261,7 +272,7 @@ void CPrxCue::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(requests);
+    Send(std::move(requests));
 }
 
 void CPrxCue::Resize(uint32_t count, CMacroBatch&)
@@ -273,6 +284,7 @@ void CPrxCue::Resize(uint32_t count, CMacroBatch&)
         first.reset();
         changed = true;
     }
+    m_streams.reserve(count);
     while (m_streams.size() < count) {
         m_streams.push_back(std::make_unique<CPrxCueStream>(this));
         changed = true;

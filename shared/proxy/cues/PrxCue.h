@@ -109,6 +109,8 @@ public:
     int32_t GetCueIndex() const override { return GetIndex(); }
     // Through the cuelist; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch) override;
+    // The batch itself, without a copy.
+    void Send(CMacroBatch&& batch);
 
 private:
     void HandleMacro(const CMacro& macro);

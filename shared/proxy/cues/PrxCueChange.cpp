@@ -10,6 +10,7 @@
 #include "utils/digest/DigestBuilder.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,7 @@ void CPrxCueChange::OnMacro(const CMacro& macro)
             requests.Add(Request(macro, ECommand::GetFadeOut));
             break;
         default:
+            requests.Reserve(6);
             for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute),
                                     static_cast<int32_t>(ECommand::GetArgument), kGetPalette,
                                     static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
@@ -153,7 +155,7 @@ void CPrxCueChange::OnMacro(const CMacro& macro)
         break;
     }
     if (m_stream && requests.GetCount() > 0)
-        m_stream->Send(requests);
+        m_stream->Send(std::move(requests));
 }
 
 bool CPrxCueChange::AppendValue(const CArgument& value, CMacroBatch& batch) const

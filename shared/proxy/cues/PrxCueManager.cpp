@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -180,6 +181,12 @@ void CPrxCueManager::Send(const CMacroBatch& batch)
         m_hub->Send(batch);
 }
 
+void CPrxCueManager::Send(CMacroBatch&& batch)
+{
+    if (m_hub && batch.GetCount() > 0)
+        m_hub->Send(std::move(batch));
+}
+
 void CPrxCueManager::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -242,6 +249,7 @@ void CPrxCueManager::Resize(uint32_t count)
         first.reset();
         changed = true;
     }
+    m_cuelists.reserve(count);
     while (m_cuelists.size() < count) {
         m_cuelists.push_back(std::make_unique<CPrxCuelist>(this, EObjectType::CueList));
         changed = true;

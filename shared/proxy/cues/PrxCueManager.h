@@ -113,6 +113,7 @@ public:
 
     // Through the hub; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
+    void Send(CMacroBatch&& batch);
 
 private:
     void OnManagerMacro(const CMacro& macro);

@@ -14,6 +14,7 @@
 #include "utils/digest/DigestBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,12 @@ void CPrxCueStream::Invalidate()
 
 CDigest CPrxCueStream::ComputeDigest()
 {
+    // Most streams of a cue hold no change (a cue changes a few of the
+    // cuelist's targets): theirs is the digest of nothing, taken once.
+    if (m_changes.empty()) {
+        static const CDigest nothing = CDigestBuilder().GetDigest();
+        return nothing;
+    }
     CDigestBuilder builder;
     for (const auto& change : m_changes)
         builder.AddDigest(change->GetDigest());
@@ -104,6 +111,12 @@ void CPrxCueStream::Send(const CMacroBatch& batch)
 {
     if (m_cue && batch.GetCount() > 0)
         m_cue->Send(batch);
+}
+
+void CPrxCueStream::Send(CMacroBatch&& batch)
+{
+    if (m_cue && batch.GetCount() > 0)
+        m_cue->Send(std::move(batch));
 }
 
 void CPrxCueStream::OnMacro(const CMacro& macro)
@@ -137,6 +150,7 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
         ask.ClearValues();
         ask.SetObjectType(EObjectType::CueChange);
         ask.SetCommand(ECommand::ccDigest);
+        requests.Reserve(static_cast<uint32_t>(m_changes.size()));
         for (size_t k = 0; k < m_changes.size(); ++k) {
             ask.SetIndex3(static_cast<int32_t>(k));
             requests.Add(ask);
@@ -154,7 +168,7 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(requests);
+    Send(std::move(requests));
 }
 
 void CPrxCueStream::Resize(uint32_t count, CMacroBatch&)

@@ -74,6 +74,7 @@ public:
     CMacro MakeMacro(int32_t command) const;
     // Through the cue; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
+    void Send(CMacroBatch&& batch);
 
 private:
     void HandleMacro(const CMacro& macro);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,12 @@ void CPrxCuelist::Send(const CMacroBatch& batch)
         m_manager->Send(batch);
 }
 
+void CPrxCuelist::Send(CMacroBatch&& batch)
+{
+    if (m_manager && batch.GetCount() > 0)
+        m_manager->Send(std::move(batch));
+}
+
 void CPrxCuelist::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -195,6 +202,7 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
         case kNotifyReleaseTime: one = ECommand::ccGetReleaseTime; break;
         case NOTIFY_LABEL: one = ECommand::GetLabel; break;
         default:
+            requests.Reserve(10);
             for (int32_t command :
                  {ECommand::GetLabel, ECommand::GetCount, ECommand::GetCountTarget, ECommand::ccGetReleaseTime,
                   ECommand::ccGetIndex, ECommand::ccGetRepeat, ECommand::ccGetPrecedence, ECommand::ccGetChase,
@@ -240,7 +248,7 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(requests);
+    Send(std::move(requests));
 }
 
 void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
@@ -252,6 +260,7 @@ void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
         first.reset();
         changed = true;
     }
+    m_cues.reserve(count);
     while (m_cues.size() < count) {
         m_cues.push_back(std::make_unique<CPrxCue>(this));
         changed = true;
@@ -279,12 +288,14 @@ void CPrxCuelist::ResizeTargets(uint32_t count, CMacroBatch& requests)
         first.reset();
         changed = true;
     }
+    m_targets.reserve(count);
     while (m_targets.size() < count) {
         m_targets.push_back(std::make_unique<CPrxCueTarget>(this));
         changed = true;
     }
     CMacro ask(EObjectType::CueTarget, ECommand::ccDigest);
     ask.SetIndex0(GetIndex());
+    requests.Reserve(static_cast<uint32_t>(m_targets.size()));
     for (size_t position = 0; position < m_targets.size(); ++position) {
         ask.SetIndex1(static_cast<int32_t>(position));
         requests.Add(ask);

@@ -109,6 +109,7 @@ public:
 
     // Through the manager; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
+    void Send(CMacroBatch&& batch);
 
 private:
     void HandleMacro(const CMacro& macro);
