@@ -148,6 +148,75 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
     }
 }
 
+// A field of the desk's /proc status in kB ("VmHWM", "VmRSS"); 0 when gone.
+long StatusKilobytes(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// A show of cuelists grows the desk by a few times its size: the engine's
+// cues, the user interface's mirrors of them and the macros between the two
+// (a 20 MB show peaked at 1.68 GB resident, most of it in the macros queued
+// to the user interface). Under an address-space limit the 24 MB show made
+// by tests/app/make_big_show.py loads, the desk works on, and it ends soon
+// after SIGTERM with the options saved.
+TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
+{
+    if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "prlimit is not installed";
+    constexpr long kMegabyte = 1024 * 1024;
+    const fs::path show = Data() / "show01.xml";
+    const std::string make = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
+                             "' cues 24 '" + show.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    ::sync();
+    const long size = static_cast<long>(fs::file_size(show));
+    // The address space of a desk at rest is about 1.3 GB (libraries, thread
+    // stacks, two malloc arenas); the show may add 35 times its size.
+    const long limit = 1300 * kMegabyte + 35 * size;
+    std::vector<std::string> environment = Environment();
+    environment.push_back("MALLOC_ARENA_MAX=2");
+    CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
+    ASSERT_TRUE(desk.WaitUntilReady());
+    const pid_t pid = desk.Pid();
+    const long atRest = StatusKilobytes(pid, "VmRSS");
+    const auto deadline = Clock::now() + kGiveUpAfter;
+    while (desk.Running() && !HasPrefix(LogTexts(), kRead) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(HasPrefix(LogTexts(), kRead)) << "the show was not read";
+    // The user interface mirrors the cues after the engine read them: its
+    // memory settles once it has caught up.
+    long peak = StatusKilobytes(pid, "VmHWM");
+    for (auto settled = Clock::now(); desk.Running() && Clock::now() < deadline &&
+                                      Clock::now() - settled < std::chrono::seconds(6);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const long now = StatusKilobytes(pid, "VmHWM");
+        if (now > peak + 1024)
+            settled = Clock::now();
+        peak = std::max(peak, now);
+    }
+    ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
+    const SEnd end = desk.Stop(SIGTERM);
+    ExpectCleanEnd(end);
+    const long grown = peak * 1024 - atRest * 1024;
+    std::printf("[ a show of %ld MB ] peak %ld MB resident (%ld MB at rest), %.1f times its size; ended %lld ms "
+                "after SIGTERM\n",
+                size / kMegabyte, peak / 1024, atRest / 1024, static_cast<double>(grown) / static_cast<double>(size),
+                static_cast<long long>(end.afterSignal.count()));
+    RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+    RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
+    EXPECT_LT(grown, 20 * size) << "the desk grew by " << grown / kMegabyte << " MB";
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Logger|Close");
+    EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+}
+
 // Art-Net: the DMX data begins at this byte of the UDP payload.
 constexpr std::size_t kDmxOffset = 18;
 
