@@ -20,6 +20,7 @@ CShowSection MakePlaybackSection(CPlaybackManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
+    section.clearChanged = [manager] { manager->SetModified(false); };
     section.reset = [manager] { manager->Clear(); };
     section.loaded = [manager](bool first) {
         manager->ResolveCuelists();

@@ -390,6 +390,9 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
         LogCapture log;
         Open(show);
         const std::vector<std::string> lines = log.TakeOfAnySource();
+        // What the load itself marked is not the operator's work: every
+        // section starts unchanged, so the first mark is the operator's.
+        EXPECT_FALSE(files->GetShowSections().AnyChanged());
         for (const Kind& kind : kinds) {
             SCOPED_TRACE(std::string(kind.name) + " x" + std::to_string(times));
             const std::string expected = times == 1 ? kind.one : kind.many;
