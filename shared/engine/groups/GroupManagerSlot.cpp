@@ -19,6 +19,7 @@ CShowSection MakeGroupSection(CGroupManager* manager)
     section.isChanged = [manager] { return manager->IsChanged(); };
     section.markChanged = [manager] { manager->SetChanged(true); };
     section.clearChanged = [manager] { manager->SetChanged(false); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     section.reset = [manager] { manager->ResetAll(); };
     return section;
 }

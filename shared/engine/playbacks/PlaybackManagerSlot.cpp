@@ -21,6 +21,7 @@ CShowSection MakePlaybackSection(CPlaybackManager* manager)
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
     section.clearChanged = [manager] { manager->SetModified(false); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     section.reset = [manager] { manager->Clear(); };
     section.loaded = [manager](bool first) {
         manager->ResolveCuelists();

@@ -17,6 +17,7 @@ CShowSection MakeUniverseSection(CUniverseManager* manager)
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
     section.clearChanged = [manager] { manager->SetModified(false); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     section.reset = [manager] {
         manager->Clear();
         manager->EnsureMinimum();
