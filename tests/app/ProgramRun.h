@@ -95,6 +95,8 @@ public:
     CDesk& operator=(const CDesk&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // The process: the program, or the wrapper that runs it in its place.
+    pid_t Pid() const { return m_pid; }
     bool Running() { return m_pid > 0 && !Poll(); }
 
     // Waits until the desk can be asked to quit; false when it ended first.

@@ -44,6 +44,7 @@ CShowSection MakeActionSection(CActionManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteSection(element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetDirty(true); };
+    section.clearChanged = [manager] { manager->SetDirty(false); };
     section.reset = [manager] { manager->Clear(); };
     section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;

@@ -18,6 +18,7 @@
 #include "utils/cues/CueNumberText.h"
 #include "utils/cues/CueVocabulary.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/UnknownFeatures.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/XmlAttributeText.h"
 
@@ -668,10 +669,17 @@ void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown, SRefu
         if (name == "stream") {
             if (CCueStream* stream = GetStream(streamCount))
                 stream->ReadXml(child, unknown);
+            else if (unknown)
+                unknown->streamsBeyond.Add();
             ++streamCount;
         } else if (name == "action" && m_action) {
             m_action->ClearTasks();
-            m_action->ReadXml(*child, 0);
+            STaskReadReport tasks;
+            m_action->ReadXml(*child, 0, unknown ? &tasks : nullptr);
+            if (unknown)
+                unknown->actionTasks.AddMany(tasks.GetCount());
+        } else if (unknown) {
+            unknown->otherElements.Add(name);
         }
     }
     m_remaining = GetDuration().GetTotalSeconds() - m_position.GetTotalSeconds();

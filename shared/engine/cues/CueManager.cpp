@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/actions/Action.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueStream.h"
@@ -396,9 +397,21 @@ void CCueManager::ReadXml(const TiXmlElement* section)
         cuelist->ReadXml(child, &unknown);
         made = true;
     }
-    m_skippedAtRead = unknown.GetCount();
-    if (m_skippedAtRead > 0)
+    m_skippedAtRead = unknown.GetCount() + unknown.streamsBeyond.GetCount() + unknown.actionTasks.GetCount() +
+                      unknown.otherElements.GetCount();
+    if (unknown.GetCount() > 0)
         LogMessage("CueManager", unknown.Describe("cue changes"), 2);
+    unknown.streamsBeyond.Log("CueManager", 2, "A cue stream beyond its cuelist's targets was skipped",
+                              "cue streams beyond their cuelists' targets were skipped");
+    unknown.actionTasks.Log("CueManager", 2,
+                            "A task of a cue's action was skipped: without a type, of an unknown type or beyond " +
+                                std::to_string(CAction::kMaxTasks),
+                            "tasks of cues' actions were skipped: without a type, of an unknown type or beyond " +
+                                std::to_string(CAction::kMaxTasks));
+    unknown.otherElements.Log("CueManager", 2,
+                              "An element \"" + unknown.otherElements.GetFirst() +
+                                  "\" a cuelist or cue does not know was skipped",
+                              "elements cuelists and cues do not know were skipped");
     if (made)
         SendNotification(NOTIFY_LIST);
     SetModified(false);

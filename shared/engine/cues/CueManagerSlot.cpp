@@ -25,6 +25,7 @@ CShowSection MakeCuelistSection(CCueManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
+    section.clearChanged = [manager] { manager->SetModified(false); };
     section.reset = [manager] { manager->Clear(); };
     section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;

@@ -15,6 +15,7 @@
 #include "utils/cues/CueVocabulary.h"
 #include "utils/cues/SpeedScaling.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/fixtures/UnknownFeatures.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/XmlAttributeText.h"
 
@@ -1291,6 +1292,8 @@ void CCuelist::ReadXml(const TiXmlNode* node, CUnknownFeatures* unknown)
             ReadTargets(child);
         else if (child->ValueStr() == "cues")
             ReadCues(child, unknown);
+        else if (unknown)
+            unknown->otherElements.Add(child->ValueStr());
     }
     // Duplicates leave once the cues are read, so that their streams go with
     // them and every stream stays beside its own target.

@@ -308,11 +308,12 @@ void CFileManager::HoldShowLoadedWithout()
         return;
     // Writing now would drop what the desk could not hold; the file stays as
     // it is until the operator saves. What the load itself marked changed is
-    // not the operator's work: a write into nothing clears those marks, so
-    // that a later mark is a change of the operator's.
+    // not the operator's work: those marks are cleared, so that a later mark
+    // is a change of the operator's. Nothing is built for it: a desk asked to
+    // end just after reading a big show ends at once.
     m_heldShow = m_load.GetPath();
     m_heldReported = false;
-    (void)m_showSections.BuildText(m_host.editionName, GetVersionText());
+    m_showSections.ClearChanged();
     LogMessage(kSource,
                "The show was read without " + std::to_string(skipped) +
                    " of its items; it is not written over until it is saved: " + m_heldShow,

@@ -37,6 +37,8 @@ public:
     std::function<bool()> isChanged;
     // Marks the owner changed again, after a write that did not reach the disk.
     std::function<void()> markChanged;
+    // Clears the owner's changed marks and those of its children, writing nothing.
+    std::function<void()> clearChanged;
     // Brings the owner to the state of a new show.
     std::function<void()> reset;
     // How many items the section's last read left out (beyond a limit, or

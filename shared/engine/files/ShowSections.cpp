@@ -44,6 +44,7 @@ bool CShowSections::Attach(const std::string& name, const CShowSection& calls)
     section->write = calls.write;
     section->isChanged = calls.isChanged;
     section->markChanged = calls.markChanged;
+    section->clearChanged = calls.clearChanged;
     section->reset = calls.reset;
     section->loaded = calls.loaded;
     section->skipped = calls.skipped;
@@ -108,6 +109,15 @@ void CShowSections::MarkChanged() const
     {
         if (section.HasOwner() && section.markChanged)
             section.markChanged();
+    }
+}
+
+void CShowSections::ClearChanged() const
+{
+    for (const CShowSection& section : m_sections)
+    {
+        if (section.HasOwner() && section.clearChanged)
+            section.clearChanged();
     }
 }
 

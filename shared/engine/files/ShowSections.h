@@ -39,6 +39,9 @@ public:
     bool AnyChanged() const;
     // Marks every owner changed.
     void MarkChanged() const;
+    // Clears every owner's changed marks without building the file: as
+    // quick for a big show as for a small one.
+    void ClearChanged() const;
     // Brings every owner to a new show: universes, matrix, fixtures, groups,
     // palettes, patterns, cuelists, playbacks, actions.
     void ResetForNew() const;

@@ -186,6 +186,7 @@ void CGroupManager::ReadXml(const TiXmlElement& section)
     }
     unnamed.Log(kLogSource, 2, "A group member without a label was skipped",
                 "group members without a label were skipped");
+    m_skippedAtRead = skipped + unnamed.GetCount();
     if (skipped == 1)
         LogMessage(kLogSource, "A group without a usable index is skipped: \"" + first + "\"", 2);
     else if (skipped > 1)

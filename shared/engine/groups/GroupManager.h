@@ -52,6 +52,8 @@ public:
     void SetChanged(bool changed);
 
     void ReadXml(const TiXmlElement& section);
+    // How many items the last read of the section left out.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
     void WriteXml(TiXmlElement& section);
     void Tick() {}
 
@@ -59,4 +61,5 @@ private:
     CFixtureLookup* m_fixtures;
     CGridCells* m_cells = nullptr;
     std::vector<std::unique_ptr<CGroup>> m_groups;
+    std::size_t m_skippedAtRead = 0;
 };

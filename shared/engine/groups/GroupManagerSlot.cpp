@@ -18,6 +18,8 @@ CShowSection MakeGroupSection(CGroupManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(element); };
     section.isChanged = [manager] { return manager->IsChanged(); };
     section.markChanged = [manager] { manager->SetChanged(true); };
+    section.clearChanged = [manager] { manager->SetChanged(false); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     section.reset = [manager] { manager->ResetAll(); };
     return section;
 }

@@ -16,6 +16,7 @@ CShowSection MakeMatrixSection(CMatrix* matrix)
     section.write = [matrix](TiXmlElement& element) { matrix->WriteXml(element); };
     section.isChanged = [matrix] { return matrix->IsModified(); };
     section.markChanged = [matrix] { matrix->SetModified(true); };
+    section.clearChanged = [matrix] { matrix->SetModified(false); };
     section.reset = [matrix] {
         matrix->Reset();
         matrix->SetModified(false);

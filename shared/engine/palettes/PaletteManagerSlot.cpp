@@ -18,6 +18,7 @@ CShowSection MakePaletteSection(CPaletteManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
+    section.clearChanged = [manager] { manager->SetModified(false); };
     section.reset = [manager] { manager->ClearAll(); };
     section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;

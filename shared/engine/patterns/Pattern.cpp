@@ -13,6 +13,7 @@
 #include "utils/geometry/Point.h"
 #include "utils/geometry/Rect.h"
 #include "utils/image/QuorvixImage.h"
+#include "utils/log/SkippedItems.h"
 #include "utils/patterns/PatternRenderState.h"
 #include "utils/system/DeleteLastFirst.h"
 #include "utils/text/CompareNoCase.h"
@@ -136,14 +137,17 @@ void CPattern::WriteXml(TiXmlElement& element)
     SetModified(false);
 }
 
-void CPattern::ReadXml(const TiXmlElement& element)
+void CPattern::ReadXml(const TiXmlElement& element, CSkippedItems* unlabelled)
 {
     if (const char* label = element.Attribute("label"))
         SetLabel(label);
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
         const char* label = child->Attribute("label");
-        if (!label)
+        if (!label) {
+            if (unlabelled)
+                unlabelled->Add();
             continue;
+        }
         if (CPatternParameter* parameter = FindParameter(label))
             parameter->ReadXml(*child);
     }

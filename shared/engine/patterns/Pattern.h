@@ -9,6 +9,7 @@
 class CColourValue;
 class CCoordinate;
 class CPatternPage;
+class CSkippedItems;
 class CPatternParameter;
 class CPoint;
 class CQuorvixImage;
@@ -58,7 +59,8 @@ public:
 
     // Element "pattern": "type", "label", then one "parameter" per parameter.
     void WriteXml(TiXmlElement& element);
-    void ReadXml(const TiXmlElement& element);
+    // A parameter without a label is left out, and counted in `unlabelled` when given.
+    void ReadXml(const TiXmlElement& element, CSkippedItems* unlabelled = nullptr);
 
     // The image centre moved by the position, x right and y up, each in
     // halves of the image size.

@@ -203,11 +203,12 @@ void CPatternManager::ReadXml(const TiXmlElement* section)
     // What is left out is counted by kind: one line for each kind says how many.
     CSkippedItems withoutType;
     CSkippedItems beyondLimit;
+    CSkippedItems unlabelled;
     if (section != nullptr) {
         // Only elements make pages: a comment or a stretch of text in the
         // section is no page.
         for (const TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
-            AddPage(-1, true, false)->ReadXml(*child, &withoutType, &beyondLimit);
+            AddPage(-1, true, false)->ReadXml(*child, &withoutType, &beyondLimit, &unlabelled);
             read = true;
         }
         if (m_pages.empty())
@@ -217,7 +218,9 @@ void CPatternManager::ReadXml(const TiXmlElement* section)
     const std::string limit = std::to_string(CPatternPage::kMaxPatterns);
     beyondLimit.Log(kLogSource, 2, "A pattern beyond " + limit + " on a page was skipped",
                     "patterns beyond " + limit + " on a page were skipped");
-    m_skippedAtRead = withoutType.GetCount() + beyondLimit.GetCount();
+    unlabelled.Log(kLogSource, 2, "A pattern parameter without a label was skipped",
+                   "pattern parameters without a label were skipped");
+    m_skippedAtRead = withoutType.GetCount() + beyondLimit.GetCount() + unlabelled.GetCount();
     if (read)
         Notify(NOTIFY_LIST);
     SetModified(false);

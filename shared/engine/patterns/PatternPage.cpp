@@ -181,7 +181,8 @@ void CPatternPage::WriteXml(TiXmlElement& element)
     SetModified(false);
 }
 
-void CPatternPage::ReadXml(const TiXmlNode& node, CSkippedItems* withoutType, CSkippedItems* beyondLimit)
+void CPatternPage::ReadXml(const TiXmlNode& node, CSkippedItems* withoutType, CSkippedItems* beyondLimit,
+                           CSkippedItems* unlabelled)
 {
     const TiXmlElement* element = node.ToElement();
     if (element == nullptr)
@@ -203,7 +204,7 @@ void CPatternPage::ReadXml(const TiXmlNode& node, CSkippedItems* withoutType, CS
             continue;
         }
         if (CPattern* pattern = AddPattern(PatternTypeFromName(typeName), true, -1)) {
-            pattern->ReadXml(*child);
+            pattern->ReadXml(*child, unlabelled);
             created = true;
         }
     }

@@ -63,7 +63,8 @@ public:
     void WriteXml(TiXmlElement& element);
     // Patterns without "type" and those beyond the page's limit are left
     // out and counted in the given tallies when there are any.
-    void ReadXml(const TiXmlNode& node, CSkippedItems* withoutType = nullptr, CSkippedItems* beyondLimit = nullptr);
+    void ReadXml(const TiXmlNode& node, CSkippedItems* withoutType = nullptr, CSkippedItems* beyondLimit = nullptr,
+                 CSkippedItems* unlabelled = nullptr);
 
 private:
     CPatternManager* m_manager;

@@ -9,6 +9,7 @@ CShowSection MakePatternSection(CPatternManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
+    section.clearChanged = [manager] { manager->SetModified(false); };
     section.reset = [manager] { manager->ResetToDefault(); };
     section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     return section;

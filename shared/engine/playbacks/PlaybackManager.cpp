@@ -430,6 +430,8 @@ void CPlaybackManager::ReadXml(const TiXmlElement* section)
     DestroyBanks();
     // What is left out is counted by kind: one line for each kind says how many.
     CSkippedItems unplaced;
+    CSkippedItems others;
+    std::size_t beyondAll = 0;
     if (section) {
         for (const TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
             const std::string name = child->ValueStr();
@@ -438,12 +440,18 @@ void CPlaybackManager::ReadXml(const TiXmlElement* section)
                 kind = 0;
             else if (name == "buttons")
                 kind = 1;
-            else
+            else {
+                others.Add(name);
                 continue;
+            }
             BankList& list = ListOf(kind);
             std::size_t beyond = 0;
-            for (const TiXmlElement* element = child->FirstChildElement("bank"); element;
-                 element = element->NextSiblingElement("bank")) {
+            for (const TiXmlElement* element = child->FirstChildElement(); element;
+                 element = element->NextSiblingElement()) {
+                if (element->ValueStr() != "bank") {
+                    others.Add(element->ValueStr());
+                    continue;
+                }
                 if (list.size() >= static_cast<size_t>(kMaxFileBanks)) {
                     ++beyond;
                     continue;
@@ -457,8 +465,12 @@ void CPlaybackManager::ReadXml(const TiXmlElement* section)
                                (kind == 0 ? "fader" : "button") + " banks; the rest are skipped (" +
                                std::to_string(beyond) + ")",
                            2);
+            beyondAll += beyond;
         }
     }
+    others.Log(kLogSource, 2, "An element \"" + others.GetFirst() + "\" the playbacks do not know was skipped",
+               "elements the playbacks do not know were skipped");
+    m_skippedAtRead = unplaced.GetCount() + beyondAll + others.GetCount();
     unplaced.Log(kLogSource, 2, "A playback with the index \"" + unplaced.GetFirst() + "\" was skipped: not a number 0 to " +
                      std::to_string(CPlaybackBank::kPlaybackCount - 1),
                  "playbacks with an index that is not a number 0 to " +

@@ -91,6 +91,8 @@ public:
     void SetModified(bool modified);
 
     void ReadXml(const TiXmlElement* section);
+    // How many items the last read of the section left out.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
     void WriteXml(TiXmlElement* section);
 
 private:
@@ -112,4 +114,5 @@ private:
     bool m_linked = false;
     // Solos held per bundle number.
     std::map<int32_t, int32_t> m_solos;
+    std::size_t m_skippedAtRead = 0;
 };

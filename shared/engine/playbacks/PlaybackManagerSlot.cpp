@@ -20,6 +20,8 @@ CShowSection MakePlaybackSection(CPlaybackManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
+    section.clearChanged = [manager] { manager->SetModified(false); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     section.reset = [manager] { manager->Clear(); };
     section.loaded = [manager](bool first) {
         manager->ResolveCuelists();

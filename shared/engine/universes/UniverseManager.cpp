@@ -11,6 +11,7 @@
 #include "utils/fixtures/FixtureAddress.h"
 #include "utils/fixtures/UniverseAddress.h"
 #include "utils/log/LogMessage.h"
+#include "utils/log/SkippedItems.h"
 #include "utils/text/CompareNoCase.h"
 
 #include <tinyxml.h>
@@ -372,10 +373,15 @@ void CUniverseManager::ReadXml(const TiXmlElement& section)
 {
     Clear();
     uint32_t beyond = 0;
+    CSkippedItems others;
     for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
         const TiXmlElement* element = child->ToElement();
-        if (!element || element->ValueStr() != "universe")
+        if (!element)
             continue;
+        if (element->ValueStr() != "universe") {
+            others.Add(element->ValueStr());
+            continue;
+        }
         if (GetCount() >= kMaxUniverses)
             ++beyond;
         else if (CUniverse* universe = Add(true))
@@ -385,6 +391,9 @@ void CUniverseManager::ReadXml(const TiXmlElement& section)
         LogMessage(kLogSource, "Ignored " + std::to_string(beyond) + " universe(s) beyond the first " +
                                    std::to_string(kMaxUniverses),
                    1);
+    others.Log(kLogSource, 1, "An element \"" + others.GetFirst() + "\" that is no universe was skipped",
+               "elements that are no universe were skipped");
+    m_skippedAtRead = beyond + others.GetCount();
     if (m_universes.empty())
         EnsureMinimum();
     ReportCount();

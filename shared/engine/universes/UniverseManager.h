@@ -104,6 +104,8 @@ public:
     void SetModified(bool modified);
 
     void ReadXml(const TiXmlElement& section);
+    // How many items the last read of the section left out.
+    std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
     void WriteXml(TiXmlElement& section);
     // One macro Notify with the number, sent as a batch.
     void SendNotification(uint32_t number);
@@ -127,4 +129,5 @@ private:
     // snapshot holds; 0 when not known. Marks are never given twice.
     std::array<uint64_t, kSnapshotUniverseCount> m_heldMarks{};
     uint64_t m_lastMark = 0;
+    std::size_t m_skippedAtRead = 0;
 };

@@ -16,6 +16,8 @@ CShowSection MakeUniverseSection(CUniverseManager* manager)
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };
+    section.clearChanged = [manager] { manager->SetModified(false); };
+    section.skipped = [manager] { return manager->GetSkippedAtRead(); };
     section.reset = [manager] {
         manager->Clear();
         manager->EnsureMinimum();

@@ -366,6 +366,33 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
          [](int n) { return Repeated("<universe label=\"U\"/>", 70 + n); },
          "UniverseManager|Ignored 1 universe(s) beyond the first 70",
          "UniverseManager|Ignored 3 universe(s) beyond the first 70"},
+        {"other elements among the universes", "universes", [](int n) { return Repeated("<dmx/>", n); },
+         "UniverseManager|An element \"dmx\" that is no universe was skipped",
+         "UniverseManager|3 elements that are no universe were skipped, the first: \"dmx\""},
+        {"other elements among the playbacks", "playbacks", [](int n) { return Repeated("<lamps/>", n); },
+         "Playbacks|An element \"lamps\" the playbacks do not know was skipped",
+         "Playbacks|3 elements the playbacks do not know were skipped, the first: \"lamps\""},
+        {"pattern parameters without a label", "patterns",
+         [](int n) {
+             return "<page label=\"Q\"><pattern type=\"Static Fill\">" + Repeated("<parameter/>", n) + "</pattern></page>";
+         },
+         "PatternManager|A pattern parameter without a label was skipped",
+         "PatternManager|3 pattern parameters without a label were skipped"},
+        {"cue streams beyond the cuelist's targets", "cuelists",
+         [](int n) { return "<cuelist label=\"C\"><cues><cue number=\"1\">" + Repeated("<stream/>", n) + "</cue></cues></cuelist>"; },
+         "CueManager|A cue stream beyond its cuelist's targets was skipped",
+         "CueManager|3 cue streams beyond their cuelists' targets were skipped"},
+        {"tasks of cue actions", "cuelists",
+         [](int n) {
+             return "<cuelist label=\"D\"><cues><cue number=\"1\"><action label=\"A\"><tasks>" + Repeated("<task/>", n) +
+                    "</tasks></action></cue></cues></cuelist>";
+         },
+         "CueManager|A task of a cue's action was skipped: without a type, of an unknown type or beyond 256",
+         "CueManager|3 tasks of cues' actions were skipped: without a type, of an unknown type or beyond 256"},
+        {"other elements in cuelists and cues", "cuelists",
+         [](int n) { return "<cuelist label=\"E\"><cues><cue number=\"1\">" + Repeated("<note/>", n) + "</cue></cues></cuelist>"; },
+         "CueManager|An element \"note\" a cuelist or cue does not know was skipped",
+         "CueManager|3 elements cuelists and cues do not know were skipped, the first: \"note\""},
     };
     const fs::path show = ShowWith({});
     const std::string clean = ReadWholeFile(show);
@@ -390,6 +417,9 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
         LogCapture log;
         Open(show);
         const std::vector<std::string> lines = log.TakeOfAnySource();
+        // What the load itself marked is not the operator's work: every
+        // section starts unchanged, so the first mark is the operator's.
+        EXPECT_FALSE(files->GetShowSections().AnyChanged());
         for (const Kind& kind : kinds) {
             SCOPED_TRACE(std::string(kind.name) + " x" + std::to_string(times));
             const std::string expected = times == 1 ? kind.one : kind.many;
@@ -401,6 +431,29 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
                 EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kind.one)), 0) << kind.name;
             }
         }
+    }
+    // Each kind alone keeps the file from the automatic saves. (The
+    // actionlists beyond 64 need the lists of the task kinds beside them.)
+    for (const Kind& kind : kinds) {
+        if (std::string(kind.name) == "actionlists beyond 64")
+            continue;
+        SCOPED_TRACE(kind.name);
+        std::string text = clean;
+        const std::string section = kind.section;
+        if (section == "playbacks" || section == "universes") {
+            const std::regex whole("<" + section + " */>|<" + section + ">[\\s\\S]*?</" + section + ">");
+            text = std::regex_replace(text, whole, "<" + section + ">" + kind.items(1) + "</" + section + ">",
+                                      std::regex_constants::format_first_only);
+        } else {
+            text = WithItems(text, section, kind.items(1));
+        }
+        WriteText(show, text);
+        LogCapture log;
+        Open(show);
+        EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without 1 of its items; it is not written over "
+                                       "until it is saved: " +
+                                       show.string()),
+                  1u);
     }
 }
 
