@@ -4,6 +4,7 @@
 #include "proxy/matrix/PrxMatrixLayer.h"
 #include "proxy/patterns/PrxPattern.h"
 #include "proxy/patterns/PrxPatternPage.h"
+#include "proxy/patterns/PrxPatternParameter.h"
 
 void CClipboardItem::SetUniverse(const CBaseUniverse& universe)
 {
@@ -168,6 +169,20 @@ CClipboardItem CClipboardItem::FromPattern(const CPrxPattern& pattern)
 {
     CClipboardItem item;
     item.SetPattern(pattern);
+    return item;
+}
+
+void CClipboardItem::SetParameter(const std::string& label, const CArgument& value)
+{
+    m_kind = ClipboardKind::Parameter;
+    m_parameterLabel = label;
+    m_parameterValue = value;
+}
+
+CClipboardItem CClipboardItem::FromPatternParameter(const CPrxPatternParameter& parameter)
+{
+    CClipboardItem item;
+    item.SetParameter(parameter.GetLabel(), parameter.GetValue());
     return item;
 }
 

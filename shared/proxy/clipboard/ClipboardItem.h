@@ -10,6 +10,7 @@
 #include "proxy/cues/PrxClipCuelist.h"
 #include "proxy/cues/StreamPreview.h"
 #include "proxy/patterns/PatternPageCopy.h"
+#include "utils/argument/Argument.h"
 #include "utils/fixtures/UniverseAddress.h"
 #include "utils/net/IpAddress.h"
 
@@ -23,6 +24,7 @@ class CPrxFixture;
 class CPrxMatrixLayer;
 class CPrxPattern;
 class CPrxPatternPage;
+class CPrxPatternParameter;
 class CPrxProgrammerStream;
 
 // The kinds of clipboard items. Only the slot of an item's own kind means
@@ -125,6 +127,12 @@ public:
     const CPatternCopy& GetPatternCopy() const { return m_pattern; }
     const CMatrixLayerCopy& GetMatrixLayerCopy() const { return m_layer; }
 
+    // Kind 22: a pattern parameter's label and value.
+    void SetParameter(const std::string& label, const CArgument& value);
+    static CClipboardItem FromPatternParameter(const CPrxPatternParameter& parameter);
+    std::string GetParameterLabel() const { return m_parameterLabel; }
+    CArgument GetParameterValue() const { return m_parameterValue; }
+
     // Kind 23: no copy makes one; a controller port pasted as a connection.
     CUniverseAddress GetConnection() const { return m_connection; }
 
@@ -143,6 +151,8 @@ private:
     uint32_t m_number = 0;
     float m_float = 0.0f;
     std::string m_text;
+    std::string m_parameterLabel;
+    CArgument m_parameterValue;
     CBaseUniverse m_universe;
     CPrxClipFixture m_fixture;
     CPrxClipCuelist m_cuelist;

@@ -29,6 +29,8 @@
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/palettes/WindowPaletteManager.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/patterns/WindowPattern.h"
+#include "gui/windows/patterns/WindowPatternManager.h"
 #include "gui/windows/playbacks/WindowBank.h"
 #include "gui/windows/playbacks/ViewPlaybackRun.h"
 #include "gui/windows/playbacks/WindowPlayback.h"
@@ -151,6 +153,10 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowAction(this, hub);
         if (name == "CWindowPlaybackGridEdit")
             place.window = new CWindowPlaybackGridEdit(this, hub);
+        if (name == "CWindowPatternManager")
+            place.window = new CWindowPatternManager(this, hub);
+        if (name == "CWindowPattern")
+            place.window = new CWindowPattern(this, hub);
         if (name == "CViewPlaybackRun")
             place.window = new CViewPlaybackRun(this, hub);
         if (name == "CWindowPlayback")
