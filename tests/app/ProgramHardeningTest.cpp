@@ -138,8 +138,9 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
         ExpectCleanEnd(end);
         std::printf("[ %s ] ended %lld ms after SIGTERM\n", c.name, static_cast<long long>(end.afterSignal.count()));
         RecordProperty(std::string("ms to end, ") + c.name, static_cast<int>(end.afterSignal.count()));
-        if (c.withinTwoSeconds)
-            EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
+        // The cues keep the bound they met before the actions came within 2 s.
+        EXPECT_LT(end.afterSignal, std::chrono::milliseconds(c.withinTwoSeconds ? 2000 : 20000))
+            << "the desk took long to end";
         const std::vector<std::string> texts = LogTexts();
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.back(), "Logger|Close");
