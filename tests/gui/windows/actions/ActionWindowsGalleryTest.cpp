@@ -24,12 +24,16 @@
 #include "gui/windows/actions/WindowAction.h"
 #include "gui/windows/actions/WindowActionManager.h"
 #include "proxy/actions/PrxActionTask.h"
+#include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/cues/PrxCuelist.h"
 #include "utils/net/IpAddress.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 
 #include <SDL.h>
 
+#include <initializer_list>
 #include <tuple>
 
 namespace {
@@ -276,6 +280,29 @@ TEST(ActionWindowsGallery, TheEditorAndItsTriggerTypeChooser)
     shoot("action-editor-plinthe");
     EXPECT_FALSE(editor->GetTriggerTypeGroup()->IsVisible());
     EXPECT_TRUE(editor->GetConfirmBox()->IsVisible());
+
+    // A cue's action: its tasks, and no trigger of any kind.
+    proxytest::NotifyLists(o.hub, {EObjectType::CueManager});
+    CPrxCueManager& cues = *o.hub.GetCueManager();
+    cues.AddCuelist(-1, "Wash");
+    ASSERT_TRUE(o.Until([&] { return cues.GetCount() == 1 && cues.GetCuelist(0)->GetLabel() == "Wash"; }));
+    CPrxCuelist* cuelist = cues.GetCuelist(0);
+    cuelist->AddCue(false);
+    ASSERT_TRUE(o.Until([&] { return cuelist->GetCount() == 1 && cuelist->GetCue(0)->GetAction(); }));
+    CPrxAction* cueAction = cuelist->GetCue(0)->GetAction();
+    for (std::int32_t kind : {19, 3})
+        cueAction->AddTask(kind, -1);
+    o.actions.Set(cueAction);
+    ASSERT_TRUE(o.Until([&] {
+        return editor->GetShownAction() == cueAction && editor->GetTaskGrid()->GetRowCount() == 2 &&
+               cueAction->GetTaskCount() == 2 && cueAction->GetTask(0)->GetKind() == 19 &&
+               cueAction->GetTask(1)->GetKind() == 3;
+    }));
+    const CQuorvixImage cue = shoot("action-editor-cue");
+    for (CArea2* hidden : std::initializer_list<CArea2*>{editor->GetTriggerTypeGroup(), editor->GetTriggerValueGroup(),
+                                                         editor->GetFlankGroup(), editor->GetConfirmBox()})
+        EXPECT_FALSE(hidden->IsVisible()) << hidden->GetName();
+    EXPECT_GT(gallery_picture::CountPixels(cue, InRoot(*editor->GetTaskGrid()), gallery_picture::IsNotBlack), 1000);
 }
 
 } // namespace
