@@ -11,6 +11,7 @@
 #include "engine/cues/CueManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
 #include "engine/options/OptionsSlot.h"
+#include "engine/selection/SelectionActionSlots.h"
 #include "engine/selection/SelectionSlots.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
@@ -74,6 +75,9 @@ public:
                       return MakeSelectionCueSlot(owner);
                   case EPartSlot::SelectionCuelist:
                       return MakeSelectionCuelistSlot(owner);
+                  // A cue's Tasks "Change" selects the cue's action.
+                  case EPartSlot::SelectionAction:
+                      return MakeSelectionActionSlot(owner);
                   case EPartSlot::Matrix:
                       return MakeMatrixSlot(owner);
                   case EPartSlot::Dumper:
@@ -82,7 +86,8 @@ public:
                       return CPartSlot{};
                   }
               },
-              {EObjectType::CueManager, EObjectType::SelectionCuelist, EObjectType::SelectionCue})
+              {EObjectType::CueManager, EObjectType::SelectionCuelist, EObjectType::SelectionCue,
+               EObjectType::SelectionAction})
         , cues(*hub.GetCueManager())
         , cuelists(*hub.GetSelectionCuelist())
         , cueSelection(*hub.GetSelectionCue())

@@ -18,6 +18,7 @@
 #include "gui/windows/cues/DialogDuration.h"
 #include "gui/windows/cues/DialogSelectFixture.h"
 #include "gui/windows/cues/WindowCuelist.h"
+#include "proxy/actions/PrxSelectionAction.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "utils/argument/Argument.h"
@@ -733,6 +734,12 @@ TEST_F(WindowCuelistTest, EditLeadsToTheCuePageTasksToTheActionPageAndCloseGoesB
     window->RefreshControls();
     Click(window->GetChangeButton());
     ASSERT_TRUE(r.Until([&] { return display.GetPage() == 12; })) << display.GetPage();
+    // The action page's editor follows the action selection: it holds the
+    // cue's action.
+    const CPrxSelectionAction& actions = *r.hub.GetSelectionAction();
+    ASSERT_NE(Main().GetCue(2)->GetAction(), nullptr);
+    EXPECT_TRUE(r.Until([&] { return actions.GetCount() == 1 && actions.GetItem(0) == Main().GetCue(2)->GetAction(); }))
+        << actions.GetCount() << " actions selected";
     display.PopPage();
     ASSERT_TRUE(r.Until([&] { return display.GetPage() == 7; }));
     // Escape works "Close": the page before comes back.
