@@ -720,9 +720,16 @@ void WalkFromAnEmptyFolder()
                 return false;
         return moved[0] == moved[2] && moved[1] == moved[3];
     })) << "pan and tilt of both heads: " << testing::PrintToString(moved);
-    desk.Frames(0.5);
-    wire.Drain();
-    moved = PanTilt(rig, wire.packets.back().levels);
+    // Where they come to rest: the same in packets half a second apart (a
+    // starved desk may send the pointer's last move late).
+    for (int look = 0; look < 20; ++look) {
+        desk.Frames(0.5);
+        wire.Drain();
+        const std::vector<int> now = PanTilt(rig, wire.packets.back().levels);
+        if (now == moved)
+            break;
+        moved = now;
+    }
 
     // Record and go 1: cue 1 on fader 1.
     CAreaPlaybackFader* fader = walk.Fader1();
