@@ -46,6 +46,7 @@ def main():
            '    <manufacturer label="Test Matrix" revision="1">\n']
     model(out, "Panel 8x8", [("RGB", 8, "hlvt", lambda o, i: rgb_subs(o, i, 64, 0))])
     model(out, "Panel 16x8", [("RGB", 16, "hlvt", lambda o, i: rgb_subs(o, i, 128, 0))])
+    model(out, "Panel 4x4", [("RGB", 4, "hlvt", lambda o, i: rgb_subs(o, i, 16, 0))])
     model(out, "Bar 4x2", [(code, 4, code, lambda o, i: rgb_subs(o, i, 8, 0)) for code in MAPPINGS])
     model(out, "Panel 3x3", [("cwtl", 3, "cwtl", lambda o, i: rgb_subs(o, i, 9, 0))])
     model(out, "Quad 5", [(code, 2, code, lambda o, i: rgb_subs(o, i, 5, 0)) for code in ["cwbr", "cwbl"]])
