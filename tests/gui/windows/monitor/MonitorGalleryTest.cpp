@@ -20,11 +20,13 @@
 #include "gui/windows/monitor/ViewMonitorMidi.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorOsc.h"
+#include "gui/windows/monitor/ViewMonitorRs232.h"
 #include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/ViewMonitorUdp.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/universes/PrxUniverseManager.h"
+#include "proxy/vessa/PrxVessaManager.h"
 #include "utils/midi/MidiEvent.h"
 #include "utils/net/UdpMessage.h"
 
@@ -155,6 +157,30 @@ TEST_F(MonitorGalleryTest, TheSerialPageWithMidiTraffic)
     Midi(48, 9, 36, 127);
     ASSERT_EQ(serial->GetMidi()->GetInputGrid()->GetRowCount(), 3u);
     EXPECT_GT(Picture("monitor-serial-midi", *serial), 5000);
+}
+
+TEST_F(MonitorGalleryTest, TheSerialPageWithRs232Traffic)
+{
+    auto* serial = ShowPage<CViewMonitorSerial>(2, 31, "CViewMonitorSerial");
+    ASSERT_NE(serial, nullptr);
+    serial->SetMode(CViewMonitorSerial::kRs232);
+    ASSERT_NE(serial->GetRs232(), nullptr);
+    CPrxVessaManager& vessas = *rig.hub.GetVessaManager();
+    const auto line = [&](const char* address, const std::string& text, bool received) {
+        CIpAddress ip;
+        ip.Parse(address);
+        const CSerialMonitorEntry entry(ip, CArgument::CArgumentOfString(text));
+        if (received)
+            vessas.AddSerialReceived(entry);
+        else
+            vessas.AddSerialSent(entry);
+    };
+    line("127.0.0.5", "PROJECTOR ON", true);
+    line("127.0.0.5", "LAMP 1200H", true);
+    line("127.0.0.6", "DOOR OPEN", true);
+    line("127.0.0.5", "PWR ON", false);
+    ASSERT_EQ(serial->GetRs232()->GetInputGrid()->GetRowCount(), 3u);
+    EXPECT_GT(Picture("monitor-serial-rs232", *serial), 5000);
 }
 
 TEST_F(MonitorGalleryTest, TheNetworkPageInEachMode)

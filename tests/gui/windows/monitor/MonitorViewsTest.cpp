@@ -15,12 +15,14 @@
 #include "gui/windows/monitor/ViewMonitorMidi.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorOsc.h"
+#include "gui/windows/monitor/ViewMonitorRs232.h"
 #include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/ViewMonitorUdp.h"
 #include "proxy/midi/PrxMidiManager.h"
 #include "proxy/network/PrxArtNetManager.h"
 #include "proxy/network/PrxOscManager.h"
 #include "proxy/network/PrxUdpManager.h"
+#include "proxy/vessa/PrxVessaManager.h"
 #include "utils/midi/MidiEvent.h"
 #include "utils/net/UdpMessage.h"
 #include "utils/text/Utf8Text.h"
@@ -108,6 +110,27 @@ protected:
         rig.FromEngine(macro);
     }
 
+    // One controller at the address, as the engine's controller list
+    // reports it, and a serial line it received (or sent).
+    void Controller(const char* address, std::uint16_t port)
+    {
+        CMacro count = proxytest::MakeMacro(EObjectType::VessaManager, ECommand::GetCount);
+        count.SetValue(CArgument::CArgumentOfUnsigned(1));
+        rig.FromEngine(count);
+        CIpAddress ip;
+        ip.Parse(address);
+        ip.SetPort(port);
+        CMacro answer = proxytest::MakeMacro(EObjectType::Vessa, ECommand::ccGetIp, 0);
+        answer.SetValue(CArgument::CArgumentOfIpAddress(ip));
+        rig.FromEngine(answer);
+    }
+    void Serial(std::int32_t command, const std::string& line)
+    {
+        CMacro macro = proxytest::MakeMacro(EObjectType::Vessa, command, 0);
+        macro.SetValue(CArgument::CArgumentOfString(line));
+        rig.FromEngine(macro);
+    }
+
     MonitorRig rig;
 };
 
@@ -138,9 +161,10 @@ TEST_F(MonitorViewsTest, TheButtonColumnWidensWithThePage)
     auto* serial = Make<CViewMonitorSerial>();
     EXPECT_EQ(serial->GetButton(0)->GetText(), "MIDI");
     EXPECT_TRUE(serial->GetButton(0)->IsOn());
-    // The controllers' serial lines are not mirrored yet: no second mode.
-    EXPECT_FALSE(serial->GetButton(1)->IsEnabled());
-    EXPECT_FALSE(serial->GetButton(1)->IsVisible());
+    EXPECT_EQ(serial->GetButton(1)->GetText(), "RS-232");
+    EXPECT_TRUE(serial->GetButton(1)->IsEnabled());
+    EXPECT_TRUE(serial->GetButton(1)->IsVisible());
+    EXPECT_FALSE(serial->GetButton(2)->IsVisible());
 }
 
 TEST_F(MonitorViewsTest, ModesSwitchItemsAndOneListAlwaysStaysShown)
@@ -354,6 +378,69 @@ TEST_F(MonitorViewsTest, MidiRowsShowChannelsFromOneAndClearAsksTheEngine)
     Click(view->GetButton(CViewMonitor::kInputs));
     Click(view->GetButton(CViewMonitor::kClear));
     EXPECT_EQ(rig.Posted(), std::vector<std::string>{"67/356"});
+}
+
+TEST_F(MonitorViewsTest, Rs232RowsNewestFirstAndClearEmptiesOnlyTheShownList)
+{
+    auto* view = Make<CViewMonitorSerial>();
+    Click(view->GetButton(CViewMonitorSerial::kRs232));
+    EXPECT_EQ(view->GetMidi(), nullptr);
+    CViewMonitorRs232* rs232 = view->GetRs232();
+    ASSERT_NE(rs232, nullptr);
+    EXPECT_EQ(view->GetItem(), rs232);
+    EXPECT_TRUE(view->GetButton(CViewMonitorSerial::kRs232)->IsOn());
+    EXPECT_FALSE(view->GetButton(CViewMonitorSerial::kMidi)->IsOn());
+    // The shown mode again rebuilds nothing.
+    Click(view->GetButton(CViewMonitorSerial::kRs232));
+    EXPECT_EQ(view->GetRs232(), rs232);
+
+    Controller("127.0.0.5", 16946);
+    for (int i = 0; i < 21; ++i)
+        Serial(ECommand::ccSerialReceived, "line " + std::to_string(i));
+    Serial(ECommand::ccSerialSent, "PING");
+    CAreaGrid* in = rs232->GetInputGrid();
+    CAreaGrid* out = rs232->GetOutputGrid();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    // The 21st line pushed the oldest out; the newest is on top.
+    ASSERT_EQ(in->GetRowCount(), 20u);
+    EXPECT_EQ(Cell(rs232, in, 1, 0), "line 20");
+    EXPECT_EQ(Cell(rs232, in, 1, 19), "line 1");
+    EXPECT_EQ(Cell(rs232, in, 0, 0), "127.0.0.5");
+    ASSERT_EQ(out->GetRowCount(), 1u);
+    EXPECT_EQ(Cell(rs232, out, 1, 0), "PING");
+    EXPECT_EQ(Header(rs232, in, 0), "DEVICES");
+    EXPECT_EQ(Header(rs232, out, 1), "STRING");
+    EXPECT_EQ(rs232->GetInputCaption()->GetCaption(), "RS-232 MONITOR (IN)");
+    EXPECT_EQ(rs232->GetOutputCaption()->GetCaption(), "RS-232 MONITOR (OUT)");
+    EXPECT_EQ(in->GetColumnWidth(0), 100);
+    EXPECT_EQ(in->GetColumnWidth(1), in->GetWidth() - 100);
+
+    // Only the sent list shown: "Clear" empties it here and asks the engine
+    // for nothing; the received history stays for when it is shown again.
+    Click(view->GetButton(CViewMonitor::kInputs));
+    EXPECT_EQ(rs232->GetInputGrid(), nullptr);
+    rig.Posted();
+    Click(view->GetButton(CViewMonitor::kClear));
+    EXPECT_TRUE(rig.Posted().empty());
+    EXPECT_EQ(rs232->GetOutputGrid()->GetRowCount(), 0u);
+    EXPECT_EQ(rig.hub.GetVessaManager()->GetSerialSentCount(), 0u);
+    EXPECT_EQ(rig.hub.GetVessaManager()->GetSerialReceivedCount(), 20u);
+    Click(view->GetButton(CViewMonitor::kInputs));
+    ASSERT_NE(rs232->GetInputGrid(), nullptr);
+    EXPECT_EQ(rs232->GetInputGrid()->GetRowCount(), 20u);
+
+    // A line arriving while shown is counted at once; a line from the wire
+    // is drawn as valid UTF-8 of at most 256 bytes.
+    Serial(ECommand::ccSerialSent, "\xFF" + std::string(300, 'r'));
+    EXPECT_EQ(rs232->GetOutputGrid()->GetRowCount(), 1u);
+    EXPECT_EQ(Cell(rs232, rs232->GetOutputGrid(), 1, 0), "\xEF\xBF\xBD" + std::string(253, 'r'));
+
+    // Back to MIDI: the serial item goes.
+    Click(view->GetButton(CViewMonitorSerial::kMidi));
+    EXPECT_EQ(view->GetRs232(), nullptr);
+    ASSERT_NE(view->GetMidi(), nullptr);
+    EXPECT_EQ(view->GetItem(), view->GetMidi());
 }
 
 TEST_F(MonitorViewsTest, TextsFromOutsideAreValidUtf8OfAtMost256Bytes)
