@@ -127,15 +127,20 @@ void ShowTheBelts()
     ASSERT_NE(colours, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] { return colours->IsEnabled() && colours->GetEntryCount() == 8; }))
         << colours->GetEntryCount() << " colour entries";
-    desk.Frames(0.5);
+    // The slots' colours reach the belt after the slots: wait until the
+    // first swatch, white at the bottom, is drawn.
+    const std::int32_t side = colours->GetSide();
     CQuorvixImage screen = Draw(*main);
+    EXPECT_TRUE(desk.RunUntil([&] {
+        screen = Draw(*main);
+        return CountNear(screen, EntrySquare(*colours, 0), 255, 255, 255) > side * side / 3;
+    })) << "no white swatch";
     const struct
     {
         int red, green, blue;
     } swatches[] = {{255, 255, 255}, {255, 0, 0}, {255, 128, 0}, {255, 255, 0},
                     {0, 255, 0},     {0, 255, 255}, {0, 0, 255}, {255, 0, 255}};
     const CRect window = colours->GetWindowRect().Translated(OnScreen(*colours).GetOrigin());
-    const std::int32_t side = colours->GetSide();
     int shown = 0;
     for (std::int32_t entry = 0; entry < 8; ++entry) {
         const CRect square = EntrySquare(*colours, entry);
@@ -157,8 +162,11 @@ void ShowTheBelts()
     ASSERT_NE(gobos, nullptr);
     ASSERT_TRUE(desk.RunUntil([&] { return gobos->IsEnabled() && gobos->GetEntryCount() == 7; }))
         << gobos->GetEntryCount() << " gobo entries";
-    desk.Frames(0.5);
-    screen = Draw(*main);
+    // The pictures, likewise: wait until the open gobo shows its light disc.
+    EXPECT_TRUE(desk.RunUntil([&] {
+        screen = Draw(*main);
+        return LightShare(screen, EntrySquare(*gobos, 0)) > 0.5;
+    })) << "no open gobo";
     const CRect goboWindow = gobos->GetWindowRect().Translated(OnScreen(*gobos).GetOrigin());
     const double open = LightShare(screen, EntrySquare(*gobos, 0));
     EXPECT_GT(open, 0.5) << "the open gobo";
