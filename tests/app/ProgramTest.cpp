@@ -266,6 +266,13 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     // (what it says depends on the machine's interfaces).
     while (at < texts.size() && texts[at].rfind("VessaManager|", 0) == 0)
         ++at;
+    // The firmware library: no archive of factory firmware comes with the
+    // program, so its factory folder stays as it is; then the library's
+    // folder, empty on a first run.
+    ASSERT_LT(at + 2, texts.size());
+    EXPECT_EQ(texts[at++], "FirmwareManager|Could not find " + (resources / "firmware" / "firmwares.zip").string());
+    EXPECT_EQ(texts[at++], "FirmwareManager|Loading from \"" + (m_dataRoot / "Quorvix" / "Common").string() + "\"");
+    EXPECT_EQ(texts[at++], "FirmwareManager|0 firmwares loaded");
     // The MIDI manager opens its map library, whose factory maps are the
     // program's own two.
     ASSERT_LT(at + 1, texts.size());
