@@ -7,6 +7,9 @@
 // one member moved, and a full frame of the main screen at 1280 x 800
 // showing the layout page. Goals: the unchanged render under 1 ms, the
 // render after a move under 4 ms, the frame of the page under 8 ms.
+// A matrix holds at most 2048 members; with 512 fixtures the full count is
+// reached only by sub-fixtures, so a third matrix holds the 16 cells of 128
+// panels each as a member of its own, the panels placed as above.
 #include "ScreenResources.h"
 #include "gui/windows/matrixlayout/MatrixLayoutRig.h"
 
@@ -62,15 +65,22 @@ constexpr int kMatrixTab = 6;
 constexpr int kLayoutKey = 3;
 constexpr int32_t kLayoutPage = 24;
 
+constexpr int kCellPanels = 128;
+constexpr int kCellMembers = 2048;
+
+enum class EFill { Empty, Panels, Cells };
+
 struct Rig
 {
-    explicit Rig(bool full)
+    explicit Rig(EFill fill)
     {
         static ScreenResources resources;
         if (!rig.Size(kSide, kSide))
             Fail("sizing the matrix");
-        if (full)
+        if (fill == EFill::Panels)
             Fill();
+        if (fill == EFill::Cells)
+            FillCells();
         map = std::make_unique<CMatrixMap>(&rig.matrix, &rig.selection);
         map->SetWidth(kMapSide);
         map->SetHeight(kMapSide);
@@ -120,6 +130,38 @@ struct Rig
             Fail("placing the members");
     }
 
+    // Every cell of 128 panels a member, at its place in its panel.
+    void FillCells()
+    {
+        CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+        if (!rig.Patch({{kPanel4, kCellPanels / 2}, {kPanel4, kCellPanels / 2}}))
+            Fail("patching the panels");
+        std::vector<CPrxFixtureSub*> cells;
+        for (int i = 0; i < fixtures.GetCount(false); ++i) {
+            CPrxFixture* panel = fixtures.GetFixture(i, false);
+            for (int32_t sub = 0; sub < panel->GetSubCount(); ++sub)
+                cells.push_back(panel->GetSub(sub));
+        }
+        if (cells.size() != static_cast<size_t>(kCellMembers))
+            Fail("finding the panels' cells");
+        rig.matrix.AddMembers(cells);
+        if (!rig.Until([&] { return rig.matrix.GetMemberCount() == static_cast<uint32_t>(kCellMembers); }))
+            Fail("adding the cells");
+        const auto x = [](int32_t i) { return PanelX(i / 16) + i % 16 % kPanelSide; };
+        const auto y = [](int32_t i) { return PanelY(i / 16) + i % 16 / kPanelSide; };
+        for (int32_t i = 0; i < kCellMembers; ++i) {
+            rig.Member(i).SetX(x(i));
+            rig.Member(i).SetY(y(i));
+        }
+        if (!rig.Until([&] {
+                for (int32_t i = 0; i < kCellMembers; ++i)
+                    if (rig.Member(i).GetX() != x(i) || rig.Member(i).GetY() != y(i))
+                        return false;
+                return true;
+            }))
+            Fail("placing the cells");
+    }
+
     // The main screen showing the layout page, made on first use.
     CViewLayout* ShowLayout()
     {
@@ -161,11 +203,20 @@ struct Rig
     CQuorvixImage screen{1280, 800};
 };
 
+Rig& TheRig(EFill fill)
+{
+    // Made on first use, so that a filtered run builds only the matrices it
+    // measures.
+    static std::unique_ptr<Rig> rigs[3];
+    std::unique_ptr<Rig>& rig = rigs[static_cast<int>(fill)];
+    if (!rig)
+        rig = std::make_unique<Rig>(fill);
+    return *rig;
+}
+
 Rig& TheRig(bool full)
 {
-    static Rig empty(false);
-    static Rig filled(true);
-    return full ? filled : empty;
+    return TheRig(full ? EFill::Panels : EFill::Empty);
 }
 
 void Counters(benchmark::State& state, Rig& rig)
@@ -174,9 +225,9 @@ void Counters(benchmark::State& state, Rig& rig)
     state.counters["painted"] = double(rig.map->GetPaintedCount());
 }
 
-void RenderUnchanged(benchmark::State& state, bool full)
+void RenderUnchanged(benchmark::State& state, EFill fill)
 {
-    Rig& rig = TheRig(full);
+    Rig& rig = TheRig(fill);
     rig.map->Render(false);
     for (auto _ : state) {
         rig.map->Render(false);
@@ -189,15 +240,21 @@ void RenderUnchanged(benchmark::State& state, bool full)
 
 void BM_MapRenderUnchangedEmpty(benchmark::State& state)
 {
-    RenderUnchanged(state, false);
+    RenderUnchanged(state, EFill::Empty);
 }
 BENCHMARK(BM_MapRenderUnchangedEmpty)->Unit(benchmark::kMillisecond);
 
 void BM_MapRenderUnchanged512Members(benchmark::State& state)
 {
-    RenderUnchanged(state, true);
+    RenderUnchanged(state, EFill::Panels);
 }
 BENCHMARK(BM_MapRenderUnchanged512Members)->Unit(benchmark::kMillisecond);
+
+void BM_MapRenderUnchanged2048CellMembers(benchmark::State& state)
+{
+    RenderUnchanged(state, EFill::Cells);
+}
+BENCHMARK(BM_MapRenderUnchanged2048CellMembers)->Unit(benchmark::kMillisecond);
 
 // One member moves a cell to the right and back in turn, the move
 // travelling to the engine and back outside the timing; the render then
@@ -239,9 +296,9 @@ void BM_MapRenderAfterRoundTripEmpty(benchmark::State& state)
 }
 BENCHMARK(BM_MapRenderAfterRoundTripEmpty)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-void PageFrame(benchmark::State& state, bool full)
+void PageFrame(benchmark::State& state, EFill fill)
 {
-    Rig& rig = TheRig(full);
+    Rig& rig = TheRig(fill);
     rig.ShowLayout();
     for (auto _ : state) {
         rig.Frame(true);
@@ -252,15 +309,21 @@ void PageFrame(benchmark::State& state, bool full)
 
 void BM_LayoutPageFullFrameEmpty(benchmark::State& state)
 {
-    PageFrame(state, false);
+    PageFrame(state, EFill::Empty);
 }
 BENCHMARK(BM_LayoutPageFullFrameEmpty)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutPageFullFrame512Members(benchmark::State& state)
 {
-    PageFrame(state, true);
+    PageFrame(state, EFill::Panels);
 }
 BENCHMARK(BM_LayoutPageFullFrame512Members)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutPageFullFrame2048CellMembers(benchmark::State& state)
+{
+    PageFrame(state, EFill::Cells);
+}
+BENCHMARK(BM_LayoutPageFullFrame2048CellMembers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

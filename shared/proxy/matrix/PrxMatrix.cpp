@@ -310,7 +310,16 @@ void CPrxMatrix::HandleOwn(const CMacro& macro)
             Notify(NOTIFY_RELEASE);
             break;
         case kNotifyMembers:
+            if (m_memberCountAsked &&
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_memberCountAskedAt).count() <
+                    kCountPatience) {
+                m_memberCountStale = true;
+                break;
+            }
             requests.Add(Asking(macro, kCommandMemberCount));
+            m_memberCountAsked = true;
+            m_memberCountStale = false;
+            m_memberCountAskedAt = std::chrono::steady_clock::now();
             break;
         case kNotifyLayers:
             requests.Add(Asking(macro, kCommandLayerCount));
@@ -320,6 +329,9 @@ void CPrxMatrix::HandleOwn(const CMacro& macro)
                                     static_cast<int32_t>(ECommand::ccGetImage),
                                     static_cast<int32_t>(ECommand::ccGetIndicate), kCommandGetMix})
                 requests.Add(Asking(macro, command));
+            m_memberCountAsked = true;
+            m_memberCountStale = false;
+            m_memberCountAskedAt = std::chrono::steady_clock::now();
             break;
         }
         break;
@@ -344,6 +356,16 @@ void CPrxMatrix::HandleOwn(const CMacro& macro)
         }
         break;
     case kCommandMemberCount:
+        m_memberCountAsked = false;
+        if (m_memberCountStale) {
+            // The members changed after this answer was given: the next
+            // answer tells the newer count and order.
+            m_memberCountStale = false;
+            requests.Add(Asking(macro, kCommandMemberCount));
+            m_memberCountAsked = true;
+            m_memberCountAskedAt = std::chrono::steady_clock::now();
+            break;
+        }
         if (value.GetKind() == ArgumentKind::Unsigned)
             ResizeMembers(value.GetUnsigned());
         break;

@@ -4,6 +4,7 @@
 #include "proxy/Subject.h"
 #include "utils/geometry/Point.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -145,4 +146,13 @@ private:
     mutable int32_t m_cellsHeight = 0;
     std::vector<std::unique_ptr<CPrxMatrixMember>> m_members;
     std::vector<std::unique_ptr<CPrxMatrixLayer>> m_layers;
+    // One question for the member count at a time: notices arriving while
+    // it is out only mark the answer stale, and a stale answer is replaced
+    // by one more question. Adding 2048 members sends 2048 notices, and
+    // every answer refreshes every member. After kCountPatience seconds
+    // without an answer a notice asks again.
+    static constexpr double kCountPatience = 2.0;
+    bool m_memberCountAsked = false;
+    bool m_memberCountStale = false;
+    std::chrono::steady_clock::time_point m_memberCountAskedAt{};
 };

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace mxprxtest;
@@ -120,6 +122,41 @@ TEST_F(PrxMatrixTest, ANotificationAsksForWhatItNames)
         rig.FromEngine(kMatrix, ECommand::Notify, {}, Number(c.number));
         EXPECT_EQ(rig.Posted(), c.asked) << c.number;
     }
+}
+
+// Adding 2048 members sends 2048 notices; were each answered by a count
+// that refreshes every member, the engine would answer millions of requests.
+TEST_F(PrxMatrixTest, MemberNoticesWhileTheCountIsAskedAskOnceMoreAfterTheAnswer)
+{
+    for (int i = 0; i < 50; ++i)
+        rig.FromEngine(kMatrix, ECommand::Notify, {}, Number(87));
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{"134/523@-1"});
+
+    // The answer was given before the later notices: it is not taken, the
+    // count is asked again.
+    rig.FromEngine(kMatrix, 523, {}, Number(2));
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{"134/523@-1"});
+    EXPECT_EQ(matrix.GetMemberCount(), 0u);
+
+    // The newer answer is taken and refreshes each member once.
+    rig.FromEngine(kMatrix, 523, {}, Number(3));
+    EXPECT_EQ(matrix.GetMemberCount(), 3u);
+    EXPECT_EQ(rig.Posted(), Joined({MemberRefresh(0), MemberRefresh(1), MemberRefresh(2)}));
+
+    // With nothing out, the next notice asks at once.
+    rig.FromEngine(kMatrix, ECommand::Notify, {}, Number(87));
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{"134/523@-1"});
+}
+
+TEST_F(PrxMatrixTest, ACountQuestionLeftUnansweredIsAskedAgainAfterAWhile)
+{
+    rig.FromEngine(kMatrix, ECommand::Notify, {}, Number(87));
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{"134/523@-1"});
+    rig.FromEngine(kMatrix, ECommand::Notify, {}, Number(87));
+    EXPECT_TRUE(rig.Posted().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    rig.FromEngine(kMatrix, ECommand::Notify, {}, Number(87));
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{"134/523@-1"});
 }
 
 TEST_F(PrxMatrixTest, AMemberCountBelowTheProxiesDestroysTheFirstOnesAndClearsTheSelection)

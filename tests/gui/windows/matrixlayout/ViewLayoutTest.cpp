@@ -355,4 +355,69 @@ TEST_F(ViewLayoutTest, RemoveTakesTheSelectedAndALongPressEveryMemberInOneStep)
     ASSERT_TRUE(Until([&] { return rig.matrix.GetMemberCount() == 2; }));
 }
 
+// A matrix takes at most 2048 members. The engine patches at most 512
+// fixtures, so the full matrix is made of the cells of 128 panels, each of
+// its 16 sub-fixtures a member of its own.
+TEST_F(ViewLayoutTest, AddTurnsOffAtTheMatrixFullOfMembersAndOnAgainBelow)
+{
+    const std::string panel = "\"Test Matrix\" \"Panel 4x4\" \"RGB\" \"-1\"";
+    ASSERT_TRUE(rig.Patch({{panel, 64}, {panel, 64}}));
+    CPrxFixtureManager& fixtures = *rig.hub.GetFixtureManager();
+    ASSERT_EQ(fixtures.GetCount(false), 128);
+    std::vector<CPrxFixtureSub*> cells;
+    for (int i = 0; i < fixtures.GetCount(false); ++i) {
+        CPrxFixture* fixture = fixtures.GetFixture(i, false);
+        ASSERT_EQ(fixture->GetSubCount(), 16) << i;
+        for (int32_t sub = 0; sub < fixture->GetSubCount(); ++sub)
+            cells.push_back(fixture->GetSub(sub));
+    }
+    // One cell short of full: "Add" stays on.
+    std::vector<CPrxFixtureSub*> most(cells.begin(), cells.end() - 1);
+    rig.matrix.AddMembers(most);
+    ASSERT_TRUE(Until([&] { return rig.matrix.GetMemberCount() == 2047u; }));
+    Frames(2);
+    EXPECT_TRUE(Button("Add")->IsEnabled());
+
+    rig.matrix.AddMembers({cells.back()});
+    ASSERT_TRUE(Until([&] { return rig.matrix.GetMemberCount() == 2048u; }));
+    Frames(2);
+    EXPECT_FALSE(Button("Add")->IsEnabled());
+    // Pressed anyway, it opens no dialog.
+    Click(Button("Add"));
+    Frames(1);
+    EXPECT_EQ(view->GetMemberDialog(), nullptr);
+
+    // One member removed: the matrix has room again.
+    rig.selection.Set(&rig.Member(2047));
+    Frames(1);
+    Click(Button("Remove"));
+    ASSERT_TRUE(Until([&] { return rig.matrix.GetMemberCount() == 2047u; }));
+    Frames(2);
+    EXPECT_TRUE(Button("Add")->IsEnabled());
+}
+
+// Select-all (Ctrl+A) reaches the page as the program hands it on: from the
+// root of the screen, taken only while the page shows.
+TEST_F(ViewLayoutTest, SelectAllTakesEveryMemberOnlyWhileThePageShows)
+{
+    ASSERT_TRUE(AddThroughDialog({{kDimmer, 3}, {kBar4x2, 2}}));
+    rig.selection.Clear();
+    bool handled = false;
+    CArea2::DispatchCommand(&main, CViewLayout::kCommandSelectAll, handled);
+    EXPECT_TRUE(handled);
+    ASSERT_EQ(rig.selection.GetCount(), 5u);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(rig.selection.Contains(&rig.Member(i))) << i;
+
+    // Another sub-page of the Matrix tab: the layout page no longer takes it.
+    rig.selection.Clear();
+    CPrxDashboardDisplay& dashboard = *rig.hub.GetDashboardDisplay();
+    dashboard.SetPressed(kLayoutKey - 1, true);
+    dashboard.SetPressed(kLayoutKey - 1, false);
+    ASSERT_TRUE(Until([&] { return !view->IsVisible(); }));
+    handled = false;
+    CArea2::DispatchCommand(&main, CViewLayout::kCommandSelectAll, handled);
+    EXPECT_EQ(rig.selection.GetCount(), 0u);
+}
+
 } // namespace
