@@ -9,6 +9,7 @@ It runs in a network namespace of its own (unshare -n, as root), captures
 loopback with dumpcap while the test program runs the controller suites,
 and sends a few datagrams of its own built here with struct. Exit 77 when
 the tools or the rights are missing."""
+import hashlib
 import os
 import shutil
 import socket
@@ -33,7 +34,8 @@ def inner(test_program, lua, folder):
     while time.time() < deadline and b"Capturing on" not in line:
         line += dumper.stderr.readline()
     time.sleep(0.5)
-    subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*"],
+    subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*:"
+                    "VessaInputTriggersFromTheSimulator.*"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1"))
     # Datagrams of the protocol built here, independently of the desk's code.
@@ -79,6 +81,38 @@ def inner(test_program, lua, folder):
     by_mac = decode("-Y", "vessa.command == 236", "-T", "fields", "-e", "udp.length", "-e", "vessa.newaddress")
     if "27\t10.77.1.9" not in by_mac:
         failures.append("SetIpByMac: %r" % by_mac)
+    # The simulator's firmware test: its 3,000-byte image, made here again.
+    seed, image = 3, bytearray()
+    for _ in range(3000):
+        seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+        image.append((seed >> 16) & 0xFF)
+    progress = decode("-Y", "vessa.progress", "-T", "fields", "-e", "vessa.progress")
+    if "0.5" not in progress or "1" not in progress:
+        failures.append("FirmwarePrepare progress: %r" % progress)
+    chunks = decode("-Y", 'vessa.command == 174 && vessa.request == 1', "-T", "fields", "-e", "vessa.form",
+                    "-e", "vessa.chunk", "-e", "vessa.size")
+    if chunks[:3] != ["long\t0\t1074", "long\t1\t1074", "long\t2\t852"]:
+        failures.append("FirmwareUpload2 chunks: %r" % chunks[:4])
+    short = decode("-Y", 'vessa.command == 24 && vessa.request == 1 && vessa.form == "short"', "-T", "fields",
+                   "-e", "vessa.chunk", "-e", "vessa.size")
+    if short[:2] != ["0\t249", "2\t249"]:
+        failures.append("FirmwareUpload chunks: %r" % short[:3])
+    sums = decode("-Y", "vessa.sum", "-T", "fields", "-e", "vessa.sum")
+    if str(sum(image) & 0xFFFFFFFF) not in sums:
+        failures.append("FirmwareVerify byte sum: %r" % sums)
+    digests = decode("-Y", "vessa.digest", "-T", "fields", "-e", "vessa.digest")
+    wanted = hashlib.sha1(bytes(image)).hexdigest()
+    if not any(d.replace(":", "") == wanted for d in digests):
+        failures.append("FirmwareVerify digest: %r, not %s" % (digests, wanted))
+    verdicts = decode("-Y", "vessa.verified", "-T", "fields", "-e", "vessa.verified")
+    if "0" not in verdicts or "1" not in verdicts:
+        failures.append("FirmwareVerify answers: %r" % verdicts)
+    inputs = decode("-Y", "vessa.command == 179 && vessa.request == 0", "-T", "fields", "-e", "vessa.inputs")
+    if not any(i.startswith("0 0 1 0") for i in inputs):
+        failures.append("GpiGetAll inputs: %r" % inputs[:3])
+    frames = decode("-Y", "vessa.command == 220", "-T", "fields", "-e", "vessa.universe", "-e", "vessa.levels")
+    if "0\t1=255" not in frames or "0\t1=255 3=51" not in frames:
+        failures.append("DmxInput frames: %r" % frames[:3])
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
