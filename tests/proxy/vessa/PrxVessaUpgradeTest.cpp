@@ -274,24 +274,41 @@ TEST_F(FirmwareUpgradeOverTheEngine, BothChunkFormsTheCheckAndTheReturnWithTheNe
         EXPECT_EQ(fresh.verified, 1);
         EXPECT_TRUE(fresh.byDigest);
 
-        // The mirrors showed the progress rising, preparing and uploading.
+        // The mirrors showed the progress rising, preparing and then
+        // uploading, up to the last chunk's share. ("100%" of a finished
+        // preparation gives way to the upload in the same tick.)
+        auto uploaded = [](const CStatusTexts& texts) {
+            const std::vector<int> values = texts.Percentages();
+            return !values.empty() && values.back() >= 90;
+        };
+        ASSERT_TRUE(FramesUntil([&] { return uploaded(brendixTexts) && uploaded(tessorTexts); }))
+            << ::testing::PrintToString(brendixTexts.texts) << ::testing::PrintToString(tessorTexts.texts);
         for (const CStatusTexts* texts : {&brendixTexts, &tessorTexts}) {
             const std::vector<int> values = texts->Percentages();
             EXPECT_GE(values.size(), 3u);
             EXPECT_TRUE(RisesInTwoRuns(values)) << ::testing::PrintToString(texts->texts);
-            EXPECT_NE(std::find(values.begin(), values.end(), 100), values.end());
         }
     }
 
     // Back from the restart with the new firmware: the desk takes each for
-    // another device, removes it and adds it again.
-    ASSERT_TRUE(FramesUntil([&] { return Mirrored(11, 41); }, 40));
+    // another device, removes it and adds it again, and the mirrors show it.
     const char* const lines[] = {
         "Removing Brendix1 at 127.0.0.5 with firmware 1.11",  "Adding Brendix1 at 127.0.0.5 with firmware 1.11",
         "Removing Tessor at 127.0.0.20 with firmware 1.41", "Adding Tessor at 127.0.0.20 with firmware 1.41",
     };
+    auto heardAll = [&] {
+        for (const char* line : lines)
+            if (m_log.Find(CVessaManager::kLogSource, line).empty())
+                return false;
+        return true;
+    };
+    const bool returned = FramesUntil([&] { return heardAll() && Mirrored(11, 41); }, 40);
+    std::string heard;
+    for (const nettest::LogLine& line : m_log.Find(CVessaManager::kLogSource, ""))
+        heard += line.text + "\n";
+    ASSERT_TRUE(returned) << heard;
     for (const char* line : lines)
-        EXPECT_EQ(m_log.Find(CVessaManager::kLogSource, line).size(), 1u) << line;
+        EXPECT_EQ(m_log.Find(CVessaManager::kLogSource, line).size(), 1u) << line << " among\n" << heard;
     EXPECT_EQ(m_simulator.GetState(0).firmwareMinor, 11);
     EXPECT_EQ(m_simulator.GetState(1).firmwareMinor, 41);
 }
