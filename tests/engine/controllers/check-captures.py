@@ -68,11 +68,12 @@ def inner(test_program, lua, folder):
     replies = decode("-Y", "quorvix.label", "-T", "fields", "-e", "quorvix.label", "-e", "quorvix.ip")
     if "Tessor\t127.0.0.5" not in replies:
         failures.append("discovery reply: %r" % replies[:3])
-    uploads = decode("-Y", "vessa.command == 24", "-T", "fields", "-e", "udp.length", "-e", "vessa.form",
+    # The long-form FirmwareUpload sent here (the simulator's test sends short ones).
+    uploads = decode("-Y", 'vessa.command == 24 && vessa.form == "long"', "-T", "fields", "-e", "udp.length", "-e", "vessa.form",
                      "-e", "vessa.size")
     if uploads != ["1091\tlong\t1074"]:
         failures.append("long-form upload: %r" % uploads)
-    header = decode("-Y", "vessa.command == 24", "-T", "fields", "-e", "udp.payload")
+    header = decode("-Y", 'vessa.command == 24 && vessa.form == "long"', "-T", "fields", "-e", "udp.payload")
     if not header or not header[0].startswith("0018000004320" + "0beef"):
         failures.append("long-form header: %r" % [h[:18] for h in header])
     texts = decode("-Y", 'vessa.form == "text"', "-T", "fields", "-e", "vessa.command", "-e", "vessa.payload")
