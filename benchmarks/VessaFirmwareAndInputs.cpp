@@ -1,7 +1,8 @@
 // Two of the controllers' roads, each beside the bare work it cannot beat:
 // - a DMX-input frame of 512 changed channels through a driver into a
-//   counting trigger sink, beside raising the same triggers (recorded from
-//   one such frame) into the sink directly;
+//   counting trigger sink, beside making and raising the same 1,024
+//   triggers directly, and beside handing the sink the triggers recorded
+//   from one such frame;
 // - a 1 MiB firmware image uploaded in the long form by a driver with its
 //   worker to a simulated Tessor on loopback, from the first FirmwarePrepare
 //   to the controller's verdict, beside a bare request-reply loop of the
@@ -41,6 +42,12 @@
 namespace {
 
 constexpr std::size_t kImageSize = 1 << 20;
+// What a DMX-input channel raises: source kind, trigger type and flanks.
+constexpr std::int32_t kSourceDmxInput = 1;
+constexpr std::int32_t kTriggerChannel = 31;
+constexpr std::int32_t kFlankChange = 0;
+constexpr std::int32_t kFlankDown = 1;
+constexpr std::int32_t kFlankUp = 2;
 
 bool EnterPrivateNetwork()
 {
@@ -93,7 +100,7 @@ CVessaMessage Frame(bool odd)
 {
     std::uint8_t levels[512];
     for (int c = 0; c < 512; ++c)
-        levels[c] = static_cast<std::uint8_t>(odd ? 1 + c % 254 : 255 - c % 254);
+        levels[c] = static_cast<std::uint8_t>(odd ? (c % 256) ^ 0xFF : c % 256);
     CVessaMessage frame(220, 0);
     frame.SetDmxData(levels);
     return frame;
@@ -133,7 +140,37 @@ void DmxInputFrameOf512(benchmark::State& state)
 }
 BENCHMARK(DmxInputFrameOf512)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Each trigger of a frame made as the driver makes it (specifier, type,
+// channel, flank, level) and raised into the sink: the least a frame costs.
 void RaiseTheSameTriggersDirectly(benchmark::State& state)
+{
+    CCountingOwner owner;
+    const CIpAddress specifier = Address("127.0.0.5:0");
+    const CVessaMessage frames[2] = {Frame(false), Frame(true)};
+    int which = 0;
+    for (auto _ : state) {
+        const std::uint8_t* data = frames[which].GetData();
+        for (std::uint32_t c = 0; c < 512; ++c) {
+            const CArgument channel = CArgument::CArgumentOfUnsigned(c + 1);
+            const CArgument value = CArgument::CArgumentOfFloat(static_cast<float>(data[c]) / 255.0f);
+            for (const std::int32_t flank : {data[c] != 0 ? kFlankDown : kFlankUp, kFlankChange}) {
+                CActionTrigger trigger;
+                trigger.SetSpecifier(CArgument::CArgumentOfIpAddress(specifier));
+                trigger.SetType(kTriggerChannel);
+                trigger.SetValue(channel);
+                trigger.SetFlank(flank);
+                owner.RaiseTrigger(kSourceDmxInput, trigger, value, 0);
+            }
+        }
+        which ^= 1;
+    }
+    state.counters["triggers_per_frame"] = static_cast<double>(owner.raised) / static_cast<double>(state.iterations());
+}
+BENCHMARK(RaiseTheSameTriggersDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The triggers of one frame, recorded, handed to the sink again: the sink's
+// own share.
+void ReplayTheRecordedTriggers(benchmark::State& state)
 {
     CCountingOwner recorder;
     {
@@ -148,7 +185,7 @@ void RaiseTheSameTriggersDirectly(benchmark::State& state)
             owner.RaiseTrigger(raised.sourceKind, raised.trigger, raised.value, 0);
     state.counters["triggers_per_frame"] = static_cast<double>(recorder.kept.size());
 }
-BENCHMARK(RaiseTheSameTriggersDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ReplayTheRecordedTriggers)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A simulated Tessor at 127.0.0.7, ready at its first FirmwarePrepare and
 // back at once after its restart.
