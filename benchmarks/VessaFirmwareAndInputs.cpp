@@ -21,12 +21,13 @@
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 
+#include "PrivateNetwork.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,13 +49,6 @@ constexpr std::int32_t kTriggerChannel = 31;
 constexpr std::int32_t kFlankChange = 0;
 constexpr std::int32_t kFlankDown = 1;
 constexpr std::int32_t kFlankUp = 2;
-
-bool EnterPrivateNetwork()
-{
-    if (::unshare(CLONE_NEWNET) != 0)
-        return false;
-    return std::system("ip link set lo up") == 0;
-}
 
 double Now()
 {
@@ -304,17 +298,10 @@ BENCHMARK(BareRequestReplyOfTheSameChunks)->Iterations(3)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    if (!EnterPrivateNetwork()) {
-        std::fprintf(stderr, "This benchmark needs a network namespace of its own (run it as root or under "
-                             "unshare -n); nothing was sent.\n");
-        return 1;
-    }
     SetLogSink(nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchnet::RunInPrivateNetwork(argc, argv);
     std::error_code error;
     if (!g_folder.empty())
         std::filesystem::remove_all(g_folder, error);
-    return 0;
+    return status;
 }
