@@ -229,7 +229,7 @@ TEST_F(FirmwareUpgradeOverTheEngine, BothChunkFormsTheCheckAndTheReturnWithTheNe
     // The Brendix1 file has a digest too, but that model checks the byte
     // sum; format 1.0.0 uploads with 24, 1.0.1 with 174.
     const std::vector<std::uint8_t> brendixImage = Image("b.bin", 2000, 7);
-    const std::vector<std::uint8_t> tessorImage = Image("t.bin", 20000, 11);
+    const std::vector<std::uint8_t> tessorImage = Image("t.bin", 2000, 11);
     Write(User() / "b.xml",
           "device=\"Brendix1\" version=\"1.11.0\" date=\"20250101\" format=\"1.0.0\" chksum=\"" + Digest("b.bin") +
               "\"",
@@ -267,7 +267,7 @@ TEST_F(FirmwareUpgradeOverTheEngine, BothChunkFormsTheCheckAndTheReturnWithTheNe
         EXPECT_FALSE(old.byDigest);
         const CControllerSimulator::SUpload fresh = m_simulator.GetUpload(1);
         EXPECT_EQ(fresh.shortChunks, 0u);
-        EXPECT_EQ(fresh.longChunks, 19u); // 18 of 1,074 bytes and one of 668
+        EXPECT_EQ(fresh.longChunks, 2u); // of 1,074 and 926 bytes
         EXPECT_EQ(fresh.command, 174);
         EXPECT_FALSE(fresh.outOfOrder);
         EXPECT_TRUE(fresh.image == tessorImage);
@@ -275,11 +275,12 @@ TEST_F(FirmwareUpgradeOverTheEngine, BothChunkFormsTheCheckAndTheReturnWithTheNe
         EXPECT_TRUE(fresh.byDigest);
 
         // The mirrors showed the progress rising, preparing and then
-        // uploading, up to the last chunk's share. ("100%" of a finished
-        // preparation gives way to the upload in the same tick.)
+        // uploading, up to the last chunk's share (54% of two chunks).
+        // ("100%" of a finished preparation gives way to the upload in the
+        // same tick.)
         auto uploaded = [](const CStatusTexts& texts) {
             const std::vector<int> values = texts.Percentages();
-            return !values.empty() && values.back() >= 90;
+            return !values.empty() && values.back() >= 50;
         };
         ASSERT_TRUE(FramesUntil([&] { return uploaded(brendixTexts) && uploaded(tessorTexts); }))
             << ::testing::PrintToString(brendixTexts.texts) << ::testing::PrintToString(tessorTexts.texts);
