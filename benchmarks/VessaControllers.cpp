@@ -22,12 +22,13 @@
 #include "utils/system/HoldTimes.h"
 #include "utils/log/LogMessage.h"
 
+#include "PrivateNetwork.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,13 +44,6 @@ namespace {
 
 constexpr int kControllers = 256;
 constexpr int kRequests = 25000;
-
-bool EnterPrivateNetwork()
-{
-    if (::unshare(CLONE_NEWNET) != 0)
-        return false;
-    return std::system("ip link set lo up") == 0;
-}
 
 double Now()
 {
@@ -264,13 +258,5 @@ BENCHMARK(TickWith256Idle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 
 int main(int argc, char** argv)
 {
-    if (!EnterPrivateNetwork()) {
-        std::fprintf(stderr, "This benchmark needs a network namespace of its own (run it as root or under "
-                             "unshare -n); nothing was sent.\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchnet::RunInPrivateNetwork(argc, argv);
 }

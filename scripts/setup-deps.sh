@@ -31,6 +31,8 @@ test_packages=(
   ffmpeg python3-pil
   # the show-control tests compare against mido's MIDI messages and astral's sun times
   python3-mido python3-astral
+  # the simulated controllers check an uploaded firmware image with OpenSSL's SHA-1
+  libssl-dev openssl
   # the network tests read captured packets back with Wireshark's dissectors
   tshark wireshark-common
   # OSC, plain UDP and the touch panel are checked with liblo's tools, netcat and socat

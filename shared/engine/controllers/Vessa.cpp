@@ -1298,6 +1298,23 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         if (Replace(m_outputMask, reply.GetUnsigned32()))
             Notify(NOTIFY_OUTPUTS);
         break;
+    case kDmxGetPorts: {
+        // One character a port, "I" for an input; a Pindle's one port
+        // answers with a word.
+        const std::string text = reply.GetText();
+        std::string letters;
+        if (m_model == 1 || m_model == 9) {
+            if (CompareNoCase(text, "Input") == 0 || CompareNoCase(text, "I") == 0)
+                letters = "A";
+        } else {
+            for (std::size_t i = 0; i < text.size() && i < 26; ++i)
+                if (text[i] == 'I')
+                    letters.push_back(static_cast<char>('A' + i));
+        }
+        if (Replace(m_dmxInputPorts, letters))
+            Notify(NOTIFY_DMX_PORTS);
+        break;
+    }
     case kGetVersionProtocol:
         SetProtocolVersion(TwoByteVersion(reply));
         break;
@@ -1498,7 +1515,8 @@ void CVessa::HandleMacro(const CMacro& macro)
         Answer(macro, CArgument::CArgumentOfVersion(m_versionPcb));
         break;
     case ECommand::ccGetDmxInputPorts:
-        Answer(macro, CArgument::CArgumentOfBool(true));
+        // A Brendix1's one DMX port is always its input.
+        Answer(macro, CArgument::CArgumentOfString(m_model == 0 ? std::string("A") : m_dmxInputPorts));
         break;
     case ECommand::ccGetVersion:
         Answer(macro, CArgument::CArgumentOfVersion(m_versionFirmware));

@@ -273,6 +273,9 @@ private:
     float m_clockTimer = 0.0f;
     float m_idleTimer = 0.0f;
     std::int32_t m_inputListeners = 0;
+    // The letters of the DMX ports set to input ("A" for the first), as the
+    // controller last reported its ports.
+    std::string m_dmxInputPorts;
     // The firmware upgrade.
     std::int32_t m_upgradePhase = 0;
     std::string m_firmwarePath;

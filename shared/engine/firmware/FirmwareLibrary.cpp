@@ -66,6 +66,12 @@ void CFirmwareLibrary::RefreshFactory()
     // The archive is looked at before anything is emptied: without it the
     // factory folder stays as it is and the next start tries again.
     const fs::path archive = GetArchivePath();
+    // Said on the terminal too: a maintainer sees at once which archive a
+    // refresh took.
+    if (!archive.empty()) {
+        std::printf("%s\n", archive.c_str());
+        std::fflush(stdout);
+    }
     std::error_code error;
     if (archive.empty() || !fs::is_regular_file(archive, error)) {
         LogMessage(kLogSource, "Could not find " + archive.string(), 1);

@@ -2,6 +2,7 @@
 // message reader reads their replies, so each codec checks the other.
 #include "engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaMessage.h"
+#include "support/RunCommand.h"
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/net/IpAddress.h"
 
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,121 @@ TEST_F(ControllerSimulatorTest, SetIpByMacChangesOnlyTheControllerWithThatMac)
     socket.Send(other, "127.0.0.8", 16946);
     EXPECT_TRUE(socket.Receive(nullptr, 200).empty()); // no answer to a by-MAC setter
     EXPECT_EQ(simulator.GetState(0).address, "10.77.1.9");
+}
+
+float ProgressOf(const CVessaMessage& reply)
+{
+    float progress = -1.0f;
+    if (reply.GetLength() == 4)
+        std::memcpy(&progress, reply.GetData(), 4);
+    return progress;
+}
+
+// The firmware side: preparing, chunks in both forms and in order, the
+// check of what arrived against a byte sum or the SHA-1 digest openssl
+// gives, and the restart into the version the test gave the image.
+TEST_F(ControllerSimulatorTest, TakesAFirmwareUploadChecksItAndRestartsWithTheNewVersion)
+{
+    CControllerSimulator simulator;
+    CControllerSimulator::SController tessor = Tessor("127.0.0.11");
+    tessor.prepareStep = 0.5f;
+    tessor.rebootMilliseconds = 400;
+    tessor.newFirmwareMajor = 1;
+    tessor.newFirmwareMinor = 26;
+    simulator.Add(tessor);
+    simulator.ListenForBroadcasts("127.255.255.255");
+    ASSERT_TRUE(simulator.Start()) << simulator.GetError();
+    CTestSocket socket;
+    const char* at = "127.0.0.11";
+
+    Bytes image(3000);
+    std::uint32_t seed = 3, sum = 0;
+    for (std::uint8_t& byte : image) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+        sum += byte;
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("simulated-image-" + std::to_string(::getpid()));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 3000);
+    std::string digestHex;
+    ASSERT_TRUE(RunCommand("openssl dgst -sha1 -binary '" + file.string() + "' | od -An -v -tx1 | tr -d ' \\n'",
+                           &digestHex));
+    std::filesystem::remove(file);
+    ASSERT_EQ(digestHex.size(), 40u);
+    Bytes digest;
+    for (std::size_t i = 0; i < 40; i += 2)
+        digest.push_back(static_cast<std::uint8_t>(std::stoul(digestHex.substr(i, 2), nullptr, 16)));
+
+    // Preparing rises to 1.0.
+    EXPECT_EQ(ProgressOf(Ask(socket, CVessaMessage(25), at, 16946)), 0.5f);
+    EXPECT_EQ(ProgressOf(Ask(socket, CVessaMessage(25), at, 16946)), 1.0f);
+
+    // Three long-form chunks of 174, each acknowledged by its number.
+    for (std::uint16_t chunk = 0; chunk < 3; ++chunk) {
+        CVessaMessage message(174, chunk);
+        const std::size_t from = chunk * 1074u;
+        message.SetLongData(image.data() + from, std::min<std::size_t>(1074, image.size() - from));
+        const CVessaMessage reply = Ask(socket, message, at, 16946);
+        EXPECT_EQ(reply.GetCommand(), 174u);
+        EXPECT_EQ(reply.GetIndex1(), chunk);
+    }
+    CControllerSimulator::SUpload upload = simulator.GetUpload(0);
+    EXPECT_EQ(upload.longChunks, 3u);
+    EXPECT_EQ(upload.command, 174);
+    EXPECT_TRUE(upload.image == image);
+
+    // A wrong sum, the right sum, the digest.
+    CVessaMessage verify(26);
+    verify.SetUnsigned32(sum + 1);
+    EXPECT_EQ(Ask(socket, verify, at, 16946).GetUnsigned32(), 0u);
+    verify.SetUnsigned32(sum);
+    EXPECT_EQ(Ask(socket, verify, at, 16946).GetUnsigned32(), 1u);
+    verify.SetIndex3(190);
+    verify.SetData(digest.data(), digest.size());
+    EXPECT_EQ(Ask(socket, verify, at, 16946).GetUnsigned32(), 1u);
+    EXPECT_TRUE(simulator.GetUpload(0).byDigest);
+
+    // Answered, then silent to requests and probes while it restarts; back
+    // with the new version.
+    EXPECT_EQ(Ask(socket, CVessaMessage(27), at, 16946).GetCommand(), 27u);
+    EXPECT_TRUE(simulator.IsRestarting(0));
+    socket.Send(CVessaMessage(9).ToBytes(), at, 16946);
+    EXPECT_TRUE(socket.Receive(nullptr, 100).empty());
+    const std::string probe = "quorvix_identify";
+    socket.Send(Bytes(probe.begin(), probe.end()), "127.255.255.255", 16945);
+    EXPECT_TRUE(socket.Receive(nullptr, 100).empty());
+    while (simulator.IsRestarting(0))
+        usleep(20000);
+    const CVessaMessage version = Ask(socket, CVessaMessage(9), at, 16946);
+    ASSERT_EQ(version.GetLength(), 2);
+    EXPECT_EQ(version.GetData()[0], 1);
+    EXPECT_EQ(version.GetData()[1], 26);
+    socket.Send(Bytes(probe.begin(), probe.end()), "127.255.255.255", 16945);
+    const Bytes reply = socket.Receive();
+    EXPECT_NE(std::string(reply.begin(), reply.end()).find("<version>1.26</version>"), std::string::npos);
+
+    // A new preparation starts a new upload. Short-form chunks of 24 with
+    // one left out do not verify, and FirmwareUpgrade then restarts nothing.
+    EXPECT_EQ(ProgressOf(Ask(socket, CVessaMessage(25), at, 16946)), 0.5f);
+    for (std::uint16_t chunk : {0, 2}) {
+        CVessaMessage message(24, chunk);
+        message.SetData(image.data() + chunk * 249u, 249);
+        EXPECT_EQ(Ask(socket, message, at, 16946).GetIndex1(), chunk);
+    }
+    upload = simulator.GetUpload(0);
+    EXPECT_EQ(upload.shortChunks, 1u);
+    EXPECT_TRUE(upload.outOfOrder);
+    EXPECT_EQ(upload.prepared, (std::vector<float>{0.5f}));
+    std::uint32_t first = 0;
+    for (std::size_t i = 0; i < 249; ++i)
+        first += image[i];
+    verify = CVessaMessage(26);
+    verify.SetUnsigned32(first);
+    EXPECT_EQ(Ask(socket, verify, at, 16946).GetUnsigned32(), 0u);
+    Ask(socket, CVessaMessage(27), at, 16946);
+    EXPECT_FALSE(simulator.IsRestarting(0));
+    EXPECT_EQ(simulator.GetUpload(0).restarts, 1u);
 }
 
 } // namespace

@@ -454,6 +454,40 @@ TEST(VessaStateTest, BackupDots)
     EXPECT_EQ(texts, (std::vector<std::string>{".", "..", "...", "....", ".....", "......", "", "."}));
 }
 
+// The DMX input ports a mirror asks for are the letters of the ports the
+// controller reports as inputs; a Pindle's one port answers with a word and
+// a Brendix1's is always its input.
+TEST(VessaMacroTest, DmxInputPortsAreTheLettersOfTheInputs)
+{
+    struct Row
+    {
+        std::int32_t model;
+        const char* reply; // nullptr: no DmxGetPorts answer at all
+        const char* letters;
+        bool notified;
+    };
+    const Row rows[] = {
+        {6, nullptr, "", false},  {6, "oooo", "", false},  {6, "IoIo", "AC", true}, {6, "oooI", "D", true},
+        {7, "iI", "B", true},     {9, "Input", "A", true}, {9, "i", "A", true},     {9, "Output", "", false},
+        {1, "INPUT", "A", true},  {0, nullptr, "A", false}, {0, "oo", "A", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.model) + " " + (row.reply ? row.reply : "-"));
+        CVessaTestOwner owner;
+        CProbeVessa vessa(&owner, row.model);
+        owner.m_notified.clear();
+        if (row.reply)
+            vessa.HandleReply(TextReply(171, row.reply));
+        const std::vector<std::uint32_t> heard = owner.Notifications();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), std::uint32_t(NOTIFY_DMX_PORTS)), row.notified ? 1 : 0);
+        vessa.HandleMacro(CMacro(EObjectType::Vessa, ECommand::ccGetDmxInputPorts));
+        ASSERT_EQ(owner.m_batches.size(), 1u);
+        const CArgument& answer = owner.m_batches[0].At(0).PeekValue();
+        EXPECT_EQ(answer.GetKind(), ArgumentKind::String);
+        EXPECT_EQ(answer.GetString(), row.letters);
+    }
+}
+
 TEST(VessaMacroTest, GettersAnswerOnceEach)
 {
     CVessaTestOwner owner;

@@ -3,12 +3,14 @@
 decodes it with tshark and our own Lua dissector: no datagram may be
 malformed, and chosen fields must read as the protocol says.
 
-    check-captures.py <test_engine> <controllers.lua>
+    check-captures.py <test_engine> <controllers.lua> [<test_proxy>]
 
 It runs in a network namespace of its own (unshare -n, as root), captures
-loopback with dumpcap while the test program runs the controller suites,
+loopback with dumpcap while the test program runs the controller suites
+(and the test program of the mirrors its firmware upgrade over the engine),
 and sends a few datagrams of its own built here with struct. Exit 77 when
 the tools or the rights are missing."""
+import hashlib
 import os
 import shutil
 import socket
@@ -21,7 +23,16 @@ import time
 SKIP = 77
 
 
-def inner(test_program, lua, folder):
+def lcg_image(seed, size):
+    """The images the C++ tests make: bytes of a linear congruential generator."""
+    image = bytearray()
+    for _ in range(size):
+        seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+        image.append((seed >> 16) & 0xFF)
+    return bytes(image)
+
+
+def inner(test_program, lua, folder, proxy_program=None):
     capture = os.path.join(folder, "controllers.pcap")
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
     subprocess.run(["ip", "route", "add", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"], check=True)
@@ -33,9 +44,16 @@ def inner(test_program, lua, folder):
     while time.time() < deadline and b"Capturing on" not in line:
         line += dumper.stderr.readline()
     time.sleep(0.5)
-    subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*"],
+    subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*:"
+                    "VessaInputTriggersFromTheSimulator.*"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1"))
+    if proxy_program:
+        home = os.path.join(folder, "home")
+        os.makedirs(home, exist_ok=True)
+        subprocess.run([proxy_program, "--gtest_filter=FirmwareUpgradeOverTheEngine.*"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1", HOME=home))
     # Datagrams of the protocol built here, independently of the desk's code.
     out = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sink = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -66,11 +84,12 @@ def inner(test_program, lua, folder):
     replies = decode("-Y", "quorvix.label", "-T", "fields", "-e", "quorvix.label", "-e", "quorvix.ip")
     if "Tessor\t127.0.0.5" not in replies:
         failures.append("discovery reply: %r" % replies[:3])
-    uploads = decode("-Y", "vessa.command == 24", "-T", "fields", "-e", "udp.length", "-e", "vessa.form",
+    # The long-form FirmwareUpload sent here (the simulator's test sends short ones).
+    uploads = decode("-Y", 'vessa.command == 24 && vessa.form == "long"', "-T", "fields", "-e", "udp.length", "-e", "vessa.form",
                      "-e", "vessa.size")
     if uploads != ["1091\tlong\t1074"]:
         failures.append("long-form upload: %r" % uploads)
-    header = decode("-Y", "vessa.command == 24", "-T", "fields", "-e", "udp.payload")
+    header = decode("-Y", 'vessa.command == 24 && vessa.form == "long"', "-T", "fields", "-e", "udp.payload")
     if not header or not header[0].startswith("0018000004320" + "0beef"):
         failures.append("long-form header: %r" % [h[:18] for h in header])
     texts = decode("-Y", 'vessa.form == "text"', "-T", "fields", "-e", "vessa.command", "-e", "vessa.payload")
@@ -79,15 +98,68 @@ def inner(test_program, lua, folder):
     by_mac = decode("-Y", "vessa.command == 236", "-T", "fields", "-e", "udp.length", "-e", "vessa.newaddress")
     if "27\t10.77.1.9" not in by_mac:
         failures.append("SetIpByMac: %r" % by_mac)
+    # The simulator's firmware test: its 3,000-byte image, made here again.
+    image = lcg_image(3, 3000)
+    progress = decode("-Y", "vessa.progress", "-T", "fields", "-e", "vessa.progress")
+    if "0.5" not in progress or "1" not in progress:
+        failures.append("FirmwarePrepare progress: %r" % progress)
+    chunks = decode("-Y", 'vessa.command == 174 && vessa.request == 1', "-T", "fields", "-e", "vessa.form",
+                    "-e", "vessa.chunk", "-e", "vessa.size")
+    if chunks[:3] != ["long\t0\t1074", "long\t1\t1074", "long\t2\t852"]:
+        failures.append("FirmwareUpload2 chunks: %r" % chunks[:4])
+    short = decode("-Y", 'vessa.command == 24 && vessa.request == 1 && vessa.form == "short"', "-T", "fields",
+                   "-e", "vessa.chunk", "-e", "vessa.size")
+    if short[:2] != ["0\t249", "2\t249"]:
+        failures.append("FirmwareUpload chunks: %r" % short[:3])
+    sums = decode("-Y", "vessa.sum", "-T", "fields", "-e", "vessa.sum")
+    if str(sum(image) & 0xFFFFFFFF) not in sums:
+        failures.append("FirmwareVerify byte sum: %r" % sums)
+    digests = decode("-Y", "vessa.digest", "-T", "fields", "-e", "vessa.digest")
+    wanted = hashlib.sha1(bytes(image)).hexdigest()
+    if not any(d.replace(":", "") == wanted for d in digests):
+        failures.append("FirmwareVerify digest: %r, not %s" % (digests, wanted))
+    verdicts = decode("-Y", "vessa.verified", "-T", "fields", "-e", "vessa.verified")
+    if "0" not in verdicts or "1" not in verdicts:
+        failures.append("FirmwareVerify answers: %r" % verdicts)
+    inputs = decode("-Y", "vessa.command == 179 && vessa.request == 0", "-T", "fields", "-e", "vessa.inputs")
+    if not any(i.startswith("0 0 1 0") for i in inputs):
+        failures.append("GpiGetAll inputs: %r" % inputs[:3])
+    frames = decode("-Y", "vessa.command == 220", "-T", "fields", "-e", "vessa.universe", "-e", "vessa.levels")
+    if "0\t1=255" not in frames or "0\t1=255 3=51" not in frames:
+        failures.append("DmxInput frames: %r" % frames[:3])
+    if proxy_program:
+        # The upgrade over the engine: a Brendix1 of the old protocol (2,000
+        # bytes in short chunks of 24, the byte sum) and a Tessor (2,000 bytes
+        # in long chunks of 174, the SHA-1 digest of its "chksum").
+        old, fresh = lcg_image(7, 2000), lcg_image(11, 2000)
+        short = decode("-Y", 'ip.dst == 127.0.0.5 && vessa.command == 24 && vessa.request == 1', "-T", "fields",
+                       "-e", "vessa.form", "-e", "vessa.chunk", "-e", "vessa.size")
+        # A request resent after a lost answer shows twice: compared as sets.
+        if set(short) != set(["short\t%d\t249" % n for n in range(8)] + ["short\t8\t8"]):
+            failures.append("upgrade of the Brendix1: %r" % short)
+        long_chunks = decode("-Y", 'ip.dst == 127.0.0.20 && vessa.command == 174 && vessa.request == 1', "-T",
+                             "fields", "-e", "vessa.form", "-e", "vessa.chunk", "-e", "vessa.size")
+        if set(long_chunks) != {"long\t0\t1074", "long\t1\t926"}:
+            failures.append("upgrade of the Tessor: %r" % long_chunks)
+        sums = decode("-Y", "ip.dst == 127.0.0.5 && vessa.sum", "-T", "fields", "-e", "vessa.sum")
+        if set(sums) != {str(sum(old) & 0xFFFFFFFF)}:
+            failures.append("Brendix1 verify: %r, not %d" % (sums, sum(old)))
+        digests = decode("-Y", "ip.dst == 127.0.0.20 && vessa.digest", "-T", "fields", "-e", "vessa.digest")
+        if {d.replace(":", "") for d in digests} != {hashlib.sha1(fresh).hexdigest()}:
+            failures.append("Tessor verify: %r" % digests)
+        restarts = decode("-Y", "vessa.command == 27 && vessa.request == 1 && "
+                          "(ip.dst == 127.0.0.5 || ip.dst == 127.0.0.20)", "-T", "fields", "-e", "ip.dst")
+        if set(restarts) != {"127.0.0.20", "127.0.0.5"}:
+            failures.append("FirmwareUpgrade: %r" % restarts)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
 
 
 def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "--inner":
-        return inner(sys.argv[2], sys.argv[3], sys.argv[4])
-    if len(sys.argv) != 3:
+    if len(sys.argv) in (5, 6) and sys.argv[1] == "--inner":
+        return inner(*sys.argv[2:])
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
     if os.geteuid() != 0 or not shutil.which("dumpcap") or not shutil.which("tshark"):
@@ -95,8 +167,10 @@ def main():
         return SKIP
     with tempfile.TemporaryDirectory() as folder:
         os.chmod(folder, 0o777)
+        proxy = [os.path.abspath(sys.argv[3])] if len(sys.argv) == 4 else []
         return subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(__file__), "--inner",
-                               os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder]).returncode
+                               os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder]
+                              + proxy).returncode
 
 
 if __name__ == "__main__":

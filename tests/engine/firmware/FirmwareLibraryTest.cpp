@@ -205,7 +205,9 @@ TEST_F(FirmwareLibraryTest, AFirstStartUnpacksTheArchiveAndALaterOneOnlyWhenNewe
     m_library.reset();
     Write(Folder() / "Factory" / "placed.xml", Firmware("Horvane", "1.0.0", "20200101"));
     Write(Folder() / "User" / "mine.xml", Firmware("Horvane", "1.1.0", "20200101"));
+    ::testing::internal::CaptureStdout();
     Start();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), ""); // no refresh, no archive looked at
     EXPECT_EQ(m_library->GetCount(), 4u);
     // A newer program refills it: the placed file goes, the user's stays.
     m_library.reset();
@@ -220,7 +222,10 @@ TEST_F(FirmwareLibraryTest, WithoutTheArchiveTheFactoryFolderIsLeftAndTheUserFil
 {
     Write(Folder() / "Factory" / "old.xml", Firmware("Tessor", "1.0.0", "20200101"));
     Write(Folder() / "User" / "mine.xml", Firmware("Horvane", "1.1.0", "20200101"));
+    // The archive a refresh looks for is named on the terminal as well.
+    ::testing::internal::CaptureStdout();
     Start();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), Archive().string() + "\n");
     EXPECT_TRUE(m_log.Has("[FirmwareManager/1] Could not find " + Archive().string()));
     EXPECT_FALSE(fs::exists(Folder() / "version.txt"));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"old.xml", "mine.xml"}));

@@ -232,4 +232,26 @@ TEST_F(VessaMirrorsOverTheEngine, ARequestMadeBeforeTheListShiftedIsDropped)
     EXPECT_EQ(m_simulator.GetState(0).label, "Truss left");
 }
 
+TEST_F(VessaMirrorsOverTheEngine, TheDmxInputPortsAreTheLettersOfThePortsSetToInput)
+{
+    HostThree(m_simulator);
+    m_simulator.SetDmxPorts(2, "oIoI");
+    Start("127.0.0.9\n");
+    ASSERT_TRUE(FramesUntil([&] {
+        return Mirrored({"Truss left", "Foyer", "Stage"}) && List().GetVessa(2)->GetDmxInputPorts() == "BD";
+    }));
+    EXPECT_EQ(List().GetVessa(0)->GetDmxInputPorts(), "");
+    proxytest::CountingObserver watcher;
+    List().GetVessa(0)->Attach(&watcher);
+    m_simulator.SetDmxPorts(0, "Io");
+    m_simulator.SetDmxPorts(2, "oooo");
+    ASSERT_TRUE(FramesUntil([&] {
+        return List().GetVessa(0)->GetDmxInputPorts() == "A" && List().GetVessa(2)->GetDmxInputPorts().empty();
+    }));
+    EXPECT_EQ(std::count(watcher.heard.begin(), watcher.heard.end(), std::uint32_t(NOTIFY_DMX_PORTS)), 1);
+    List().GetVessa(0)->Detach(&watcher);
+    // A Horvane has no DMX port to report.
+    EXPECT_EQ(List().GetVessa(1)->GetDmxInputPorts(), "");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <arpa/inet.h>
+#include <openssl/evp.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -262,7 +263,7 @@ void CControllerSimulator::HandleProbe(std::size_t index, const std::vector<std:
         std::lock_guard<std::mutex> lock(m_lock);
         m_received.push_back({index, true, AddressText(fromAddress, fromPort), bytes});
         SHosted& hosted = m_hosted[index];
-        if (hosted.setup.silent || std::string(bytes.begin(), bytes.end()) != kProbe)
+        if (hosted.setup.silent || Restarting(hosted) || std::string(bytes.begin(), bytes.end()) != kProbe)
             return;
         reply = DiscoveryReply(hosted);
         fd = hosted.discovery;
@@ -311,7 +312,7 @@ void CControllerSimulator::HandleDevice(std::size_t index, const std::vector<std
         std::lock_guard<std::mutex> lock(m_lock);
         m_received.push_back({index, false, AddressText(fromAddress, fromPort), bytes});
         SHosted& hosted = m_hosted[index];
-        if (hosted.setup.silent)
+        if (hosted.setup.silent || Restarting(hosted))
             return;
         hosted.peerAddress = fromAddress;
         hosted.peerPort = fromPort;
@@ -356,6 +357,15 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     bool getter = true;
     std::vector<std::uint8_t>& out = answer.payload;
     switch (frame.command) {
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 174:
+        answer.length = 0; // not the long form's mark: the answer carries what it says
+        AnswerFirmware(hosted, frame, out);
+        getter = false;
+        break;
     case 0:
         out.assign(setup.mac.begin(), setup.mac.end());
         break;
@@ -396,7 +406,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = Text(setup.analogueInputs.count(frame.index1) ? "analog" : "digital");
         break;
     case 171:
-        out = Text("oooo");
+        out = Text(setup.dmxPorts);
         break;
     case 179:
         out = InputValueBytes(setup);
@@ -488,6 +498,118 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         answer.length = std::uint8_t(std::min<std::size_t>(out.size(), 255));
     reply = true;
     return simcodec::Build(answer);
+}
+
+bool CControllerSimulator::Restarting(SHosted& hosted)
+{
+    if (!hosted.restarting)
+        return false;
+    if (std::chrono::steady_clock::now() < hosted.restartEnd)
+        return true;
+    hosted.restarting = false;
+    if (hosted.setup.newFirmwareMajor != 0 || hosted.setup.newFirmwareMinor != 0) {
+        hosted.setup.firmwareMajor = hosted.setup.newFirmwareMajor;
+        hosted.setup.firmwareMinor = hosted.setup.newFirmwareMinor;
+    }
+    return false;
+}
+
+void CControllerSimulator::AnswerFirmware(SHosted& hosted, const simcodec::SFrame& frame,
+                                          std::vector<std::uint8_t>& out)
+{
+    SUpload& upload = hosted.upload;
+    switch (frame.command) {
+    case 25: {
+        // Preparing: a new preparation once the last one was complete.
+        if (!upload.prepared.empty() && upload.prepared.back() >= 1.0f) {
+            const std::size_t restarts = upload.restarts;
+            upload = SUpload{};
+            upload.restarts = restarts;
+        }
+        const float last = upload.prepared.empty() ? 0.0f : upload.prepared.back();
+        const float progress = std::min(1.0f, last + hosted.setup.prepareStep);
+        upload.prepared.push_back(progress);
+        out.resize(4);
+        std::memcpy(out.data(), &progress, 4);
+        break;
+    }
+    case 24:
+    case 174: {
+        // A chunk, numbered in index1; the long form carries its size in
+        // index2 and is marked by index3 190 and length 239.
+        const bool longForm = frame.index3 == simcodec::kLongMark && frame.length == simcodec::kLongLength;
+        const std::size_t expected = upload.shortChunks + upload.longChunks;
+        if (frame.index1 != expected) {
+            upload.outOfOrder = true;
+        } else {
+            upload.image.insert(upload.image.end(), frame.payload.begin(), frame.payload.end());
+            ++(longForm ? upload.longChunks : upload.shortChunks);
+            upload.command = frame.command;
+        }
+        // Acknowledged by its number alone.
+        out.clear();
+        break;
+    }
+    case 26: {
+        // Verify against a byte sum of 4 bytes or a SHA-1 digest of 20.
+        bool same = false;
+        if (frame.payload.size() == 4) {
+            std::uint32_t sum = 0;
+            for (std::uint8_t byte : upload.image)
+                sum += byte;
+            same = simcodec::ReadLittle32(frame.payload) == sum;
+            upload.byDigest = false;
+        } else if (frame.payload.size() == 20) {
+            unsigned char digest[EVP_MAX_MD_SIZE];
+            unsigned int size = 0;
+            same = EVP_Digest(upload.image.data(), upload.image.size(), digest, &size, EVP_sha1(), nullptr) == 1 &&
+                   size == 20 && std::equal(frame.payload.begin(), frame.payload.end(), digest);
+            upload.byDigest = true;
+        }
+        same = same && !upload.outOfOrder && !upload.image.empty();
+        upload.verified = same ? 1 : 0;
+        out = simcodec::Little32(same ? 1 : 0);
+        break;
+    }
+    case 27:
+        // Switches to the image that verified: answers, then restarts.
+        if (upload.verified == 1) {
+            ++upload.restarts;
+            hosted.restarting = true;
+            hosted.restartEnd =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(hosted.setup.rebootMilliseconds);
+        }
+        out.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void CControllerSimulator::SetDmxPorts(std::size_t controller, const std::string& ports)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.dmxPorts = ports;
+}
+
+void CControllerSimulator::SetNewFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.newFirmwareMajor = major;
+    m_hosted.at(controller).setup.newFirmwareMinor = minor;
+}
+
+CControllerSimulator::SUpload CControllerSimulator::GetUpload(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).upload;
+}
+
+bool CControllerSimulator::IsRestarting(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const SHosted& hosted = m_hosted.at(controller);
+    return hosted.restarting && std::chrono::steady_clock::now() < hosted.restartEnd;
 }
 
 void CControllerSimulator::SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value)

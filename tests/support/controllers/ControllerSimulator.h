@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -8,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/controllers/SimCodec.h"
 
 // Hardware controllers as the desk meets them on the network, played from
 // the controller's side: each one answers the discovery probe on UDP 16945
@@ -52,8 +55,19 @@ public:
         std::string router = "0.0.0.0";
         // Inputs reported analogue to GpiGetMode.
         std::set<std::uint32_t> analogueInputs;
+        // What DmxGetPorts answers: a character a DMX port, "I" for an input.
+        std::string dmxPorts = "oooo";
         // The input values GpiGetAll and the identity record report.
         std::array<std::uint16_t, 16> inputValues{};
+
+        // Firmware side. Each FirmwarePrepare answer adds this to the
+        // preparation progress, up to 1.0.
+        float prepareStep = 0.25f;
+        // After answering FirmwareUpgrade for an image that verified, it
+        // answers nothing for this long (the restart) and comes back with
+        // the version the test gave that image (0.0: the version it had).
+        std::uint32_t rebootMilliseconds = 1000;
+        std::uint8_t newFirmwareMajor = 0, newFirmwareMinor = 0;
 
         // Whether it answers probes sent to a broadcast address, or only
         // those sent to its own.
@@ -74,6 +88,21 @@ public:
         bool discovery = false;
         std::string from; // "a.b.c.d:port"
         std::vector<std::uint8_t> bytes;
+    };
+
+    // What a controller made of the last firmware upload. A FirmwarePrepare
+    // after a finished preparation starts a new one.
+    struct SUpload
+    {
+        std::vector<float> prepared;    // the progress of every FirmwarePrepare answer
+        std::vector<std::uint8_t> image; // the bytes the chunks carried, in order
+        std::uint16_t command = 0;      // 24 or 174, as the last chunk came
+        std::size_t shortChunks = 0;
+        std::size_t longChunks = 0;
+        bool outOfOrder = false;        // a chunk whose number was not the next one
+        int verified = -1;              // -1 not asked, 0 refused, 1 accepted
+        bool byDigest = false;          // verified against a SHA-1 digest, not a byte sum
+        std::size_t restarts = 0;       // FirmwareUpgrade answers that restarted it
     };
 
     CControllerSimulator() = default;
@@ -100,9 +129,16 @@ public:
     void SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands);
     void SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value);
     void SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports);
+    void SetDmxPorts(std::size_t controller, const std::string& ports);
     // Sends one DMX-input frame of the universe (512 levels) to where the
     // controller's last device request came from; false before any came.
     bool PushDmxInput(std::size_t controller, std::uint16_t universe, const std::vector<std::uint8_t>& levels);
+    // What the test gives the next image that verifies: the version the
+    // controller comes back with after its restart.
+    void SetNewFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
+    SUpload GetUpload(std::size_t controller) const;
+    // Whether the controller is restarting after a firmware upgrade.
+    bool IsRestarting(std::size_t controller) const;
     SController GetState(std::size_t controller) const;
     // The last payload each command carried to the controller.
     std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
@@ -125,6 +161,10 @@ private:
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;
+        SUpload upload;
+        // Set while restarting: silent until then.
+        std::chrono::steady_clock::time_point restartEnd;
+        bool restarting = false;
     };
 
     void Run();
@@ -135,6 +175,11 @@ private:
     std::vector<std::uint8_t> Answer(SHosted& hosted, const std::vector<std::uint8_t>& request,
                                      std::uint32_t fromAddress, bool& reply);
     std::string DiscoveryReply(const SHosted& hosted) const;
+    // The firmware commands 24, 25, 26, 27 and 174.
+    void AnswerFirmware(SHosted& hosted, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out);
+    // Under the lock: true while the controller is still restarting; once
+    // the restart is over it runs the new firmware.
+    static bool Restarting(SHosted& hosted);
     void CloseAll();
 
     mutable std::mutex m_lock;

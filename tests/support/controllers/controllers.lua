@@ -5,7 +5,10 @@
 -- on the controllers' ports (16946 to 16999 here): a header of the command
 -- and three indexes (two bytes each, most significant first) and a length
 -- byte, then the payload of the message's form. A payload whose size
--- disagrees with its header is flagged malformed.
+-- disagrees with its header is flagged malformed. The firmware commands
+-- (prepare progress, chunk numbers, the byte sum or SHA-1 digest to verify
+-- and the verdict) and the input commands (input values, DMX-input frames,
+-- the DMX ports) are decoded as well.
 
 local discovery = Proto("quorvix", "Controller discovery")
 local device = Proto("vessa", "Controller device message")
@@ -54,7 +57,7 @@ end
 
 local blocks = {[177]=true, [178]=true, [181]=true, [182]=true, [220]=true, [288]=true, [289]=true}
 local long_sent = {[24]=true, [174]=true, [233]=true, [232]=true}
-local texts = {[17]=true, [18]=true, [165]=true, [322]=true}
+local texts = {[17]=true, [18]=true, [165]=true, [171]=true, [322]=true}
 local records = {[2]=true, [3]=true, [4]=true, [5]=true, [6]=true, [218]=true, [219]=true, [241]=true, [242]=true}
 local numbers = {[7]=true, [11]=true, [12]=true, [70]=true, [136]=true, [180]=true, [234]=true,
                  [235]=true, [335]=true, [342]=true, [343]=true}
@@ -80,6 +83,15 @@ f.newaddress = ProtoField.string("vessa.newaddress", "New address")
 f.label = ProtoField.string("vessa.label", "Label")
 f.serial = ProtoField.uint32("vessa.serial", "Serial")
 f.malformed = ProtoField.bool("vessa.malformed", "Malformed")
+f.request = ProtoField.bool("vessa.request", "Request")
+f.progress = ProtoField.float("vessa.progress", "Preparation progress")
+f.chunk = ProtoField.uint16("vessa.chunk", "Chunk number")
+f.sum = ProtoField.uint32("vessa.sum", "Byte sum")
+f.digest = ProtoField.bytes("vessa.digest", "SHA-1 digest")
+f.verified = ProtoField.uint32("vessa.verified", "Verified")
+f.inputs = ProtoField.string("vessa.inputs", "Input values")
+f.universe = ProtoField.uint16("vessa.universe", "Universe")
+f.levels = ProtoField.string("vessa.levels", "Channels set")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -98,6 +110,13 @@ local function cut_text(range)
   local zero = string.find(s, "\0", 1, true)
   if zero then s = string.sub(s, 1, zero - 1) end
   return s
+end
+
+-- Two bytes an input, most significant first, as "v1 v2 ...".
+local function input_values(range)
+  local values = {}
+  for at = 0, range:len() - 2, 2 do table.insert(values, tostring(range(at, 2):uint())) end
+  return table.concat(values, " ")
 end
 
 function device.dissector(buffer, pinfo, root)
@@ -145,6 +164,14 @@ function device.dissector(buffer, pinfo, root)
     -- must agree with their length byte exactly.
     malformed(tree, pinfo, string.format("payload %d bytes, header says %d", got, size))
   end
+  -- Requests go to the controllers' ports, replies come from them.
+  local request = pinfo.dst_port >= 16946 and pinfo.dst_port <= 16999
+  tree:add(f.request, request)
+  if command == 24 or command == 174 then
+    tree:add(f.chunk, buffer(2, 2))
+  elseif command == 220 then
+    tree:add(f.universe, buffer(2, 2))
+  end
   if got <= 0 then return n end
   local payload = buffer(9, got)
   tree:add(f.payload, payload)
@@ -169,6 +196,24 @@ function device.dissector(buffer, pinfo, root)
     tree:add_le(f.serial, payload(36, 4))
     tree:add(f.mac, payload(40, 6))
     tree:add(f.version, payload(46, 2), payload(47, 1):uint() .. "." .. payload(46, 1):uint())
+    tree:add(f.inputs, payload(54, 32), input_values(payload(54, 32)))
+  elseif command == 25 and not request and got == 4 then
+    tree:add_le(f.progress, payload(0, 4))
+  elseif command == 26 and request and got == 4 then
+    tree:add_le(f.sum, payload(0, 4))
+  elseif command == 26 and request and got == 20 then
+    tree:add(f.digest, payload(0, 20))
+  elseif command == 26 and not request and got == 4 then
+    tree:add_le(f.verified, payload(0, 4))
+  elseif command == 179 and not request then
+    tree:add(f.inputs, payload, input_values(payload))
+  elseif command == 220 and got >= 512 then
+    local set = {}
+    for channel = 0, 511 do
+      local level = payload(channel, 1):uint()
+      if level ~= 0 then table.insert(set, (channel + 1) .. "=" .. level) end
+    end
+    tree:add(f.levels, payload(0, 512), table.concat(set, " "))
   end
   return n
 end
