@@ -67,7 +67,8 @@ add_executable(test_threads ${thread_tests} ${thread_classes} ${audio_classes})
 set_source_files_properties(${src}/engine/audio/Spectrum.cpp TARGET_DIRECTORY test_threads
   PROPERTIES COMPILE_DEFINITIONS "kiss_fft_scalar=float")
 target_link_libraries(test_threads PRIVATE stagorin_gui stagorin_source_paths
-  GTest::gtest GTest::gtest_main GTest::gmock Stagorin::portaudio Stagorin::kissfft)
+  GTest::gtest GTest::gtest_main GTest::gmock Stagorin::portaudio Stagorin::kissfft
+  OpenSSL::Crypto)
 target_include_directories(test_threads PRIVATE ${tests_dir})
 # -O1 keeps the checked program fast enough for the suite; -g and the frame
 # pointers name every line of a report.
