@@ -280,3 +280,30 @@ TEST_F(VessaBackupOverTheEngine, ACancelledBackupWritesNoFile)
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(tessor.GetState(), 0);
 }
+
+TEST_F(VessaBackupOverTheEngine, RestoresOfFilesWithoutAConfigurationSendNothing)
+{
+    std::ofstream(m_folder / "garbage.xml") << "<vessa><settings><label>x</label>";
+    std::ofstream(m_folder / "other.xml") << "<?xml version=\"1.0\"?><show><settings><label>x</label></settings></show>";
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && List().GetVessa(4)->GetModel() == 6; }));
+    CPrxVessa& tessor = *List().GetVessa(4);
+    for (const char* name : {"missing.xml", "garbage.xml", "other.xml"}) {
+        SCOPED_TRACE(name);
+        m_simulator.ClearReceived();
+        m_seen.clear();
+        tessor.RestoreFromFile((m_folder / name).string(), -1);
+        ASSERT_TRUE(FramesUntil([&] { return tessor.GetStatusText() == "Restore refused"; }));
+        EXPECT_EQ(tessor.GetState(), 0);
+        for (const std::string& text : m_seen[4])
+            EXPECT_NE(text.rfind("2:", 0), 0u) << "no restore began: " << text;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        FramesUntil([&] { return std::chrono::steady_clock::now() > end; });
+        for (std::uint16_t command : m_simulator.GetCommands(4))
+            EXPECT_EQ(simsettings::BySet(command), nullptr) << "set message " << command << " reached the controller";
+        EXPECT_EQ(m_log.Find("Vessa", "Restore of \"" + (m_folder / name).string() + "\" refused").size(), 1u);
+        // The status text stays until something else is shown: clear it.
+        tessor.BackupToFile((m_folder / "between.xml").string(), 1);
+        ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 1; }));
+        ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 0; }));
+    }
+}
