@@ -4,7 +4,8 @@
 //   silence the driver waits for included), beside a bare request-reply loop
 //   of the same requests on a socket of its own;
 // - a restore of that file (until the driver is back in state 0);
-// - saving and loading a full Brendix2 settings document.
+// - saving and loading a full Brendix2 settings document, beside the same
+//   text made and read in memory.
 //
 // The program moves itself into a network namespace of its own with only
 // loopback up, so nothing leaves the machine. Goals: the backup and the
@@ -216,6 +217,24 @@ void SaveAndLoadBrendix2Settings(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 BENCHMARK(SaveAndLoadBrendix2Settings)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same without the disk: the text written and read back in memory,
+// which shows what the flush to disk of a safe save adds.
+void FormatAndParseBrendix2Settings(benchmark::State& state)
+{
+    COwner owner;
+    CVessa vessa(&owner, TessorAddress(), 7);
+    CVessaDocument& document = vessa.GetDocument();
+    std::vector<CVessaMessage> ignored;
+    document.AppendRequests(1, ignored);
+    document.GetSettings().SetModel(7, CVersionNumber(1, 25, 0));
+    FillAwayFromFactory(document.GetSettings());
+    for (auto _ : state) {
+        const std::string text = document.ToText();
+        document.LoadText(text, 1);
+    }
+}
+BENCHMARK(FormatAndParseBrendix2Settings)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
