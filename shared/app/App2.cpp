@@ -468,6 +468,7 @@ CEngineHost CApp2::MakeEngineHost()
     controllers.localAddresses = network.localAddresses;
     controllers.edition = GetEdition();
     controllers.editionVariant = GetEditionOemCode();
+    controllers.editionName = GetEditionName();
     controllers.version = GetVersion();
     controllers.discovery = true;
     SetVessaHost(controllers);

@@ -20,6 +20,7 @@
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
 #include "engine/controllers/VessaManagerSlot.h"
+#include "engine/backups/BackupManagerSlot.h"
 #include "engine/firmware/FirmwareLibrarySlot.h"
 #include "engine/midi/MidiManagerSlot.h"
 #include "engine/palettes/PaletteManagerSlot.h"
@@ -134,7 +135,7 @@ constexpr PartMaker kPartMakers[] = {
     MakePersManagerSlot,
     MakeVessaManagerSlot,
     MakeFirmwareLibrarySlot,
-    nullptr, // BackupManager
+    MakeBackupManagerSlot,
     MakeUniverseManagerSlot,
     MakeOptionsSlot,
     MakeFixtureManagerSlot,

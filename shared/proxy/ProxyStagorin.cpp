@@ -8,6 +8,7 @@
 #include "proxy/commandline/PrxCommandLineSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/dumper/PrxDumperSlot.h"
+#include "proxy/backups/PrxBackupSlot.h"
 #include "proxy/firmware/PrxFirmwareSlot.h"
 #include "proxy/matrix/PrxMatrixSlots.h"
 #include "proxy/patterns/PrxPatternSlots.h"
@@ -26,7 +27,7 @@ constexpr CProxySlot (*kMakers[])(CProxy& hub) = {
     MakeMatrixProxySlot,
     MakeVessaManagerProxySlot,
     MakeFirmwareManagerProxySlot,
-    nullptr, // BackupManager
+    MakeBackupManagerProxySlot,
     MakeAudioInManagerProxySlot,
     MakePatternManagerProxySlot,
     MakeAstronomicClockProxySlot,

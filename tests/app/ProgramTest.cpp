@@ -273,6 +273,11 @@ TEST_P(ProgramTest, StartsReportsAndEndsCleanlyWhenAskedToQuit)
     EXPECT_EQ(texts[at++], "FirmwareManager|Could not find " + (resources / "firmware" / "firmwares.zip").string());
     EXPECT_EQ(texts[at++], "FirmwareManager|Loading from \"" + (m_dataRoot / "Quorvix" / "Common").string() + "\"");
     EXPECT_EQ(texts[at++], "FirmwareManager|0 firmwares loaded");
+    // The backups: a first start makes their folder, which holds none.
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_EQ(texts[at++],
+              "BackupManager|Loading from \"" + (m_dataRoot / "Quorvix" / "Common" / "Backups").string() + "\"");
+    EXPECT_EQ(texts[at++], "BackupManager|0 files loaded");
     // The MIDI manager opens its map library, whose factory maps are the
     // program's own two.
     ASSERT_LT(at + 1, texts.size());

@@ -53,6 +53,35 @@ DISCOVERY = {
 }
 
 
+SETTINGS_XML = (
+    b'<settings><ip>10.0.0.2</ip><label>Stage</label><udp_port>7000</udp_port>'
+    b'<osc_out0>1.2.3.4:9000</osc_out0><artnet_subnet_out_a>off</artnet_subnet_out_a><latitude>52.39</latitude>'
+    b'<dhcp>false</dhcp><location latitude="52.39" longitude="4.64" utc="1" sunrise_offset="00:00" '
+    b'sunset_offset="00:00" /><osc port="8000" forward="true"><ip>1.1.1.1:1</ip><ip>2.2.2.2</ip></osc>'
+    b'<slaves allow_master="true"><ip>3.3.3.3</ip></slaves><artnet destination="2.255.255.255" enabled="TRUE">'
+    b'<in_a>1</in_a><out_b>off</out_b></artnet><sacn><in_a>1</in_a><out_a>off</out_a></sacn>'
+    b'<kinet><out_a>off</out_a></kinet><timecode><source>SMPTE</source><autonoom_pause>true</autonoom_pause>'
+    b'</timecode><rtp-midi><service>x</service><mode>Server</mode><throughput>true</throughput></rtp-midi>'
+    b'<gpi index="1" calibration="[0x010,0xFFF]" label="A">analog</gpi><gpo index="2" label="B" />'
+    b'<uart index="0"><baudrate>9600</baudrate><databits>8</databits><parity>None</parity></uart>'
+    b'<timespans><timespan index="1" start_time="10-00-00-00" start_date="2026-01-02" finish_date="" />'
+    b'</timespans></settings>'
+)
+
+DOCUMENTS = {
+    "settings.bin": b"\x01\0\0\0<?xml version=\"1.0\" ?><vessa device=\"Tessor\">" + SETTINGS_XML + b"</vessa>",
+    "all.bin": b"\xff\xff\xff\xff<vessa>" + SETTINGS_XML + b'<show_control a="1"><x>y</x></show_control>'
+               b"<recorder /><tracks>t</tracks></vessa>",
+    "other-root.bin": b"\xff\xff\xff\xff<show><settings /></show>",
+}
+
+SETTINGS = {
+    "replies.bin": b"\x07" + bytes([0, 17, 0, 5]) + b"Stage" + bytes([1, 73, 2, 4, 1, 35, 15, 255])
+                   + bytes([1, 96, 1, 4, 7, 227, 5, 31]) + bytes([1, 73, 9, 1, 1]),
+    "address.bin": b"\x06" + bytes([0, 34, 0, 6, 192, 168, 1, 40, 64, 31]) + bytes([0, 240, 9, 1]) + b"7",
+}
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -64,3 +93,5 @@ def write(target, seeds):
 write("vessa_message", MESSAGES)
 write("vessa_reply", REPLIES)
 write("vessa_discovery", DISCOVERY)
+write("vessa_document", DOCUMENTS)
+write("vessa_settings", SETTINGS)

@@ -388,7 +388,8 @@ TEST(ProxyHubBuilding, OnlyTheBuiltProxiesFillTheirSlotsAndTheRestAreSkipped)
                                         EProxySlot::PaletteManager, EProxySlot::SelectionPalette,
                                         EProxySlot::PlaybackManager, EProxySlot::SelectionCue,
                                         EProxySlot::CueManager, EProxySlot::Dumper, EProxySlot::Clipboard,
-                                        EProxySlot::VessaManager, EProxySlot::FirmwareManager};
+                                        EProxySlot::VessaManager, EProxySlot::FirmwareManager,
+                                        EProxySlot::BackupManager};
     for (size_t index = 0; index < kProxySlotCount; ++index) {
         const auto slot = static_cast<EProxySlot>(index);
         EXPECT_EQ(hub.GetSlot(slot).IsEmpty(), built.count(slot) == 0) << index;

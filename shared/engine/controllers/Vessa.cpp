@@ -165,6 +165,12 @@ bool Replace(CIpAddress& field, const CIpAddress& value)
     return true;
 }
 
+// The models whose drivers back up and restore their configuration.
+bool KeepsConfigurations(std::int32_t model)
+{
+    return (model >= 0 && model <= 3) || (model >= 6 && model <= 9);
+}
+
 CVersionNumber TwoByteVersion(const CVessaMessage& reply)
 {
     if (reply.GetLength() != 2)
@@ -486,9 +492,10 @@ void CVessa::ProcessReplies()
         replies.swap(m_incoming);
     }
     for (const CVessaMessage& reply : replies) {
-        // In backup the replies belong to the configuration document, which
-        // the model drivers bring; the base has none to give them.
-        if (m_state != kBackup)
+        // In backup the replies belong to the configuration document.
+        if (m_state == kBackup)
+            m_document.HandleReply(reply);
+        else
             HandleReply(reply);
     }
 }
@@ -536,7 +543,8 @@ void CVessa::Tick(float seconds)
         break;
     case kBackup:
         AnimateDots(seconds);
-        CheckIdle(seconds);
+        if (IdleElapsed(seconds))
+            FinishBackup();
         break;
     case kRestore:
     case kApplyDefaults: {
@@ -691,17 +699,85 @@ void CVessa::UpdateClockFlag(float seconds)
 
 void CVessa::CheckIdle(float seconds)
 {
+    if (IdleElapsed(seconds))
+        SetState(kIdle);
+}
+
+bool CVessa::IdleElapsed(float seconds)
+{
     {
         std::lock_guard<CTimedMutex> lock(m_lockB);
         if (!m_requests.empty()) {
             m_idleTimer = 0.0f;
-            return;
+            return false;
         }
         m_idleTimer += seconds;
         if (m_idleTimer <= 1.0f)
-            return;
+            return false;
     }
     m_idleTimer = 0.0f;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Configuration transfers
+
+const CVessaHost* CVessa::GetHost() const
+{
+    return m_owner ? &m_owner->GetHost() : nullptr;
+}
+
+void CVessa::GetDefaultMessages(std::vector<CVessaMessage>& messages)
+{
+    m_document.AppendDefaultMessages(messages);
+}
+
+void CVessa::BackupToFile(const std::string& path, std::int32_t mask)
+{
+    m_backupPath = path;
+    m_idleTimer = 0.0f;
+    SetState(kBackup);
+    std::vector<CVessaMessage> messages;
+    m_document.AppendRequests(mask, messages);
+    QueueRequests(messages);
+}
+
+void CVessa::FinishBackup()
+{
+    std::string reason;
+    const bool saved = m_document.SaveFile(m_backupPath, &reason);
+    SetState(kIdle);
+    if (!saved) {
+        LogMessage(kLogSource, "Backup of " + GetModelName() + " at " + FormatIpAddress(m_address) +
+                                   " not saved: " + reason, 1);
+        SetStatusText("Backup failed");
+    }
+}
+
+void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
+{
+    std::string reason;
+    if (!m_document.LoadFile(path, mask, &reason)) {
+        // Nothing of a file that holds no configuration goes to the controller.
+        LogMessage(kLogSource, "Restore of \"" + path + "\" refused for " + GetModelName() + " at " +
+                                   FormatIpAddress(m_address) + ": " + reason, 1);
+        SetState(kIdle);
+        SetStatusText("Restore refused");
+        return;
+    }
+    m_idleTimer = 0.0f;
+    SetState(kRestore);
+    std::vector<CVessaMessage> messages;
+    m_document.AppendSetMessages(mask, messages);
+    QueueRequests(messages);
+    m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
+}
+
+void CVessa::CancelTransfer()
+{
+    if (m_state != kBackup && m_state != kRestore)
+        return;
+    ClearRequests();
     SetState(kIdle);
 }
 
@@ -1559,11 +1635,24 @@ void CVessa::HandleMacro(const CMacro& macro)
         StartFirmwareUpgrade(value.GetPath().empty() ? value.GetString() : value.GetPath());
         break;
     case ECommand::ccCancelTransfer:
-        // The upgrade's cancel until the model drivers take it over.
+        // The model drivers' cancel, until they take it over.
         if (m_state == kFirmwarePrepare || m_state == kFirmwareUpload)
             RequestUpgradeCancel();
+        else
+            CancelTransfer();
+        break;
+    case ECommand::ccBackupToFile:
+        if (KeepsConfigurations(m_model))
+            BackupToFile(value.GetPath().empty() ? value.GetString() : value.GetPath(),
+                         static_cast<std::int32_t>(macro.PeekValue2().GetUnsigned()));
+        break;
+    case ECommand::ccRestoreFromFile:
+        if (KeepsConfigurations(m_model))
+            RestoreConfiguration(value.GetPath().empty() ? value.GetString() : value.GetPath(),
+                                 static_cast<std::int32_t>(macro.PeekValue2().GetUnsigned()));
         break;
     case ECommand::ccApplyDefaults: {
+        m_idleTimer = 0.0f;
         SetState(kApplyDefaults);
         std::vector<CVessaMessage> messages;
         GetDefaultMessages(messages);

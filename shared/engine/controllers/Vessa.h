@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/controllers/BaseVessa.h"
+#include "engine/controllers/VessaDocument.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/universes/VessaPorts.h"
 #include "utils/system/TimedMutex.h"
@@ -19,6 +20,7 @@ class CArgument;
 class CEngine;
 class CMacro;
 class CVessaOwner;
+struct CVessaHost;
 struct SDL_Thread;
 struct _UDPsocket;
 
@@ -70,6 +72,18 @@ public:
     static CVessa* MakeStandIn(CVessaOwner* owner, const CIpAddress& address, std::int32_t model,
                                const char* threadName);
 
+    // The configuration transfers: a download of the mask's sections into
+    // the document, written to the path once the controller has answered
+    // everything (state 1); an upload of the file's sections (state 2),
+    // refused with a log line and a status text when the file cannot be
+    // read or holds no configuration; a cancel of either.
+    void BackupToFile(const std::string& path, std::int32_t mask);
+    void RestoreConfiguration(const std::string& path, std::int32_t mask);
+    void CancelTransfer();
+    CVessaDocument& GetDocument() { return m_document; }
+    // The application's services; null without an owner.
+    const CVessaHost* GetHost() const;
+
     // Starts the worker thread; once only.
     void StartWorker(const char* threadName);
 
@@ -79,8 +93,9 @@ public:
     virtual void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) {}
     virtual void Attach(CEngine* engine) {}
     virtual void Detach() {}
-    // The requests that return the controller to its defaults.
-    virtual void GetDefaultMessages(std::vector<CVessaMessage>& messages) {}
+    // The requests that return the controller to its defaults: those of
+    // its configuration document.
+    virtual void GetDefaultMessages(std::vector<CVessaMessage>& messages);
     virtual void SetMasterAddress(const CIpAddress& master);
     virtual void HandleReply(const CVessaMessage& reply);
     virtual void HandleIdentify(const CVessaMessage& reply);
@@ -175,6 +190,10 @@ protected:
     void PollFast();
     void UpdateClockFlag(float seconds);
     void CheckIdle(float seconds);
+    // True, once, when the request queue has stayed empty for over a second.
+    bool IdleElapsed(float seconds);
+    // Writes the downloaded document and returns to state 0.
+    void FinishBackup();
     void AnimateDots(float seconds);
     // Reads the firmware file into the image, its format and digest; false,
     // with the reason, when it cannot be uploaded to this controller.
@@ -208,6 +227,8 @@ protected:
     void Answer(const CMacro& request, const CArgument& value);
 
     CVessaOwner* m_owner = nullptr;
+    CVessaDocument m_document{this};
+    std::string m_backupPath;
 
     // The controller's clock as the model drivers last read it.
     std::uint64_t m_controllerTime = 0;

@@ -19,6 +19,8 @@ struct CVessaHost
     // The running edition's number and its OEM variant.
     std::int32_t edition = 0;
     std::int32_t editionVariant = 0;
+    // The running edition's name, written into saved configurations.
+    std::string editionName;
     CVersionNumber version;
     // A monotonic clock in seconds, callable from any thread; empty: the
     // system's steady clock.

@@ -156,6 +156,8 @@ void CVessaMessage::SetDataFromBytes(const std::vector<std::uint8_t>& bytes)
 void CVessaMessage::SetText(const std::string& text)
 {
     SetData(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    // A text ends in a zero byte the length does not count.
+    m_data[m_length] = 0;
 }
 
 void CVessaMessage::SetDmxData(const std::uint8_t* bytes)

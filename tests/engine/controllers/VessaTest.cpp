@@ -416,7 +416,8 @@ TEST(VessaReplyTest, IdentityRecord)
 TEST(VessaStateTest, ProgressAndIdle)
 {
     CVessaTestOwner owner;
-    CProbeVessa vessa(&owner, 6);
+    // A model without defaults of its own: nothing is queued.
+    CProbeVessa vessa(&owner, 4);
     vessa.ClearRequests();
     CMacro defaults(EObjectType::Vessa, ECommand::ccApplyDefaults);
     vessa.HandleMacro(defaults);

@@ -62,6 +62,14 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(long_form, ("127.0.0.3", 16946))
     out.sendto(b"blinkABC", ("127.0.0.3", 16946))
     out.sendto(b"quorvix_identify", ("127.0.0.3", 16945))
+    # Settings of each kind: a calibration set (halves little-endian), a
+    # calibration reply (big-endian), a date, a time, a float and a text.
+    out.sendto(struct.pack(">HHHHB", 330, 2, 0, 0, 4) + struct.pack("<HH", 0x123, 0xFFF), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 329, 2, 0, 0, 4) + struct.pack(">HH", 0x123, 0xFFF), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 353, 1, 0, 0, 4) + struct.pack(">HBB", 2019, 5, 31), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 349, 1, 0, 0, 3) + bytes([23, 59, 58]), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 43, 0, 0, 0, 4) + struct.pack("<f", 52.5), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 183, 0, 0, 0, 8) + b"Disabled", ("127.0.0.3", 16946))
     time.sleep(1.0)
     dumper.terminate()
     dumper.wait()
@@ -151,6 +159,13 @@ def inner(test_program, lua, folder, proxy_program=None):
                           "(ip.dst == 127.0.0.5 || ip.dst == 127.0.0.20)", "-T", "fields", "-e", "ip.dst")
         if set(restarts) != {"127.0.0.20", "127.0.0.5"}:
             failures.append("FirmwareUpgrade: %r" % restarts)
+    kinds = decode("-Y", "vessa.kind", "-T", "fields", "-e", "vessa.command", "-e", "vessa.kind", "-e", "vessa.low",
+                   "-e", "vessa.high", "-e", "vessa.date", "-e", "vessa.time", "-e", "vessa.float", "-e", "vessa.text")
+    for expected in ["330\tcalibration\t291\t4095\t\t\t\t", "329\tcalibration\t291\t4095\t\t\t\t",
+                     "353\tdate\t\t\t2019-05-31\t\t\t", "349\ttime\t\t\t\t23:59:58\t\t",
+                     "43\tfloat\t\t\t\t\t52.5\t", "183\ttext\t\t\t\t\t\tDisabled"]:
+        if expected not in kinds:
+            failures.append("setting %r not in %r" % (expected, kinds[-8:]))
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -1,6 +1,7 @@
 #include "support/controllers/ControllerSimulator.h"
 
 #include "support/controllers/SimCodec.h"
+#include "support/controllers/SimSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -352,6 +353,29 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     }
     if (setup.unanswered.count(frame.command))
         return {};
+
+    // The settings: a set is kept, a get answers what was kept. Gets of
+    // settings nothing has set answer their factory value, except those the
+    // controller answers below from its state.
+    if (const simsettings::SSetting* set = simsettings::BySet(frame.command)) {
+        const int entry = simsettings::EntryOf(*set, frame.index1);
+        if (entry >= 0)
+            hosted.settings[simsettings::Key(*set, entry)] = simsettings::ReplyOfSet(*set, frame.payload);
+    }
+    if (const simsettings::SSetting* get = simsettings::ByGet(frame.command)) {
+        const int entry = simsettings::EntryOf(*get, frame.index1);
+        const auto kept = entry >= 0 ? hosted.settings.find(simsettings::Key(*get, entry)) : hosted.settings.end();
+        const bool ownAnswer = frame.command == 17 || frame.command == 165 || frame.command == 171 ||
+                               frame.command == 241;
+        if (kept != hosted.settings.end() || (entry >= 0 && !ownAnswer)) {
+            SFrame answer = frame;
+            answer.payload = kept != hosted.settings.end() ? kept->second
+                                                           : simsettings::Factory(*get, entry, setup.model);
+            answer.length = std::uint8_t(std::min<std::size_t>(answer.payload.size(), 255));
+            reply = true;
+            return simcodec::Build(answer);
+        }
+    }
 
     SFrame answer = frame; // setters and unknown commands are acknowledged with the request itself
     bool getter = true;
@@ -719,4 +743,36 @@ void CControllerSimulator::ClearReceived()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_received.clear();
+}
+
+void CControllerSimulator::SetSettingsAwayFromFactory(std::size_t controller)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    SHosted& hosted = m_hosted.at(controller);
+    for (const simsettings::SSetting& setting : simsettings::Table())
+        for (int entry = 0; entry < simsettings::EntryCount(setting); ++entry)
+            hosted.settings[simsettings::Key(setting, entry)] =
+                simsettings::AwayFromFactory(setting, entry, hosted.setup.model);
+    const auto label = hosted.settings[simsettings::Key(*simsettings::ByGet(17), 0)];
+    hosted.setup.label.assign(label.begin(), label.end());
+}
+
+void CControllerSimulator::ResetSettings(std::size_t controller)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    SHosted& hosted = m_hosted.at(controller);
+    hosted.settings.clear();
+    const auto label = simsettings::Factory(*simsettings::ByGet(17), 0, hosted.setup.model);
+    hosted.setup.label.assign(label.begin(), label.end());
+}
+
+std::vector<std::uint8_t> CControllerSimulator::GetSetting(std::size_t controller, std::uint16_t get, int entry) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const SHosted& hosted = m_hosted.at(controller);
+    const simsettings::SSetting* setting = simsettings::ByGet(get);
+    if (!setting)
+        return {};
+    const auto kept = hosted.settings.find(simsettings::Key(*setting, entry));
+    return kept != hosted.settings.end() ? kept->second : simsettings::Factory(*setting, entry, hosted.setup.model);
 }

@@ -140,6 +140,12 @@ public:
     // Whether the controller is restarting after a firmware upgrade.
     bool IsRestarting(std::size_t controller) const;
     SController GetState(std::size_t controller) const;
+    // The settings the controller keeps: every one away from its factory
+    // value, or all back to the factory values (the label too).
+    void SetSettingsAwayFromFactory(std::size_t controller);
+    void ResetSettings(std::size_t controller);
+    // The get reply payload of a setting (its factory value until it was set).
+    std::vector<std::uint8_t> GetSetting(std::size_t controller, std::uint16_t get, int entry) const;
     // The last payload each command carried to the controller.
     std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
     std::vector<SReceived> GetReceived() const;
@@ -158,6 +164,8 @@ private:
         int discovery = -1;
         int other = -1;
         std::map<std::uint16_t, std::vector<std::uint8_t>> stored;
+        // The settings set since the last reset, by setting and entry, as their get replies.
+        std::map<std::uint32_t, std::vector<std::uint8_t>> settings;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;

@@ -63,6 +63,28 @@ local numbers = {[7]=true, [11]=true, [12]=true, [70]=true, [136]=true, [180]=tr
                  [235]=true, [335]=true, [342]=true, [343]=true}
 local versions = {[9]=true, [10]=true, [204]=true}
 
+-- The settings: the payload kind of each get (its reply) and set command.
+-- Numbers are little-endian; a date's year and a calibration reply's two
+-- halves are big-endian, a calibration set's halves little-endian.
+local settings = {}
+local function kinds(kind, list)
+  for _, number in ipairs(list) do settings[number] = kind end
+end
+kinds("unsigned", {30, 31, 32, 33, 48, 49, 50, 51, 52, 53, 54, 55, 196, 197, 269, 270, 271, 272, 273, 274,
+                   275, 276, 279, 280})
+kinds("signed", {46, 47})
+kinds("float", {42, 43, 44, 45})
+kinds("switch", {28, 29, 60, 61, 62, 63, 64, 65, 206, 207, 281, 282, 290, 291, 292, 293, 308, 309, 310, 311,
+                 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 338, 339, 340, 341, 346, 347, 350, 351,
+                 354, 355, 358, 359, 362, 363})
+kinds("byte", {198, 199, 200, 201})
+kinds("address", {34, 35, 36, 37, 38, 39, 40, 41, 163, 285, 286, 294, 295})
+kinds("text", {56, 57, 58, 59, 166, 171, 172, 183, 184, 186, 187, 188, 189, 202, 203, 240, 244, 277, 278, 283,
+               284, 300, 301, 302, 303, 304, 305, 306, 307, 331, 332, 333, 334, 336, 337})
+kinds("time", {348, 349, 356, 357})
+kinds("date", {352, 353, 360, 361})
+kinds("calibration", {329, 330})
+
 local f = device.fields
 f.command = ProtoField.uint16("vessa.command", "Command")
 f.name = ProtoField.string("vessa.name", "Name")
@@ -92,6 +114,13 @@ f.verified = ProtoField.uint32("vessa.verified", "Verified")
 f.inputs = ProtoField.string("vessa.inputs", "Input values")
 f.universe = ProtoField.uint16("vessa.universe", "Universe")
 f.levels = ProtoField.string("vessa.levels", "Channels set")
+f.kind = ProtoField.string("vessa.kind", "Setting kind")
+f.float = ProtoField.float("vessa.float", "Float")
+f.signed = ProtoField.int32("vessa.signed", "Signed")
+f.time = ProtoField.string("vessa.time", "Time")
+f.date = ProtoField.string("vessa.date", "Date")
+f.low = ProtoField.uint16("vessa.low", "Calibration low")
+f.high = ProtoField.uint16("vessa.high", "Calibration high")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -175,7 +204,36 @@ function device.dissector(buffer, pinfo, root)
   if got <= 0 then return n end
   local payload = buffer(9, got)
   tree:add(f.payload, payload)
-  if texts[command] then
+  local kind = settings[command]
+  if kind then tree:add(f.kind, kind) end
+  if kind == "text" then
+    tree:add(f.text, payload, cut_text(payload))
+  elseif (kind == "unsigned" or kind == "switch") and got == 4 then
+    tree:add_le(f.number, payload(0, 4))
+  elseif kind == "byte" and got == 4 then
+    tree:add(f.number, payload(0, 1))
+  elseif kind == "signed" and got == 4 then
+    tree:add_le(f.signed, payload(0, 4))
+  elseif kind == "float" and got == 4 then
+    tree:add_le(f.float, payload(0, 4))
+  elseif kind == "address" and got == 6 then
+    tree:add(f.address, payload(0, 4))
+    tree:add_le(f.port, payload(4, 2))
+  elseif kind == "time" and got == 3 then
+    tree:add(f.time, payload, string.format("%02d:%02d:%02d", payload(0, 1):uint(), payload(1, 1):uint(),
+                                            payload(2, 1):uint()))
+  elseif kind == "date" and got == 4 then
+    tree:add(f.date, payload, string.format("%04d-%02d-%02d", payload(0, 2):uint(), payload(2, 1):uint(),
+                                            payload(3, 1):uint()))
+  elseif kind == "calibration" and got == 4 then
+    if command == 330 then
+      tree:add_le(f.low, payload(0, 2))
+      tree:add_le(f.high, payload(2, 2))
+    else
+      tree:add(f.low, payload(0, 2))
+      tree:add(f.high, payload(2, 2))
+    end
+  elseif texts[command] then
     tree:add(f.text, payload, cut_text(payload))
   elseif records[command] and got == 6 then
     tree:add(f.address, payload(0, 4))

@@ -1,0 +1,41 @@
+#pragma once
+#include "engine/EnginePart.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CBackup;
+class CMacro;
+
+// The saved controller configurations: every "*.xml" of the folder
+// "Backups" in the common folder that reads as one, in the folder's order.
+// Object types 111 (the list) and 112 (an entry at index 0). New backups
+// appear after the next Refresh. Engine thread only.
+class CBackupManager : public CEnginePart
+{
+public:
+    static constexpr const char* kLogSource = "BackupManager";
+
+    // Makes the folder when it is missing, then loads. Without a common
+    // folder the list stays empty.
+    CBackupManager(CEnginePart* parent, const std::string& commonDirectory);
+    ~CBackupManager() override;
+
+    void OnMacro(const CMacro& macro) override;
+
+    // The common folder joined with "Backups"; empty without a common folder.
+    std::string GetFolder() const { return m_folder; }
+    // Empties the list and reads the folder again.
+    void Load();
+    // Deletes every entry, last first; tells the user interface when it held any.
+    void Clear();
+    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_backups.size()); }
+    CBackup* GetBackup(std::uint32_t index) const;
+    std::int32_t IndexOf(const CBackup* backup) const;
+    void EmitNotify(std::uint32_t id);
+
+private:
+    std::vector<CBackup*> m_backups;
+    std::string m_folder;
+};

@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/PartSlot.h"
+
+class CEngine;
+
+CPartSlot MakeBackupManagerSlot(CEngine& engine);

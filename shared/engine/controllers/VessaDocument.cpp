@@ -1,0 +1,327 @@
+#include "engine/controllers/VessaDocument.h"
+
+#include "engine/controllers/BaseVessa.h"
+#include "engine/controllers/Vessa.h"
+#include "engine/controllers/VessaHost.h"
+#include "utils/system/FileSaving.h"
+#include "utils/text/XmlLoading.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+enum EHeader : std::uint32_t
+{
+    kGetMac = 0,
+    kGetOem = 7,
+    kGetVersionFirmware = 9,
+    kGetVersionPcb = 10,
+    kGetPcbSerial = 11,
+};
+
+enum ESection : std::int32_t
+{
+    kSettings = 0,
+    kShowControl = 1,
+    kThird = 2,
+    kFourth = 3,
+    kPatch = 4,
+};
+
+bool Has(std::int32_t mask, std::int32_t bit)
+{
+    return CBaseVessa::HasSection(mask, bit);
+}
+
+CVersionNumber TwoByteVersion(const CVessaMessage& reply)
+{
+    if (reply.GetLength() != 2)
+        return {};
+    return CVersionNumber(reply.GetData()[0], reply.GetData()[1], 0);
+}
+
+std::string MajorMinor(const CVersionNumber& version)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u", version.GetMajor(), version.GetMinor());
+    return text;
+}
+
+void AddElementWithText(TiXmlElement* parent, const char* name, const char* text)
+{
+    if (!parent)
+        return;
+    auto* element = new TiXmlElement(name);
+    element->LinkEndChild(new TiXmlText(text));
+    parent->LinkEndChild(element);
+}
+
+} // namespace
+
+void AddElementText(TiXmlElement* parent, const char* name, const std::string& text)
+{
+    AddElementWithText(parent, name, text.c_str());
+}
+
+void AddElementFloat(TiXmlElement* parent, const char* name, float number)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(number));
+    AddElementWithText(parent, name, text);
+}
+
+void AddElementUnsigned(TiXmlElement* parent, const char* name, std::uint32_t number)
+{
+    AddElementWithText(parent, name, std::to_string(number).c_str());
+}
+
+void AddElementInt(TiXmlElement* parent, const char* name, std::int32_t number)
+{
+    AddElementWithText(parent, name, std::to_string(number).c_str());
+}
+
+void AddElementBool(TiXmlElement* parent, const char* name, bool flag)
+{
+    AddElementWithText(parent, name, flag ? "true" : "false");
+}
+
+// ---------------------------------------------------------------------------
+
+CVessaDocument::CVessaDocument(CVessa* controller)
+    : m_controller(controller)
+    , m_settings(this)
+{
+}
+
+std::int32_t CVessaDocument::GetModel() const
+{
+    return m_controller ? m_controller->GetModel() : CBaseVessa::kNoModel;
+}
+
+std::int32_t CVessaDocument::GetVariant() const
+{
+    return m_controller ? m_controller->GetVariant() : kNoVariant;
+}
+
+CVersionNumber CVessaDocument::GetControllerFirmware() const
+{
+    return m_controller ? m_controller->GetVersionFirmware() : CVersionNumber();
+}
+
+void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages)
+{
+    m_mask = mask;
+    for (std::uint32_t command : {kGetVersionFirmware, kGetVersionPcb, kGetOem, kGetMac, kGetPcbSerial})
+        messages.emplace_back(command);
+    // The other sections are kept from files only: they ask for nothing.
+    if (Has(mask, kSettings)) {
+        m_settings.SetModel(GetModel(), GetControllerFirmware());
+        m_settings.GetReadRequests(messages);
+    }
+}
+
+void CVessaDocument::HandleReply(const CVessaMessage& reply)
+{
+    switch (reply.GetCommand()) {
+    case kGetMac:
+        m_mac = {};
+        if (reply.GetLength() == 6)
+            std::copy_n(reply.GetData(), 6, m_mac.begin());
+        return;
+    case kGetOem:
+        m_oem = reply.GetUnsigned32();
+        return;
+    case kGetVersionFirmware:
+        m_firmware = TwoByteVersion(reply);
+        return;
+    case kGetVersionPcb:
+        m_pcb = TwoByteVersion(reply);
+        return;
+    case kGetPcbSerial:
+        m_serial = reply.GetUnsigned32();
+        return;
+    default:
+        break;
+    }
+    if (CVessaSettings::IsSettingsReply(reply.GetCommand()))
+        m_settings.ApplyReply(reply);
+}
+
+void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages)
+{
+    m_mask = mask;
+    if (Has(mask, kSettings)) {
+        m_settings.SetModel(GetModel(), GetControllerFirmware());
+        m_settings.GetWriteRequests(messages);
+    }
+}
+
+void CVessaDocument::AppendDefaultMessages(std::vector<CVessaMessage>& messages)
+{
+    switch (GetModel()) {
+    case 1:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        m_settings.SetModel(GetModel(), GetControllerFirmware());
+        m_settings.ApplyDefaults();
+        m_settings.GetFactoryRequests(messages);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVessaDocument::Send(const CVessaMessage& message)
+{
+    if (m_controller)
+        m_controller->QueueRequest(message);
+}
+
+std::string CVessaDocument::ToText() const
+{
+    const CVessaHost* host = m_controller ? m_controller->GetHost() : nullptr;
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    auto* root = new TiXmlElement("vessa");
+    root->SetAttribute("device", CBaseVessa::GetEditionModelName(GetModel(), host ? host->edition : 0).c_str());
+    root->SetAttribute("version_pcb", MajorMinor(m_pcb).c_str());
+    root->SetAttribute("version_firmware", MajorMinor(m_firmware).c_str());
+    root->SetAttribute("pcb_serial", std::to_string(m_serial).c_str());
+    char mac[24];
+    std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", m_mac[0], m_mac[1], m_mac[2], m_mac[3], m_mac[4],
+                  m_mac[5]);
+    root->SetAttribute("mac_address", mac);
+    root->SetAttribute("backup_utility", host ? host->editionName.c_str() : "");
+    const CVersionNumber program = host ? host->version : CVersionNumber();
+    char version[48];
+    std::snprintf(version, sizeof version, "%u.%u.%u", program.GetMajor(), program.GetMinor(), program.GetBuild());
+    root->SetAttribute("utility_version", version);
+    char format[16];
+    std::snprintf(format, sizeof format, "%u.%02u", kFormatMajor, kFormatMinor);
+    root->SetAttribute("protocol_version", format);
+    document.LinkEndChild(root);
+
+    auto section = [&](const char* name) {
+        auto* element = new TiXmlElement(name);
+        root->LinkEndChild(element);
+        return element;
+    };
+    if (Has(m_mask, kSettings))
+        m_settings.WriteXml(section("settings"));
+    if (Has(m_mask, kShowControl))
+        m_showControl.WriteXml(section("show_control"));
+    const std::int32_t model = GetModel();
+    if (model == 0) {
+        if (Has(m_mask, kThird))
+            m_console.WriteXml(section("console"));
+        if (Has(m_mask, kFourth))
+            m_recorder.WriteXml(section("recorder"));
+    } else if (model == 6 || model == 7) {
+        if (Has(m_mask, kThird))
+            m_playbacks.WriteXml(section("playbacks"));
+        if (Has(m_mask, kFourth))
+            m_tracks.WriteXml(section("tracks"));
+    } else if (model == 2 || model == 3) {
+        if (Has(m_mask, kPatch))
+            m_patch.WriteXml(section("patch"));
+        if (Has(m_mask, kThird))
+            m_cuelists.WriteXml(section("cuelists"));
+    }
+    TiXmlPrinter printer;
+    printer.SetIndent("  ");
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+bool CVessaDocument::SaveFile(const std::string& path, std::string* reason) const
+{
+    return ReplaceFileSafely(path, ToText(), SFileReplace{}, reason);
+}
+
+bool CVessaDocument::LoadFile(const std::string& path, std::int32_t mask, std::string* reason)
+{
+    TiXmlDocument document;
+    SXmlLimits limits;
+    limits.maxBytes = kMaxFileBytes;
+    if (!LoadXmlFile(document, path, limits, std::string(), reason))
+        return false;
+    if (Read(document.FirstChildElement("vessa"), mask))
+        return true;
+    if (reason)
+        *reason = "no \"vessa\" root";
+    return false;
+}
+
+bool CVessaDocument::LoadText(const std::string& text, std::int32_t mask, std::string* reason)
+{
+    TiXmlDocument document;
+    SXmlLimits limits;
+    limits.maxBytes = kMaxFileBytes;
+    if (!ParseXmlText(document, text, limits, "text", std::string(), reason))
+        return false;
+    if (Read(document.FirstChildElement("vessa"), mask))
+        return true;
+    if (reason)
+        *reason = "no \"vessa\" root";
+    return false;
+}
+
+bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
+{
+    bool settings = false, showControl = false, console = false, recorderOrTracks = false;
+    bool playbacks = false, patch = false, cuelists = false;
+    for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+        const std::string name = e->Value();
+        if (name == "settings" && Has(mask, kSettings)) {
+            m_settings.ReadXml(e);
+            settings = true;
+        } else if (name == "show_control" && Has(mask, kShowControl)) {
+            m_showControl.ReadXml(e);
+            showControl = true;
+        } else if (name == "console" && Has(mask, kThird)) {
+            m_console.ReadXml(e);
+            console = true;
+        } else if (name == "recorder" && Has(mask, kFourth)) {
+            m_recorder.ReadXml(e);
+            recorderOrTracks = true;
+        } else if (name == "playbacks" && Has(mask, kThird)) {
+            m_playbacks.ReadXml(e);
+            playbacks = true;
+        } else if (name == "tracks" && Has(mask, kFourth)) {
+            m_tracks.ReadXml(e);
+            recorderOrTracks = true;
+        } else if (name == "patch" && Has(mask, kPatch)) {
+            m_patch.ReadXml(e);
+            patch = true;
+        } else if (name == "cuelists" && Has(mask, kThird)) {
+            m_cuelists.ReadXml(e);
+            cuelists = true;
+        }
+    }
+    if (Has(mask, kSettings) && !settings) {
+        m_settings.ApplyDefaults();
+        m_settings.SetLabel(CBaseVessa::GetDefaultName(m_settings.GetModel(), GetVariant()));
+    }
+    if (Has(mask, kShowControl) && !showControl)
+        m_showControl.Reset();
+    if (Has(mask, kThird)) {
+        if (!console)
+            m_console.Reset();
+        if (!playbacks)
+            m_playbacks.Reset();
+        if (!cuelists)
+            m_cuelists.Reset();
+    }
+    if (Has(mask, kFourth) && !recorderOrTracks) {
+        m_recorder.Reset();
+        m_tracks.Reset();
+    }
+    if (Has(mask, kPatch) && !patch)
+        m_patch.Reset();
+    return root != nullptr;
+}

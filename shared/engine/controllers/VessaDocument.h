@@ -1,0 +1,109 @@
+#pragma once
+#include "engine/controllers/VessaKeptSection.h"
+#include "engine/controllers/VessaMessage.h"
+#include "engine/controllers/VessaSettings.h"
+#include "utils/system/VersionNumber.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVessa;
+class TiXmlElement;
+
+// The desk's copy of one controller's configuration: a header (versions,
+// MAC, OEM code, PCB serial) and one record per section, filled from the
+// controller's replies (a download), turned into set messages (an upload)
+// or default messages, and saved to or loaded from an XML file with the
+// root "vessa". A section mask picks the sections of one operation: bit 0
+// settings, bit 1 show control, bit 2 console, playbacks or cuelists, bit 3
+// recorder or tracks, bit 4 patch.
+//
+// Every section but the settings is kept as the element last read from a
+// file and written back unchanged: the desk reads none of them from a
+// controller yet, nor sends them.
+//
+// Engine thread only.
+class CVessaDocument
+{
+public:
+    static constexpr std::int32_t kNoVariant = 3;
+    // A document may hold the recorder's streams of 24 MiB, base64-coded.
+    static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+    static constexpr unsigned kFormatMajor = 0;
+    static constexpr unsigned kFormatMinor = 6;
+
+    explicit CVessaDocument(CVessa* controller);
+    CVessaDocument(const CVessaDocument&) = delete;
+    CVessaDocument& operator=(const CVessaDocument&) = delete;
+
+    // The controller's model and variant; 14 and 3 without one.
+    std::int32_t GetModel() const;
+    std::int32_t GetVariant() const;
+
+    // Stores the mask; appends the header's and the selected sections' read requests.
+    void AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages);
+    // Stores a header value or hands the reply to the section that owns it.
+    void HandleReply(const CVessaMessage& reply);
+    // Stores the mask; appends the messages that store the selected sections.
+    void AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages);
+    // The messages that return the controller's sections to their
+    // defaults; the settings record is set to its defaults on the way.
+    void AppendDefaultMessages(std::vector<CVessaMessage>& messages);
+    // Queues one follow-up request on the controller.
+    void Send(const CVessaMessage& message);
+
+    // The sections of the stored mask as a file, written safely: the old
+    // file stays whole when anything fails; false with the reason then.
+    bool SaveFile(const std::string& path, std::string* reason = nullptr) const;
+    // The file's text as SaveFile writes it.
+    std::string ToText() const;
+    // Reads the selected sections from the file; selected sections it lacks
+    // are reset. A file that cannot be read changes nothing; one without a
+    // "vessa" root resets every selected section. Both give false and the
+    // reason: nothing of such a file may reach a controller.
+    bool LoadFile(const std::string& path, std::int32_t mask, std::string* reason = nullptr);
+    // The same for a file's text.
+    bool LoadText(const std::string& text, std::int32_t mask, std::string* reason = nullptr);
+
+    std::int32_t GetMask() const { return m_mask; }
+    CVersionNumber GetFirmwareVersion() const { return m_firmware; }
+    CVersionNumber GetPcbVersion() const { return m_pcb; }
+    std::array<std::uint8_t, 6> GetMac() const { return m_mac; }
+    std::uint32_t GetOem() const { return m_oem; }
+    std::uint32_t GetPcbSerial() const { return m_serial; }
+    CVessaSettings& GetSettings() { return m_settings; }
+    const CVessaSettings& GetSettings() const { return m_settings; }
+
+private:
+    bool Read(const TiXmlElement* root, std::int32_t mask);
+    CVersionNumber GetControllerFirmware() const;
+
+    CVessa* m_controller = nullptr;
+    CVersionNumber m_firmware;
+    CVersionNumber m_pcb;
+    std::array<std::uint8_t, 6> m_mac{};
+    std::uint32_t m_oem = 0;
+    std::uint32_t m_serial = 0;
+    std::int32_t m_mask = 0;
+    CVessaKeptSection m_recorder;
+    CVessaKeptSection m_console;
+    CVessaKeptSection m_showControl;
+    CVessaKeptSection m_patch;
+    CVessaKeptSection m_cuelists;
+    CVessaSettings m_settings;
+    CVessaKeptSection m_playbacks;
+    CVessaKeptSection m_tracks;
+};
+
+// The element functions of the settings writer: one new element under the
+// parent with exactly one text child.
+void AddElementText(TiXmlElement* parent, const char* name, const std::string& text);
+// "%.2f".
+void AddElementFloat(TiXmlElement* parent, const char* name, float number);
+void AddElementUnsigned(TiXmlElement* parent, const char* name, std::uint32_t number);
+void AddElementInt(TiXmlElement* parent, const char* name, std::int32_t number);
+// "true" or "false".
+void AddElementBool(TiXmlElement* parent, const char* name, bool flag);

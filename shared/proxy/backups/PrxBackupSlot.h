@@ -1,0 +1,6 @@
+#pragma once
+#include "proxy/ProxySlot.h"
+
+class CProxy;
+
+CProxySlot MakeBackupManagerProxySlot(CProxy& hub);

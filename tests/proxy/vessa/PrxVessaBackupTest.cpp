@@ -1,0 +1,309 @@
+// Saved configurations end to end: eight simulated controllers of the
+// models that keep one, each with every setting away from its factory
+// value, backed up through their mirrors over the program's controller
+// manager in a running engine, reset, restored from the files and compared
+// setting by setting; then returned to their factory values.
+#include "../ProxyTestSupport.h"
+#include "../../engine/controllers/ControllerRig.h"
+#include "engine/controllers/VessaHost.h"
+#include "engine/controllers/VessaManager.h"
+#include "engine/controllers/VessaManagerSlot.h"
+#include "proxy/vessa/PrxVessa.h"
+#include "proxy/vessa/PrxVessaManager.h"
+#include "proxy/vessa/PrxVessaSlot.h"
+#include "support/controllers/SimSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CIpAddress Address(const char* text)
+{
+    CIpAddress address;
+    address.Parse(text);
+    return address;
+}
+
+class CControllerEngine : public proxytest::TestEngine
+{
+public:
+    CControllerEngine() : TestEngine(&MakePart, true) {}
+
+private:
+    static CPartSlot MakePart(EPartSlot slot, CEngine& engine)
+    {
+        switch (slot) {
+        case EPartSlot::VessaManager:
+        case EPartSlot::UniverseManager:
+        case EPartSlot::MidiManager:
+            return MakeProgramPart(slot, engine);
+        default:
+            return {};
+        }
+    }
+};
+
+struct SModel
+{
+    const char* name;
+    std::int32_t model;
+    const char* address;
+};
+
+// In address order, as the list holds them.
+const SModel kModels[] = {
+    {"Brendix1", 0, "127.0.0.10"}, {"Pindle1", 1, "127.0.0.11"}, {"Vandro", 2, "127.0.0.12"},
+    {"Keltor", 3, "127.0.0.13"},   {"Tessor", 6, "127.0.0.16"},  {"Brendix2", 7, "127.0.0.17"},
+    {"Horvane", 8, "127.0.0.18"},  {"Pindle2", 9, "127.0.0.19"},
+};
+constexpr std::size_t kCount = std::size(kModels);
+
+class VessaBackupOverTheEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+        m_folder = fs::temp_directory_path() / ("vessa-backup-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        for (const SModel& model : kModels) {
+            vessarig::Simulated controller = vessarig::Controller(model.name, model.model, model.address);
+            controller.firmwareMajor = 1;
+            controller.firmwareMinor = 25;
+            m_simulator.Add(controller);
+        }
+        m_simulator.ListenForBroadcasts("127.255.255.255");
+        ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError();
+        CVessaHost controllers;
+        controllers.dataDirectory = m_folder.string();
+        controllers.broadcasts = {Address("127.255.255.255")};
+        controllers.discovery = true;
+        SetVessaHost(controllers);
+        m_engine = std::make_unique<CControllerEngine>();
+        m_hub = std::make_unique<proxytest::TestHub>(m_engine.get(), [](EProxySlot slot, CProxy& owner) {
+            return slot == EProxySlot::VessaManager ? MakeVessaManagerProxySlot(owner) : CProxySlot{};
+        });
+        m_engine->SetProxy(m_hub.get());
+    }
+    void TearDown() override
+    {
+        if (m_engine)
+            m_engine->SetProxy(nullptr);
+        m_hub.reset();
+        m_engine.reset();
+        SetVessaHost(CVessaHost{});
+        m_simulator.Stop();
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+    CPrxVessaManager& List() { return *m_hub->GetVessaManager(); }
+    bool FramesUntil(const std::function<bool()>& done, int seconds = 30)
+    {
+        // Every frame also writes down the status texts the mirrors show.
+        return proxytest::PlayFramesUntil(
+            *m_engine, *m_hub,
+            [&] {
+                for (std::uint32_t i = 0; i < List().GetCount(); ++i) {
+                    const CPrxVessa& vessa = *List().GetVessa(i);
+                    m_seen[i].insert(std::to_string(vessa.GetState()) + ":" + vessa.GetStatusText());
+                }
+                return done();
+            },
+            nullptr, std::chrono::seconds(seconds));
+    }
+    bool AllInState(std::int32_t state)
+    {
+        for (std::uint32_t i = 0; i < List().GetCount(); ++i)
+            if (List().GetVessa(i)->GetState() != state)
+                return false;
+        return List().GetCount() == kCount;
+    }
+    bool SawText(std::size_t controller, const std::string& text) const
+    {
+        const auto found = m_seen.find(controller);
+        return found != m_seen.end() && found->second.count(text) > 0;
+    }
+    // The settings (get command and entry) a download asked the controller for.
+    std::vector<std::pair<std::uint16_t, int>> Asked(std::size_t controller) const
+    {
+        std::vector<std::pair<std::uint16_t, int>> asked;
+        for (const CControllerSimulator::SReceived& received : m_simulator.GetReceived()) {
+            if (received.controller != controller || received.discovery || received.bytes.size() < 9)
+                continue;
+            const auto command = static_cast<std::uint16_t>(received.bytes[0] << 8 | received.bytes[1]);
+            const auto index = static_cast<std::uint16_t>(received.bytes[2] << 8 | received.bytes[3]);
+            if (const simsettings::SSetting* setting = simsettings::ByGet(command))
+                asked.emplace_back(command, simsettings::EntryOf(*setting, index));
+        }
+        return asked;
+    }
+    // The simulator's values of those settings.
+    std::map<std::pair<std::uint16_t, int>, std::vector<std::uint8_t>> Settings(
+        std::size_t controller, const std::vector<std::pair<std::uint16_t, int>>& asked)
+    {
+        std::map<std::pair<std::uint16_t, int>, std::vector<std::uint8_t>> values;
+        for (const auto& [get, entry] : asked)
+            if (entry >= 0)
+                values[{get, entry}] = m_simulator.GetSetting(controller, get, entry);
+        return values;
+    }
+
+    fs::path m_folder;
+    nettest::CapturedLog m_log;
+    CControllerSimulator m_simulator;
+    std::unique_ptr<CControllerEngine> m_engine;
+    std::unique_ptr<proxytest::TestHub> m_hub;
+    std::map<std::size_t, std::set<std::string>> m_seen;
+};
+
+} // namespace
+
+TEST_F(VessaBackupOverTheEngine, BackupResetRestoreGivesEverySettingBackAndDefaultsGiveTheFactoryValues)
+{
+    for (std::size_t i = 0; i < kCount; ++i)
+        m_simulator.SetSettingsAwayFromFactory(i);
+    ASSERT_TRUE(FramesUntil([&] {
+        if (List().GetCount() != kCount)
+            return false;
+        for (std::size_t i = 0; i < kCount; ++i)
+            if (List().GetVessa(static_cast<std::uint32_t>(i))->GetModel() != kModels[i].model ||
+                List().GetVessa(static_cast<std::uint32_t>(i))->GetVersionFirmware().GetMinor() != 25)
+                return false;
+        return AllInState(0);
+    }));
+
+    // Backup: state 1 with its dots, then the files.
+    m_simulator.ClearReceived();
+    for (std::size_t i = 0; i < kCount; ++i)
+        List().GetVessa(static_cast<std::uint32_t>(i))->BackupToFile((m_folder / (std::string(kModels[i].name) + ".xml")).string(), 1);
+    ASSERT_TRUE(FramesUntil([&] {
+        for (std::size_t i = 0; i < kCount; ++i)
+            if (!fs::exists(m_folder / (std::string(kModels[i].name) + ".xml")))
+                return false;
+        return AllInState(0);
+    }));
+    std::vector<std::vector<std::pair<std::uint16_t, int>>> asked(kCount);
+    std::vector<std::map<std::pair<std::uint16_t, int>, std::vector<std::uint8_t>>> before(kCount);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kModels[i].name);
+        EXPECT_TRUE(SawText(i, "1:.")) << "the dots of a backup";
+        EXPECT_TRUE(SawText(i, "1:..")) << "the dots of a backup";
+        asked[i] = Asked(i);
+        // A Pindle2 is asked for the sACN and KiNet settings of ports A and
+        // B, but its configuration keeps and writes port A alone.
+        if (kModels[i].model == 9)
+            std::erase_if(asked[i], [](const std::pair<std::uint16_t, int>& key) {
+                return (key.first == 240 || key.first == 277 || key.first == 283) && key.second == 1;
+            });
+        before[i] = Settings(i, asked[i]);
+        EXPECT_GE(before[i].size(), 10u);
+    }
+
+    // The controllers forget everything; the restores give it back.
+    for (std::size_t i = 0; i < kCount; ++i)
+        m_simulator.ResetSettings(i);
+    m_seen.clear();
+    for (std::size_t i = 0; i < kCount; ++i) {
+        ASSERT_NE(Settings(i, asked[i]), before[i]) << kModels[i].name;
+        List().GetVessa(static_cast<std::uint32_t>(i))->RestoreFromFile(
+            (m_folder / (std::string(kModels[i].name) + ".xml")).string(), 1);
+    }
+    ASSERT_TRUE(FramesUntil([&] {
+        for (std::size_t i = 0; i < kCount; ++i)
+            if (!SawText(i, "2:0%") && !SawText(i, "2:100%"))
+                return false;
+        return AllInState(0);
+    }));
+    for (std::size_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kModels[i].name);
+        EXPECT_TRUE(SawText(i, "2:100%"));
+        const auto after = Settings(i, asked[i]);
+        for (const auto& [key, value] : before[i])
+            EXPECT_EQ(after.at(key), value) << "setting " << key.first << "[" << key.second << "]";
+    }
+
+    // Defaults: the factory values of the models that have a list of them.
+    m_simulator.ClearReceived();
+    for (std::size_t i = 0; i < kCount; ++i)
+        List().GetVessa(static_cast<std::uint32_t>(i))->ApplyDefaults();
+    ASSERT_TRUE(FramesUntil([&] {
+        for (std::size_t i = 0; i < kCount; ++i)
+            if (!SawText(i, "7:100%") && kModels[i].model != 0 && kModels[i].model != 2 && kModels[i].model != 3)
+                return false;
+        return AllInState(0);
+    }));
+    for (std::size_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kModels[i].name);
+        const std::int32_t model = kModels[i].model;
+        if (model == 0 || model == 2 || model == 3)
+            continue;
+        std::size_t sets = 0;
+        for (std::uint16_t command : m_simulator.GetCommands(i)) {
+            const simsettings::SSetting* setting = simsettings::BySet(command);
+            if (!setting)
+                continue;
+            ++sets;
+            for (int entry = 0; entry < simsettings::EntryCount(*setting); ++entry) {
+                const auto value = m_simulator.GetSetting(i, setting->get, entry);
+                if (value != simsettings::AwayFromFactory(*setting, entry, model)) {
+                    EXPECT_EQ(value, simsettings::Factory(*setting, entry, model))
+                        << "setting " << setting->get << "[" << entry << "]";
+                }
+            }
+        }
+        EXPECT_GE(sets, 20u);
+    }
+}
+
+TEST_F(VessaBackupOverTheEngine, ACancelledBackupWritesNoFile)
+{
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount; }));
+    const fs::path path = m_folder / "cancelled.xml";
+    CPrxVessa& tessor = *List().GetVessa(4);
+    tessor.BackupToFile(path.string(), 1);
+    ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 1; }));
+    tessor.CancelTransfer();
+    ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 0; }));
+    // Uncancelled, the file would be written a second after the last answer.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    FramesUntil([&] { return std::chrono::steady_clock::now() > end; });
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(tessor.GetState(), 0);
+}
+
+TEST_F(VessaBackupOverTheEngine, RestoresOfFilesWithoutAConfigurationSendNothing)
+{
+    std::ofstream(m_folder / "garbage.xml") << "<vessa><settings><label>x</label>";
+    std::ofstream(m_folder / "other.xml") << "<?xml version=\"1.0\"?><show><settings><label>x</label></settings></show>";
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && List().GetVessa(4)->GetModel() == 6; }));
+    CPrxVessa& tessor = *List().GetVessa(4);
+    for (const char* name : {"missing.xml", "garbage.xml", "other.xml"}) {
+        SCOPED_TRACE(name);
+        m_simulator.ClearReceived();
+        m_seen.clear();
+        tessor.RestoreFromFile((m_folder / name).string(), -1);
+        ASSERT_TRUE(FramesUntil([&] { return tessor.GetStatusText() == "Restore refused"; }));
+        EXPECT_EQ(tessor.GetState(), 0);
+        for (const std::string& text : m_seen[4])
+            EXPECT_NE(text.rfind("2:", 0), 0u) << "no restore began: " << text;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        FramesUntil([&] { return std::chrono::steady_clock::now() > end; });
+        for (std::uint16_t command : m_simulator.GetCommands(4))
+            EXPECT_EQ(simsettings::BySet(command), nullptr) << "set message " << command << " reached the controller";
+        EXPECT_EQ(m_log.Find("Vessa", "Restore of \"" + (m_folder / name).string() + "\" refused").size(), 1u);
+        // The status text stays until something else is shown: clear it.
+        tessor.BackupToFile((m_folder / "between.xml").string(), 1);
+        ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 1; }));
+        ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 0; }));
+    }
+}
