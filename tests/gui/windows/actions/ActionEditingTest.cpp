@@ -22,6 +22,9 @@
 #include "gui/windows/actions/DialogActionTaskType.h"
 #include "gui/windows/actions/DialogFeature.h"
 #include "gui/windows/actions/DialogFunction.h"
+#include "gui/windows/actions/DialogMidi.h"
+#include "gui/windows/actions/DialogTimecode.h"
+#include "gui/windows/actions/DialogWeekdayAndTime.h"
 #include "gui/windows/actions/WindowAction.h"
 #include "proxy/actions/PrxActionTask.h"
 #include "proxy/actions/PrxSelectionActionTask.h"
@@ -353,6 +356,66 @@ TEST_F(ActionEditingTest, TriggerEditorsBySource)
         EXPECT_EQ(CaptionOf(window->GetEditor()), c.caption);
         c.enter(window->GetEditor());
         ASSERT_TRUE(Confirm([&] { return action->GetTriggerValue() == c.stored; }));
+        o.hub.Undo();
+        ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
+    }
+}
+
+TEST_F(ActionEditingTest, TimeMidiAndWeekdayTriggers)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t source, type;
+        std::function<void(CArea2*)> enter;
+        std::function<bool(const CArgument&)> stored;
+    };
+    const std::vector<Case> cases = {
+        {"timecode", 10, TriggerType::TC,
+         [](CArea2* dialog) {
+             auto* timecode = dynamic_cast<CDialogTimecode*>(dialog);
+             ASSERT_NE(timecode, nullptr);
+             timecode->GetField()->SetText("00:00:02:00", false);
+             timecode->Validate();
+         },
+         [](const CArgument& value) {
+             return value.GetKind() == ArgumentKind::Timecode && value.GetTimecode().ToText() == "00:00:02:00";
+         }},
+        {"MIDI", 3, -1,
+         [](CArea2* dialog) {
+             auto* midi = dynamic_cast<CDialogMidi*>(dialog);
+             ASSERT_NE(midi, nullptr);
+             midi->PressRow(midi->GetChannelGrid(), 4);
+             midi->PressRow(midi->GetEventGrid(), 3);
+             midi->PressRow(midi->GetIndexGrid(), 7);
+         },
+         [](const CArgument& value) {
+             return value.GetKind() == ArgumentKind::MidiAddress && value.GetMidiAddress().Equals(CMidiKey(11, 4, 7));
+         }},
+        {"weekday and time", 4, TriggerType::WeekdayAndTime,
+         [](CArea2* dialog) {
+             auto* weekday = dynamic_cast<CDialogWeekdayAndTime*>(dialog);
+             ASSERT_NE(weekday, nullptr);
+             weekday->SetValue(CWeekdayAndTime(CTime(6, 45, 0), 65));
+         },
+         [](const CArgument& value) {
+             return value.GetKind() == ArgumentKind::WeekdayAndTime && value.GetWeekdayAndTime().GetDays() == 65 &&
+                    value.GetWeekdayAndTime().GetTime().ToText(true, true, false) == "06:45:00";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPrxAction* action = Shown(c.source);
+        ASSERT_NE(action, nullptr);
+        if (c.type >= 0) {
+            action->SetTriggerType(c.type);
+            ASSERT_TRUE(o.Until([&] { return action->GetTriggerType() == c.type; }));
+        }
+        const std::string before = o.Section();
+        window->EditTriggerValue();
+        ASSERT_NE(window->GetEditor(), nullptr);
+        c.enter(window->GetEditor());
+        ASSERT_TRUE(Confirm([&] { return c.stored(action->GetTriggerValue()); }));
         o.hub.Undo();
         ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
     }
