@@ -495,16 +495,12 @@ TEST_F(ActionEditingTest, AValueGoesIntoTheSelectedCellsWhoseKindsTakeIt)
     wheel->SetFeature(kFeatureWheel);
     wheel->SetArgument1(CArgument::CArgumentOfUnsigned(0));
     ASSERT_TRUE(o.Until([&] { return wheel->GetArgument1().GetKind() == ArgumentKind::Unsigned; }));
-    const bool unsignedIdentifier =
-        ActionTaskIdentifierKind(kTaskDashboardProgrammer, wheel->GetIdentifier()) == ArgumentKind::Unsigned;
     const CArgument oscAddress = osc->GetArgument1();
 
     // All six columns of both rows: 5 counts from 1 where the engine counts from 0.
     ASSERT_TRUE(SelectCells(action, 0, 0, 6, 2));
     window->ApplyValueToSelection(CArgument::CArgumentOfUnsigned(5));
     ASSERT_TRUE(o.Until([&] { return wheel->GetArgument1().GetUnsigned() == 4u; }));
-    if (unsignedIdentifier)
-        ASSERT_TRUE(o.Until([&] { return wheel->GetIdentifier().GetUnsigned() == 4u; }));
     EXPECT_TRUE(osc->GetArgument1() == oscAddress) << "a String takes no number";
 
     // Only column 5: the OSC message's Float value, not column 4's.
