@@ -157,10 +157,8 @@ void CDialogDateAndTime::OnKeyDown(int key, bool& handled)
     std::string text = m_focused->GetText();
     bool applied = false;
     ApplyKeyToText(key, text, applied);
-    if (key == SDLK_BACKSPACE) {
-        m_backspaceTimer = 0;
-        m_backspaceHeld = true;
-    }
+    if (key == SDLK_BACKSPACE)
+        m_backspace.Press();
     if (applied) {
         handled = true;
         m_focused->SetText(text, false);
@@ -171,7 +169,7 @@ void CDialogDateAndTime::OnKeyDown(int key, bool& handled)
 void CDialogDateAndTime::OnKeyUp(int key, bool& handled)
 {
     if (key == SDLK_BACKSPACE)
-        m_backspaceHeld = false;
+        m_backspace.Release();
     if (key == SDLK_TAB) {
         Focus(m_focused == m_date ? m_time : m_date);
         handled = true;
@@ -182,12 +180,9 @@ void CDialogDateAndTime::OnKeyUp(int key, bool& handled)
 
 void CDialogDateAndTime::OnTick(double seconds)
 {
-    if (m_backspaceHeld && m_backspaceTimer < 1) {
-        m_backspaceTimer += static_cast<float>(seconds);
-        if (m_backspaceTimer >= 1) {
-            // The typed texts give way to the value as it stands.
-            ShowValue();
-        }
+    if (m_backspace.Tick(seconds)) {
+        // The typed texts give way to the value as it stands.
+        ShowValue();
     }
 }
 

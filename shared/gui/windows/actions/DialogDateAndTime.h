@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/dialogs/BackspaceHold.h"
 #include "utils/time/DateAndTime.h"
 
 class CAreaButton;
@@ -47,6 +48,5 @@ private:
     CAreaEditField* m_focused = nullptr;
     CAreaButtonSoft* m_ok = nullptr;
     CAreaButtonSoft* m_cancel = nullptr;
-    float m_backspaceTimer = 0;
-    bool m_backspaceHeld = false;
+    CBackspaceHold m_backspace;
 };

@@ -133,10 +133,8 @@ void CDialogTimecode::OnKeyDown(int key, bool& handled)
     std::string text = m_field->GetText();
     bool applied = false;
     ApplyKeyToText(key, text, applied);
-    if (key == SDLK_BACKSPACE) {
-        m_backspaceTimer = 0;
-        m_backspaceHeld = true;
-    }
+    if (key == SDLK_BACKSPACE)
+        m_backspace.Press();
     if (applied) {
         handled = true;
         m_field->SetText(text, false);
@@ -147,7 +145,7 @@ void CDialogTimecode::OnKeyDown(int key, bool& handled)
 void CDialogTimecode::OnKeyUp(int key, bool& handled)
 {
     if (key == SDLK_BACKSPACE)
-        m_backspaceHeld = false;
+        m_backspace.Release();
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
         dialog_look::WorkButtons(key, false, m_ok, m_cancel);
         handled = true;
@@ -159,12 +157,9 @@ void CDialogTimecode::OnKeyUp(int key, bool& handled)
 
 void CDialogTimecode::OnTick(double seconds)
 {
-    if (m_backspaceHeld && m_backspaceTimer < 1) {
-        m_backspaceTimer += static_cast<float>(seconds);
-        if (m_backspaceTimer >= 1) {
-            m_field->SetText("", false);
-            Validate();
-        }
+    if (m_backspace.Tick(seconds)) {
+        m_field->SetText("", false);
+        Validate();
     }
 }
 

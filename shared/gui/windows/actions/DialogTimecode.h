@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/dialogs/BackspaceHold.h"
 #include "utils/time/Timecode.h"
 
 #include <array>
@@ -51,6 +52,5 @@ private:
     std::array<CAreaButtonSoft*, 4> m_plus{};
     std::array<CAreaButtonSoft*, 4> m_minus{};
     int m_rateType = 3;
-    float m_backspaceTimer = 0;
-    bool m_backspaceHeld = false;
+    CBackspaceHold m_backspace;
 };

@@ -99,10 +99,8 @@ void CDialogWeekdayAndTime::OnKeyDown(int key, bool& handled)
     std::string text = m_field->GetText();
     bool applied = false;
     ApplyKeyToText(key, text, applied);
-    if (key == SDLK_BACKSPACE) {
-        m_backspaceTimer = 0;
-        m_backspaceHeld = true;
-    }
+    if (key == SDLK_BACKSPACE)
+        m_backspace.Press();
     if (applied) {
         handled = true;
         m_field->SetText(text, false);
@@ -113,20 +111,17 @@ void CDialogWeekdayAndTime::OnKeyDown(int key, bool& handled)
 void CDialogWeekdayAndTime::OnKeyUp(int key, bool& handled)
 {
     if (key == SDLK_BACKSPACE)
-        m_backspaceHeld = false;
+        m_backspace.Release();
     if (dialog_look::WorkButtons(key, false, m_ok, m_cancel))
         handled = true;
 }
 
 void CDialogWeekdayAndTime::OnTick(double seconds)
 {
-    if (m_backspaceHeld && m_backspaceTimer < 1) {
-        m_backspaceTimer += static_cast<float>(seconds);
-        if (m_backspaceTimer >= 1) {
-            m_field->SetText("", false);
-            Validate();
-            ShowDays();
-        }
+    if (m_backspace.Tick(seconds)) {
+        m_field->SetText("", false);
+        Validate();
+        ShowDays();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/dialogs/BackspaceHold.h"
 #include "utils/time/WeekdayAndTime.h"
 
 #include <array>
@@ -44,6 +45,5 @@ private:
     CAreaButtonSoft* m_ok = nullptr;
     CAreaButtonSoft* m_cancel = nullptr;
     std::array<CAreaCheckbox*, 7> m_days{};
-    float m_backspaceTimer = 0;
-    bool m_backspaceHeld = false;
+    CBackspaceHold m_backspace;
 };

@@ -23,6 +23,16 @@ namespace {
 
 const CColourRgba kRed(255, 0, 0, 255);
 
+CTimecode At(unsigned h, unsigned m, unsigned s, unsigned f)
+{
+    CTimecode timecode;
+    timecode.SetHours(h);
+    timecode.SetMinutes(m);
+    timecode.SetSeconds(s);
+    timecode.SetFrames(f);
+    return timecode;
+}
+
 CTimecode AtRate(int rateType)
 {
     CTimecode timecode;
@@ -67,8 +77,9 @@ TEST(DialogTimecodeTest, TextsAtTheTriggersRate)
         EXPECT_EQ(dialog.GetField()->GetTextColour() == kRed, !c.taken);
         const CTimecode read = dialog.GetTimecode();
         EXPECT_EQ(read.GetRateType(), c.rateType) << "the trigger's rate is kept";
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(read.ToText(), "00:00:00:00");
+        }
     }
 }
 
@@ -102,6 +113,26 @@ TEST(DialogTimecodeTest, IncrementsStopAtBothEnds)
     dialog.GetField()->SetText("nonsense", false);
     Click(dialog.GetIncrementButton(1));
     EXPECT_EQ(dialog.GetField()->GetText(), "00:01:00:00");
+}
+
+TEST(DialogTimecodeTest, ABackspaceHeldForASecondEmptiesTheFieldOnce)
+{
+    DialogRoot o;
+    CDialogTimecode dialog(&o.root);
+    dialog.SetTimecode(At(1, 2, 3, 4));
+    bool handled = false;
+    dialog.OnKeyDown(SDLK_BACKSPACE, handled);
+    const std::string typed = dialog.GetField()->GetText();
+    for (int i = 0; i < 9; ++i)
+        dialog.OnTick(0.1);
+    EXPECT_EQ(dialog.GetField()->GetText(), typed) << "not yet a second";
+    dialog.OnTick(0.1);
+    EXPECT_EQ(dialog.GetField()->GetText(), "");
+    EXPECT_FALSE(dialog.GetOkButton()->IsEnabled());
+    dialog.GetField()->SetText("00:00:01:00", false);
+    dialog.OnTick(0.5);
+    EXPECT_EQ(dialog.GetField()->GetText(), "00:00:01:00") << "one hold clears once";
+    dialog.OnKeyUp(SDLK_BACKSPACE, handled);
 }
 
 // The weekday number `date +%w` gives the next day of that name.

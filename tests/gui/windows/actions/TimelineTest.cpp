@@ -286,6 +286,36 @@ TEST_F(TimecodePageTest, AddRemoveAndRemoveAllConfirmed)
     (void)before;
 }
 
+TEST_F(TimecodePageTest, ItsKeysComeBeforeTheEditorsAndTheEditorKeepsItsOwn)
+{
+    CPrxActionlist* list = ListAt({1000});
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(o.SelectActions(list->GetIndex(), {0}));
+    ASSERT_TRUE(o.Until([&] { return window->GetEditor()->GetShownAction() == list->GetAction(0); }));
+    const auto key = [&](int code) {
+        bool handled = false;
+        window->KeyDown(code, handled);
+        EXPECT_TRUE(handled) << code;
+        handled = false;
+        window->KeyUp(code, handled);
+    };
+    CAreaTimeline& t = *window->GetTimeline();
+    key(SDLK_PLUS);
+    EXPECT_EQ(t.GetSectionLength(), 10 * kSecond);
+    key(SDLK_MINUS);
+    EXPECT_EQ(t.GetSectionLength(), kMinute);
+    key(SDLK_PAGEUP);
+    EXPECT_EQ(t.GetStart(), kMinute);
+    key(SDLK_PAGEDOWN);
+    EXPECT_EQ(t.GetStart(), 0);
+    // Insert adds an action to the list, not a task to the shown action.
+    key(SDLK_INSERT);
+    ASSERT_TRUE(o.Until([&] { return list->GetActionCount() == 2u; }));
+    o.Frames(4);
+    EXPECT_EQ(list->GetAction(0)->GetTaskCount(), 0u);
+    EXPECT_EQ(window->GetEditor()->GetEditor(), nullptr) << "the editor's Add did not open its chooser";
+}
+
 TEST_F(TimecodePageTest, RemoveTakesOnlyThisListsActions)
 {
     CPrxActionlist* list = ListAt({1000, 2000});
