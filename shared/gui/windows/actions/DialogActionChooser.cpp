@@ -31,7 +31,14 @@ CDialogActionChooser::CDialogActionChooser(CArea2* parent, std::int32_t width, s
     AddChild(m_grid);
     m_cancel = dialog_look::AddCloseButton(this, false);
     m_ok = dialog_look::AddCloseButton(this, true);
+    m_ok->SetOnClick(this, [](void* owner, CAreaButton*) { static_cast<CDialogActionChooser*>(owner)->Confirm(); });
     SetFocus(m_grid);
+}
+
+void CDialogActionChooser::Confirm()
+{
+    OnConfirm();
+    SetDialogResult(1);
 }
 
 void CDialogActionChooser::Update()
@@ -55,6 +62,11 @@ void CDialogActionChooser::SetChosenRow(std::int32_t row)
 
 void CDialogActionChooser::PressRow(std::int32_t row)
 {
+    if (row >= m_rows && PressBelowClears()) {
+        m_chosen = -1;
+        Update();
+        return;
+    }
     if (row < 0 || row >= m_rows || !Choosable(row))
         return;
     m_chosen = row;
@@ -88,11 +100,15 @@ void CDialogActionChooser::OnPress(void* owner, CAreaGrid*, std::int32_t, std::i
 
 void CDialogActionChooser::OnDoubleClick(void* owner, CAreaGrid*, std::int32_t, std::int32_t row)
 {
+    static_cast<CDialogActionChooser*>(owner)->DoubleClickRow(row);
+}
+
+void CDialogActionChooser::DoubleClickRow(std::int32_t row)
+{
     // The press before it has chosen the row; a row that cannot be chosen
     // ends nothing.
-    auto* self = static_cast<CDialogActionChooser*>(owner);
-    if (self->DoubleClickConfirms() && row == self->m_chosen && self->m_ok->IsEnabled())
-        self->SetDialogResult(1);
+    if (DoubleClickConfirms() && row == m_chosen && m_ok->IsEnabled())
+        Confirm();
 }
 
 void CDialogActionChooser::OnKeyDown(int key, bool& handled)

@@ -28,6 +28,8 @@ public:
 
     // A press on the row, as the grid reports it.
     void PressRow(std::int32_t row);
+    // A double click on the row, after the press that came with it.
+    void DoubleClickRow(std::int32_t row);
     // The row's text as the grid shows it.
     std::string GetRowText(std::int32_t row) const { return RowText(row); }
 
@@ -49,6 +51,10 @@ protected:
     // Called after a press chose the row.
     virtual void OnChosen(std::int32_t) {}
     virtual bool DoubleClickConfirms() const { return true; }
+    // Called when the chooser ends with Ok, before the result is set.
+    virtual void OnConfirm() {}
+    // Whether a press below the last row takes the choice away.
+    virtual bool PressBelowClears() const { return false; }
 
     // Scrolls the grid so that the chosen row is in the middle.
     void CentreChosen();
@@ -57,6 +63,7 @@ protected:
     std::int32_t GetRowCount() const { return m_rows; }
 
 private:
+    void Confirm();
     void Update();
     static void OnCell(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row, std::string& text,
                        CColourRgba& colour, bool& highlighted, std::vector<CQuorvixImage>& icons);

@@ -3,7 +3,11 @@
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/SubjectLists.h"
+#include "gui/dialogs/DialogFloat.h"
+#include "gui/dialogs/DialogIp.h"
 #include "gui/dialogs/DialogRename.h"
+#include "gui/dialogs/DialogString.h"
+#include "gui/dialogs/DialogUnsigned.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
@@ -14,7 +18,19 @@
 #include "gui/windows/actions/AreaFlank.h"
 #include "gui/windows/actions/AreaTriggerType.h"
 #include "gui/windows/actions/AreaTriggerValue.h"
+#include "gui/windows/actions/DialogAction.h"
+#include "gui/windows/actions/DialogActionTaskType.h"
 #include "gui/windows/actions/DialogActionTriggerType.h"
+#include "gui/windows/actions/DialogDateAndTime.h"
+#include "gui/windows/actions/DialogMidi.h"
+#include "gui/windows/actions/DialogTimecode.h"
+#include "gui/windows/actions/DialogWeekdayAndTime.h"
+#include "gui/windows/actions/DialogFeature.h"
+#include "gui/windows/actions/DialogFunction.h"
+#include "gui/windows/actions/PlaybackPairText.h"
+#include "gui/windows/files/DialogFile.h"
+#include "gui/windows/patch/DialogDmxAddress.h"
+#include "gui/windows/programmer/DialogProgrammerColour.h"
 #include "gui/windows/actions/LabelledProxy.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/actions/PrxAction.h"
@@ -22,6 +38,7 @@
 #include "proxy/actions/PrxActionlist.h"
 #include "proxy/actions/PrxSelectionAction.h"
 #include "proxy/actions/PrxSelectionActionTask.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/options/PrxOptions.h"
 #include "utils/actions/ActionNames.h"
@@ -33,6 +50,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,9 +71,22 @@ constexpr std::int32_t kColumnFunction = 3;
 constexpr std::int32_t kColumnParameter1 = 4;
 constexpr std::int32_t kColumnParameter2 = 5;
 
+constexpr std::int32_t kTaskDmx = 1;
 constexpr std::int32_t kTaskOsc = 3;
 constexpr std::int32_t kTaskUdp = 4;
+constexpr std::int32_t kTaskLed = 14;
+constexpr std::int32_t kTaskPalette = 16;
+constexpr std::int32_t kTaskBankFader = 26;
+constexpr std::int32_t kTaskBankButton = 27;
 constexpr std::int32_t kTaskDashboardProgrammer = 31;
+
+constexpr std::int32_t kSourcePlaybackFader = 26;
+constexpr std::int32_t kSourcePlaybackButton = 27;
+
+constexpr int kCommandCut = 4;
+constexpr int kCommandCopy = 5;
+constexpr int kCommandPaste = 6;
+constexpr int kCommandSelectAll = 10;
 constexpr std::int32_t kFeatureWheel = 36;
 constexpr std::int32_t kFeatureWheelOffset = 37;
 
@@ -121,6 +155,9 @@ CWindowAction::CWindowAction(CArea2* parent, CProxyStagorin* hub)
     // cell rectangle alone makes the task selection.
     m_tasks->SetOnSelectionChange(this, [](void* owner, CAreaGrid*) {
         static_cast<CWindowAction*>(owner)->OnCellSelection();
+    });
+    m_tasks->SetOnCellDoubleClick(this, [](void* owner, CAreaGrid*, std::int32_t column, std::int32_t row) {
+        static_cast<CWindowAction*>(owner)->OnTaskDoubleClick(column, row);
     });
     AddChild(m_tasks);
 
@@ -564,14 +601,317 @@ void CWindowAction::OnControl(CArea2* control)
         m_triggerTypeDialog = new CDialogActionTriggerType(this, GetSourceKind());
         m_triggerTypeDialog->SetChosen(m_action->GetTriggerType());
         OpenDialog(m_triggerTypeDialog, false);
+    } else if (control == m_add) {
+        auto* dialog = new CDialogActionTaskType(this, m_hub);
+        OpenEditor(dialog, EEdit::TaskType);
+    } else if (control == m_change) {
+        ChangeSelectedCell();
+    } else if (control == m_flank) {
+        if (m_flank->GetFlank() != m_action->GetTriggerFlank())
+            m_action->SetFlank(m_flank->GetFlank());
+    } else if (control == m_triggerValue) {
+        if (m_triggerValue->GetCommand() == "learn")
+            m_action->SetLearn(!m_action->GetLearn());
+        else
+            EditTriggerValue();
+    } else if (control == m_colour) {
+        auto* dialog = new CDialogProgrammerColour(this, m_hub);
+        dialog->SetColour(CColourValue::CColourValueOfRgba(m_action->GetColour()));
+        OpenEditor(dialog, EEdit::ActionColour);
+    } else if (control == m_confirm) {
+        if (m_confirm->IsChecked() != m_action->GetConfirm())
+            m_action->SetConfirm(m_confirm->IsChecked());
     }
-    // "Add", "Change", the trigger value's buttons, the flank, the colour
-    // and the confirmation open their editors with the editing half of the
-    // window, which is not part of the desk yet.
+}
+
+void CWindowAction::OpenEditor(CArea2* dialog, EEdit editing)
+{
+    m_editor = dialog;
+    m_editing = editing;
+    OpenDialog(dialog, false);
+}
+
+void CWindowAction::OnTaskDoubleClick(std::int32_t column, std::int32_t row)
+{
+    if (!m_action || GetModalChild())
+        return;
+    CPrxActionTask* task = m_action->GetTask(row);
+    if (!task)
+        return;
+    switch (column) {
+    case kColumnIdentifier:
+        EditIdentifier(task);
+        break;
+    case kColumnFeature:
+        OpenEditor(new CDialogFeature(this, task->GetKind(), task->GetFeature()), EEdit::Feature);
+        break;
+    case kColumnFunction:
+        OpenEditor(new CDialogFunction(this, task->GetKind(), task->GetFeature(), task->GetFunction()),
+                   EEdit::Function);
+        break;
+    case kColumnParameter1:
+        EditParameter(task, 1);
+        break;
+    case kColumnParameter2:
+        EditParameter(task, 2);
+        break;
+    default:
+        break;
+    }
+}
+
+void CWindowAction::ChangeSelectedCell()
+{
+    const CRect cells = m_tasks->GetSelection();
+    if (!m_action || cells.GetWidth() != 1 || cells.GetHeight() <= 0 || !m_action->GetTask(cells.GetY()))
+        return;
+    OnTaskDoubleClick(cells.GetX(), cells.GetY());
+}
+
+void CWindowAction::EditIdentifier(CPrxActionTask* task)
+{
+    if (!m_action || !task)
+        return;
+    const std::int32_t kind = task->GetKind();
+    const CArgument& identifier = task->GetIdentifier();
+    switch (ActionTaskIdentifierKind(kind, identifier)) {
+    case ArgumentKind::IpAddress: {
+        // No controller chooser yet: the address is typed.
+        auto* dialog = new CDialogIp(this, kind == kTaskOsc || kind == kTaskUdp);
+        dialog->AllowUnspecified();
+        dialog->SetAddress(identifier.GetIpAddress());
+        OpenEditor(dialog, EEdit::CellAddress);
+        break;
+    }
+    case ArgumentKind::String: {
+        auto* dialog = new CDialogString(this);
+        dialog->SetCaption("Set Identifier");
+        dialog->SetText(identifier.GetString());
+        OpenEditor(dialog, EEdit::CellText);
+        break;
+    }
+    case ArgumentKind::Unsigned: {
+        auto* dialog = new CDialogUnsigned(this);
+        dialog->SetCaption("Set Identifier");
+        // The number is stored counted from 0 and shown from 1: 0 cannot be entered.
+        dialog->SetMinimum(1);
+        if (kind == kTaskPalette)
+            dialog->SetMaximum(256);
+        dialog->SetValue(identifier.GetUnsigned() + 1);
+        OpenEditor(dialog, EEdit::CellNumber);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CWindowAction::EditParameter(CPrxActionTask* task, std::int32_t which)
+{
+    if (!m_action || !task)
+        return;
+    const CArgument value = which == 1 ? task->GetArgument1() : task->GetArgument2();
+    const std::int32_t kind = task->GetKind();
+    switch (value.GetKind()) {
+    case ArgumentKind::Float:
+    case ArgumentKind::Percentage: {
+        auto* dialog = new CDialogFloat(this);
+        dialog->SetValue(value.GetFloat());
+        OpenEditor(dialog, EEdit::CellFloat);
+        break;
+    }
+    case ArgumentKind::Unsigned: {
+        auto* dialog = new CDialogUnsigned(this);
+        const bool fromOne = kind == kTaskDashboardProgrammer;
+        switch (kind) {
+        case kTaskDmx:
+            dialog->SetCaption("DMX Value");
+            dialog->SetMinimum(0);
+            dialog->SetMaximum(255);
+            break;
+        case kTaskLed:
+            dialog->SetCaption("LED Number");
+            dialog->SetMinimum(1);
+            dialog->SetMaximum(6);
+            break;
+        case kTaskBankFader:
+        case kTaskBankButton:
+            dialog->SetCaption("Bank Number");
+            dialog->SetMinimum(1);
+            dialog->SetMaximum(32);
+            break;
+        case kTaskDashboardProgrammer:
+            dialog->SetCaption("Wheel Index");
+            dialog->SetMinimum(1);
+            dialog->SetMaximum(15);
+            break;
+        default:
+            break;
+        }
+        dialog->SetValue(fromOne ? value.GetUnsigned() + 1 : value.GetUnsigned());
+        OpenEditor(dialog, EEdit::CellNumber);
+        break;
+    }
+    case ArgumentKind::String: {
+        auto* dialog = new CDialogString(this);
+        dialog->SetForbiddenCharacters(std::string());
+        dialog->SetText(value.GetString());
+        OpenEditor(dialog, EEdit::CellText);
+        break;
+    }
+    case ArgumentKind::Colour: {
+        auto* dialog = new CDialogProgrammerColour(this, m_hub);
+        dialog->SetColour(value.GetColour());
+        OpenEditor(dialog, EEdit::CellColour);
+        break;
+    }
+    case ArgumentKind::Bool:
+        // No dialog: the edited task's flag turned over, on every selected row.
+        ApplyValueToSelection(CArgument::CArgumentOfBool(!value.GetBool()));
+        break;
+    case ArgumentKind::Time: {
+        // The whole time with its seconds and hundredths, read back whole.
+        auto* dialog = new CDialogString(this);
+        m_presetText = value.GetTime().ToText(true, true, true);
+        dialog->SetText(m_presetText);
+        dialog->SetValueCheck([](const std::string& text) {
+            CTime time;
+            return time.ParseUserText(text);
+        });
+        OpenEditor(dialog, EEdit::CellTime);
+        break;
+    }
+    case ArgumentKind::MidiAddress:
+        OpenMidiEditor(value.GetMidiAddress(), EEdit::CellMidi);
+        break;
+    case ArgumentKind::Action: {
+        auto* dialog = new CDialogAction(this, m_hub);
+        dialog->SetChosenText(value.GetString());
+        OpenEditor(dialog, EEdit::CellAction);
+        break;
+    }
+    case ArgumentKind::Actionlist: {
+        auto* dialog = new CDialogActionlist(this, m_hub);
+        dialog->SetChosenLabel(value.GetString());
+        OpenEditor(dialog, EEdit::CellActionlist);
+        break;
+    }
+    case ArgumentKind::IpAddress: {
+        auto* dialog = new CDialogIp(this, true);
+        dialog->SetAddress(value.GetIpAddress());
+        OpenEditor(dialog, EEdit::CellAddress);
+        break;
+    }
+    case ArgumentKind::DmxAddress: {
+        auto* dialog = new CDialogDmxAddress(this, true);
+        dialog->SetAddress(value.GetDmxAddress());
+        OpenEditor(dialog, EEdit::CellDmxAddress);
+        break;
+    }
+    case ArgumentKind::Path: {
+        auto* dialog = new CDialogFile(this, m_hub, "Select Program");
+        if (!value.GetPath().empty())
+            dialog->SetPath(value.GetPath());
+        OpenEditor(dialog, EEdit::CellProgram);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CWindowAction::EditTriggerValue()
+{
+    if (!m_action || GetModalChild())
+        return;
+    const std::int32_t source = GetSourceKind();
+    const CArgument value = m_action->GetTriggerValue();
+    const std::int32_t type = m_action->GetTriggerType();
+    const auto number = [&](const char* caption, std::int32_t minimum, std::int32_t maximum, std::uint32_t preset,
+                            EEdit editing) {
+        auto* dialog = new CDialogUnsigned(this);
+        if (caption)
+            dialog->SetCaption(caption);
+        dialog->SetMinimum(minimum);
+        if (maximum > 0)
+            dialog->SetMaximum(maximum);
+        dialog->SetValue(preset);
+        OpenEditor(dialog, editing);
+    };
+    const auto text = [&](const char* caption, const std::string& preset, const std::string* forbidden) {
+        auto* dialog = new CDialogString(this);
+        dialog->SetCaption(caption);
+        if (forbidden)
+            dialog->SetForbiddenCharacters(*forbidden);
+        if (source == kSourcePlaybackFader || source == kSourcePlaybackButton)
+            dialog->SetValueCheck([](const std::string& typed) {
+                CCueNumber pair;
+                return ReadPlaybackPair(typed, pair);
+            });
+        dialog->SetText(preset);
+        OpenEditor(dialog, EEdit::TriggerText);
+    };
+    switch (source) {
+    case 1:
+    case 2:
+        number("Set DMX Channel", 1, 512, value.GetUnsigned(), EEdit::TriggerNumber);
+        break;
+    case 3:
+        OpenMidiEditor(value.GetMidiAddress(), EEdit::TriggerMidi);
+        break;
+    case 4:
+        if (type == TriggerType::WeekdayAndTime)
+            OpenWeekdayEditor(value.GetWeekdayAndTime());
+        else if (type == TriggerType::DateAndTime)
+            OpenDateEditor(value.GetDateAndTime());
+        break;
+    case 6:
+        number(nullptr, 1, 8, value.GetUnsigned(), EEdit::TriggerNumber);
+        break;
+    case 7:
+    case 9:
+        text("Set Trigger", value.GetString(), nullptr);
+        break;
+    case 8: {
+        // The dialog's own set without the slash, which every address holds.
+        const std::string forbidden = "\\\"?*:<>|";
+        text("Set URI", value.GetString(), &forbidden);
+        break;
+    }
+    case 10:
+        OpenTimecodeEditor(value, type);
+        break;
+    case 14:
+    case 18:
+    case 19:
+    case 20:
+    case 21: {
+        const char* caption = source == 18 || source == 19 ? "Set Fader" : source == 14 ? nullptr : "Set Button";
+        // Stored counted from 0, entered from 1.
+        number(caption, 1, 0, value.GetUnsigned() + 1, EEdit::TriggerDashboard);
+        break;
+    }
+    case kSourcePlaybackFader:
+    case kSourcePlaybackButton:
+        text(source == kSourcePlaybackFader ? "Set Fader" : "Set Button",
+             value.GetKind() == ArgumentKind::CueNumber ? PlaybackPairText(value.GetCueNumber()) : value.GetString(),
+             nullptr);
+        break;
+    default:
+        break;
+    }
 }
 
 void CWindowAction::OnDialogClosed(CArea2* dialog, std::int32_t result)
 {
+    if (dialog && dialog == m_editor) {
+        if (result == 1 && m_action)
+            ApplyEditor(dialog);
+        m_editor = nullptr;
+        m_editing = EEdit::None;
+        m_presetText.clear();
+        return;
+    }
     if (dialog == m_triggerTypeDialog) {
         const std::int32_t type = m_triggerTypeDialog->GetChosen();
         if (result == 1 && m_action && type < kActionTriggerTypeUnknown)
@@ -580,6 +920,413 @@ void CWindowAction::OnDialogClosed(CArea2* dialog, std::int32_t result)
     } else if (dialog == m_renameDialog) {
         m_renameDialog = nullptr;
         m_renamed.reset();
+    }
+}
+
+void CWindowAction::ApplyEditor(CArea2* dialog)
+{
+    switch (m_editing) {
+    case EEdit::TaskType: {
+        const std::int32_t kind = static_cast<CDialogActionTaskType*>(dialog)->GetChosen();
+        if (kind >= CDialogActionTaskType::kRowCount)
+            return;
+        // The new task follows the selected rows.
+        const CRect cells = m_tasks->GetSelection();
+        const std::int32_t position = cells.GetWidth() > 0 && cells.GetHeight() > 0
+                                          ? std::min<std::int32_t>(cells.GetY() + cells.GetHeight(),
+                                                                   std::int32_t(m_action->GetTaskCount()))
+                                          : 0;
+        m_action->AddTask(kind, position);
+        return;
+    }
+    case EEdit::Feature:
+    case EEdit::Function: {
+        const bool feature = m_editing == EEdit::Feature;
+        const std::int32_t chosen = feature ? static_cast<CDialogFeature*>(dialog)->GetChosen()
+                                            : static_cast<CDialogFunction*>(dialog)->GetChosen();
+        for (CPrxActionTask* task : SelectedTasks()) {
+            if (!task || task->GetOwner() != m_action)
+                continue;
+            if (feature)
+                task->SetFeature(chosen);
+            else
+                task->SetFunction(chosen);
+        }
+        return;
+    }
+    case EEdit::CellNumber:
+        ApplyValueToSelection(CArgument::CArgumentOfUnsigned(static_cast<CDialogUnsigned*>(dialog)->GetValue()));
+        return;
+    case EEdit::CellText:
+        ApplyValueToSelection(CArgument::CArgumentOfString(static_cast<CDialogString*>(dialog)->GetText()));
+        return;
+    case EEdit::CellTime: {
+        const std::string text = static_cast<CDialogString*>(dialog)->GetText();
+        CTime time;
+        if (text != m_presetText && time.ParseUserText(text))
+            ApplyValueToSelection(CArgument::CArgumentOfTime(time));
+        return;
+    }
+    case EEdit::CellFloat:
+        ApplyValueToSelection(CArgument::CArgumentOfFloat(static_cast<CDialogFloat*>(dialog)->GetValue()));
+        return;
+    case EEdit::CellAddress:
+        ApplyValueToSelection(CArgument::CArgumentOfIpAddress(static_cast<CDialogIp*>(dialog)->GetAddress()));
+        return;
+    case EEdit::CellColour:
+        ApplyValueToSelection(
+            CArgument::CArgumentOfColour(static_cast<CDialogProgrammerColour*>(dialog)->GetColour()));
+        return;
+    case EEdit::CellMidi:
+        ApplyValueToSelection(CArgument::CArgumentOfMidiAddress(static_cast<CDialogMidi*>(dialog)->GetKey()));
+        return;
+    case EEdit::CellDmxAddress:
+        ApplyValueToSelection(
+            CArgument::CArgumentOfDmxAddress(static_cast<CDialogDmxAddress*>(dialog)->GetAddress()));
+        return;
+    case EEdit::CellActionlist:
+        ApplyValueToSelection(
+            CArgument::CArgumentOfString(static_cast<CDialogActionlist*>(dialog)->GetChosenLabel()));
+        return;
+    case EEdit::CellAction:
+        ApplyValueToSelection(CArgument::CArgumentOfString(static_cast<CDialogAction*>(dialog)->GetChosenText()));
+        return;
+    case EEdit::CellProgram: {
+        const std::string path = static_cast<CDialogFile*>(dialog)->GetPath();
+        if (!IsRunnableProgram(path)) {
+            LogMessage("Actions", "Not a program the desk can run, left out: " + path, 2);
+            return;
+        }
+        ApplyValueToSelection(CArgument::CArgumentOfPath(path));
+        return;
+    }
+    case EEdit::ActionColour:
+        m_action->SetColour(
+            CColourRgba::CColourRgbaOfColourValue(static_cast<CDialogProgrammerColour*>(dialog)->GetColour()));
+        return;
+    case EEdit::TriggerMidi:
+        m_action->SetTriggerValue(CArgument::CArgumentOfMidiAddress(static_cast<CDialogMidi*>(dialog)->GetKey()));
+        return;
+    case EEdit::TriggerTimecode:
+        m_action->SetTriggerValue(
+            CArgument::CArgumentOfTimecode(static_cast<CDialogTimecode*>(dialog)->GetTimecode()));
+        return;
+    case EEdit::TriggerText: {
+        const std::string text = static_cast<CDialogString*>(dialog)->GetText();
+        const std::int32_t source = GetSourceKind();
+        if (source == kSourcePlaybackFader || source == kSourcePlaybackButton) {
+            CCueNumber pair;
+            if (ReadPlaybackPair(text, pair))
+                m_action->SetTriggerValue(CArgument::CArgumentOfCueNumber(pair));
+        } else {
+            m_action->SetTriggerValue(CArgument::CArgumentOfString(text));
+        }
+        return;
+    }
+    case EEdit::TriggerDashboard: {
+        const std::uint32_t number = static_cast<CDialogUnsigned*>(dialog)->GetValue();
+        if (number >= 1)
+            m_action->SetTriggerValue(CArgument::CArgumentOfUnsigned(number - 1));
+        return;
+    }
+    case EEdit::TriggerNumber:
+        m_action->SetTriggerValue(CArgument::CArgumentOfUnsigned(static_cast<CDialogUnsigned*>(dialog)->GetValue()));
+        return;
+    case EEdit::TriggerWeekday:
+        m_action->SetTriggerValue(
+            CArgument::CArgumentOfWeekdayAndTime(static_cast<CDialogWeekdayAndTime*>(dialog)->GetValue()));
+        return;
+    case EEdit::TriggerDate:
+        m_action->SetTriggerValue(
+            CArgument::CArgumentOfDateAndTime(static_cast<CDialogDateAndTime*>(dialog)->GetValue()));
+        return;
+    case EEdit::None:
+        return;
+    }
+}
+
+void CWindowAction::OpenMidiEditor(const CMidiKey& key, EEdit editing)
+{
+    auto* dialog = new CDialogMidi(this);
+    dialog->SetKey(key);
+    OpenEditor(dialog, editing);
+}
+
+void CWindowAction::OpenTimecodeEditor(const CArgument& value, std::int32_t type)
+{
+    auto* dialog = new CDialogTimecode(this);
+    if (type == TriggerType::Timecode)
+        dialog->SetTimecode(CTimecode(value.GetClockTime()));
+    else if (type == TriggerType::TC && value.GetKind() == ArgumentKind::Timecode)
+        dialog->SetTimecode(value.GetTimecode());
+    else
+        dialog->SetTimecode(CTimecode());
+    OpenEditor(dialog, EEdit::TriggerTimecode);
+}
+
+void CWindowAction::OpenWeekdayEditor(const CWeekdayAndTime& value)
+{
+    auto* dialog = new CDialogWeekdayAndTime(this);
+    dialog->SetValue(value);
+    OpenEditor(dialog, EEdit::TriggerWeekday);
+}
+
+void CWindowAction::OpenDateEditor(const CDateAndTime& value)
+{
+    auto* dialog = new CDialogDateAndTime(this);
+    dialog->SetValue(value);
+    OpenEditor(dialog, EEdit::TriggerDate);
+}
+
+bool CWindowAction::IsRunnableProgram(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
+void CWindowAction::ApplyToCell(CPrxActionTask* task, std::int32_t column, const CArgument& value)
+{
+    const std::int32_t kind = value.GetKind();
+    if (column == kColumnIdentifier) {
+        const CArgument& identifier = task->GetIdentifier();
+        const std::int32_t cell = ActionTaskIdentifierKind(task->GetKind(), identifier);
+        if (cell != kind)
+            return;
+        if (kind == ArgumentKind::Unsigned) {
+            // Entered counted from 1; 0 would wrap.
+            if (value.GetUnsigned() >= 1)
+                task->SetIdentifier(CArgument::CArgumentOfUnsigned(value.GetUnsigned() - 1));
+        } else {
+            task->SetIdentifier(value);
+        }
+        return;
+    }
+    const bool first = column == kColumnParameter1;
+    const CArgument present = first ? task->GetArgument1() : task->GetArgument2();
+    const std::int32_t cell = present.GetKind();
+    CArgument taken;
+    if (kind == ArgumentKind::String && (cell == ArgumentKind::Action || cell == ArgumentKind::Actionlist)) {
+        // The reference keeps its kind and takes the text.
+        taken = present;
+        taken.SetString(value.GetString());
+    } else if (kind == cell || (kind == ArgumentKind::Float && cell == ArgumentKind::Percentage)) {
+        taken = value;
+        if (first && task->GetKind() == kTaskDashboardProgrammer && kind == ArgumentKind::Unsigned) {
+            if (value.GetUnsigned() < 1)
+                return;
+            taken = CArgument::CArgumentOfUnsigned(value.GetUnsigned() - 1);
+        }
+    } else {
+        return;
+    }
+    if (first)
+        task->SetArgument1(taken);
+    else
+        task->SetArgument2(taken);
+}
+
+void CWindowAction::ApplyValueToSelection(const CArgument& value)
+{
+    if (!m_action)
+        return;
+    const CRect cells = m_tasks->GetSelection();
+    if (cells.GetWidth() <= 0 || cells.GetHeight() <= 0)
+        return;
+    const auto holds = [&](std::int32_t column) {
+        return column >= cells.GetX() && column < cells.GetX() + cells.GetWidth();
+    };
+    for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
+        CPrxActionTask* task = m_action->GetTask(row);
+        if (!task)
+            continue;
+        for (std::int32_t column : {kColumnParameter1, kColumnParameter2, kColumnIdentifier})
+            if (holds(column))
+                ApplyToCell(task, column, value);
+    }
+}
+
+void CWindowAction::OnCommand(int code, bool& handled)
+{
+    if (!IsVisible() || !m_action || GetModalChild())
+        return;
+    if (code != kCommandCut && code != kCommandCopy && code != kCommandPaste && code != kCommandSelectAll)
+        return;
+    handled = true;
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    if (code == kCommandSelectAll) {
+        if (m_taskSelection)
+            m_taskSelection->All();
+        return;
+    }
+    if (!clipboard)
+        return;
+    if (code == kCommandCopy) {
+        CopySelection();
+    } else if (code == kCommandPaste) {
+        PasteClipboard();
+    } else {
+        clipboard->Clear();
+        std::vector<CPrxActionTask*> tasks;
+        for (CPrxActionTask* task : SelectedTasks()) {
+            if (!task || task->GetOwner() != m_action)
+                continue;
+            CPrxClipActionTask copy;
+            copy.CopyFrom(*task);
+            CClipboardItem item;
+            item.SetActionTask(copy);
+            clipboard->Add(item);
+            tasks.push_back(task);
+        }
+        if (!tasks.empty())
+            m_action->RemoveTasks(tasks);
+    }
+}
+
+void CWindowAction::CopySelection()
+{
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    if (!clipboard || !m_action)
+        return;
+    clipboard->Clear();
+    const CRect cells = m_tasks->GetSelection();
+    if (cells.GetHeight() <= 0)
+        return;
+    const bool whole = cells.GetWidth() == 6 || (cells.GetWidth() == 1 && cells.GetX() == 0);
+    if (whole) {
+        for (CPrxActionTask* task : SelectedTasks()) {
+            if (!task || task->GetOwner() != m_action)
+                continue;
+            CPrxClipActionTask copy;
+            copy.CopyFrom(*task);
+            CClipboardItem item;
+            item.SetActionTask(copy);
+            clipboard->Add(item);
+        }
+        return;
+    }
+    if (cells.GetWidth() != 1)
+        return;
+    const std::int32_t column = cells.GetX();
+    for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
+        CPrxActionTask* task = m_action->GetTask(row);
+        if (!task)
+            continue;
+        CClipboardItem item;
+        if (column == kColumnIdentifier) {
+            const CArgument& identifier = task->GetIdentifier();
+            const std::int32_t kind = ActionTaskIdentifierKind(task->GetKind(), identifier);
+            if (kind == ArgumentKind::Unsigned)
+                item.SetUnsigned(identifier.GetUnsigned());
+            else if (kind == ArgumentKind::IpAddress)
+                item.SetIpAddress(identifier.GetIpAddress());
+            else
+                continue;
+        } else if (column == kColumnParameter1 || column == kColumnParameter2) {
+            const CArgument value = column == kColumnParameter1 ? task->GetArgument1() : task->GetArgument2();
+            switch (value.GetKind()) {
+            case ArgumentKind::Float:
+                item.SetFloat(value.GetFloat());
+                break;
+            case ArgumentKind::Unsigned:
+                item.SetUnsigned(value.GetUnsigned());
+                break;
+            case ArgumentKind::Action:
+                item.SetText(value.GetString());
+                break;
+            case ArgumentKind::IpAddress:
+                item.SetIpAddress(value.GetIpAddress());
+                break;
+            default:
+                continue;
+            }
+        } else {
+            return;
+        }
+        clipboard->Add(item);
+    }
+}
+
+void CWindowAction::PasteClipboard()
+{
+    CPrxClipboard* clipboard = CPrxClipboard::Get();
+    if (!clipboard || !m_action || clipboard->GetCount() == 0)
+        return;
+    const CClipboardItem* first = clipboard->PeekItem(0);
+    if (first && first->GetKind() == ClipboardKind::ActionTask) {
+        std::int32_t position = std::int32_t(m_action->GetTaskCount());
+        std::int32_t last = -1;
+        for (CPrxActionTask* task : SelectedTasks())
+            if (task && task->GetOwner() == m_action)
+                last = std::max(last, m_action->IndexOfTask(task));
+        if (last >= 0)
+            position = last + 1;
+        m_action->PasteTasks(clipboard->GetActionClipboard(), position);
+        return;
+    }
+    const CRect cells = m_tasks->GetSelection();
+    const std::uint32_t count = clipboard->GetCount();
+    std::uint32_t next = 0;
+    for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
+        for (std::int32_t column = cells.GetX(); column < cells.GetX() + cells.GetWidth(); ++column) {
+            const CClipboardItem* item = clipboard->PeekItem(next % count);
+            ++next;
+            CPrxActionTask* task = m_action->GetTask(row);
+            if (!task || !item)
+                continue;
+            // Stored values go back as they are: an identifier's number is
+            // not counted from 1 here.
+            switch (item->GetKind()) {
+            case ClipboardKind::Unsigned: {
+                const CArgument value = CArgument::CArgumentOfUnsigned(item->GetUnsigned());
+                if (column == kColumnIdentifier &&
+                    ActionTaskIdentifierKind(task->GetKind(), task->GetIdentifier()) == ArgumentKind::Unsigned)
+                    task->SetIdentifier(value);
+                else if (column == kColumnParameter1 && task->GetArgument1().GetKind() == ArgumentKind::Unsigned)
+                    task->SetArgument1(value);
+                else if (column == kColumnParameter2 && task->GetArgument2().GetKind() == ArgumentKind::Unsigned)
+                    task->SetArgument2(value);
+                break;
+            }
+            case ClipboardKind::IpAddress: {
+                const CArgument value = CArgument::CArgumentOfIpAddress(item->GetIpAddress());
+                if (column == kColumnIdentifier &&
+                    ActionTaskIdentifierKind(task->GetKind(), task->GetIdentifier()) == ArgumentKind::IpAddress)
+                    task->SetIdentifier(value);
+                else if (column == kColumnParameter1 || column == kColumnParameter2)
+                    ApplyToCell(task, column, value);
+                break;
+            }
+            case ClipboardKind::Float: {
+                const CArgument value = CArgument::CArgumentOfFloat(item->GetFloat());
+                const std::int32_t cell = column == kColumnParameter1   ? task->GetArgument1().GetKind()
+                                          : column == kColumnParameter2 ? task->GetArgument2().GetKind()
+                                                                        : -1;
+                if (cell == ArgumentKind::Float || (column == kColumnParameter2 && cell == ArgumentKind::Percentage)) {
+                    if (column == kColumnParameter1)
+                        task->SetArgument1(value);
+                    else
+                        task->SetArgument2(value);
+                }
+                break;
+            }
+            case ClipboardKind::Text: {
+                const bool firstColumn = column == kColumnParameter1;
+                if (!firstColumn && column != kColumnParameter2)
+                    break;
+                CArgument value = firstColumn ? task->GetArgument1() : task->GetArgument2();
+                if (value.GetKind() != ArgumentKind::Action)
+                    break;
+                value.SetString(item->GetText());
+                if (firstColumn)
+                    task->SetArgument1(value);
+                else
+                    task->SetArgument2(value);
+                break;
+            }
+            default:
+                break;
+            }
+        }
     }
 }
 

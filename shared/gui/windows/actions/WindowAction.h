@@ -16,6 +16,10 @@ class CAreaCheckbox;
 class CAreaFlank;
 class CAreaTriggerType;
 class CAreaTriggerValue;
+class CArgument;
+class CDateAndTime;
+class CMidiKey;
+class CWeekdayAndTime;
 class CDialogActionTriggerType;
 class CDialogRename;
 template <class Proxy>
@@ -97,6 +101,51 @@ public:
     CAreaButtonSoft* GetDownButton() const { return m_down; }
     CAreaButtonSoft* GetPreviousButton() const { return m_previous; }
     CAreaButtonSoft* GetNextButton() const { return m_next; }
+    // What the open editor dialog edits.
+    enum class EEdit
+    {
+        None,
+        TaskType,
+        Feature,
+        Function,
+        // A value for the selected cells (ApplyValueToSelection).
+        CellNumber,
+        CellText,
+        CellTime,
+        CellFloat,
+        CellAddress,
+        CellColour,
+        CellMidi,
+        CellDmxAddress,
+        CellActionlist,
+        CellAction,
+        CellProgram,
+        // The action itself.
+        ActionColour,
+        TriggerMidi,
+        TriggerTimecode,
+        TriggerText,
+        TriggerDashboard,
+        TriggerNumber,
+        TriggerWeekday,
+        TriggerDate,
+    };
+
+    // A double click on a task cell: opens its column's editor for the row.
+    void OnTaskDoubleClick(std::int32_t column, std::int32_t row);
+    // "Change": the editor of the top cell of a one-column selection.
+    void ChangeSelectedCell();
+    void EditIdentifier(CPrxActionTask* task);
+    void EditParameter(CPrxActionTask* task, std::int32_t which);
+    void EditTriggerValue();
+    // Writes the value into the identifier and parameter cells of the
+    // selected rows whose kinds take it.
+    void ApplyValueToSelection(const CArgument& value);
+    void CopySelection();
+    void PasteClipboard();
+
+    CArea2* GetEditor() const { return m_editor; }
+    EEdit GetEditing() const { return m_editing; }
     CDialogActionTriggerType* GetTriggerTypeDialog() const { return m_triggerTypeDialog; }
     CDialogRename* GetRenameDialog() const { return m_renameDialog; }
     const CWatchSet& GetTaskWatch() const { return m_taskWatch; }
@@ -107,6 +156,7 @@ public:
     void Layout() override;
     void OnVisibilityChanged() override;
     void OnDialogClosed(CArea2* dialog, std::int32_t result) override;
+    void OnCommand(int code, bool& handled) override;
 
 private:
     static void OnButton(void* owner, CAreaButton* button);
@@ -118,6 +168,16 @@ private:
     void OnCellSelection();
     void OnListPress(CAreaGrid* grid, std::int32_t row);
     void OpenRename();
+    void OpenEditor(CArea2* dialog, EEdit editing);
+    void OpenMidiEditor(const CMidiKey& key, EEdit editing);
+    void OpenTimecodeEditor(const CArgument& value, std::int32_t type);
+    void OpenWeekdayEditor(const CWeekdayAndTime& value);
+    void OpenDateEditor(const CDateAndTime& value);
+    // An existing regular file this user may run.
+    static bool IsRunnableProgram(const std::string& path);
+    void ApplyEditor(CArea2* dialog);
+    void ApplyToCell(CPrxActionTask* task, std::int32_t column, const CArgument& value);
+
     void SetCaptions();
     void RefillTasks();
     void RedrawTask(CPrxActionTask* task);
@@ -161,5 +221,9 @@ private:
 
     CDialogActionTriggerType* m_triggerTypeDialog = nullptr;
     CDialogRename* m_renameDialog = nullptr;
+    CArea2* m_editor = nullptr;
+    EEdit m_editing = EEdit::None;
+    // The text a time editor was preset with: an unchanged one sends nothing.
+    std::string m_presetText;
     std::unique_ptr<CLabelledProxy<CPrxAction>> m_renamed;
 };

@@ -630,7 +630,9 @@ void CWindowActionManager::Click(CAreaButton* button)
         if (!actions.empty() && !Editable(actions.front()->GetType()))
             return;
         if (first->GetSourceKind() == kSourceTimecode) {
-            // The timecode window is not part of the desk yet.
+            // A timecode list is laid out on its timeline.
+            if (m_display)
+                m_display->PushPage(kPageTimecode);
             return;
         }
         if (m_display && !actions.empty())

@@ -9,6 +9,7 @@
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaImage.h"
 #include "gui/windows/actions/WindowAction.h"
+#include "gui/windows/actions/WindowActionTimecode.h"
 #include "gui/windows/actions/WindowActionManager.h"
 #include "gui/windows/cues/WindowCue.h"
 #include "gui/windows/cues/WindowCuelist.h"
@@ -151,6 +152,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowActionManager(this, hub);
         if (name == "CWindowAction")
             place.window = new CWindowAction(this, hub);
+        if (name == "CWindowActionTimecode")
+            place.window = new CWindowActionTimecode(this, hub);
         if (name == "CWindowPlaybackGridEdit")
             place.window = new CWindowPlaybackGridEdit(this, hub);
         if (name == "CWindowPatternManager")

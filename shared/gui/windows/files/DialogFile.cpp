@@ -19,6 +19,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +56,7 @@ CDialogFile::CDialogFile(CArea2* parent, CProxyCue* hub, const std::string& capt
     , m_browser(hub ? hub->GetFileBrowser() : nullptr)
     , m_caption(caption)
     , m_refuseOthers(caption != "Select File" && caption != "Select Program")
+    , m_programsOnly(caption == "Select Program")
 {
     CArea2::SetName("CDialogFile");
     SetBackgroundColour(dialog_look::Background());
@@ -186,9 +191,21 @@ CPrxFile* CDialogFile::EntryAt(std::int32_t row) const
     return m_browser && row >= 0 ? m_browser->GetEntry(std::uint32_t(row)) : nullptr;
 }
 
+namespace {
+
+bool IsProgram(const CPrxFile* entry)
+{
+    std::error_code error;
+    const std::string path = entry->GetPath();
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
 bool CDialogFile::IsAccepted(const CPrxFile* entry) const
 {
-    return entry && !entry->IsDirectory() && (entry->MatchesFilter() || !m_refuseOthers);
+    return entry && !entry->IsDirectory() && (entry->MatchesFilter() || !m_refuseOthers) &&
+           (!m_programsOnly || IsProgram(entry));
 }
 
 bool CDialogFile::IsSelectionUsable() const
@@ -196,6 +213,8 @@ bool CDialogFile::IsSelectionUsable() const
     const CPrxFile* selected = m_browser ? EntryAt(m_browser->GetSelection()) : nullptr;
     if (!selected)
         return false;
+    if (m_programsOnly && !selected->IsDirectory())
+        return IsProgram(selected);
     return m_refuseOthers ? (!selected->IsDirectory() && selected->MatchesFilter()) : true;
 }
 
@@ -221,7 +240,8 @@ void CDialogFile::GetCell(std::int32_t column, std::int32_t row, std::string& te
     highlighted = m_browser->GetSelection() == row;
     if (highlighted)
         colour = GetBackgroundColour();
-    else if (m_refuseOthers && !entry->IsDirectory() && !entry->MatchesFilter())
+    else if (!entry->IsDirectory() &&
+             ((m_refuseOthers && !entry->MatchesFilter()) || (m_programsOnly && !IsProgram(entry))))
         colour = colour.Scaled(0.5f);
     switch (column) {
     case 0:

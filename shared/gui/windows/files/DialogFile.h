@@ -21,7 +21,8 @@ class CProxyCue;
 // browser and hands back a path. Its caption names its mode and labels its
 // action button: "Open", "Import" and "Save as" take show files only (other
 // files are dimmed), "Select File" and "Select Program" take any file.
-// "Save as" has a name field the operator types into; "Import" shows the
+// "Select Program" takes only existing regular files this user may run
+// (others are dimmed). "Save as" has a name field the operator types into; "Import" shows the
 // sections to bring in once SetSections is called. Result 1 for the action
 // button (or a double click on a file), 2 for "Cancel".
 //
@@ -113,6 +114,8 @@ private:
     std::array<CAreaCheckbox*, kSectionCount> m_checkboxes{};
     std::string m_sections;
     bool m_refuseOthers = true;
+    // "Select Program": only files this user may run can be taken.
+    bool m_programsOnly = false;
     bool m_sectionMode = false;
     bool m_nameTyped = false;
     bool m_doubleClickPending = false;

@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,7 @@ TEST(DialogFile, ShowModesDimAndRefuseOtherFilesSelectModesTakeThem)
         const char* caption;
         bool refuses;
     };
-    for (const Case& c : {Case{"Open", true}, Case{"Import", true}, Case{"Save as", true}, Case{"Select File", false},
-                          Case{"Select Program", false}}) {
+    for (const Case& c : {Case{"Open", true}, Case{"Import", true}, Case{"Save as", true}, Case{"Select File", false}}) {
         SCOPED_TRACE(c.caption);
         FileDialogRig rig;
         CDialogFile* dialog = rig.Open(c.caption);
@@ -117,6 +118,34 @@ TEST(DialogFile, ShowModesDimAndRefuseOtherFilesSelectModesTakeThem)
         EXPECT_FALSE(dialog->GetActionButton()->IsEnabled());
         EXPECT_EQ(rig.opener->closed, 0);
     }
+}
+
+// A task may run the program chosen here: only a regular file this user
+// may run can be taken, every other file is dimmed.
+TEST(DialogFile, SelectProgramTakesOnlyFilesThatRun)
+{
+    FileDialogRig rig;
+    {
+        std::ofstream(rig.folder / "run.sh") << "#!/bin/sh\n";
+    }
+    std::filesystem::permissions(rig.folder / "run.sh", std::filesystem::perms::owner_all);
+    CDialogFile* dialog = rig.Open("Select Program");
+    ASSERT_TRUE(rig.Listed());
+    ASSERT_TRUE(rig.Until([&] { return rig.Row("run.sh") >= 0; }));
+    const CColourRgba normal = dialog->GetTextColour();
+    EXPECT_EQ(CellOf(*dialog, 0, rig.Row("notes.txt")).colour, normal.Scaled(0.5f));
+    EXPECT_EQ(CellOf(*dialog, 0, rig.Row("alpha.xml")).colour, normal.Scaled(0.5f));
+    EXPECT_EQ(CellOf(*dialog, 0, rig.Row("run.sh")).colour, normal);
+    dialog->PressRow(rig.Row("notes.txt"));
+    ASSERT_TRUE(rig.Selected("notes.txt"));
+    EXPECT_FALSE(dialog->GetActionButton()->IsEnabled());
+    dialog->PressRow(rig.Row("run.sh"));
+    ASSERT_TRUE(rig.Selected("run.sh"));
+    ASSERT_TRUE(dialog->GetActionButton()->IsEnabled());
+    Press(dialog->GetActionButton());
+    rig.Frames(1);
+    EXPECT_EQ(rig.opener->lastResult, 1);
+    EXPECT_EQ(rig.opener->lastPath, (rig.folder / "run.sh").string());
 }
 
 TEST(DialogFile, SaveAsCompletesTheTypedNameThenClosesWithThePathInTheFolder)
