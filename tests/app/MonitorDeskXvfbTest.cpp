@@ -6,12 +6,15 @@
 // Then F4 shows the network monitor: an OSC message from oscsend, a text
 // from nc and an Art-Net datagram a python3 script builds (read by tshark
 // first) each show on their item, F5 empties the shown lists and the
-// "Status" tab takes the desk back. The run lives in a network namespace of
-// its own.
+// "Status" tab takes the desk back. F2 shows the GPIO monitor: a simulated
+// Pindle2 the desk finds on loopback shows its inputs, and one switched on
+// at the controller turns its cell green "On". Each run lives in a network
+// namespace of its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
+#include "../engine/controllers/ControllerRig.h"
 
 #include "app/App2.h"
 #include "gui/widgets/AreaButtonLed.h"
@@ -24,6 +27,8 @@
 #include "gui/windows/monitor/GroupMonitorArtNetUniverses.h"
 #include "gui/windows/monitor/GroupMonitorChannels.h"
 #include "gui/windows/monitor/ViewMonitorArtNet.h"
+#include "gui/windows/monitor/ViewMonitorGpio.h"
+#include "gui/windows/monitor/ViewMonitorGpioMain.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorOsc.h"
 #include "gui/windows/monitor/ViewMonitorUdp.h"
@@ -36,12 +41,14 @@
 #include "proxy/network/PrxUdpManager.h"
 #include "support/RunCommand.h"
 #include "proxy/programmer/PrxProgrammer.h"
+#include "proxy/vessa/PrxVessaManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -243,10 +250,94 @@ void WatchTheNetwork()
     EXPECT_FALSE(network->IsVisible());
 }
 
+std::string Cells(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t row)
+{
+    std::string text;
+    for (std::int32_t column = 0; column < 9; ++column)
+        text += (column ? "|" : "") + CellOf(item, grid, column, row);
+    return text;
+}
+
+void WatchTheControllers()
+{
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    // A Pindle2 at 127.0.0.5, which the desk asks for as a suspect; the
+    // simulator runs in this process, in the same namespace.
+    std::ofstream(desktest::DataFolder() / "suspects.txt") << "127.0.0.5\n";
+    CControllerSimulator simulator;
+    simulator.ListenForBroadcasts("127.255.255.255");
+    simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.5"));
+    ASSERT_TRUE(simulator.Start()) << simulator.GetError();
+    DeskRun desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
+    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
+    CAreaDisplay* display = desk.main->GetDisplay();
+    auto* page = WindowOf<CViewMonitorGpioMain>(display, "CViewMonitorGpioMain");
+    ASSERT_NE(page, nullptr);
+    CViewMonitorGpio* gpio = page->GetGpio();
+    ASSERT_NE(gpio, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+
+    // F9, F2: the GPIO monitor, with the Pindle2's inputs and outputs.
+    ASSERT_TRUE(Xdo("key F9"));
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo("key F2"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 30 && page->IsVisible(); }))
+        << "page " << dashboard->GetPage();
+    EXPECT_EQ(display->GetTab(1)->GetText(), "GPIO");
+    CAreaGrid* in = gpio->GetInputGrid();
+    CAreaGrid* out = gpio->GetOutputGrid();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 1 && CellOf(gpio, in, 0, 0) == "127.0.0.5"; }, 30.0))
+        << hub->GetVessaManager()->GetCount() << " controllers, " << in->GetRowCount() << " rows";
+    EXPECT_EQ(Cells(gpio, in, 0), "127.0.0.5|Off|Off|Off|Off|Off|Off|Off|Off");
+    ASSERT_EQ(out->GetRowCount(), 1u);
+    EXPECT_EQ(CellOf(gpio, out, 0, 0), "127.0.0.5");
+
+    // Input 2 switched on at the controller: its cell turns green "On".
+    simulator.SetInputValue(0, 1, 1);
+    ASSERT_TRUE(desk.RunUntil([&] { return CellOf(gpio, in, 2, 0) == "On"; })) << Cells(gpio, in, 0);
+    std::string text;
+    CColourRgba colour;
+    bool highlighted = false;
+    std::vector<CQuorvixImage> icons;
+    gpio->GetCellText(in, 2, 0, text, colour, highlighted, icons);
+    EXPECT_EQ(colour, CColourRgba(0, 255, 0, 255));
+    EXPECT_EQ(Cells(gpio, in, 0), "127.0.0.5|Off|On|Off|Off|Off|Off|Off|Off");
+    // "Inputs" off: the outputs alone; on again: both.
+    ASSERT_TRUE(desk.Click(Middle(page->GetButton(CViewMonitor::kInputs))));
+    ASSERT_TRUE(desk.RunUntil([&] { return gpio->GetInputGrid() == nullptr; }));
+    EXPECT_NE(gpio->GetOutputGrid(), nullptr);
+    ASSERT_TRUE(desk.Click(Middle(page->GetButton(CViewMonitor::kInputs))));
+    ASSERT_TRUE(desk.RunUntil([&] { return gpio->GetInputGrid() != nullptr; }));
+    EXPECT_EQ(CellOf(gpio, gpio->GetInputGrid(), 2, 0), "On");
+    simulator.SetInputValue(0, 1, 0);
+    EXPECT_TRUE(desk.RunUntil([&] { return CellOf(gpio, gpio->GetInputGrid(), 2, 0) == "Off"; }));
+
+    // F5 keeps the page; the tab's button takes the desk back.
+    ASSERT_TRUE(Xdo("key F5"));
+    desk.Frames(0.3);
+    EXPECT_EQ(dashboard->GetPage(), 30);
+    ASSERT_TRUE(desk.Click(Middle(display->GetTab(4))));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 0; })) << "page " << dashboard->GetPage();
+    EXPECT_FALSE(page->IsVisible());
+    simulator.Stop();
+}
+
 TEST(MonitorDeskXvfb, TheNetworkMonitorShowsOscUdpAndArtNetFromOutside)
 {
     DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheNetworkMonitor*", true,
                           WatchTheNetwork);
+}
+
+TEST(MonitorDeskXvfb, TheGpioMonitorShowsAControllersInputs)
+{
+    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheGpioMonitor*", true,
+                          WatchTheControllers);
 }
 
 TEST(MonitorDeskXvfb, TheOutputMonitorShowsWhatGoesOnTheWire)
