@@ -11,6 +11,7 @@
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaManager.h"
 #include "engine/controllers/VessaManagerSlot.h"
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaGrid.h"
@@ -378,13 +379,31 @@ TEST_F(MonitorGpioOverTheEngine, AnInputSwitchedOnTheControllerTurnsItsCellGreen
     ASSERT_EQ(out->GetRowCount(), 1u);
     EXPECT_EQ(Cell(gpio, out, 0, 0), "127.0.0.5");
 
+    // The screen as drawn so far: no port is on.
+    CQuorvixImage screen(1280, 800);
+    const CTextureAdapter target(screen);
+    const auto greenPixels = [&] {
+        m_root->Render(target, CPoint(), false);
+        int count = 0;
+        for (std::int32_t y = in->GetY(); y < in->GetY() + in->GetHeight(); ++y)
+            for (std::int32_t x = in->GetX(); x < in->GetX() + in->GetWidth(); ++x) {
+                const CColourRgba c = screen.GetPixelXY(std::uint32_t(x), std::uint32_t(y));
+                count += c.GetGreen() > 180 && c.GetRed() < 80 && c.GetBlue() < 80;
+            }
+        return count;
+    };
+    m_root->Render(target, CPoint(), true);
+    EXPECT_EQ(greenPixels(), 0);
+
     // Input 2 switched on at the controller: the desk polls it, the mirror
-    // hears it and the cell turns green "On".
+    // hears it and the cell turns green "On", on the screen too.
     m_simulator.SetInputValue(0, 1, 1);
     ASSERT_TRUE(FramesUntil([&] { return Cell(gpio, in, 2, 0) == "On"; })) << Row(gpio, in, 0);
     CColourRgba colour;
     Cell(gpio, in, 2, 0, &colour);
     EXPECT_EQ(colour, kGreen);
+    m_root->Tick(0.04);
+    EXPECT_GT(greenPixels(), 10);
     EXPECT_EQ(Row(gpio, in, 0), "127.0.0.5|Off|On|Off|Off|Off|Off|Off|Off");
     m_simulator.SetInputValue(0, 1, 0);
     EXPECT_TRUE(FramesUntil([&] { return Cell(gpio, in, 2, 0) == "Off"; })) << Row(gpio, in, 0);
