@@ -6,7 +6,9 @@
 // Then F4 shows the network monitor: an OSC message from oscsend, a text
 // from nc and an Art-Net datagram a python3 script builds (read by tshark
 // first) each show on their item, F5 empties the shown lists and the
-// "Status" tab takes the desk back. F2 shows the GPIO monitor: a simulated
+// "Status" tab takes the desk back. F3 shows the serial monitor: a Note On
+// played into our loopback MIDI layer, which the desk reads in place of the
+// computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
 // Pindle2 the desk finds on loopback shows its inputs, and one switched on
 // at the controller turns its cell green "On". Each run lives in a network
 // namespace of its own.
@@ -17,6 +19,7 @@
 #include "../engine/controllers/ControllerRig.h"
 
 #include "app/App2.h"
+#include "engine/midi/MidiManagerSlot.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaMain.h"
@@ -29,16 +32,21 @@
 #include "gui/windows/monitor/ViewMonitorArtNet.h"
 #include "gui/windows/monitor/ViewMonitorGpio.h"
 #include "gui/windows/monitor/ViewMonitorGpioMain.h"
+#include "gui/windows/monitor/ViewMonitorMidi.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorOsc.h"
+#include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/ViewMonitorUdp.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/midi/PrxMidiDevice.h"
+#include "proxy/midi/PrxMidiManager.h"
 #include "proxy/network/PrxOscManager.h"
 #include "proxy/network/PrxUdpManager.h"
+#include "linux/MidiLoopback.h"
 #include "support/RunCommand.h"
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/vessa/PrxVessaManager.h"
@@ -49,6 +57,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +267,61 @@ std::string Cells(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t row)
     return text;
 }
 
+void WatchTheMidi()
+{
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    // The desk reads our loopback layer in place of the computer's ports,
+    // and starts with its first MIDI slot on the port "Pads In", as an
+    // operator left it in the options.
+    auto loopback = std::make_shared<CMidiLoopback>();
+    loopback->AddPort("Pads In", true, false);
+    SetMidiBackend(loopback);
+    std::ofstream(desktest::DataFolder() / "options.xml")
+        << "<?xml version=\"1.0\" ?>\n<quorvix>\n  <options>\n    <midi>\n"
+           "      <device index=\"0\" input=\"Pads In\" />\n    </midi>\n  </options>\n</quorvix>\n";
+    DeskRun desk;
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CProxyStagorin* hub = desk.hub;
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
+    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
+    CAreaDisplay* display = desk.main->GetDisplay();
+    auto* serial = WindowOf<CViewMonitorSerial>(display, "CViewMonitorSerial");
+    ASSERT_NE(serial, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+
+    // F9, F3: the serial monitor on its MIDI item.
+    ASSERT_TRUE(Xdo("key F9"));
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo("key F3"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 31 && serial->IsVisible(); }))
+        << "page " << dashboard->GetPage();
+    EXPECT_TRUE(serial->GetButton(CViewMonitorSerial::kMidi)->IsOn());
+    CViewMonitorMidi* midi = serial->GetMidi();
+    ASSERT_NE(midi, nullptr);
+    CPrxMidiManager* manager = hub->GetMidiManager();
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return manager->GetDeviceCount() > 0 && manager->GetDevice(0)->GetInput() == "Pads In" &&
+               loopback->IsOpen("Pads In");
+    })) << "the desk did not open the loopback port";
+
+    // Note On, channel 0, note 60, velocity 100, as PortMidi delivers it.
+    loopback->Feed("Pads In", {0x00643C90u});
+    CAreaGrid* in = midi->GetInputGrid();
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 1; })) << in->GetRowCount();
+    EXPECT_EQ(CellOf(midi, in, 1, 0), "1");
+    EXPECT_EQ(CellOf(midi, in, 2, 0), "Note On - Index 60");
+    EXPECT_EQ(CellOf(midi, in, 3, 0), "100");
+
+    // F5 asks the engine to empty its logs; the rows follow.
+    ASSERT_TRUE(Xdo("key F5"));
+    EXPECT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 0; }));
+    EXPECT_EQ(dashboard->GetPage(), 31);
+    ASSERT_TRUE(desk.Click(Middle(display->GetTab(4))));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 0; })) << "page " << dashboard->GetPage();
+}
+
 void WatchTheControllers()
 {
     ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
@@ -332,6 +396,12 @@ TEST(MonitorDeskXvfb, TheNetworkMonitorShowsOscUdpAndArtNetFromOutside)
 {
     DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheNetworkMonitor*", true,
                           WatchTheNetwork);
+}
+
+TEST(MonitorDeskXvfb, TheSerialMonitorShowsANoteFromTheLoopbackMidiLayer)
+{
+    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheSerialMonitor*", true,
+                          WatchTheMidi);
 }
 
 TEST(MonitorDeskXvfb, TheGpioMonitorShowsAControllersInputs)
