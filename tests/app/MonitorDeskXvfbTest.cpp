@@ -162,26 +162,36 @@ const char* const kArtNetSender =
     "+struct.pack('>H',512)+bytes([10,20,30,40]+[0]*508);"
     "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM);s.sendto(p,('127.0.0.1',6454))\"";
 
+// The desk prepared on the show, its four dimmers loaded, given the
+// keyboard, and F9 then the key pressed: the Monitor tab's page of that
+// number shown. The page's window comes back in the pointer.
+template <class Page>
+void OpenMonitorPage(DeskRun& desk, const char* name, const char* key, std::int32_t number, Page*& page)
+{
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CPrxFixtureManager* fixtures = desk.hub->GetFixtureManager();
+    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
+    page = WindowOf<Page>(desk.main->GetDisplay(), name);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    ASSERT_TRUE(Xdo("key F9"));
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo(std::string("key ") + key));
+    CPrxDashboardDisplay* dashboard = desk.hub->GetDashboardDisplay();
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == number && page->IsVisible(); }))
+        << "page " << dashboard->GetPage();
+}
+
 void WatchTheNetwork()
 {
     ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
-    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    // F9, F4: the network monitor on its OSC item.
+    CViewMonitorNetwork* network = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMonitorPage(desk, "CViewMonitorNetwork", "F4", 32, network));
     CProxyStagorin* hub = desk.hub;
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
-    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
-    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
     CAreaDisplay* display = desk.main->GetDisplay();
-    auto* network = WindowOf<CViewMonitorNetwork>(display, "CViewMonitorNetwork");
-    ASSERT_NE(network, nullptr);
-    ASSERT_NO_FATAL_FAILURE(desk.Focus());
-
-    // F9, F4: the network monitor on its OSC item.
-    ASSERT_TRUE(Xdo("key F9"));
-    desk.Frames(0.2);
-    ASSERT_TRUE(Xdo("key F4"));
-    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 32 && network->IsVisible(); }))
-        << "page " << dashboard->GetPage();
     CViewMonitorOsc* osc = network->GetOsc();
     ASSERT_NE(osc, nullptr);
     CPrxOscManager* oscManager = hub->GetOscManager();
@@ -280,22 +290,12 @@ void WatchTheMidi()
         << "<?xml version=\"1.0\" ?>\n<quorvix>\n  <options>\n    <midi>\n"
            "      <device index=\"0\" input=\"Pads In\" />\n    </midi>\n  </options>\n</quorvix>\n";
     DeskRun desk;
-    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    // F9, F3: the serial monitor on its MIDI item.
+    CViewMonitorSerial* serial = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMonitorPage(desk, "CViewMonitorSerial", "F3", 31, serial));
     CProxyStagorin* hub = desk.hub;
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
-    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
-    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
     CAreaDisplay* display = desk.main->GetDisplay();
-    auto* serial = WindowOf<CViewMonitorSerial>(display, "CViewMonitorSerial");
-    ASSERT_NE(serial, nullptr);
-    ASSERT_NO_FATAL_FAILURE(desk.Focus());
-
-    // F9, F3: the serial monitor on its MIDI item.
-    ASSERT_TRUE(Xdo("key F9"));
-    desk.Frames(0.2);
-    ASSERT_TRUE(Xdo("key F3"));
-    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 31 && serial->IsVisible(); }))
-        << "page " << dashboard->GetPage();
     EXPECT_TRUE(serial->GetButton(CViewMonitorSerial::kMidi)->IsOn());
     CViewMonitorMidi* midi = serial->GetMidi();
     ASSERT_NE(midi, nullptr);
@@ -333,24 +333,14 @@ void WatchTheControllers()
     simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.5"));
     ASSERT_TRUE(simulator.Start()) << simulator.GetError();
     DeskRun desk;
-    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    // F9, F2: the GPIO monitor, with the Pindle2's inputs and outputs.
+    CViewMonitorGpioMain* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMonitorPage(desk, "CViewMonitorGpioMain", "F2", 30, page));
     CProxyStagorin* hub = desk.hub;
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
-    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
-    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
     CAreaDisplay* display = desk.main->GetDisplay();
-    auto* page = WindowOf<CViewMonitorGpioMain>(display, "CViewMonitorGpioMain");
-    ASSERT_NE(page, nullptr);
     CViewMonitorGpio* gpio = page->GetGpio();
     ASSERT_NE(gpio, nullptr);
-    ASSERT_NO_FATAL_FAILURE(desk.Focus());
-
-    // F9, F2: the GPIO monitor, with the Pindle2's inputs and outputs.
-    ASSERT_TRUE(Xdo("key F9"));
-    desk.Frames(0.2);
-    ASSERT_TRUE(Xdo("key F2"));
-    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 30 && page->IsVisible(); }))
-        << "page " << dashboard->GetPage();
     EXPECT_EQ(display->GetTab(1)->GetText(), "GPIO");
     CAreaGrid* in = gpio->GetInputGrid();
     CAreaGrid* out = gpio->GetOutputGrid();

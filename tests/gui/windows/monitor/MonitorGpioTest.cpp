@@ -38,20 +38,8 @@ using namespace monitor_test;
 namespace {
 
 const CColourRgba kGreen(0, 255, 0, 255);
+// What a cell's colour is before the item sets it.
 const CColourRgba kUnset(1, 2, 3, 4);
-
-std::string Cell(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column, std::int32_t row,
-                 CColourRgba* colour = nullptr)
-{
-    std::string text;
-    CColourRgba shown = kUnset;
-    bool highlighted = false;
-    std::vector<CQuorvixImage> icons;
-    item->GetCellText(grid, column, row, text, shown, highlighted, icons);
-    if (colour)
-        *colour = shown;
-    return text;
-}
 
 // The texts of a row's nine cells, separated by "|".
 std::string Row(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t row)
@@ -62,29 +50,12 @@ std::string Row(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t row)
     return text;
 }
 
-std::string Header(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column)
-{
-    std::string text;
-    item->GetHeaderText(grid, column, text);
-    return text;
-}
-
 class MonitorGpioTest : public ::testing::Test
 {
 protected:
     CViewMonitorGpioMain* Make(std::int32_t width = 1280, std::int32_t height = 600)
     {
-        auto* view = new CViewMonitorGpioMain(&rig.root, &rig.hub);
-        rig.root.AddChild(view);
-        view->SetRect(CRect(0, 0, width, height));
-        rig.Posted();
-        return view;
-    }
-
-    static void Click(CAreaButtonSoft* button)
-    {
-        button->SimulatePress();
-        button->SimulateRelease();
+        return rig.Make<CViewMonitorGpioMain>(width, height);
     }
 
     // The engine's controller list of that many, and what it answers for
@@ -155,9 +126,9 @@ TEST_F(MonitorGpioTest, ThePageHasOnlyInputsAndOutputsAndKeepsItsItem)
     // The mode again, "Inputs" off and on, F5: the same item, and F5 asks
     // nothing of the engine.
     view->SetMode(0);
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     EXPECT_EQ(gpio->GetInputGrid(), nullptr);
-    Click(view->GetButton(CViewMonitor::kOutputs));
+    ClickButton(view->GetButton(CViewMonitor::kOutputs));
     // Never both lists off.
     EXPECT_NE(gpio->GetInputGrid(), nullptr);
     EXPECT_EQ(gpio->GetOutputGrid(), nullptr);
