@@ -7,8 +7,8 @@
 // from nc and an Art-Net datagram a python3 script builds (read by tshark
 // first) each show on their item, F5 empties the shown lists and the
 // "Status" tab takes the desk back. F3 shows the serial monitor: a Note On
-// played into our loopback MIDI layer, which the desk reads in place of the
-// computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
+// played into our loopback MIDI layer, which the desk's MIDI manager reads
+// in place of the computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
 // Pindle2 the desk finds on loopback shows its inputs, and one switched on
 // at the controller turns its cell green "On". Each run lives in a network
 // namespace of its own.
@@ -280,12 +280,16 @@ std::string Cells(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t row)
 void WatchTheMidi()
 {
     ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
-    // The desk reads our loopback layer in place of the computer's ports,
-    // and starts with its first MIDI slot on the port "Pads In", as an
-    // operator left it in the options.
+    // The desk's MIDI manager reads our loopback layer in place of the
+    // computer's ports, and starts with its first MIDI slot on the port
+    // "Pads In", as an operator left it in the options.
     auto loopback = std::make_shared<CMidiLoopback>();
     loopback->AddPort("Pads In", true, false);
-    SetMidiBackend(loopback);
+    CApp2::SetSlotOverrides(
+        [loopback](EPartSlot slot, CEngine& engine) {
+            return slot == EPartSlot::MidiManager ? MakeMidiManagerSlot(engine, *loopback) : CPartSlot{};
+        },
+        nullptr);
     std::ofstream(desktest::DataFolder() / "options.xml")
         << "<?xml version=\"1.0\" ?>\n<quorvix>\n  <options>\n    <midi>\n"
            "      <device index=\"0\" input=\"Pads In\" />\n    </midi>\n  </options>\n</quorvix>\n";
@@ -320,6 +324,7 @@ void WatchTheMidi()
     EXPECT_EQ(dashboard->GetPage(), 31);
     ASSERT_TRUE(desk.Click(Middle(display->GetTab(4))));
     EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 0; })) << "page " << dashboard->GetPage();
+    CApp2::SetSlotOverrides(nullptr, nullptr);
 }
 
 void WatchTheControllers()

@@ -5,18 +5,8 @@
 #include "linux/PortMidiBackend.h"
 
 #include <memory>
-#include <mutex>
 
 namespace {
-
-std::mutex g_backendLock;
-std::shared_ptr<CMidiBackend> g_backend;
-
-std::shared_ptr<CMidiBackend> GetMidiBackend()
-{
-    std::lock_guard<std::mutex> lock(g_backendLock);
-    return g_backend;
-}
 
 CPartSlot MakeSlot(CMidiManager* manager, std::shared_ptr<CMidiBackend> owned)
 {
@@ -33,17 +23,9 @@ CPartSlot MakeSlot(CMidiManager* manager, std::shared_ptr<CMidiBackend> owned)
 
 } // namespace
 
-void SetMidiBackend(std::shared_ptr<CMidiBackend> backend)
-{
-    std::lock_guard<std::mutex> lock(g_backendLock);
-    g_backend = std::move(backend);
-}
-
 CPartSlot MakeMidiManagerSlot(CEngine& engine)
 {
-    std::shared_ptr<CMidiBackend> backend = GetMidiBackend();
-    if (!backend)
-        backend = std::make_shared<CPortMidiBackend>();
+    auto backend = std::make_shared<CPortMidiBackend>();
     return MakeSlot(new CMidiManager(&engine, backend.get()), backend);
 }
 
