@@ -11,6 +11,7 @@ constexpr int kBadPtr = -9995;
 
 int CMidiLoopback::AddPort(const std::string& name, bool input, bool output)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     Port port;
     port.info.name = name;
     port.info.input = input;
@@ -29,6 +30,7 @@ CMidiLoopback::Port* CMidiLoopback::Named(const std::string& name)
 
 void CMidiLoopback::Feed(const std::string& name, const std::vector<uint32_t>& messages)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     Port* port = Named(name);
     if (!port)
         return;
@@ -41,6 +43,7 @@ void CMidiLoopback::Feed(const std::string& name, const std::vector<uint32_t>& m
 
 std::vector<uint32_t> CMidiLoopback::TakeWritten(const std::string& name)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     Port* port = Named(name);
     if (!port)
         return {};
@@ -51,14 +54,28 @@ std::vector<uint32_t> CMidiLoopback::TakeWritten(const std::string& name)
 
 bool CMidiLoopback::IsOpen(const std::string& name) const
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     for (const auto& [handle, stream] : m_streams)
         if (m_ports[static_cast<size_t>(stream.device)].info.name == name)
             return true;
     return false;
 }
 
+int CMidiLoopback::GetInitialiseCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_initialised;
+}
+
+int CMidiLoopback::GetTerminateCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_terminated;
+}
+
 int CMidiLoopback::Initialise()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     ++m_initialised;
     m_open = true;
     return kNoError;
@@ -66,6 +83,7 @@ int CMidiLoopback::Initialise()
 
 int CMidiLoopback::Terminate()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     ++m_terminated;
     m_streams.clear();
     m_open = false;
@@ -74,11 +92,13 @@ int CMidiLoopback::Terminate()
 
 int CMidiLoopback::CountDevices()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_open ? static_cast<int>(m_ports.size()) : 0;
 }
 
 bool CMidiLoopback::GetDevice(int device, DeviceInfo& info)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_open || device < 0 || device >= static_cast<int>(m_ports.size()))
         return false;
     info = m_ports[static_cast<size_t>(device)].info;
@@ -87,6 +107,7 @@ bool CMidiLoopback::GetDevice(int device, DeviceInfo& info)
 
 int CMidiLoopback::OpenInput(int device)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_open)
         return kHostError;
     if (device < 0 || device >= static_cast<int>(m_ports.size()) || !m_ports[static_cast<size_t>(device)].info.input)
@@ -97,6 +118,7 @@ int CMidiLoopback::OpenInput(int device)
 
 int CMidiLoopback::OpenOutput(int device)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_open)
         return kHostError;
     if (device < 0 || device >= static_cast<int>(m_ports.size()) || !m_ports[static_cast<size_t>(device)].info.output)
@@ -107,6 +129,7 @@ int CMidiLoopback::OpenOutput(int device)
 
 void CMidiLoopback::Close(int stream)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_streams.erase(stream);
 }
 
@@ -120,6 +143,7 @@ CMidiLoopback::Port* CMidiLoopback::PortOf(int stream, bool input)
 
 int CMidiLoopback::Poll(int stream)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     Port* port = PortOf(stream, true);
     if (!port)
         return kBadPtr;
@@ -128,6 +152,7 @@ int CMidiLoopback::Poll(int stream)
 
 int CMidiLoopback::Read(int stream, uint32_t* messages, int count)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     Port* port = PortOf(stream, true);
     if (!port || !messages || count <= 0)
         return kBadPtr;
@@ -148,6 +173,7 @@ int CMidiLoopback::Read(int stream, uint32_t* messages, int count)
 
 int CMidiLoopback::WriteShort(int stream, uint32_t message)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     Port* port = PortOf(stream, false);
     if (!port)
         return kBadPtr;

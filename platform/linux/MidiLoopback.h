@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 // read is the library's buffer overflow: the read reports it once and the
 // rest waits. Every message written to an output is recorded in order.
 //
-// One thread: the engine's, or the test's standing in for it.
+// Any thread: the engine's thread reads and writes while a test feeds the
+// ports and takes what was written; each call holds the layer's lock.
 class CMidiLoopback final : public CMidiBackend
 {
 public:
@@ -26,8 +28,8 @@ public:
     // Everything written to the port's output so far, and emptied.
     std::vector<uint32_t> TakeWritten(const std::string& name);
     // How often Initialise and Terminate were called.
-    int GetInitialiseCount() const { return m_initialised; }
-    int GetTerminateCount() const { return m_terminated; }
+    int GetInitialiseCount() const;
+    int GetTerminateCount() const;
     bool IsOpen(const std::string& name) const;
 
     int Initialise() override;
@@ -58,6 +60,7 @@ private:
     Port* PortOf(int stream, bool input);
     Port* Named(const std::string& name);
 
+    mutable std::mutex m_lock;
     std::vector<Port> m_ports;
     std::map<int, Stream> m_streams;
     int m_next = 1;

@@ -6,14 +6,20 @@
 // Then F4 shows the network monitor: an OSC message from oscsend, a text
 // from nc and an Art-Net datagram a python3 script builds (read by tshark
 // first) each show on their item, F5 empties the shown lists and the
-// "Status" tab takes the desk back. The run lives in a network namespace of
-// its own.
+// "Status" tab takes the desk back. F3 shows the serial monitor: a Note On
+// played into our loopback MIDI layer, which the desk's MIDI manager reads
+// in place of the computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
+// Pindle2 the desk finds on loopback shows its inputs, and one switched on
+// at the controller turns its cell green "On". Each run lives in a network
+// namespace of its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
+#include "../engine/controllers/ControllerRig.h"
 
 #include "app/App2.h"
+#include "engine/midi/MidiManagerSlot.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaMain.h"
@@ -24,24 +30,34 @@
 #include "gui/windows/monitor/GroupMonitorArtNetUniverses.h"
 #include "gui/windows/monitor/GroupMonitorChannels.h"
 #include "gui/windows/monitor/ViewMonitorArtNet.h"
+#include "gui/windows/monitor/ViewMonitorGpio.h"
+#include "gui/windows/monitor/ViewMonitorGpioMain.h"
+#include "gui/windows/monitor/ViewMonitorMidi.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorOsc.h"
+#include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/ViewMonitorUdp.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
+#include "proxy/midi/PrxMidiDevice.h"
+#include "proxy/midi/PrxMidiManager.h"
 #include "proxy/network/PrxOscManager.h"
 #include "proxy/network/PrxUdpManager.h"
+#include "linux/MidiLoopback.h"
 #include "support/RunCommand.h"
 #include "proxy/programmer/PrxProgrammer.h"
+#include "proxy/vessa/PrxVessaManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,26 +162,36 @@ const char* const kArtNetSender =
     "+struct.pack('>H',512)+bytes([10,20,30,40]+[0]*508);"
     "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM);s.sendto(p,('127.0.0.1',6454))\"";
 
+// The desk prepared on the show, its four dimmers loaded, given the
+// keyboard, and F9 then the key pressed: the Monitor tab's page of that
+// number shown. The page's window comes back in the pointer.
+template <class Page>
+void OpenMonitorPage(DeskRun& desk, const char* name, const char* key, std::int32_t number, Page*& page)
+{
+    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    CPrxFixtureManager* fixtures = desk.hub->GetFixtureManager();
+    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
+    page = WindowOf<Page>(desk.main->GetDisplay(), name);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(desk.Focus());
+    ASSERT_TRUE(Xdo("key F9"));
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo(std::string("key ") + key));
+    CPrxDashboardDisplay* dashboard = desk.hub->GetDashboardDisplay();
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == number && page->IsVisible(); }))
+        << "page " << dashboard->GetPage();
+}
+
 void WatchTheNetwork()
 {
     ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
     DeskRun desk;
-    ASSERT_NO_FATAL_FAILURE(desk.Prepare());
+    // F9, F4: the network monitor on its OSC item.
+    CViewMonitorNetwork* network = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMonitorPage(desk, "CViewMonitorNetwork", "F4", 32, network));
     CProxyStagorin* hub = desk.hub;
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
-    CPrxFixtureManager* fixtures = hub->GetFixtureManager();
-    ASSERT_TRUE(desk.RunUntil([&] { return fixtures->GetCount(false) == 4; }));
     CAreaDisplay* display = desk.main->GetDisplay();
-    auto* network = WindowOf<CViewMonitorNetwork>(display, "CViewMonitorNetwork");
-    ASSERT_NE(network, nullptr);
-    ASSERT_NO_FATAL_FAILURE(desk.Focus());
-
-    // F9, F4: the network monitor on its OSC item.
-    ASSERT_TRUE(Xdo("key F9"));
-    desk.Frames(0.2);
-    ASSERT_TRUE(Xdo("key F4"));
-    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 32 && network->IsVisible(); }))
-        << "page " << dashboard->GetPage();
     CViewMonitorOsc* osc = network->GetOsc();
     ASSERT_NE(osc, nullptr);
     CPrxOscManager* oscManager = hub->GetOscManager();
@@ -243,10 +269,140 @@ void WatchTheNetwork()
     EXPECT_FALSE(network->IsVisible());
 }
 
+std::string Cells(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t row)
+{
+    std::string text;
+    for (std::int32_t column = 0; column < 9; ++column)
+        text += (column ? "|" : "") + CellOf(item, grid, column, row);
+    return text;
+}
+
+void WatchTheMidi()
+{
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    // The desk's MIDI manager reads our loopback layer in place of the
+    // computer's ports, and starts with its first MIDI slot on the port
+    // "Pads In", as an operator left it in the options.
+    auto loopback = std::make_shared<CMidiLoopback>();
+    loopback->AddPort("Pads In", true, false);
+    CApp2::SetSlotOverrides(
+        [loopback](EPartSlot slot, CEngine& engine) {
+            return slot == EPartSlot::MidiManager ? MakeMidiManagerSlot(engine, *loopback) : CPartSlot{};
+        },
+        nullptr);
+    std::ofstream(desktest::DataFolder() / "options.xml")
+        << "<?xml version=\"1.0\" ?>\n<quorvix>\n  <options>\n    <midi>\n"
+           "      <device index=\"0\" input=\"Pads In\" />\n    </midi>\n  </options>\n</quorvix>\n";
+    DeskRun desk;
+    // F9, F3: the serial monitor on its MIDI item.
+    CViewMonitorSerial* serial = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMonitorPage(desk, "CViewMonitorSerial", "F3", 31, serial));
+    CProxyStagorin* hub = desk.hub;
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    CAreaDisplay* display = desk.main->GetDisplay();
+    EXPECT_TRUE(serial->GetButton(CViewMonitorSerial::kMidi)->IsOn());
+    CViewMonitorMidi* midi = serial->GetMidi();
+    ASSERT_NE(midi, nullptr);
+    CPrxMidiManager* manager = hub->GetMidiManager();
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return manager->GetDeviceCount() > 0 && manager->GetDevice(0)->GetInput() == "Pads In" &&
+               loopback->IsOpen("Pads In");
+    })) << "the desk did not open the loopback port";
+
+    // Note On, channel 0, note 60, velocity 100, as PortMidi delivers it.
+    loopback->Feed("Pads In", {0x00643C90u});
+    CAreaGrid* in = midi->GetInputGrid();
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 1; })) << in->GetRowCount();
+    EXPECT_EQ(CellOf(midi, in, 1, 0), "1");
+    EXPECT_EQ(CellOf(midi, in, 2, 0), "Note On - Index 60");
+    EXPECT_EQ(CellOf(midi, in, 3, 0), "100");
+
+    // F5 asks the engine to empty its logs; the rows follow.
+    ASSERT_TRUE(Xdo("key F5"));
+    EXPECT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 0; }));
+    EXPECT_EQ(dashboard->GetPage(), 31);
+    ASSERT_TRUE(desk.Click(Middle(display->GetTab(4))));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 0; })) << "page " << dashboard->GetPage();
+    CApp2::SetSlotOverrides(nullptr, nullptr);
+}
+
+void WatchTheControllers()
+{
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    // A Pindle2 at 127.0.0.5, which the desk asks for as a suspect; the
+    // simulator runs in this process, in the same namespace.
+    std::ofstream(desktest::DataFolder() / "suspects.txt") << "127.0.0.5\n";
+    CControllerSimulator simulator;
+    simulator.ListenForBroadcasts("127.255.255.255");
+    simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.5"));
+    ASSERT_TRUE(simulator.Start()) << simulator.GetError();
+    DeskRun desk;
+    // F9, F2: the GPIO monitor, with the Pindle2's inputs and outputs.
+    CViewMonitorGpioMain* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMonitorPage(desk, "CViewMonitorGpioMain", "F2", 30, page));
+    CProxyStagorin* hub = desk.hub;
+    CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    CAreaDisplay* display = desk.main->GetDisplay();
+    CViewMonitorGpio* gpio = page->GetGpio();
+    ASSERT_NE(gpio, nullptr);
+    EXPECT_EQ(display->GetTab(1)->GetText(), "GPIO");
+    CAreaGrid* in = gpio->GetInputGrid();
+    CAreaGrid* out = gpio->GetOutputGrid();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 1 && CellOf(gpio, in, 0, 0) == "127.0.0.5"; }, 30.0))
+        << hub->GetVessaManager()->GetCount() << " controllers, " << in->GetRowCount() << " rows";
+    EXPECT_EQ(Cells(gpio, in, 0), "127.0.0.5|Off|Off|Off|Off|Off|Off|Off|Off");
+    ASSERT_EQ(out->GetRowCount(), 1u);
+    EXPECT_EQ(CellOf(gpio, out, 0, 0), "127.0.0.5");
+
+    // Input 2 switched on at the controller: its cell turns green "On".
+    simulator.SetInputValue(0, 1, 1);
+    ASSERT_TRUE(desk.RunUntil([&] { return CellOf(gpio, in, 2, 0) == "On"; })) << Cells(gpio, in, 0);
+    std::string text;
+    CColourRgba colour;
+    bool highlighted = false;
+    std::vector<CQuorvixImage> icons;
+    gpio->GetCellText(in, 2, 0, text, colour, highlighted, icons);
+    EXPECT_EQ(colour, CColourRgba(0, 255, 0, 255));
+    EXPECT_EQ(Cells(gpio, in, 0), "127.0.0.5|Off|On|Off|Off|Off|Off|Off|Off");
+    // "Inputs" off: the outputs alone; on again: both.
+    ASSERT_TRUE(desk.Click(Middle(page->GetButton(CViewMonitor::kInputs))));
+    ASSERT_TRUE(desk.RunUntil([&] { return gpio->GetInputGrid() == nullptr; }));
+    EXPECT_NE(gpio->GetOutputGrid(), nullptr);
+    ASSERT_TRUE(desk.Click(Middle(page->GetButton(CViewMonitor::kInputs))));
+    ASSERT_TRUE(desk.RunUntil([&] { return gpio->GetInputGrid() != nullptr; }));
+    EXPECT_EQ(CellOf(gpio, gpio->GetInputGrid(), 2, 0), "On");
+    simulator.SetInputValue(0, 1, 0);
+    EXPECT_TRUE(desk.RunUntil([&] { return CellOf(gpio, gpio->GetInputGrid(), 2, 0) == "Off"; }));
+
+    // F5 keeps the page; the tab's button takes the desk back.
+    ASSERT_TRUE(Xdo("key F5"));
+    desk.Frames(0.3);
+    EXPECT_EQ(dashboard->GetPage(), 30);
+    ASSERT_TRUE(desk.Click(Middle(display->GetTab(4))));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 0; })) << "page " << dashboard->GetPage();
+    EXPECT_FALSE(page->IsVisible());
+    simulator.Stop();
+}
+
 TEST(MonitorDeskXvfb, TheNetworkMonitorShowsOscUdpAndArtNetFromOutside)
 {
     DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheNetworkMonitor*", true,
                           WatchTheNetwork);
+}
+
+TEST(MonitorDeskXvfb, TheSerialMonitorShowsANoteFromTheLoopbackMidiLayer)
+{
+    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheSerialMonitor*", true,
+                          WatchTheMidi);
+}
+
+TEST(MonitorDeskXvfb, TheGpioMonitorShowsAControllersInputs)
+{
+    DriveTheDeskUnderXvfb(kChildFlag, "monitor-desk-xvfb-", "1280x800x24", "MonitorDeskXvfb.TheGpioMonitor*", true,
+                          WatchTheControllers);
 }
 
 TEST(MonitorDeskXvfb, TheOutputMonitorShowsWhatGoesOnTheWire)

@@ -43,6 +43,7 @@
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/vessa/PrxRecordingCapacity.h"
+#include "proxy/vessa/PrxVessaManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -91,9 +92,10 @@ private:
     std::uint32_t m_pending = 0;
 };
 
-class CDeskCapacity : public CSubject, public CPrxRecordingCapacity
+class CDeskCapacity : public CPrxVessaManager
 {
 public:
+    explicit CDeskCapacity(CProxy* hub) : CPrxVessaManager(hub) {}
     std::uint32_t GetRecordingCapacity() const override { return 3145728; }
 };
 
@@ -128,8 +130,8 @@ void RunTheQueryDialogs()
             made.destroy = [recorder] { delete recorder; };
             return made;
         },
-        [](EProxySlot slot, CProxy&) {
-            return slot == EProxySlot::VessaManager ? MakeProxySlot(new CDeskCapacity()) : CProxySlot{};
+        [](EProxySlot slot, CProxy& owner) {
+            return slot == EProxySlot::VessaManager ? MakeProxySlot(new CDeskCapacity(&owner)) : CProxySlot{};
         });
 
     DeskRun desk;

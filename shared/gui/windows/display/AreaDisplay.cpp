@@ -18,6 +18,7 @@
 #include "gui/windows/groups/WindowGroup.h"
 #include "gui/windows/groups/WindowGroupManager.h"
 #include "gui/windows/matrixlayout/ViewLayout.h"
+#include "gui/windows/monitor/ViewMonitorGpioMain.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
@@ -204,6 +205,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowOptionsComm(this, hub);
         if (name == "CWindowMonitorOutput")
             place.window = new CWindowMonitorOutput(this, hub);
+        if (name == "CViewMonitorGpioMain")
+            place.window = new CViewMonitorGpioMain(this, hub);
         if (name == "CViewMonitorSerial")
             place.window = new CViewMonitorSerial(this, hub);
         if (name == "CViewMonitorNetwork")

@@ -10,6 +10,8 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/Area2.h"
 #include "gui/AreaServices.h"
+#include "gui/widgets/AreaButtonSoft.h"
+#include "gui/windows/monitor/ViewMonitorItem.h"
 #include "utils/image/QuorvixImage.h"
 
 #include <array>
@@ -82,8 +84,47 @@ public:
 
     void Frame() { root.Tick(0.04); }
 
+    // A monitor page on the root, laid out at that size.
+    template <typename View>
+    View* Make(std::int32_t width = 1280, std::int32_t height = 600)
+    {
+        auto* view = new View(&root, &hub);
+        root.AddChild(view);
+        view->SetRect(CRect(0, 0, width, height));
+        Posted();
+        return view;
+    }
+
     widget_test::InstalledResources resources;
     CArea2 root;
 };
+
+// A click on the button, as a key that presses it gives.
+inline void ClickButton(CAreaButtonSoft* button)
+{
+    button->SimulatePress();
+    button->SimulateRelease();
+}
+
+// A cell's text as the item gives it, and its colour where asked.
+inline std::string Cell(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column, std::int32_t row,
+                        CColourRgba* colour = nullptr)
+{
+    std::string text;
+    CColourRgba shown(1, 2, 3, 4);
+    bool highlighted = false;
+    std::vector<CQuorvixImage> icons;
+    item->GetCellText(grid, column, row, text, shown, highlighted, icons);
+    if (colour)
+        *colour = shown;
+    return text;
+}
+
+inline std::string Header(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column)
+{
+    std::string text;
+    item->GetHeaderText(grid, column, text);
+    return text;
+}
 
 } // namespace monitor_test

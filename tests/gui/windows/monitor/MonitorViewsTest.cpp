@@ -44,42 +44,6 @@ constexpr std::uint32_t kLoopback = 0x7F000001u;
 class MonitorViewsTest : public ::testing::Test
 {
 protected:
-    template <typename View>
-    View* Make(std::int32_t width = 1280, std::int32_t height = 600)
-    {
-        auto* view = new View(&rig.root, &rig.hub);
-        rig.root.AddChild(view);
-        view->SetRect(CRect(0, 0, width, height));
-        rig.Posted();
-        return view;
-    }
-
-    static void Click(CAreaButtonSoft* button)
-    {
-        button->SimulatePress();
-        button->SimulateRelease();
-    }
-
-    static std::string Cell(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column, std::int32_t row,
-                            CColourRgba* colour = nullptr)
-    {
-        std::string text;
-        CColourRgba shown(1, 2, 3, 4);
-        bool highlighted = false;
-        std::vector<CQuorvixImage> icons;
-        item->GetCellText(grid, column, row, text, shown, highlighted, icons);
-        if (colour)
-            *colour = shown;
-        return text;
-    }
-
-    static std::string Header(CViewMonitorItem* item, CAreaGrid* grid, std::int32_t column)
-    {
-        std::string text;
-        item->GetHeaderText(grid, column, text);
-        return text;
-    }
-
     // An OSC message as the engine's OSC part reports it.
     void Osc(std::int32_t command, const std::string& address, const CArgument& argument, std::uint16_t port = 9000)
     {
@@ -136,7 +100,7 @@ protected:
 
 TEST_F(MonitorViewsTest, TheButtonColumnWidensWithThePage)
 {
-    auto* view = Make<CViewMonitorNetwork>();
+    auto* view = rig.Make<CViewMonitorNetwork>();
     struct Case
     {
         std::int32_t width;
@@ -158,7 +122,7 @@ TEST_F(MonitorViewsTest, TheButtonColumnWidensWithThePage)
         EXPECT_EQ(view->GetButton(index)->IsEnabled(), !captions[std::size_t(index)].empty()) << index;
         EXPECT_EQ(view->GetButton(index)->IsVisible(), !captions[std::size_t(index)].empty()) << index;
     }
-    auto* serial = Make<CViewMonitorSerial>();
+    auto* serial = rig.Make<CViewMonitorSerial>();
     EXPECT_EQ(serial->GetButton(0)->GetText(), "MIDI");
     EXPECT_TRUE(serial->GetButton(0)->IsOn());
     EXPECT_EQ(serial->GetButton(1)->GetText(), "RS-232");
@@ -169,7 +133,7 @@ TEST_F(MonitorViewsTest, TheButtonColumnWidensWithThePage)
 
 TEST_F(MonitorViewsTest, ModesSwitchItemsAndOneListAlwaysStaysShown)
 {
-    auto* view = Make<CViewMonitorNetwork>();
+    auto* view = rig.Make<CViewMonitorNetwork>();
     CViewMonitorOsc* osc = view->GetOsc();
     ASSERT_NE(osc, nullptr);
     EXPECT_EQ(view->GetItem(), osc);
@@ -178,21 +142,21 @@ TEST_F(MonitorViewsTest, ModesSwitchItemsAndOneListAlwaysStaysShown)
     ASSERT_NE(osc->GetOutputGrid(), nullptr);
 
     // "Outputs" off, then "Inputs" off: "Outputs" comes back.
-    Click(view->GetButton(CViewMonitor::kOutputs));
+    ClickButton(view->GetButton(CViewMonitor::kOutputs));
     EXPECT_FALSE(view->GetButton(CViewMonitor::kOutputs)->IsOn());
     EXPECT_EQ(osc->GetOutputGrid(), nullptr);
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     EXPECT_FALSE(view->GetButton(CViewMonitor::kInputs)->IsOn());
     EXPECT_TRUE(view->GetButton(CViewMonitor::kOutputs)->IsOn());
     EXPECT_EQ(osc->GetInputGrid(), nullptr);
     EXPECT_NE(osc->GetOutputGrid(), nullptr);
 
     // The shown mode again rebuilds nothing.
-    Click(view->GetButton(0));
+    ClickButton(view->GetButton(0));
     EXPECT_EQ(view->GetOsc(), osc);
 
     // Art-Net: no lists to toggle or clear.
-    Click(view->GetButton(2));
+    ClickButton(view->GetButton(2));
     EXPECT_EQ(view->GetOsc(), nullptr);
     ASSERT_NE(view->GetArtNet(), nullptr);
     EXPECT_EQ(view->GetItem(), view->GetArtNet());
@@ -202,7 +166,7 @@ TEST_F(MonitorViewsTest, ModesSwitchItemsAndOneListAlwaysStaysShown)
         EXPECT_FALSE(view->GetButton(index)->IsEnabled()) << index;
 
     // UDP: enabled again, with the list the buttons select.
-    Click(view->GetButton(1));
+    ClickButton(view->GetButton(1));
     EXPECT_EQ(view->GetArtNet(), nullptr);
     CViewMonitorUdp* udp = view->GetUdp();
     ASSERT_NE(udp, nullptr);
@@ -214,8 +178,8 @@ TEST_F(MonitorViewsTest, ModesSwitchItemsAndOneListAlwaysStaysShown)
 
 TEST_F(MonitorViewsTest, CaptionBarsNarrowBelow800AndMirrorOnlySideBySide)
 {
-    auto* view = Make<CViewMonitorNetwork>();
-    Click(view->GetButton(1));
+    auto* view = rig.Make<CViewMonitorNetwork>();
+    ClickButton(view->GetButton(1));
     CViewMonitorUdp* udp = view->GetUdp();
     struct Case
     {
@@ -236,15 +200,15 @@ TEST_F(MonitorViewsTest, CaptionBarsNarrowBelow800AndMirrorOnlySideBySide)
     EXPECT_EQ(udp->GetInputCaption()->GetCaption(), "UDP MONITOR (IN)");
     EXPECT_EQ(udp->GetOutputCaption()->GetCaption(), "UDP MONITOR (OUT)");
     // The output list alone: at the left edge, its bar facing the usual way.
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     EXPECT_FALSE(udp->GetOutputCaption()->IsFlipped());
     EXPECT_EQ(udp->GetOutputCaption()->GetX(), 0);
     EXPECT_EQ(udp->GetOutputGrid()->GetRect(), CRect(50, 0, udp->GetWidth() - 8 - 50, 500));
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     EXPECT_TRUE(udp->GetOutputCaption()->IsFlipped());
 
     // OSC stacks its lists and never mirrors.
-    Click(view->GetButton(0));
+    ClickButton(view->GetButton(0));
     CViewMonitorOsc* osc = view->GetOsc();
     EXPECT_FALSE(osc->GetOutputCaption()->IsFlipped());
     const std::int32_t half = (500 - 4) / 2;
@@ -261,7 +225,7 @@ TEST_F(MonitorViewsTest, CaptionBarsNarrowBelow800AndMirrorOnlySideBySide)
 
 TEST_F(MonitorViewsTest, OscRowsNewestFirstAndClearEmptiesOnlyTheShownList)
 {
-    auto* view = Make<CViewMonitorNetwork>();
+    auto* view = rig.Make<CViewMonitorNetwork>();
     CViewMonitorOsc* osc = view->GetOsc();
     CAreaGrid* in = osc->GetInputGrid();
     struct Case
@@ -301,14 +265,14 @@ TEST_F(MonitorViewsTest, OscRowsNewestFirstAndClearEmptiesOnlyTheShownList)
     EXPECT_EQ(Cell(osc, osc->GetOutputGrid(), 1, 0), "127.0.0.1:8000");
 
     // Only the output list shown: "Clear" empties it alone, locally.
-    Click(view->GetButton(CViewMonitor::kInputs));
-    Click(view->GetButton(CViewMonitor::kClear));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kClear));
     EXPECT_EQ(rig.hub.GetOscManager()->GetSentCount(), 0u);
     EXPECT_EQ(rig.hub.GetOscManager()->GetReceivedCount(), 20u);
     EXPECT_EQ(osc->GetOutputGrid()->GetRowCount(), 0u);
     EXPECT_TRUE(rig.Posted().empty());
     // F5 does the same with both lists shown.
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     bool handled = false;
     view->OnKeyDown(SDLK_F5, handled);
     EXPECT_TRUE(handled);
@@ -321,8 +285,8 @@ TEST_F(MonitorViewsTest, OscRowsNewestFirstAndClearEmptiesOnlyTheShownList)
 
 TEST_F(MonitorViewsTest, UdpRowsAndClearAsksTheEngineForBothLists)
 {
-    auto* view = Make<CViewMonitorNetwork>();
-    Click(view->GetButton(1));
+    auto* view = rig.Make<CViewMonitorNetwork>();
+    ClickButton(view->GetButton(1));
     CViewMonitorUdp* udp = view->GetUdp();
     Udp(47, "GO");
     Udp(47, std::string(40, 'x'));
@@ -340,9 +304,9 @@ TEST_F(MonitorViewsTest, UdpRowsAndClearAsksTheEngineForBothLists)
 
     // With only the outputs shown, "Clear" still asks for both lists: one
     // macro, no undo step.
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     const std::size_t undo = rig.hub.GetUndoCount();
-    Click(view->GetButton(CViewMonitor::kClear));
+    ClickButton(view->GetButton(CViewMonitor::kClear));
     EXPECT_EQ(rig.Posted(), std::vector<std::string>{"158/356"});
     EXPECT_EQ(rig.hub.GetUndoCount(), undo);
     // The engine's answer: both counts 0.
@@ -357,7 +321,7 @@ TEST_F(MonitorViewsTest, UdpRowsAndClearAsksTheEngineForBothLists)
 
 TEST_F(MonitorViewsTest, MidiRowsShowChannelsFromOneAndClearAsksTheEngine)
 {
-    auto* view = Make<CViewMonitorSerial>();
+    auto* view = rig.Make<CViewMonitorSerial>();
     CViewMonitorMidi* midi = view->GetMidi();
     ASSERT_NE(midi, nullptr);
     Midi(47, 0, 60, 100);
@@ -375,15 +339,15 @@ TEST_F(MonitorViewsTest, MidiRowsShowChannelsFromOneAndClearAsksTheEngine)
     EXPECT_EQ(midi->GetInputCaption()->GetCaption(), "MIDI MONITOR (IN)");
     EXPECT_EQ(in->GetColumnWidth(3), in->GetWidth() - 300 - in->GetScrollbarWidth());
 
-    Click(view->GetButton(CViewMonitor::kInputs));
-    Click(view->GetButton(CViewMonitor::kClear));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kClear));
     EXPECT_EQ(rig.Posted(), std::vector<std::string>{"67/356"});
 }
 
 TEST_F(MonitorViewsTest, Rs232RowsNewestFirstAndClearEmptiesOnlyTheShownList)
 {
-    auto* view = Make<CViewMonitorSerial>();
-    Click(view->GetButton(CViewMonitorSerial::kRs232));
+    auto* view = rig.Make<CViewMonitorSerial>();
+    ClickButton(view->GetButton(CViewMonitorSerial::kRs232));
     EXPECT_EQ(view->GetMidi(), nullptr);
     CViewMonitorRs232* rs232 = view->GetRs232();
     ASSERT_NE(rs232, nullptr);
@@ -391,7 +355,7 @@ TEST_F(MonitorViewsTest, Rs232RowsNewestFirstAndClearEmptiesOnlyTheShownList)
     EXPECT_TRUE(view->GetButton(CViewMonitorSerial::kRs232)->IsOn());
     EXPECT_FALSE(view->GetButton(CViewMonitorSerial::kMidi)->IsOn());
     // The shown mode again rebuilds nothing.
-    Click(view->GetButton(CViewMonitorSerial::kRs232));
+    ClickButton(view->GetButton(CViewMonitorSerial::kRs232));
     EXPECT_EQ(view->GetRs232(), rs232);
 
     Controller("127.0.0.5", 16946);
@@ -418,15 +382,15 @@ TEST_F(MonitorViewsTest, Rs232RowsNewestFirstAndClearEmptiesOnlyTheShownList)
 
     // Only the sent list shown: "Clear" empties it here and asks the engine
     // for nothing; the received history stays for when it is shown again.
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     EXPECT_EQ(rs232->GetInputGrid(), nullptr);
     rig.Posted();
-    Click(view->GetButton(CViewMonitor::kClear));
+    ClickButton(view->GetButton(CViewMonitor::kClear));
     EXPECT_TRUE(rig.Posted().empty());
     EXPECT_EQ(rs232->GetOutputGrid()->GetRowCount(), 0u);
     EXPECT_EQ(rig.hub.GetVessaManager()->GetSerialSentCount(), 0u);
     EXPECT_EQ(rig.hub.GetVessaManager()->GetSerialReceivedCount(), 20u);
-    Click(view->GetButton(CViewMonitor::kInputs));
+    ClickButton(view->GetButton(CViewMonitor::kInputs));
     ASSERT_NE(rs232->GetInputGrid(), nullptr);
     EXPECT_EQ(rs232->GetInputGrid()->GetRowCount(), 20u);
 
@@ -437,7 +401,7 @@ TEST_F(MonitorViewsTest, Rs232RowsNewestFirstAndClearEmptiesOnlyTheShownList)
     EXPECT_EQ(Cell(rs232, rs232->GetOutputGrid(), 1, 0), "\xEF\xBF\xBD" + std::string(253, 'r'));
 
     // Back to MIDI: the serial item goes.
-    Click(view->GetButton(CViewMonitorSerial::kMidi));
+    ClickButton(view->GetButton(CViewMonitorSerial::kMidi));
     EXPECT_EQ(view->GetRs232(), nullptr);
     ASSERT_NE(view->GetMidi(), nullptr);
     EXPECT_EQ(view->GetItem(), view->GetMidi());
@@ -465,7 +429,7 @@ TEST_F(MonitorViewsTest, TextsFromOutsideAreValidUtf8OfAtMost256Bytes)
         EXPECT_EQ(ValidUtf8(shown), shown);
         EXPECT_LE(shown.size(), 256u);
     }
-    auto* view = Make<CViewMonitorNetwork>();
+    auto* view = rig.Make<CViewMonitorNetwork>();
     Osc(47, "/a\xFE" + std::string(400, 'z'), CArgument::CArgumentOfString(std::string(500, 'q') + "\xC0"));
     CViewMonitorOsc* osc = view->GetOsc();
     const std::string uri = Cell(osc, osc->GetInputGrid(), 2, 0);
@@ -477,8 +441,8 @@ TEST_F(MonitorViewsTest, TextsFromOutsideAreValidUtf8OfAtMost256Bytes)
 
 TEST_F(MonitorViewsTest, TheArtNetItemMonitorsThePortItsChoosersGive)
 {
-    auto* view = Make<CViewMonitorNetwork>();
-    Click(view->GetButton(2));
+    auto* view = rig.Make<CViewMonitorNetwork>();
+    ClickButton(view->GetButton(2));
     CViewMonitorArtNet* item = view->GetArtNet();
     ASSERT_NE(item, nullptr);
     CGroupMonitorArtNetChannels* channels = item->GetChannels();

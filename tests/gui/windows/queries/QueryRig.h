@@ -31,7 +31,7 @@
 #include "proxy/playbacks/PrxPlaybackBank.h"
 #include "proxy/playbacks/PrxPlaybackManager.h"
 #include "proxy/selection/PrxSelectionPlayback.h"
-#include "proxy/vessa/PrxRecordingCapacity.h"
+#include "proxy/vessa/PrxVessaManager.h"
 #include "utils/argument/Argument.h"
 
 #include <algorithm>
@@ -85,10 +85,13 @@ public:
     std::uint32_t pending = 0;
 };
 
-// The controller manager's mirror as far as the dump dialog asks it.
-class CTestCapacity : public CSubject, public CPrxRecordingCapacity
+// The controller manager's mirror, with the recording size the dump dialog
+// asks it for set by the test. A mirror of the real kind, since every page
+// that reads the controllers takes the slot for one.
+class CTestCapacity : public CPrxVessaManager
 {
 public:
+    explicit CTestCapacity(CProxy* hub) : CPrxVessaManager(hub) {}
     std::uint32_t GetRecordingCapacity() const override { return capacity; }
     std::uint32_t capacity = 0;
 };
@@ -161,7 +164,7 @@ public:
         , hub(&engine,
               [this, capacityMirror](EProxySlot slot, CProxy& owner) {
                   if (slot == EProxySlot::VessaManager && capacityMirror) {
-                      capacity = new CTestCapacity();
+                      capacity = new CTestCapacity(&owner);
                       return MakeProxySlot(capacity);
                   }
                   return CProxyStagorin::MakeProgramProxy(slot, owner);
