@@ -2,15 +2,13 @@
 // the picture lies for grids and views of several shapes, the picture beside
 // ImageMagick's point-filter resize of the matrix image, and an empty
 // matrix drawn as the black page alone.
+#include "ImageMagickResize.h"
 #include "LayerWindowsRig.h"
 
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/windows/patterns/ViewMatrix.h"
-#include "support/RunCommand.h"
-#include "support/TestFiles.h"
 
-#include <fstream>
 
 namespace {
 
@@ -89,42 +87,6 @@ TEST_F(ViewMatrixTest, ThePictureKeepsTheGridsShapeWithinTheView)
     }
 }
 
-// ImageMagick's resize of the image with the point filter, or an empty
-// image when convert did not answer.
-CQuorvixImage PointResized(const CQuorvixImage& image, std::uint32_t width, std::uint32_t height)
-{
-    TemporaryFolder folder("stagorin-matrixview-");
-    const std::string in = (folder.Path() / "matrix.ppm").string();
-    const std::string out = (folder.Path() / "picture.ppm").string();
-    {
-        std::ofstream file(in, std::ios::binary);
-        file << "P6\n" << image.GetWidth() << " " << image.GetHeight() << "\n255\n";
-        for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
-            for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
-                const CColourRgba c = image.GetPixelXY(x, y);
-                const char rgb[3] = {char(c.GetRed()), char(c.GetGreen()), char(c.GetBlue())};
-                file.write(rgb, 3);
-            }
-    }
-    CQuorvixImage result;
-    if (!RunCommand("convert '" + in + "' -filter point -resize " + std::to_string(width) + "x" +
-                    std::to_string(height) + "! 'ppm:" + out + "'"))
-        return result;
-    std::ifstream file(out, std::ios::binary);
-    std::string magic;
-    std::uint32_t w = 0, h = 0, depth = 0;
-    file >> magic >> w >> h >> depth;
-    file.get();
-    result.Resize(w, h, true);
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) {
-            unsigned char rgb[3] = {};
-            file.read(reinterpret_cast<char*>(rgb), 3);
-            result.SetPixelXY(x, y, CColourRgba(rgb[0], rgb[1], rgb[2], 255));
-        }
-    return result;
-}
-
 TEST_F(ViewMatrixTest, ThePictureIsImageMagicksPointResizeOfTheMatrixImage)
 {
     struct Case
@@ -159,7 +121,7 @@ TEST_F(ViewMatrixTest, ThePictureIsImageMagicksPointResizeOfTheMatrixImage)
         const CRect picture = view->GetPictureRect();
         ASSERT_GT(picture.GetWidth(), 0);
         const CQuorvixImage reference =
-            PointResized(image, std::uint32_t(picture.GetWidth()), std::uint32_t(picture.GetHeight()));
+            imagemagick_resize::Resized(image, std::uint32_t(picture.GetWidth()), std::uint32_t(picture.GetHeight()), "point");
         ASSERT_EQ(reference.GetWidth(), picture.GetWidth()) << "ImageMagick's convert did not answer";
         const CQuorvixImage drawn = Drawn();
         const auto at = [&](std::int32_t x, std::int32_t y) {

@@ -5,6 +5,7 @@
 // and height asked once and kept within the shorter side), copy, cut and
 // paste, the mix rows, the sketch of the layers and the mask thumbnails
 // beside ImageMagick's bilinear resize.
+#include "ImageMagickResize.h"
 #include "LayerWindowsRig.h"
 
 #include "engine/matrix/MatrixMixNames.h"
@@ -17,14 +18,10 @@
 #include "gui/windows/patterns/AreaLayer.h"
 #include "gui/windows/patterns/WindowLayer.h"
 #include "proxy/clipboard/PrxClipboard.h"
-#include "support/RunCommand.h"
-#include "support/TestFiles.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -392,41 +389,6 @@ TEST_F(WindowLayerTest, ThePreviewIsTheMatrixShapeWithItsLayersCentred)
         EXPECT_EQ(drawn.GetPixelXY(probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
 }
 
-// The mask as a PPM file, ImageMagick's answer read back.
-CQuorvixImage ResizedByImageMagick(const CQuorvixImage& mask, std::uint32_t width, std::uint32_t height)
-{
-    TemporaryFolder folder("stagorin-thumbnail-");
-    const std::string in = (folder.Path() / "mask.ppm").string();
-    const std::string out = (folder.Path() / "thumbnail.ppm").string();
-    {
-        std::ofstream file(in, std::ios::binary);
-        file << "P6\n" << mask.GetWidth() << " " << mask.GetHeight() << "\n255\n";
-        for (std::uint32_t y = 0; y < mask.GetHeight(); ++y)
-            for (std::uint32_t x = 0; x < mask.GetWidth(); ++x) {
-                const CColourRgba c = mask.GetPixelXY(x, y);
-                const char rgb[3] = {char(c.GetRed()), char(c.GetGreen()), char(c.GetBlue())};
-                file.write(rgb, 3);
-            }
-    }
-    CQuorvixImage result;
-    if (!RunCommand("convert '" + in + "' -filter Triangle -resize " + std::to_string(width) + "x" +
-                    std::to_string(height) + "! -depth 8 'ppm:" + out + "'"))
-        return result;
-    std::ifstream file(out, std::ios::binary);
-    std::string magic;
-    std::uint32_t w = 0, h = 0, depth = 0;
-    file >> magic >> w >> h >> depth;
-    file.get();
-    result.Resize(w, h, true);
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) {
-            unsigned char rgb[3] = {};
-            file.read(reinterpret_cast<char*>(rgb), 3);
-            result.SetPixelXY(x, y, CColourRgba(rgb[0], rgb[1], rgb[2], 255));
-        }
-    return result;
-}
-
 TEST_F(WindowLayerTest, MaskThumbnailsAreCloseToImageMagicksBilinearResize)
 {
     ASSERT_TRUE(o.SetGrid(16, 8));
@@ -447,7 +409,7 @@ TEST_F(WindowLayerTest, MaskThumbnailsAreCloseToImageMagicksBilinearResize)
     const CQuorvixImage& thumbnail = icons.front();
     ASSERT_EQ(thumbnail.GetWidth(), 64);
     ASSERT_EQ(thumbnail.GetHeight(), 64);
-    const CQuorvixImage reference = ResizedByImageMagick(mask, 64, 32);
+    const CQuorvixImage reference = imagemagick_resize::Resized(mask, 64, 32, "Triangle");
     ASSERT_EQ(reference.GetWidth(), 64) << "ImageMagick's convert did not answer";
 
     // Black above and below the mask's 64 x 32, the mask between.
