@@ -42,6 +42,7 @@ constexpr int32_t kCommandGetHeight = 521;
 constexpr int32_t kCommandGetMask = 615;
 constexpr uint32_t kNotifyWidth = 251;
 constexpr uint32_t kNotifyHeight = 252;
+constexpr uint32_t kNotifyMask = 300;
 
 // Pattern types whose period follows the turn speed.
 constexpr int32_t kGradientRadial = 3;
@@ -371,6 +372,8 @@ void CMatrixLayer::SetMaskImage(const CQuorvixImage& image)
         return;
     m_mask.CopyFrom(image);
     MarkModified();
+    // Mirrors ask for the new mask, or a thumbnail of it would stay stale.
+    Notify(kNotifyMask);
 }
 
 void CMatrixLayer::SetHighlight(bool highlight)

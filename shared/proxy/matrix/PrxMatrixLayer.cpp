@@ -81,6 +81,9 @@ void CPrxMatrixLayer::Receive(const CMacro& macro)
         case NOTIFY_LABEL:
             requests.Add(Asking(macro, ECommand::GetLabel));
             break;
+        case kNotifyMask:
+            requests.Add(Asking(macro, kCommandGetMask));
+            break;
         default:
             break;
         }

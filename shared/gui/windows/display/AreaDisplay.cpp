@@ -31,6 +31,8 @@
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/palettes/WindowPaletteManager.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/patterns/ViewMatrix.h"
+#include "gui/windows/patterns/WindowLayer.h"
 #include "gui/windows/patterns/WindowPattern.h"
 #include "gui/windows/patterns/WindowPatternManager.h"
 #include "gui/windows/playbacks/WindowBank.h"
@@ -161,6 +163,10 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CWindowPatternManager(this, hub);
         if (name == "CWindowPattern")
             place.window = new CWindowPattern(this, hub);
+        if (name == "CViewMatrix")
+            place.window = new CViewMatrix(this, hub);
+        if (name == "CWindowLayer")
+            place.window = new CWindowLayer(this, hub);
         if (name == "CViewPlaybackRun")
             place.window = new CViewPlaybackRun(this, hub);
         if (name == "CWindowPlayback")

@@ -71,7 +71,7 @@ CTaggedValue CTaggedValue::OfHandle(std::uint64_t handle)
     return value;
 }
 
-CTaggedValue CTaggedValue::OfWave(const CWaveValue& wave)
+CTaggedValue CTaggedValue::OfWave(const CShapeSetting& wave)
 {
     CTaggedValue value;
     value.m_kind = kWave;
@@ -124,8 +124,7 @@ bool CTaggedValue::Equals(const CTaggedValue& other) const
     case kCoordinate:
         return m_coordinate.GetX() == other.m_coordinate.GetX() && m_coordinate.GetY() == other.m_coordinate.GetY();
     case kWave:
-        return m_wave.wave == other.m_wave.wave && m_wave.first == other.m_wave.first &&
-               m_wave.second == other.m_wave.second && m_wave.third == other.m_wave.third;
+        return m_wave.Equals(other.m_wave);
     case kColour:
         return m_colour.Equals(other.m_colour);
     case kTime:

@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/windows/programmer/ShapeSetting.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/geometry/Coordinate.h"
 #include "utils/time/Time.h"
@@ -6,15 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-// The value of a pattern-type chooser: a wave number and three small numbers.
-struct CWaveValue
-{
-    std::int32_t wave = 0;
-    std::uint8_t first = 0;
-    std::uint8_t second = 0;
-    std::uint8_t third = 0;
-};
 
 // A small copyable value of the programmer windows: a kind number and one
 // field per kind. The position pad and the fanning dialog keep their points
@@ -49,7 +41,7 @@ public:
     static CTaggedValue OfBool(bool flag);
     static CTaggedValue OfFloat(float real);
     static CTaggedValue OfHandle(std::uint64_t handle);
-    static CTaggedValue OfWave(const CWaveValue& wave);
+    static CTaggedValue OfWave(const CShapeSetting& wave);
     static CTaggedValue OfColour(const CColourValue& colour);
     static CTaggedValue OfTime(const CTime& time);
     // A copy of count bytes; no buffer for a count of 0.
@@ -59,7 +51,7 @@ public:
     const CCoordinate& GetCoordinate() const { return m_coordinate; }
     const CTime& GetTime() const { return m_time; }
     const CColourValue& GetColour() const { return m_colour; }
-    const CWaveValue& GetWave() const { return m_wave; }
+    const CShapeSetting& GetWave() const { return m_wave; }
     std::uint64_t GetHandle() const { return m_handle; }
     std::uint32_t GetNumber() const { return m_number; }
     const std::string& GetText() const { return m_text; }
@@ -77,7 +69,7 @@ private:
     CTime m_time;
     CCoordinate m_coordinate;
     CColourValue m_colour;
-    CWaveValue m_wave;
+    CShapeSetting m_wave;
     std::uint64_t m_handle = 0;
     std::uint32_t m_number = 0;
     std::string m_text;

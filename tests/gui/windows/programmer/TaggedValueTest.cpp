@@ -55,6 +55,8 @@ TEST(TaggedValueTest, EqualityFollowsTheKind)
         {"waves", CTaggedValue::OfWave({3, 1, 2, 3}), CTaggedValue::OfWave({3, 1, 2, 3}), true},
         {"waves differing in the last part", CTaggedValue::OfWave({3, 1, 2, 3}), CTaggedValue::OfWave({3, 1, 2, 4}),
          false},
+        {"waves differing in the sign of the second setting", CTaggedValue::OfWave({3, 1, 2, 3}),
+         CTaggedValue::OfWave({3, 1, -2, 3}), false},
         {"colours", CTaggedValue::OfColour(red), CTaggedValue::OfColour(red), true},
         {"colours differing in amber", CTaggedValue::OfColour(red), CTaggedValue::OfColour(amber), false},
         {"times", CTaggedValue::OfTime(Seconds(5)), CTaggedValue::OfTime(Seconds(5)), true},
