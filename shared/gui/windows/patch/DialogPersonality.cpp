@@ -539,6 +539,7 @@ void CDialogPersonality::Layout()
         grid_columns::NeededWidth(*m_manufacturers, 0) + m_manufacturers->GetScrollbarWidth() + 2;
     const std::int32_t manufacturers = std::clamp(title, share, std::max(share, share + modelShare / 3));
     m_manufacturers->SetRect(CRect(x, 0, manufacturers, h));
+    grid_columns::Fit(*m_manufacturers, {}, 0);
     m_models->SetRect(
         CRect(m_manufacturers->GetRect().GetRight() + 4, 0, modelShare - (manufacturers - share), h));
     m_models->SetColumnWidth(1, 60);

@@ -131,15 +131,17 @@ TEST_F(DialogPersonalityTest, TypingPicksAManufacturerAndTheHintComesBack)
 }
 
 // The manufacturers' title with its search hint shows whole in the dialog
-// as the desk sizes it at 1024 x 768 (it read "MA...h]"), the room taken
-// from the models, whose own title and channel column still show.
+// as the desk sizes it at 1024 x 768 (its column kept the grid's first
+// width and read "MA...h]"), the room taken from the models, whose own
+// title and channel column still show.
 TEST_F(DialogPersonalityTest, TheManufacturersTitleShowsWholeAtTheSmallestScreen)
 {
     for (const bool addMode : {true, false}) {
         CDialogPersonality* dialog = Open(addMode);
         dialog->SetRect(CRect(0, 0, 800, 300));
         CAreaGrid& list = *dialog->GetManufacturerList();
-        EXPECT_GE(list.GetWidth() - list.GetScrollbarWidth() - 2, grid_columns::NeededWidth(list, 0)) << addMode;
+        EXPECT_GE(list.GetColumnWidth(0), grid_columns::NeededWidth(list, 0)) << addMode;
+        EXPECT_LE(list.GetColumnWidth(0), list.GetWidth() - list.GetScrollbarWidth() - 2) << addMode;
         CAreaGrid& models = *dialog->GetModelList();
         EXPECT_EQ(models.GetX(), list.GetRect().GetRight() + 4);
         EXPECT_GE(models.GetColumnWidth(0), grid_columns::NeededWidth(models, 0)) << addMode;
