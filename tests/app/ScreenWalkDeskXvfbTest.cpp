@@ -4,8 +4,12 @@
 // list of windows, so a window added later is walked too. Each page is drawn
 // in software with every text the widget kit draws recorded: a text shows
 // whole inside what its widget draws into, no two texts of the screen
-// overlap, and every dialog lies inside the screen. The walk prints what it
-// visited.
+// overlap, and every dialog lies inside the screen. On each page the
+// dialogs that need the engine (record method, load, personality, cuelist
+// wizard, palette, gobo, colour, effect, dump) are opened in the window that
+// opens them, with the show's playback selected: each lies inside the screen
+// and its window, its children inside it, its texts whole and apart; their
+// screens go to the build's gallery. The walk prints what it visited.
 #include "../gui/windows/GalleryPicture.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
