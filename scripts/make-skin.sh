@@ -21,6 +21,40 @@ classes=resources/glyphs/class
 skin=resources/skin
 mkdir -p "$display" "$classes" "$skin/Stagorin" "$skin/StagorinPro"
 
+# ---- State colours -------------------------------------------------------------
+# Every colour a state of the skin shows is written down here and nowhere else.
+# The widgets draw their captions in the dim grey (166, 166, 166) over these
+# faces, so a face keeps at least 4.5:1 against that grey wherever a caption
+# sits: a face is shaded from its top colour to its bottom one (turned over
+# when pressed), and the caption's rows lie between a quarter and three
+# quarters of the way down, so the top colour there is already a quarter
+# darker. A lit face (a push button switched on) reads apart from an unlit
+# one by its hue and the glow along its edge, not by a lighter middle.
+# Each edition keeps its own colours: greys shared by all, blue for the desk,
+# amber for the professional edition.
+#   EDITION_face: unlit face, top and bottom
+#   EDITION_lit: lit face, top and bottom, then its glow
+#   EDITION_cap: the fader cap, top and bottom, then its level line
+shared_face=("#444444" "#161616")
+shared_lit=("#4c4c4c" "#101010" "#e8e8e8")
+shared_cap=("#6c6c6c" "#262626" "#ffffff")
+desk_face=("#34465a" "#121a22")
+desk_lit=("#1c4482" "#0a1a36" "#a8d4ff")
+desk_cap=("#5a7692" "#1c2733" "#d0e8ff")
+pro_face=("#5a4630" "#1c140c")
+pro_lit=("#603e0e" "#201204" "#ffc060")
+pro_cap=("#8a6a48" "#2a1f14" "#ffd890")
+# The LED button's lamp: lit, it is white tinted red by the button; dark, a
+# lens and its rim.
+lamp_dark=("#1c0808" "#3c1c1c")
+# Seven-segment digits and the tempo source signs: a lit segment and an unlit one.
+digit_lit="#ff2020"
+digit_dark="#300000"
+# The beat lamps: lit, a core glowing out to an edge inside a rim; dark, a
+# lens and its rim.
+beat_lit=("#e0ffe4" "#10b030" "#60ff80")
+beat_dark=("#0c2412" "#28402e")
+
 draw() {
   local out=$1
   shift
@@ -359,9 +393,9 @@ face() {
 # and five rows in their 204, a wide key as wide as two keys of the keypad,
 # one key in the 60-pixel strips beside the display, one row of keys every
 # 43 pixels in the edit strip; a menu button is as high as the tab row.
-# looks FOLDER BODY_LIGHT BODY_DARK LIT_LIGHT LIT_DARK GLOW LINE
+# looks FOLDER BODY_LIGHT BODY_DARK LIT_LIGHT LIT_DARK GLOW CAP_LIGHT CAP_DARK LINE
 looks() {
-  local folder=$1 light=$2 dark=$3 litLight=$4 litDark=$5 glow=$6 line=$7
+  local folder=$1 light=$2 dark=$3 litLight=$4 litDark=$5 glow=$6 capLight=$7 capDark=$8 line=$9
   face "$folder/button_off_up.png" 64 40 "$light" "$dark" 0 -
   face "$folder/button_off_down.png" 64 40 "$dark" "$light" 1 -
   face "$folder/button_on_up.png" 64 40 "$litLight" "$litDark" 0 "$glow"
@@ -375,18 +409,16 @@ looks() {
   # The cap: a bevelled handle with grooves and a bright centre line across
   # its middle (rows 10 to 12), the line the operator reads the level at.
   draw "$folder/cap.png" -size 47x22 xc:none -fill "#0a0a0a" -draw "roundrectangle 0,0 46,21 3,3" \
-    \( -size 45x20 "gradient:$light-$dark" \( -size 45x20 xc:black -fill white -draw "roundrectangle 0,0 44,19 2,2" \) \
+    \( -size 45x20 "gradient:$capLight-$capDark" \( -size 45x20 xc:black -fill white -draw "roundrectangle 0,0 44,19 2,2" \) \
     -alpha off -compose CopyOpacity -composite \) -compose Over -geometry +1+1 -composite \
     -fill "#FFFFFF70" -draw "line 3,1 43,1" -fill "#00000080" -draw "line 3,20 43,20" \
     -fill "#00000060" -draw "line 4,5 42,5" -draw "line 4,8 42,8" -draw "line 4,14 42,14" -draw "line 4,17 42,17" \
     -fill "#FFFFFF40" -draw "line 4,6 42,6" -draw "line 4,9 42,9" -draw "line 4,15 42,15" -draw "line 4,18 42,18" \
     -fill black -draw "line 2,10 44,10" -fill "$line" -draw "line 2,11 44,11" -fill "#00000080" -draw "line 2,12 44,12"
 }
-# Each edition keeps its own colours: greys shared by all, blue for the
-# desk, amber for the professional edition.
-looks "$skin" "#6c6c6c" "#262626" "#8a8a8a" "#3c3c3c" "#e8e8e8" "#ffffff"
-looks "$skin/Stagorin" "#5a7692" "#1c2733" "#4a7cb0" "#1c3450" "#a8d4ff" "#d0e8ff"
-looks "$skin/StagorinPro" "#8a6a48" "#2a1f14" "#9a6420" "#3c2408" "#ffc060" "#ffd890"
+looks "$skin" "${shared_face[@]}" "${shared_lit[@]}" "${shared_cap[@]}"
+looks "$skin/Stagorin" "${desk_face[@]}" "${desk_lit[@]}" "${desk_cap[@]}"
+looks "$skin/StagorinPro" "${pro_face[@]}" "${pro_lit[@]}" "${pro_cap[@]}"
 
 # Lamps 12 x 6, drawn on the LED button's face. "led_on" is tinted red by the
 # button, so it is drawn in white with its light in its alpha: a full core
@@ -394,7 +426,7 @@ looks "$skin/StagorinPro" "#8a6a48" "#2a1f14" "#9a6420" "#3c2408" "#ffc060" "#ff
 # with a faint reflection.
 draw "$skin/led_on.png" -size 12x6 xc:none -fill "#FFFFFF80" -draw "roundrectangle 0,0 11,5 2,2" \
   -fill white -draw "roundrectangle 1,1 10,4 1,1"
-draw "$skin/led_off.png" -size 12x6 xc:none -fill "#1c0808" -stroke "#3c1c1c" -draw "roundrectangle 0,0 11,5 2,2" \
+draw "$skin/led_off.png" -size 12x6 xc:none -fill "${lamp_dark[0]}" -stroke "${lamp_dark[1]}" -draw "roundrectangle 0,0 11,5 2,2" \
   -stroke none -fill "#FFFFFF30" -draw "line 3,1 8,1"
 # Fader track 8 x 200: a black slot, its inner walls in shadow on the left
 # and lit on the right, a light centre line down its middle.
@@ -432,11 +464,11 @@ draw "$skin/bezel_border_right.png" -size 12x16 xc:black -fill "#3c3c3c" -draw "
 segments=(abcdef bc abdeg abcdg bcfg acdfg acdefg abc abcdefg abcdfg)
 segment() {
   local out=$1 lit=$2 extra=${3:-}
-  local args=(-size 20x32 xc:black -fill "#300000" -stroke none)
+  local args=(-size 20x32 xc:black -fill "$digit_dark" -stroke none)
   local seg
   for seg in a b c d e f g; do
-    local colour="#300000"
-    [[ $lit == *$seg* ]] && colour="#ff2020"
+    local colour="$digit_dark"
+    [[ $lit == *$seg* ]] && colour="$digit_lit"
     case $seg in
       a) args+=(-fill "$colour" -draw "rectangle 4,1 15,3") ;;
       b) args+=(-fill "$colour" -draw "rectangle 16,4 18,14") ;;
@@ -447,7 +479,7 @@ segment() {
       g) args+=(-fill "$colour" -draw "rectangle 4,15 15,16") ;;
     esac
   done
-  [[ -n $extra ]] && args+=(-fill "#ff2020" -draw "$extra")
+  [[ -n $extra ]] && args+=(-fill "$digit_lit" -draw "$extra")
   draw "$out" "${args[@]}"
 }
 for digit in 0 1 2 3 4 5 6 7 8 9; do
@@ -455,16 +487,16 @@ for digit in 0 1 2 3 4 5 6 7 8 9; do
 done
 segment "$skin/segment--32.png" g
 segment "$skin/segment_off-32.png" ""
-draw "$skin/segment_colon-32.png" -size 20x32 xc:black -fill "#ff2020" -draw "rectangle 8,8 11,11" \
+draw "$skin/segment_colon-32.png" -size 20x32 xc:black -fill "$digit_lit" -draw "rectangle 8,8 11,11" \
   -draw "rectangle 8,20 11,23"
 segment "$skin/segment_am-32.png" abcefg "rectangle 8,29 11,31"
 segment "$skin/segment_pm-32.png" abefg "rectangle 8,29 11,31"
 # beat lamps 16 x 16, round: lit, a light core that glows out to a green rim;
 # dark, a deep green lens with a faint reflection
-draw "$skin/beat_led_on.png" -size 16x16 xc:none \( -size 16x16 "radial-gradient:#e0ffe4-#10b030" \
+draw "$skin/beat_led_on.png" -size 16x16 xc:none \( -size 16x16 "radial-gradient:${beat_lit[0]}-${beat_lit[1]}" \
   \( -size 16x16 xc:black -fill white -draw "circle 7.5,7.5 7.5,0.5" \) -alpha off -compose CopyOpacity -composite \) \
-  -compose Over -composite -fill none -stroke "#60ff80" -draw "circle 7.5,7.5 7.5,1"
-draw "$skin/beat_led_off.png" -size 16x16 xc:none -fill "#0c2412" -stroke "#28402e" -draw "circle 7.5,7.5 7.5,1" \
+  -compose Over -composite -fill none -stroke "${beat_lit[2]}" -draw "circle 7.5,7.5 7.5,1"
+draw "$skin/beat_led_off.png" -size 16x16 xc:none -fill "${beat_dark[0]}" -stroke "${beat_dark[1]}" -draw "circle 7.5,7.5 7.5,1" \
   -stroke none -fill "#FFFFFF28" -draw "ellipse 6,5 3,1.5 0,360"
 # the beat display 110 x 30: a black window sunk into a dark bevel, with the
 # tempo digits, the beat lamps and the tempo source on it; the source
@@ -472,10 +504,10 @@ draw "$skin/beat_led_off.png" -size 16x16 xc:none -fill "#0c2412" -stroke "#2840
 # hand, the five pins of a MIDI socket for MIDI clock
 draw "$skin/area_beat_xga.png" -size 110x30 xc:"#1c1c1c" -fill black -stroke "#0a0a0a" \
   -draw "roundrectangle 1,1 108,28 3,3" -stroke none -fill "#FFFFFF18" -draw "line 2,29 107,29"
-draw "$skin/segment_bpm_manual_xga.png" -size 12x22 xc:none -fill "#ff2020" -stroke none \
-  -draw "roundrectangle 4,1 7,12 1,1" -draw "roundrectangle 2,9 10,20 3,3" -fill "#300000" -draw "line 2,14 10,14"
-draw "$skin/segment_bpm_midi_xga.png" -size 12x22 xc:none -fill none -stroke "#ff2020" -strokewidth 1 \
-  -draw "circle 5.5,10.5 5.5,5" -fill "#ff2020" -stroke none -draw "rectangle 5,5 6,6" \
+draw "$skin/segment_bpm_manual_xga.png" -size 12x22 xc:none -fill "$digit_lit" -stroke none \
+  -draw "roundrectangle 4,1 7,12 1,1" -draw "roundrectangle 2,9 10,20 3,3" -fill "$digit_dark" -draw "line 2,14 10,14"
+draw "$skin/segment_bpm_midi_xga.png" -size 12x22 xc:none -fill none -stroke "$digit_lit" -strokewidth 1 \
+  -draw "circle 5.5,10.5 5.5,5" -fill "$digit_lit" -stroke none -draw "rectangle 5,5 6,6" \
   -draw "point 3,8" -draw "point 8,8" -draw "point 2,11" -draw "point 9,11" -draw "rectangle 5,15 6,16"
 # button icons 32 x 32: bank paging and the go button of a playback fader
 button_icon() {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,20 +99,34 @@ SMeasured Measure(const CQuorvixImage& image, const CRect& ink)
     return measured;
 }
 
-// Captions of the skin that miss 4.5:1 today (grey 166 on the skin's blue
-// button faces, 3.6 to 4.3:1): printed with their ratio, not failed, until
-// the skin's state colours are mended. Any other caption below 4.5:1 fails.
-const char* const kOpenCells[] = {"button off up", "button off down", "button on up", "button on down", "led none",
-                                  "led off",       "led on",          "led on pressed", "led wide",   "led menu"};
+// Where an area lies on the gallery: a text a widget draws into a picture of
+// its own (a soft button composes its face first) is placed by it.
+CPoint PlaceOf(const CArea2* area)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    for (const CArea2* up = area; up; up = up->GetParent()) {
+        x += up->GetX();
+        y += up->GetY();
+    }
+    return CPoint(x, y);
+}
 
-class CaptionContrastGallery : public ::testing::Test
+// The gallery drawn with each edition's skin: the desk's blue, the
+// professional amber, and the greys every edition shares (a skin name with
+// no folder of its own).
+class CaptionContrastGallery : public ::testing::TestWithParam<const char*>
 {
 protected:
     testsupport::InstalledSkin m_skin;
 };
 
-TEST_F(CaptionContrastGallery, EveryCaptionOfEveryStateKeepsFourAndAHalfToOne)
+INSTANTIATE_TEST_SUITE_P(Editions, CaptionContrastGallery, ::testing::Values("stagorin", "stagorinpro", "shared"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_P(CaptionContrastGallery, EveryCaptionOfEveryStateKeepsFourAndAHalfToOne)
 {
+    CAreaServices::GetSkinManager()->SetSkinName(GetParam());
     CArea2 root(nullptr, false, gallery::kWidth, gallery::kHeight);
     const std::vector<gallery::Cell> cells = gallery::Build(&root);
     root.SetVisible(true);
@@ -125,8 +138,9 @@ TEST_F(CaptionContrastGallery, EveryCaptionOfEveryStateKeepsFourAndAHalfToOne)
     CArea2::SetTextObserver(nullptr);
 
     int measured = 0;
+    int soft = 0;
     for (const auto& text : drawn) {
-        if (!text.onScreen || text.ink.GetWidth() == 0 || text.area == nullptr)
+        if (text.ink.GetWidth() == 0 || text.area == nullptr)
             continue;
         // The gallery cell the text belongs to names the widget and state.
         const gallery::Cell* owner = nullptr;
@@ -136,21 +150,23 @@ TEST_F(CaptionContrastGallery, EveryCaptionOfEveryStateKeepsFourAndAHalfToOne)
                     owner = &cell;
         if (!owner || !owner->area->IsEnabled())
             continue;
-        const CRect ink(text.ink.GetX() + text.origin.GetX(), text.ink.GetY() + text.origin.GetY(),
-                        text.ink.GetWidth(), text.ink.GetHeight());
+        const CPoint origin = text.onScreen ? text.origin : PlaceOf(text.area);
+        const CRect ink(text.ink.GetX() + origin.GetX(), text.ink.GetY() + origin.GetY(), text.ink.GetWidth(),
+                        text.ink.GetHeight());
         const SMeasured colours = Measure(image, ink);
         const double ratio = Contrast(colours.text, colours.ground);
         ++measured;
         std::printf("%-28s %-24s %3d,%3d,%3d on %3d,%3d,%3d  %5.2f:1\n", owner->name.c_str(), text.text.c_str(),
                     colours.text.GetRed(), colours.text.GetGreen(), colours.text.GetBlue(), colours.ground.GetRed(),
                     colours.ground.GetGreen(), colours.ground.GetBlue(), ratio);
-        const bool open = std::find(std::begin(kOpenCells), std::end(kOpenCells), owner->name) != std::end(kOpenCells);
-        if (open && ratio < 4.5)
-            std::printf("Open: %s \"%s\" %.2f:1\n", owner->name.c_str(), text.text.c_str(), ratio);
-        else
-            EXPECT_GE(ratio, 4.5) << owner->name << ": \"" << text.text << "\"";
+        EXPECT_GE(ratio, 4.5) << owner->name << ": \"" << text.text << "\"";
+        if (owner->name.rfind("soft ", 0) == 0)
+            ++soft;
     }
-    EXPECT_GE(measured, 17);
+    // Every enabled push, soft and LED button state, the caption bars, labels
+    // and the group's title.
+    EXPECT_GE(measured, 25);
+    EXPECT_GE(soft, 6);
 }
 
 } // namespace

@@ -4,16 +4,41 @@
 // list of windows, so a window added later is walked too. Each page is drawn
 // in software with every text the widget kit draws recorded: a text shows
 // whole inside what its widget draws into, no two texts of the screen
-// overlap, and every dialog lies inside the screen. The walk prints what it
-// visited.
+// overlap, and every dialog lies inside the screen. On each page the
+// dialogs that need the engine (record method, load, personality, cuelist
+// wizard, palette, gobo, colour, effect, dump) are opened in the window that
+// opens them, with the show's playback selected: each lies inside the screen
+// and its window, its children inside it, its texts whole and apart; their
+// screens go to the build's gallery. The walk prints what it visited.
+#include "../gui/windows/GalleryPicture.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
 
 #include "gui/Area2.h"
 #include "gui/TextureAdapter.h"
+#include "gui/windows/cues/DialogCueListGenerator.h"
+#include "gui/windows/cues/WindowCue.h"
+#include "gui/windows/cues/WindowCuelistManager.h"
 #include "gui/windows/display/AreaDisplay.h"
+#include "gui/windows/dumper/DialogDump.h"
 #include "gui/windows/main/AreaMain.h"
+#include "gui/windows/operator/WindowGrid.h"
+#include "gui/windows/palettes/WindowPalette.h"
+#include "gui/windows/patch/DialogPersonality.h"
+#include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/programmer/DialogFx.h"
+#include "gui/windows/programmer/DialogProgrammerColour.h"
+#include "gui/windows/queries/DialogQuery.h"
+#include "gui/windows/queries/DialogQueryLoad.h"
+#include "gui/windows/values/DialogGobo.h"
+#include "gui/windows/values/DialogSelectPalette.h"
+#include "proxy/options/PrxOptions.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/cues/PrxCuelist.h"
+#include "proxy/playbacks/PrxPlayback.h"
+#include "proxy/playbacks/PrxPlaybackBank.h"
+#include "proxy/playbacks/PrxPlaybackManager.h"
+#include "proxy/selection/PrxSelectionPlayback.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "utils/image/QuorvixImage.h"
@@ -22,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +56,8 @@
 namespace {
 
 const char* const kChildFlag = "STAGORIN_SCREEN_WALK_UNDER_XVFB";
+// The intensity effect, the one the cue window's effect button opens.
+constexpr std::uint32_t kIntensityFx = 4;
 constexpr int kSpots = 8;
 
 std::string Show()
@@ -112,8 +140,8 @@ struct SFault
 };
 
 // Draws the screen with the texts recorded and checks them.
-void CheckScreen(CAreaMain& main, const std::string& size, const std::string& page, std::vector<SFault>& faults,
-                 int& texts)
+CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::string& page,
+                          std::vector<SFault>& faults, int& texts)
 {
     std::vector<CArea2::STextDrawn> drawn;
     CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
@@ -158,6 +186,77 @@ void CheckScreen(CAreaMain& main, const std::string& size, const std::string& pa
         if (!Inside(OnScreen(*dialog), screen))
             faults.push_back({size, page, "dialog " + dialog->GetName() + " " + Where(OnScreen(*dialog)) +
                                               " leaves the screen"});
+    return image;
+}
+
+// The first visible area of the class under the area, the area itself first.
+template <class T>
+T* FindShown(CArea2& area)
+{
+    if (!area.IsVisible())
+        return nullptr;
+    if (auto* found = dynamic_cast<T*>(&area))
+        return found;
+    for (int i = 0; i < area.GetChildCount(); ++i)
+        if (T* found = FindShown<T>(*area.GetChild(i)))
+            return found;
+    return nullptr;
+}
+
+// A dialog that needs the engine, made as its window makes it: the holder
+// is the area the window opens it in (none on this page: not opened here).
+struct SEngineDialog
+{
+    std::string name;
+    std::function<CArea2*(CArea2& page)> holder;
+    std::function<CArea2*(CArea2* holder)> make;
+};
+
+std::vector<SEngineDialog> EngineDialogs(CProxyStagorin* hub, CAreaDisplay& display)
+{
+    const auto grid = [](CArea2& page) -> CArea2* { return FindShown<CWindowGrid>(page); };
+    const auto cue = [](CArea2& page) -> CArea2* { return FindShown<CWindowCue>(page); };
+    const auto palette = [](CArea2& page) -> CArea2* { return FindShown<CWindowPalette>(page); };
+    const auto patch = [](CArea2& page) -> CArea2* { return FindShown<CViewPatch>(page); };
+    return {
+        // The fixtures' record method, with Insert and Append beside the
+        // selected playback's cue list, and the groups' and palettes'.
+        {"record method", grid, [hub](CArea2* h) { return new CDialogQuery(h, hub, hub->GetDashboardFixture(), 0); }},
+        {"record method groups", grid,
+         [hub](CArea2* h) { return new CDialogQuery(h, hub, hub->GetDashboardGroup(), 1); }},
+        {"record method palettes", grid,
+         [hub](CArea2* h) { return new CDialogQuery(h, hub, hub->GetDashboardPalette(), 2); }},
+        {"load", grid, [hub](CArea2* h) { return new CDialogQueryLoad(h, hub, hub->GetDashboardFixture()); }},
+        {"personality add", patch, [hub](CArea2* h) { return new CDialogPersonality(h, hub, true); }},
+        {"personality change", patch, [hub](CArea2* h) { return new CDialogPersonality(h, hub, false); }},
+        {"cuelist wizard", [](CArea2& page) -> CArea2* { return FindShown<CWindowCuelistManager>(page); },
+         [hub](CArea2* h) { return new CDialogCueListGenerator(h, hub); }},
+        {"palette", cue, [hub](CArea2* h) { return new CDialogSelectPalette(h, hub); }},
+        {"gobo", cue, [hub](CArea2* h) { return new CDialogGobo(h, hub); }},
+        {"colour", cue, [hub](CArea2* h) { return new CDialogProgrammerColour(h, hub); }},
+        {"effect", cue, [hub](CArea2* h) { return new CDialogFx(h, hub->GetOptions(), kIntensityFx, {}); }},
+        {"palette gobo", palette, [hub](CArea2* h) { return new CDialogGobo(h, hub); }},
+        {"palette colour", palette, [hub](CArea2* h) { return new CDialogProgrammerColour(h, hub); }},
+        {"palette effect", palette, [hub](CArea2* h) { return new CDialogFx(h, hub->GetOptions(), kIntensityFx, {}); }},
+        {"dump", [&display, hub](CArea2&) -> CArea2* { return hub->GetDumper() ? &display : nullptr; },
+         [hub](CArea2* h) { return new CDialogDump(h, hub); }},
+    };
+}
+
+// Every visible child of the area inside it, the dialog's own layout kept
+// within its rectangle.
+void ChildrenInside(const CArea2& area, const std::string& where, std::vector<std::string>& faults)
+{
+    for (int i = 0; i < area.GetChildCount(); ++i) {
+        const CArea2* child = area.GetChild(i);
+        if (!child->IsVisible())
+            continue;
+        const std::string name = where + "/" + child->GetName();
+        if (!Inside(child->GetRect(), area.GetClientRect()))
+            faults.push_back(name + " " + Where(child->GetRect()) + " lies outside its parent " +
+                             Where(area.GetClientRect()));
+        ChildrenInside(*child, name, faults);
+    }
 }
 
 void WalkTheScreen()
@@ -169,9 +268,23 @@ void WalkTheScreen()
     ASSERT_TRUE(desk.RunUntil([&] { return hub->GetFixtureManager()->GetCount(false) == 16; }));
     desk.Frames(1.0);
     CPrxDashboardDisplay* dashboard = hub->GetDashboardDisplay();
+    // The show's playback selected, so that the record-method and load
+    // dialogs list its cues.
+    const auto fader = [hub]() -> CPrxPlayback* {
+        CPrxPlaybackBank* bank = hub->GetPlaybackManager()->GetBank(0, 0);
+        return bank ? bank->GetPlayback(0) : nullptr;
+    };
+    ASSERT_TRUE(desk.RunUntil([&] {
+        CPrxCuelist* list = fader() ? fader()->GetCuelist() : nullptr;
+        return list && list->GetCount() == 3;
+    }));
+    hub->GetSelectionPlayback()->Set(fader());
+    ASSERT_TRUE(desk.RunUntil([&] { return hub->GetSelectionPlayback()->GetCount() == 1; }));
 
     std::vector<SFault> faults;
     std::map<std::string, std::vector<std::string>> visited;
+    std::map<std::string, std::set<std::string>> opened;
+    std::set<std::string> every;
     int texts = 0;
     for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1920, 1080}}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -206,6 +319,34 @@ void WalkTheScreen()
             const std::string page = std::to_string(place.page) + " " + place.name;
             CheckScreen(main, size, page, faults, texts);
             visited[size].push_back(page);
+            // The page's dialogs that need the engine, opened where its
+            // windows open them: inside the screen and inside the window
+            // that holds them (its edge cuts what runs past it).
+            for (const SEngineDialog& kind : EngineDialogs(hub, display)) {
+                every.insert(kind.name);
+                CArea2* holder = kind.holder(*place.window);
+                if (holder == nullptr || opened[size].count(kind.name))
+                    continue;
+                CArea2* dialog = kind.make(holder);
+                holder->OpenDialog(dialog, false);
+                frames(0.3);
+                const std::string where = page + " dialog " + kind.name;
+                // Each dialog's screen goes to the gallery, to be looked at.
+                std::string file = "screen-walk-" + size + "-" + kind.name;
+                std::replace(file.begin(), file.end(), ' ', '-');
+                gallery_picture::Write(CheckScreen(main, size, where, faults, texts), file);
+                if (!Inside(OnScreen(*dialog), OnScreen(*holder)))
+                    faults.push_back({size, where, Where(OnScreen(*dialog)) + " leaves its window " +
+                                                       holder->GetName() + " " + Where(OnScreen(*holder))});
+                std::vector<std::string> outside;
+                ChildrenInside(*dialog, kind.name, outside);
+                for (const std::string& fault : outside)
+                    faults.push_back({size, where, fault});
+                opened[size].insert(kind.name);
+                if (holder->GetModalChild() == dialog)
+                    holder->DeleteChild(dialog);
+                frames(0.1);
+            }
         }
     }
 
@@ -216,11 +357,21 @@ void WalkTheScreen()
             list += " [" + page + "]";
         list += "\n";
     }
+    for (const auto& [size, dialogs] : opened) {
+        list += size + " dialogs:";
+        for (const auto& dialog : dialogs)
+            list += " [" + dialog + "]";
+        list += "\n";
+    }
     std::printf("Visited:\n%s%d texts checked\n", list.c_str(), texts);
     // Every size shows every window of the display's list.
     EXPECT_EQ(visited.size(), 3u);
     for (const auto& [size, pages] : visited)
         EXPECT_GT(pages.size(), 10u) << size;
+    // Every dialog that needs the engine was opened at every size.
+    for (const auto& [size, pages] : visited)
+        for (const std::string& name : every)
+            EXPECT_TRUE(opened[size].count(name)) << size << " " << name << " not opened";
     for (const auto& fault : faults)
         ADD_FAILURE() << fault.size << " page " << fault.page << ": " << fault.what;
 }

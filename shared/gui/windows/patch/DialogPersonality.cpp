@@ -8,6 +8,7 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/AreaUpDownDual.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/personality/PrxPersManager.h"
@@ -529,8 +530,18 @@ void CDialogPersonality::Layout()
     }
     const std::int32_t right = m_spinner ? m_spinner->GetX() - 4 : w;
     const std::int32_t span = right - x;
-    m_manufacturers->SetRect(CRect(x, 0, std::int32_t(0.27 * span), h));
-    m_models->SetRect(CRect(m_manufacturers->GetRect().GetRight() + 4, 0, std::int32_t(0.4 * span), h));
+    // The manufacturers' list is at least as wide as its title with the
+    // search hint needs, so that typed text shows; it takes the room from
+    // the models' share, at most a third of it.
+    const std::int32_t share = std::int32_t(0.27 * span);
+    const std::int32_t modelShare = std::int32_t(0.4 * span);
+    const std::int32_t title =
+        grid_columns::NeededWidth(*m_manufacturers, 0) + m_manufacturers->GetScrollbarWidth() + 2;
+    const std::int32_t manufacturers = std::clamp(title, share, std::max(share, share + modelShare / 3));
+    m_manufacturers->SetRect(CRect(x, 0, manufacturers, h));
+    grid_columns::Fit(*m_manufacturers, {}, 0);
+    m_models->SetRect(
+        CRect(m_manufacturers->GetRect().GetRight() + 4, 0, modelShare - (manufacturers - share), h));
     m_models->SetColumnWidth(1, 60);
     m_models->SetColumnWidth(0, m_models->GetWidth() - 80);
     const std::int32_t modeX = m_models->GetRect().GetRight() + 4;

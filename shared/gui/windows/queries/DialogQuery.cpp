@@ -219,6 +219,7 @@ void CDialogQuery::Layout()
     const std::int32_t bottom = m_cancel->GetRect().GetBottom();
     CAreaGrid* list = m_cues.GetGrid();
     list->SetRect(CRect(listLeft, top, std::max(0, listRight - listLeft), std::max(0, bottom - top)));
+    m_cues.FitColumns();
     // Laid out even while hidden: the rows it shows decide where it scrolls.
     list->Layout();
     // The buttons under Append take the list's width: the left half.

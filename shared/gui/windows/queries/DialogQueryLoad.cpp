@@ -159,6 +159,7 @@ void CDialogQueryLoad::Layout()
     const std::int32_t right = m_ok->GetX() - kGap;
     CAreaGrid* list = m_cues.GetGrid();
     list->SetRect(CRect(left, m_captionBar->GetY(), std::max(0, right - left), std::max(0, h - m_captionBar->GetY())));
+    m_cues.FitColumns();
     // Laid out even while hidden: the rows it shows decide where it scrolls.
     list->Layout();
 }

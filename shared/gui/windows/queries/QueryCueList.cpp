@@ -4,6 +4,7 @@
 #include "gui/Area2.h"
 #include "gui/AreaServices.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/playbacks/PrxPlayback.h"
@@ -23,6 +24,7 @@ CAreaGrid* CQueryCueList::MakeGrid(std::int32_t numberWidth)
     m_grid->SetColumnCount(2);
     m_grid->SetFixedColumns(false);
     m_grid->SetColumnWidth(0, numberWidth);
+    m_numberWidth = numberWidth;
     m_grid->SetHeaderCallback(this, &CQueryCueList::OnHeader);
     m_grid->SetCellCallback(this, &CQueryCueList::OnCell);
     m_grid->SetOnCellPress(this, &CQueryCueList::OnCellPress);
@@ -78,10 +80,17 @@ void CQueryCueList::ChooseRow(std::int32_t row)
     Refresh();
 }
 
+void CQueryCueList::FitColumns()
+{
+    if (m_grid)
+        grid_columns::Fit(*m_grid, {std::max(m_numberWidth, grid_columns::NeededWidth(*m_grid, 0))}, 1);
+}
+
 void CQueryCueList::Refresh()
 {
     if (m_grid) {
         m_grid->SetRowCount(m_cuelist ? m_cuelist->GetCount() : 0);
+        FitColumns();
         m_grid->Invalidate();
     }
     if (m_changed)

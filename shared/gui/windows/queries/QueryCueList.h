@@ -44,6 +44,10 @@ public:
     void ChooseRow(std::int32_t row);
     // True when the notification was the playback selection's or the cuelist's.
     bool OnNotify(CSubject* subject, std::uint32_t notification);
+    // The number column as wide as its title and numbers need (at least
+    // the width the grid was made with), the labels the rest of the grid;
+    // after the dialog sets the grid's rectangle.
+    void FitColumns();
 
 private:
     static void OnCell(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row, std::string& text,
@@ -59,6 +63,7 @@ private:
     void* m_owner;
     Changed m_changed;
     CAreaGrid* m_grid = nullptr;
+    std::int32_t m_numberWidth = 0;
     CPrxCuelist* m_cuelist = nullptr;
     std::int32_t m_chosen = 0;
 };

@@ -7,6 +7,7 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
 #include "gui/widgets/AreaUpDownDual.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/patch/DialogPersonality.h"
 #include "proxy/personality/PrxPersManager.h"
@@ -127,6 +128,25 @@ TEST_F(DialogPersonalityTest, TypingPicksAManufacturerAndTheHintComesBack)
     Type("z");
     EXPECT_EQ(dialog->PickedManufacturer()->GetLabel(), "Test Units A");
     EXPECT_EQ(dialog->GetHeaderText(0, 0), Hint("[z...]"));
+}
+
+// The manufacturers' title with its search hint shows whole in the dialog
+// as the desk sizes it at 1024 x 768 (its column kept the grid's first
+// width and read "MA...h]"), the room taken from the models, whose own
+// title and channel column still show.
+TEST_F(DialogPersonalityTest, TheManufacturersTitleShowsWholeAtTheSmallestScreen)
+{
+    for (const bool addMode : {true, false}) {
+        CDialogPersonality* dialog = Open(addMode);
+        dialog->SetRect(CRect(0, 0, 800, 300));
+        CAreaGrid& list = *dialog->GetManufacturerList();
+        EXPECT_GE(list.GetColumnWidth(0), grid_columns::NeededWidth(list, 0)) << addMode;
+        EXPECT_LE(list.GetColumnWidth(0), list.GetWidth() - list.GetScrollbarWidth() - 2) << addMode;
+        CAreaGrid& models = *dialog->GetModelList();
+        EXPECT_EQ(models.GetX(), list.GetRect().GetRight() + 4);
+        EXPECT_GE(models.GetColumnWidth(0), grid_columns::NeededWidth(models, 0)) << addMode;
+        EXPECT_LE(dialog->GetModeList()->GetRect().GetRight(), 800);
+    }
 }
 
 TEST_F(DialogPersonalityTest, ModelsShowLoadingUntilTheManufacturerLoads)

@@ -10,9 +10,11 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/windows/queries/DialogQuery.h"
 #include "gui/windows/queries/DialogQueryLoad.h"
 #include "proxy/dashboards/PrxDashboardGrid.h"
+#include "support/InstalledSkin.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -363,6 +365,31 @@ TEST_F(QueryDialogTest, LayoutOfModeZeroAndOfTheOtherModes)
     EXPECT_EQ(one->GetReplaceButton()->GetRect(), CRect(left, 8, width, 72));
     EXPECT_EQ(one->GetMergeButton()->GetRect(), CRect(left, 88, width, 74));
     EXPECT_EQ(one->GetCancelButton()->GetRect(), CRect(left, 170, width, 72));
+}
+
+// The cue list's number column shows its title and numbers whole (it was
+// narrower than "CUES" and showed "C..."), the labels keep the rest, in the
+// record-method dialog and the load dialog, as the desk sizes them.
+TEST_F(QueryDialogTest, TheCueListShowsItsNumberTitleWholeAndTheLabelsTheRest)
+{
+    // The desk's fonts, so that texts have their widths.
+    const testsupport::InstalledSkin skin;
+    ASSERT_TRUE(TwoCuelists());
+    ASSERT_TRUE(rig.Select(0, 0, 3));
+    const auto check = [](CAreaGrid& list, const char* dialog) {
+        EXPECT_GE(list.GetColumnWidth(0), grid_columns::NeededWidth(list, 0)) << dialog;
+        EXPECT_GT(list.GetColumnWidth(1), 0) << dialog;
+        EXPECT_LE(list.GetColumnWidth(0) + list.GetColumnWidth(1), list.GetWidth() - list.GetScrollbarWidth() - 2)
+            << dialog;
+    };
+    CDialogQuery* record = OpenRecord(kFixtures, 0);
+    ASSERT_EQ(record->GetCueList()->GetRowCount(), 3u);
+    check(*record->GetCueList(), "record method");
+    record->SetRect(CRect(0, 0, 350, 250));
+    check(*record->GetCueList(), "record method, resized");
+    CDialogQueryLoad* load = OpenLoad();
+    ASSERT_EQ(load->GetCueList()->GetRowCount(), 3u);
+    check(*load->GetCueList(), "load");
 }
 
 // ---------------------------------------------------------------------------
