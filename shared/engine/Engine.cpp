@@ -47,6 +47,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -703,13 +704,42 @@ size_t CEngine::DeliverToProxyWithin(std::chrono::microseconds budget,
                                  [&] { return clock() - start < budget; });
 }
 
+namespace {
+
+// Whether every macro of the batch only reads, and it is no step of the undo
+// history.
+bool OnlyReads(const CMacroBatch& batch)
+{
+    if (batch.IsUndoable())
+        return false;
+    for (uint32_t index = 0; index < batch.GetCount(); ++index) {
+        // The names of the commands that read a value begin with "Get" or
+        // "ccGet"; a digest is read as well.
+        const int32_t command = batch.At(index).GetCommand();
+        if (command == ECommand::ccDigest)
+            continue;
+        const char* name = CommandName(command);
+        if (!name || (std::strncmp(name, "Get", 3) != 0 && std::strncmp(name, "ccGet", 5) != 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void CEngine::DrainInbox()
 {
     m_incoming.Drain([this](const CMacroBatch& batch) {
         m_received.fetch_add(1);
+        // Once the desk is ending, a batch that only reads goes unanswered:
+        // no mirror will show the answers, and a big show's mirrors may
+        // have asked for hundreds of thousands. Every edit still runs.
+        if (IsClosing() && OnlyReads(batch))
+            return;
         Dispatch(batch);
     });
 }
+
 
 void CEngine::Dispatch(const CMacroBatch& batch)
 {

@@ -122,6 +122,40 @@ TEST_F(EngineDispatch, EachObjectTypeReachesThePartThatOwnsIt)
     }
 }
 
+// Once the desk is ending, a batch that only reads (the mirrors' requests, a
+// digest among them) goes unanswered; a batch with anything else, or one that
+// is a step of the undo history, still runs whole.
+// Ends the engine as its owner does when the desk closes (no thread runs here).
+struct EngineEnding : TestEngine
+{
+    static void Begin(CEngine& engine) { (engine.*(&EngineEnding::StopThread))(); }
+};
+
+TEST_F(EngineDispatch, OnceEndingOnlyTheBatchesThatReadGoUnanswered)
+{
+    const auto reads = [] {
+        return BatchOf({MakeMacro(EObjectType::CueList, ECommand::GetCount, 0),
+                        MakeMacro(EObjectType::CueList, ECommand::ccGetInitialInfo, 0),
+                        MakeMacro(EObjectType::CueList, ECommand::ccDigest, 0)});
+    };
+    // What reached the cuelist.
+    const auto reached = [&] { return journal.With("macro:Cuelist0 "); };
+    engine->Post(reads());
+    engine->RunTick();
+    EXPECT_EQ(reached().size(), 3u) << "before the end every read is answered";
+
+    journal.Clear();
+    EngineEnding::Begin(*engine);
+    engine->Post(reads());
+    engine->Post(BatchOf({MakeMacro(EObjectType::CueList, ECommand::GetLabel, 0),
+                          MakeMacro(EObjectType::CueList, ECommand::SetLabel, 0)}));
+    CMacroBatch step = BatchOf({MakeMacro(EObjectType::CueList, ECommand::GetLabel, 0)});
+    step.AddUndo(MakeMacro(EObjectType::CueList, ECommand::SetLabel, 0));
+    engine->Post(step);
+    engine->DrainInbox();
+    EXPECT_EQ(reached(), (Names{"47 15", "47 16", "47 15"}));
+}
+
 TEST_F(EngineDispatch, APartPassesAChildsMacroToTheChildAtIndexZero)
 {
     CTestPart* universes = recorder.Part(EPartSlot::UniverseManager);

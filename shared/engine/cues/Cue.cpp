@@ -815,6 +815,27 @@ void CCue::HandleCueMacro(const CMacro& macro)
     case ECommand::ccDigest:
         Reply(macro, CArgument::CArgumentOfDigest(GetDigest()));
         break;
+    case ECommand::ccGetInitialInfo: {
+        // Each read a new mirror needs, answered in this order as if asked
+        // one by one: the stream count, the times, the label, link and
+        // number, then the count of the cue's tasks.
+        CMacro read = macro;
+        read.ClearValues();
+        for (int32_t command : {static_cast<int32_t>(ECommand::GetCount), static_cast<int32_t>(ECommand::GetPosition),
+                                static_cast<int32_t>(ECommand::GetCondition), static_cast<int32_t>(ECommand::GetWait),
+                                static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
+                                static_cast<int32_t>(ECommand::GetFadeOut), static_cast<int32_t>(ECommand::GetLabel),
+                                kGetLink, kGetNumber}) {
+            read.SetCommand(command);
+            HandleCueMacro(read);
+        }
+        if (m_action) {
+            read.SetObjectType(EObjectType::CueAction);
+            read.SetCommand(ECommand::GetCount);
+            m_action->OnMacro(read);
+        }
+        break;
+    }
     default:
         break;
     }

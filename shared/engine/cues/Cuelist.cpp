@@ -1204,6 +1204,20 @@ void CCuelist::HandleCuelistMacro(const CMacro& macro)
     case kSetPrecedence:
         SetPrecedence(value.GetUnsigned());
         break;
+    case ECommand::ccGetInitialInfo: {
+        // Everything a new mirror of the cuelist reads, answered in this
+        // order as if asked one by one.
+        CMacro read = macro;
+        read.ClearValues();
+        for (int32_t command : {static_cast<int32_t>(ECommand::GetLabel), static_cast<int32_t>(ECommand::GetCount),
+                                static_cast<int32_t>(ECommand::GetCountTarget), static_cast<int32_t>(ECommand::ccGetReleaseTime),
+                                kGetIndex, kGetRepeat, kGetPrecedence, kGetChase, static_cast<int32_t>(ECommand::GetState),
+                                kGetTempoDivider}) {
+            read.SetCommand(command);
+            HandleCuelistMacro(read);
+        }
+        break;
+    }
     default:
         break;
     }

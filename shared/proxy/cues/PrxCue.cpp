@@ -201,20 +201,9 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         case NOTIFY_POSITION: one = ECommand::GetPosition; break;
         case NOTIFY_LABEL: one = ECommand::GetLabel; break;
         default:
-            // Ten reads of the cue and the count of its tasks, in one
-            // allocation.
-            requests.Reserve(11);
-            for (int32_t command : {static_cast<int32_t>(ECommand::GetCount), static_cast<int32_t>(ECommand::GetPosition),
-                                    static_cast<int32_t>(ECommand::GetCondition), static_cast<int32_t>(ECommand::GetWait),
-                                    static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
-                                    static_cast<int32_t>(ECommand::GetFadeOut), static_cast<int32_t>(ECommand::GetLabel),
-                                    kGetLink, kGetNumber})
-                requests.Add(Request(macro, command));
-            {
-                CMacro tasks = Request(macro, ECommand::GetCount);
-                tasks.SetObjectType(EObjectType::CueAction);
-                requests.Add(tasks);
-            }
+            // One request: the engine answers every read of the cue and the
+            // count of its tasks, as if each were asked alone.
+            one = ECommand::ccGetInitialInfo;
             break;
         }
         if (one >= 0)

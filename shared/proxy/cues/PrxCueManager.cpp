@@ -254,12 +254,16 @@ void CPrxCueManager::Resize(uint32_t count)
         m_cuelists.push_back(std::make_unique<CPrxCuelist>(this, EObjectType::CueList));
         changed = true;
     }
-    CMacro ask(EObjectType::CueList, ECommand::Notify);
-    ask.SetValue(CArgument::CArgumentOfUnsigned(NOTIFY_UNKNOWN));
+    // Every cuelist, old or new, reads itself again at its position: one
+    // request each, all in the one batch.
+    CMacroBatch requests;
+    CMacro ask(EObjectType::CueList, ECommand::ccGetInitialInfo);
+    requests.Reserve(static_cast<uint32_t>(m_cuelists.size()));
     for (size_t position = 0; position < m_cuelists.size(); ++position) {
         ask.SetIndex0(static_cast<int32_t>(position));
-        m_cuelists[position]->OnMacro(ask);
+        requests.Add(ask);
     }
+    Send(std::move(requests));
     if (changed)
         Notify(NOTIFY_LIST);
 }

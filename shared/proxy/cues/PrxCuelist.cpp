@@ -202,12 +202,9 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
         case kNotifyReleaseTime: one = ECommand::ccGetReleaseTime; break;
         case NOTIFY_LABEL: one = ECommand::GetLabel; break;
         default:
-            requests.Reserve(10);
-            for (int32_t command :
-                 {ECommand::GetLabel, ECommand::GetCount, ECommand::GetCountTarget, ECommand::ccGetReleaseTime,
-                  ECommand::ccGetIndex, ECommand::ccGetRepeat, ECommand::ccGetPrecedence, ECommand::ccGetChase,
-                  ECommand::GetState, ECommand::ccGetTempoDivider})
-                requests.Add(Request(macro, command));
+            // One request: the engine answers each of the cuelist's reads
+            // as if asked alone.
+            one = ECommand::ccGetInitialInfo;
             break;
         }
         if (one >= 0)
@@ -251,7 +248,7 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
     Send(std::move(requests));
 }
 
-void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
+void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch& requests)
 {
     bool changed = false;
     while (m_cues.size() > count) {
@@ -265,13 +262,14 @@ void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
         m_cues.push_back(std::make_unique<CPrxCue>(this));
         changed = true;
     }
-    // Every cue, old or new, reads itself again at its position.
-    CMacro ask(EObjectType::Cue, ECommand::Notify);
+    // Every cue, old or new, reads itself again at its position: one
+    // request each, all in the one batch.
+    CMacro ask(EObjectType::Cue, ECommand::ccGetInitialInfo);
     ask.SetIndex0(GetIndex());
-    ask.SetValue(Number(NOTIFY_UNKNOWN));
+    requests.Reserve(static_cast<uint32_t>(m_cues.size()));
     for (size_t position = 0; position < m_cues.size(); ++position) {
         ask.SetIndex1(static_cast<int32_t>(position));
-        m_cues[position]->OnMacro(ask);
+        requests.Add(ask);
     }
     if (changed) {
         Notify(NOTIFY_LIST);

@@ -248,6 +248,60 @@ TEST(Cue, CommandsAnswerAndEdit)
     EXPECT_TRUE(rig.manager.batches.empty());
 }
 
+// A new mirror asks for the whole cue with one request: the answers are those
+// of each read asked alone, in the order a mirror used to ask them.
+TEST(Cue, OneRequestForTheWholeCueAnswersAsEachReadAlone)
+{
+    CueRig rig;
+    rig.AddCue();
+    CCue* cue = rig.AddCue(0.5, 1.0, 2.0, 1);
+    rig.Set(cue, 1, 3, Float(1.0f));
+    cue->SetLabel("Intro");
+    cue->SetWait(CTime(3.0));
+    cue->SetLink(CCueNumber(7, 5));
+    ASSERT_NE(cue->GetAction()->AddTask(TaskKind::Programmer, -1, false), nullptr);
+    ASSERT_NE(cue->GetAction()->AddTask(TaskKind::Programmer, -1, false), nullptr);
+    const auto ask = [&](int32_t type, int32_t command) {
+        CMacro macro(type, command);
+        macro.SetIndex0(0);
+        macro.SetIndex1(1);
+        rig.manager.Clear();
+        cue->OnMacro(macro);
+        return rig.manager.Replies();
+    };
+    const std::vector<CMacro> whole = ask(EObjectType::Cue, ECommand::ccGetInitialInfo);
+    std::vector<CMacro> each;
+    for (int32_t command : {static_cast<int32_t>(ECommand::GetCount), static_cast<int32_t>(ECommand::GetPosition),
+                            static_cast<int32_t>(ECommand::GetCondition), static_cast<int32_t>(ECommand::GetWait),
+                            static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
+                            static_cast<int32_t>(ECommand::GetFadeOut), static_cast<int32_t>(ECommand::GetLabel), 228, 230})
+        for (const CMacro& reply : ask(EObjectType::Cue, command))
+            each.push_back(reply);
+    for (const CMacro& reply : ask(EObjectType::CueAction, ECommand::GetCount))
+        each.push_back(reply);
+    ASSERT_EQ(whole.size(), 11u);
+    ASSERT_EQ(each.size(), 11u);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(whole[i].GetObjectType(), each[i].GetObjectType());
+        EXPECT_EQ(whole[i].GetCommand(), each[i].GetCommand());
+        for (int n = 0; n < CMacro::kIndexCount; ++n)
+            EXPECT_EQ(whole[i].GetIndex(n), each[i].GetIndex(n));
+        EXPECT_TRUE(CArgument::Equals(whole[i].GetValue(), each[i].GetValue()));
+        EXPECT_EQ(whole[i].GetValue2().GetKind(), each[i].GetValue2().GetKind());
+    }
+    // The values themselves, not only their agreement.
+    EXPECT_EQ(whole[0].GetValue().GetUnsigned(), 2u);
+    EXPECT_EQ(whole[2].GetValue().GetUnsigned(), 1u);
+    EXPECT_TRUE(whole[3].GetValue().GetClockTime().Equals(CTime(3.0)));
+    EXPECT_TRUE(whole[5].GetValue().GetClockTime().Equals(CTime(1.0)));
+    EXPECT_EQ(whole[7].GetValue().GetString(), "Intro");
+    EXPECT_TRUE(whole[8].GetValue().GetCueNumber().Equals(CCueNumber(7, 5)));
+    EXPECT_TRUE(whole[9].GetValue().GetCueNumber().Equals(CCueNumber(2, 0)));
+    EXPECT_EQ(whole[10].GetObjectType(), EObjectType::CueAction);
+    EXPECT_EQ(whole[10].GetValue().GetUnsigned(), 2u);
+}
+
 TEST(Cue, RemoveAttributeKeepsATargetValueAnotherCueStillSets)
 {
     CueRig rig;

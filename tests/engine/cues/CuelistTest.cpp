@@ -85,6 +85,49 @@ CMacro ListMacro(int32_t command)
     return macro;
 }
 
+// A new mirror asks for the whole cuelist with one request: the answers are
+// those of each read asked alone, in the order a mirror used to ask them.
+TEST(Cuelist, OneRequestForTheWholeCuelistAnswersAsEachReadAlone)
+{
+    CueRig rig;
+    rig.AddCue();
+    rig.AddCue();
+    rig.cuelist->AddTarget("Spot 1", true);
+    rig.cuelist->SetLabel("Big");
+    rig.cuelist->SetRepeat(2);
+    rig.cuelist->SetPrecedence(0);
+    rig.cuelist->SetChase(true);
+    rig.cuelist->SetReleaseTime(CTime(4.0), true);
+    rig.cuelist->SetTempoDivider(5);
+    const auto ask = [&](int32_t command) {
+        rig.manager.Clear();
+        rig.cuelist->OnMacro(ListMacro(command));
+        return rig.manager.Replies();
+    };
+    const std::vector<CMacro> whole = ask(ECommand::ccGetInitialInfo);
+    std::vector<CMacro> each;
+    for (int32_t command : {static_cast<int32_t>(ECommand::GetLabel), static_cast<int32_t>(ECommand::GetCount),
+                            static_cast<int32_t>(ECommand::GetCountTarget), static_cast<int32_t>(ECommand::ccGetReleaseTime),
+                            186, 594, 596, 194, static_cast<int32_t>(ECommand::GetState), 196})
+        for (const CMacro& reply : ask(command))
+            each.push_back(reply);
+    ASSERT_EQ(whole.size(), 10u);
+    ASSERT_EQ(each.size(), 10u);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(whole[i].GetObjectType(), EObjectType::CueList);
+        EXPECT_EQ(whole[i].GetCommand(), each[i].GetCommand());
+        EXPECT_EQ(whole[i].GetIndex0(), 0);
+        EXPECT_TRUE(CArgument::Equals(whole[i].GetValue(), each[i].GetValue()));
+    }
+    EXPECT_EQ(whole[0].GetValue().GetString(), "Big");
+    EXPECT_EQ(whole[1].GetValue().GetUnsigned(), 2u);
+    EXPECT_EQ(whole[2].GetValue().GetUnsigned(), 1u);
+    EXPECT_TRUE(whole[3].GetValue().GetClockTime().Equals(CTime(4.0)));
+    EXPECT_EQ(whole[5].GetValue().GetUnsigned(), 2u);
+    EXPECT_TRUE(whole[7].GetValue().GetBool());
+}
+
 TEST(Cuelist, CommandsAndTheirEdgeCases)
 {
     CueRig rig;

@@ -24,15 +24,11 @@ std::string Ask(int32_t type, int32_t command, const std::string& at = "")
     return std::to_string(type) + "/" + std::to_string(command) + at;
 }
 
+// A cuelist reads itself again with one request; the engine answers each of
+// its reads.
 std::vector<std::string> CuelistRefresh(const std::string& at)
 {
-    std::vector<std::string> lines;
-    for (int32_t command : {ECommand::GetLabel, ECommand::GetCount, ECommand::GetCountTarget,
-                            ECommand::ccGetReleaseTime, ECommand::ccGetIndex, ECommand::ccGetRepeat,
-                            ECommand::ccGetPrecedence, ECommand::ccGetChase, ECommand::GetState,
-                            ECommand::ccGetTempoDivider})
-        lines.push_back(Ask(kList, command, at));
-    return lines;
+    return {Ask(kList, ECommand::ccGetInitialInfo, at)};
 }
 
 TEST(PrxCueManager, NotificationsAskForTheCountOrChangeTheList)
@@ -228,19 +224,18 @@ TEST(PrxCuelist, RepliesUpdateTheirFieldOnceAndNotify)
     EXPECT_TRUE(rig.Posted().empty());
 }
 
-TEST(PrxCuelist, ACueCountHandsEveryCueNotificationZero)
+TEST(PrxCuelist, ACueCountAsksEveryCueForItselfInOneBatch)
 {
     CueRig rig;
     rig.Build(2);
     CHeard heard;
     heard.Observe(&rig.List(1));
+    const uint32_t batches = rig.engine.GetReceivedBatchCount();
     rig.FromEngine(Reply(kList, ECommand::GetCount, {1}, Number(2)));
-    const std::vector<std::string> posted = rig.Posted();
-    // Two batches of eleven requests, the second for cue 1.
-    ASSERT_EQ(posted.size(), 22u);
-    EXPECT_EQ(posted[0], Ask(kCue, ECommand::GetCount, "@1.0"));
-    EXPECT_EQ(posted[11], Ask(kCue, ECommand::GetCount, "@1.1"));
-    EXPECT_EQ(posted[21], Ask(EObjectType::CueAction, ECommand::GetCount, "@1.1"));
+    // One request for each cue, the whole cue at once, in one batch.
+    EXPECT_EQ(rig.Posted(), (std::vector<std::string>{Ask(kCue, ECommand::ccGetInitialInfo, "@1.0"),
+                                                      Ask(kCue, ECommand::ccGetInitialInfo, "@1.1")}));
+    EXPECT_EQ(rig.engine.GetReceivedBatchCount() - batches, 1u);
     EXPECT_EQ(heard.Take(), (std::vector<uint32_t>{NOTIFY_LIST, NOTIFY_POSITION}));
 }
 

@@ -34,19 +34,12 @@ CDigest DigestOfChanges(const std::vector<std::pair<uint32_t, CArgument>>& chang
     return stream.GetDigest();
 }
 
-TEST(PrxCue, NotificationZeroAsksElevenThingsAndNotTheRunPhase)
+TEST(PrxCue, NotificationZeroAsksForTheWholeCueAtOnce)
 {
     CueRig rig;
     rig.Build(1, 2);
     rig.FromEngine(Note(kCue, {0, 1}, 0));
-    const std::vector<std::string> expected = {
-        Ask(kCue, ECommand::GetCount, "@0.1"),     Ask(kCue, ECommand::GetPosition, "@0.1"),
-        Ask(kCue, ECommand::GetCondition, "@0.1"), Ask(kCue, ECommand::GetWait, "@0.1"),
-        Ask(kCue, ECommand::GetDelay, "@0.1"),     Ask(kCue, ECommand::GetFadeIn, "@0.1"),
-        Ask(kCue, ECommand::GetFadeOut, "@0.1"),   Ask(kCue, ECommand::GetLabel, "@0.1"),
-        Ask(kCue, 228, "@0.1"),                    Ask(kCue, 230, "@0.1"),
-        Ask(EObjectType::CueAction, ECommand::GetCount, "@0.1")};
-    EXPECT_EQ(rig.Posted(), expected);
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{Ask(kCue, ECommand::ccGetInitialInfo, "@0.1")});
 }
 
 TEST(PrxCue, SingleNotificationsAskForOneValue)
@@ -192,7 +185,7 @@ TEST(PrxCueStream, AChangedValueMakesTheStreamAndCueDigestsStale)
     rig.FromEngine(Reply(kCue, ECommand::ccDigest, {0, 0}, CArgument::CArgumentOfDigest(cue.GetDigest())));
     EXPECT_TRUE(rig.Posted().empty());
     rig.FromEngine(Reply(kCue, ECommand::ccDigest, {0, 0}, CArgument::CArgumentOfDigest(before)));
-    EXPECT_EQ(rig.Posted().size(), 11u);
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{Ask(kCue, ECommand::ccGetInitialInfo, "@0.0")});
 }
 
 TEST(PrxCueStream, FeatureListsAreRebuiltUpwardAndNeverHold60)
