@@ -1,6 +1,7 @@
 // Show control's dispatch: one event offered to 64 actionlists, of which one
-// has the event's source kind and 256 actions whose triggers do not match,
-// beside 256 argument comparisons (the least an action's test can cost), with
+// has the event's source kind and 256 actions whose triggers do not match (a
+// text, which the list's text index serves, and a number, which every
+// action is asked about), beside 256 argument comparisons (the least an action's test can cost), with
 // the heap allocations of each event counted; and the Art-Net tick of 256
 // changing universes while no actionlist listens to Art-Net, beside the same
 // tick with no action manager.
@@ -72,6 +73,31 @@ void EventOfferedTo64Lists(benchmark::State& state)
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(EventOfferedTo64Lists);
+
+// The same offer with a number, as a MIDI note or a fader level comes: no
+// text index can serve it, so every one of the 256 actions, each waiting for
+// a number of its own, is asked in turn.
+void NumberEventOfferedTo64Lists(benchmark::State& state)
+{
+    CActionManager manager(nullptr);
+    for (int i = 0; i < 63; ++i)
+        manager.Add(i % 2 == 0 ? 6 : 8, -1, true);
+    CActionlist* udp = manager.Add(kUdp, 31, true);
+    for (int i = 0; i < 256; ++i) {
+        CAction* action = udp->AddAction(16, -1, true);
+        action->SetTriggerType(TriggerType::Unsigned);
+        action->SetTriggerValue(CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(i)));
+    }
+    CActionTrigger event(TriggerType::Unsigned, TriggerFlank::Change);
+    event.SetValue(CArgument::CArgumentOfUnsigned(1000));
+    const CArgument value = CArgument::CArgumentOfFloat(1.0f);
+    const std::uint64_t before = g_allocations.load();
+    for (auto _ : state)
+        manager.Trigger(kUdp, event, value, 0);
+    state.counters["allocations per event"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(NumberEventOfferedTo64Lists);
 
 void ArgumentEquality256(benchmark::State& state)
 {
