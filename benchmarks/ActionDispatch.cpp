@@ -53,24 +53,33 @@ namespace {
 
 constexpr std::int32_t kUdp = 7;
 
-void EventOfferedTo64Lists(benchmark::State& state)
+// 63 lists of other kinds and one UDP list of 256 actions, the trigger of
+// each set by `wait`; the event is offered again and again, and the heap
+// allocations it makes are counted.
+template <typename Wait>
+void OfferTo64Lists(benchmark::State& state, const CActionTrigger& event, Wait wait)
 {
     CActionManager manager(nullptr);
     for (int i = 0; i < 63; ++i)
         manager.Add(i % 2 == 0 ? 6 : 8, -1, true);
     CActionlist* udp = manager.Add(kUdp, 31, true);
-    for (int i = 0; i < 256; ++i) {
-        CAction* action = udp->AddAction(16, -1, true);
-        action->SetTriggerValue(CArgument::CArgumentOfString("cue " + std::to_string(i)));
-    }
-    CActionTrigger event(TriggerType::String, TriggerFlank::Change);
-    event.SetValue(CArgument::CArgumentOfString("nothing listens"));
+    for (int i = 0; i < 256; ++i)
+        wait(*udp->AddAction(16, -1, true), i);
     const CArgument value = CArgument::CArgumentOfFloat(1.0f);
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state)
         manager.Trigger(kUdp, event, value, 0);
     state.counters["allocations per event"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void EventOfferedTo64Lists(benchmark::State& state)
+{
+    CActionTrigger event(TriggerType::String, TriggerFlank::Change);
+    event.SetValue(CArgument::CArgumentOfString("nothing listens"));
+    OfferTo64Lists(state, event, [](CAction& action, int i) {
+        action.SetTriggerValue(CArgument::CArgumentOfString("cue " + std::to_string(i)));
+    });
 }
 BENCHMARK(EventOfferedTo64Lists);
 
@@ -79,23 +88,12 @@ BENCHMARK(EventOfferedTo64Lists);
 // a number of its own, is asked in turn.
 void NumberEventOfferedTo64Lists(benchmark::State& state)
 {
-    CActionManager manager(nullptr);
-    for (int i = 0; i < 63; ++i)
-        manager.Add(i % 2 == 0 ? 6 : 8, -1, true);
-    CActionlist* udp = manager.Add(kUdp, 31, true);
-    for (int i = 0; i < 256; ++i) {
-        CAction* action = udp->AddAction(16, -1, true);
-        action->SetTriggerType(TriggerType::Unsigned);
-        action->SetTriggerValue(CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(i)));
-    }
     CActionTrigger event(TriggerType::Unsigned, TriggerFlank::Change);
     event.SetValue(CArgument::CArgumentOfUnsigned(1000));
-    const CArgument value = CArgument::CArgumentOfFloat(1.0f);
-    const std::uint64_t before = g_allocations.load();
-    for (auto _ : state)
-        manager.Trigger(kUdp, event, value, 0);
-    state.counters["allocations per event"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    OfferTo64Lists(state, event, [](CAction& action, int i) {
+        action.SetTriggerType(TriggerType::Unsigned);
+        action.SetTriggerValue(CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(i)));
+    });
 }
 BENCHMARK(NumberEventOfferedTo64Lists);
 
