@@ -1,6 +1,7 @@
 // Show control's dispatch: one event offered to 64 actionlists, of which one
-// has the event's source kind and 256 actions whose triggers do not match,
-// beside 256 argument comparisons (the least an action's test can cost), with
+// has the event's source kind and 256 actions whose triggers do not match (a
+// text, which the list's text index serves, and a number, which every
+// action is asked about), beside 256 argument comparisons (the least an action's test can cost), with
 // the heap allocations of each event counted; and the Art-Net tick of 256
 // changing universes while no actionlist listens to Art-Net, beside the same
 // tick with no action manager.
@@ -52,18 +53,18 @@ namespace {
 
 constexpr std::int32_t kUdp = 7;
 
-void EventOfferedTo64Lists(benchmark::State& state)
+// 63 lists of other kinds and one UDP list of 256 actions, the trigger of
+// each set by `wait`; the event is offered again and again, and the heap
+// allocations it makes are counted.
+template <typename Wait>
+void OfferTo64Lists(benchmark::State& state, const CActionTrigger& event, Wait wait)
 {
     CActionManager manager(nullptr);
     for (int i = 0; i < 63; ++i)
         manager.Add(i % 2 == 0 ? 6 : 8, -1, true);
     CActionlist* udp = manager.Add(kUdp, 31, true);
-    for (int i = 0; i < 256; ++i) {
-        CAction* action = udp->AddAction(16, -1, true);
-        action->SetTriggerValue(CArgument::CArgumentOfString("cue " + std::to_string(i)));
-    }
-    CActionTrigger event(TriggerType::String, TriggerFlank::Change);
-    event.SetValue(CArgument::CArgumentOfString("nothing listens"));
+    for (int i = 0; i < 256; ++i)
+        wait(*udp->AddAction(16, -1, true), i);
     const CArgument value = CArgument::CArgumentOfFloat(1.0f);
     const std::uint64_t before = g_allocations.load();
     for (auto _ : state)
@@ -71,7 +72,30 @@ void EventOfferedTo64Lists(benchmark::State& state)
     state.counters["allocations per event"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
+
+void EventOfferedTo64Lists(benchmark::State& state)
+{
+    CActionTrigger event(TriggerType::String, TriggerFlank::Change);
+    event.SetValue(CArgument::CArgumentOfString("nothing listens"));
+    OfferTo64Lists(state, event, [](CAction& action, int i) {
+        action.SetTriggerValue(CArgument::CArgumentOfString("cue " + std::to_string(i)));
+    });
+}
 BENCHMARK(EventOfferedTo64Lists);
+
+// The same offer with a number, as a MIDI note or a fader level comes: no
+// text index can serve it, so every one of the 256 actions, each waiting for
+// a number of its own, is asked in turn.
+void NumberEventOfferedTo64Lists(benchmark::State& state)
+{
+    CActionTrigger event(TriggerType::Unsigned, TriggerFlank::Change);
+    event.SetValue(CArgument::CArgumentOfUnsigned(1000));
+    OfferTo64Lists(state, event, [](CAction& action, int i) {
+        action.SetTriggerType(TriggerType::Unsigned);
+        action.SetTriggerValue(CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(i)));
+    });
+}
+BENCHMARK(NumberEventOfferedTo64Lists);
 
 void ArgumentEquality256(benchmark::State& state)
 {

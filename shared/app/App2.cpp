@@ -579,8 +579,16 @@ bool CApp2::DrawTree()
 {
     if (!m_mainArea)
         return false;
-    CPaintedRegion painted;
-    return Present([this](CTextureAdapter& view) { m_mainArea->Render(view, CPoint(0, 0), false); }, &painted);
+    if (!m_painted)
+        m_painted = std::make_unique<CPaintedRegion>();
+    m_painted->Clear();
+    return Present([this](CTextureAdapter& view) { m_mainArea->Render(view, CPoint(0, 0), false); }, m_painted.get());
+}
+
+const std::vector<CRect>& CApp2::GetLastPainted() const
+{
+    static const std::vector<CRect> kNothing;
+    return m_painted ? m_painted->GetRectangles() : kNothing;
 }
 
 bool CApp2::Present(const std::function<void(CTextureAdapter&)>& draw, CPaintedRegion* painted)
@@ -684,6 +692,8 @@ void CApp2::RunFrame()
 
     ShowSaveFailure();
 
+    if (m_painted)
+        m_painted->Clear();
     // While the program is in the background nothing is drawn; batches,
     // the hub, the log and the events go on.
     if (m_mainArea && !m_suspended.load())

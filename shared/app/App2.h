@@ -3,6 +3,7 @@
 #include "engine/PartSlot.h"
 #include "proxy/ProxySlot.h"
 #include "utils/geometry/Point.h"
+#include "utils/geometry/Rect.h"
 
 #include <SDL.h>
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CArea2;
 class CAudioOutManager;
@@ -125,6 +127,9 @@ public:
     // rectangle the areas painted into the screen image: the rest of the
     // texture still holds what the screen image holds.
     bool DrawTree();
+    // What the last frame's tree painted, in window coordinates; empty when
+    // the last frame painted nothing or drew no tree.
+    const std::vector<CRect>& GetLastPainted() const;
 
     // The root of the area tree, the size of the window; every event the
     // pump takes goes to it.
@@ -285,6 +290,7 @@ private:
     // be shown whole (the window was rebuilt, resized or uncovered).
     SDL_Texture* m_lastPresented = nullptr;
     bool m_wholeFrameDue = true;
+    std::unique_ptr<CPaintedRegion> m_painted;
     bool m_resizeRequested = false;
     int m_resizeWidth = 800;
     int m_resizeHeight = 600;

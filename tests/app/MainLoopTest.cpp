@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "gui/AreaServices.h"
+#include "gui/windows/playbacks/DisplayBeat.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "proxy/ProxyStagorin.h"
@@ -27,6 +28,7 @@
 #include <deque>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -389,6 +391,51 @@ TEST_F(MainLoopTest, AFrameThatChangesTwoLampsFarApartRedrawsOnlyTheLamps)
     app.RunFrame();
     EXPECT_EQ(At(Window(), 500, 380), white);
     EXPECT_EQ(topLeft->draws, 2);
+}
+
+// The desk's own screen at rest, as it starts on a fresh show: after the
+// first frames only the tempo readout paints (its beat lamps follow the
+// tempo); every other area paints nothing, so nothing else reaches the
+// texture.
+TEST_F(MainLoopTest, AtRestTheDesksOwnScreenPaintsNothingButTheTempoReadout)
+{
+    CApp2& app = Start("Stagorin");
+    ASSERT_NE(app.GetMainArea(), nullptr);
+    app.PrepareScreen();
+    // Start-up draws everything and the engine's first answers fill the windows.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < settled || frames < 30) {
+        app.RunFrame();
+        ++frames;
+    }
+
+    std::vector<CRect> beats;
+    const std::function<void(CArea2*, CPoint)> find = [&](CArea2* area, CPoint origin) {
+        const CPoint at(origin.GetX() + area->GetX(), origin.GetY() + area->GetY());
+        if (dynamic_cast<CDisplayBeat*>(area) != nullptr)
+            beats.emplace_back(at.GetX(), at.GetY(), area->GetWidth(), area->GetHeight());
+        for (int i = 0; i < area->GetChildCount(); ++i)
+            find(area->GetChild(i), at);
+    };
+    find(app.GetMainArea(), CPoint(0, 0));
+    const auto inBeat = [&](const CRect& rect) {
+        return std::any_of(beats.begin(), beats.end(), [&](const CRect& beat) {
+            return rect.GetX() >= beat.GetX() && rect.GetY() >= beat.GetY() && rect.GetRight() <= beat.GetRight() &&
+                   rect.GetBottom() <= beat.GetBottom();
+        });
+    };
+    int painting = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        app.RunFrame();
+        for (const CRect& rect : app.GetLastPainted()) {
+            ++painting;
+            EXPECT_TRUE(inBeat(rect)) << "frame " << frame << " painted " << rect.GetX() << "," << rect.GetY() << " "
+                                      << rect.GetWidth() << "x" << rect.GetHeight();
+        }
+    }
+    // The beat lamps do not light every frame.
+    EXPECT_LT(painting, 50);
 }
 
 TEST_F(MainLoopTest, TheEnginesBatchesReachTheHubInTheNextFrame)

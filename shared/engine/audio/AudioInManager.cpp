@@ -170,7 +170,12 @@ void CAudioInManager::OnAudio(const float* input, unsigned long frames)
 
 void CAudioInManager::ComputeSpectrum()
 {
-    m_samples = m_handOver.Read();
+    // Without input, or while it is silent, the samples stay as they were,
+    // and so does their spectrum.
+    const SpectrumSamples samples = m_handOver.Read();
+    if (samples == m_samples)
+        return;
+    m_samples = samples;
     ::ComputeSpectrum(m_samples, m_spectrum);
 }
 

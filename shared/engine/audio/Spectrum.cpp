@@ -8,14 +8,29 @@
 #include <cmath>
 #include <cstdint>
 
+namespace {
+
+// Making a configuration works out its twiddle factors (a sine and a cosine
+// each) and allocates; the transform also uses it as scratch space, so each
+// thread makes its own, once.
+struct SFftConfiguration
+{
+    SFftConfiguration() : made(kiss_fftr_alloc(static_cast<int>(kSpectrumSamples), 0, nullptr, nullptr)) {}
+    ~SFftConfiguration() { kiss_fftr_free(made); }
+    SFftConfiguration(const SFftConfiguration&) = delete;
+    SFftConfiguration& operator=(const SFftConfiguration&) = delete;
+    kiss_fftr_cfg made;
+};
+
+} // namespace
+
 bool ComputeSpectrum(const SpectrumSamples& samples, SpectrumBins& spectrum)
 {
-    kiss_fftr_cfg configuration = kiss_fftr_alloc(static_cast<int>(kSpectrumSamples), 0, nullptr, nullptr);
-    if (!configuration)
+    thread_local const SFftConfiguration configuration;
+    if (!configuration.made)
         return false;
     std::array<kiss_fft_cpx, kSpectrumBins> bins{};
-    kiss_fftr(configuration, samples.data(), bins.data());
-    kiss_fftr_free(configuration);
+    kiss_fftr(configuration.made, samples.data(), bins.data());
     for (std::size_t i = 0; i < kSpectrumBins; ++i)
         spectrum[i] = bins[i].r;
     return true;

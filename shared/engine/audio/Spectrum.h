@@ -12,8 +12,8 @@ constexpr std::size_t kSpectrumBins = kSpectrumSamples / 2 + 1;
 using SpectrumSamples = std::array<float, kSpectrumSamples>;
 using SpectrumBins = std::array<float, kSpectrumBins>;
 
-// Runs the forward real FFT (KISS FFT, its configuration made and freed
-// here) and stores the real parts of the 33 bins. False, with the spectrum
+// Runs the forward real FFT (KISS FFT, its configuration made once per
+// thread) and stores the real parts of the 33 bins. False, with the spectrum
 // left as it was, when the configuration cannot be made.
 bool ComputeSpectrum(const SpectrumSamples& samples, SpectrumBins& spectrum);
 

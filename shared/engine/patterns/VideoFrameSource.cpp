@@ -1,58 +1,50 @@
 #include "engine/patterns/VideoFrameSource.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
+#include "utils/log/LogMessage.h"
+
+#include <dlfcn.h>
 
 namespace {
 
-// Files only, through the FFmpeg backend named explicitly: no other backend
-// (and so no camera) is ever asked to open a name.
-class CVideoCaptureSource final : public CVideoFrameSource
+// Opens nothing: the decoder module could not be loaded.
+class CNoVideoSource final : public CVideoFrameSource
 {
 public:
-    bool Open(const std::string& path) override
-    {
-        try {
-            return m_capture.open(path, cv::CAP_FFMPEG);
-        } catch (const cv::Exception&) {
-            return false;
-        }
-    }
-    bool IsOpen() const override { return m_capture.isOpened(); }
-    void Release() override { m_capture.release(); }
-    void Read(cv::Mat& frame) override
-    {
-        try {
-            if (!m_capture.read(frame))
-                frame.release();
-        } catch (const cv::Exception&) {
-            frame.release();
-        }
-    }
-    double Get(int property) const override { return m_capture.get(property); }
-    bool Set(int property, double value) override
-    {
-        try {
-            return m_capture.set(property, value);
-        } catch (const cv::Exception&) {
-            return false;
-        }
-    }
-
-private:
-    cv::VideoCapture m_capture;
+    bool Open(const std::string&) override { return false; }
+    bool IsOpen() const override { return false; }
+    void Release() override {}
+    void Read(cv::Mat&) override {}
+    double Get(int) const override { return 0.0; }
+    bool Set(int, double) override { return false; }
 };
 
-static_assert(CVideoFrameSource::kPositionMs == cv::CAP_PROP_POS_MSEC);
-static_assert(CVideoFrameSource::kRelativePosition == cv::CAP_PROP_POS_AVI_RATIO);
-static_assert(CVideoFrameSource::kWidth == cv::CAP_PROP_FRAME_WIDTH);
-static_assert(CVideoFrameSource::kHeight == cv::CAP_PROP_FRAME_HEIGHT);
-static_assert(CVideoFrameSource::kFrameRate == cv::CAP_PROP_FPS);
-static_assert(CVideoFrameSource::kFrameCount == cv::CAP_PROP_FRAME_COUNT);
+using MakeSource = CVideoFrameSource* (*)();
+
+// Loaded once, on the first movie, and kept until the program ends.
+MakeSource FindDecoder()
+{
+    static const MakeSource maker = []() -> MakeSource {
+        void* module = dlopen(CVideoFrameSource::kDecoderModule, RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            const char* error = dlerror();
+            LogMessage("Video", std::string("Could not load the movie decoder: ") + (error ? error : "unknown error"), 1);
+            return nullptr;
+        }
+        auto made = reinterpret_cast<MakeSource>(dlsym(module, CVideoFrameSource::kDecoderEntry));
+        if (made == nullptr)
+            LogMessage("Video", std::string("The movie decoder ") + CVideoFrameSource::kDecoderModule + " has no " +
+                                    CVideoFrameSource::kDecoderEntry, 1);
+        return made;
+    }();
+    return maker;
+}
 
 } // namespace
 
 std::unique_ptr<CVideoFrameSource> CVideoFrameSource::MakeFileSource()
 {
-    return std::make_unique<CVideoCaptureSource>();
+    if (MakeSource maker = FindDecoder())
+        if (CVideoFrameSource* source = maker())
+            return std::unique_ptr<CVideoFrameSource>(source);
+    return std::make_unique<CNoVideoSource>();
 }

@@ -32,6 +32,12 @@ public:
     virtual double Get(int property) const = 0;
     virtual bool Set(int property, double value) = 0;
 
-    // A source over OpenCV's FFmpeg backend.
+    // The module that decodes files, found through the program's library
+    // path, and the function in it that makes a source.
+    static constexpr const char* kDecoderModule = "libstagorin_videoio.so";
+    static constexpr const char* kDecoderEntry = "StagorinMakeVideoFileSource";
+
+    // A source over OpenCV's FFmpeg backend, from the decoder module loaded
+    // on the first call; without the module, a source that opens nothing.
     static std::unique_ptr<CVideoFrameSource> MakeFileSource();
 };
