@@ -359,4 +359,31 @@ TEST_F(FirmwareUpgradeOverTheEngine, EveryRefusedFileLeavesTheControllerUntouche
     EXPECT_EQ(tessor->GetState(), 0);
 }
 
+// A check that fails ends the upgrade before the restart: the controller
+// keeps its firmware.
+TEST_F(FirmwareUpgradeOverTheEngine, AFailedCheckLeavesTheOldFirmware)
+{
+    HostTwo();
+    Image("b.bin", 2000, 7);
+    Write(User() / "b.xml", "device=\"Brendix1\" version=\"1.11.0\" date=\"20250101\" format=\"1.0.0\"",
+          Base64("b.bin"));
+    Start();
+    ASSERT_TRUE(FramesUntil([&] {
+        return Mirrored(10, 40) && Firmwares().GetNewestFirmware(0) &&
+               !Firmwares().GetNewestFirmware(0)->GetPath().empty();
+    }));
+    // The Brendix1 keeps what arrives spoiled: its byte sum differs.
+    m_simulator.SetSpoilsUploads(0, true);
+    List().GetVessa(0)->UpgradeFirmware(Firmwares().GetNewestFirmware(0)->GetPath());
+    ASSERT_TRUE(FramesUntil([&] { return m_simulator.GetUpload(0).verified == 0; }));
+    EXPECT_EQ(m_simulator.GetUpload(0).shortChunks, 9u);
+    // A few polls later: no restart was asked for.
+    const std::size_t polls = m_simulator.GetCommands(0).size();
+    ASSERT_TRUE(FramesUntil([&] { return m_simulator.GetCommands(0).size() > polls + 5; }));
+    EXPECT_EQ(m_simulator.CountRequests(0, 27), 0u);
+    EXPECT_EQ(m_simulator.GetUpload(0).restarts, 0u);
+    EXPECT_TRUE(Mirrored(10, 40));
+    EXPECT_EQ(m_simulator.GetState(0).firmwareMinor, 10);
+}
+
 } // namespace

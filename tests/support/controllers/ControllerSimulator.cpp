@@ -566,7 +566,10 @@ void CControllerSimulator::AnswerFirmware(SHosted& hosted, const simcodec::SFram
         if (frame.index1 != expected) {
             upload.outOfOrder = true;
         } else {
+            const std::size_t start = upload.image.size();
             upload.image.insert(upload.image.end(), frame.payload.begin(), frame.payload.end());
+            if (hosted.setup.spoilsUploads && upload.image.size() > start)
+                upload.image[start] ^= 0xFF;
             ++(longForm ? upload.longChunks : upload.shortChunks);
             upload.command = frame.command;
         }
@@ -684,6 +687,12 @@ void CControllerSimulator::SetFirmware(std::size_t controller, std::uint8_t majo
     std::lock_guard<std::mutex> lock(m_lock);
     m_hosted.at(controller).setup.firmwareMajor = major;
     m_hosted.at(controller).setup.firmwareMinor = minor;
+}
+
+void CControllerSimulator::SetSpoilsUploads(std::size_t controller, bool spoils)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.spoilsUploads = spoils;
 }
 
 void CControllerSimulator::SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands)

@@ -77,6 +77,7 @@ public:
         bool silent = false;                 // answers nothing at all
         std::set<std::uint16_t> unanswered;  // commands never answered
         bool wrongLengths = false;           // getters answer one byte too many
+        bool spoilsUploads = false;          // firmware chunks kept with their first byte changed
         bool otherPort = false;              // replies come from another port
         bool textDatagrams = false;          // a text datagram before every reply
         EDiscoveryFault discoveryFault = EDiscoveryFault::None;
@@ -130,6 +131,9 @@ public:
     void SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value);
     void SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports);
     void SetDmxPorts(std::size_t controller, const std::string& ports);
+    // Firmware chunks arrive spoiled: each is kept with its first byte
+    // changed, so the check that follows fails.
+    void SetSpoilsUploads(std::size_t controller, bool spoils);
     // Sends one DMX-input frame of the universe (512 levels) to where the
     // controller's last device request came from; false before any came.
     bool PushDmxInput(std::size_t controller, std::uint16_t universe, const std::vector<std::uint8_t>& levels);
