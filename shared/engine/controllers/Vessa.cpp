@@ -1195,6 +1195,11 @@ void CVessa::HandleFirmwareReply(const CVessaMessage& reply)
             CancelUpgrade();
         return;
     case kVerifyFirmware: {
+        // The worker sends each next request as the last is answered, so on
+        // a quick link the check can be answered after a cancel already
+        // ended the upgrade: that answer must not start the new firmware.
+        if (m_upgradePhase != 2)
+            return;
         if (m_upgradeCancel) {
             CancelUpgrade();
             return;

@@ -386,4 +386,37 @@ TEST_F(FirmwareUpgradeOverTheEngine, AFailedCheckLeavesTheOldFirmware)
     EXPECT_EQ(m_simulator.GetState(0).firmwareMinor, 10);
 }
 
+// A cancel while the upload waits for an answer ends the upgrade. On
+// loopback the worker may have sent the rest of the chunks and the check
+// before the cancel is handled, but the controller is never told to start
+// the new firmware: it keeps the old one.
+TEST_F(FirmwareUpgradeOverTheEngine, ACancelMidUploadNeverStartsTheNewFirmware)
+{
+    HostTwo();
+    Image("t.bin", 20000, 11);
+    Write(User() / "t.xml",
+          "device=\"Tessor\" version=\"1.41.0\" date=\"20250101\" format=\"1.0.1\" chksum=\"" + Digest("t.bin") + "\"",
+          Base64("t.bin"));
+    Start();
+    ASSERT_TRUE(FramesUntil([&] {
+        return Mirrored(10, 40) && Firmwares().GetNewestFirmware(6) &&
+               !Firmwares().GetNewestFirmware(6)->GetPath().empty();
+    }));
+    CPrxVessa* tessor = List().GetVessa(1);
+    // The chunks go unanswered, so the upload waits at the first.
+    m_simulator.SetUnanswered(1, {174});
+    tessor->UpgradeFirmware(Firmwares().GetNewestFirmware(6)->GetPath());
+    ASSERT_TRUE(FramesUntil([&] { return m_simulator.CountRequests(1, 174) >= 1; }));
+    tessor->CancelTransfer();
+    FramesUntil([] { return false; }, 1);
+    m_simulator.SetUnanswered(1, {});
+    // Long enough for the resent chunk, what follows it and a restart.
+    FramesUntil([] { return false; }, 4);
+    EXPECT_EQ(m_simulator.CountRequests(1, 27), 0u);
+    EXPECT_EQ(m_simulator.GetUpload(1).restarts, 0u);
+    EXPECT_TRUE(Mirrored(10, 40));
+    EXPECT_EQ(m_simulator.GetState(1).firmwareMinor, 40);
+    EXPECT_EQ(tessor->GetState(), 0);
+}
+
 } // namespace
