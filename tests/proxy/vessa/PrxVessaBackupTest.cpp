@@ -4,6 +4,7 @@
 // manager in a running engine, reset, restored from the files and compared
 // setting by setting; then returned to their factory values.
 #include "../ProxyTestSupport.h"
+#include "VessaEngineRig.h"
 #include "../../engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaManager.h"
@@ -26,31 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CIpAddress Address(const char* text)
-{
-    CIpAddress address;
-    address.Parse(text);
-    return address;
-}
-
-class CControllerEngine : public proxytest::TestEngine
-{
-public:
-    CControllerEngine() : TestEngine(&MakePart, true) {}
-
-private:
-    static CPartSlot MakePart(EPartSlot slot, CEngine& engine)
-    {
-        switch (slot) {
-        case EPartSlot::VessaManager:
-        case EPartSlot::UniverseManager:
-        case EPartSlot::MidiManager:
-            return MakeProgramPart(slot, engine);
-        default:
-            return {};
-        }
-    }
-};
+using vessaengine::Address;
+using vessaengine::CControllerEngine;
 
 struct SModel
 {

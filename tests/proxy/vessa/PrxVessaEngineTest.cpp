@@ -3,6 +3,7 @@
 // the test's own: what the list mirrors, a label set through a mirror, and a
 // request made before the list shifted that the engine drops.
 #include "../ProxyTestSupport.h"
+#include "VessaEngineRig.h"
 #include "../../engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaManager.h"
 #include "engine/controllers/VessaManagerSlot.h"
@@ -23,33 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CIpAddress Address(const char* text)
-{
-    CIpAddress address;
-    address.Parse(text);
-    return address;
-}
-
-// The program's controller manager, universe manager and MIDI manager, run
-// by the engine's own thread.
-class CControllerEngine : public proxytest::TestEngine
-{
-public:
-    CControllerEngine() : TestEngine(&MakePart, true) {}
-
-private:
-    static CPartSlot MakePart(EPartSlot slot, CEngine& engine)
-    {
-        switch (slot) {
-        case EPartSlot::VessaManager:
-        case EPartSlot::UniverseManager:
-        case EPartSlot::MidiManager:
-            return MakeProgramPart(slot, engine);
-        default:
-            return {};
-        }
-    }
-};
+using vessaengine::Address;
+using vessaengine::CControllerEngine;
 
 class VessaMirrorsOverTheEngine : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 // controller's return with its new version, and the files refused before
 // anything reaches the controller.
 #include "../ProxyTestSupport.h"
+#include "VessaEngineRig.h"
 #include "../../engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaManager.h"
 #include "engine/controllers/VessaManagerSlot.h"
@@ -29,34 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CIpAddress Address(const char* text)
-{
-    CIpAddress address;
-    address.Parse(text);
-    return address;
-}
-
-// The program's controller manager (with the universe and MIDI managers it
-// talks to) and firmware library, run by the engine's own thread.
-class CUpgradeEngine : public proxytest::TestEngine
-{
-public:
-    explicit CUpgradeEngine(const CEngineHost& host) : TestEngine(&MakePart, true, host) {}
-
-private:
-    static CPartSlot MakePart(EPartSlot slot, CEngine& engine)
-    {
-        switch (slot) {
-        case EPartSlot::VessaManager:
-        case EPartSlot::UniverseManager:
-        case EPartSlot::MidiManager:
-        case EPartSlot::FirmwareLibrary:
-            return MakeProgramPart(slot, engine);
-        default:
-            return {};
-        }
-    }
-};
+using vessaengine::Address;
+using vessaengine::CControllerEngine;
 
 // Every status text a mirror shows, in order.
 class CStatusTexts : public CObserver
@@ -149,7 +124,7 @@ protected:
         CEngineHost host;
         host.libraries.commonDirectory = (m_folder / "common").string();
         host.libraries.version = CVersionNumber(1, 0, 0);
-        m_engine = std::make_unique<CUpgradeEngine>(host);
+        m_engine = std::make_unique<CControllerEngine>(host);
         m_hub = std::make_unique<proxytest::TestHub>(m_engine.get(), [](EProxySlot slot, CProxy& owner) {
             if (slot == EProxySlot::VessaManager)
                 return MakeVessaManagerProxySlot(owner);
@@ -209,7 +184,7 @@ protected:
     fs::path m_folder;
     nettest::CapturedLog m_log;
     CControllerSimulator m_simulator;
-    std::unique_ptr<CUpgradeEngine> m_engine;
+    std::unique_ptr<CControllerEngine> m_engine;
     std::unique_ptr<proxytest::TestHub> m_hub;
 };
 
