@@ -51,7 +51,12 @@ def inner(test_program, lua, folder, proxy_program=None):
     if proxy_program:
         home = os.path.join(folder, "home")
         os.makedirs(home, exist_ok=True)
-        subprocess.run([proxy_program, "--gtest_filter=FirmwareUpgradeOverTheEngine.*"],
+        # The whole upgrade and the refused files; the tests of a spoiled
+        # image and of a cancel would add chunks of their own.
+        upgrades = ":".join("FirmwareUpgradeOverTheEngine." + name for name in
+                            ("BothChunkFormsTheCheckAndTheReturnWithTheNewVersion",
+                             "EveryRefusedFileLeavesTheControllerUntouched"))
+        subprocess.run([proxy_program, "--gtest_filter=" + upgrades],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1", HOME=home))
     # Datagrams of the protocol built here, independently of the desk's code.
