@@ -20,13 +20,11 @@
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/log/LogMessage.h"
 
+#include "PrivateNetwork.h"
+#include "VessaBenchParts.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sched.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,19 +39,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using COwner = benchvessa::CWallClockOwner;
+using benchvessa::Now;
+
 const char* const kAddress = "127.0.1.1";
-
-bool EnterPrivateNetwork()
-{
-    if (::unshare(CLONE_NEWNET) != 0)
-        return false;
-    return std::system("ip link set lo up") == 0;
-}
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 CControllerSimulator& Simulator()
 {
@@ -73,19 +62,6 @@ CControllerSimulator& Simulator()
     }();
     return *simulator;
 }
-
-class COwner : public CVessaOwner
-{
-public:
-    const CVessaHost& GetHost() const override { return m_host; }
-    double GetElapsedSeconds() const override { return Now(); }
-    std::int32_t IndexOf(const CVessa*) const override { return 0; }
-    void Notify(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
-
-private:
-    CVessaHost m_host;
-};
 
 fs::path Folder()
 {
@@ -180,35 +156,35 @@ void BareRequestReply(benchmark::State& state)
     Connect(vessa);
     std::vector<CVessaMessage> requests;
     vessa.GetDocument().AppendRequests(1, requests);
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(16946);
-    inet_pton(AF_INET, kAddress, &to.sin_addr);
-    char reply[2048];
+    benchvessa::CBareSocket controller(kAddress);
     for (auto _ : state) {
-        for (const CVessaMessage& request : requests) {
-            const std::vector<std::uint8_t> bytes = request.ToBytes();
-            sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            pollfd entry{fd, POLLIN, 0};
-            if (poll(&entry, 1, 1000) > 0)
-                recv(fd, reply, sizeof reply, 0);
-        }
+        for (const CVessaMessage& request : requests)
+            controller.RequestReply(request.ToBytes());
     }
     state.counters["requests"] = static_cast<double>(requests.size());
-    close(fd);
 }
 BENCHMARK(BareRequestReply)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A Brendix2 at 1.25 whose settings document holds every setting away from
+// its factory value.
+struct SBrendix2Settings
+{
+    SBrendix2Settings()
+    {
+        std::vector<CVessaMessage> ignored;
+        document.AppendRequests(1, ignored);
+        document.GetSettings().SetModel(7, CVersionNumber(1, 25, 0));
+        FillAwayFromFactory(document.GetSettings());
+    }
+    COwner owner;
+    CVessa vessa{&owner, TessorAddress(), 7};
+    CVessaDocument& document = vessa.GetDocument();
+};
+
 void SaveAndLoadBrendix2Settings(benchmark::State& state)
 {
-    COwner owner;
-    CVessa vessa(&owner, TessorAddress(), 7);
-    CVessaDocument& document = vessa.GetDocument();
-    std::vector<CVessaMessage> ignored;
-    document.AppendRequests(1, ignored);
-    document.GetSettings().SetModel(7, CVersionNumber(1, 25, 0));
-    FillAwayFromFactory(document.GetSettings());
+    SBrendix2Settings brendix;
+    CVessaDocument& document = brendix.document;
     const std::string path = (Folder() / "brendix2.xml").string();
     for (auto _ : state) {
         document.SaveFile(path);
@@ -222,13 +198,8 @@ BENCHMARK(SaveAndLoadBrendix2Settings)->Unit(benchmark::kMicrosecond)->Repetitio
 // which shows what the flush to disk of a safe save adds.
 void FormatAndParseBrendix2Settings(benchmark::State& state)
 {
-    COwner owner;
-    CVessa vessa(&owner, TessorAddress(), 7);
-    CVessaDocument& document = vessa.GetDocument();
-    std::vector<CVessaMessage> ignored;
-    document.AppendRequests(1, ignored);
-    document.GetSettings().SetModel(7, CVersionNumber(1, 25, 0));
-    FillAwayFromFactory(document.GetSettings());
+    SBrendix2Settings brendix;
+    CVessaDocument& document = brendix.document;
     for (auto _ : state) {
         const std::string text = document.ToText();
         document.LoadText(text, 1);
@@ -240,7 +211,7 @@ BENCHMARK(FormatAndParseBrendix2Settings)->Unit(benchmark::kMicrosecond)->Repeti
 
 int main(int argc, char** argv)
 {
-    if (!EnterPrivateNetwork()) {
+    if (!benchnet::EnterPrivateNetwork()) {
         std::fprintf(stderr, "This benchmark needs a network namespace of its own (run it as root or under "
                              "unshare -n); nothing was sent.\n");
         return 1;

@@ -23,6 +23,7 @@
 #include "utils/log/LogMessage.h"
 
 #include "PrivateNetwork.h"
+#include "VessaBenchParts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +43,11 @@
 
 namespace {
 
+using COwner = benchvessa::CWallClockOwner;
+using benchvessa::Now;
+
 constexpr int kControllers = 256;
 constexpr int kRequests = 25000;
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string ControllerAddress(int i)
 {
@@ -138,19 +137,6 @@ void BareProbeOf256(benchmark::State& state)
 }
 BENCHMARK(BareProbeOf256)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-class COwner : public CVessaOwner
-{
-public:
-    const CVessaHost& GetHost() const override { return m_host; }
-    double GetElapsedSeconds() const override { return Now(); }
-    std::int32_t IndexOf(const CVessa*) const override { return 0; }
-    void Notify(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
-
-private:
-    CVessaHost m_host;
-};
-
 void DrainOf25000(benchmark::State& state)
 {
     Crowd();
@@ -203,26 +189,16 @@ BENCHMARK(DrainOf25000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTi
 void BareRequestReply(benchmark::State& state)
 {
     Crowd();
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(16946);
-    inet_pton(AF_INET, ControllerAddress(8).c_str(), &to.sin_addr);
+    benchvessa::CBareSocket controller(ControllerAddress(8).c_str());
     std::vector<std::uint8_t> chunk(CVessaMessage::kMaxLongData, 0x5A);
     CVessaMessage request(233);
     request.SetLongData(chunk.data(), chunk.size());
     const std::vector<std::uint8_t> bytes = request.ToBytes();
-    char reply[2048];
     for (auto _ : state) {
-        for (int i = 0; i < kRequests; ++i) {
-            sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            pollfd entry{fd, POLLIN, 0};
-            if (poll(&entry, 1, 1000) > 0)
-                recv(fd, reply, sizeof reply, 0);
-        }
+        for (int i = 0; i < kRequests; ++i)
+            controller.RequestReply(bytes);
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
-    close(fd);
 }
 BENCHMARK(BareRequestReply)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -22,6 +22,7 @@
 #include "utils/log/LogMessage.h"
 
 #include "PrivateNetwork.h"
+#include "VessaBenchParts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,8 @@
 
 namespace {
 
+using benchvessa::Now;
+
 constexpr std::size_t kImageSize = 1 << 20;
 // What a DMX-input channel raises: source kind, trigger type and flanks.
 constexpr std::int32_t kSourceDmxInput = 1;
@@ -50,20 +53,10 @@ constexpr std::int32_t kFlankChange = 0;
 constexpr std::int32_t kFlankDown = 1;
 constexpr std::int32_t kFlankUp = 2;
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Counts the triggers it is handed; keeps them when asked to.
-class CCountingOwner : public CVessaOwner
+class CCountingOwner : public benchvessa::CWallClockOwner
 {
 public:
-    const CVessaHost& GetHost() const override { return m_host; }
-    double GetElapsedSeconds() const override { return Now(); }
-    std::int32_t IndexOf(const CVessa*) const override { return 0; }
-    void Notify(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
     void RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
                       std::int32_t depth) override
     {
@@ -84,9 +77,6 @@ public:
     std::int64_t sum = 0;
     bool keep = false;
     std::vector<SRaised> kept;
-
-private:
-    CVessaHost m_host;
 };
 
 // Two frames of which every channel differs from the other's.
@@ -269,28 +259,18 @@ BENCHMARK(UploadOf1MiB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTi
 void BareRequestReplyOfTheSameChunks(benchmark::State& state)
 {
     Tessor();
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(16946);
-    inet_pton(AF_INET, "127.0.0.7", &to.sin_addr);
+    benchvessa::CBareSocket controller("127.0.0.7");
     std::vector<std::uint8_t> image(kImageSize, 0x5A);
-    char reply[2048];
     for (auto _ : state) {
         std::uint16_t chunk = 0;
         for (std::size_t at = 0; at < kImageSize; at += CVessaMessage::kMaxLongData, ++chunk) {
             CVessaMessage request(174, chunk);
             request.SetLongData(image.data() + at, std::min(CVessaMessage::kMaxLongData, kImageSize - at));
-            const std::vector<std::uint8_t> bytes = request.ToBytes();
-            sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            pollfd entry{fd, POLLIN, 0};
-            if (poll(&entry, 1, 1000) > 0)
-                recv(fd, reply, sizeof reply, 0);
+            controller.RequestReply(request.ToBytes());
         }
         state.counters["chunks"] = chunk;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
-    close(fd);
 }
 BENCHMARK(BareRequestReplyOfTheSameChunks)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
