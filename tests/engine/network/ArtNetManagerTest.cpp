@@ -477,7 +477,9 @@ TEST_F(ArtNetManagerTest, TheDesksOwnOutputStaysInTheKernelWhileOtherSendersOnTh
     const uint64_t own = part->GetDropCount(EArtNetDrop::OwnOutput);
     ASSERT_TRUE(peer->SendTo(Poll(), ArtNet::kPort));
     ASSERT_TRUE(WaitFor([&] { return part->GetReceivedCount() == 3u; }));
-    EXPECT_GT(part->GetDropCount(EArtNetDrop::OwnOutput), own);
+    // The reply goes out after the poll is read, so its drop is counted a
+    // little later.
+    EXPECT_TRUE(WaitFor([&] { return part->GetDropCount(EArtNetDrop::OwnOutput) > own; }));
 }
 
 // Each universe's datagram is prepared once and kept: whatever changes,
