@@ -781,6 +781,21 @@ void CVessa::CancelTransfer()
     SetState(kIdle);
 }
 
+void CVessa::StopBackup(const std::string& reason)
+{
+    if (m_state != kBackup)
+        return;
+    ClearRequests();
+    SetState(kIdle);
+    LogMessage(kLogSource, "Backup of " + GetLogName() + " stopped: " + reason, 1);
+    SetStatusText("Backup failed");
+}
+
+std::string CVessa::GetLogName() const
+{
+    return GetModelName() + " at " + FormatIpAddress(m_address);
+}
+
 void CVessa::AnimateDots(float seconds)
 {
     // One accumulator per driver: two controllers in backup animate at the same pace as one.

@@ -80,6 +80,11 @@ public:
     void BackupToFile(const std::string& path, std::int32_t mask);
     void RestoreConfiguration(const std::string& path, std::int32_t mask);
     void CancelTransfer();
+    // Ends a download that asked for more than a configuration can hold:
+    // nothing is written, with a log line and a failure status text.
+    void StopBackup(const std::string& reason);
+    // "<model> at <address>", as the log lines name the controller.
+    std::string GetLogName() const;
     CVessaDocument& GetDocument() { return m_document; }
     // The application's services; null without an owner.
     const CVessaHost* GetHost() const;

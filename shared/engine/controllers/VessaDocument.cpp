@@ -3,6 +3,7 @@
 #include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaHost.h"
+#include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
 #include "utils/text/XmlLoading.h"
 
@@ -34,6 +35,12 @@ enum ESection : std::int32_t
 bool Has(std::int32_t mask, std::int32_t bit)
 {
     return CBaseVessa::HasSection(mask, bit);
+}
+
+// The Vandro and the Keltor keep a patch and cuelists of their own.
+bool HasPatchAndCuelists(std::int32_t model)
+{
+    return model == 2 || model == 3;
 }
 
 CVersionNumber TwoByteVersion(const CVessaMessage& reply)
@@ -92,6 +99,8 @@ void AddElementBool(TiXmlElement* parent, const char* name, bool flag)
 
 CVessaDocument::CVessaDocument(CVessa* controller)
     : m_controller(controller)
+    , m_patch(this)
+    , m_cuelists(this)
     , m_settings(this)
 {
 }
@@ -114,8 +123,20 @@ CVersionNumber CVessaDocument::GetControllerFirmware() const
 void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
     m_mask = mask;
+    m_followUps = 0;
     for (std::uint32_t command : {kGetVersionFirmware, kGetVersionPcb, kGetOem, kGetMac, kGetPcbSerial})
         messages.emplace_back(command);
+    if (HasPatchAndCuelists(GetModel())) {
+        if (Has(mask, kPatch)) {
+            m_patch.Clear();
+            m_patch.AppendRequests(messages);
+        }
+        if (Has(mask, kThird)) {
+            m_cuelists.Clear();
+            m_cuelists.SetModel(GetModel(), GetControllerFirmware());
+            m_cuelists.AppendRequests(messages);
+        }
+    }
     // The other sections are kept from files only: they ask for nothing.
     if (Has(mask, kSettings)) {
         m_settings.SetModel(GetModel(), GetControllerFirmware());
@@ -146,13 +167,26 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
     default:
         break;
     }
-    if (CVessaSettings::IsSettingsReply(reply.GetCommand()))
+    const std::uint32_t command = reply.GetCommand();
+    if (CVessaSettings::IsSettingsReply(command))
         m_settings.ApplyReply(reply);
+    else if (command >= CVessaPatch::kGetCount && command <= CVessaPatch::kSetFixture)
+        m_patch.HandleReply(reply);
+    else if (HasPatchAndCuelists(GetModel()) && CVessaCuelists::IsCuelistsReply(command))
+        m_cuelists.HandleReply(reply);
 }
 
 void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
     m_mask = mask;
+    if (HasPatchAndCuelists(GetModel())) {
+        if (Has(mask, kPatch))
+            m_patch.AppendSetMessages(messages);
+        if (Has(mask, kThird)) {
+            m_cuelists.SetModel(GetModel(), GetControllerFirmware());
+            m_cuelists.AppendSetMessages(messages);
+        }
+    }
     if (Has(mask, kSettings)) {
         m_settings.SetModel(GetModel(), GetControllerFirmware());
         m_settings.GetWriteRequests(messages);
@@ -176,10 +210,35 @@ void CVessaDocument::AppendDefaultMessages(std::vector<CVessaMessage>& messages)
     }
 }
 
-void CVessaDocument::Send(const CVessaMessage& message)
+bool CVessaDocument::Send(const CVessaMessage& message)
 {
+    if (m_followUps > kMaxFollowUps)
+        return false;
+    if (++m_followUps > kMaxFollowUps) {
+        // A configuration this large cannot be real: the download stops here.
+        if (m_controller)
+            m_controller->StopBackup("more than " + std::to_string(kMaxFollowUps) + " requests");
+        return false;
+    }
     if (m_controller)
         m_controller->QueueRequest(message);
+    return true;
+}
+
+std::string CVessaDocument::GetLogName() const
+{
+    return m_controller ? m_controller->GetLogName() : std::string("a file");
+}
+
+std::uint32_t CVessaDocument::HoldCount(std::uint64_t count, const char* what)
+{
+    if (count <= kMaxCount)
+        return static_cast<std::uint32_t>(count);
+    LogMessage(CVessa::kLogSource,
+               std::string("The ") + what + " " + std::to_string(count) + " of " + GetLogName() + " is held to " +
+                   std::to_string(kMaxCount),
+               1);
+    return kMaxCount;
 }
 
 std::string CVessaDocument::ToText() const
@@ -299,6 +358,7 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
             m_patch.ReadXml(e);
             patch = true;
         } else if (name == "cuelists" && Has(mask, kThird)) {
+            m_cuelists.SetModel(GetModel(), GetControllerFirmware());
             m_cuelists.ReadXml(e);
             cuelists = true;
         }
@@ -315,13 +375,13 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
         if (!playbacks)
             m_playbacks.Reset();
         if (!cuelists)
-            m_cuelists.Reset();
+            m_cuelists.Clear();
     }
     if (Has(mask, kFourth) && !recorderOrTracks) {
         m_recorder.Reset();
         m_tracks.Reset();
     }
     if (Has(mask, kPatch) && !patch)
-        m_patch.Reset();
+        m_patch.Clear();
     return root != nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include "engine/controllers/VessaCuelists.h"
 #include "engine/controllers/VessaKeptSection.h"
 #include "engine/controllers/VessaMessage.h"
+#include "engine/controllers/VessaPatch.h"
 #include "engine/controllers/VessaSettings.h"
 #include "utils/system/VersionNumber.h"
 
@@ -21,9 +23,14 @@ class TiXmlElement;
 // settings, bit 1 show control, bit 2 console, playbacks or cuelists, bit 3
 // recorder or tracks, bit 4 patch.
 //
-// Every section but the settings is kept as the element last read from a
+// The settings, the patch and the cuelists are read from the controller and
+// sent to it; every other section is kept as the element last read from a
 // file and written back unchanged: the desk reads none of them from a
 // controller yet, nor sends them.
+//
+// Counts from a controller or a file are held to what the 16-bit index
+// reaches, and one download asks at most kMaxFollowUps follow-up requests:
+// beyond them the controller's backup stops.
 //
 // Engine thread only.
 class CVessaDocument
@@ -34,6 +41,8 @@ public:
     static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
     static constexpr unsigned kFormatMajor = 0;
     static constexpr unsigned kFormatMinor = 6;
+    static constexpr std::uint32_t kMaxCount = 65535;
+    static constexpr std::size_t kMaxFollowUps = 200000;
 
     explicit CVessaDocument(CVessa* controller);
     CVessaDocument(const CVessaDocument&) = delete;
@@ -52,8 +61,13 @@ public:
     // The messages that return the controller's sections to their
     // defaults; the settings record is set to its defaults on the way.
     void AppendDefaultMessages(std::vector<CVessaMessage>& messages);
-    // Queues one follow-up request on the controller.
-    void Send(const CVessaMessage& message);
+    // Queues one follow-up request on the controller; false once the
+    // download has asked for kMaxFollowUps and stopped.
+    bool Send(const CVessaMessage& message);
+    // "<model> at <address>" of the controller, "a file" without one.
+    std::string GetLogName() const;
+    // The count held to kMaxCount; a count beyond it is logged.
+    std::uint32_t HoldCount(std::uint64_t count, const char* what);
 
     // The sections of the stored mask as a file, written safely: the old
     // file stays whole when anything fails; false with the reason then.
@@ -76,6 +90,8 @@ public:
     std::uint32_t GetPcbSerial() const { return m_serial; }
     CVessaSettings& GetSettings() { return m_settings; }
     const CVessaSettings& GetSettings() const { return m_settings; }
+    CVessaPatch& GetPatch() { return m_patch; }
+    CVessaCuelists& GetCuelists() { return m_cuelists; }
 
 private:
     bool Read(const TiXmlElement* root, std::int32_t mask);
@@ -88,11 +104,12 @@ private:
     std::uint32_t m_oem = 0;
     std::uint32_t m_serial = 0;
     std::int32_t m_mask = 0;
+    std::size_t m_followUps = 0;
     CVessaKeptSection m_recorder;
     CVessaKeptSection m_console;
     CVessaKeptSection m_showControl;
-    CVessaKeptSection m_patch;
-    CVessaKeptSection m_cuelists;
+    CVessaPatch m_patch;
+    CVessaCuelists m_cuelists;
     CVessaSettings m_settings;
     CVessaKeptSection m_playbacks;
     CVessaKeptSection m_tracks;

@@ -6,6 +6,7 @@
 
 #include "engine/Macro.h"
 #include "engine/controllers/BaseVessa.h"
+#include "engine/controllers/DocumentVessa.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaSettingsFill.h"
 #include "engine/controllers/VessaTestOwner.h"
@@ -34,23 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kTick = 0.05f;
-
-class CDocumentVessa : public CVessa
-{
-public:
-    CDocumentVessa(CVessaOwner* owner, std::int32_t model, CVersionNumber firmware = CVersionNumber(1, 25, 0))
-        : CVessa(owner, Address(), model)
-    {
-        m_versionFirmware = firmware;
-        ClearRequests();
-    }
-    static CIpAddress Address()
-    {
-        CIpAddress address;
-        address.Parse("127.0.0.5:16946");
-        return address;
-    }
-};
 
 std::vector<std::string> ChildNames(const TiXmlElement* element)
 {
@@ -356,6 +340,22 @@ TEST(VessaDocumentFiles, EveryModelComesBackAsWrittenAndPassesXmllint)
         FillAwayFromFactory(written.GetSettings());
         std::vector<CVessaMessage> ignored;
         written.AppendRequests(-1, ignored);
+        if (model == 2 || model == 3) {
+            // A patch and cuelists with every field away from zero.
+            TiXmlDocument patch;
+            patch.Parse("<patch><fixture label=\"Wash &amp; spot\" personality=\"RGBW Par\" address=\"301\"/>"
+                        "<fixture label=\"Back\" address=\"512\"/></patch>");
+            written.GetPatch().ReadXml(patch.RootElement());
+            TiXmlDocument cuelists;
+            cuelists.Parse("<cuelists><cuelist index=\"1\"/><cuelist index=\"2\" label=\"Chase\" loop=\"true\" ltp=\"true\" "
+                           "intensity=\"200\" targets=\"80000005\"><cue label=\"One\" hold=\"0.25\" "
+                           "fade=\"1.5\"><fx algo=\"Wave\" param1=\"1\" param2=\"2\" param3=\"3\" "
+                           "param4=\"255\"/><stream index=\"1\" enabled=\"true\" intensity=\"255\" red=\"1\" "
+                           "green=\"2\" blue=\"3\" amber=\"4\" white=\"5\" cold=\"6\" special=\"7\"/>"
+                           "<stream index=\"32\" enabled=\"true\"/></cue><cue/></cuelist></cuelists>");
+            written.GetCuelists().SetModel(model, CVersionNumber(1, 26, 0));
+            written.GetCuelists().ReadXml(cuelists.RootElement());
+        }
         const fs::path one = folder / ("one-" + std::to_string(model) + ".xml");
         const fs::path two = folder / ("two-" + std::to_string(model) + ".xml");
         std::string reason;
@@ -374,6 +374,12 @@ TEST(VessaDocumentFiles, EveryModelComesBackAsWrittenAndPassesXmllint)
                              "/vessa/@utility_version, \"|\", /vessa/@backup_utility, \"|\", count(/vessa/@*), \"|\", "
                              "/vessa/settings/label)"),
                   "0.06|00:00:00:00:00:00|0.0|0.0|0|3.1.4|Stagorin|8|Stage left");
+        if (model == 2 || model == 3) {
+            EXPECT_EQ(XPath(one, "concat(count(/vessa/patch/fixture), \"|\", /vessa/patch/fixture[1]/@label, \"|\", "
+                                 "count(/vessa/cuelists/cuelist), \"|\", /vessa/cuelists/cuelist[2]/@state, \"|\", "
+                                 "count(//cue), \"|\", //stream[1]/@cold, \"|\", //stream[2]/@index)"),
+                      "2|Wash & spot|2|Released|2|6|32");
+        }
     }
 }
 
