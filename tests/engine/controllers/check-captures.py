@@ -75,6 +75,13 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 349, 1, 0, 0, 3) + bytes([23, 59, 58]), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 43, 0, 0, 0, 4) + struct.pack("<f", 52.5), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 183, 0, 0, 0, 8) + b"Disabled", ("127.0.0.3", 16946))
+    # The fixed records of a controller's own patch and cuelists, little-endian.
+    fixture = struct.pack("<H32s32s", 301, b"RGBW Par", b"Stage left")
+    out.sendto(struct.pack(">HHHHB", 210, 4, 0, 0, 66) + fixture, ("127.0.0.3", 16946))
+    cuelist = struct.pack("<32s32sBBBHHI", b"Chase", b"Released", 1, 0, 200, 12, 3, 0x80000005)
+    out.sendto(struct.pack(">HHHHB", 213, 1, 0, 0, 75) + cuelist, ("127.0.0.3", 16946))
+    cue = struct.pack("<32sffBB32s4B", b"A" * 32, 1.5, 0.1, 2, 16, b"Wave", 1, 2, 3, 255)
+    out.sendto(struct.pack(">HHHHB", 215, 1, 2, 0, 78) + cue, ("127.0.0.3", 16946))
     time.sleep(1.0)
     dumper.terminate()
     dumper.wait()
@@ -171,6 +178,17 @@ def inner(test_program, lua, folder, proxy_program=None):
                      "43\tfloat\t\t\t\t\t52.5\t", "183\ttext\t\t\t\t\t\tDisabled"]:
         if expected not in kinds:
             failures.append("setting %r not in %r" % (expected, kinds[-8:]))
+    records = decode("-Y", "vessa.record", "-T", "fields", "-e", "vessa.record", "-e", "vessa.dmxaddress",
+                     "-e", "vessa.personality", "-e", "vessa.label", "-e", "vessa.state", "-e", "vessa.loop",
+                     "-e", "vessa.intensity", "-e", "vessa.cues", "-e", "vessa.pos", "-e", "vessa.targets",
+                     "-e", "vessa.fade", "-e", "vessa.hold", "-e", "vessa.persection", "-e", "vessa.effect",
+                     "-e", "vessa.params")
+    hold = "%g" % struct.unpack("<f", struct.pack("<f", 0.1))[0]
+    for expected in ["patch fixture\t301\tRGBW Par\tStage left" + "\t" * 11,
+                     "cuelist\t\t\tChase\tReleased\t1\t200\t12\t3\t0x80000005" + "\t" * 5,
+                     "cue\t\t\t" + "A" * 32 + "\t\t\t\t\t\t\t1.5\t" + hold + "\t16\tWave\t1 2 3 255"]:
+        if expected not in records:
+            failures.append("record %r not in %r" % (expected, records))
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

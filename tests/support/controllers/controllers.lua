@@ -121,6 +121,22 @@ f.time = ProtoField.string("vessa.time", "Time")
 f.date = ProtoField.string("vessa.date", "Date")
 f.low = ProtoField.uint16("vessa.low", "Calibration low")
 f.high = ProtoField.uint16("vessa.high", "Calibration high")
+f.record = ProtoField.string("vessa.record", "Record")
+f.dmxaddress = ProtoField.uint16("vessa.dmxaddress", "DMX address")
+f.personality = ProtoField.string("vessa.personality", "Personality")
+f.state = ProtoField.string("vessa.state", "State")
+f.loop = ProtoField.uint8("vessa.loop", "Loop")
+f.ltp = ProtoField.uint8("vessa.ltp", "LTP")
+f.intensity = ProtoField.uint8("vessa.intensity", "Intensity")
+f.cues = ProtoField.uint16("vessa.cues", "Cues")
+f.pos = ProtoField.uint16("vessa.pos", "Position")
+f.targets = ProtoField.uint32("vessa.targets", "Targets", base.HEX)
+f.fade = ProtoField.float("vessa.fade", "Fade")
+f.hold = ProtoField.float("vessa.hold", "Hold")
+f.sections = ProtoField.uint8("vessa.sections", "Stream sections")
+f.persection = ProtoField.uint8("vessa.persection", "Streams per section")
+f.effect = ProtoField.string("vessa.effect", "Effect")
+f.params = ProtoField.string("vessa.params", "Effect parameters")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -265,6 +281,32 @@ function device.dissector(buffer, pinfo, root)
     tree:add_le(f.verified, payload(0, 4))
   elseif command == 179 and not request then
     tree:add(f.inputs, payload, input_values(payload))
+  elseif (command == 209 and not request or command == 210 and request) and got == 66 then
+    -- A patch fixture: address, personality, label.
+    tree:add(f.record, "patch fixture")
+    tree:add_le(f.dmxaddress, payload(0, 2))
+    tree:add(f.personality, payload(2, 32), cut_text(payload(2, 32)))
+    tree:add(f.label, payload(34, 32), cut_text(payload(34, 32)))
+  elseif (command == 212 and not request or command == 213 and request) and got == 75 then
+    tree:add(f.record, "cuelist")
+    tree:add(f.label, payload(0, 32), cut_text(payload(0, 32)))
+    tree:add(f.state, payload(32, 32), cut_text(payload(32, 32)))
+    tree:add(f.loop, payload(64, 1))
+    tree:add(f.ltp, payload(65, 1))
+    tree:add(f.intensity, payload(66, 1))
+    tree:add_le(f.cues, payload(67, 2))
+    tree:add_le(f.pos, payload(69, 2))
+    tree:add_le(f.targets, payload(71, 4))
+  elseif (command == 214 and not request or command == 215 and request) and got == 78 then
+    tree:add(f.record, "cue")
+    tree:add(f.label, payload(0, 32), cut_text(payload(0, 32)))
+    tree:add_le(f.fade, payload(32, 4))
+    tree:add_le(f.hold, payload(36, 4))
+    tree:add(f.sections, payload(40, 1))
+    tree:add(f.persection, payload(41, 1))
+    tree:add(f.effect, payload(42, 32), cut_text(payload(42, 32)))
+    tree:add(f.params, payload(74, 4), string.format("%d %d %d %d", payload(74, 1):uint(), payload(75, 1):uint(),
+                                                     payload(76, 1):uint(), payload(77, 1):uint()))
   elseif command == 220 and got >= 512 then
     local set = {}
     for channel = 0, 511 do
