@@ -46,7 +46,7 @@ set(thread_tests
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
-  support/controllers/SimSettings.cpp)
+  support/controllers/SimSettings.cpp support/controllers/SimShow.cpp)
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
 set(thread_classes
   engine/Engine.cpp engine/BatchQueue.cpp

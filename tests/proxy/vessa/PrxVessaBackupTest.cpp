@@ -12,10 +12,14 @@
 #include "proxy/vessa/PrxVessa.h"
 #include "proxy/vessa/PrxVessaManager.h"
 #include "proxy/vessa/PrxVessaSlot.h"
+#include "support/RunCommand.h"
 #include "support/controllers/SimSettings.h"
+#include "support/controllers/SimShow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,6 +244,106 @@ TEST_F(VessaBackupOverTheEngine, BackupResetRestoreGivesEverySettingBackAndDefau
             }
         }
         EXPECT_GE(sets, 20u);
+    }
+}
+
+// A Vandro's or a Keltor's own show as a file from the desk would give it
+// back: cuelists released at position 0, streams of 8 bytes only in the
+// cuelist's targets, 16 to a section.
+simshow::SShow OwnShow(std::uint8_t seed)
+{
+    simshow::SShow show;
+    for (std::uint8_t f = 0; f < 3; ++f) {
+        std::vector<std::uint8_t> fixture(66, 0);
+        fixture[0] = static_cast<std::uint8_t>(seed + 10 * f);
+        fixture[1] = 1;
+        std::string personality = "Par " + std::to_string(f);
+        std::copy(personality.begin(), personality.end(), fixture.begin() + 2);
+        fixture[34] = static_cast<std::uint8_t>('A' + f);
+        show.patch.push_back(fixture);
+    }
+    for (std::uint8_t l = 0; l < 2; ++l) {
+        simshow::SCuelist cuelist;
+        cuelist.record.assign(75, 0);
+        const std::string label = "List " + std::to_string(l + 1);
+        std::copy(label.begin(), label.end(), cuelist.record.begin());
+        const std::string state = "Released";
+        std::copy(state.begin(), state.end(), cuelist.record.begin() + 32);
+        cuelist.record[64] = l;
+        cuelist.record[66] = static_cast<std::uint8_t>(seed + l);
+        cuelist.record[67] = 2;
+        cuelist.record[71] = 0x03;
+        cuelist.record[73] = 0x01; // streams 1, 2 and 17
+        for (std::uint8_t c = 0; c < 2; ++c) {
+            simshow::SCue cue;
+            cue.record.assign(78, 0);
+            cue.record[0] = static_cast<std::uint8_t>('a' + c);
+            const float fade = 0.5f + c, hold = 2.0f;
+            std::memcpy(cue.record.data() + 32, &fade, 4);
+            std::memcpy(cue.record.data() + 36, &hold, 4);
+            cue.record[40] = 2;
+            cue.record[41] = 16;
+            std::copy_n("Wave", 4, cue.record.begin() + 42);
+            cue.record[74] = static_cast<std::uint8_t>(seed);
+            for (std::size_t k = 0; k < 2; ++k) {
+                cue.sections[k].assign(1 + 16 * 8, 0);
+                cue.sections[k][0] = 16;
+                // Stream 1 (and 17) full, stream 2 enabled only.
+                for (std::size_t b = 0; b < 7; ++b)
+                    cue.sections[k][1 + b] = static_cast<std::uint8_t>(seed + b + c + k);
+                cue.sections[k][8] = 1;
+                if (k == 0)
+                    cue.sections[k][16] = 1;
+            }
+            cuelist.cues.push_back(cue);
+        }
+        show.cuelists.push_back(cuelist);
+    }
+    return show;
+}
+
+TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchAndCuelistsComeBackAsTheyWere)
+{
+    const std::size_t kOwn[] = {2, 3};
+    for (std::size_t i : kOwn)
+        m_simulator.SetShow(i, OwnShow(static_cast<std::uint8_t>(40 + i)));
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && AllInState(0); }));
+    constexpr std::int32_t kPatchAndCuelists = 4 | 16;
+    for (std::size_t i : kOwn)
+        List().GetVessa(static_cast<std::uint32_t>(i))->BackupToFile(
+            (m_folder / (std::string(kModels[i].name) + "-show.xml")).string(), kPatchAndCuelists);
+    ASSERT_TRUE(FramesUntil([&] {
+        for (std::size_t i : kOwn)
+            if (!fs::exists(m_folder / (std::string(kModels[i].name) + "-show.xml")))
+                return false;
+        return AllInState(0);
+    }));
+    for (std::size_t i : kOwn) {
+        const fs::path file = m_folder / (std::string(kModels[i].name) + "-show.xml");
+        EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1")) << file;
+        m_simulator.SetShow(i, simshow::SShow{});
+        List().GetVessa(static_cast<std::uint32_t>(i))->RestoreFromFile(file.string(), kPatchAndCuelists);
+    }
+    ASSERT_TRUE(FramesUntil([&] {
+        for (std::size_t i : kOwn)
+            if (!SawText(i, "2:100%"))
+                return false;
+        return AllInState(0);
+    }));
+    for (std::size_t i : kOwn) {
+        SCOPED_TRACE(kModels[i].name);
+        const simshow::SShow wanted = OwnShow(static_cast<std::uint8_t>(40 + i));
+        const simshow::SShow got = m_simulator.GetShow(i);
+        EXPECT_EQ(got.patch, wanted.patch);
+        ASSERT_EQ(got.cuelists.size(), wanted.cuelists.size());
+        for (std::size_t l = 0; l < wanted.cuelists.size(); ++l) {
+            EXPECT_EQ(got.cuelists[l].record, wanted.cuelists[l].record) << "cuelist " << l;
+            ASSERT_EQ(got.cuelists[l].cues.size(), wanted.cuelists[l].cues.size());
+            for (std::size_t c = 0; c < wanted.cuelists[l].cues.size(); ++c) {
+                EXPECT_EQ(got.cuelists[l].cues[c].record, wanted.cuelists[l].cues[c].record) << l << "." << c;
+                EXPECT_EQ(got.cuelists[l].cues[c].sections, wanted.cuelists[l].cues[c].sections) << l << "." << c;
+            }
+        }
     }
 }
 

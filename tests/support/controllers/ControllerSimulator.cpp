@@ -2,6 +2,7 @@
 
 #include "support/controllers/SimCodec.h"
 #include "support/controllers/SimSettings.h"
+#include "support/controllers/SimShow.h"
 
 #include <algorithm>
 #include <array>
@@ -380,7 +381,11 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     SFrame answer = frame; // setters and unknown commands are acknowledged with the request itself
     bool getter = true;
     std::vector<std::uint8_t>& out = answer.payload;
-    switch (frame.command) {
+    // No command: the patch and cuelists answered it.
+    constexpr std::uint32_t kShown = 0x10000;
+    switch (simshow::Answer(hosted.show, frame, out, getter) ? kShown : std::uint32_t(frame.command)) {
+    case kShown:
+        break;
     case 24:
     case 25:
     case 26:
@@ -784,4 +789,16 @@ std::vector<std::uint8_t> CControllerSimulator::GetSetting(std::size_t controlle
         return {};
     const auto kept = hosted.settings.find(simsettings::Key(*setting, entry));
     return kept != hosted.settings.end() ? kept->second : simsettings::Factory(*setting, entry, hosted.setup.model);
+}
+
+void CControllerSimulator::SetShow(std::size_t controller, const simshow::SShow& show)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).show = show;
+}
+
+simshow::SShow CControllerSimulator::GetShow(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).show;
 }

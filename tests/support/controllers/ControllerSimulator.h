@@ -1,4 +1,6 @@
 #pragma once
+#include "support/controllers/SimShow.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -150,6 +152,9 @@ public:
     void ResetSettings(std::size_t controller);
     // The get reply payload of a setting (its factory value until it was set).
     std::vector<std::uint8_t> GetSetting(std::size_t controller, std::uint16_t get, int entry) const;
+    // A Vandro's or a Keltor's own patch and cuelists.
+    void SetShow(std::size_t controller, const simshow::SShow& show);
+    simshow::SShow GetShow(std::size_t controller) const;
     // The last payload each command carried to the controller.
     std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
     std::vector<SReceived> GetReceived() const;
@@ -170,6 +175,7 @@ private:
         std::map<std::uint16_t, std::vector<std::uint8_t>> stored;
         // The settings set since the last reset, by setting and entry, as their get replies.
         std::map<std::uint32_t, std::vector<std::uint8_t>> settings;
+        simshow::SShow show;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;
