@@ -99,6 +99,7 @@ void AddElementBool(TiXmlElement* parent, const char* name, bool flag)
 
 CVessaDocument::CVessaDocument(CVessa* controller)
     : m_controller(controller)
+    , m_console(this)
     , m_patch(this)
     , m_cuelists(this)
     , m_settings(this)
@@ -120,12 +121,19 @@ CVersionNumber CVessaDocument::GetControllerFirmware() const
     return m_controller ? m_controller->GetVersionFirmware() : CVersionNumber();
 }
 
+bool CVessaDocument::HasConsoleBlocks() const
+{
+    return m_controller && CVersionNumber::IsAtLeast(m_controller->GetVersionProtocol(), CVersionNumber(0, 4, 0));
+}
+
 void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
     m_mask = mask;
     m_followUps = 0;
     for (std::uint32_t command : {kGetVersionFirmware, kGetVersionPcb, kGetOem, kGetMac, kGetPcbSerial})
         messages.emplace_back(command);
+    if (GetModel() == 0 && Has(mask, kThird))
+        m_console.AppendRequests(HasConsoleBlocks(), messages);
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch)) {
             m_patch.Clear();
@@ -174,11 +182,16 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
         m_patch.HandleReply(reply);
     else if (HasPatchAndCuelists(GetModel()) && CVessaCuelists::IsCuelistsReply(command))
         m_cuelists.HandleReply(reply);
+    else if (GetModel() != 6 && GetModel() != 7 && !HasPatchAndCuelists(GetModel()) &&
+             CVessaConsole::IsConsoleReply(command))
+        m_console.HandleReply(reply);
 }
 
 void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
     m_mask = mask;
+    if (GetModel() == 0 && Has(mask, kThird))
+        m_console.AppendSetMessages(HasConsoleBlocks(), messages);
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch))
             m_patch.AppendSetMessages(messages);
@@ -371,7 +384,7 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
         m_showControl.Reset();
     if (Has(mask, kThird)) {
         if (!console)
-            m_console.Reset();
+            m_console.SetDefaults();
         if (!playbacks)
             m_playbacks.Reset();
         if (!cuelists)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/controllers/VessaConsole.h"
 #include "engine/controllers/VessaCuelists.h"
 #include "engine/controllers/VessaKeptSection.h"
 #include "engine/controllers/VessaMessage.h"
@@ -23,8 +24,8 @@ class TiXmlElement;
 // settings, bit 1 show control, bit 2 console, playbacks or cuelists, bit 3
 // recorder or tracks, bit 4 patch.
 //
-// The settings, the patch and the cuelists are read from the controller and
-// sent to it; every other section is kept as the element last read from a
+// The settings, the console, the patch and the cuelists are read from the
+// controller and sent to it; every other section is kept as the element last read from a
 // file and written back unchanged: the desk reads none of them from a
 // controller yet, nor sends them.
 //
@@ -91,11 +92,15 @@ public:
     CVessaSettings& GetSettings() { return m_settings; }
     const CVessaSettings& GetSettings() const { return m_settings; }
     CVessaPatch& GetPatch() { return m_patch; }
+    CVessaConsole& GetConsole() { return m_console; }
     CVessaCuelists& GetCuelists() { return m_cuelists; }
 
 private:
     bool Read(const TiXmlElement* root, std::int32_t mask);
     CVersionNumber GetControllerFirmware() const;
+    // Whether the controller speaks protocol 0.4.0 or later: console cues
+    // then travel as one block.
+    bool HasConsoleBlocks() const;
 
     CVessa* m_controller = nullptr;
     CVersionNumber m_firmware;
@@ -106,7 +111,7 @@ private:
     std::int32_t m_mask = 0;
     std::size_t m_followUps = 0;
     CVessaKeptSection m_recorder;
-    CVessaKeptSection m_console;
+    CVessaConsole m_console;
     CVessaKeptSection m_showControl;
     CVessaPatch m_patch;
     CVessaCuelists m_cuelists;

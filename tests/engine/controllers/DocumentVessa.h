@@ -6,13 +6,18 @@
 #include "utils/net/IpAddress.h"
 #include "utils/system/VersionNumber.h"
 
+#include <optional>
+
 class CDocumentVessa : public CVessa
 {
 public:
-    CDocumentVessa(CVessaOwner* owner, std::int32_t model, CVersionNumber firmware = CVersionNumber(1, 25, 0))
+    CDocumentVessa(CVessaOwner* owner, std::int32_t model, CVersionNumber firmware = CVersionNumber(1, 25, 0),
+                   std::optional<CVersionNumber> protocol = std::nullopt)
         : CVessa(owner, Address(), model)
     {
         m_versionFirmware = firmware;
+        if (protocol)
+            m_versionProtocol = *protocol;
         ClearRequests();
     }
     static CIpAddress Address()

@@ -340,6 +340,17 @@ TEST(VessaDocumentFiles, EveryModelComesBackAsWrittenAndPassesXmllint)
         FillAwayFromFactory(written.GetSettings());
         std::vector<CVessaMessage> ignored;
         written.AppendRequests(-1, ignored);
+        if (model == 0) {
+            CVessaConsole& console = written.GetConsole();
+            console.SetRouteArtnet(true);
+            console.GetCue(0).label = "Walk in";
+            console.GetCue(0).fade = 3.5;
+            console.GetCue(0).linkForward = 1;
+            for (std::size_t c = 0; c < CVessaConsoleCue::kChannels; ++c)
+                console.GetCue(1).channels[c] = static_cast<std::uint8_t>(c);
+            console.GetGroup(2).label = "Front";
+            console.GetGroup(2).members[127] = 255;
+        }
         if (model == 2 || model == 3) {
             // A patch and cuelists with every field away from zero.
             TiXmlDocument patch;
@@ -374,6 +385,11 @@ TEST(VessaDocumentFiles, EveryModelComesBackAsWrittenAndPassesXmllint)
                              "/vessa/@utility_version, \"|\", /vessa/@backup_utility, \"|\", count(/vessa/@*), \"|\", "
                              "/vessa/settings/label)"),
                   "0.06|00:00:00:00:00:00|0.0|0.0|0|3.1.4|Stagorin|8|Stage left");
+        if (model == 0) {
+            EXPECT_EQ(XPath(one, "concat(/vessa/console/@route_to_artnet, \"|\", count(//cues/cue), \"|\", "
+                                 "//cue[1]/@link_forward, \"|\", string-length(//cue[2]), \"|\", //group/@index)"),
+                      "true|2|2|1368|3");
+        }
         if (model == 2 || model == 3) {
             EXPECT_EQ(XPath(one, "concat(count(/vessa/patch/fixture), \"|\", /vessa/patch/fixture[1]/@label, \"|\", "
                                  "count(/vessa/cuelists/cuelist), \"|\", /vessa/cuelists/cuelist[2]/@state, \"|\", "
