@@ -347,6 +347,44 @@ TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchAndCuelistsComeBackA
     }
 }
 
+TEST_F(VessaBackupOverTheEngine, ABrendixOnesOwnConsoleComesBackAsItWas)
+{
+    simshow::SConsole console;
+    console.routeArtnet = true;
+    console.routeDmx = false;
+    for (std::size_t i : {0u, 17u, 255u}) {
+        simshow::SConsoleCue& cue = console.cues[i];
+        cue.label = "Cue " + std::to_string(i);
+        const float fade = 1.5f, hold = 2.0f;
+        std::memcpy(cue.fade.data(), &fade, 4);
+        std::memcpy(cue.hold.data(), &hold, 4);
+        cue.linkForward = static_cast<std::int32_t>((i + 1) % 256);
+        for (std::size_t c = 0; c < cue.channels.size(); c += 3)
+            cue.channels[c] = static_cast<std::uint8_t>(c + i);
+    }
+    console.groups[11].label = "Back";
+    console.groups[11].members[100] = 9;
+    m_simulator.SetConsole(0, console);
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && AllInState(0); }));
+    const fs::path file = m_folder / "console.xml";
+    constexpr std::int32_t kConsole = 4;
+    List().GetVessa(0)->BackupToFile(file.string(), kConsole);
+    ASSERT_TRUE(FramesUntil([&] { return fs::exists(file) && AllInState(0); }));
+    EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1"));
+    m_simulator.SetConsole(0, simshow::SConsole{});
+    List().GetVessa(0)->RestoreFromFile(file.string(), kConsole);
+    ASSERT_TRUE(FramesUntil([&] { return SawText(0, "2:100%") && AllInState(0); }));
+    const simshow::SConsole back = m_simulator.GetConsole(0);
+    EXPECT_EQ(back.routeDmx, console.routeDmx);
+    EXPECT_EQ(back.routeArtnet, console.routeArtnet);
+    for (std::size_t i = 0; i < console.cues.size(); ++i)
+        EXPECT_TRUE(back.cues[i] == console.cues[i]) << "cue " << i;
+    for (std::size_t j = 0; j < console.groups.size(); ++j)
+        EXPECT_TRUE(back.groups[j] == console.groups[j]) << "group " << j;
+    // From protocol 0.4.0 every cue went as one block.
+    EXPECT_EQ(m_simulator.CountRequests(0, 233), 256u);
+}
+
 TEST_F(VessaBackupOverTheEngine, ACancelledBackupWritesNoFile)
 {
     ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount; }));

@@ -383,7 +383,19 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     std::vector<std::uint8_t>& out = answer.payload;
     // No command: the patch and cuelists answered it.
     constexpr std::uint32_t kShown = 0x10000;
-    switch (simshow::Answer(hosted.show, frame, out, getter) ? kShown : std::uint32_t(frame.command)) {
+    bool shown = false;
+    if (setup.model == 2 || setup.model == 3) {
+        shown = simshow::Answer(hosted.show, frame, out, getter);
+    } else if (setup.model == 0) {
+        bool longForm = false;
+        shown = simshow::AnswerConsole(hosted.console, frame, out, getter, longForm);
+        if (longForm) {
+            answer.index2 = static_cast<std::uint16_t>(out.size());
+            answer.index3 = simcodec::kLongMark;
+            answer.length = simcodec::kLongLength;
+        }
+    }
+    switch (shown ? kShown : std::uint32_t(frame.command)) {
     case kShown:
         break;
     case 24:
@@ -801,4 +813,16 @@ simshow::SShow CControllerSimulator::GetShow(std::size_t controller) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_hosted.at(controller).show;
+}
+
+void CControllerSimulator::SetConsole(std::size_t controller, const simshow::SConsole& console)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).console = console;
+}
+
+simshow::SConsole CControllerSimulator::GetConsole(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).console;
 }

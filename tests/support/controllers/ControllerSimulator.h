@@ -155,6 +155,9 @@ public:
     // A Vandro's or a Keltor's own patch and cuelists.
     void SetShow(std::size_t controller, const simshow::SShow& show);
     simshow::SShow GetShow(std::size_t controller) const;
+    // A Brendix1's own console.
+    void SetConsole(std::size_t controller, const simshow::SConsole& console);
+    simshow::SConsole GetConsole(std::size_t controller) const;
     // The last payload each command carried to the controller.
     std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
     std::vector<SReceived> GetReceived() const;
@@ -176,6 +179,7 @@ private:
         // The settings set since the last reset, by setting and entry, as their get replies.
         std::map<std::uint32_t, std::vector<std::uint8_t>> settings;
         simshow::SShow show;
+        simshow::SConsole console;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;

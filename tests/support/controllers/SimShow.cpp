@@ -1,6 +1,8 @@
 #include "support/controllers/SimShow.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace simshow {
 
@@ -85,6 +87,170 @@ bool Answer(SShow& show, const simcodec::SFrame& frame, std::vector<std::uint8_t
     default:
         return false;
     }
+}
+
+namespace {
+
+std::string TextOf(const std::vector<std::uint8_t>& payload)
+{
+    const auto end = std::find(payload.begin(), payload.end(), 0);
+    return std::string(payload.begin(), end);
+}
+
+std::vector<std::uint8_t> TextReply(const std::string& text)
+{
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::uint8_t> Four(const std::array<std::uint8_t, 4>& bytes)
+{
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+void TakeFour(std::array<std::uint8_t, 4>& bytes, const std::vector<std::uint8_t>& payload)
+{
+    if (payload.size() == 4)
+        std::copy(payload.begin(), payload.end(), bytes.begin());
+}
+
+std::int32_t Signed(const std::vector<std::uint8_t>& payload, std::int32_t otherwise)
+{
+    return payload.size() == 4 ? static_cast<std::int32_t>(simcodec::ReadLittle32(payload)) : otherwise;
+}
+
+bool Any(const std::uint8_t* bytes, std::size_t count)
+{
+    return std::any_of(bytes, bytes + count, [](std::uint8_t b) { return b != 0; });
+}
+
+} // namespace
+
+bool AnswerConsole(SConsole& console, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out, bool& getter,
+                   bool& longForm)
+{
+    getter = false;
+    longForm = false;
+    const std::vector<std::uint8_t>& in = frame.payload;
+    SConsoleCue* cue = frame.index1 < console.cues.size() ? &console.cues[frame.index1] : nullptr;
+    SGroup* group = frame.index1 < console.groups.size() ? &console.groups[frame.index1] : nullptr;
+    switch (frame.command) {
+    case 108:
+    case 110:
+        out = simcodec::Little32((frame.command == 108 ? console.routeDmx : console.routeArtnet) ? 1 : 0);
+        getter = true;
+        return true;
+    case 109:
+    case 111:
+        (frame.command == 109 ? console.routeDmx : console.routeArtnet) = simcodec::ReadLittle32(in) != 0;
+        return true;
+    case 125:
+        if (cue)
+            cue->channels.fill(0);
+        return true;
+    case 131:
+        if (group)
+            group->members.fill(0);
+        return true;
+    case 233:
+        // The block: label, fade, hold, links, the channel count, the channels.
+        if (cue && in.size() >= 50) {
+            cue->label = TextOf(std::vector<std::uint8_t>(in.begin(), in.begin() + 32));
+            std::copy_n(in.begin() + 32, 4, cue->fade.begin());
+            std::copy_n(in.begin() + 36, 4, cue->hold.begin());
+            cue->linkForward = static_cast<std::int32_t>(simcodec::ReadLittle32(in, 40));
+            cue->linkBack = static_cast<std::int32_t>(simcodec::ReadLittle32(in, 44));
+            const std::size_t count = std::min<std::size_t>({std::size_t(in[48] | in[49] << 8), 1024, in.size() - 50});
+            std::copy_n(in.begin() + 50, count, cue->channels.begin());
+        }
+        return true;
+    default:
+        break;
+    }
+    // Entries the console does not have are acknowledged and kept nowhere.
+    if ((frame.command >= 112 && frame.command <= 124 && !cue) || (frame.command == 232 && !cue) ||
+        (frame.command >= 126 && frame.command <= 130 && !group))
+        return true;
+    getter = true;
+    switch (frame.command) {
+    case 112:
+        out = TextReply(cue->label);
+        return true;
+    case 113:
+        cue->label = TextOf(in);
+        break;
+    case 114:
+        out = Four(cue->fade);
+        return true;
+    case 115:
+        TakeFour(cue->fade, in);
+        break;
+    case 116:
+        out = Four(cue->hold);
+        return true;
+    case 117:
+        TakeFour(cue->hold, in);
+        break;
+    case 118:
+        out = simcodec::Little32(static_cast<std::uint32_t>(cue->linkForward));
+        return true;
+    case 119:
+        cue->linkForward = Signed(in, cue->linkForward);
+        break;
+    case 120:
+        out = simcodec::Little32(static_cast<std::uint32_t>(cue->linkBack));
+        return true;
+    case 121:
+        cue->linkBack = Signed(in, cue->linkBack);
+        break;
+    case 122:
+        out = simcodec::Little32(Any(cue->channels.data(), cue->channels.size()) ? 1 : 0);
+        return true;
+    case 123:
+        if (frame.index2 < 8)
+            out.assign(cue->channels.begin() + frame.index2 * 128, cue->channels.begin() + frame.index2 * 128 + 128);
+        return true;
+    case 124:
+        if (frame.index2 < 8)
+            std::copy_n(in.begin(), std::min<std::size_t>(in.size(), 128), cue->channels.begin() + frame.index2 * 128);
+        break;
+    case 126:
+        out = TextReply(group->label);
+        return true;
+    case 127:
+        group->label = TextOf(in);
+        break;
+    case 128:
+        out = simcodec::Little32(Any(group->members.data(), group->members.size()) ? 1 : 0);
+        return true;
+    case 129:
+        if (frame.index2 < 8)
+            out.assign(group->members.begin() + frame.index2 * 16, group->members.begin() + frame.index2 * 16 + 16);
+        return true;
+    case 130:
+        if (frame.index2 < 8)
+            std::copy_n(in.begin(), std::min<std::size_t>(in.size(), 16), group->members.begin() + frame.index2 * 16);
+        break;
+    case 232: {
+        out.assign(1074, 0);
+        std::memcpy(out.data(), cue->label.data(), std::min<std::size_t>(cue->label.size(), 32));
+        std::copy(cue->fade.begin(), cue->fade.end(), out.begin() + 32);
+        std::copy(cue->hold.begin(), cue->hold.end(), out.begin() + 36);
+        const std::vector<std::uint8_t> forward = simcodec::Little32(static_cast<std::uint32_t>(cue->linkForward));
+        const std::vector<std::uint8_t> back = simcodec::Little32(static_cast<std::uint32_t>(cue->linkBack));
+        std::copy(forward.begin(), forward.end(), out.begin() + 40);
+        std::copy(back.begin(), back.end(), out.begin() + 44);
+        out[48] = 1024 & 0xFF;
+        out[49] = 1024 >> 8;
+        std::copy(cue->channels.begin(), cue->channels.end(), out.begin() + 50);
+        longForm = true;
+        return true;
+    }
+    default:
+        getter = false;
+        return false;
+    }
+    getter = false;
+    return true;
 }
 
 } // namespace simshow

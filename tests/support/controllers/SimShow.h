@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A Vandro's or a Keltor's own show as the controller keeps it: patch
@@ -39,5 +40,40 @@ struct SShow
 // Stores a set (true, no payload to answer with) or answers a get into
 // `out` (true, `getter` set); false for every other command.
 bool Answer(SShow& show, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out, bool& getter);
+
+// A Brendix1's own console: 256 cues and 12 groups, and its routing.
+struct SConsoleCue
+{
+    std::string label;
+    std::array<std::uint8_t, 4> fade{};
+    std::array<std::uint8_t, 4> hold{};
+    std::int32_t linkForward = -1;
+    std::int32_t linkBack = -1;
+    std::array<std::uint8_t, 1024> channels{};
+
+    bool operator==(const SConsoleCue&) const = default;
+};
+
+struct SGroup
+{
+    std::string label;
+    std::array<std::uint8_t, 128> members{};
+
+    bool operator==(const SGroup&) const = default;
+};
+
+struct SConsole
+{
+    bool routeDmx = true;
+    bool routeArtnet = false;
+    std::array<SConsoleCue, 256> cues{};
+    std::array<SGroup, 12> groups{};
+
+    bool operator==(const SConsole&) const = default;
+};
+
+// As Answer, for the console's commands; a block reply sets `longForm`.
+bool AnswerConsole(SConsole& console, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out, bool& getter,
+                   bool& longForm);
 
 } // namespace simshow
