@@ -100,6 +100,7 @@ void AddElementBool(TiXmlElement* parent, const char* name, bool flag)
 CVessaDocument::CVessaDocument(CVessa* controller)
     : m_controller(controller)
     , m_console(this)
+    , m_showControl(this)
     , m_patch(this)
     , m_cuelists(this)
     , m_settings(this)
@@ -126,6 +127,11 @@ bool CVessaDocument::HasConsoleBlocks() const
     return m_controller && CVersionNumber::IsAtLeast(m_controller->GetVersionProtocol(), CVersionNumber(0, 4, 0));
 }
 
+bool CVessaDocument::HasShowControlCounts() const
+{
+    return m_controller && CVersionNumber::IsAtLeast(m_controller->GetVersionProtocol(), CVersionNumber(0, 6, 0));
+}
+
 void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
     m_mask = mask;
@@ -145,6 +151,8 @@ void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage
             m_cuelists.AppendRequests(messages);
         }
     }
+    if (Has(mask, kShowControl))
+        m_showControl.AppendRequests(GetModel(), messages);
     // The other sections are kept from files only: they ask for nothing.
     if (Has(mask, kSettings)) {
         m_settings.SetModel(GetModel(), GetControllerFirmware());
@@ -178,6 +186,8 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
     const std::uint32_t command = reply.GetCommand();
     if (CVessaSettings::IsSettingsReply(command))
         m_settings.ApplyReply(reply);
+    else if (CVessaShowControl::IsShowControlReply(command))
+        m_showControl.HandleReply(reply);
     else if (command >= CVessaPatch::kGetCount && command <= CVessaPatch::kSetFixture)
         m_patch.HandleReply(reply);
     else if (HasPatchAndCuelists(GetModel()) && CVessaCuelists::IsCuelistsReply(command))
@@ -200,6 +210,8 @@ void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMess
             m_cuelists.AppendSetMessages(messages);
         }
     }
+    if (Has(mask, kShowControl))
+        m_showControl.AppendSetMessages(GetModel(), HasShowControlCounts(), messages);
     if (Has(mask, kSettings)) {
         m_settings.SetModel(GetModel(), GetControllerFirmware());
         m_settings.GetWriteRequests(messages);
@@ -214,6 +226,9 @@ void CVessaDocument::AppendDefaultMessages(std::vector<CVessaMessage>& messages)
     case 7:
     case 8:
     case 9:
+        // The playbacks' and tracks' own defaults of models 6 and 7 are not
+        // built yet; the Horvane's show control gets its template.
+        m_showControl.AppendDefaultMessages(GetModel(), messages);
         m_settings.SetModel(GetModel(), GetControllerFirmware());
         m_settings.ApplyDefaults();
         m_settings.GetFactoryRequests(messages);
@@ -286,7 +301,7 @@ std::string CVessaDocument::ToText() const
     if (Has(m_mask, kSettings))
         m_settings.WriteXml(section("settings"));
     if (Has(m_mask, kShowControl))
-        m_showControl.WriteXml(section("show_control"));
+        m_showControl.WriteXml(GetModel(), section("show_control"));
     const std::int32_t model = GetModel();
     if (model == 0) {
         if (Has(m_mask, kThird))
@@ -381,7 +396,7 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
         m_settings.SetLabel(CBaseVessa::GetDefaultName(m_settings.GetModel(), GetVariant()));
     }
     if (Has(mask, kShowControl) && !showControl)
-        m_showControl.Reset();
+        m_showControl.Clear();
     if (Has(mask, kThird)) {
         if (!console)
             m_console.SetDefaults();

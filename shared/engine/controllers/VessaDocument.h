@@ -5,6 +5,7 @@
 #include "engine/controllers/VessaMessage.h"
 #include "engine/controllers/VessaPatch.h"
 #include "engine/controllers/VessaSettings.h"
+#include "engine/controllers/VessaShowControl.h"
 #include "utils/system/VersionNumber.h"
 
 #include <array>
@@ -24,8 +25,8 @@ class TiXmlElement;
 // settings, bit 1 show control, bit 2 console, playbacks or cuelists, bit 3
 // recorder or tracks, bit 4 patch.
 //
-// The settings, the console, the patch and the cuelists are read from the
-// controller and sent to it; every other section is kept as the element last read from a
+// The settings, the show control, the console, the patch and the cuelists
+// are read from the controller and sent to it; every other section is kept as the element last read from a
 // file and written back unchanged: the desk reads none of them from a
 // controller yet, nor sends them.
 //
@@ -93,6 +94,7 @@ public:
     const CVessaSettings& GetSettings() const { return m_settings; }
     CVessaPatch& GetPatch() { return m_patch; }
     CVessaConsole& GetConsole() { return m_console; }
+    CVessaShowControl& GetShowControl() { return m_showControl; }
     CVessaCuelists& GetCuelists() { return m_cuelists; }
 
 private:
@@ -101,6 +103,9 @@ private:
     // Whether the controller speaks protocol 0.4.0 or later: console cues
     // then travel as one block.
     bool HasConsoleBlocks() const;
+    // Whether it speaks protocol 0.6.0 or later: action lists and actions
+    // then set their counts instead of appending entries one by one.
+    bool HasShowControlCounts() const;
 
     CVessa* m_controller = nullptr;
     CVersionNumber m_firmware;
@@ -112,7 +117,7 @@ private:
     std::size_t m_followUps = 0;
     CVessaKeptSection m_recorder;
     CVessaConsole m_console;
-    CVessaKeptSection m_showControl;
+    CVessaShowControl m_showControl;
     CVessaPatch m_patch;
     CVessaCuelists m_cuelists;
     CVessaSettings m_settings;

@@ -606,11 +606,14 @@ TEST(VessaConfigurationFlows, BackupRestoreCancelAndDefaultsInTheDriver)
     EXPECT_EQ(lines[0].rfind("[Vessa/1] Backup of Pindle2 at 127.0.0.5 not saved: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(nowhere), std::string::npos) << lines[0];
 
-    // Defaults: the factory list of the model.
+    // Defaults: the show control cleared, then the factory list of the model.
     CMacro defaults(EObjectType::Vessa, ECommand::ccApplyDefaults);
     vessa.HandleMacro(defaults);
     EXPECT_EQ(vessa.GetState(), CVessa::kApplyDefaults);
-    std::vector<CVessaMessage> factory;
+    const std::vector<CVessaMessage> queued = vessa.GetQueuedRequests();
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued[0].GetCommand(), 71u);
+    std::vector<CVessaMessage> factory(1);
     CVessaSettings record(nullptr);
     record.SetModel(9, CVersionNumber(1, 1, 0));
     record.ApplyDefaults();
