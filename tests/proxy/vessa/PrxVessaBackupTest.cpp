@@ -385,6 +385,75 @@ TEST_F(VessaBackupOverTheEngine, ABrendixOnesOwnConsoleComesBackAsItWas)
     EXPECT_EQ(m_simulator.CountRequests(0, 233), 256u);
 }
 
+TEST_F(VessaBackupOverTheEngine, OwnShowControlComesBackAndDefaultsGiveTheHorvaneItsTemplate)
+{
+    simshow::SShowControl showControl;
+    showControl.routeDmx = true;
+    showControl.dmxAddress = 100;
+    for (const char* source : {"Plinthe", "Midi", "Timecode"}) {
+        simshow::SActionList list;
+        list.source = source;
+        list.enabled = std::string(source) != "Midi";
+        for (int a = 0; a < 3; ++a) {
+            simshow::SAction action;
+            action.label = std::string(source) + " " + std::to_string(a);
+            action.triggerFlank = "Down";
+            if (list.source == "Plinthe") {
+                // A panel's file keeps only the trigger's flank.
+                action.type = "Button";
+                action.colour = {10, 20, static_cast<std::uint8_t>(30 + a)};
+            } else {
+                action.triggerType = "Note";
+                action.triggerValue = std::to_string(60 + a);
+            }
+            for (int t = 0; t < a; ++t)
+                action.tasks.push_back(simshow::STask{{"Cuelist", "Go", "Set", "Int", std::to_string(t), "-", ""}});
+            list.actions.push_back(action);
+        }
+        showControl.lists.push_back(list);
+    }
+    // The Brendix1 (protocol 0.6.0: counts) and the Tessor both keep it.
+    const std::size_t kBrendix = 0, kTessor = 4, kHorvane = 6;
+    for (std::size_t i : {kBrendix, kTessor}) {
+        simshow::SShowControl own = showControl;
+        if (i != kBrendix)
+            own.routeDmx = false, own.dmxAddress = 0;
+        m_simulator.SetShowControl(i, own);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && AllInState(0); }));
+    constexpr std::int32_t kShowControl = 2;
+    for (std::size_t i : {kBrendix, kTessor})
+        List().GetVessa(static_cast<std::uint32_t>(i))->BackupToFile(
+            (m_folder / (std::to_string(i) + "-sc.xml")).string(), kShowControl);
+    ASSERT_TRUE(FramesUntil([&] {
+        return fs::exists(m_folder / "0-sc.xml") && fs::exists(m_folder / "4-sc.xml") && AllInState(0);
+    }));
+    for (std::size_t i : {kBrendix, kTessor}) {
+        const fs::path file = m_folder / (std::to_string(i) + "-sc.xml");
+        EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1")) << file;
+        m_simulator.SetShowControl(i, simshow::SShowControl{});
+        List().GetVessa(static_cast<std::uint32_t>(i))->RestoreFromFile(file.string(), kShowControl);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return SawText(kBrendix, "2:100%") && SawText(kTessor, "2:100%") && AllInState(0); }));
+    for (std::size_t i : {kBrendix, kTessor}) {
+        SCOPED_TRACE(kModels[i].name);
+        const simshow::SShowControl back = m_simulator.GetShowControl(i);
+        EXPECT_EQ(back.routeDmx, i == kBrendix);
+        EXPECT_EQ(back.dmxAddress, i == kBrendix ? 100u : 0u);
+        ASSERT_EQ(back.lists.size(), showControl.lists.size());
+        for (std::size_t l = 0; l < showControl.lists.size(); ++l)
+            EXPECT_TRUE(back.lists[l] == showControl.lists[l]) << "list " << l;
+    }
+
+    // Defaults: the Horvane's show control is cleared and gets its template.
+    m_simulator.SetShowControl(kHorvane, showControl);
+    List().GetVessa(static_cast<std::uint32_t>(kHorvane))->ApplyDefaults();
+    ASSERT_TRUE(FramesUntil([&] { return SawText(kHorvane, "7:100%") && AllInState(0); }));
+    const simshow::SShowControl horvane = m_simulator.GetShowControl(kHorvane);
+    EXPECT_TRUE(horvane.lists.empty());
+    EXPECT_EQ(horvane.templates, std::vector<std::string>{"Buttons -> timecode"});
+}
+
 TEST_F(VessaBackupOverTheEngine, ACancelledBackupWritesNoFile)
 {
     ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount; }));

@@ -383,10 +383,10 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     std::vector<std::uint8_t>& out = answer.payload;
     // No command: the patch and cuelists answered it.
     constexpr std::uint32_t kShown = 0x10000;
-    bool shown = false;
-    if (setup.model == 2 || setup.model == 3) {
+    bool shown = simshow::AnswerShowControl(hosted.showControl, frame, out, getter);
+    if (!shown && (setup.model == 2 || setup.model == 3)) {
         shown = simshow::Answer(hosted.show, frame, out, getter);
-    } else if (setup.model == 0) {
+    } else if (!shown && setup.model == 0) {
         bool longForm = false;
         shown = simshow::AnswerConsole(hosted.console, frame, out, getter, longForm);
         if (longForm) {
@@ -436,9 +436,6 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         break;
     case 17:
         out = Text(setup.label);
-        break;
-    case 70:
-        out = simcodec::Little32(0);
         break;
     case 136:
         out = simcodec::Little32(16);
@@ -825,4 +822,16 @@ simshow::SConsole CControllerSimulator::GetConsole(std::size_t controller) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_hosted.at(controller).console;
+}
+
+void CControllerSimulator::SetShowControl(std::size_t controller, const simshow::SShowControl& showControl)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).showControl = showControl;
+}
+
+simshow::SShowControl CControllerSimulator::GetShowControl(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).showControl;
 }

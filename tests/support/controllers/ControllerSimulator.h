@@ -158,6 +158,9 @@ public:
     // A Brendix1's own console.
     void SetConsole(std::size_t controller, const simshow::SConsole& console);
     simshow::SConsole GetConsole(std::size_t controller) const;
+    // The controller's own show control.
+    void SetShowControl(std::size_t controller, const simshow::SShowControl& showControl);
+    simshow::SShowControl GetShowControl(std::size_t controller) const;
     // The last payload each command carried to the controller.
     std::vector<std::uint8_t> GetStored(std::size_t controller, std::uint16_t command) const;
     std::vector<SReceived> GetReceived() const;
@@ -180,6 +183,7 @@ private:
         std::map<std::uint32_t, std::vector<std::uint8_t>> settings;
         simshow::SShow show;
         simshow::SConsole console;
+        simshow::SShowControl showControl;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;

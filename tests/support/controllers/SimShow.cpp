@@ -125,6 +125,131 @@ bool Any(const std::uint8_t* bytes, std::size_t count)
 
 } // namespace
 
+bool AnswerShowControl(SShowControl& showControl, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out,
+                       bool& getter)
+{
+    constexpr std::size_t kMaxLists = 256, kMaxActions = 1024, kMaxTasks = 64;
+    getter = false;
+    const std::vector<std::uint8_t>& in = frame.payload;
+    const std::uint16_t command = frame.command;
+    if ((command < 66 || command > 107) && command != 229 && command != 230 && command != 238)
+        return false;
+    SActionList* list = frame.index1 < showControl.lists.size() ? &showControl.lists[frame.index1] : nullptr;
+    SAction* action = list && frame.index2 < list->actions.size() ? &list->actions[frame.index2] : nullptr;
+    STask* task = action && frame.index3 < action->tasks.size() ? &action->tasks[frame.index3] : nullptr;
+    const auto answer = [&](std::vector<std::uint8_t> bytes) {
+        out = std::move(bytes);
+        getter = true;
+        return true;
+    };
+    switch (command) {
+    case 66:
+        return answer(simcodec::Little32(showControl.routeDmx ? 1 : 0));
+    case 67:
+        showControl.routeDmx = simcodec::ReadLittle32(in) != 0;
+        return true;
+    case 68:
+        return answer(simcodec::Little32(showControl.routeArtnet ? 1 : 0));
+    case 69:
+        showControl.routeArtnet = simcodec::ReadLittle32(in) != 0;
+        return true;
+    case 70:
+        return answer(simcodec::Little32(static_cast<std::uint32_t>(showControl.lists.size())));
+    case 71:
+        showControl.lists.clear();
+        showControl.templates.clear();
+        return true;
+    case 72:
+        if (showControl.lists.size() < kMaxLists)
+            showControl.lists.push_back(SActionList{TextOf(in), true, {}});
+        return true;
+    case 73:
+        showControl.templates.push_back(TextOf(in));
+        return true;
+    case 229:
+        return answer(simcodec::Little32(showControl.dmxAddress));
+    case 230:
+        showControl.dmxAddress = simcodec::ReadLittle32(in);
+        return true;
+    default:
+        break;
+    }
+    if (!list)
+        return true;
+    switch (command) {
+    case 74:
+        return answer(TextReply(list->source));
+    case 75:
+        return answer(simcodec::Little32(list->enabled ? 1 : 0));
+    case 76:
+        list->enabled = simcodec::ReadLittle32(in) != 0;
+        return true;
+    case 77:
+        return answer(simcodec::Little32(static_cast<std::uint32_t>(list->actions.size())));
+    case 78:
+        if (list->actions.size() < kMaxActions)
+            list->actions.emplace_back();
+        return true;
+    case 238:
+        list->actions.resize(std::min<std::size_t>(simcodec::ReadLittle32(in), kMaxActions));
+        return true;
+    default:
+        break;
+    }
+    if (!action)
+        return true;
+    std::string* text = nullptr;
+    switch (command) {
+    case 79:
+        if (action->tasks.size() < kMaxTasks) {
+            action->tasks.emplace_back();
+            action->tasks.back().texts[0] = TextOf(in);
+        }
+        return true;
+    case 82:
+        return answer(simcodec::Little32(static_cast<std::uint32_t>(action->tasks.size())));
+    case 83:
+        action->tasks.resize(std::min<std::size_t>(simcodec::ReadLittle32(in), kMaxTasks));
+        return true;
+    case 86:
+        return answer(std::vector<std::uint8_t>(action->colour.begin(), action->colour.end()));
+    case 87:
+        if (in.size() >= 3)
+            std::copy_n(in.begin(), 3, action->colour.begin());
+        return true;
+    case 80:
+    case 81:
+        text = &action->label;
+        break;
+    case 84:
+    case 85:
+        text = &action->type;
+        break;
+    case 88:
+    case 89:
+        text = &action->triggerType;
+        break;
+    case 90:
+    case 91:
+        text = &action->triggerValue;
+        break;
+    case 92:
+    case 93:
+        text = &action->triggerFlank;
+        break;
+    default:
+        // The task commands 94 to 107: a get and a set for each of seven texts.
+        if (command < 94 || !task)
+            return true;
+        text = &task->texts[(command - 94) / 2];
+        break;
+    }
+    if (command % 2 == 0)
+        return answer(TextReply(*text));
+    *text = TextOf(in);
+    return true;
+}
+
 bool AnswerConsole(SConsole& console, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out, bool& getter,
                    bool& longForm)
 {

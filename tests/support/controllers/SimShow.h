@@ -72,6 +72,48 @@ struct SConsole
     bool operator==(const SConsole&) const = default;
 };
 
+// A controller's own show control: action lists of actions of tasks, every
+// value a text kept as it came.
+struct STask
+{
+    std::array<std::string, 7> texts; // type, feature, function, parameter types and texts
+
+    bool operator==(const STask&) const = default;
+};
+
+struct SAction
+{
+    std::string label, type, triggerType, triggerValue, triggerFlank;
+    std::array<std::uint8_t, 3> colour{};
+    std::vector<STask> tasks;
+
+    bool operator==(const SAction&) const = default;
+};
+
+struct SActionList
+{
+    std::string source;
+    bool enabled = true;
+    std::vector<SAction> actions;
+
+    bool operator==(const SActionList&) const = default;
+};
+
+struct SShowControl
+{
+    bool routeDmx = false;
+    bool routeArtnet = false;
+    std::uint32_t dmxAddress = 0;
+    std::vector<SActionList> lists;
+    // The templates added since the last clear, by name.
+    std::vector<std::string> templates;
+
+    bool operator==(const SShowControl&) const = default;
+};
+
+bool AnswerShowControl(SShowControl& showControl, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out,
+                       bool& getter);
+
 // As Answer, for the console's commands; a block reply sets `longForm`.
 bool AnswerConsole(SConsole& console, const simcodec::SFrame& frame, std::vector<std::uint8_t>& out, bool& getter,
                    bool& longForm);
