@@ -383,12 +383,14 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     std::vector<std::uint8_t>& out = answer.payload;
     // No command: the patch and cuelists answered it.
     constexpr std::uint32_t kShown = 0x10000;
-    bool shown = simshow::AnswerShowControl(hosted.showControl, frame, out, getter);
+    // Until one of them answers, `getter` stays as the cases below expect it.
+    bool shownGetter = false;
+    bool shown = simshow::AnswerShowControl(hosted.showControl, frame, out, shownGetter);
     if (!shown && (setup.model == 2 || setup.model == 3)) {
-        shown = simshow::Answer(hosted.show, frame, out, getter);
+        shown = simshow::Answer(hosted.show, frame, out, shownGetter);
     } else if (!shown && setup.model == 0) {
         bool longForm = false;
-        shown = simshow::AnswerConsole(hosted.console, frame, out, getter, longForm);
+        shown = simshow::AnswerConsole(hosted.console, frame, out, shownGetter, longForm);
         if (longForm) {
             answer.index2 = static_cast<std::uint16_t>(out.size());
             answer.index3 = simcodec::kLongMark;
@@ -397,6 +399,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     }
     switch (shown ? kShown : std::uint32_t(frame.command)) {
     case kShown:
+        getter = shownGetter;
         break;
     case 24:
     case 25:
