@@ -9,7 +9,9 @@
 // above 10 ms (MirrorShow: "worst_frame_ms" by the wall clock and
 // "worst_frame_cpu_ms" by this thread's processor time, which leaves out
 // the time other processes held the core, each the worst of every
-// iteration; "frames" until the mirror agrees). Baseline in the same run:
+// iteration; "frames" until the mirror agrees). Beside it, "teardown_ms":
+// the longest time taken to drop a whole mirror, which a desk pays in one
+// frame when the engine's cuelists go. Baseline in the same run:
 // the batches of one more such mirror, frame by frame as they came, handed
 // to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
@@ -238,6 +240,8 @@ struct SMirrorRun
     double worstCpu = 0;
     double total = 0;
     bool mirrored = false;
+    // Dropping the whole mirror.
+    double teardown = 0;
 };
 
 // One mirror from an empty cue-manager proxy until it holds the show, frame
@@ -245,7 +249,8 @@ struct SMirrorRun
 SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroBatch>>* keep)
 {
     SteppedEngine& engine = thread.Get();
-    MirrorHub hub(&engine);
+    auto owned = std::make_unique<MirrorHub>(&engine);
+    MirrorHub& hub = *owned;
     KeepingReceiver receiver(hub);
     receiver.keep = keep != nullptr;
     engine.SetProxy(&receiver);
@@ -272,6 +277,9 @@ SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroB
     run.mirrored = Mirrored(mirror, *engine.GetCueManager());
     if (keep)
         *keep = std::move(receiver.frames);
+    const auto start = std::chrono::steady_clock::now();
+    owned.reset();
+    run.teardown = Milliseconds(std::chrono::steady_clock::now() - start);
     return run;
 }
 
@@ -281,6 +289,7 @@ void MirrorShow(benchmark::State& state)
     // The worst frame of every iteration.
     double worst = 0;
     double worstCpu = 0;
+    double teardown = 0;
     for (auto _ : state) {
         const SMirrorRun run = MirrorOnce(thread, nullptr);
         if (!run.mirrored) {
@@ -290,9 +299,11 @@ void MirrorShow(benchmark::State& state)
         state.SetIterationTime(run.total / 1000.0);
         worst = std::max(worst, run.worst);
         worstCpu = std::max(worstCpu, run.worstCpu);
+        teardown = std::max(teardown, run.teardown);
         state.counters["frames"] = run.frames;
         state.counters["worst_frame_ms"] = worst;
         state.counters["worst_frame_cpu_ms"] = worstCpu;
+        state.counters["teardown_ms"] = teardown;
     }
     // The baseline's copies of the batches come from a run of their own
     // after the measured ones: taken during a measured run, hundreds of
