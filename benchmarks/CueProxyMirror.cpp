@@ -1,16 +1,19 @@
 // The user interface mirroring a show of 200 cuelists of 50 cues, each
 // cuelist with 20 targets (so 20 streams a cue) and each cue with 3
 // changes, from an empty cue-manager proxy until every proxy holds the
-// engine's values: frame by frame, one engine tick then the delivery of the
-// engine's batches to the program's hub within the user interface's
-// per-frame delivery budget, on this thread.
+// engine's values: frame by frame, one engine tick on the engine's own
+// thread, then the delivery of the engine's batches to the program's hub
+// within the user interface's per-frame delivery budget, on this thread.
 //
 // Goal: no frame's delivery (the hub's Receive with the proxies' requests)
 // above 10 ms (MirrorShow: "worst_frame_ms" by the wall clock and
 // "worst_frame_cpu_ms" by this thread's processor time, which leaves out
-// the time other processes held the core; "frames" until the mirror
-// agrees). Baseline in the same run: the same batches, frame by frame as
-// they came, handed to a receiver that only counts them (EmptyReceiver).
+// the time other processes held the core, each the worst of every
+// iteration; "frames" until the mirror agrees). Beside it, "teardown_ms":
+// the longest time taken to drop a whole mirror, which a desk pays in one
+// frame when the engine's cuelists go. Baseline in the same run:
+// the batches of one more such mirror, frame by frame as they came, handed
+// to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
@@ -34,8 +37,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,9 +85,67 @@ public:
     using CEngine::RunTick;
 };
 
-SteppedEngine& Engine()
+// The engine on a thread of its own, as in the desk: its blocks come from
+// that thread's heap, not from the one the user interface's proxies share,
+// so one side's leftovers do not lie scattered between the other's. Each
+// call runs the work there and waits for it; the measured frames run on
+// the benchmark's thread alone.
+class EngineOnItsThread
 {
-    static SteppedEngine engine;
+public:
+    EngineOnItsThread()
+        : m_thread([this] { Serve(); })
+    {
+        Run([this] { m_engine = std::make_unique<SteppedEngine>(); });
+    }
+    ~EngineOnItsThread()
+    {
+        Run([this] { m_engine.reset(); });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    SteppedEngine& Get() { return *m_engine; }
+    void Tick()
+    {
+        Run([this] { m_engine->RunTick(); });
+    }
+
+private:
+    void Run(std::function<void()> work)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_work = std::move(work);
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return !m_work; });
+    }
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_work; });
+            if (!m_work)
+                return;
+            m_work();
+            m_work = nullptr;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_work;
+    bool m_stop = false;
+    std::unique_ptr<SteppedEngine> m_engine;
+    std::thread m_thread;
+};
+
+EngineOnItsThread& Engine()
+{
+    static EngineOnItsThread engine;
     return engine;
 }
 
@@ -167,47 +233,85 @@ double Milliseconds(std::chrono::steady_clock::duration span)
     return std::chrono::duration<double, std::milli>(span).count();
 }
 
+struct SMirrorRun
+{
+    int frames = 0;
+    double worst = 0;
+    double worstCpu = 0;
+    double total = 0;
+    bool mirrored = false;
+    // Dropping the whole mirror.
+    double teardown = 0;
+};
+
+// One mirror from an empty cue-manager proxy until it holds the show, frame
+// by frame; with `keep`, a copy of every batch delivered, frame by frame.
+SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroBatch>>* keep)
+{
+    SteppedEngine& engine = thread.Get();
+    auto owned = std::make_unique<MirrorHub>(&engine);
+    MirrorHub& hub = *owned;
+    KeepingReceiver receiver(hub);
+    receiver.keep = keep != nullptr;
+    engine.SetProxy(&receiver);
+    CPrxCueManager& mirror = *hub.GetCueManager();
+    // The engine's first report of the cuelists starts the cascade.
+    CMacro refresh(EObjectType::CueManager, ECommand::Notify);
+    refresh.SetValue(CArgument::CArgumentOfUnsigned(0));
+    mirror.OnMacro(refresh);
+    SMirrorRun run;
+    while (run.frames < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
+        thread.Tick();
+        if (keep)
+            receiver.frames.emplace_back();
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadMilliseconds();
+        engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+        const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
+        run.worst = std::max(run.worst, spent);
+        run.worstCpu = std::max(run.worstCpu, ThreadMilliseconds() - startCpu);
+        run.total += spent;
+        ++run.frames;
+    }
+    engine.SetProxy(nullptr);
+    run.mirrored = Mirrored(mirror, *engine.GetCueManager());
+    if (keep)
+        *keep = std::move(receiver.frames);
+    const auto start = std::chrono::steady_clock::now();
+    owned.reset();
+    run.teardown = Milliseconds(std::chrono::steady_clock::now() - start);
+    return run;
+}
+
 void MirrorShow(benchmark::State& state)
 {
-    SteppedEngine& engine = Engine();
+    EngineOnItsThread& thread = Engine();
+    // The worst frame of every iteration.
+    double worst = 0;
+    double worstCpu = 0;
+    double teardown = 0;
     for (auto _ : state) {
-        MirrorHub hub(&engine);
-        KeepingReceiver receiver(hub);
-        receiver.keep = Delivered().empty();
-        engine.SetProxy(&receiver);
-        CPrxCueManager& mirror = *hub.GetCueManager();
-        // The engine's first report of the cuelists starts the cascade.
-        CMacro refresh(EObjectType::CueManager, ECommand::Notify);
-        refresh.SetValue(CArgument::CArgumentOfUnsigned(0));
-        mirror.OnMacro(refresh);
-        int frames = 0;
-        double worst = 0;
-        double worstCpu = 0;
-        double total = 0;
-        while (frames < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
-            engine.RunTick();
-            receiver.frames.emplace_back();
-            const auto start = std::chrono::steady_clock::now();
-            const double startCpu = ThreadMilliseconds();
-            engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
-            const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
-            worst = std::max(worst, spent);
-            worstCpu = std::max(worstCpu, ThreadMilliseconds() - startCpu);
-            total += spent;
-            ++frames;
-        }
-        engine.SetProxy(nullptr);
-        if (!Mirrored(mirror, *engine.GetCueManager())) {
+        const SMirrorRun run = MirrorOnce(thread, nullptr);
+        if (!run.mirrored) {
             state.SkipWithError("the mirror does not hold the show");
             break;
         }
-        state.SetIterationTime(total / 1000.0);
-        state.counters["frames"] = frames;
+        state.SetIterationTime(run.total / 1000.0);
+        worst = std::max(worst, run.worst);
+        worstCpu = std::max(worstCpu, run.worstCpu);
+        teardown = std::max(teardown, run.teardown);
+        state.counters["frames"] = run.frames;
         state.counters["worst_frame_ms"] = worst;
         state.counters["worst_frame_cpu_ms"] = worstCpu;
-        if (receiver.keep)
-            Delivered() = std::move(receiver.frames);
+        state.counters["teardown_ms"] = teardown;
     }
+    // The baseline's copies of the batches come from a run of their own
+    // after the measured ones: taken during a measured run, hundreds of
+    // thousands of them would lie between that mirror's blocks and stay,
+    // and the next run would find the heap riddled with the mirror's holes,
+    // which no desk keeps.
+    if (Delivered().empty() && !MirrorOnce(thread, &Delivered()).mirrored)
+        state.SkipWithError("the mirror does not hold the show");
     uint64_t macros = 0;
     for (const auto& frame : Delivered())
         for (const CMacroBatch& batch : frame)

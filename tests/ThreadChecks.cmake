@@ -3,8 +3,8 @@
 # answers from the engine thread, the personality loader's hand-over, the
 # colour lookup lock, the UDP, OSC and touch-panel servers, the universe
 # snapshot, the audio sample hand-over, the font library lock, the logger,
-# the mutex, and the controller drivers and manager with the simulated
-# controllers they talk to.
+# the mutex, the slab pool, and the controller drivers and manager with the
+# simulated controllers they talk to.
 #
 # A whole ThreadSanitizer build (-DSTAGORIN_TSAN=ON, in a build folder of its
 # own) instruments every layer and costs as much again as the normal build.
@@ -44,6 +44,7 @@ set(thread_tests
   engine/audio/SampleHandOverTest.cpp
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
+  utils/memory/SlabPoolTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp)
@@ -59,7 +60,7 @@ set(thread_classes
   engine/patterns/PatternFonts.cpp
   gui/FontManager.cpp gui/FontEntry.cpp
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
-  utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp)
+  utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
 list(TRANSFORM thread_classes PREPEND ${src}/)
 
@@ -83,7 +84,7 @@ stagorin_fast_link(test_threads)
 set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
-  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex TimedMutex
+  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})

@@ -12,6 +12,7 @@
 #include "proxy/palettes/PrxPalette.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/memory/SlabPool.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,7 +21,24 @@ namespace {
 
 constexpr int32_t kSetPalette = 146;
 
+// Never destroyed: a stream may outlive every other static object.
+CSlabPool& Pool()
+{
+    static auto* pool = new CSlabPool(sizeof(CPrxCueStream), 256);
+    return *pool;
+}
+
 } // namespace
+
+void* CPrxCueStream::operator new(std::size_t size)
+{
+    return Pool().Allocate(size);
+}
+
+void CPrxCueStream::operator delete(void* block)
+{
+    CSlabPool::Release(block);
+}
 
 CPrxCueStream::CPrxCueStream(CPrxCue* cue) : m_cue(cue)
 {

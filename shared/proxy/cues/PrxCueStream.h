@@ -1,6 +1,7 @@
 #pragma once
 #include "proxy/Subject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,12 @@ public:
     explicit CPrxCueStream(CPrxCue* cue);
     // Deletes the change proxies, the last first.
     ~CPrxCueStream() override;
+
+    // A big show's mirror holds hundreds of thousands of streams: they come
+    // from slabs, so that dropping the mirror gives the heap back a few
+    // hundred blocks instead.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
 
     // Object type CueStream is handled here, CueChange goes to the change
     // at index 3.
