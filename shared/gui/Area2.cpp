@@ -1141,6 +1141,7 @@ void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const C
     AlignToText(horizontal, vertical, corner, *image);
     const bool anchoredInside = anchor.GetX() >= 0 && anchor.GetX() <= width;
     const bool runsOut = corner.GetX() < 0 || corner.GetX() + std::int32_t(image->GetWidth()) > width;
+    std::string shortened;
     if (m_textShortened && anchoredInside && runsOut) {
         // The next smaller size first, where the text then shows whole;
         // else the text is shortened in its own size.
@@ -1153,7 +1154,7 @@ void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const C
         if (smaller != nullptr && smallerWidth <= room) {
             image = &images.Get(text, colour, smaller);
         } else {
-            const std::string shortened = ShortenTextAtEnd(text, room, font);
+            shortened = ShortenTextAtEnd(text, room, font);
             if (shortened.empty())
                 return;
             image = &images.Get(shortened, colour, font);
@@ -1167,7 +1168,8 @@ void CArea2::DrawTextInFont(CBaseImage& target, const std::string& text, const C
         return;
     STextDrawn drawn;
     drawn.area = this;
-    drawn.text = text;
+    // The text as it shows: a shortened one ends in its ellipsis.
+    drawn.text = shortened.empty() ? text : shortened;
     drawn.ink = InkOf(*image, corner);
     drawn.target = CRect(0, 0, width, std::int32_t(target.GetHeight()));
     if (const auto* view = dynamic_cast<const CTextureAdapter*>(&target)) {

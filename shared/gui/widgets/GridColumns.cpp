@@ -24,16 +24,22 @@ std::int64_t Sum(const std::vector<std::int32_t>& values)
 
 } // namespace
 
+std::int32_t TitleWidth(CAreaGrid& grid, const std::string& title)
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    grid.MeasureText(title, width, height);
+    return width + kHeaderRoom;
+}
+
 std::int32_t NeededWidth(CAreaGrid& grid, std::uint32_t column)
 {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t needed = 0;
     const std::string title = grid.GetHeaderTitle(std::int32_t(column));
-    if (!title.empty()) {
-        grid.MeasureText(title, width, height);
-        needed = width + kHeaderRoom;
-    }
+    if (!title.empty())
+        needed = TitleWidth(grid, title);
     const std::uint32_t rows = std::min(grid.GetRowCount(), kMeasuredRows);
     for (std::uint32_t row = 0; row < rows; ++row) {
         std::string text;
@@ -77,8 +83,18 @@ std::vector<std::int32_t> Widths(const std::vector<std::int32_t>& wanted, const 
             for (std::size_t c = 0; c < count; ++c)
                 widths[c] = want[c] - std::int32_t((cut * (want[c] - floor[c]) + slack - 1) / slack);
         } else {
+            // Every column keeps the room around its title, where the grid
+            // has that, and the rest is shared in proportion to what the
+            // texts need: a title then shrinks as much as its neighbours.
+            std::vector<std::int32_t> room(count);
             for (std::size_t c = 0; c < count; ++c)
-                widths[c] = std::int32_t(std::int64_t(floor[c]) * inner / floors);
+                room[c] = std::min(floor[c], kHeaderRoom);
+            const std::int64_t rooms = Sum(room);
+            for (std::size_t c = 0; c < count; ++c)
+                widths[c] = inner >= rooms && floors > rooms
+                                ? room[c] + std::int32_t(std::int64_t(floor[c] - room[c]) * (inner - rooms) /
+                                                         (floors - rooms))
+                                : std::int32_t(std::int64_t(floor[c]) * inner / floors);
         }
     }
     // The spread column takes what is left, rounding included.

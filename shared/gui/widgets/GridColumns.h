@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CAreaGrid;
@@ -10,6 +11,9 @@ namespace grid_columns {
 // How many rows are looked at for the widest cell of a column.
 constexpr std::uint32_t kMeasuredRows = 64;
 
+// The width a column needs to show the header title whole.
+std::int32_t TitleWidth(CAreaGrid& grid, const std::string& title);
+
 // The width the column needs to show its header title and the widest text
 // of its first rows whole, with the room the grid leaves around them.
 std::int32_t NeededWidth(CAreaGrid& grid, std::uint32_t column);
@@ -18,9 +22,10 @@ std::int32_t NeededWidth(CAreaGrid& grid, std::uint32_t column);
 // its width in wanted, the spread one what is left of the grid's inner
 // width (at least what it needs). In a grid too narrow for that, the
 // columns wanting more than they need give up the difference first, in
-// proportion; when even the needs do not fit, every column gets a share of
-// the width in proportion to its need, so that no column is left with no
-// room. A column missing from wanted wants what it needs.
+// proportion; when even the needs do not fit, every column keeps the room
+// around its title and shares the rest in proportion to what its texts need
+// (in proportion to its whole need where not even that room is there), so
+// that no column is left with no room. A column missing from wanted wants what it needs.
 std::vector<std::int32_t> Widths(const std::vector<std::int32_t>& wanted, const std::vector<std::int32_t>& needed,
                                  std::uint32_t spread, std::int32_t inner);
 

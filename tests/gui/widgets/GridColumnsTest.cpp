@@ -33,8 +33,11 @@ TEST(GridColumns, WidthsShareTheGridAsTheColumnsNeed)
         // 740 wanted of 700: the patch view at 1024 gave its label column nothing.
         {"too narrow: the slack of the fixed columns goes first", {0, 60, 60, 80, 180, 180, 180},
          {50, 50, 50, 70, 120, 100, 80}, 0, 700, {53, 56, 56, 76, 160, 153, 146}},
-        {"the needs do not fit: shares in proportion to them", {0, 100, 100}, {100, 100, 200}, 0, 200,
-         {68, 66, 66}},
+        // The 12 around each title kept, 164 of the texts' 364 shared.
+        {"the needs do not fit: shares in proportion to the texts", {0, 100, 200}, {100, 100, 200}, 0, 200,
+         {53, 51, 96}},
+        {"narrower than the rooms: shares in proportion to the needs", {0, 100, 200}, {100, 100, 200}, 0, 30,
+         {8, 7, 15}},
         {"a fixed column keeps its width where there is room", {0, 60}, {30, 73}, 0, 300, {240, 60}},
         {"a spread column in the middle", {30, 0, 80}, {20, 60, 40}, 1, 400, {30, 290, 80}},
         {"a column beyond the wanted ones wants its need", {0}, {10, 40}, 0, 100, {60, 40}},

@@ -9,6 +9,7 @@
 #include "gui/widgets/AreaGroup.h"
 #include "gui/widgets/AreaLabel.h"
 #include "gui/widgets/AreaRadio.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/cues/DialogCueNumber.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -379,6 +381,7 @@ void CWindowCuelist::RefreshControls()
     m_loop->SetSelection(m_cuelist->GetRepeat());
     m_chase->SetChecked(m_cuelist->GetChase());
     m_cueGrid->SetRowCount(m_cuelist->GetCount());
+    FitCueColumns();
     m_targetGrid->SetRowCount(m_cuelist->GetCountTarget());
     if (m_mode == kModeCues) {
         m_add->SetEnabled(m_cuelist->GetCount() < kMaximumItems);
@@ -1085,18 +1088,27 @@ void CWindowCuelist::Layout()
     const CRect grids(gridX, 0, std::max(0, m_edit->GetX() - 4 - gridX), m_caption->GetHeight());
     m_cueGrid->SetRect(grids);
     m_targetGrid->SetRect(grids);
+    FitCueColumns();
+    m_releaseLabel->SetRect(m_releaseGroup->GetContentRect());
+}
+
+void CWindowCuelist::FitCueColumns()
+{
     // The wide columns while they leave the label column a width of its
-    // own, else the narrow ones; the label column never shrinks below
-    // kMinimumLabel (a column of no width would swallow the pointer's
-    // columns to its right).
+    // own, else the narrow ones; a column whose title or cues need more
+    // gets that, and the label takes the rest, never less than its title
+    // needs (a column of no width would swallow the pointer's columns to
+    // its right). A grid too narrow for every need shares its width in
+    // proportion to them.
     constexpr std::int32_t kMinimumLabel = 60;
     const std::int32_t width = m_cueGrid->GetWidth();
     const bool narrow = width < 451 || width - 660 < kMinimumLabel;
     const std::int32_t narrowWidths[kColumns] = {30, 60, 0, 70, 50, 60, 60, 60, 50, 50};
     const std::int32_t wideWidths[kColumns] = {35, 70, 0, 80, 70, 80, 80, 80, 70, 70};
     const std::int32_t* widths = narrow ? narrowWidths : wideWidths;
-    const std::int32_t label = std::max(kMinimumLabel, width - (narrow ? 530 : 660));
-    for (std::int32_t column = 0; column < kColumns; ++column)
-        m_cueGrid->SetColumnWidth(static_cast<std::uint32_t>(column), column == kColumnLabel ? label : widths[column]);
-    m_releaseLabel->SetRect(m_releaseGroup->GetContentRect());
+    std::vector<std::int32_t> wanted(widths, widths + kColumns);
+    for (std::uint32_t column = 0; column < std::uint32_t(kColumns); ++column)
+        if (column != std::uint32_t(kColumnLabel))
+            wanted[column] = std::max(wanted[column], grid_columns::NeededWidth(*m_cueGrid, column));
+    grid_columns::Fit(*m_cueGrid, wanted, std::uint32_t(kColumnLabel));
 }

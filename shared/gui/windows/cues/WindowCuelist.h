@@ -62,6 +62,8 @@ public:
     void SetMode(std::int32_t mode);
     std::int32_t GetMode() const { return m_mode; }
     void RefreshControls();
+    // The cue grid's column widths from its width, titles and cues.
+    void FitCueColumns();
 
     // The cells as the grids draw them.
     void GetCueCell(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour, bool& highlighted,

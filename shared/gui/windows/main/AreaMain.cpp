@@ -91,8 +91,11 @@ CAreaMain::SBottomBand CAreaMain::BottomBand(std::int32_t width, std::int32_t he
         const std::int32_t midWidth = std::int32_t(double(bankWidth) / 1.7);
         band.bankFaders = CRect(2, top, bankWidth, bandHeight);
         band.midSection = CRect(bankWidth + 2, top, midWidth, bandHeight);
-        band.programmer =
-            CRect(band.midSection.GetRight() + 2, top, width - 2 - bankWidth - midWidth, bandHeight);
+        // The programmer ends 2 short of the right edge as the bank starts
+        // 2 in from the left: the gaps before it would otherwise push its
+        // last 2 columns off the screen.
+        const std::int32_t programmerX = band.midSection.GetRight() + 2;
+        band.programmer = CRect(programmerX, top, width - 2 - programmerX, bandHeight);
         return band;
     }
     const bool wide = width >= 1600;

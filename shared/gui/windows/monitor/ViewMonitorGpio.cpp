@@ -4,6 +4,7 @@
 #include "gui/AreaServices.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/WatchSet.h"
 #include "proxy/vessa/PrxVessa.h"
@@ -113,11 +114,15 @@ void CViewMonitorGpio::GetHeaderText(CAreaGrid* grid, std::int32_t column, std::
     }
     if (column < 1 || column > std::int32_t(kPortColumns))
         return;
+    // "Port 1" .. "Port 8" where the widest shows whole, else the numbers.
     char buffer[16];
-    if (grid && grid->GetWidth() <= kNarrowGrid)
-        std::snprintf(buffer, sizeof buffer, "%u", unsigned(column));
-    else
+    std::snprintf(buffer, sizeof buffer, "Port %u", unsigned(kPortColumns));
+    const bool whole = grid && grid->GetWidth() > kNarrowGrid &&
+                       grid_columns::TitleWidth(*grid, buffer) <= grid->GetColumnWidth(std::uint32_t(column));
+    if (whole)
         std::snprintf(buffer, sizeof buffer, "Port %u", unsigned(column));
+    else
+        std::snprintf(buffer, sizeof buffer, "%u", unsigned(column));
     text = buffer;
 }
 

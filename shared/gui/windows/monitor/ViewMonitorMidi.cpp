@@ -3,6 +3,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "proxy/ProxyCue.h"
 #include "proxy/midi/PrxMidiManager.h"
 
@@ -103,9 +104,9 @@ void CViewMonitorMidi::Layout()
     for (CAreaGrid* grid : {GetInputGrid(), GetOutputGrid()}) {
         if (!grid)
             continue;
-        grid->SetColumnWidth(0, 60);
-        grid->SetColumnWidth(1, 80);
-        grid->SetColumnWidth(2, 160);
-        grid->SetColumnWidth(3, std::max(0, grid->GetWidth() - 300 - grid->GetScrollbarWidth()));
+        // Time, channel and message as wide as the table gives them, the
+        // value the rest; in a narrow grid the columns with room to spare
+        // give it up first, so that every title shows whole.
+        grid_columns::Fit(*grid, {60, 80, 160}, 3);
     }
 }

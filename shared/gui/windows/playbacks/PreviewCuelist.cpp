@@ -1,5 +1,7 @@
 #include "gui/windows/playbacks/PreviewCuelist.h"
 
+#include "gui/widgets/GridColumns.h"
+
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
 #include "gui/windows/cues/ProgressFraction.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,7 @@ void CPreviewCuelist::Forget()
 void CPreviewCuelist::UpdateRowCount()
 {
     m_grid->SetRowCount(m_cuelist ? m_cuelist->GetCount() : 0);
+    FitColumns();
 }
 
 void CPreviewCuelist::OnVisibilityChanged()
@@ -276,9 +280,18 @@ void CPreviewCuelist::OnDoubleClick(void* owner, CAreaGrid*, std::int32_t, std::
 void CPreviewCuelist::Layout()
 {
     m_grid->SetRect(GetClientRect());
+    FitColumns();
+}
+
+void CPreviewCuelist::FitColumns()
+{
+    // Each column gets its width of the table, or what its title and its
+    // cues need where that is more; the label takes the rest. A grid too
+    // narrow for every need shares its width in proportion to them.
     const std::int32_t* widths = m_grid->GetWidth() <= kNarrowWidth ? kNarrowWidths : kWideWidths;
+    std::vector<std::int32_t> wanted(widths, widths + kColumnCount);
     for (std::uint32_t column = 0; column < kColumnCount; ++column)
         if (column != 1)
-            m_grid->SetColumnWidth(column, widths[column]);
-    m_grid->SetColumnWidth(1, m_grid->GetSpreadColumnWidth(1, 1));
+            wanted[column] = std::max(wanted[column], grid_columns::NeededWidth(*m_grid, column));
+    grid_columns::Fit(*m_grid, wanted, 1);
 }

@@ -60,6 +60,7 @@ private:
     static void OnDoubleClick(void* owner, CAreaGrid* grid, std::int32_t column, std::int32_t row);
     // The cuelist's notification 0 or NOTIFY_LIST: every cue watched anew.
     void Refill();
+    void FitColumns();
     void Forget();
     void OnCueNotify(CPrxCue* cue, std::uint32_t notification);
 

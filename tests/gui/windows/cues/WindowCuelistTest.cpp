@@ -14,10 +14,12 @@
 #include "gui/widgets/AreaEditField.h"
 #include "gui/widgets/AreaLabel.h"
 #include "gui/widgets/AreaRadio.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/windows/cues/DialogCueNumber.h"
 #include "gui/windows/cues/DialogDuration.h"
 #include "gui/windows/cues/DialogSelectFixture.h"
 #include "gui/windows/cues/WindowCuelist.h"
+#include "gui/widgets/GridColumns.h"
 #include "proxy/actions/PrxSelectionAction.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
@@ -767,8 +769,25 @@ TEST_F(WindowCuelistTest, TheLayoutKeepsEveryColumnAWidthOfItsOwn)
         const CAreaGrid& grid = *window->GetCueGrid();
         EXPECT_EQ(grid.GetX(), window->GetViewRadio()->GetX() + window->GetViewRadio()->GetWidth() + 4);
         EXPECT_EQ(grid.GetX() + grid.GetWidth(), window->GetEditButton()->GetX() - 4) << each.windowWidth;
-        EXPECT_EQ(grid.GetColumnWidth(0), each.firstColumn) << each.windowWidth;
-        EXPECT_GE(grid.GetColumnWidth(2), 60) << each.windowWidth;
+        // The table's width, or what the title and the cues need where
+        // that is more, while every column's need fits; never past the
+        // grid's right edge.
+        CAreaGrid& fitted = *window->GetCueGrid();
+        std::int32_t needs = 0;
+        std::int32_t sum = 0;
+        for (std::uint32_t column = 0; column < fitted.GetColumnCount(); ++column) {
+            needs += grid_columns::NeededWidth(fitted, column);
+            sum += grid.GetColumnWidth(column);
+            EXPECT_GT(grid.GetColumnWidth(column), 0) << each.windowWidth << " column " << column;
+        }
+        EXPECT_LE(sum, grid.GetWidth() - grid.GetScrollbarWidth()) << each.windowWidth;
+        if (needs <= grid.GetWidth() - grid.GetScrollbarWidth() - 2) {
+            EXPECT_EQ(grid.GetColumnWidth(0), std::max(each.firstColumn, grid_columns::NeededWidth(fitted, 0)))
+                << each.windowWidth;
+            for (std::uint32_t column = 0; column < fitted.GetColumnCount(); ++column)
+                EXPECT_GE(grid.GetColumnWidth(column), grid_columns::NeededWidth(fitted, column))
+                    << each.windowWidth << " column " << column;
+        }
         // A press in each column's middle finds that column.
         for (std::int32_t column = 0; column < 8; ++column) {
             const CRect rect = grid.GetColumnRect(std::uint32_t(column));

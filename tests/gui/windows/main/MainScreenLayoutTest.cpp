@@ -39,7 +39,7 @@ TEST_F(MainScreenLayoutTest, TheMainAreaSharesTheWindowAsTheExamplesDo)
         CRect display, master, edit, bank, mid, programmer;
     } cases[] = {
         {1024, 768, CRect(60, 0, 904, 460), CRect(0, 60, 60, 400), CRect(964, 60, 60, 400), CRect(2, 460, 430, 306),
-         CRect(432, 460, 252, 306), CRect(686, 460, 340, 306)},
+         CRect(432, 460, 252, 306), CRect(686, 460, 336, 306)},
         {1280, 800, CRect(60, 0, 1160, 480), CRect(0, 60, 60, 420), CRect(1220, 60, 60, 420), CRect(2, 480, 422, 318),
          CRect(428, 480, 422, 318), CRect(854, 480, 422, 318)},
         {1920, 1080, CRect(60, 0, 1800, 756), CRect(0, 60, 60, 696), CRect(1860, 60, 60, 696),
@@ -60,6 +60,8 @@ TEST_F(MainScreenLayoutTest, TheMainAreaSharesTheWindowAsTheExamplesDo)
         EXPECT_EQ(CAreaMain::BottomBand(c.width, c.height).bankFaders, c.bank);
         EXPECT_EQ(main.GetMidSection()->GetRect(), c.mid);
         EXPECT_EQ(main.GetProgrammer()->GetRect(), c.programmer);
+        // Nothing of the band leaves the window.
+        EXPECT_LE(main.GetProgrammer()->GetRect().GetRight(), c.width);
         // The fader strip stands in the band's left place on every layout.
         ASSERT_NE(main.GetBankFader(), nullptr);
         EXPECT_EQ(main.GetBankFader()->GetRect(), c.bank);

@@ -192,10 +192,13 @@ TEST_F(MonitorGpioTest, PortTitlesAndWidthsFollowTheGridsWidth)
         const char* third;
     };
     // Both lists side by side: a grid is (item - 8 - 2 captions) / 2 wide.
+    // Above 400 the port columns read "Port 1" .. "Port 8" where the widest
+    // title shows whole in them, else their numbers.
     const Case cases[] = {
         {968, 400, "3"},
-        {970, 401, "Port 3"},
-        {1280, 536, "Port 3"},
+        {970, 401, "3"},
+        {1280, 536, "3"},
+        {2000, 896, "Port 3"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.viewWidth);

@@ -8,6 +8,7 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/windows/monitor/GroupMonitorArtNetChannels.h"
 #include "gui/windows/monitor/GroupMonitorArtNetUniverseItem.h"
 #include "gui/windows/monitor/GroupMonitorArtNetUniverses.h"
@@ -337,7 +338,14 @@ TEST_F(MonitorViewsTest, MidiRowsShowChannelsFromOneAndClearAsksTheEngine)
     EXPECT_EQ(Header(midi, in, 2), "INCOMING MESSAGE");
     EXPECT_EQ(Header(midi, midi->GetOutputGrid(), 2), "OUTGOING MESSAGE");
     EXPECT_EQ(midi->GetInputCaption()->GetCaption(), "MIDI MONITOR (IN)");
-    EXPECT_EQ(in->GetColumnWidth(3), in->GetWidth() - 300 - in->GetScrollbarWidth());
+    // Every title whole; the value column takes what the others leave.
+    std::int32_t others = 0;
+    for (std::uint32_t column = 0; column < 4; ++column) {
+        EXPECT_GE(in->GetColumnWidth(column), grid_columns::TitleWidth(*in, Header(midi, in, std::int32_t(column))))
+            << column;
+        others += column < 3 ? in->GetColumnWidth(column) : 0;
+    }
+    EXPECT_EQ(in->GetColumnWidth(3), in->GetWidth() - in->GetScrollbarWidth() - 2 - others);
 
     ClickButton(view->GetButton(CViewMonitor::kInputs));
     ClickButton(view->GetButton(CViewMonitor::kClear));

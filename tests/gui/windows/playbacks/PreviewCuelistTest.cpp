@@ -7,6 +7,7 @@
 
 #include "gui/AreaServices.h"
 #include "gui/TextureAdapter.h"
+#include "gui/widgets/GridColumns.h"
 #include "gui/windows/playbacks/PreviewCuelist.h"
 #include "proxy/WatchSet.h"
 #include "utils/image/QuorvixImage.h"
@@ -275,26 +276,50 @@ TEST_F(PreviewCuelistTest, RowsFollowTheCuesAndARemovedCuelistIsForgotten)
     Render();
 }
 
-TEST_F(PreviewCuelistTest, ColumnWidthsFollowTheWidth)
+TEST_F(PreviewCuelistTest, ColumnWidthsFollowTheWidthAndTheTitles)
 {
+    // The table's widths (narrow up to 450) where they hold the titles,
+    // more where a title needs it; the label column takes the rest. Too
+    // narrow for every title, the columns share the width by their needs
+    // and none runs past the grid's edge.
     struct Case
     {
         int32_t width;
-        std::vector<int32_t> fixed; // columns 0, 2, 3, 4, 5
+        std::vector<int32_t> table; // columns 0, 2, 3, 4, 5
     };
-    const Case cases[] = {{400, {30, 65, 60, 55, 60}}, {450, {30, 65, 60, 55, 60}}, {451, {35, 80, 80, 80, 80}},
+    const Case cases[] = {{305, {30, 65, 60, 55, 60}},
+                          {400, {30, 65, 60, 55, 60}},
+                          {450, {30, 65, 60, 55, 60}},
+                          {451, {35, 80, 80, 80, 80}},
                           {800, {35, 80, 80, 80, 80}}};
     for (const Case& c : cases) {
         preview->SetRect(CRect(0, 0, c.width, 300));
         auto* grid = preview->GetGrid();
         EXPECT_EQ(grid->GetRect(), CRect(0, 0, c.width, 300)) << c.width;
+        const int32_t inner = c.width - grid->GetScrollbarWidth() - 2;
+        int32_t needs = 0;
+        int32_t wanted = 0;
+        for (uint32_t column = 0; column < CPreviewCuelist::kColumnCount; ++column)
+            needs += grid_columns::NeededWidth(*grid, column);
         const uint32_t columns[] = {0, 2, 3, 4, 5};
+        for (size_t i = 0; i < 5; ++i)
+            wanted += std::max(c.table[i], grid_columns::NeededWidth(*grid, columns[i]));
         int32_t sum = 0;
-        for (size_t i = 0; i < 5; ++i) {
-            EXPECT_EQ(grid->GetColumnWidth(columns[i]), c.fixed[i]) << c.width << " " << columns[i];
-            sum += c.fixed[i];
+        for (uint32_t column = 0; column < CPreviewCuelist::kColumnCount; ++column) {
+            sum += grid->GetColumnWidth(column);
+            EXPECT_GT(grid->GetColumnWidth(column), 0) << c.width << " " << column;
+            if (needs <= inner)
+                EXPECT_GE(grid->GetColumnWidth(column), grid_columns::NeededWidth(*grid, column))
+                    << c.width << " " << column;
         }
-        EXPECT_EQ(grid->GetColumnWidth(1), c.width - grid->GetScrollbarWidth() - sum) << c.width;
+        EXPECT_LE(sum, inner) << c.width;
+        if (wanted + grid_columns::NeededWidth(*grid, 1) > inner)
+            continue;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(grid->GetColumnWidth(columns[i]),
+                      std::max(c.table[i], grid_columns::NeededWidth(*grid, columns[i])))
+                << c.width << " " << columns[i];
+        EXPECT_EQ(grid->GetColumnWidth(1), inner - wanted) << c.width;
     }
 }
 
