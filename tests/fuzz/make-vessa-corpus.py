@@ -73,6 +73,17 @@ DOCUMENTS = {
     "all.bin": b"\xff\xff\xff\xff<vessa>" + SETTINGS_XML + b'<show_control a="1"><x>y</x></show_control>'
                b"<recorder /><tracks>t</tracks></vessa>",
     "other-root.bin": b"\xff\xff\xff\xff<show><settings /></show>",
+    "own-show.bin": b"\xff\xff\xff\xff<vessa><show_control route_to_dmx=\"true\" dmx_address=\"17\">"
+                    b'<actionlist enabled="true" source="Touch Screen"><action label="Go" type="B" colour="0x10FF20">'
+                    b'<trigger flank="Up"/><tasks><task type="T" feature="F" function="S">'
+                    b'<parameter index="1" type="Int">3</parameter><parameter>x</parameter></task></tasks>'
+                    b'</action></actionlist></show_control>'
+                    b'<console route_to_dmx="false"><cues><cue index="2" label="A" fade="1.5" link_forward="3">'
+                    b"AAECAwQF</cue><cue hold=\"2\"/></cues><groups><group index=\"12\">AQID</group></groups></console>"
+                    b'<patch><fixture label="L" personality="P" address="70000"/></patch>'
+                    b'<cuelists><cuelist index="3" label="C" loop="true" intensity="300" targets="80000005">'
+                    b'<cue label="c" fade="1" hold="2"><fx algo="Wave" param1="300" param2="2"/>'
+                    b'<stream index="1" enabled="true" intensity="300" cold="6"/></cue></cuelist></cuelists></vessa>',
 }
 
 SETTINGS = {
