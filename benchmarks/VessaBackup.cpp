@@ -10,6 +10,10 @@
 // The program moves itself into a network namespace of its own with only
 // loopback up, so nothing leaves the machine. Goals: the backup and the
 // restore each within 1.2 s; save plus load at most 2 ms.
+//
+// A Brendix1 with a full own show (every console cue with data, 12 groups,
+// 8 lists of 16 actions of 4 tasks): its backup and its restore, each
+// within 1.5 s, beside its backup's requests on a bare socket.
 
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaDocument.h"
@@ -43,6 +47,7 @@ using COwner = benchvessa::CWallClockOwner;
 using benchvessa::Now;
 
 const char* const kAddress = "127.0.1.1";
+const char* const kBrendixAddress = "127.0.1.2";
 
 CControllerSimulator& Simulator()
 {
@@ -53,6 +58,13 @@ CControllerSimulator& Simulator()
         tessor.firmwareMajor = 1;
         tessor.firmwareMinor = 25;
         made->Add(tessor);
+        CControllerSimulator::SController brendix;
+        brendix.model = 0;
+        brendix.label = "Brendix1";
+        brendix.address = kBrendixAddress;
+        brendix.firmwareMajor = 1;
+        brendix.firmwareMinor = 25;
+        made->Add(brendix);
         if (!made->Start()) {
             std::fprintf(stderr, "simulator: %s\n", made->GetError().c_str());
             std::exit(1);
@@ -97,12 +109,13 @@ void RunUntilIdle(CVessa& vessa)
     }
 }
 
-// A driver that has learnt its controller's firmware.
+// A driver that has learnt its controller's firmware and protocol.
 void Connect(CVessa& vessa)
 {
     vessa.StartWorker("TessorThread");
     const double start = Now();
-    while (vessa.GetVersionFirmware().GetMinor() != 25 && Now() - start < 10.0) {
+    while ((vessa.GetVersionFirmware().GetMinor() != 25 || vessa.GetVersionProtocol().GetMinor() != 6) &&
+           Now() - start < 10.0) {
         vessa.Tick(0.025f);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -164,6 +177,134 @@ void BareRequestReply(benchmark::State& state)
     state.counters["requests"] = static_cast<double>(requests.size());
 }
 BENCHMARK(BareRequestReply)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Brendix1 speaking protocol 0.6.0 whose own show is full: data in every
+// console cue, 12 groups with members, and 8 action lists of 16 actions of
+// 4 tasks each.
+constexpr std::int32_t kOwnShow = 2 | 4;
+
+simshow::SConsole FullConsole()
+{
+    simshow::SConsole console;
+    for (std::size_t i = 0; i < console.cues.size(); ++i) {
+        simshow::SConsoleCue& cue = console.cues[i];
+        cue.label = "Cue " + std::to_string(i + 1);
+        cue.linkForward = static_cast<std::int32_t>((i + 1) % console.cues.size());
+        for (std::size_t c = 0; c < cue.channels.size(); ++c)
+            cue.channels[c] = static_cast<std::uint8_t>(c + i);
+    }
+    for (std::size_t g = 0; g < console.groups.size(); ++g) {
+        console.groups[g].label = "Group " + std::to_string(g + 1);
+        console.groups[g].members.fill(static_cast<std::uint8_t>(g + 1));
+    }
+    return console;
+}
+
+simshow::SShowControl FullShowControl()
+{
+    simshow::SShowControl showControl;
+    for (int l = 0; l < 8; ++l) {
+        simshow::SActionList list;
+        list.source = "Midi";
+        for (int a = 0; a < 16; ++a) {
+            simshow::SAction action;
+            action.label = "Action " + std::to_string(a);
+            action.triggerType = "Note";
+            action.triggerValue = std::to_string(a);
+            action.triggerFlank = "Down";
+            for (int t = 0; t < 4; ++t)
+                action.tasks.push_back(simshow::STask{{"Cuelist", "Go", "Set", "Int", std::to_string(t), "-", ""}});
+            list.actions.push_back(action);
+        }
+        showControl.lists.push_back(list);
+    }
+    return showControl;
+}
+
+CIpAddress BrendixAddress()
+{
+    CIpAddress address;
+    address.Parse(std::string(kBrendixAddress) + ":16946");
+    return address;
+}
+
+void FillBrendix1()
+{
+    Simulator().SetConsole(1, FullConsole());
+    Simulator().SetShowControl(1, FullShowControl());
+}
+
+void OwnShowBackup(benchmark::State& state)
+{
+    Simulator();
+    COwner owner;
+    std::size_t received = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillBrendix1();
+        CVessa vessa(&owner, BrendixAddress(), 0);
+        Connect(vessa);
+        Simulator().ClearReceived();
+        state.ResumeTiming();
+        vessa.BackupToFile((Folder() / "brendix1.xml").string(), kOwnShow);
+        RunUntilIdle(vessa);
+        state.PauseTiming();
+        received = Simulator().GetReceived().size();
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = static_cast<double>(received);
+    state.counters["written"] = fs::exists(Folder() / "brendix1.xml");
+}
+BENCHMARK(OwnShowBackup)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OwnShowRestore(benchmark::State& state)
+{
+    Simulator();
+    COwner owner;
+    std::size_t requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CVessa vessa(&owner, BrendixAddress(), 0);
+        Connect(vessa);
+        if (!fs::exists(Folder() / "brendix1.xml")) {
+            FillBrendix1();
+            vessa.BackupToFile((Folder() / "brendix1.xml").string(), kOwnShow);
+            RunUntilIdle(vessa);
+        }
+        state.ResumeTiming();
+        vessa.RestoreConfiguration((Folder() / "brendix1.xml").string(), kOwnShow);
+        requests = vessa.GetProgressBase();
+        RunUntilIdle(vessa);
+    }
+    state.counters["requests"] = static_cast<double>(requests);
+}
+BENCHMARK(OwnShowRestore)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The own show's backup requests, as the simulator received them, on a bare
+// socket, each waiting for its answer.
+void OwnShowBareRequestReply(benchmark::State& state)
+{
+    Simulator();
+    COwner owner;
+    std::vector<std::vector<std::uint8_t>> requests;
+    {
+        FillBrendix1();
+        CVessa vessa(&owner, BrendixAddress(), 0);
+        Connect(vessa);
+        Simulator().ClearReceived();
+        vessa.BackupToFile((Folder() / "brendix1-bare.xml").string(), kOwnShow);
+        RunUntilIdle(vessa);
+        for (const CControllerSimulator::SReceived& received : Simulator().GetReceived())
+            if (received.controller == 1 && !received.discovery)
+                requests.push_back(received.bytes);
+    }
+    benchvessa::CBareSocket controller(kBrendixAddress);
+    for (auto _ : state)
+        for (const std::vector<std::uint8_t>& request : requests)
+            controller.RequestReply(request);
+    state.counters["requests"] = static_cast<double>(requests.size());
+}
+BENCHMARK(OwnShowBareRequestReply)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A Brendix2 at 1.25 whose settings document holds every setting away from
 // its factory value.

@@ -82,6 +82,8 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 213, 1, 0, 0, 75) + cuelist, ("127.0.0.3", 16946))
     cue = struct.pack("<32sffBB32s4B", b"A" * 32, 1.5, 0.1, 2, 16, b"Wave", 1, 2, 3, 255)
     out.sendto(struct.pack(">HHHHB", 215, 1, 2, 0, 78) + cue, ("127.0.0.3", 16946))
+    block = struct.pack("<32sffiiH", b"Walk in", 2.5, 0.5, 3, -1, 1024) + bytes(range(256)) * 4
+    out.sendto(struct.pack(">HHHHB", 233, 7, 1074, 190, 239) + block, ("127.0.0.3", 16946))
     time.sleep(1.0)
     dumper.terminate()
     dumper.wait()
@@ -182,11 +184,12 @@ def inner(test_program, lua, folder, proxy_program=None):
                      "-e", "vessa.personality", "-e", "vessa.label", "-e", "vessa.state", "-e", "vessa.loop",
                      "-e", "vessa.intensity", "-e", "vessa.cues", "-e", "vessa.pos", "-e", "vessa.targets",
                      "-e", "vessa.fade", "-e", "vessa.hold", "-e", "vessa.persection", "-e", "vessa.effect",
-                     "-e", "vessa.params")
+                     "-e", "vessa.params", "-e", "vessa.linkforward", "-e", "vessa.linkback", "-e", "vessa.channels")
     hold = "%g" % struct.unpack("<f", struct.pack("<f", 0.1))[0]
-    for expected in ["patch fixture\t301\tRGBW Par\tStage left" + "\t" * 11,
-                     "cuelist\t\t\tChase\tReleased\t1\t200\t12\t3\t0x80000005" + "\t" * 5,
-                     "cue\t\t\t" + "A" * 32 + "\t\t\t\t\t\t\t1.5\t" + hold + "\t16\tWave\t1 2 3 255"]:
+    for expected in ["patch fixture\t301\tRGBW Par\tStage left" + "\t" * 14,
+                     "cuelist\t\t\tChase\tReleased\t1\t200\t12\t3\t0x80000005" + "\t" * 8,
+                     "cue\t\t\t" + "A" * 32 + "\t\t\t\t\t\t\t1.5\t" + hold + "\t16\tWave\t1 2 3 255\t\t\t",
+                     "console cue\t\t\tWalk in\t\t\t\t\t\t\t2.5\t0.5\t\t\t\t3\t-1\t1024"]:
         if expected not in records:
             failures.append("record %r not in %r" % (expected, records))
     for failure in failures:

@@ -137,6 +137,9 @@ f.sections = ProtoField.uint8("vessa.sections", "Stream sections")
 f.persection = ProtoField.uint8("vessa.persection", "Streams per section")
 f.effect = ProtoField.string("vessa.effect", "Effect")
 f.params = ProtoField.string("vessa.params", "Effect parameters")
+f.linkforward = ProtoField.int32("vessa.linkforward", "Link forward")
+f.linkback = ProtoField.int32("vessa.linkback", "Link back")
+f.channels = ProtoField.uint16("vessa.channels", "Channel bytes")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -307,6 +310,16 @@ function device.dissector(buffer, pinfo, root)
     tree:add(f.effect, payload(42, 32), cut_text(payload(42, 32)))
     tree:add(f.params, payload(74, 4), string.format("%d %d %d %d", payload(74, 1):uint(), payload(75, 1):uint(),
                                                      payload(76, 1):uint(), payload(77, 1):uint()))
+  elseif (command == 232 or command == 233) and got >= 50 then
+    -- A console cue block: label, fade, hold, links, the channel count, the channels.
+    tree:add(f.record, "console cue")
+    tree:add(f.label, payload(0, 32), cut_text(payload(0, 32)))
+    tree:add_le(f.fade, payload(32, 4))
+    tree:add_le(f.hold, payload(36, 4))
+    tree:add_le(f.linkforward, payload(40, 4))
+    tree:add_le(f.linkback, payload(44, 4))
+    tree:add_le(f.channels, payload(48, 2))
+    if payload(48, 2):le_uint() > got - 50 then malformed(tree, pinfo, "channel count beyond the block") end
   elseif command == 220 and got >= 512 then
     local set = {}
     for channel = 0, 511 do
