@@ -84,6 +84,22 @@ kinds("text", {56, 57, 58, 59, 166, 171, 172, 183, 184, 186, 187, 188, 189, 202,
 kinds("time", {348, 349, 356, 357})
 kinds("date", {352, 353, 360, 361})
 kinds("calibration", {329, 330})
+-- Each setting's get and set command: whether a datagram reads a setting
+-- or changes it.
+local access = {}
+for _, pair in ipairs({{17, 18}, {28, 29}, {30, 31}, {32, 33}, {34, 35}, {36, 37}, {38, 39}, {40, 41},
+                       {42, 43}, {44, 45}, {46, 47}, {48, 49}, {50, 51}, {52, 53}, {54, 55}, {56, 57},
+                       {58, 59}, {60, 61}, {62, 63}, {64, 65}, {165, 166}, {171, 172}, {184, 183},
+                       {186, 187}, {188, 189}, {196, 197}, {198, 199}, {200, 201}, {202, 203}, {206, 207},
+                       {240, 244}, {241, 242}, {269, 270}, {271, 272}, {273, 274}, {275, 276}, {277, 278},
+                       {279, 280}, {281, 282}, {283, 284}, {285, 286}, {290, 291}, {292, 293}, {294, 295},
+                       {300, 301}, {302, 303}, {304, 305}, {306, 307}, {308, 309}, {310, 311}, {312, 313},
+                       {314, 315}, {316, 317}, {318, 319}, {320, 321}, {329, 330}, {331, 332}, {333, 334},
+                       {336, 337}, {338, 339}, {340, 341}, {346, 347}, {348, 349}, {350, 351}, {352, 353},
+                       {354, 355}, {356, 357}, {358, 359}, {360, 361}, {362, 363}}) do
+  access[pair[1]] = "get"
+  access[pair[2]] = "set"
+end
 
 local f = device.fields
 f.command = ProtoField.uint16("vessa.command", "Command")
@@ -115,6 +131,7 @@ f.inputs = ProtoField.string("vessa.inputs", "Input values")
 f.universe = ProtoField.uint16("vessa.universe", "Universe")
 f.levels = ProtoField.string("vessa.levels", "Channels set")
 f.kind = ProtoField.string("vessa.kind", "Setting kind")
+f.access = ProtoField.string("vessa.access", "Setting access")
 f.float = ProtoField.float("vessa.float", "Float")
 f.signed = ProtoField.int32("vessa.signed", "Signed")
 f.time = ProtoField.string("vessa.time", "Time")
@@ -201,6 +218,7 @@ function device.dissector(buffer, pinfo, root)
   elseif command == 220 then
     tree:add(f.universe, buffer(2, 2))
   end
+  if access[command] then tree:add(f.access, access[command]) end
   if got <= 0 then return n end
   local payload = buffer(9, got)
   tree:add(f.payload, payload)
