@@ -1,5 +1,8 @@
 #include "engine/controllers/RecordingEncoder.h"
 
+#include "engine/controllers/VessaMessage.h"
+#include "utils/system/VersionNumber.h"
+
 #include <algorithm>
 
 namespace {
@@ -99,4 +102,46 @@ std::size_t CRecordingEncoder::TakeRecordingBytes(std::uint8_t* buffer, std::siz
     std::copy_n(m_queue.begin(), taken, buffer);
     m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(taken));
     return taken;
+}
+
+void CRecordingEncoder::SendRecordingHeader(std::int32_t memory, const std::string& label, bool loop,
+                                            std::uint32_t sampleRate, const CVersionNumber& firmware,
+                                            std::vector<CVessaMessage>& requests)
+{
+    m_memory = memory;
+    m_blocks = 0;
+    const auto index = static_cast<std::uint16_t>(memory);
+    CVessaMessage begin(160, index, 0, 1);
+    const std::uint8_t version[2] = {static_cast<std::uint8_t>(firmware.GetMajor()),
+                                     static_cast<std::uint8_t>(firmware.GetMinor())};
+    begin.SetData(version, sizeof version);
+    requests.push_back(begin);
+    CVessaMessage name(148, index);
+    name.SetText(label);
+    requests.push_back(name);
+    CVessaMessage looping(155, index);
+    looping.SetUnsigned32(loop ? 1 : 0);
+    requests.push_back(looping);
+    CVessaMessage rate(153, index);
+    rate.SetUnsigned32(sampleRate);
+    requests.push_back(rate);
+}
+
+void CRecordingEncoder::FlushRecording(bool force, bool requestsWaiting, std::vector<CVessaMessage>& requests)
+{
+    if (m_queue.empty() || (requestsWaiting && !force))
+        return;
+    std::array<std::uint8_t, 2 * CVessaMessage::kDmxBlockSize> block;
+    block.fill(0xFF);
+    TakeRecordingBytes(block.data(), block.size());
+    const auto index = static_cast<std::uint16_t>(m_memory);
+    CVessaMessage upload(177, index, static_cast<std::uint16_t>(m_blocks), 0);
+    upload.SetDmxData(block.data());
+    requests.push_back(upload);
+    if (m_queue.empty()) {
+        CVessaMessage end(162, index, static_cast<std::uint16_t>(m_blocks), 0);
+        end.SetUnsigned32(m_frames);
+        requests.push_back(end);
+    }
+    ++m_blocks;
 }

@@ -3,13 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
+
+class CVersionNumber;
+class CVessaMessage;
 
 // The live recording of a controller's DMX output into one of its
 // memories: each frame's changes against the values last recorded, encoded
 // as a recording stream (RecordingStream.h) into a queue of bytes that the
 // driver sends in blocks. One encoder serves every channel count (2,048 on
-// four ports, 1,024 on two). Engine thread only.
+// four ports, 1,024 on two). The messages it makes go to the driver's
+// request queue. Engine thread only.
 class CRecordingEncoder
 {
 public:
@@ -29,6 +34,18 @@ public:
     void AddRecordingFrame(const CChannelMask* masks, const std::uint8_t* output);
     // Closes the stream when the memory begun last is below the memory count.
     void EndRecording(std::int32_t memoryCount);
+
+    // The messages that open the memory for the blocks: 160 (index3 1, the
+    // firmware's major and minor), 148 with the label, 155 with the loop
+    // flag and 153 with the sample rate, all with index1 the memory. The
+    // blocks then count from 0.
+    void SendRecordingHeader(std::int32_t memory, const std::string& label, bool loop, std::uint32_t sampleRate,
+                             const CVersionNumber& firmware, std::vector<CVessaMessage>& requests);
+    // Up to 1,024 bytes of the queue as the next block (177, filled up with
+    // 0xFF), and once the queue is empty the end (162) with that block's
+    // number and the frame count. Nothing while the queue is empty, nor,
+    // unless forced, while the driver still has requests waiting.
+    void FlushRecording(bool force, bool requestsWaiting, std::vector<CVessaMessage>& requests);
 
     std::int32_t GetMemory() const { return m_memory; }
     std::uint32_t GetFrameCount() const { return m_frames; }
@@ -50,4 +67,5 @@ private:
     std::deque<std::uint8_t> m_queue;
     std::int32_t m_memory = -1;
     std::uint32_t m_frames = 0;
+    std::uint32_t m_blocks = 0;
 };

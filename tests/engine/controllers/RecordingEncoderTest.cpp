@@ -4,6 +4,8 @@
 #include "engine/controllers/RecordingEncoder.h"
 
 #include "engine/controllers/RecordingStream.h"
+#include "engine/controllers/VessaMessage.h"
+#include "utils/system/VersionNumber.h"
 #include "support/RunCommand.h"
 #include "support/SourcePaths.h"
 
@@ -11,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +160,78 @@ TEST(RecordingEncoder, MemoriesOutsideTheCountAreIgnored)
     encoder.BeginRecording(1, 16);
     EXPECT_EQ(encoder.GetPendingRecordingBytes(), 0u);
     EXPECT_EQ(encoder.GetFrameCount(), 0u);
+}
+
+TEST(RecordingEncoder, TheHeaderThenBlocksOf1024AndTheEnd)
+{
+    CRecordingEncoder encoder(4);
+    const std::vector<Mask> masks(4, AllSlots());
+    const Bytes output(2048, 0);
+    encoder.BeginRecording(5, 8);
+    std::vector<CVessaMessage> requests;
+    encoder.SendRecordingHeader(5, "Cue 6", true, 40, CVersionNumber(1, 25, 3), requests);
+    ASSERT_EQ(requests.size(), 4u);
+    const std::uint32_t commands[] = {160, 148, 155, 153};
+    const Bytes payloads[] = {{1, 25}, {'C', 'u', 'e', ' ', '6'}, {1, 0, 0, 0}, {40, 0, 0, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].GetCommand(), commands[i]);
+        EXPECT_EQ(requests[i].GetIndex1(), 5);
+        EXPECT_EQ(requests[i].GetIndex2(), 0);
+        EXPECT_EQ(requests[i].GetIndex3(), i == 0 ? 1 : 0);
+        EXPECT_EQ(Bytes(requests[i].GetData(), requests[i].GetData() + requests[i].GetLength()), payloads[i]);
+    }
+
+    // 2,999 frames without a change and the end byte: 3,000 bytes, three blocks.
+    for (int frame = 0; frame < 2999; ++frame)
+        encoder.AddRecordingFrame(masks.data(), output.data());
+    encoder.EndRecording(8);
+    ASSERT_EQ(encoder.GetPendingRecordingBytes(), 3000u);
+    requests.clear();
+    encoder.FlushRecording(false, true, requests);
+    EXPECT_TRUE(requests.empty()) << "unforced, a block waits for the driver's requests";
+    encoder.FlushRecording(false, false, requests);
+    encoder.FlushRecording(true, true, requests);
+    ASSERT_EQ(requests.size(), 2u);
+    encoder.FlushRecording(false, false, requests);
+    ASSERT_EQ(requests.size(), 4u);
+    encoder.FlushRecording(true, false, requests);
+    EXPECT_EQ(requests.size(), 4u) << "nothing left to send";
+    for (std::uint16_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const CVessaMessage& block = requests[k];
+        EXPECT_EQ(block.GetCommand(), 177u);
+        EXPECT_EQ(block.GetIndex1(), 5);
+        EXPECT_EQ(block.GetIndex2(), k);
+        EXPECT_EQ(block.GetIndex3(), 0);
+        EXPECT_EQ(block.GetLength(), 2);
+        const Bytes bytes(block.GetData(), block.GetData() + 1024);
+        const std::size_t stream = k < 2 ? 1024 : 3000 - 2048;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + stream, 0xD0), k < 2 ? 1024 : 951);
+        EXPECT_EQ(std::count(bytes.begin() + stream, bytes.end(), 0xFF), static_cast<std::ptrdiff_t>(1024 - stream));
+    }
+    EXPECT_EQ(requests[2].GetData()[951], 0xE0);
+    EXPECT_EQ(requests[3].GetCommand(), 162u);
+    EXPECT_EQ(requests[3].GetIndex2(), 2) << "the number of the last block";
+    EXPECT_EQ(requests[3].GetUnsigned32(), 2999u);
+
+    // A hundred bytes: one block of 100 and 924 of 0xFF, then the end at block 0.
+    encoder.BeginRecording(0, 8);
+    for (int frame = 0; frame < 99; ++frame)
+        encoder.AddRecordingFrame(masks.data(), output.data());
+    encoder.EndRecording(8);
+    requests.clear();
+    encoder.SendRecordingHeader(0, "Cue 1", false, 40, CVersionNumber(1, 25, 0), requests);
+    requests.clear();
+    encoder.FlushRecording(false, false, requests);
+    ASSERT_EQ(requests.size(), 2u);
+    Bytes expected(100, 0xD0);
+    expected.back() = 0xE0;
+    expected.resize(1024, 0xFF);
+    EXPECT_EQ(Bytes(requests[0].GetData(), requests[0].GetData() + 1024), expected);
+    EXPECT_EQ(requests[0].ToBytes().size(), 9u + 1024u);
+    EXPECT_EQ(requests[1].GetIndex2(), 0);
+    EXPECT_EQ(requests[1].GetUnsigned32(), 99u);
 }
 
 // Random frames (runs, zeros, escaped values, masked slots) encoded, checked
