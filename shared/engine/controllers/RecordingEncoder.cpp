@@ -8,11 +8,15 @@
 namespace {
 
 constexpr std::size_t kMaxRun = 32;
+// The most a channel can add to a frame: a type byte, an escaped low byte
+// and an escaped value.
+constexpr std::size_t kMostPerChannel = 5;
 
 } // namespace
 
 CRecordingEncoder::CRecordingEncoder(std::size_t ports)
     : m_previous(ports * kPortChannels, 0)
+    , m_frame(ports * kPortChannels * kMostPerChannel + 1)
 {
 }
 
@@ -24,12 +28,13 @@ void CRecordingEncoder::BeginRecording(std::int32_t memory, std::int32_t memoryC
     m_frames = 0;
     std::fill(m_previous.begin(), m_previous.end(), 0);
     m_queue.clear();
+    m_front = 0;
 }
 
 void CRecordingEncoder::EndRecording(std::int32_t memoryCount)
 {
     if (m_memory >= 0 && m_memory < memoryCount)
-        Emit(0xE0);
+        m_queue.push_back(0xE0);
 }
 
 void CRecordingEncoder::EmitData(std::uint8_t byte)
@@ -49,6 +54,7 @@ bool CRecordingEncoder::Takes(const CChannelMask* masks, const std::uint8_t* out
 void CRecordingEncoder::AddRecordingFrame(const CChannelMask* masks, const std::uint8_t* output)
 {
     const std::size_t count = m_previous.size();
+    m_written = 0;
     for (std::size_t channel = 0; channel < count; ++channel) {
         if (!Takes(masks, output, channel))
             continue;
@@ -60,6 +66,7 @@ void CRecordingEncoder::AddRecordingFrame(const CChannelMask* masks, const std::
         EncodeSingle(channel, output[channel]);
     }
     Emit(0xD0);
+    m_queue.insert(m_queue.end(), m_frame.begin(), m_frame.begin() + static_cast<std::ptrdiff_t>(m_written));
     ++m_frames;
 }
 
@@ -98,9 +105,17 @@ void CRecordingEncoder::EncodeRun(const CChannelMask* masks, const std::uint8_t*
 
 std::size_t CRecordingEncoder::TakeRecordingBytes(std::uint8_t* buffer, std::size_t count)
 {
-    const std::size_t taken = std::min(count, m_queue.size());
-    std::copy_n(m_queue.begin(), taken, buffer);
-    m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(taken));
+    const std::size_t taken = std::min(count, GetPendingRecordingBytes());
+    std::copy_n(m_queue.begin() + static_cast<std::ptrdiff_t>(m_front), taken, buffer);
+    m_front += taken;
+    // What was sent leaves the queue once it is most of it.
+    if (m_front == m_queue.size()) {
+        m_queue.clear();
+        m_front = 0;
+    } else if (m_front > m_queue.size() / 2) {
+        m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(m_front));
+        m_front = 0;
+    }
     return taken;
 }
 
@@ -129,7 +144,7 @@ void CRecordingEncoder::SendRecordingHeader(std::int32_t memory, const std::stri
 
 void CRecordingEncoder::FlushRecording(bool force, bool requestsWaiting, std::vector<CVessaMessage>& requests)
 {
-    if (m_queue.empty() || (requestsWaiting && !force))
+    if (GetPendingRecordingBytes() == 0 || (requestsWaiting && !force))
         return;
     std::array<std::uint8_t, 2 * CVessaMessage::kDmxBlockSize> block;
     block.fill(0xFF);
@@ -138,7 +153,7 @@ void CRecordingEncoder::FlushRecording(bool force, bool requestsWaiting, std::ve
     CVessaMessage upload(177, index, static_cast<std::uint16_t>(m_blocks), 0);
     upload.SetDmxData(block.data());
     requests.push_back(upload);
-    if (m_queue.empty()) {
+    if (GetPendingRecordingBytes() == 0) {
         CVessaMessage end(162, index, static_cast<std::uint16_t>(m_blocks), 0);
         end.SetUnsigned32(m_frames);
         requests.push_back(end);

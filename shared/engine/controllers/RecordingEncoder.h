@@ -2,7 +2,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,13 +49,13 @@ public:
     std::int32_t GetMemory() const { return m_memory; }
     std::uint32_t GetFrameCount() const { return m_frames; }
     std::size_t GetChannelCount() const { return m_previous.size(); }
-    std::size_t GetPendingRecordingBytes() const { return m_queue.size(); }
+    std::size_t GetPendingRecordingBytes() const { return m_queue.size() - m_front; }
     // Moves up to count bytes from the front of the queue to the buffer;
     // returns the number moved.
     std::size_t TakeRecordingBytes(std::uint8_t* buffer, std::size_t count);
 
 private:
-    void Emit(std::uint8_t byte) { m_queue.push_back(byte); }
+    void Emit(std::uint8_t byte) { m_frame[m_written++] = byte; }
     // A byte after a type byte: escaped when it could read as one.
     void EmitData(std::uint8_t byte);
     bool Takes(const CChannelMask* masks, const std::uint8_t* output, std::size_t channel) const;
@@ -64,7 +63,12 @@ private:
     void EncodeRun(const CChannelMask* masks, const std::uint8_t* output, std::size_t start);
 
     std::vector<std::uint8_t> m_previous;
-    std::deque<std::uint8_t> m_queue;
+    // The bytes of the frame being encoded, room for the largest there is.
+    std::vector<std::uint8_t> m_frame;
+    std::size_t m_written = 0;
+    // The queue: the bytes from m_front on are not sent yet.
+    std::vector<std::uint8_t> m_queue;
+    std::size_t m_front = 0;
     std::int32_t m_memory = -1;
     std::uint32_t m_frames = 0;
     std::uint32_t m_blocks = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -15,16 +16,15 @@ constexpr std::uint8_t kEscape = 0xC0;
 constexpr std::size_t kFastBlock = 1024;
 constexpr std::size_t kSlowBlock = 128;
 
-// Reads one byte of a record, with the escape before it where there is one.
-bool SkipByte(const std::vector<std::uint8_t>& stream, std::size_t& position, std::uint8_t* value = nullptr)
+// Steps over one byte of a record, with the escape before it where there
+// is one; false when the stream ends first.
+inline bool SkipByte(const std::uint8_t*& at, const std::uint8_t* end)
 {
-    if (position < stream.size() && stream[position] == kEscape)
-        ++position;
-    if (position >= stream.size())
+    if (at < end && *at == kEscape)
+        ++at;
+    if (at >= end)
         return false;
-    if (value)
-        *value = stream[position];
-    ++position;
+    ++at;
     return true;
 }
 
@@ -55,26 +55,34 @@ bool IsValidRecordingStream(const std::vector<std::uint8_t>& stream, std::uint32
 {
     if (stream.empty() || stream.size() != fileSize)
         return false;
-    std::size_t position = 0;
+    const std::uint8_t* at = stream.data();
+    const std::uint8_t* const end = at + stream.size();
     std::uint32_t counted = 0;
-    while (position < stream.size()) {
-        const std::uint8_t type = stream[position++];
-        switch (type >> 4) {
+    while (at < end) {
+        switch (*at++ >> 4) {
         case 0x1:
         case 0x4:
-            if (!SkipByte(stream, position) || !SkipByte(stream, position))
+            // Most records hold no escape: their two bytes at once.
+            if (end - at >= 2 && at[0] != kEscape && at[1] != kEscape)
+                at += 2;
+            else if (!SkipByte(at, end) || !SkipByte(at, end))
                 return false;
             break;
         case 0x2:
-            if (!SkipByte(stream, position))
+            if (!SkipByte(at, end))
                 return false;
             break;
         case 0x3: {
-            std::uint8_t count = 0;
-            if (!SkipByte(stream, position) || !SkipByte(stream, position, &count))
+            if (!SkipByte(at, end) || !SkipByte(at, end))
                 return false;
+            // The byte just passed is the count.
+            const std::uint8_t count = at[-1];
+            if (end - at >= count && !std::memchr(at, kEscape, count)) {
+                at += count;
+                break;
+            }
             for (std::uint8_t i = 0; i < count; ++i)
-                if (!SkipByte(stream, position))
+                if (!SkipByte(at, end))
                     return false;
             break;
         }
