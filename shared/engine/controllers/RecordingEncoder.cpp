@@ -12,10 +12,20 @@ constexpr std::size_t kMaxRun = 32;
 // and an escaped value.
 constexpr std::size_t kMostPerChannel = 5;
 
+// A byte after a type byte, escaped when it could read as one.
+inline std::uint8_t* PutData(std::uint8_t* out, std::uint8_t byte)
+{
+    if (byte == 0xC0 || byte == 0xD0 || byte == 0xE0)
+        *out++ = 0xC0;
+    *out++ = byte;
+    return out;
+}
+
 } // namespace
 
 CRecordingEncoder::CRecordingEncoder(std::size_t ports)
     : m_previous(ports * kPortChannels, 0)
+    , m_changed(ports * kPortChannels, 0)
     , m_frame(ports * kPortChannels * kMostPerChannel + 1)
 {
 }
@@ -37,70 +47,54 @@ void CRecordingEncoder::EndRecording(std::int32_t memoryCount)
         m_queue.push_back(0xE0);
 }
 
-void CRecordingEncoder::EmitData(std::uint8_t byte)
-{
-    if (byte == 0xC0 || byte == 0xD0 || byte == 0xE0)
-        Emit(0xC0);
-    Emit(byte);
-}
-
-bool CRecordingEncoder::Takes(const CChannelMask* masks, const std::uint8_t* output, std::size_t channel) const
-{
-    const std::size_t slot = channel % kPortChannels;
-    const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
-    return (masks[channel / kPortChannels][slot / 64] & bit) != 0 && output[channel] != m_previous[channel];
-}
-
 void CRecordingEncoder::AddRecordingFrame(const CChannelMask* masks, const std::uint8_t* output)
 {
     const std::size_t count = m_previous.size();
-    m_written = 0;
+    std::uint8_t* const previous = m_previous.data();
+    std::uint8_t* const changed = m_changed.data();
     for (std::size_t channel = 0; channel < count; ++channel) {
-        if (!Takes(masks, output, channel))
+        const std::uint64_t word = masks[channel / kPortChannels][channel % kPortChannels / 64];
+        changed[channel] =
+            static_cast<std::uint8_t>((word >> (channel % 64) & 1) & (output[channel] != previous[channel]));
+    }
+    std::uint8_t* const begin = m_frame.data();
+    std::uint8_t* out = begin;
+    for (std::size_t channel = 0; channel < count; ++channel) {
+        if (!changed[channel])
             continue;
-        if (channel + 1 < count && Takes(masks, output, channel + 1)) {
-            EncodeRun(masks, output, channel);
-            // The run's channels now equal their recorded values.
+        if (channel + 1 < count && changed[channel + 1]) {
+            // A run of up to 32 changed channels: type, first channel, count, values.
+            const std::size_t start = channel;
+            const std::size_t last = std::min(count, start + kMaxRun);
+            std::uint8_t* const type = out;
+            out = PutData(out + 1, static_cast<std::uint8_t>(start & 0xFF));
+            std::uint8_t* const taken = out++;
+            std::uint8_t any = 0;
+            for (; channel < last && changed[channel]; ++channel) {
+                const std::uint8_t value = output[channel];
+                out = PutData(out, value);
+                any |= value;
+                previous[channel] = value;
+            }
+            *type = static_cast<std::uint8_t>((any ? 0x30 : 0x40) | (start >> 8));
+            *taken = static_cast<std::uint8_t>(channel - start);
+            // A run of zeros carries no values.
+            if (!any)
+                out = taken + 1;
+            // The scan goes on after the run's channels.
+            --channel;
             continue;
         }
-        EncodeSingle(channel, output[channel]);
-    }
-    Emit(0xD0);
-    m_queue.insert(m_queue.end(), m_frame.begin(), m_frame.begin() + static_cast<std::ptrdiff_t>(m_written));
-    ++m_frames;
-}
-
-void CRecordingEncoder::EncodeSingle(std::size_t channel, std::uint8_t value)
-{
-    Emit(static_cast<std::uint8_t>((value != 0 ? 0x10 : 0x20) | (channel >> 8)));
-    EmitData(static_cast<std::uint8_t>(channel & 0xFF));
-    if (value != 0)
-        EmitData(value);
-    m_previous[channel] = value;
-}
-
-void CRecordingEncoder::EncodeRun(const CChannelMask* masks, const std::uint8_t* output, std::size_t start)
-{
-    // Escaped, every value may take two bytes.
-    std::array<std::uint8_t, 2 * kMaxRun> values;
-    std::size_t written = 0;
-    std::size_t taken = 0;
-    bool allZero = true;
-    for (std::size_t channel = start;
-         channel < m_previous.size() && taken < kMaxRun && Takes(masks, output, channel); ++channel, ++taken) {
         const std::uint8_t value = output[channel];
-        if (value == 0xC0 || value == 0xD0 || value == 0xE0)
-            values[written++] = 0xC0;
-        values[written++] = value;
-        allZero = allZero && value == 0;
-        m_previous[channel] = value;
+        *out++ = static_cast<std::uint8_t>((value ? 0x10 : 0x20) | (channel >> 8));
+        out = PutData(out, static_cast<std::uint8_t>(channel & 0xFF));
+        if (value)
+            out = PutData(out, value);
+        previous[channel] = value;
     }
-    Emit(static_cast<std::uint8_t>((allZero ? 0x40 : 0x30) | (start >> 8)));
-    EmitData(static_cast<std::uint8_t>(start & 0xFF));
-    Emit(static_cast<std::uint8_t>(taken));
-    if (!allZero)
-        for (std::size_t i = 0; i < written; ++i)
-            Emit(values[i]);
+    *out++ = 0xD0;
+    m_queue.insert(m_queue.end(), begin, out);
+    ++m_frames;
 }
 
 std::size_t CRecordingEncoder::TakeRecordingBytes(std::uint8_t* buffer, std::size_t count)

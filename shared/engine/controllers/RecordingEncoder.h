@@ -55,17 +55,12 @@ public:
     std::size_t TakeRecordingBytes(std::uint8_t* buffer, std::size_t count);
 
 private:
-    void Emit(std::uint8_t byte) { m_frame[m_written++] = byte; }
-    // A byte after a type byte: escaped when it could read as one.
-    void EmitData(std::uint8_t byte);
-    bool Takes(const CChannelMask* masks, const std::uint8_t* output, std::size_t channel) const;
-    void EncodeSingle(std::size_t channel, std::uint8_t value);
-    void EncodeRun(const CChannelMask* masks, const std::uint8_t* output, std::size_t start);
-
     std::vector<std::uint8_t> m_previous;
+    // Per channel of the frame being encoded: 1 when its mask takes it and
+    // it differs from its recorded value.
+    std::vector<std::uint8_t> m_changed;
     // The bytes of the frame being encoded, room for the largest there is.
     std::vector<std::uint8_t> m_frame;
-    std::size_t m_written = 0;
     // The queue: the bytes from m_front on are not sent yet.
     std::vector<std::uint8_t> m_queue;
     std::size_t m_front = 0;
