@@ -124,6 +124,16 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 349, 1, 0, 0, 3) + bytes([23, 59, 58]), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 43, 0, 0, 0, 4) + struct.pack("<f", 52.5), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 183, 0, 0, 0, 8) + b"Disabled", ("127.0.0.3", 16946))
+    # A recording stored into memory 3: the fast form's begin, rate, a
+    # block of 1,024 bytes (two DMX blocks) and end; a slow block; a label.
+    stream = bytes([0x10, 0x05, 0xFF, 0xD0, 0xE0])
+    out.sendto(struct.pack(">HHHHB", 160, 3, 0, 1, 2) + bytes([1, 25]), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 153, 3, 0, 1, 4) + struct.pack("<I", 40), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 177, 3, 0, 1, 2) + stream + b"\xff" * (1024 - len(stream)),
+               ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 162, 3, 0, 1, 4) + struct.pack("<I", 375), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 161, 2, 11, 0, 92) + bytes(92), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 148, 3, 0, 0, 5) + b"Cue 6", ("127.0.0.3", 16946))
     stop_capture(dumper)
 
     def decode(*args):
@@ -223,6 +233,13 @@ def inner(test_program, lua, folder, proxy_program=None):
                     "-e", "vessa.access")
     if "329\tget" not in access or "330\tset" not in access:
         failures.append("setting access: %r" % access)
+    recording = decode("-Y", "vessa.memory && ip.dst == 127.0.0.3", "-T", "fields", "-e", "vessa.name",
+                       "-e", "vessa.memory", "-e", "vessa.block", "-e", "vessa.size", "-e", "vessa.version",
+                       "-e", "vessa.samplerate", "-e", "vessa.frames", "-e", "vessa.text")
+    if recording != ["RecordingUploadBegin\t3\t\t2\t1.25\t\t\t", "RecordingSetSampleRate\t3\t\t4\t\t40\t\t",
+                     "RecordingUploadBlock\t3\t0\t1024\t\t\t\t", "RecordingUploadEnd\t3\t\t4\t\t\t375\t",
+                     "RecordingUploadData\t2\t11\t92\t\t\t\t", "RecordingSetLabel\t3\t\t5\t\t\t\tCue 6"]:
+        failures.append("recording transfers: %r" % recording)
     if proxy_program:
         failures += refused_restores(proxy_program, lua, folder)
     for failure in failures:

@@ -38,6 +38,10 @@ local names = {
   [118]="CueGetLinkForward", [119]="CueSetLinkForward", [120]="CueGetLinkBack",
   [121]="CueSetLinkBack", [122]="CueGetNonZeroData", [123]="CueGetSection", [124]="CueSetSection",
   [125]="CueClearChannels", [136]="RecorderGetMemories", [137]="RecorderSetMemories",
+  [148]="RecordingSetLabel", [151]="RecordingGetFilesize", [153]="RecordingSetSampleRate",
+  [155]="RecordingSetLoop", [158]="RecordingGetData", [160]="RecordingUploadBegin",
+  [161]="RecordingUploadData", [162]="RecordingUploadEnd", [173]="RecordingErase",
+  [177]="RecordingUploadBlock", [178]="RecordingGetBlock",
   [179]="GpiGetAll", [204]="GetVersionProtocol", [205]="Orbisk",
   [241]="SettingsGetArtnetDestination", [280]="SettingsSetTcpPort", [296]="ResetUnit",
 }
@@ -62,6 +66,10 @@ local records = {[2]=true, [3]=true, [4]=true, [5]=true, [6]=true, [218]=true, [
 local numbers = {[7]=true, [11]=true, [12]=true, [70]=true, [136]=true, [180]=true, [234]=true,
                  [235]=true, [335]=true, [342]=true, [343]=true}
 local versions = {[9]=true, [10]=true, [204]=true}
+-- The recording memories: index1 the memory, index2 the block of a transfer.
+local recordings = {[148]=true, [151]=true, [153]=true, [155]=true, [158]=true, [159]=true, [160]=true,
+                    [161]=true, [162]=true, [173]=true, [177]=true, [178]=true}
+local recording_blocks = {[158]=true, [161]=true, [177]=true, [178]=true}
 
 -- The settings: the payload kind of each get (its reply) and set command.
 -- Numbers are little-endian; a date's year and a calibration reply's two
@@ -138,6 +146,10 @@ f.time = ProtoField.string("vessa.time", "Time")
 f.date = ProtoField.string("vessa.date", "Date")
 f.low = ProtoField.uint16("vessa.low", "Calibration low")
 f.high = ProtoField.uint16("vessa.high", "Calibration high")
+f.memory = ProtoField.uint16("vessa.memory", "Recording memory")
+f.block = ProtoField.uint16("vessa.block", "Recording block")
+f.frames = ProtoField.uint32("vessa.frames", "Recorded frames")
+f.samplerate = ProtoField.uint32("vessa.samplerate", "Sample rate")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -213,6 +225,10 @@ function device.dissector(buffer, pinfo, root)
   -- Requests go to the controllers' ports, replies come from them.
   local request = pinfo.dst_port >= 16946 and pinfo.dst_port <= 16999
   tree:add(f.request, request)
+  if recordings[command] then
+    tree:add(f.memory, buffer(2, 2))
+    if recording_blocks[command] then tree:add(f.block, buffer(4, 2)) end
+  end
   if command == 24 or command == 174 then
     tree:add(f.chunk, buffer(2, 2))
   elseif command == 220 then
@@ -258,6 +274,12 @@ function device.dissector(buffer, pinfo, root)
     tree:add_le(f.port, payload(4, 2))
   elseif numbers[command] and got == 4 then
     tree:add_le(f.number, payload(0, 4))
+  elseif command == 148 then
+    tree:add(f.text, payload, cut_text(payload))
+  elseif (command == 153 or command == 155 or command == 162) and got == 4 then
+    tree:add_le(command == 162 and f.frames or (command == 153 and f.samplerate or f.number), payload(0, 4))
+  elseif command == 160 and got == 2 then
+    tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
   elseif versions[command] and got == 2 then
     tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
   elseif (command == 0 or command == 1) and got == 6 then
