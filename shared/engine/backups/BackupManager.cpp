@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 CBackupManager::CBackupManager(CEnginePart* parent, const std::string& commonDirectory)
-    : CFileListPart(parent, EObjectType::BackupManager, EObjectType::Backup)
+    : CEngineFileList(parent, EObjectType::BackupManager, EObjectType::Backup)
 {
     if (!commonDirectory.empty()) {
         m_folder = (fs::path(commonDirectory) / "Backups").string();

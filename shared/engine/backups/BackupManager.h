@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/FileListPart.h"
+#include "engine/EngineFileList.h"
 #include "engine/backups/Backup.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 // "Backups" in the common folder that reads as one, in the folder's order.
 // Object types 111 (the list) and 112 (an entry at index 0). New backups
 // appear after the next Refresh. Engine thread only.
-class CBackupManager : public CFileListPart<CBackup>
+class CBackupManager : public CEngineFileList<CBackup>
 {
 public:
     static constexpr const char* kLogSource = "BackupManager";

@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 
 CFirmwareLibrary::CFirmwareLibrary(CEnginePart* parent, const CLibraryHost& host)
-    : CFileListPart(parent, EObjectType::FirmwareManager, EObjectType::Firmware)
+    : CEngineFileList(parent, EObjectType::FirmwareManager, EObjectType::Firmware)
     , m_host(host)
 {
     if (!m_host.commonDirectory.empty()) {

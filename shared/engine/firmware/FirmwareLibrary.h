@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/FileListPart.h"
+#include "engine/EngineFileList.h"
 #include "engine/firmware/FirmwareFile.h"
 #include "engine/libraries/LibraryHost.h"
 
@@ -16,7 +16,7 @@
 // 95 (the library) and 96 (a file at index 0).
 //
 // Engine thread only.
-class CFirmwareLibrary : public CFileListPart<CFirmwareFile>
+class CFirmwareLibrary : public CEngineFileList<CFirmwareFile>
 {
 public:
     static constexpr const char* kLogSource = "FirmwareManager";

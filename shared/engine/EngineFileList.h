@@ -19,7 +19,7 @@
 //
 // Engine thread only.
 template <class TEntry>
-class CFileListPart : public CEnginePart
+class CEngineFileList : public CEnginePart
 {
 public:
     void OnMacro(const CMacro& macro) override;
@@ -40,7 +40,7 @@ public:
     }
 
 protected:
-    CFileListPart(CEnginePart* parent, std::int32_t listType, std::int32_t entryType)
+    CEngineFileList(CEnginePart* parent, std::int32_t listType, std::int32_t entryType)
         : CEnginePart(parent, listType)
         , m_listType(listType)
         , m_entryType(entryType)
@@ -67,7 +67,7 @@ private:
 };
 
 template <class TEntry>
-void CFileListPart<TEntry>::OnMacro(const CMacro& macro)
+void CEngineFileList<TEntry>::OnMacro(const CMacro& macro)
 {
     if (macro.GetObjectType() == m_entryType) {
         if (macro.GetIndex0() >= 0)
