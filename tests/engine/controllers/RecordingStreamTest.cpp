@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -175,15 +176,18 @@ TEST(RecordingStreamDownload, BlocksInOrderUpToTheFileSize)
     Bytes source(1025);
     for (std::size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<std::uint8_t>(i * 7);
+    // The source's bytes of the block, the rest of a 178 filled with 0xAA.
     auto reply = [&](std::uint32_t command, std::uint16_t block) {
         CVessaMessage message(command, 1, block);
+        const std::size_t size = command == 178 ? 1024 : 128;
+        const std::size_t start = std::min(source.size(), block * size);
+        const std::size_t count = std::min(size, source.size() - start);
         if (command == 178) {
             Bytes bytes(1024, 0xAA);
-            std::copy(source.begin() + block * 1024, source.begin() + std::min<std::size_t>(source.size(), (block + 1) * 1024u), bytes.begin());
+            std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(start), count, bytes.begin());
             message.SetDmxData(bytes.data());
         } else {
-            const std::size_t start = block * 128u;
-            message.SetData(source.data() + start, std::min<std::size_t>(128, source.size() - start));
+            message.SetData(source.data() + start, count);
         }
         return message;
     };
