@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the controller fuzz targets into corpus/vessa_*/ (deterministic)."""
+"""Writes the seeds of the controller fuzz targets into corpus/vessa_*/ and
+corpus/recording_stream/ (deterministic)."""
 import os
 import struct
 
@@ -92,6 +93,18 @@ SETTINGS = {
     "address.bin": b"\x06" + bytes([0, 34, 0, 6, 192, 168, 1, 40, 64, 31]) + bytes([0, 240, 9, 1]) + b"7",
 }
 
+STREAMS = {
+    "end.bin": bytes([0xE0]),
+    "one-frame.bin": bytes([0xD0, 0xE0]),
+    "single.bin": bytes([0x10, 0x05, 0xFF, 0xD0, 0x20, 0x05, 0xD0, 0xE0]),
+    "escaped.bin": bytes([0x30, 0xC0, 0xC0, 0x02, 0xC0, 0xD0, 0x01, 0xD0, 0x10, 0xC0, 0xC0, 0x05, 0xD0, 0xE0]),
+    "runs.bin": bytes([0x30, 0x00, 0x20]) + bytes(range(1, 33)) + bytes([0x30, 0x20, 0x08]) + bytes(range(33, 41))
+                + bytes([0xD0, 0x41, 0xFE, 0x02, 0xD0, 0xE0]),
+    "run-takes-marker.bin": bytes([0x30, 0x00, 0x03, 0x01, 0x02, 0xD0, 0xE0]),
+    "no-end.bin": bytes([0x10, 0x05, 0x7F, 0xD0]),
+    "long.bin": bytes([0x13, 0xFF, 0x07, 0xD0]) * 400 + bytes([0xE0]),
+}
+
 
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
@@ -106,3 +119,4 @@ write("vessa_reply", REPLIES)
 write("vessa_discovery", DISCOVERY)
 write("vessa_document", DOCUMENTS)
 write("vessa_settings", SETTINGS)
+write("recording_stream", STREAMS)

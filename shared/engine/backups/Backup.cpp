@@ -64,7 +64,7 @@ void CBackup::Notify(std::uint32_t number)
     m_manager->Notify(macro);
 }
 
-void CBackup::HandleMacro(const CMacro& macro)
+void CBackup::OnMacro(const CMacro& macro)
 {
     CArgument value;
     switch (macro.GetCommand()) {

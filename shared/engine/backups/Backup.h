@@ -26,7 +26,7 @@ public:
     // Reads the model and firmware version from the file's root.
     void ReadHeader();
     // A macro of object type 112 addressed to this entry.
-    void HandleMacro(const CMacro& macro);
+    void OnMacro(const CMacro& macro);
     void Notify(std::uint32_t number);
 
     CVersionNumber GetVersion() const { return m_version; }

@@ -1,18 +1,16 @@
 #pragma once
-#include "engine/EnginePart.h"
+#include "engine/EngineFileList.h"
+#include "engine/backups/Backup.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CBackup;
-class CMacro;
-
 // The saved controller configurations: every "*.xml" of the folder
 // "Backups" in the common folder that reads as one, in the folder's order.
 // Object types 111 (the list) and 112 (an entry at index 0). New backups
 // appear after the next Refresh. Engine thread only.
-class CBackupManager : public CEnginePart
+class CBackupManager : public CEngineFileList<CBackup>
 {
 public:
     static constexpr const char* kLogSource = "BackupManager";
@@ -22,20 +20,14 @@ public:
     CBackupManager(CEnginePart* parent, const std::string& commonDirectory);
     ~CBackupManager() override;
 
-    void OnMacro(const CMacro& macro) override;
-
     // The common folder joined with "Backups"; empty without a common folder.
     std::string GetFolder() const { return m_folder; }
     // Empties the list and reads the folder again.
-    void Load();
+    void Load() override;
     // Deletes every entry, last first; tells the user interface when it held any.
     void Clear();
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_backups.size()); }
-    CBackup* GetBackup(std::uint32_t index) const;
-    std::int32_t IndexOf(const CBackup* backup) const;
-    void EmitNotify(std::uint32_t id);
+    CBackup* GetBackup(std::uint32_t index) const { return GetEntry(index); }
 
 private:
-    std::vector<CBackup*> m_backups;
     std::string m_folder;
 };

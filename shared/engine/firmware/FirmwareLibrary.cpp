@@ -1,39 +1,19 @@
 #include "engine/firmware/FirmwareLibrary.h"
 
-#include "engine/Macro.h"
-#include "engine/MacroBatch.h"
-#include "engine/firmware/FirmwareFile.h"
 #include "engine/firmware/ZipReader.h"
-#include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/VersionFile.h"
 #include "utils/text/FolderListing.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void CreateFolder(const fs::path& folder)
-{
-    std::error_code error;
-    if (fs::is_directory(folder, error))
-        return;
-    fs::create_directories(folder, error);
-    if (error)
-        LogMessage(CFirmwareLibrary::kLogSource, "Failed to create directory: " + folder.string(), 1);
-}
-
-} // namespace
-
 CFirmwareLibrary::CFirmwareLibrary(CEnginePart* parent, const CLibraryHost& host)
-    : CEnginePart(parent, EObjectType::FirmwareManager)
+    : CEngineFileList(parent, EObjectType::FirmwareManager, EObjectType::Firmware)
     , m_host(host)
 {
     if (!m_host.commonDirectory.empty()) {
@@ -58,8 +38,8 @@ fs::path CFirmwareLibrary::GetArchivePath() const
 
 void CFirmwareLibrary::RefreshFactory()
 {
-    CreateFolder(m_folder);
-    CreateFolder(m_folder / "User");
+    CreateFolder(m_folder, kLogSource);
+    CreateFolder(m_folder / "User", kLogSource);
     CVersionFile version(m_folder, m_host.version);
     if (!version.IsOlderThanProgram())
         return;
@@ -113,10 +93,10 @@ void CFirmwareLibrary::Load()
             ListFolderEntries((m_folder / part).string(), "*.xml", paths, true);
             std::sort(paths.begin(), paths.end());
             for (const std::string& path : paths)
-                m_firmwares.push_back(new CFirmwareFile(this, path));
+                m_entries.push_back(new CFirmwareFile(this, path));
         }
         // Equal model and version: the earlier keeps its place.
-        std::stable_sort(m_firmwares.begin(), m_firmwares.end(), &CFirmwareFile::IsBefore);
+        std::stable_sort(m_entries.begin(), m_entries.end(), &CFirmwareFile::IsBefore);
         char text[48];
         std::snprintf(text, sizeof text, "%u firmwares loaded", GetCount());
         LogMessage(kLogSource, text, 1);
@@ -126,53 +106,13 @@ void CFirmwareLibrary::Load()
 
 void CFirmwareLibrary::Clear()
 {
-    if (m_firmwares.empty())
+    if (m_entries.empty())
         return;
     std::vector<CFirmwareFile*> going;
-    going.swap(m_firmwares);
+    going.swap(m_entries);
     while (!going.empty()) {
         delete going.back();
         going.pop_back();
     }
     EmitNotify(NOTIFY_LIST);
-}
-
-CFirmwareFile* CFirmwareLibrary::GetFirmware(std::uint32_t index) const
-{
-    return index < m_firmwares.size() ? m_firmwares[index] : nullptr;
-}
-
-std::int32_t CFirmwareLibrary::IndexOf(const CFirmwareFile* firmware) const
-{
-    const auto found = std::find(m_firmwares.begin(), m_firmwares.end(), firmware);
-    return found == m_firmwares.end() ? -1 : static_cast<std::int32_t>(found - m_firmwares.begin());
-}
-
-void CFirmwareLibrary::EmitNotify(std::uint32_t id)
-{
-    CMacro macro(EObjectType::FirmwareManager, ECommand::Notify);
-    macro.SetValue(CArgument::CArgumentOfUnsigned(id));
-    Notify(macro);
-}
-
-void CFirmwareLibrary::OnMacro(const CMacro& macro)
-{
-    if (macro.GetObjectType() == EObjectType::Firmware) {
-        if (macro.GetIndex0() >= 0)
-            if (CFirmwareFile* firmware = GetFirmware(static_cast<std::uint32_t>(macro.GetIndex0())))
-                firmware->OnMacro(macro);
-        return;
-    }
-    if (macro.GetObjectType() != EObjectType::FirmwareManager)
-        return;
-    switch (macro.GetCommand()) {
-    case ECommand::GetCount:
-        Reply(macro, CArgument::CArgumentOfUnsigned(GetCount()));
-        break;
-    case ECommand::Refresh:
-        Load();
-        break;
-    default:
-        break;
-    }
 }

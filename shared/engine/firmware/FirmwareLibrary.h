@@ -1,14 +1,12 @@
 #pragma once
-#include "engine/EnginePart.h"
+#include "engine/EngineFileList.h"
+#include "engine/firmware/FirmwareFile.h"
 #include "engine/libraries/LibraryHost.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-class CFirmwareFile;
-class CMacro;
 
 // The firmware files a controller can be upgraded with: every "*.xml" of
 // "Firmware/Factory" and "Firmware/User" in the common folder, sorted by
@@ -18,7 +16,7 @@ class CMacro;
 // 95 (the library) and 96 (a file at index 0).
 //
 // Engine thread only.
-class CFirmwareLibrary : public CEnginePart
+class CFirmwareLibrary : public CEngineFileList<CFirmwareFile>
 {
 public:
     static constexpr const char* kLogSource = "FirmwareManager";
@@ -28,15 +26,11 @@ public:
     CFirmwareLibrary(CEnginePart* parent, const CLibraryHost& host);
     ~CFirmwareLibrary() override;
 
-    void OnMacro(const CMacro& macro) override;
-
     // Empties the list and reads both folders again.
-    void Load();
+    void Load() override;
     // Deletes every file of the list; tells the user interface when it held any.
     void Clear();
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_firmwares.size()); }
-    CFirmwareFile* GetFirmware(std::uint32_t index) const;
-    std::int32_t IndexOf(const CFirmwareFile* firmware) const;
+    CFirmwareFile* GetFirmware(std::uint32_t index) const { return GetEntry(index); }
 
     std::filesystem::path GetFolder() const { return m_folder; }
     std::filesystem::path GetArchivePath() const;
@@ -45,9 +39,7 @@ private:
     void RefreshFactory();
     // Unpacks the archive's files into the folder; false when it holds none.
     bool UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& folder);
-    void EmitNotify(std::uint32_t id);
 
-    std::vector<CFirmwareFile*> m_firmwares;
     CLibraryHost m_host;
     std::filesystem::path m_folder;
 };

@@ -8,7 +8,9 @@ malformed, and chosen fields must read as the protocol says.
 It runs in a network namespace of its own (unshare -n, as root), captures
 loopback with dumpcap while the test program runs the controller suites
 (and the test program of the mirrors its firmware upgrade over the engine),
-and sends a few datagrams of its own built here with struct. Exit 77 when
+and sends a few datagrams of its own built here with struct. The restores
+the desk refuses are captured alone: not one setting may reach the
+controller. Exit 77 when
 the tools or the rights are missing."""
 import hashlib
 import os
@@ -32,10 +34,7 @@ def lcg_image(seed, size):
     return bytes(image)
 
 
-def inner(test_program, lua, folder, proxy_program=None):
-    capture = os.path.join(folder, "controllers.pcap")
-    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-    subprocess.run(["ip", "route", "add", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"], check=True)
+def start_capture(capture):
     dumper = subprocess.Popen(["dumpcap", "-q", "-i", "lo", "-w", capture],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     # dumpcap says so on its error output once it captures.
@@ -44,6 +43,56 @@ def inner(test_program, lua, folder, proxy_program=None):
     while time.time() < deadline and b"Capturing on" not in line:
         line += dumper.stderr.readline()
     time.sleep(0.5)
+    return dumper
+
+
+def stop_capture(dumper):
+    time.sleep(1.0)
+    dumper.terminate()
+    dumper.wait()
+
+
+def refused_restores(proxy_program, lua, folder):
+    """The restores of a missing, a garbage and a non-"vessa" file, in a
+    capture of their own: the Tessor at 127.0.0.16 is read (the backups the
+    test makes between them) but never sent a setting."""
+    capture = os.path.join(folder, "refusals.pcap")
+    dumper = start_capture(capture)
+    home = os.path.join(folder, "refusals-home")
+    os.makedirs(home, exist_ok=True)
+    run = subprocess.run([proxy_program, "--gtest_filter=VessaBackupOverTheEngine.RestoresOfFilesWithoutAConfigurationSendNothing"],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                         env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1", HOME=home))
+    stop_capture(dumper)
+    failures = []
+    if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
+        failures.append("the refused restores did not run through:\n" + run.stdout[-2000:])
+
+    def decode(*args):
+        result = subprocess.run(["tshark", "-X", "lua_script:" + lua, "-r", capture] + list(args),
+                                capture_output=True, text=True, check=True)
+        return [line for line in result.stdout.splitlines() if line.strip()]
+
+    to_tessor = 'ip.dst == 127.0.0.16 && vessa.request == 1'
+    bad = [line for line in decode() if "Malformed" in line]
+    if bad:
+        failures.append("malformed datagrams of the refusals:\n  " + "\n  ".join(bad[:10]))
+    reads = decode("-Y", to_tessor + ' && vessa.access == "get"', "-T", "fields", "-e", "vessa.command")
+    # Three backups of a Tessor, one between refusals, each read its settings.
+    if len(reads) < 3 * 50:
+        failures.append("only %d settings read from the Tessor" % len(reads))
+    changes = ' && (vessa.access == "set" || vessa.command == 2 || vessa.command == 4 || vessa.command == 6)'
+    sets = decode("-Y", to_tessor + changes, "-T", "fields", "-e", "vessa.command", "-e", "vessa.index1")
+    if sets:
+        failures.append("a refused restore sent %d settings to the controller: %r" % (len(sets), sets[:8]))
+    return failures
+
+
+def inner(test_program, lua, folder, proxy_program=None):
+    capture = os.path.join(folder, "controllers.pcap")
+    subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+    subprocess.run(["ip", "route", "add", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"], check=True)
+    dumper = start_capture(capture)
     subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*:"
                     "VessaInputTriggersFromTheSimulator.*"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -84,9 +133,17 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 215, 1, 2, 0, 78) + cue, ("127.0.0.3", 16946))
     block = struct.pack("<32sffiiH", b"Walk in", 2.5, 0.5, 3, -1, 1024) + bytes(range(256)) * 4
     out.sendto(struct.pack(">HHHHB", 233, 7, 1074, 190, 239) + block, ("127.0.0.3", 16946))
-    time.sleep(1.0)
-    dumper.terminate()
-    dumper.wait()
+    # A recording stored into memory 3: the fast form's begin, rate, a
+    # block of 1,024 bytes (two DMX blocks) and end; a slow block; a label.
+    stream = bytes([0x10, 0x05, 0xFF, 0xD0, 0xE0])
+    out.sendto(struct.pack(">HHHHB", 160, 3, 0, 1, 2) + bytes([1, 25]), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 153, 3, 0, 1, 4) + struct.pack("<I", 40), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 177, 3, 0, 1, 2) + stream + b"\xff" * (1024 - len(stream)),
+               ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 162, 3, 0, 1, 4) + struct.pack("<I", 375), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 161, 2, 11, 0, 92) + bytes(92), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 148, 3, 0, 0, 5) + b"Cue 6", ("127.0.0.3", 16946))
+    stop_capture(dumper)
 
     def decode(*args):
         result = subprocess.run(["tshark", "-X", "lua_script:" + lua, "-r", capture] + list(args),
@@ -192,6 +249,20 @@ def inner(test_program, lua, folder, proxy_program=None):
                      "console cue\t\t\tWalk in\t\t\t\t\t\t\t2.5\t0.5\t\t\t\t3\t-1\t1024"]:
         if expected not in records:
             failures.append("record %r not in %r" % (expected, records))
+    # A setting read and a setting changed, as sent here.
+    access = decode("-Y", "(vessa.command == 329 || vessa.command == 330) && ip.dst == 127.0.0.3", "-T", "fields", "-e", "vessa.command",
+                    "-e", "vessa.access")
+    if "329\tget" not in access or "330\tset" not in access:
+        failures.append("setting access: %r" % access)
+    recording = decode("-Y", "vessa.memory && ip.dst == 127.0.0.3", "-T", "fields", "-e", "vessa.name",
+                       "-e", "vessa.memory", "-e", "vessa.block", "-e", "vessa.size", "-e", "vessa.version",
+                       "-e", "vessa.samplerate", "-e", "vessa.frames", "-e", "vessa.text")
+    if recording != ["RecordingUploadBegin\t3\t\t2\t1.25\t\t\t", "RecordingSetSampleRate\t3\t\t4\t\t40\t\t",
+                     "RecordingUploadBlock\t3\t0\t1024\t\t\t\t", "RecordingUploadEnd\t3\t\t4\t\t\t375\t",
+                     "RecordingUploadData\t2\t11\t92\t\t\t\t", "RecordingSetLabel\t3\t\t5\t\t\t\tCue 6"]:
+        failures.append("recording transfers: %r" % recording)
+    if proxy_program:
+        failures += refused_restores(proxy_program, lua, folder)
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

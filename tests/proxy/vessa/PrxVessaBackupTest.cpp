@@ -2,13 +2,17 @@
 // models that keep one, each with every setting away from its factory
 // value, backed up through their mirrors over the program's controller
 // manager in a running engine, reset, restored from the files and compared
-// setting by setting; then returned to their factory values.
+// setting by setting; then returned to their factory values. The engine's
+// backup manager and its mirror list what the backups wrote.
 #include "../ProxyTestSupport.h"
 #include "VessaEngineRig.h"
 #include "../../engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaManager.h"
 #include "engine/controllers/VessaManagerSlot.h"
+#include "proxy/backups/PrxBackup.h"
+#include "proxy/backups/PrxBackupManager.h"
+#include "proxy/backups/PrxBackupSlot.h"
 #include "proxy/vessa/PrxVessa.h"
 #include "proxy/vessa/PrxVessaManager.h"
 #include "proxy/vessa/PrxVessaSlot.h"
@@ -71,8 +75,12 @@ protected:
         controllers.broadcasts = {Address("127.255.255.255")};
         controllers.discovery = true;
         SetVessaHost(controllers);
-        m_engine = std::make_unique<CControllerEngine>();
+        CEngineHost host;
+        host.libraries.commonDirectory = (m_folder / "common").string();
+        m_engine = std::make_unique<CControllerEngine>(host, vessaengine::SWithBackups{});
         m_hub = std::make_unique<proxytest::TestHub>(m_engine.get(), [](EProxySlot slot, CProxy& owner) {
+            if (slot == EProxySlot::BackupManager)
+                return MakeBackupManagerProxySlot(owner);
             return slot == EProxySlot::VessaManager ? MakeVessaManagerProxySlot(owner) : CProxySlot{};
         });
         m_engine->SetProxy(m_hub.get());
@@ -89,6 +97,7 @@ protected:
         fs::remove_all(m_folder, error);
     }
     CPrxVessaManager& List() { return *m_hub->GetVessaManager(); }
+    CPrxBackupManager& Backups() { return *m_hub->GetBackupManager(); }
     bool FramesUntil(const std::function<bool()>& done, int seconds = 30)
     {
         // Every frame also writes down the status texts the mirrors show.
@@ -495,4 +504,37 @@ TEST_F(VessaBackupOverTheEngine, RestoresOfFilesWithoutAConfigurationSendNothing
         ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 1; }));
         ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 0; }));
     }
+}
+
+TEST_F(VessaBackupOverTheEngine, ARefreshListsTheFileABackupWrote)
+{
+    proxytest::NotifyLists(*m_hub, {EObjectType::BackupManager});
+    const fs::path folder = m_folder / "common" / "Backups";
+    ASSERT_EQ(Backups().GetFolder(), folder.string());
+    ASSERT_TRUE(FramesUntil([&] {
+        return List().GetCount() == kCount && List().GetVessa(4)->GetModel() == 6 &&
+               List().GetVessa(4)->GetVersionFirmware().GetMinor() == 25 && fs::is_directory(folder);
+    }));
+    EXPECT_EQ(Backups().GetCount(), 0u);
+
+    CPrxVessa& tessor = *List().GetVessa(4);
+    const fs::path path = folder / "Stage Left.xml";
+    tessor.BackupToFile(path.string(), 1);
+    ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return tessor.GetState() == 0 && fs::exists(path); }));
+    // A new file is listed only once the folder is read again.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    FramesUntil([&] { return std::chrono::steady_clock::now() > end; });
+    EXPECT_EQ(Backups().GetCount(), 0u);
+
+    Backups().Refresh();
+    ASSERT_TRUE(FramesUntil([&] {
+        const CPrxBackup* backup = Backups().FindByFileName("STAGE LEFT.XML");
+        return Backups().GetCount() == 1 && backup && backup->GetModel() == 6 && backup->GetSize() > 0 &&
+               backup->GetVersion() == CVersionNumber(1, 25, 0);
+    }));
+    const CPrxBackup& backup = *Backups().GetBackup(0);
+    EXPECT_EQ(backup.GetLabel(), "Stage Left.xml");
+    EXPECT_EQ(backup.GetSize(), fs::file_size(path));
+    EXPECT_EQ(m_log.Find("BackupManager", "1 files loaded").size(), 1u);
 }

@@ -38,6 +38,10 @@ local names = {
   [118]="CueGetLinkForward", [119]="CueSetLinkForward", [120]="CueGetLinkBack",
   [121]="CueSetLinkBack", [122]="CueGetNonZeroData", [123]="CueGetSection", [124]="CueSetSection",
   [125]="CueClearChannels", [136]="RecorderGetMemories", [137]="RecorderSetMemories",
+  [148]="RecordingSetLabel", [151]="RecordingGetFilesize", [153]="RecordingSetSampleRate",
+  [155]="RecordingSetLoop", [158]="RecordingGetData", [160]="RecordingUploadBegin",
+  [161]="RecordingUploadData", [162]="RecordingUploadEnd", [173]="RecordingErase",
+  [177]="RecordingUploadBlock", [178]="RecordingGetBlock",
   [179]="GpiGetAll", [204]="GetVersionProtocol", [205]="Orbisk",
   [241]="SettingsGetArtnetDestination", [280]="SettingsSetTcpPort", [296]="ResetUnit",
 }
@@ -62,6 +66,10 @@ local records = {[2]=true, [3]=true, [4]=true, [5]=true, [6]=true, [218]=true, [
 local numbers = {[7]=true, [11]=true, [12]=true, [70]=true, [136]=true, [180]=true, [234]=true,
                  [235]=true, [335]=true, [342]=true, [343]=true}
 local versions = {[9]=true, [10]=true, [204]=true}
+-- The recording memories: index1 the memory, index2 the block of a transfer.
+local recordings = {[148]=true, [151]=true, [153]=true, [155]=true, [158]=true, [159]=true, [160]=true,
+                    [161]=true, [162]=true, [173]=true, [177]=true, [178]=true}
+local recording_blocks = {[158]=true, [161]=true, [177]=true, [178]=true}
 
 -- The settings: the payload kind of each get (its reply) and set command.
 -- Numbers are little-endian; a date's year and a calibration reply's two
@@ -84,6 +92,22 @@ kinds("text", {56, 57, 58, 59, 166, 171, 172, 183, 184, 186, 187, 188, 189, 202,
 kinds("time", {348, 349, 356, 357})
 kinds("date", {352, 353, 360, 361})
 kinds("calibration", {329, 330})
+-- Each setting's get and set command: whether a datagram reads a setting
+-- or changes it.
+local access = {}
+for _, pair in ipairs({{17, 18}, {28, 29}, {30, 31}, {32, 33}, {34, 35}, {36, 37}, {38, 39}, {40, 41},
+                       {42, 43}, {44, 45}, {46, 47}, {48, 49}, {50, 51}, {52, 53}, {54, 55}, {56, 57},
+                       {58, 59}, {60, 61}, {62, 63}, {64, 65}, {165, 166}, {171, 172}, {184, 183},
+                       {186, 187}, {188, 189}, {196, 197}, {198, 199}, {200, 201}, {202, 203}, {206, 207},
+                       {240, 244}, {241, 242}, {269, 270}, {271, 272}, {273, 274}, {275, 276}, {277, 278},
+                       {279, 280}, {281, 282}, {283, 284}, {285, 286}, {290, 291}, {292, 293}, {294, 295},
+                       {300, 301}, {302, 303}, {304, 305}, {306, 307}, {308, 309}, {310, 311}, {312, 313},
+                       {314, 315}, {316, 317}, {318, 319}, {320, 321}, {329, 330}, {331, 332}, {333, 334},
+                       {336, 337}, {338, 339}, {340, 341}, {346, 347}, {348, 349}, {350, 351}, {352, 353},
+                       {354, 355}, {356, 357}, {358, 359}, {360, 361}, {362, 363}}) do
+  access[pair[1]] = "get"
+  access[pair[2]] = "set"
+end
 
 local f = device.fields
 f.command = ProtoField.uint16("vessa.command", "Command")
@@ -115,6 +139,7 @@ f.inputs = ProtoField.string("vessa.inputs", "Input values")
 f.universe = ProtoField.uint16("vessa.universe", "Universe")
 f.levels = ProtoField.string("vessa.levels", "Channels set")
 f.kind = ProtoField.string("vessa.kind", "Setting kind")
+f.access = ProtoField.string("vessa.access", "Setting access")
 f.float = ProtoField.float("vessa.float", "Float")
 f.signed = ProtoField.int32("vessa.signed", "Signed")
 f.time = ProtoField.string("vessa.time", "Time")
@@ -140,6 +165,10 @@ f.params = ProtoField.string("vessa.params", "Effect parameters")
 f.linkforward = ProtoField.int32("vessa.linkforward", "Link forward")
 f.linkback = ProtoField.int32("vessa.linkback", "Link back")
 f.channels = ProtoField.uint16("vessa.channels", "Channel bytes")
+f.memory = ProtoField.uint16("vessa.memory", "Recording memory")
+f.block = ProtoField.uint16("vessa.block", "Recording block")
+f.frames = ProtoField.uint32("vessa.frames", "Recorded frames")
+f.samplerate = ProtoField.uint32("vessa.samplerate", "Sample rate")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -215,11 +244,16 @@ function device.dissector(buffer, pinfo, root)
   -- Requests go to the controllers' ports, replies come from them.
   local request = pinfo.dst_port >= 16946 and pinfo.dst_port <= 16999
   tree:add(f.request, request)
+  if recordings[command] then
+    tree:add(f.memory, buffer(2, 2))
+    if recording_blocks[command] then tree:add(f.block, buffer(4, 2)) end
+  end
   if command == 24 or command == 174 then
     tree:add(f.chunk, buffer(2, 2))
   elseif command == 220 then
     tree:add(f.universe, buffer(2, 2))
   end
+  if access[command] then tree:add(f.access, access[command]) end
   if got <= 0 then return n end
   local payload = buffer(9, got)
   tree:add(f.payload, payload)
@@ -259,6 +293,12 @@ function device.dissector(buffer, pinfo, root)
     tree:add_le(f.port, payload(4, 2))
   elseif numbers[command] and got == 4 then
     tree:add_le(f.number, payload(0, 4))
+  elseif command == 148 then
+    tree:add(f.text, payload, cut_text(payload))
+  elseif (command == 153 or command == 155 or command == 162) and got == 4 then
+    tree:add_le(command == 162 and f.frames or (command == 153 and f.samplerate or f.number), payload(0, 4))
+  elseif command == 160 and got == 2 then
+    tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
   elseif versions[command] and got == 2 then
     tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
   elseif (command == 0 or command == 1) and got == 6 then
