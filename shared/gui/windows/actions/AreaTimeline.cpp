@@ -149,7 +149,12 @@ std::int64_t CAreaTimeline::TimeAtX(std::int32_t x) const
 
 CTimecode CAreaTimeline::TimecodeAtX(std::int32_t x) const
 {
-    return CTimecode(timeline_time::ToTime(std::clamp<std::int64_t>(TimeAtX(x), 0, timeline_time::kDay - 1)));
+    // The timecode manager keeps a picked timecode as the time its frame
+    // starts at (rounded to hundredths) read back into frames, which puts
+    // every third frame one back: picked the same way here, a press where
+    // the cursor stands asks for nothing.
+    const CTimecode picked(timeline_time::ToTime(std::clamp<std::int64_t>(TimeAtX(x), 0, timeline_time::kDay - 1)));
+    return CTimecode(picked.ToTime());
 }
 
 void CAreaTimeline::OnPointerDown(const CPoint& point, int button, bool& handled)

@@ -13,10 +13,12 @@
 #include "gui/windows/actions/AreaTimeAction.h"
 #include "gui/windows/actions/AreaTimeSection.h"
 #include "gui/windows/actions/AreaTimeline.h"
+#include "gui/windows/actions/TimelineTime.h"
 #include "gui/windows/actions/WindowAction.h"
 #include "gui/windows/actions/WindowActionTimecode.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/options/PrxOptions.h"
+#include "proxy/timecode/PrxTimecodeManager.h"
 
 #include <SDL.h>
 
@@ -331,6 +333,50 @@ TEST_F(TimecodePageTest, RemoveTakesOnlyThisListsActions)
     ASSERT_TRUE(o.Until([&] { return list->GetActionCount() == 1u; }));
     o.Frames(4);
     EXPECT_EQ(o.manager.GetActionlist(std::int32_t(o.manager.GetActionlistCount()) - 1)->GetActionCount(), 1u);
+}
+
+// A right press asks the timecode manager for the time under it, once: a
+// press where the timecode already stands asks nothing, also on a frame the
+// manager keeps one back. The source is an external one, whose timecode
+// stays where it is put until the next input.
+TEST_F(TimecodePageTest, ARightPressAtTheCurrentTimecodeAsksNothing)
+{
+    CPrxTimecodeManager& timecode = *o.hub.GetTimecodeManager();
+    timecode.SetSource(1);
+    ASSERT_TRUE(o.Until([&] { return timecode.GetSource() == 1; }));
+    CAreaTimeline& t = *window->GetTimeline();
+    ASSERT_GT(t.GetWidth(), 0);
+    // An x whose frame the manager would keep one back: the frame under it
+    // is one of 1, 4, 7 ... 28.
+    std::int32_t kept = -1;
+    for (std::int32_t x = 1; x < t.GetWidth() && kept < 0; ++x) {
+        const CTimecode under(timeline_time::ToTime(t.TimeAtX(x)));
+        if (under.GetFrames() % 3 == 1)
+            kept = x;
+    }
+    ASSERT_GE(kept, 0);
+    const auto rightPress = [&](std::int32_t x) {
+        bool handled = false;
+        t.OnPointerDown(CPoint(x, 50), 3, handled);
+        EXPECT_TRUE(handled);
+        bool released = false;
+        t.OnPointerUp(CPoint(x, 50), released);
+    };
+    const auto standsAt = [&](std::int32_t x, int requests) {
+        return o.Until([&] {
+            return o.timeRequests.load() == requests && timecode.GetTimecode().Equals(t.TimecodeAtX(x));
+        });
+    };
+    const int before = o.timeRequests.load();
+    rightPress(kept);
+    ASSERT_TRUE(standsAt(kept, before + 1)) << timecode.GetTimecode().ToText() << " for "
+                                            << t.TimecodeAtX(kept).ToText();
+    rightPress(kept);
+    rightPress(kept + 100);
+    ASSERT_TRUE(standsAt(kept + 100, before + 2)) << o.timeRequests.load() - before << " requests";
+    o.Frames(4);
+    EXPECT_EQ(o.timeRequests.load(), before + 2) << "the press at the timecode asked again";
+    EXPECT_TRUE(timecode.GetTimecode().Equals(t.TimecodeAtX(kept + 100))) << timecode.GetTimecode().ToText();
 }
 
 } // namespace
