@@ -21,7 +21,6 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/TextureAdapter.h"
-#include "gui/widgets/AreaLabel.h"
 #include "gui/windows/actions/AreaGroupTimecode.h"
 #include "gui/windows/actions/AreaTimeSection.h"
 #include "gui/windows/actions/AreaTimeline.h"
@@ -186,7 +185,7 @@ void Frames(benchmark::State& state, bool running)
 {
     Rig& rig = TheRig();
     benchtimes::FrameTimes frames;
-    const std::string before = rig.window->GetTimecodeGroup()->GetLabel()->GetText();
+    const std::string before = rig.window->GetTimecodeGroup()->GetText();
     for (auto _ : state) {
         frames.Start();
         if (running)
@@ -197,7 +196,7 @@ void Frames(benchmark::State& state, bool running)
     }
     frames.Report(state);
     // The page did follow the timecode: its digits moved while it ran.
-    const std::string after = rig.window->GetTimecodeGroup()->GetLabel()->GetText();
+    const std::string after = rig.window->GetTimecodeGroup()->GetText();
     if (running && after == before)
         state.SkipWithError(("the timecode group still reads " + after).c_str());
     std::size_t bars = 0;

@@ -23,7 +23,6 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaEditField.h"
 #include "gui/widgets/AreaGrid.h"
-#include "gui/widgets/AreaLabel.h"
 #include "gui/windows/actions/AreaGroupTimecode.h"
 #include "gui/windows/actions/AreaTimeAction.h"
 #include "gui/windows/actions/AreaTimeSection.h"
@@ -245,8 +244,8 @@ void DriveTimecodeList()
     // Backspace stops: the group reads 00:00:00:00 again.
     ASSERT_TRUE(Xdo("key BackSpace"));
     EXPECT_TRUE(desk.RunUntil([&] {
-        return !timecode->IsRunning() && page->GetTimecodeGroup()->GetLabel()->GetText() == "00:00:00:00";
-    })) << page->GetTimecodeGroup()->GetLabel()->GetText();
+        return !timecode->IsRunning() && page->GetTimecodeGroup()->GetText() == "00:00:00:00";
+    })) << page->GetTimecodeGroup()->GetText();
 
     // A long press on "Remove", confirmed: the list is empty; Ctrl+Z
     // brings the action back with its trigger and tasks.

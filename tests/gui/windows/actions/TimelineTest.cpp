@@ -9,7 +9,10 @@
 #include "gui/dialogs/DialogNotification.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCheckbox.h"
+#include "gui/widgets/AreaLabel.h"
+#include "gui/widgets/Digit.h"
 #include "gui/windows/actions/AreaBirdsEye.h"
+#include "gui/windows/actions/AreaGroupTimecode.h"
 #include "gui/windows/actions/AreaTimeAction.h"
 #include "gui/windows/actions/AreaTimeSection.h"
 #include "gui/windows/actions/AreaTimeline.h"
@@ -23,6 +26,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -377,6 +381,51 @@ TEST_F(TimecodePageTest, ARightPressAtTheCurrentTimecodeAsksNothing)
     o.Frames(4);
     EXPECT_EQ(o.timeRequests.load(), before + 2) << "the press at the timecode asked again";
     EXPECT_TRUE(timecode.GetTimecode().Equals(t.TimecodeAtX(kept + 100))) << timecode.GetTimecode().ToText();
+}
+
+// The timecode group shows its timecode in the skin's seven-segment digits,
+// centred in its content; "Track Cursor" beside it reads whole.
+TEST_F(TimecodePageTest, TheTimecodeInSevenSegmentsAndTrackCursorWhole)
+{
+    CAreaGroupTimecode& group = *window->GetTimecodeGroup();
+    ASSERT_TRUE(o.Until([&] { return group.GetText() == "00:00:00:00"; })) << group.GetText();
+    // Bright red pixels: the lit segments.
+    const auto lit = [&] {
+        const CQuorvixImage image = widget_test::RenderAlone(group);
+        int count = 0;
+        for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+            for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
+                const CColourRgba pixel = image.GetPixelXY(x, y);
+                count += pixel.GetRed() > 200 && pixel.GetGreen() < 80 && pixel.GetBlue() < 80;
+            }
+        return count;
+    };
+    const int zeros = lit();
+    group.SetTimecode(At(11, 11, 11, 11));
+    EXPECT_EQ(group.GetText(), "11:11:11:11");
+    EXPECT_EQ(group.GetDigit(0)->GetCharacter(), '1');
+    EXPECT_EQ(group.GetDigit(2)->GetCharacter(), ':');
+    const int ones = lit();
+    EXPECT_GT(ones, 0);
+    // A 1 lights two segments of a 0's six.
+    EXPECT_LT(ones * 2, zeros) << ones << " lit for ones, " << zeros << " for zeros";
+    // The digits keep the skin's shape and sit inside the content, centred.
+    const CRect content = group.GetContentRect();
+    const CRect first = group.GetDigit(0)->GetRect();
+    const CRect last = group.GetDigit(CAreaGroupTimecode::kCharacters - 1)->GetRect();
+    EXPECT_GT(first.GetWidth(), 0);
+    EXPECT_EQ(first.GetHeight(), first.GetWidth() * 32 / 20) << first.GetWidth() << " x " << first.GetHeight();
+    EXPECT_GE(first.GetX(), content.GetX());
+    EXPECT_LE(last.GetX() + last.GetWidth(), content.GetX() + content.GetWidth());
+    EXPECT_LE(std::abs((first.GetX() - content.GetX()) - (content.GetRight() - last.GetRight())), 1);
+
+    CAreaLabel& track = *window->GetTrackBox()->GetLabel();
+    ASSERT_EQ(track.GetText(), "Track Cursor");
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    track.MeasureText(track.GetText(), width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, track.GetWidth()) << "shortened in its column";
 }
 
 } // namespace
