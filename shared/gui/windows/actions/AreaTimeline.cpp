@@ -117,8 +117,7 @@ void CAreaTimeline::Clamp(bool snap)
 void CAreaTimeline::UpdateSections()
 {
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        m_sections[i]->SetLength(m_length);
-        m_sections[i]->SetStart(m_start + std::int64_t(i) * m_length);
+        m_sections[i]->SetRange(m_start + std::int64_t(i) * m_length, m_length);
     }
     if (m_callback)
         m_callback(m_owner, this);
