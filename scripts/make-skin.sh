@@ -140,6 +140,8 @@ icon right 2 white "polygon 52,32 16,8 16,56"
 icon left 2 white "polygon 12,32 48,8 48,56"
 icon pause 2 white "rectangle 14,10 26,54" "rectangle 38,10 50,54"
 icon stop 2 white "rectangle 12,12 52,52"
+# the timecode page plays and pauses its timecode with one button
+icon play_pause 2 white "polygon 34,32 6,10 6,54" "rectangle 40,10 47,54" "rectangle 52,10 59,54"
 # the matrix layout zooms its map in and out
 icon plus 8 none "line 32,12 32,52" "line 12,32 52,32"
 icon minus 8 none "line 12,32 52,32"

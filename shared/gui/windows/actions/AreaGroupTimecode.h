@@ -2,18 +2,27 @@
 #include "gui/widgets/AreaGroup.h"
 #include "utils/time/Timecode.h"
 
-class CAreaLabel;
+#include <array>
+#include <string>
 
-// "Current Timecode": the timecode in large digits, centred.
+class CDigit;
+
+// "Current Timecode": the timecode as "HH:MM:SS:FF" in seven-segment
+// digits, centred, as large as the group's content allows.
 class CAreaGroupTimecode : public CAreaGroup
 {
 public:
+    static constexpr std::size_t kCharacters = 11;
+
     explicit CAreaGroupTimecode(CArea2* parent);
 
     void SetTimecode(const CTimecode& timecode);
-    CAreaLabel* GetLabel() const { return m_label; }
+    // What the digits show.
+    const std::string& GetText() const { return m_text; }
+    CDigit* GetDigit(std::size_t index) const { return m_digits[index]; }
     void Layout() override;
 
 private:
-    CAreaLabel* m_label = nullptr;
+    std::array<CDigit*, kCharacters> m_digits{};
+    std::string m_text;
 };

@@ -35,20 +35,11 @@ void CAreaTimeSection::UpdateInside()
     m_cursorInside = m_cursor >= m_start && m_cursor < m_start + m_length;
 }
 
-void CAreaTimeSection::SetStart(std::int64_t start)
+void CAreaTimeSection::SetRange(std::int64_t start, std::int64_t length)
 {
-    if (start == m_start)
+    if (start == m_start && length == m_length)
         return;
     m_start = start;
-    UpdateInside();
-    Invalidate();
-    RefreshBars();
-}
-
-void CAreaTimeSection::SetLength(std::int64_t length)
-{
-    if (length == m_length)
-        return;
     m_length = length;
     UpdateInside();
     Invalidate();

@@ -23,8 +23,8 @@ public:
     CAreaTimeSection(CArea2* parent, CProxyStagorin* hub);
     ~CAreaTimeSection() override;
 
-    void SetStart(std::int64_t start);
-    void SetLength(std::int64_t length);
+    // The milliseconds the section spans; its bars asked for once.
+    void SetRange(std::int64_t start, std::int64_t length);
     void SetCursor(std::int64_t cursor);
     void SetActionlist(CPrxActionlist* list);
     std::int64_t GetStart() const { return m_start; }

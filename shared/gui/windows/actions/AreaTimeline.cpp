@@ -117,8 +117,7 @@ void CAreaTimeline::Clamp(bool snap)
 void CAreaTimeline::UpdateSections()
 {
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        m_sections[i]->SetLength(m_length);
-        m_sections[i]->SetStart(m_start + std::int64_t(i) * m_length);
+        m_sections[i]->SetRange(m_start + std::int64_t(i) * m_length, m_length);
     }
     if (m_callback)
         m_callback(m_owner, this);
@@ -149,7 +148,12 @@ std::int64_t CAreaTimeline::TimeAtX(std::int32_t x) const
 
 CTimecode CAreaTimeline::TimecodeAtX(std::int32_t x) const
 {
-    return CTimecode(timeline_time::ToTime(std::clamp<std::int64_t>(TimeAtX(x), 0, timeline_time::kDay - 1)));
+    // The timecode manager keeps a picked timecode as the time its frame
+    // starts at (rounded to hundredths) read back into frames, which puts
+    // every third frame one back: picked the same way here, a press where
+    // the cursor stands asks for nothing.
+    const CTimecode picked(timeline_time::ToTime(std::clamp<std::int64_t>(TimeAtX(x), 0, timeline_time::kDay - 1)));
+    return CTimecode(picked.ToTime());
 }
 
 void CAreaTimeline::OnPointerDown(const CPoint& point, int button, bool& handled)

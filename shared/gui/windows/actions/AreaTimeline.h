@@ -50,6 +50,7 @@ public:
     void SetCursor(const CTimecode& timecode, bool track);
     // The time under x; the start while the timeline has no width yet.
     std::int64_t TimeAtX(std::int32_t x) const;
+    // The timecode a right press at x picks, as the timecode manager keeps it.
     CTimecode TimecodeAtX(std::int32_t x) const;
 
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr std::int32_t kNewActionType = 16;
+// Wide enough for the box and "Track Cursor" whole.
+constexpr std::int32_t kTrackWidth = 150;
 
 } // namespace
 
@@ -341,8 +343,8 @@ void CWindowActionTimecode::Layout()
     pair(m_zoomOut, m_zoomIn);
     m_editor->SetRect(CRect(0, h - half, w, half));
     m_group->SetRect(CRect(104, 0, 200, 50));
-    m_track->SetRect(CRect(std::max(w - 100, 0), 0, 100, 50));
-    m_overview->SetRect(CRect(308, 0, std::max(w - 100 - 4 - 308, 0), 50));
+    m_track->SetRect(CRect(std::max(w - kTrackWidth, 0), 0, kTrackWidth, 50));
+    m_overview->SetRect(CRect(308, 0, std::max(w - kTrackWidth - 4 - 308, 0), 50));
     const std::int32_t bottom = m_execute->GetRect().GetY() + m_execute->GetRect().GetHeight();
     const std::int32_t height = std::max(bottom - 54, 0);
     m_pageBack->SetRect(CRect(104, 54, 30, height));

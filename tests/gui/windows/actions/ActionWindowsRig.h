@@ -1,7 +1,7 @@
 #pragma once
 // The program's action manager, its list, action and task selections, the
-// options and the display dashboard on the real engine thread: what the
-// show-control windows are tested over. A probe in the file browser's slot
+// options, the timecode manager and the display dashboard on the real engine
+// thread: what the show-control windows are tested over. A probe in the file browser's slot
 // answers with the "actions" section the engine writes, as a saved show
 // holds it.
 #include "../WindowRig.h"
@@ -11,6 +11,8 @@
 #include "engine/cues/CueManagerSlot.h"
 #include "engine/playbacks/PlaybackManagerSlot.h"
 #include "engine/selection/SelectionActionSlots.h"
+#include "engine/timecode/TimecodeManager.h"
+#include "engine/vocabulary/Command.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionlist.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,7 +48,43 @@ inline std::optional<std::pair<std::string, std::string>> ActionsSection(CEngine
 struct ActionWindowsTaps
 {
     proxytest::CSectionProbe* probe = nullptr;
+    // How many times the timecode manager was asked to take a time.
+    std::atomic<int> timeRequests{0};
 };
+
+// The engine's timecode manager, counting the requests to take a time
+// before it handles them; engine thread.
+class CCountingTimecodeManager : public CTimecodeManager
+{
+public:
+    CCountingTimecodeManager(CEngine* engine, std::atomic<int>& requests) : CTimecodeManager(engine), m_requests(requests)
+    {
+    }
+
+    void OnMacro(const CMacro& macro) override
+    {
+        if (macro.GetObjectType() == EObjectType::TimecodeManager && macro.GetCommand() == ECommand::ccSetTime)
+            ++m_requests;
+        CTimecodeManager::OnMacro(macro);
+    }
+
+private:
+    std::atomic<int>& m_requests;
+};
+
+// The program's timecode manager slot with the counting manager in it.
+inline CPartSlot CountingTimecodeManagerSlot(CEngine& engine, std::atomic<int>& requests)
+{
+    auto* manager = new CCountingTimecodeManager(&engine, requests);
+    CPartSlot slot;
+    slot.object = manager;
+    slot.part = manager;
+    slot.init = [manager, &engine] { manager->Init(engine.GetOptionsPart()); };
+    slot.tick = [manager](double seconds) { manager->Tick(seconds); };
+    slot.shutdown = [manager] { manager->ReleaseOptions(); };
+    slot.destroy = [manager] { delete manager; };
+    return slot;
+}
 
 class ActionWindowsRig : public windowrig_test::WindowRig<ActionWindowsTaps>
 {
@@ -69,6 +108,8 @@ public:
                       return MakeSelectionActionTaskSlot(owner);
                   case EPartSlot::Options:
                       return mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                  case EPartSlot::TimecodeManager:
+                      return CountingTimecodeManagerSlot(owner, timeRequests);
                   case EPartSlot::FileBrowser:
                       return proxytest::OwnPart(probe, owner, ActionsSection, EObjectType::FileBrowser);
                   default:

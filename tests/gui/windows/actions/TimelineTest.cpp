@@ -9,18 +9,24 @@
 #include "gui/dialogs/DialogNotification.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCheckbox.h"
+#include "gui/widgets/AreaLabel.h"
+#include "gui/widgets/Digit.h"
 #include "gui/windows/actions/AreaBirdsEye.h"
+#include "gui/windows/actions/AreaGroupTimecode.h"
 #include "gui/windows/actions/AreaTimeAction.h"
 #include "gui/windows/actions/AreaTimeSection.h"
 #include "gui/windows/actions/AreaTimeline.h"
+#include "gui/windows/actions/TimelineTime.h"
 #include "gui/windows/actions/WindowAction.h"
 #include "gui/windows/actions/WindowActionTimecode.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/options/PrxOptions.h"
+#include "proxy/timecode/PrxTimecodeManager.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -331,6 +337,95 @@ TEST_F(TimecodePageTest, RemoveTakesOnlyThisListsActions)
     ASSERT_TRUE(o.Until([&] { return list->GetActionCount() == 1u; }));
     o.Frames(4);
     EXPECT_EQ(o.manager.GetActionlist(std::int32_t(o.manager.GetActionlistCount()) - 1)->GetActionCount(), 1u);
+}
+
+// A right press asks the timecode manager for the time under it, once: a
+// press where the timecode already stands asks nothing, also on a frame the
+// manager keeps one back. The source is an external one, whose timecode
+// stays where it is put until the next input.
+TEST_F(TimecodePageTest, ARightPressAtTheCurrentTimecodeAsksNothing)
+{
+    CPrxTimecodeManager& timecode = *o.hub.GetTimecodeManager();
+    timecode.SetSource(1);
+    ASSERT_TRUE(o.Until([&] { return timecode.GetSource() == 1; }));
+    CAreaTimeline& t = *window->GetTimeline();
+    ASSERT_GT(t.GetWidth(), 0);
+    // An x whose frame the manager would keep one back: the frame under it
+    // is one of 1, 4, 7 ... 28.
+    std::int32_t kept = -1;
+    for (std::int32_t x = 1; x < t.GetWidth() && kept < 0; ++x) {
+        const CTimecode under(timeline_time::ToTime(t.TimeAtX(x)));
+        if (under.GetFrames() % 3 == 1)
+            kept = x;
+    }
+    ASSERT_GE(kept, 0);
+    const auto rightPress = [&](std::int32_t x) {
+        bool handled = false;
+        t.OnPointerDown(CPoint(x, 50), 3, handled);
+        EXPECT_TRUE(handled);
+        bool released = false;
+        t.OnPointerUp(CPoint(x, 50), released);
+    };
+    const auto standsAt = [&](std::int32_t x, int requests) {
+        return o.Until([&] {
+            return o.timeRequests.load() == requests && timecode.GetTimecode().Equals(t.TimecodeAtX(x));
+        });
+    };
+    const int before = o.timeRequests.load();
+    rightPress(kept);
+    ASSERT_TRUE(standsAt(kept, before + 1)) << timecode.GetTimecode().ToText() << " for "
+                                            << t.TimecodeAtX(kept).ToText();
+    rightPress(kept);
+    rightPress(kept + 100);
+    ASSERT_TRUE(standsAt(kept + 100, before + 2)) << o.timeRequests.load() - before << " requests";
+    o.Frames(4);
+    EXPECT_EQ(o.timeRequests.load(), before + 2) << "the press at the timecode asked again";
+    EXPECT_TRUE(timecode.GetTimecode().Equals(t.TimecodeAtX(kept + 100))) << timecode.GetTimecode().ToText();
+}
+
+// The timecode group shows its timecode in the skin's seven-segment digits,
+// centred in its content; "Track Cursor" beside it reads whole.
+TEST_F(TimecodePageTest, TheTimecodeInSevenSegmentsAndTrackCursorWhole)
+{
+    CAreaGroupTimecode& group = *window->GetTimecodeGroup();
+    ASSERT_TRUE(o.Until([&] { return group.GetText() == "00:00:00:00"; })) << group.GetText();
+    // Bright red pixels: the lit segments.
+    const auto lit = [&] {
+        const CQuorvixImage image = widget_test::RenderAlone(group);
+        int count = 0;
+        for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+            for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
+                const CColourRgba pixel = image.GetPixelXY(x, y);
+                count += pixel.GetRed() > 200 && pixel.GetGreen() < 80 && pixel.GetBlue() < 80;
+            }
+        return count;
+    };
+    const int zeros = lit();
+    group.SetTimecode(At(11, 11, 11, 11));
+    EXPECT_EQ(group.GetText(), "11:11:11:11");
+    EXPECT_EQ(group.GetDigit(0)->GetCharacter(), '1');
+    EXPECT_EQ(group.GetDigit(2)->GetCharacter(), ':');
+    const int ones = lit();
+    EXPECT_GT(ones, 0);
+    // A 1 lights two segments of a 0's six.
+    EXPECT_LT(ones * 2, zeros) << ones << " lit for ones, " << zeros << " for zeros";
+    // The digits keep the skin's shape and sit inside the content, centred.
+    const CRect content = group.GetContentRect();
+    const CRect first = group.GetDigit(0)->GetRect();
+    const CRect last = group.GetDigit(CAreaGroupTimecode::kCharacters - 1)->GetRect();
+    EXPECT_GT(first.GetWidth(), 0);
+    EXPECT_EQ(first.GetHeight(), first.GetWidth() * 32 / 20) << first.GetWidth() << " x " << first.GetHeight();
+    EXPECT_GE(first.GetX(), content.GetX());
+    EXPECT_LE(last.GetX() + last.GetWidth(), content.GetX() + content.GetWidth());
+    EXPECT_LE(std::abs((first.GetX() - content.GetX()) - (content.GetRight() - last.GetRight())), 1);
+
+    CAreaLabel& track = *window->GetTrackBox()->GetLabel();
+    ASSERT_EQ(track.GetText(), "Track Cursor");
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    track.MeasureText(track.GetText(), width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, track.GetWidth()) << "shortened in its column";
 }
 
 } // namespace
