@@ -104,16 +104,21 @@ void BM_ReadCuelist(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCuelist)->Arg(224)->Arg(448)->Arg(896)->Arg(1792)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Baseline: the same text parsed.
-void BM_ParseCuelistText(benchmark::State& state)
+// Parses the text at each iteration: the baselines.
+void ParseEachTime(benchmark::State& state, const std::string& text)
 {
-    const std::string text = TheRig().CuelistText(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         TiXmlDocument document;
         document.Parse(text.c_str());
         benchmark::DoNotOptimize(document.RootElement());
     }
     state.SetComplexityN(state.range(0));
+}
+
+// Baseline: the same text parsed.
+void BM_ParseCuelistText(benchmark::State& state)
+{
+    ParseEachTime(state, TheRig().CuelistText(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ParseCuelistText)->Arg(224)->Arg(448)->Arg(896)->Arg(1792)->Unit(benchmark::kMillisecond)->Complexity();
 
@@ -157,13 +162,7 @@ BENCHMARK(BM_ReadCues)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(be
 // Baseline: the same cues' text parsed.
 void BM_ParseCuesText(benchmark::State& state)
 {
-    const std::string text = CuesText(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
-        TiXmlDocument document;
-        document.Parse(text.c_str());
-        benchmark::DoNotOptimize(document.RootElement());
-    }
-    state.SetComplexityN(state.range(0));
+    ParseEachTime(state, CuesText(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ParseCuesText)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
