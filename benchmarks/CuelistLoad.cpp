@@ -7,7 +7,7 @@
 // whole fixture list for each target, or a duplicate check that compares
 // each target with all after it, makes it square). Beside it, the baseline:
 // parsing the same cuelist's text, which the load does anyway and which
-// grows linearly.
+// grows linearly. The same for a cuelist of up to 100,000 plain cues.
 #include "FullRig.h"
 #include "QuietCueManager.h"
 #include "engine/EnginePart.h"
@@ -104,10 +104,9 @@ void BM_ReadCuelist(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCuelist)->Arg(224)->Arg(448)->Arg(896)->Arg(1792)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Baseline: the same text parsed.
-void BM_ParseCuelistText(benchmark::State& state)
+// Parses the text at each iteration: the baselines.
+void ParseEachTime(benchmark::State& state, const std::string& text)
 {
-    const std::string text = TheRig().CuelistText(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         TiXmlDocument document;
         document.Parse(text.c_str());
@@ -115,7 +114,57 @@ void BM_ParseCuelistText(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
+
+// Baseline: the same text parsed.
+void BM_ParseCuelistText(benchmark::State& state)
+{
+    ParseEachTime(state, TheRig().CuelistText(static_cast<size_t>(state.range(0))));
+}
 BENCHMARK(BM_ParseCuelistText)->Arg(224)->Arg(448)->Arg(896)->Arg(1792)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A cuelist of `count` plain cues as a saved show holds it, ten to a whole
+// number: 1.0 to 1.9, 2.0 ...
+std::string CuesText(size_t count)
+{
+    std::string text = "<cuelist label=\"Big\"><cues>";
+    for (size_t cue = 0; cue < count; ++cue)
+        text += "<cue number=\"" + std::to_string(cue / 10 + 1) + "." + std::to_string(cue % 10) + "\" />";
+    return text + "</cues></cuelist>";
+}
+
+// Reading a cuelist of many cues: each cue reports its number and its change
+// with its place in the list, so the time grows linearly only while finding
+// that place costs no search through the list (a search makes 100,000 cues
+// take minutes).
+void BM_ReadCues(benchmark::State& state)
+{
+    const auto count = static_cast<size_t>(state.range(0));
+    TiXmlDocument document;
+    document.Parse(CuesText(count).c_str());
+    QuietManager manager;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cuelist = std::make_unique<CCuelist>(nullptr, &manager, nullptr, nullptr, "Big", EObjectType::CueList);
+        state.ResumeTiming();
+        cuelist->ReadXml(document.RootElement());
+        state.PauseTiming();
+        if (cuelist->GetCount() != count) {
+            state.SkipWithError("not every cue was read");
+            break;
+        }
+        cuelist.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadCues)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Baseline: the same cues' text parsed.
+void BM_ParseCuesText(benchmark::State& state)
+{
+    ParseEachTime(state, CuesText(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ParseCuesText)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

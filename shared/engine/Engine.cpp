@@ -731,11 +731,6 @@ void CEngine::DrainInbox()
 {
     m_incoming.Drain([this](const CMacroBatch& batch) {
         m_received.fetch_add(1);
-        // Once the desk is ending, a batch that only reads goes unanswered:
-        // no mirror will show the answers, and a big show's mirrors may
-        // have asked for hundreds of thousands. Every edit still runs.
-        if (IsClosing() && OnlyReads(batch))
-            return;
         Dispatch(batch);
     });
 }
@@ -743,7 +738,17 @@ void CEngine::DrainInbox()
 
 void CEngine::Dispatch(const CMacroBatch& batch)
 {
+    // Once the desk is ending, a batch that only reads goes unanswered: no
+    // mirror will show the answers, and a big show's mirrors may have asked
+    // for hundreds of thousands in one batch, which the end may meet halfway:
+    // it stops there. Every edit still runs, and so does a batch that edits.
+    bool judged = false;
     for (uint32_t index = 0; index < batch.GetCount(); ++index) {
+        if (!judged && IsClosing()) {
+            if (OnlyReads(batch))
+                return;
+            judged = true;
+        }
         const CMacro& macro = batch.At(index);
         const int16_t receiver = ReceiverOf(macro.GetObjectType());
         if (receiver == kEngineItself) {
@@ -784,7 +789,10 @@ void CEngine::Invalidate()
 
 void CEngine::Notify(const CMacro& macro)
 {
-    m_outgoing.AppendMacro(macro);
+    // While the engine goes, what its parts report reaches no one: a show of
+    // 100,000 cues would queue a notice for each.
+    if (g_endingEngine.load(std::memory_order_relaxed) != this)
+        m_outgoing.AppendMacro(macro);
     Relay(macro);
 }
 

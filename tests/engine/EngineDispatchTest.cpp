@@ -95,6 +95,10 @@ protected:
         return delivered;
     }
 
+    // Posts four reads of the cuelist and a last macro, the end beginning as
+    // the second reaches it; how many reached the cuelist.
+    std::size_t ReachedWhenTheEndMeetsTheSecond(int32_t lastCommand);
+
     Journal journal;
     PartRecorder recorder{journal};
     BatchCollector collector;
@@ -154,6 +158,35 @@ TEST_F(EngineDispatch, OnceEndingOnlyTheBatchesThatReadGoUnanswered)
     engine->Post(step);
     engine->DrainInbox();
     EXPECT_EQ(reached(), (Names{"47 15", "47 16", "47 15"}));
+}
+
+// The end may begin while a long batch runs (a big show's mirrors ask for
+// every cue in one batch of reads): the reads after that point go
+// unanswered, while a batch that also edits runs whole.
+std::size_t EngineDispatch::ReachedWhenTheEndMeetsTheSecond(int32_t lastCommand)
+{
+    CTestPart* cuelist = recorder.Part(EPartSlot::CueManager)->children[0].get();
+    int seen = 0;
+    cuelist->onMacro = [&](CTestPart&, const CMacro&) {
+        if (++seen == 2)
+            EngineEnding::Begin(*engine);
+    };
+    std::vector<CMacro> macros(4, MakeMacro(EObjectType::CueList, ECommand::ccGetInitialInfo, 0));
+    macros.push_back(MakeMacro(EObjectType::CueList, lastCommand, 0));
+    engine->Post(BatchOf(macros));
+    engine->DrainInbox();
+    cuelist->onMacro = nullptr;
+    return journal.With("macro:Cuelist0 ").size();
+}
+
+TEST_F(EngineDispatch, TheEndStopsABatchOfReadsWhereItMeetsIt)
+{
+    EXPECT_EQ(ReachedWhenTheEndMeetsTheSecond(ECommand::GetLabel), 2u);
+}
+
+TEST_F(EngineDispatch, TheEndLetsABatchThatEditsRunWhole)
+{
+    EXPECT_EQ(ReachedWhenTheEndMeetsTheSecond(ECommand::SetLabel), 5u);
 }
 
 TEST_F(EngineDispatch, APartPassesAChildsMacroToTheChildAtIndexZero)

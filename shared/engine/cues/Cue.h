@@ -119,6 +119,10 @@ public:
     void Report(int32_t command, const CArgument& value);
 
 private:
+    // The cuelist keeps the cue's place in its list here as it adds, removes
+    // and sorts its cues, so that finding it costs no search.
+    friend class CCuelist;
+
     void HandleCueMacro(const CMacro& macro);
     CCueTarget* TargetAt(uint32_t position) const;
     CTime EffectiveChaseTime(bool delay) const;
@@ -141,4 +145,7 @@ private:
     double m_remaining = 0.0;
     // The engine's mark of the last position notice queued while running.
     std::uint64_t m_positionMark = 0;
+    // The place in the cuelist's list; -1 outside it (the release cue, a
+    // removed cue).
+    int32_t m_place = -1;
 };

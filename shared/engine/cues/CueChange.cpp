@@ -340,6 +340,7 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
             cuelist->TakeOver(target, m_attribute, cue);
         m_firstTick = false;
     }
+    const CArgument& start = GetStartValue();
 
     const std::int64_t fadeIn = m_followFadeIn ? times.fadeIn : m_fadeIn.GetSignedMilliseconds();
     bool fading = false;
@@ -347,7 +348,7 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
     if (IsFadeable(m_attribute)) {
         // Which way the fade goes is judged against the value it fades to,
         // the palette's when the change takes one.
-        const bool rising = m_start.IsLess(goal);
+        const bool rising = start.IsLess(goal);
         fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute)
                        ? fadeIn
                        : (m_followFadeOut ? times.fadeOut : m_fadeOut.GetSignedMilliseconds());
@@ -363,18 +364,18 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
         if (IsColourMix(m_attribute)) {
             // Written in place: an empty value's fields, then the mix.
             static const CArgument blank;
-            const CColourValue mix = CColourValue::Mix(m_start.GetColourAt(0), goal.GetColourAt(0), fraction);
+            const CColourValue mix = CColourValue::Mix(start.GetColourAt(0), goal.GetColourAt(0), fraction);
             CArgument& value = target->EditValue(m_attribute);
             value = blank;
             value.SetColour(mix);
             return answer;
         }
         // The start value, read in place when it already has the goal's kind.
-        if (m_start.GetKind() == goal.GetKind() && goal.GetKind() != ArgumentKind::Shape) {
-            StepTowards(target->EditValue(m_attribute), m_start, goal, fraction);
+        if (start.GetKind() == goal.GetKind() && goal.GetKind() != ArgumentKind::Shape) {
+            StepTowards(target->EditValue(m_attribute), start, goal, fraction);
             return answer;
         }
-        CArgument from(m_start);
+        CArgument from(start);
         from.SetKind(goal.GetKind());
         if (goal.GetKind() == ArgumentKind::Shape) {
             target->EditValue(m_attribute) = CArgument::CArgumentOfShape(FadeShape(from.GetShape(), goal.GetShape(), fraction));
@@ -392,8 +393,18 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
 
 void CCueChange::CaptureStartValue(CCueTarget* target)
 {
-    if (target && target->GetFixture())
-        target->GetStartValue(m_attribute, m_start);
+    if (!target || !target->GetFixture())
+        return;
+    if (!m_start)
+        m_start = std::make_unique<CArgument>();
+    target->GetStartValue(m_attribute, *m_start);
+}
+
+const CArgument& CCueChange::GetStartValue() const
+{
+    if (!m_start)
+        m_start = std::make_unique<CArgument>();
+    return *m_start;
 }
 
 void CCueChange::ApplyOwnValue(CCueTarget* target)

@@ -4,6 +4,7 @@
 #include "utils/time/Time.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CCueStream;
@@ -63,7 +64,9 @@ public:
     // The palette's value when the palette index names one with a change of
     // this feature (for the stream's fixture), else the own value.
     CArgument GetTargetValue() const;
-    const CArgument& GetStartValue() const { return m_start; }
+    // What the fixture showed as the change's fade began; an empty value
+    // before the first capture.
+    const CArgument& GetStartValue() const;
     bool IsFinished() const { return m_finished; }
 
     // The run: answers 2 while running, 3 once finished.
@@ -116,5 +119,7 @@ private:
     bool m_followFadeOut = true;
     bool m_firstTick = true;
     bool m_finished = false;
-    CArgument m_start;
+    // Held only once a run captured it: most changes of a big show never run,
+    // and a value is a large part of a change.
+    mutable std::unique_ptr<CArgument> m_start;
 };

@@ -20,6 +20,7 @@
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/UnknownFeatures.h"
 #include "utils/log/LogMessage.h"
+#include "utils/system/FreedMemory.h"
 #include "utils/text/CompareNoCase.h"
 
 #include <tinyxml.h>
@@ -388,14 +389,39 @@ void CCueManager::WriteXml(TiXmlElement* section)
 
 void CCueManager::ReadXml(const TiXmlElement* section)
 {
+    ReadCuelists(section, nullptr);
+}
+
+void CCueManager::ReadXmlFreeing(TiXmlElement* section)
+{
+    ReadCuelists(section, section);
+}
+
+void CCueManager::ReadCuelists(const TiXmlElement* section, TiXmlElement* freeing)
+{
     if (!section)
         return;
     bool made = false;
     CUnknownFeatures unknown;
-    for (const TiXmlNode* child = section->FirstChild(); child; child = child->NextSibling()) {
+    // The memory freed with the elements goes back to the system every so
+    // many cues, not after each small cuelist.
+    constexpr std::size_t kCuesBetweenReturns = 2000;
+    std::size_t cuesSinceReturn = 0;
+    for (const TiXmlNode* child = section->FirstChild(); child;) {
+        const TiXmlNode* next = child->NextSibling();
         CCuelist* cuelist = CreateCuelist(std::string(), -1, true);
         cuelist->ReadXml(child, &unknown);
         made = true;
+        if (freeing) {
+            // Each element read leaves, so the one read is always the first.
+            freeing->RemoveChild(freeing->FirstChild());
+            cuesSinceReturn += cuelist->GetCount();
+            if (cuesSinceReturn >= kCuesBetweenReturns) {
+                ReturnFreedMemory();
+                cuesSinceReturn = 0;
+            }
+        }
+        child = next;
     }
     m_skippedAtRead = unknown.GetCount() + unknown.streamsBeyond.GetCount() + unknown.actionTasks.GetCount() +
                       unknown.otherElements.GetCount();

@@ -76,6 +76,9 @@ public:
     void SetModified(bool modified);
 
     void ReadXml(const TiXmlElement* section);
+    // Reads as ReadXml does and frees each cuelist's element once its cues
+    // are made: a show's cues and their text are never held whole together.
+    void ReadXmlFreeing(TiXmlElement* section);
     // How many changes the last ReadXml left out for naming no attribute.
     std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
     void WriteXml(TiXmlElement* section);
@@ -120,6 +123,9 @@ public:
     CCuelist* FromPart(CEnginePart* part) const override;
 
 private:
+    // The reading of ReadXml and ReadXmlFreeing; with `freeing` (the section
+    // itself) each cuelist's element leaves it once read.
+    void ReadCuelists(const TiXmlElement* section, TiXmlElement* freeing);
     void HandleManagerMacro(const CMacro& macro);
     void SendNotification(uint32_t number, int32_t index0 = -1);
     void SelectOnly(CCuelist* cuelist);

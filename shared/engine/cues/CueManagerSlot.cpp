@@ -21,7 +21,11 @@ CShowSection MakeCuelistSection(CCueManager* manager)
         manager->RemoveAll();
         manager->SetModified(false);
     };
-    section.read = [manager](const TiXmlElement& element) { manager->ReadXml(&element); };
+    // The load reads its own document and lets each section go once read:
+    // the cuelists leave their element as they are read.
+    section.read = [manager](const TiXmlElement& element) {
+        manager->ReadXmlFreeing(const_cast<TiXmlElement*>(&element));
+    };
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };

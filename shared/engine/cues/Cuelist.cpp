@@ -142,13 +142,19 @@ CCue* CCuelist::GetCue(uint32_t position) const
 
 int32_t CCuelist::IndexOfCue(const CCue* cue) const
 {
-    if (m_releasing)
+    if (m_releasing || !cue || cue->m_place < 0)
         return -1;
-    for (size_t i = 0; i < m_cues.size(); ++i) {
-        if (m_cues[i].get() == cue)
-            return static_cast<int32_t>(i);
-    }
+    const auto place = static_cast<size_t>(cue->m_place);
+    if (place < m_cues.size() && m_cues[place].get() == cue)
+        return cue->m_place;
+    // A cue of another cuelist.
     return -1;
+}
+
+void CCuelist::PlaceCuesFrom(size_t from)
+{
+    for (size_t i = from; i < m_cues.size(); ++i)
+        m_cues[i]->m_place = static_cast<int32_t>(i);
 }
 
 bool CCuelist::IsRunning(const CCue* cue) const
@@ -166,9 +172,11 @@ CCue* CCuelist::AddCue(int32_t position, bool record, bool quiet)
         const CCueNumber number = m_cues.empty() ? CCueNumber(1, 0)
                                                  : CCueNumber(static_cast<uint16_t>(m_cues.back()->GetNumber().GetMajor() + 1), 0);
         m_cues.push_back(std::move(owned));
+        PlaceCuesFrom(m_cues.size() - 1);
         cue->SetNumber(number);
     } else {
         m_cues.insert(m_cues.begin() + position, std::move(owned));
+        PlaceCuesFrom(static_cast<size_t>(position));
         if (position > 0) {
             const CCueNumber before = m_cues[static_cast<size_t>(position) - 1]->GetNumber();
             CCueNumber given(before.GetMajor(), static_cast<uint16_t>(before.GetMinor() + 1));
@@ -216,6 +224,8 @@ void CCuelist::RemoveCue(CCue* cue)
         m_newlyStarted = nullptr;
     std::unique_ptr<CCue> taken = std::move(m_cues[static_cast<size_t>(position)]);
     m_cues.erase(m_cues.begin() + position);
+    taken->m_place = -1;
+    PlaceCuesFrom(static_cast<size_t>(position));
     Discard(std::move(taken));
     RebuildFeatures();
     SendNotification(NOTIFY_LIST);
@@ -231,6 +241,7 @@ void CCuelist::ClearCues()
     while (!m_cues.empty()) {
         std::unique_ptr<CCue> taken = std::move(m_cues.back());
         m_cues.pop_back();
+        taken->m_place = -1;
         Discard(std::move(taken));
     }
     RebuildFeatures();
@@ -244,6 +255,7 @@ void CCuelist::SortCues()
     CCue* current = GetCue(static_cast<uint32_t>(std::max(m_currentIndex, 0)));
     std::stable_sort(m_cues.begin(), m_cues.end(),
                      [](const auto& a, const auto& b) { return a->GetNumber() < b->GetNumber(); });
+    PlaceCuesFrom(0);
     if (m_currentIndex >= 0 && current)
         SetCurrentIndex(IndexOfCue(current));
 }

@@ -182,6 +182,8 @@ private:
     void ReadTargets(const TiXmlElement* element);
     void ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown);
     void SortCues();
+    // Writes each cue's place from `from` on, after the list changed there.
+    void PlaceCuesFrom(size_t from);
     void Renumber(const CCueNumber& start);
     // The next cue; without advance it only looks: no bounce turn, no draw.
     CCue* FollowingCue(const CCue* cue, bool advance);

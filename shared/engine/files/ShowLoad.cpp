@@ -2,6 +2,7 @@
 
 #include "engine/files/ShowSections.h"
 #include "utils/log/LogMessage.h"
+#include "utils/system/FreedMemory.h"
 #include "utils/text/FileReading.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/text/XmlParseJob.h"
@@ -37,7 +38,10 @@ bool CShowLoad::LackedMemory() const
 void CShowLoad::End()
 {
     m_parse.reset();
+    const bool hadDocument = m_document != nullptr;
     m_document.reset();
+    if (hadDocument)
+        ReturnFreedMemory();
     m_show = nullptr;
     m_cursor = nullptr;
     m_finishing = false;
@@ -110,6 +114,16 @@ CShowLoad::EStep CShowLoad::Step()
     if (m_step % 3 == 2)
     {
         const TiXmlNode* next = m_cursor ? m_cursor->NextSibling() : m_show->FirstChild();
+        if (m_cursor)
+        {
+            // The section read leaves the document (each one read went before
+            // it, so it is the first): the parsed text and what the sections
+            // made of it are not held whole at the same time.
+            if (TiXmlElement* show = m_document->FirstChildElement("show"))
+                show->RemoveChild(show->FirstChild());
+            m_cursor = nullptr;
+            ReturnFreedMemory();
+        }
         if (!next)
         {
             m_finishing = true;

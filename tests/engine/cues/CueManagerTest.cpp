@@ -242,6 +242,31 @@ TEST(CueManager, SectionReadsEveryNodeAndWritesBackByteForByte)
     EXPECT_FALSE(again.manager.IsModified());
 }
 
+// A show's load lets each cuelist's element go once read: the cuelists are
+// the same as a plain read makes, and the section is left without children.
+TEST(CueManager, ReadingThatFreesMakesTheSameCuelistsAndEmptiesTheSection)
+{
+    std::string section = "<cuelists><cuelist label=\"A\"><targets><target label=\"Spot 1\" /></targets><cues>";
+    for (int cue = 1; cue <= 2100; ++cue)
+        section += "<cue number=\"" + std::to_string(cue) + ".0\"><stream><change attribute=\"Dimmer\" value=\"0.5\" />"
+                   "</stream></cue>";
+    section += "</cues></cuelist><!-- between --><cuelist label=\"B\" /><cuelist label=\"A\" /></cuelists>";
+    TiXmlDocument plain;
+    plain.Parse(section.c_str());
+    ManagerRig read;
+    read.manager.ReadXml(plain.RootElement());
+    EXPECT_NE(plain.RootElement()->FirstChild(), nullptr) << "a plain read leaves the section alone";
+
+    TiXmlDocument freed;
+    freed.Parse(section.c_str());
+    ManagerRig freeing;
+    freeing.manager.ReadXmlFreeing(freed.RootElement());
+    EXPECT_EQ(freeing.Labels(), (Labels{"A", "CueList01", "B", "A - Copy"}));
+    EXPECT_EQ(freeing.manager.GetCuelist(0)->GetCount(), 2100u);
+    EXPECT_EQ(freeing.Section(), read.Section());
+    EXPECT_EQ(freed.RootElement()->FirstChild(), nullptr);
+}
+
 TEST(CueManager, ACuelistRunsOncePerTick)
 {
     ManagerRig rig;

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 using namespace cuetest;
 
@@ -353,6 +354,99 @@ TEST(Cuelist, ModifiedStateClearsDownAndRisesUp)
     EXPECT_FALSE(change->IsModified());
     change->SetValue(Float(0.5f));
     EXPECT_TRUE(rig.cuelist->IsModified());
+}
+
+// A cue knows its place without a search: the cuelist keeps it as cues are
+// added, inserted, removed, put back by an undo, moved by their numbers,
+// read from a file and cleared. After each step every cue's place is its
+// row, the labels are in the expected order and a cue's report carries its
+// row; a cue outside the list (another list's) has none.
+TEST(Cuelist, EveryCueKnowsItsPlaceThroughEachEditOfTheList)
+{
+    CueRig rig;
+    const auto cueMacro = [](int32_t command, int32_t row) {
+        CMacro macro(EObjectType::Cue, command);
+        macro.SetIndex0(0);
+        macro.SetIndex1(row);
+        return macro;
+    };
+    const auto add = [&](int32_t row, const std::string& label) {
+        CMacro macro = ListMacro(ECommand::Add);
+        macro.SetIndex1(row);
+        rig.cuelist->OnMacro(macro);
+        const auto at = row < 0 || static_cast<uint32_t>(row) >= rig.cuelist->GetCount()
+                            ? static_cast<int32_t>(rig.cuelist->GetCount()) - 1
+                            : row;
+        CMacro name = cueMacro(ECommand::SetLabel, at);
+        name.SetValue(CArgument::CArgumentOfString(label));
+        rig.cuelist->OnMacro(name);
+    };
+    const auto remove = [&](uint32_t row) {
+        CMacro macro = ListMacro(ECommand::Remove);
+        macro.SetValue(CArgument::CArgumentOfUnsigned(row));
+        rig.cuelist->OnMacro(macro);
+    };
+    const auto number = [&](int32_t row, const CCueNumber& value) {
+        CMacro macro = cueMacro(231, row);
+        macro.SetValue(CArgument::CArgumentOfCueNumber(value));
+        rig.cuelist->OnMacro(macro);
+    };
+    const auto sortByNumber = [&] {
+        CMacro macro = ListMacro(231);
+        macro.SetValue(CArgument::CArgumentOfCueNumber(CCueNumber(1, 0)));
+        rig.cuelist->OnMacro(macro);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<std::string> labels;
+    };
+    const Step steps[] = {
+        {"appended", [&] { for (const char* label : {"A", "B", "C", "D"}) add(-1, label); }, {"A", "B", "C", "D"}},
+        {"inserted at the front", [&] { add(0, "E"); }, {"E", "A", "B", "C", "D"}},
+        {"inserted in the middle", [&] { add(2, "F"); }, {"E", "A", "F", "B", "C", "D"}},
+        {"removed from the middle", [&] { remove(1); }, {"E", "F", "B", "C", "D"}},
+        // An undo of the removal puts a cue back at its row with its number.
+        {"the removal undone", [&] { add(1, "A"); number(1, CCueNumber(1, 0)); }, {"E", "A", "F", "B", "C", "D"}},
+        {"the last moved up by its number", [&] { number(5, CCueNumber(0, 5)); sortByNumber(); },
+         {"E", "D", "A", "F", "B", "C"}},
+        {"the first moved down by its number", [&] { number(0, CCueNumber(9, 0)); sortByNumber(); },
+         {"D", "A", "F", "B", "C", "E"}},
+        {"removed the last", [&] { remove(5); }, {"D", "A", "F", "B", "C"}},
+        {"removed the first", [&] { remove(0); }, {"A", "F", "B", "C"}},
+        {"read from a file out of order",
+         [&] {
+             auto document = Parse("<cuelist><cues><cue number=\"30.0\" label=\"G\"/><cue number=\"0.2\" label=\"H\"/>"
+                                   "</cues></cuelist>");
+             rig.cuelist->ReadXml(document->RootElement());
+         },
+         {"H", "A", "F", "B", "C", "G"}},
+        {"cleared", [&] { rig.cuelist->ClearCues(); }, {}},
+        {"appended after the clear", [&] { add(-1, "I"); add(-1, "J"); }, {"I", "J"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        std::vector<std::string> labels;
+        for (uint32_t row = 0; row < rig.cuelist->GetCount(); ++row) {
+            CCue* cue = rig.cuelist->GetCue(row);
+            labels.push_back(cue->GetLabel());
+            EXPECT_EQ(cue->GetIndex(), static_cast<int32_t>(row)) << cue->GetLabel();
+            EXPECT_EQ(rig.cuelist->IndexOfCue(cue), static_cast<int32_t>(row)) << cue->GetLabel();
+            rig.manager.Clear();
+            cue->SetLabel(cue->GetLabel() + "'");
+            ASSERT_FALSE(rig.manager.notified.empty());
+            EXPECT_EQ(rig.manager.notified.back().GetCommand(), ECommand::GetLabel);
+            EXPECT_EQ(rig.manager.notified.back().GetIndex1(), static_cast<int32_t>(row)) << cue->GetLabel();
+            cue->SetLabel(labels.back());
+        }
+        EXPECT_EQ(labels, step.labels);
+    }
+    CueRig other;
+    CCue* stranger = other.AddCue();
+    EXPECT_EQ(rig.cuelist->IndexOfCue(stranger), -1) << "a cue of another list at a row this list has";
+    EXPECT_EQ(rig.cuelist->IndexOfCue(nullptr), -1);
 }
 
 } // namespace
