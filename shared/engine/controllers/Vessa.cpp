@@ -171,6 +171,12 @@ bool KeepsConfigurations(std::int32_t model)
     return (model >= 0 && model <= 3) || (model >= 6 && model <= 9);
 }
 
+// The models whose drivers answer for their outputs.
+bool ReportsOutputs(std::int32_t model)
+{
+    return model == 1 || model == 2 || model == 3 || model == 9;
+}
+
 CVersionNumber TwoByteVersion(const CVessaMessage& reply)
 {
     if (reply.GetLength() != 2)
@@ -1723,6 +1729,12 @@ void CVessa::HandleMacro(const CMacro& macro)
         break;
     case ECommand::ccGetIndicator:
         Answer(macro, CArgument::CArgumentOfBool(m_indicator));
+        break;
+    case ECommand::ccGetOutputs:
+        // The drivers of the models with switched outputs (the Pindles,
+        // Vandro and Keltor) give the mask GpoGetAll last reported.
+        if (ReportsOutputs(m_model))
+            Answer(macro, CArgument::CArgumentOfUnsigned(m_outputMask));
         break;
     default:
         break;
