@@ -13,8 +13,9 @@ Two measurements of --seconds each (30 by default), after --settle seconds:
   baseline     the desk alone: the simulator not started yet;
   controllers  the simulator started and all 256 listed in the desk's log
                ("Adding ...").
-For each it prints the desk's CPU share of one core from /proc/PID/stat and
-the busiest threads.
+For each it prints the desk's CPU share of one core from /proc/PID/stat, the
+UDP datagrams it received and sent a second (each answer of a controller is
+one received) and the busiest threads.
 
 Goal: at most 6 % of one core with the 256 controllers.
 
@@ -69,15 +70,27 @@ def added_count(data):
     return count
 
 
+def udp_counts(pid):
+    """The UDP datagrams received and sent in the desk's namespace (the
+    controllers are in the other one): (in, out)."""
+    with open("/proc/%d/net/snmp" % pid) as f:
+        rows = [line.split() for line in f if line.startswith("Udp:")]
+    values = dict(zip(rows[0][1:], rows[1][1:]))
+    return int(values["InDatagrams"]), int(values["OutDatagrams"])
+
+
 def measure(pid, seconds):
     threads0 = desk_cpu.thread_seconds(pid)
     cpu0 = desk_cpu.cpu_seconds(pid)
+    udp0 = udp_counts(pid)
     start = time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - start
     cpu = desk_cpu.cpu_seconds(pid) - cpu0
+    udp = udp_counts(pid)
     threads = desk_cpu.thread_seconds(pid)
     shares = {name: 100.0 * (threads[name] - threads0.get(name, 0.0)) / wall for name in threads}
+    shares[None] = ((udp[0] - udp0[0]) / wall, (udp[1] - udp0[1]) / wall)
     return 100.0 * cpu / wall, shares
 
 
@@ -85,7 +98,9 @@ def report(name, share, threads, goal=None):
     verdict = ""
     if goal is not None:
         verdict = " (goal at most %.0f %%: %s)" % (goal, "met" if share <= goal else "MISSED")
+    received, sent = threads.pop(None)
     print("%-12s CPU %5.2f %% of one core%s" % (name, share, verdict))
+    print("             UDP datagrams a second: %.0f received, %.0f sent" % (received, sent))
     busy = sorted(((s, t) for t, s in threads.items() if s >= 0.2), reverse=True)
     print("             by thread: " + (", ".join("%s %.1f %%" % (t, s) for s, t in busy) or "-"))
 

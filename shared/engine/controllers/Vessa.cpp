@@ -17,8 +17,13 @@
 #include "utils/text/CompareNoCase.h"
 
 #include <SDL.h>
-#include <SDL_net.h>
 #include <tinyxml.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -99,11 +104,11 @@ constexpr std::int32_t kFlankChange = 0;
 constexpr std::int32_t kFlankDown = 1;
 constexpr std::int32_t kFlankUp = 2;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
-constexpr Uint32 kWaitMilliseconds = 50;
+constexpr int kWaitMilliseconds = 50;
 // The worker's wait while nothing is queued: a new head is sent by the
 // thread that queues it and the answer wakes the worker, so the wait only
 // paces the resend of a head whose datagram was lost meanwhile.
-constexpr Uint32 kIdleMilliseconds = 1000;
+constexpr int kIdleMilliseconds = 1000;
 
 double SteadySeconds()
 {
@@ -125,26 +130,22 @@ void PutReversedOctets(std::uint8_t* at, const CIpAddress& address)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-IPaddress ToSdl(std::uint32_t hostOrder, std::uint16_t port)
+sockaddr_in ToSocketAddress(std::uint32_t hostOrder, std::uint16_t port)
 {
-    IPaddress address;
-    SDLNet_Write32(hostOrder, &address.host);
-    SDLNet_Write16(port, &address.port);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(hostOrder);
+    address.sin_port = htons(port);
     return address;
 }
 
-bool SendDatagram(UDPsocket socket, const CVessaMessage& message, const IPaddress& to)
+bool SendDatagram(int socket, const CVessaMessage& message, const sockaddr_in& to)
 {
-    if (!socket)
+    if (socket < 0)
         return false;
     std::array<std::uint8_t, CVessaMessage::kHeaderSize + CVessaMessage::kDataSize> buffer;
-    UDPpacket packet{};
-    packet.data = buffer.data();
-    packet.maxlen = static_cast<int>(buffer.size());
-    packet.len = static_cast<int>(message.Write(buffer.data()));
-    packet.address = to;
-    packet.channel = -1;
-    return SDLNet_UDP_Send(socket, -1, &packet) > 0;
+    const std::size_t length = message.Write(buffer.data());
+    return sendto(socket, buffer.data(), length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
 }
 
 // Stores the value when it differs from the field; true when it did.
@@ -171,6 +172,12 @@ bool KeepsConfigurations(std::int32_t model)
     return (model >= 0 && model <= 3) || (model >= 6 && model <= 9);
 }
 
+// The models whose drivers answer for their outputs.
+bool ReportsOutputs(std::int32_t model)
+{
+    return model == 1 || model == 2 || model == 3 || model == 9;
+}
+
 CVersionNumber TwoByteVersion(const CVessaMessage& reply)
 {
     if (reply.GetLength() != 2)
@@ -187,7 +194,6 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
     if (m_owner)
         m_variant = m_owner->GetHost().editionVariant;
     m_address = address;
-    m_netStarted = SDLNet_Init() == 0;
     QueueRequest(CVessaMessage(kGetVersionProtocol));
 }
 
@@ -197,24 +203,18 @@ CVessa::~CVessa()
     // The worker may wait for a second while nothing is queued: a datagram
     // to its own port ends the wait.
     const auto [socket, wakePort] = GetSocket();
-    if (socket && wakePort != 0) {
-        UDPpacket packet{};
-        std::uint8_t nothing = 0;
-        packet.data = &nothing;
-        packet.len = 1;
-        packet.maxlen = 1;
-        packet.address = ToSdl(0x7F000001u, wakePort);
-        packet.channel = -1;
-        SDLNet_UDP_Send(socket, -1, &packet);
+    if (socket >= 0 && wakePort != 0) {
+        const std::uint8_t nothing = 0;
+        const sockaddr_in own = ToSocketAddress(INADDR_LOOPBACK, wakePort);
+        sendto(socket, &nothing, 1, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&own), sizeof own);
     }
     if (m_thread)
         SDL_WaitThread(m_thread, nullptr);
     // Closed only now that no worker reads it: a thread that queued a new
     // head may have sent on it up to here.
-    if (UDPsocket left = m_socket.exchange(nullptr))
-        SDLNet_UDP_Close(left);
-    if (m_netStarted)
-        SDLNet_Quit();
+    const int left = m_socket.exchange(-1);
+    if (left >= 0)
+        close(left);
 }
 
 CVessa* CVessa::MakeStandIn(CVessaOwner* owner, const CIpAddress& address, std::int32_t model,
@@ -242,31 +242,30 @@ int CVessa::WorkerEntry(void* data)
 
 void CVessa::Run()
 {
-    UDPsocket socket = SDLNet_UDP_Open(0);
-    if (!socket)
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
         return;
-    SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
-    UDPpacket* receive = set ? SDLNet_AllocPacket(kReceiveSize) : nullptr;
-    if (!receive || SDLNet_UDP_AddSocket(set, socket) <= 0) {
-        if (receive)
-            SDLNet_FreePacket(receive);
-        if (set)
-            SDLNet_FreeSocketSet(set);
-        SDLNet_UDP_Close(socket);
+    // Any port of every address, and broadcasts allowed (the first MAC
+    // request goes to all).
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
+    sockaddr_in any = ToSocketAddress(INADDR_ANY, 0);
+    socklen_t length = sizeof any;
+    if (bind(socket, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
+        close(socket);
         return;
     }
     {
         // Only this thread publishes the socket, once, under B: a thread that
         // takes it under B then sends on it after the worker made it. The
         // destructor closes it.
-        const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
-        const std::uint16_t wakePort = own ? SDLNet_Read16(&own->port) : 0;
         std::lock_guard<CTimedMutex> lock(m_lockB);
-        m_wakePort = wakePort;
+        m_wakePort = ntohs(any.sin_port);
         m_socket.store(socket);
     }
-    const IPaddress controller = ToSdl(m_address.GetHostOrder(), m_address.GetPort());
-    SendDatagram(socket, CVessaMessage(kGetMac), ToSdl(0xFFFFFFFFu, m_address.GetPort()));
+    const sockaddr_in controller = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
+    SendDatagram(socket, CVessaMessage(kGetMac), ToSocketAddress(0xFFFFFFFFu, m_address.GetPort()));
     // What was queued before the socket existed goes out now, not after the
     // first wait.
     SendRequest();
@@ -276,28 +275,38 @@ void CVessa::Run()
     // before), and again whenever the controller has been silent for the
     // wait. A datagram that answers nothing (a late second answer, a text
     // line) sends nothing: answering it would keep an extra request in
-    // flight for ever and every request would travel twice.
+    // flight for ever and every request would travel twice. The wait is the
+    // read itself, so an answer costs one read and the next head's send;
+    // the socket's timeout changes only when the worker starts or stops
+    // waiting for an answer.
+    std::vector<std::uint8_t> receive(kReceiveSize);
+    int timeout = -1;
     while (!m_closing.load()) {
-        const Uint32 wait = m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds;
-        const int ready = SDLNet_CheckSockets(set, wait);
+        const int wanted = m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds;
+        if (wanted != timeout) {
+            const timeval limit{wanted / 1000, (wanted % 1000) * 1000};
+            setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            timeout = wanted;
+        }
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t received =
+            recvfrom(socket, receive.data(), receive.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         bool answered = false;
-        if (ready > 0 && SDLNet_SocketReady(socket) && SDLNet_UDP_Recv(socket, receive) > 0 &&
-            receive->address.host == controller.host && receive->address.port == controller.port) {
+        if (received > 0 && from.sin_addr.s_addr == controller.sin_addr.s_addr && from.sin_port == controller.sin_port) {
             CVessaMessage reply;
-            if (reply.Read(receive->data, static_cast<std::size_t>(receive->len))) {
+            if (reply.Read(receive.data(), static_cast<std::size_t>(received))) {
                 answered = PopAnswered(reply);
                 std::lock_guard<std::mutex> lock(m_lockA);
                 m_incoming.push_back(reply);
             }
         }
+        // Nothing came within the wait (or the read failed): the head goes again.
+        const bool waited = received < 0;
         const double lastSent = m_lastSent.load();
-        if (ready <= 0 || answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
+        if (waited || answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
             SendRequest();
     }
-
-    SDLNet_UDP_DelSocket(set, socket);
-    SDLNet_FreeSocketSet(set);
-    SDLNet_FreePacket(receive);
 }
 
 void CVessa::SendRequest()
@@ -340,12 +349,12 @@ void CVessa::SendRequest()
                    1);
     }
     if (send) {
-        SendDatagram(m_socket.load(), head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+        SendDatagram(m_socket.load(), head, ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort()));
         m_lastSent.store(SteadySeconds());
     }
 }
 
-std::pair<_UDPsocket*, std::uint16_t> CVessa::GetSocket() const
+std::pair<int, std::uint16_t> CVessa::GetSocket() const
 {
     std::lock_guard<CTimedMutex> lock(m_lockB);
     return {m_socket.load(), m_wakePort};
@@ -360,16 +369,16 @@ std::uint64_t CVessa::PushUnderB(std::list<CVessaMessage>& node)
     return first ? m_headNumber.fetch_add(1) + 1 : 0;
 }
 
-void CVessa::SendNewHead(UDPsocket socket, const CVessaMessage& head, std::uint64_t headNumber)
+void CVessa::SendNewHead(int socket, const CVessaMessage& head, std::uint64_t headNumber)
 {
-    if (headNumber == 0 || !socket)
+    if (headNumber == 0 || socket < 0)
         return;
     // Answered, dropped or cleared meanwhile: the worker sends what is the
     // head now. Otherwise the worker may have sent it too (after a second
     // of silence), which is the resend a lost datagram gets anyway.
     if (m_headNumber.load() != headNumber)
         return;
-    SendDatagram(socket, head, ToSdl(m_address.GetHostOrder(), m_address.GetPort()));
+    SendDatagram(socket, head, ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort()));
     m_lastSent.store(SteadySeconds());
 }
 
@@ -390,7 +399,7 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
 
 bool CVessa::IsConnected() const
 {
-    return m_socket.load() != nullptr;
+    return m_socket.load() >= 0;
 }
 
 void CVessa::SendNow(const CVessaMessage& message)
@@ -399,7 +408,7 @@ void CVessa::SendNow(const CVessaMessage& message)
     const std::uint32_t to =
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Taken under B, sent without it: the socket stays open until the destructor.
-    SendDatagram(GetSocket().first, message, ToSdl(to, m_address.GetPort()));
+    SendDatagram(GetSocket().first, message, ToSocketAddress(to, m_address.GetPort()));
 }
 
 // ---------------------------------------------------------------------------
@@ -424,7 +433,7 @@ void CVessa::QueueUnlessWaiting(const CVessaMessage& message, bool once)
     // freed after it is let go; the datagram leaves after it too.
     std::list<CVessaMessage> node{message};
     std::uint64_t headNumber = 0;
-    UDPsocket socket = nullptr;
+    int socket = -1;
     {
         std::lock_guard<CTimedMutex> lock(m_lockB);
         if (once)
@@ -486,18 +495,20 @@ void CVessa::ProcessReplies()
 {
     // Taken out whole under A and handled without it: handling notifies
     // and queues, which must not wait on the worker.
-    std::deque<CVessaMessage> replies;
     {
         std::lock_guard<std::mutex> lock(m_lockA);
-        replies.swap(m_incoming);
+        if (m_incoming.empty())
+            return;
+        m_handling.swap(m_incoming);
     }
-    for (const CVessaMessage& reply : replies) {
+    for (const CVessaMessage& reply : m_handling) {
         // In backup the replies belong to the configuration document.
         if (m_state == kBackup)
             m_document.HandleReply(reply);
         else
             HandleReply(reply);
     }
+    m_handling.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1738,6 +1749,12 @@ void CVessa::HandleMacro(const CMacro& macro)
         break;
     case ECommand::ccGetIndicator:
         Answer(macro, CArgument::CArgumentOfBool(m_indicator));
+        break;
+    case ECommand::ccGetOutputs:
+        // The drivers of the models with switched outputs (the Pindles,
+        // Vandro and Keltor) give the mask GpoGetAll last reported.
+        if (ReportsOutputs(m_model))
+            Answer(macro, CArgument::CArgumentOfUnsigned(m_outputMask));
         break;
     default:
         break;

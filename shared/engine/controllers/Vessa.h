@@ -22,7 +22,6 @@ class CMacro;
 class CVessaOwner;
 struct CVessaHost;
 struct SDL_Thread;
-struct _UDPsocket;
 
 // The engine's driver of one connected hardware controller. Its worker
 // thread owns the controller's UDP socket: it sends the head of the request
@@ -250,16 +249,20 @@ private:
     // Outside B, after a push: a message that became the head goes out at
     // once on the worker's socket (nothing before the worker has one),
     // unless the head changed meanwhile, when the worker sends the next.
-    void SendNewHead(_UDPsocket* socket, const CVessaMessage& head, std::uint64_t headNumber);
+    void SendNewHead(int socket, const CVessaMessage& head, std::uint64_t headNumber);
     // The worker's socket (null before it has one) and its port, taken
     // under B, so that the socket is used after the worker made it.
-    std::pair<_UDPsocket*, std::uint16_t> GetSocket() const;
+    std::pair<int, std::uint16_t> GetSocket() const;
     // Worker: the queue head answered by the reply goes; true when it did.
     bool PopAnswered(const CVessaMessage& reply);
 
     mutable std::mutex m_lockA;
     mutable CTimedMutex m_lockB;
-    std::deque<CVessaMessage> m_incoming;
+    // The replies the worker accepted, under A. The engine thread trades it
+    // for its own empty one: both keep their room, so replies cost no
+    // allocation once the two have grown.
+    std::vector<CVessaMessage> m_incoming;
+    std::vector<CVessaMessage> m_handling;
     // Under B. A list, so that a node is made before B is taken and freed
     // after it is let go: nothing is allocated or freed under B.
     std::list<CVessaMessage> m_requests;
@@ -271,7 +274,7 @@ private:
     // Published once by the worker under B, closed by the destructor after
     // the worker has ended: a thread that took it under B sends on it
     // without holding B.
-    std::atomic<_UDPsocket*> m_socket{nullptr};
+    std::atomic<int> m_socket{-1};
     std::uint16_t m_wakePort = 0; // the socket's own port; under B
     // When a request last left, on the steady clock; < 0 never.
     std::atomic<double> m_lastSent{-1.0};
@@ -279,7 +282,6 @@ private:
     bool m_headInFlight = false;
     std::atomic<bool> m_closing{false};
     SDL_Thread* m_thread = nullptr;
-    bool m_netStarted = false;
 
     std::uint64_t m_clockCopy = 0;
     float m_slowSeconds = 5.0f;

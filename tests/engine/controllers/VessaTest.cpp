@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -486,6 +487,58 @@ TEST(VessaMacroTest, DmxInputPortsAreTheLettersOfTheInputs)
         const CArgument& answer = owner.m_batches[0].At(0).PeekValue();
         EXPECT_EQ(answer.GetKind(), ArgumentKind::String);
         EXPECT_EQ(answer.GetString(), row.letters);
+    }
+}
+
+// The models with switched outputs answer the mirror's question for them
+// with the mask GpoGetAll last reported, and tell it when the mask changes;
+// the others have no outputs to answer for.
+TEST(VessaMacroTest, OutputsAreTheMaskGpoGetAllReported)
+{
+    struct Row
+    {
+        std::int32_t model;
+        bool answers;
+    };
+    const Row rows[] = {{1, true}, {2, true}, {3, true}, {9, true}, {0, false}, {6, false}, {7, false}, {8, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        CVessaTestOwner owner;
+        CProbeVessa vessa(&owner, row.model);
+        const auto outputs = [&]() -> std::optional<std::uint32_t> {
+            owner.m_batches.clear();
+            CMacro request(EObjectType::Vessa, ECommand::ccGetOutputs);
+            request.SetIndex0(3);
+            vessa.HandleMacro(request);
+            if (owner.m_batches.empty())
+                return std::nullopt;
+            EXPECT_EQ(owner.m_batches.size(), 1u);
+            const CMacro& answer = owner.m_batches[0].At(0);
+            EXPECT_EQ(answer.GetCommand(), ECommand::ccGetOutputs);
+            EXPECT_EQ(answer.GetIndex0(), 3);
+            EXPECT_EQ(answer.PeekValue().GetKind(), ArgumentKind::Unsigned);
+            return answer.PeekValue().GetUnsigned();
+        };
+        const auto outputNotices = [&] {
+            const std::vector<std::uint32_t> heard = owner.Notifications();
+            return std::count(heard.begin(), heard.end(), std::uint32_t(NOTIFY_OUTPUTS));
+        };
+        if (!row.answers) {
+            vessa.HandleReply(Reply(180, {0x05, 0, 0, 0}));
+            EXPECT_EQ(outputs(), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(outputs(), 0u);
+        owner.m_notified.clear();
+        vessa.HandleReply(Reply(180, {0x05, 0, 0, 0x80}));
+        EXPECT_EQ(outputNotices(), 1);
+        EXPECT_EQ(outputs(), 0x80000005u);
+        // The same mask again tells nothing new.
+        vessa.HandleReply(Reply(180, {0x05, 0, 0, 0x80}));
+        EXPECT_EQ(outputNotices(), 1);
+        vessa.HandleReply(Reply(180, {0, 0, 0, 0}));
+        EXPECT_EQ(outputNotices(), 2);
+        EXPECT_EQ(outputs(), 0u);
     }
 }
 

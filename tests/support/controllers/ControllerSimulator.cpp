@@ -453,7 +453,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = InputValueBytes(setup);
         break;
     case 180:
-        out = simcodec::Little32(0);
+        out = simcodec::Little32(setup.outputMask);
         break;
     case 204:
         out = {setup.protocolMajor, setup.protocolMinor};
@@ -660,6 +660,14 @@ void CControllerSimulator::SetInputValue(std::size_t controller, std::uint32_t p
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_hosted.at(controller).setup.inputValues.at(port) = value;
+}
+
+void CControllerSimulator::SetOutput(std::size_t controller, std::uint32_t port, bool on)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::uint32_t& mask = m_hosted.at(controller).setup.outputMask;
+    const std::uint32_t bit = port < 32 ? 1u << port : 0u;
+    mask = on ? (mask | bit) : (mask & ~bit);
 }
 
 void CControllerSimulator::SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports)

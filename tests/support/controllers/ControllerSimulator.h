@@ -61,6 +61,8 @@ public:
         std::string dmxPorts = "oooo";
         // The input values GpiGetAll and the identity record report.
         std::array<std::uint16_t, 16> inputValues{};
+        // What GpoGetAll reports: a bit an output port, set while it is on.
+        std::uint32_t outputMask = 0;
 
         // Firmware side. Each FirmwarePrepare answer adds this to the
         // preparation progress, up to 1.0.
@@ -132,6 +134,7 @@ public:
     void SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands);
     void SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value);
     void SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports);
+    void SetOutput(std::size_t controller, std::uint32_t port, bool on);
     void SetDmxPorts(std::size_t controller, const std::string& ports);
     // Firmware chunks arrive spoiled: each is kept with its first byte
     // changed, so the check that follows fails.

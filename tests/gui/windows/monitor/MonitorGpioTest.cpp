@@ -383,4 +383,30 @@ TEST_F(MonitorGpioOverTheEngine, AnInputSwitchedOnTheControllerTurnsItsCellGreen
     EXPECT_TRUE(FramesUntil([&] { return Cell(gpio, in, 2, 0) == "Off"; })) << Row(gpio, in, 0);
 }
 
+// The desk polls a Pindle2's outputs; the mask it hears reaches the mirror
+// through the engine's answer, and the GPO monitor shows the port on.
+TEST_F(MonitorGpioOverTheEngine, AnOutputSwitchedOnTheControllerShowsOnInTheGpoMonitor)
+{
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.5"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CViewMonitorGpio* gpio = m_view->GetGpio();
+    CAreaGrid* out = gpio->GetOutputGrid();
+    ASSERT_TRUE(FramesUntil([&] { return out->GetRowCount() == 1 && Cell(gpio, out, 0, 0) == "127.0.0.5"; }))
+        << m_hub->GetVessaManager()->GetCount() << " controllers, " << out->GetRowCount() << " rows";
+    EXPECT_EQ(Row(gpio, out, 0), "127.0.0.5|Off|Off|Off|Off|Off|Off|Off|Off");
+
+    m_simulator.SetOutput(0, 2, true);
+    m_simulator.SetOutput(0, 7, true);
+    ASSERT_TRUE(FramesUntil([&] { return Row(gpio, out, 0) == "127.0.0.5|Off|Off|On|Off|Off|Off|Off|On"; }))
+        << Row(gpio, out, 0);
+    CColourRgba colour;
+    Cell(gpio, out, 3, 0, &colour);
+    EXPECT_EQ(colour, kGreen);
+    EXPECT_EQ(m_hub->GetVessaManager()->GetVessa(0)->GetOutputMask(), 0x84u);
+
+    m_simulator.SetOutput(0, 2, false);
+    EXPECT_TRUE(FramesUntil([&] { return Row(gpio, out, 0) == "127.0.0.5|Off|Off|Off|Off|Off|Off|Off|On"; }))
+        << Row(gpio, out, 0);
+}
+
 } // namespace
