@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<unsigned> g_texturesMade{0};
+std::atomic<unsigned> g_uploads{0};
 
 constexpr CColourRgba kTransparentBlack(0, 0, 0, 0);
 
@@ -139,6 +140,7 @@ bool CTexture::Upload(const CBaseImage& image, const CRect& rect)
     if (right <= left || bottom <= top)
         return true;
     const SDL_Rect area{left, top, right - left, bottom - top};
+    g_uploads.fetch_add(1, std::memory_order_relaxed);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(m_texture, &area, &pixels, &pitch) != 0 || pixels == nullptr || pitch < area.w * 4)
@@ -162,6 +164,11 @@ bool CTexture::Upload(const CBaseImage& image, const CRect& rect)
 unsigned CTexture::GetCreatedCount()
 {
     return g_texturesMade.load();
+}
+
+unsigned CTexture::GetUploadCount()
+{
+    return g_uploads.load(std::memory_order_relaxed);
 }
 
 bool CTexture::AttachPixels(void* pixels, int pitch)

@@ -72,6 +72,8 @@ public:
 
     // How many textures Create has made in this process.
     static unsigned GetCreatedCount();
+    // How many uploads in this process copied pixels into a texture.
+    static unsigned GetUploadCount();
 
     CColourRgba GetPixelAtPoint(const CPoint& point) const override;
     CColourRgba GetPixelXY(std::uint32_t x, std::uint32_t y) const override;

@@ -181,8 +181,11 @@ std::string CTouchManager::GetIdentifyText() const
 
 void CTouchManager::Publish(bool force)
 {
-    CTouchSnapshot next = m_manager ? CTouchSnapshot::Take(*m_manager) : CTouchSnapshot();
     const std::shared_ptr<const CTouchSnapshot> current = GetSnapshot();
+    // Most ticks change nothing: the lists are only compared then.
+    if (!force && (m_manager ? current->Shows(*m_manager) : current->lists.empty()))
+        return;
+    CTouchSnapshot next = m_manager ? CTouchSnapshot::Take(*m_manager) : CTouchSnapshot();
     if (!force && current->SameContent(next))
         return;
     next.ComputeDigests();

@@ -11,7 +11,7 @@ class CActionManager;
 // What the touch-panel protocol reads of the touch-panel actionlists (those
 // of source kind 0), copied on the engine thread so that the network thread
 // answers from it while the engine changes the lists. A new copy with a new
-// generation is published after every change.
+// generation is published after every change, and only then.
 class CTouchSnapshot
 {
 public:
@@ -19,6 +19,8 @@ public:
     {
         std::string label;
         std::string typeName;
+        // The action's type, of which typeName is the name.
+        std::int32_t type = 0;
         CColourRgba colour;
         bool confirm = false;
 
@@ -49,6 +51,11 @@ public:
     // The touch-panel lists of the manager as they are now, digests not yet
     // computed.
     static CTouchSnapshot Take(const CActionManager& manager);
+
+    // Whether the manager's touch-panel lists are still what this copy
+    // holds: compared in place, nothing copied, so that a tick where
+    // nothing changed costs one walk over the lists.
+    bool Shows(const CActionManager& manager) const;
 
     // Computes the list digests and the touch digest: SHA-1 over each list's
     // label and then, per action, its type name, decimal colour and label.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -164,6 +165,65 @@ TEST_F(TouchManagerTest, RequestsAreAnsweredFromTheListsAsTheyWereLastPublished)
     touch->Tick();
     EXPECT_EQ(touch->Answer("action_list_touch 5 get label", kPanel), "");
     EXPECT_EQ(Ask("action_list_touch 1 get label"), "action_list_touch 1 label L1");
+}
+
+// The snapshot is copied again only when what it shows changed: a tick
+// without edits keeps the very snapshot (same object, same generation), and
+// each kind of edit a panel can see publishes a new one that shows it.
+TEST_F(TouchManagerTest, OnlyAnEditOfWhatThePanelSeesPublishesANewSnapshot)
+{
+    Start();
+    CActionlist* list = TouchList("L0");
+    list->AddPage("P0");
+    CAction* action = rig.AddAction(list, 0);
+    action->SetLabel("Go");
+    rig.AddAction(list)->SetLabel("Second");
+    // A list of another kind is none of the panel's business.
+    CActionlist* other = rig.manager.Add(1, -1, true);
+    touch->Tick();
+    std::shared_ptr<const CTouchSnapshot> before = touch->GetSnapshot();
+    ASSERT_EQ(before->lists.size(), 1u);
+
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> apply;
+        // Whether the panel sees it.
+        bool seen;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [] {}, false},
+        {"a tick of the actions", [&] { rig.manager.Tick(0.025); }, false},
+        {"a list of another kind", [&] { other->SetLabel("Elsewhere"); }, false},
+        {"the same label again", [&] { action->SetLabel("Go"); }, false},
+        {"list label", [&] { list->SetLabel("L1"); }, true},
+        {"list enabled", [&] { list->SetEnabled(false); }, true},
+        {"page label", [&] { list->SetPageLabel(0, "Q0"); }, true},
+        {"page added", [&] { list->AddPage("P1"); }, true},
+        {"action label", [&] { action->SetLabel("Went"); }, true},
+        {"action colour", [&] { action->SetColour(CColourRgba::CColourRgbaOfRgb(1, 2, 3)); }, true},
+        {"action type", [&] { action->SetType(action->GetType() == 0 ? 1 : 0); }, true},
+        {"action confirm", [&] { action->SetConfirm(!action->GetConfirm()); }, true},
+        {"action added", [&] { rig.AddAction(list)->SetLabel("Third"); }, true},
+        {"action removed", [&] { list->RemoveAction(list->GetAction(2)); }, true},
+        {"list added", [&] { TouchList("L2"); }, true},
+        {"list removed", [&] { rig.manager.Remove(rig.manager.GetActionlistOfKind(0, 1)); }, true},
+    };
+    for (const Edit& edit : edits) {
+        edit.apply();
+        touch->Tick();
+        const std::shared_ptr<const CTouchSnapshot> after = touch->GetSnapshot();
+        if (!edit.seen) {
+            EXPECT_EQ(after.get(), before.get()) << edit.name;
+            continue;
+        }
+        EXPECT_EQ(after->generation, before->generation + 1) << edit.name;
+        const CTouchSnapshot fresh = CTouchSnapshot::Take(rig.manager);
+        EXPECT_TRUE(after->SameContent(fresh)) << edit.name;
+        EXPECT_TRUE(after->Shows(rig.manager)) << edit.name;
+        EXPECT_FALSE(before->Shows(rig.manager)) << edit.name;
+        before = after;
+    }
 }
 
 TEST_F(TouchManagerTest, DigestsEqualSha1sumOfTheFedBytes)

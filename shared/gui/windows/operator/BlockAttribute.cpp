@@ -86,15 +86,16 @@ void CBlockAttribute::SetOutline(bool outline)
 
 void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
 {
-    if (!subject || subject != m_sub || !IsVisible())
+    if (!subject || subject != m_sub)
         return;
+    // Heard hidden as well: the pointer must not outlive the mirror.
     if (notification == NOTIFY_RELEASE) {
         Unobserve(m_sub);
         m_sub = nullptr;
         m_stale = false;
         return;
     }
-    if (notification < kNotifyAttribute || !Concerns(notification) || m_stale)
+    if (!IsVisible() || notification < kNotifyAttribute || !Concerns(notification) || m_stale)
         return;
     // The values of a frame's notices are read once, when it draws the tile.
     m_stale = true;
@@ -121,8 +122,21 @@ std::uint32_t CBlockAttribute::GetRedrawCount()
     return m_redraws;
 }
 
+void CBlockAttribute::OnVisibilityChanged()
+{
+    if (!m_sub)
+        return;
+    m_sub->ReadersChanged();
+    if (IsVisible()) {
+        m_stale = true;
+        Invalidate();
+    }
+}
+
 bool CBlockAttribute::ReadsAttribute(std::int32_t attribute) const
 {
+    if (!IsVisible())
+        return false;
     if (attribute == m_attribute)
         return true;
     return IsShared() && (attribute == kDimmer || attribute == kColourRgb || attribute == kColourCmy);

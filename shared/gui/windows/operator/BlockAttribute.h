@@ -14,6 +14,10 @@ class CPrxGoboManager;
 // changes. Dimmer, Colour RGB and Colour CMY share one tile: the colour and
 // the level as one level bar.
 //
+// The tile reads the mirror's values only while it is shown: hidden, it
+// still observes the mirror (to hear its release) but counts as no reader,
+// so the mirror's notices of moves stop unless another reader wants them.
+//
 // A value notice only marks the picture stale and the tile dirty: the values
 // are read and the picture made once, when the frame draws the tile, however
 // many notices arrived since the last frame (or earlier when the picture is
@@ -45,8 +49,13 @@ public:
     bool IsStale() const { return m_stale; }
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    // Only while shown: a hidden tile wants no notices of moving values.
+    bool ReadsValues() const override { return IsVisible(); }
     // Its own attribute; a shared tile Dimmer, Colour RGB and Colour CMY.
     bool ReadsAttribute(std::int32_t attribute) const override;
+    // Tells the mirror that its reading changed; shown again, the tile reads
+    // the values anew when it is drawn.
+    void OnVisibilityChanged() override;
     void OnPointerMove(const CPoint& point) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;

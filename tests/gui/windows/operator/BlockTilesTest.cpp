@@ -161,6 +161,12 @@ TEST_F(AttributeTileTest, ATileReadsOnlyTheAttributesItShows)
     };
     for (const Case& c : cases) {
         CBlockAttribute tile(nullptr, &o.rig.hub, c.attribute);
+        // Hidden, a tile reads nothing at all.
+        EXPECT_FALSE(tile.ReadsValues());
+        for (std::int32_t attribute = 0; attribute < 64; ++attribute)
+            EXPECT_FALSE(tile.ReadsAttribute(attribute)) << c.attribute << " " << attribute;
+        tile.SetVisible(true);
+        EXPECT_TRUE(tile.ReadsValues());
         for (std::int32_t attribute = 0; attribute < 64; ++attribute) {
             const bool read = std::find(c.read.begin(), c.read.end(), attribute) != c.read.end();
             EXPECT_EQ(tile.ReadsAttribute(attribute), read) << c.attribute << " " << attribute;
