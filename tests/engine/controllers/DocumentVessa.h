@@ -6,7 +6,9 @@
 #include "utils/net/IpAddress.h"
 #include "utils/system/VersionNumber.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 class CDocumentVessa : public CVessa
 {
@@ -27,3 +29,15 @@ public:
         return address;
     }
 };
+
+// Bytes of a payload in lower-case hexadecimal, as python3's bytes.hex() writes them.
+inline std::string HexOf(const std::uint8_t* bytes, std::size_t count)
+{
+    std::string text;
+    char pair[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        text += pair;
+    }
+    return text;
+}

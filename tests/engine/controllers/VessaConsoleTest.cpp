@@ -63,17 +63,6 @@ std::size_t Count(const std::vector<CVessaMessage>& messages, std::uint32_t comm
     }));
 }
 
-std::string Hex(const std::uint8_t* bytes, std::size_t count)
-{
-    std::string text;
-    char pair[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
 } // namespace
 
 TEST(VessaConsole, AFreshConsoleAndItsUsedEntriesAreWrittenAsTheyAre)
@@ -234,7 +223,7 @@ TEST(VessaConsole, FromProtocolFourACueIsOneBlockAsPythonPacksIt)
                            "3, -1, 1024, bytes((i * 7) & 255 for i in range(1024))).hex())\"",
                            &python));
     python.erase(python.find_last_not_of("\r\n") + 1);
-    EXPECT_EQ(Hex(block.GetData(), 1074), python);
+    EXPECT_EQ(HexOf(block.GetData(), 1074), python);
 
     // A block reply back into another cue; a short block copies no more
     // channel bytes than it carries, whatever its count says.

@@ -62,17 +62,6 @@ std::string PythonFloats(const char* numbers)
     return out;
 }
 
-std::string Hex(const std::uint8_t* bytes, std::size_t count)
-{
-    std::string text;
-    char pair[4];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
 } // namespace
 
 TEST(VessaCuelists, ABackupRunsTheCascadeFromTheCountToTheStreams)
@@ -199,7 +188,7 @@ TEST(VessaCuelists, TheSetMessagesCarryTheRecordsInTheStreamFormOfTheModel)
         EXPECT_EQ(sets[1].GetCommand(), 215u);
         EXPECT_EQ(sets[1].GetLength(), 78);
         // Fade and hold as python3 packs them.
-        EXPECT_EQ(Hex(sets[1].GetData() + 32, 8), fadeAndHold);
+        EXPECT_EQ(HexOf(sets[1].GetData() + 32, 8), fadeAndHold);
         for (std::uint16_t k = 0; k < 2; ++k) {
             const CVessaMessage& section = sets[2 + k];
             EXPECT_EQ(section.GetCommand(), 124u);
