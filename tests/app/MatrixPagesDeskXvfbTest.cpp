@@ -10,6 +10,7 @@
 // end holds the page, the layer and the mix. Every step is typed or clicked
 // with xdotool; the run lives in a network namespace of its own.
 #include "DeskRun.h"
+#include "ShowQuery.h"
 #include "XvfbChild.h"
 
 #include "gui/TextureAdapter.h"
@@ -33,7 +34,6 @@
 #include "proxy/patterns/PrxPatternManager.h"
 #include "proxy/patterns/PrxPatternPage.h"
 #include "proxy/selection/PrxSelectionFixture.h"
-#include "support/RunCommand.h"
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/image/QuorvixImage.h"
 
@@ -45,6 +45,8 @@
 #include <vector>
 
 namespace {
+
+using desktest::Query;
 
 namespace fs = std::filesystem;
 
@@ -89,16 +91,6 @@ bool AllBlue(const std::vector<int>& l)
 bool LeftHalfBlue(const std::vector<int>& l)
 {
     return BarIs(l, 0, 0, 0, 255) && BarIs(l, 1, 0, 0, 255) && BarIs(l, 2, 0, 0, 0) && BarIs(l, 3, 0, 0, 0);
-}
-
-// What xmllint's xpath query prints for the file, without its last newlines.
-std::string Query(const fs::path& file, const std::string& xpath)
-{
-    std::string answer;
-    EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + file.string() + "'", &answer)) << xpath;
-    while (!answer.empty() && answer.back() == '\n')
-        answer.pop_back();
-    return answer;
 }
 
 using desktest::DeskRun;
@@ -199,9 +191,11 @@ void DriveTheMatrixPages()
     ASSERT_TRUE(desk.Click(Middle(pick)));
     ASSERT_TRUE(desk.RunUntil([&] { return programmer->GetColourDialog() != nullptr; }));
     CDialogProgrammerColour* colour = programmer->GetColourDialog();
-    for (CAreaButtonSoft* tab : colour->GetTabs())
-        if (tab->GetText() == "Standard")
+    for (CAreaButtonSoft* tab : colour->GetTabs()) {
+        if (tab->GetText() == "Standard") {
             ASSERT_TRUE(desk.Click(Middle(tab)));
+        }
+    }
     ASSERT_TRUE(desk.RunUntil([&] { return SwatchNamed(colour, "Blue") != nullptr; }));
     ASSERT_TRUE(desk.Click(Middle(SwatchNamed(colour, "Blue"))));
     ASSERT_TRUE(desk.RunUntil([&] { return colour->GetOkButton()->IsEnabled(); }));
