@@ -13,6 +13,7 @@
 // the show the desk saves holds lists, labels and triggers. The run lives in
 // a network namespace of its own.
 #include "DeskRun.h"
+#include "ShowQuery.h"
 #include "XvfbChild.h"
 #include "support/RunCommand.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -48,6 +49,8 @@
 #include <vector>
 
 namespace {
+
+using desktest::Query;
 
 const char* const kChildFlag = "STAGORIN_ACTIONS_DESK_UNDER_XVFB";
 constexpr std::int32_t kPageManager = 10;
@@ -258,16 +261,6 @@ void DriveShowControl()
         return remote->GetAction(0)->GetLabel() == "Clear" && remote->GetAction(1)->GetTaskCount() == 1;
     }));
     wire.live.Stop();
-}
-
-// What xmllint's xpath query prints for the file, without its last newlines.
-std::string Query(const std::filesystem::path& file, const std::string& xpath)
-{
-    std::string answer;
-    EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + file.string() + "'", &answer)) << xpath;
-    while (!answer.empty() && answer.back() == '\n')
-        answer.pop_back();
-    return answer;
 }
 
 void DriveAndReadTheSavedShow()

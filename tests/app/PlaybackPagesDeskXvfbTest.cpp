@@ -10,6 +10,7 @@
 // Cuelist" shows the cuelist page. Each run lives in a network namespace
 // of its own.
 #include "DeskRun.h"
+#include "ShowQuery.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
 #include "../engine/network/PacketCapture.h"
@@ -54,6 +55,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using desktest::Query;
 
 const char* const kChildFlag = "STAGORIN_PLAYBACK_PAGES_DESK_UNDER_XVFB";
 
@@ -312,16 +315,6 @@ void DriveTheDesk()
     EXPECT_TRUE(desk.RunUntil([&] {
         return dashboard->GetPage() == 7 && (!cuelistWindow || (cuelistWindow->IsVisible() && !window->IsVisible()));
     })) << "page " << dashboard->GetPage();
-}
-
-// What xmllint's xpath query prints for the file, without its last newlines.
-std::string Query(const fs::path& file, const std::string& xpath)
-{
-    std::string answer;
-    EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + file.string() + "'", &answer)) << xpath;
-    while (!answer.empty() && answer.back() == '\n')
-        answer.pop_back();
-    return answer;
 }
 
 void RunThePlaybackPages()

@@ -4,6 +4,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/fixtures/FixtureManager.h"
+#include "engine/matrix/MatrixLayerCopy.h"
 #include "engine/selection/SelectionLayer.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
@@ -331,10 +332,18 @@ void CMatrix::RemoveLayer(CMatrixLayer* layer)
         return;
     // Out of the list first: the fixture indexes behind it shift before its
     // holders let it go.
+    const auto removed = static_cast<uint32_t>(it - m_layers.begin());
     std::unique_ptr<CMatrixLayer> owned = std::move(*it);
     m_layers.erase(it);
     owned.reset();
-    NotifyLayers();
+    // The place it left goes with the count's notification, so that mirrors
+    // drop exactly that layer and never show its data under another's place.
+    CMacro macro(EObjectType::Matrix, ECommand::Notify);
+    macro.SetValue(CArgument::CArgumentOfUnsigned(kNotifyLayers));
+    macro.SetValue2(CArgument::CArgumentOfUnsigned(removed));
+    Notify(macro);
+    if (m_fixtures)
+        m_fixtures->ReportCount();
     MarkModified();
 }
 
@@ -403,6 +412,11 @@ CMatrixLayer* CMatrix::FindLayerByLabel(const std::string& label) const
 CMatrixMember* CMatrix::GetMember(int32_t index) const
 {
     return index >= 0 && index < GetMemberCount() ? m_members[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CMatrixLayer* CMatrix::NewestLayer() const
+{
+    return m_addRefused || m_layers.empty() ? nullptr : m_layers.back().get();
 }
 
 CMatrixLayer* CMatrix::GetLayer(int32_t index) const
@@ -551,7 +565,8 @@ void CMatrix::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
     case EObjectType::MatrixLayer:
-        if (CMatrixLayer* layer = GetLayer(macro.GetIndex0()))
+        if (CMatrixLayer* layer =
+                macro.GetIndex0() == CMatrixLayerCopy::kNewestLayer ? NewestLayer() : GetLayer(macro.GetIndex0()))
             layer->OnMacro(macro);
         break;
     case EObjectType::MatrixMember:
@@ -577,13 +592,15 @@ void CMatrix::HandleCommand(const CMacro& macro)
     const CArgument value = macro.GetValue();
     const auto Unsigned = [](int32_t number) { return CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(number)); };
     switch (macro.GetCommand()) {
-    case kCommandAddLayer: AddLayer(); break;
+    case kCommandAddLayer: m_addRefused = AddLayer() == nullptr; break;
     case kCommandAddMember:
         if (value.GetKind() == ArgumentKind::String)
             AddMember(value.GetString(), false);
         break;
     case kCommandRemoveLayer:
-        if (value.GetKind() == ArgumentKind::Unsigned)
+        if (macro.GetIndex0() == CMatrixLayerCopy::kNewestLayer)
+            RemoveLayer(NewestLayer());
+        else if (value.GetKind() == ArgumentKind::Unsigned)
             RemoveLayer(GetLayer(static_cast<int32_t>(std::min<uint32_t>(value.GetUnsigned(), INT32_MAX))));
         else if (value.GetKind() == ArgumentKind::String)
             RemoveLayer(FindLayerByLabel(value.GetString()));

@@ -76,6 +76,8 @@ public:
     CMatrixLayer* FindLayerByLabel(const std::string& label) const override;
     CMatrixMember* GetMember(int32_t index) const;
     CMatrixLayer* GetLayer(int32_t index) const override;
+    // The last layer, unless the last request to add one was refused.
+    CMatrixLayer* NewestLayer() const;
     int32_t GetMemberCount() const { return static_cast<int32_t>(m_members.size()); }
     int32_t GetLayerCount() const override { return static_cast<int32_t>(m_layers.size()); }
     int32_t IndexOfMember(const CMatrixMember* member) const;
@@ -151,4 +153,7 @@ private:
     std::vector<std::unique_ptr<CMatrixLayer>> m_layers;
     CQuorvixImage m_work;
     uint64_t m_layerPixelBudget = kMaxLayerPixels;
+    // The last request to add a layer was refused: requests addressed to the
+    // newest layer then find none, rather than another layer.
+    bool m_addRefused = false;
 };

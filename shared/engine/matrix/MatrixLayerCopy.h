@@ -12,6 +12,12 @@ class CMacroBatch;
 class CMatrixLayerCopy
 {
 public:
+    // The index that addresses the matrix's last layer, the one a paste has
+    // just appended, however many layers a mirror last heard of: a layer
+    // request sent with it reaches that layer, and a layer removal with it
+    // and no value removes it.
+    static constexpr int32_t kNewestLayer = -2;
+
     CMatrixLayerCopy() = default;
     CMatrixLayerCopy(int32_t width, int32_t height, const CPoint& position, const std::string& label);
 

@@ -322,6 +322,10 @@ void CPrxMatrix::HandleOwn(const CMacro& macro)
             m_memberCountAskedAt = std::chrono::steady_clock::now();
             break;
         case kNotifyLayers:
+            // A removal names the place it left: that mirror goes at once,
+            // and the others still stand for the layers they mirror.
+            if (macro.PeekValue2().GetKind() == ArgumentKind::Unsigned)
+                DropLayer(macro.PeekValue2().GetUnsigned());
             requests.Add(Asking(macro, kCommandLayerCount));
             break;
         default:
@@ -424,14 +428,28 @@ void CPrxMatrix::ResizeMembers(uint32_t count)
         Notify(kNotifyMembers);
 }
 
+void CPrxMatrix::DropLayer(uint32_t index)
+{
+    if (index >= m_layers.size())
+        return;
+    std::unique_ptr<CPrxMatrixLayer> dropped = std::move(m_layers[index]);
+    m_layers.erase(m_layers.begin() + static_cast<std::ptrdiff_t>(index));
+    dropped->ForgetMatrix();
+    dropped.reset();
+    Notify(kNotifyLayers);
+}
+
 void CPrxMatrix::ResizeLayers(uint32_t count)
 {
     bool changed = false;
+    // Removals of one layer came named; a count that shrinks otherwise
+    // (all removed, a show loaded) takes the surplus from the end, and every
+    // mirror left asks again.
     while (m_layers.size() > count) {
-        std::unique_ptr<CPrxMatrixLayer> first = std::move(m_layers.front());
-        m_layers.erase(m_layers.begin());
-        first->ForgetMatrix();
-        first.reset();
+        std::unique_ptr<CPrxMatrixLayer> last = std::move(m_layers.back());
+        m_layers.pop_back();
+        last->ForgetMatrix();
+        last.reset();
         changed = true;
     }
     while (m_layers.size() < count) {
@@ -528,17 +546,17 @@ void CPrxMatrix::PasteLayers(const CPrxClipboard* clipboard)
 {
     if (!clipboard)
         return;
-    const auto count = static_cast<int32_t>(m_layers.size());
     CMacroBatch batch;
-    int32_t pasted = 0;
     for (uint32_t i = 0; i < clipboard->GetCount(); ++i) {
         const CClipboardItem entry = clipboard->GetItem(i);
         if (entry.GetKind() != ClipboardKind::MatrixLayer)
             continue;
+        // Each pasted layer is set up as the matrix's last, the one just
+        // appended, and undone as its last: the count mirrored here may not
+        // have caught up with a removal or an undo yet.
         batch.Add(MatrixMacro(kCommandAddLayer, CArgument()));
-        entry.GetMatrixLayerCopy().AddMacros(batch, count + pasted);
-        batch.AddUndo(MatrixMacro(kCommandRemoveLayer, Unsigned(count)));
-        ++pasted;
+        entry.GetMatrixLayerCopy().AddMacros(batch, CMatrixLayerCopy::kNewestLayer);
+        batch.AddUndo(MatrixMacro(kCommandRemoveLayer, CArgument(), CMatrixLayerCopy::kNewestLayer));
     }
     Send(batch);
 }

@@ -124,6 +124,8 @@ private:
     void HandleOwn(const CMacro& macro);
     void ResizeMembers(uint32_t count);
     void ResizeLayers(uint32_t count);
+    // Lets go of the mirror of the layer the engine removed from `index`.
+    void DropLayer(uint32_t index);
     CPrxSelectionMatrixMember* MemberSelection() const;
     void AppendMoves(CMacroBatch& batch, bool undo, int32_t command, int32_t from, int32_t steps) const;
     void AppendMemberRebuild(CMacroBatch& batch, const CPrxMatrixMember& member, int32_t at, int32_t target) const;

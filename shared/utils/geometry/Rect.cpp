@@ -181,14 +181,17 @@ void CRect::FitAspect(bool centre, float ratio)
 {
     if (m_width == 0)
         return;
-    const float r = static_cast<float>(m_height) / static_cast<float>(m_width);
-    if (ratio > r) {
-        const std::int32_t width = ClampSide(r / ratio * static_cast<float>(m_width));
+    // In double and rounded: a float ratio of the sides taken back through
+    // the other side loses a pixel (1024 / 1992 * 1992 gives 1023.99...).
+    const double r = static_cast<double>(m_height) / static_cast<double>(m_width);
+    const double wanted = static_cast<double>(ratio);
+    if (wanted > r) {
+        const std::int32_t width = ClampSide(static_cast<float>(std::round(r / wanted * m_width)));
         if (centre)
             m_origin = CPoint(Wrap(std::int64_t(GetX()) + (std::int64_t(m_width) - width) / 2), GetY());
         m_width = width;
-    } else if (ratio < r) {
-        const std::int32_t height = ClampSide(ratio / r * static_cast<float>(m_height));
+    } else if (wanted < r) {
+        const std::int32_t height = ClampSide(static_cast<float>(std::round(wanted / r * m_height)));
         if (centre)
             m_origin = CPoint(GetX(), Wrap(std::int64_t(GetY()) + (std::int64_t(m_height) - height) / 2));
         m_height = height;

@@ -3,6 +3,7 @@
 
 #include "engine/groups/Group.h"
 #include "engine/groups/GroupManager.h"
+#include "engine/matrix/MatrixLayerCopy.h"
 #include "engine/programmer/Programmer.h"
 #include "engine/selection/SelectionFixture.h"
 #include "engine/vocabulary/Command.h"
@@ -66,6 +67,13 @@ TEST(MatrixLayerRemoval, EveryHolderLetsGoBeforeTheLayerIsFreed)
         // was in it; the fixture list announces its new counts.
         EXPECT_EQ(MatrixRig::Count(sent, CSelectionLayer::kObjectType, ECommand::GetCount), 1u);
         EXPECT_EQ(MatrixRig::Count(sent, EObjectType::Matrix, ECommand::Notify, 88), 1u);
+        // The notification names the place the layer left.
+        for (const CMacro& macro : sent)
+            if (macro.GetObjectType() == EObjectType::Matrix && macro.GetCommand() == ECommand::Notify &&
+                macro.GetValue().GetUnsigned() == 88) {
+                EXPECT_EQ(macro.GetValue2().GetKind(), ArgumentKind::Unsigned);
+                EXPECT_EQ(macro.GetValue2().GetUnsigned(), 1u);
+            }
         EXPECT_GE(MatrixRig::Count(sent, EObjectType::FixtureManager, ECommand::GetCount), 1u);
         // The fixture indexes behind it moved up.
         EXPECT_EQ(rig.fixtures->GetFixture(0), first);
@@ -207,6 +215,47 @@ TEST(MatrixCommands, SizeMixAndLists)
     rig.Post(enginetest::MakeMacro(EObjectType::Matrix, 545));
     EXPECT_EQ(rig.matrix->GetLayerCount(), 0);
     EXPECT_EQ(rig.fixtures->GetLayerCount(), 0);
+}
+
+// Requests for the newest layer (index -2) reach the last layer the matrix
+// appended, whatever count the sender knew; after a refused add they reach
+// none, and a removal of the newest removes nothing then.
+TEST(MatrixCommands, TheNewestLayerIsTheOneJustAdded)
+{
+    MatrixRig rig;
+    const auto widthOfNewest = [](uint32_t width) {
+        CMacro macro = enginetest::MakeMacro(EObjectType::MatrixLayer, 520, CMatrixLayerCopy::kNewestLayer);
+        macro.SetValue(CArgument::CArgumentOfUnsigned(width));
+        return macro;
+    };
+    const CMacro add = enginetest::MakeMacro(EObjectType::Matrix, 21);
+    const CMacro removeNewest = enginetest::MakeMacro(EObjectType::Matrix, 25, CMatrixLayerCopy::kNewestLayer);
+    rig.Post(add);
+    rig.Post(widthOfNewest(7));
+    rig.Post(add);
+    rig.Post(widthOfNewest(3));
+    ASSERT_EQ(rig.matrix->GetLayerCount(), 2);
+    EXPECT_EQ(rig.matrix->GetLayer(0)->GetWidth(), 7);
+    EXPECT_EQ(rig.matrix->GetLayer(1)->GetWidth(), 3);
+
+    // No room for a third full-size layer: the request for the newest finds
+    // none, and neither the last layer's size nor the layer itself goes.
+    rig.matrix->SetLayerPixelBudget(7 * 10 + 3 * 10 + 20 * 10 - 1);
+    rig.Post(add);
+    rig.Post(widthOfNewest(5));
+    rig.Post(removeNewest);
+    ASSERT_EQ(rig.matrix->GetLayerCount(), 2);
+    EXPECT_EQ(rig.matrix->GetLayer(1)->GetWidth(), 3);
+
+    rig.matrix->SetLayerPixelBudget(CMatrix::kMaxLayerPixels);
+    rig.Post(add);
+    ASSERT_EQ(rig.matrix->GetLayerCount(), 3);
+    rig.Post(removeNewest);
+    ASSERT_EQ(rig.matrix->GetLayerCount(), 2);
+    EXPECT_EQ(rig.matrix->GetLayer(1)->GetWidth(), 3);
+    rig.Post(removeNewest);
+    ASSERT_EQ(rig.matrix->GetLayerCount(), 1);
+    EXPECT_EQ(rig.matrix->GetLayer(0)->GetWidth(), 7);
 }
 
 } // namespace

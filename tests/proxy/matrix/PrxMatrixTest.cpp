@@ -189,6 +189,38 @@ TEST_F(PrxMatrixTest, AnEqualLayerCountRefreshesEveryLayerAndNotifiesNothing)
     EXPECT_TRUE(observer.heard.empty());
 }
 
+// A removal names the place it left: that mirror goes at once and the others
+// keep what they mirror; a count that shrinks otherwise drops from the end.
+TEST_F(PrxMatrixTest, ARemovedLayerLeavesAtOnceAndTheOthersKeepTheirData)
+{
+    struct Case
+    {
+        uint32_t removed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {0, {"L2", "L3"}}, {1, {"L1", "L3"}}, {2, {"L1", "L2"}}, {3, {"L1", "L2", "L3"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        Layers({"L1", "L2", "L3"});
+        CMacro removal(kMatrix, ECommand::Notify);
+        removal.SetValue(Number(88));
+        removal.SetValue2(Number(c.removed));
+        rig.FromEngine(removal);
+        EXPECT_EQ(LayerLabels(), c.left);
+        for (uint32_t i = 0; i < matrix.GetLayerCount(); ++i) {
+            const std::string& label = matrix.GetLayer(int32_t(i))->GetLabel();
+            // Widths were 4, 5 and 6 for L1, L2 and L3.
+            EXPECT_EQ(matrix.GetLayer(int32_t(i))->GetWidth(), 3 + (label.back() - '0')) << label;
+        }
+        EXPECT_EQ(rig.Posted(), std::vector<std::string>{"134/524@-1"});
+        Layers({});
+    }
+    Layers({"L1", "L2", "L3"});
+    rig.FromEngine(kMatrix, 524, {}, Number(1));
+    EXPECT_EQ(LayerLabels(), std::vector<std::string>{"L1"});
+}
+
 TEST_F(PrxMatrixTest, ANewLayerTakesTheGridSizeUntilItsOwnAnswer)
 {
     rig.FromEngine(kMatrix, 519, {}, Number(32));
@@ -378,7 +410,7 @@ TEST_F(PrxMatrixTest, MovingSeveralLayersKeepsTheirOrderAndUndoRunsInReverse)
     }
 }
 
-TEST_F(PrxMatrixTest, PastingTwoLayersIntoThreeAddsAtThreeAndFour)
+TEST_F(PrxMatrixTest, PastingTwoLayersSetsUpEachAsTheNewest)
 {
     Layers({"X", "A", "B"});
     CTestClipboard clipboard;
@@ -386,10 +418,12 @@ TEST_F(PrxMatrixTest, PastingTwoLayersIntoThreeAddsAtThreeAndFour)
     clipboard.Add(CClipboardItem::OfPattern(CPatternCopy()));
     clipboard.Add(CClipboardItem::OfMatrixLayer(CMatrixLayerCopy(2, 3, CPoint(0, 0), "Q")));
     const auto step = rig.Step([&] { matrix.PasteLayers(&clipboard); });
-    EXPECT_EQ(step.forward, (std::vector<std::string>{"134/21@-1", "136/520@3 8", "136/522@3 4", "136/77@3 (1,2)",
-                                                      "136/16@3 \"P\"", "134/21@-1", "136/520@4 2", "136/522@4 3",
-                                                      "136/77@4 (0,0)", "136/16@4 \"Q\""}));
-    EXPECT_EQ(step.undo, (std::vector<std::string>{"134/25@-1 3", "134/25@-1 3"}));
+    // Each set up and undone as the matrix's newest layer (-2), whatever
+    // count this mirror holds.
+    EXPECT_EQ(step.forward, (std::vector<std::string>{"134/21@-1", "136/520@-2 8", "136/522@-2 4", "136/77@-2 (1,2)",
+                                                      "136/16@-2 \"P\"", "134/21@-1", "136/520@-2 2",
+                                                      "136/522@-2 3", "136/77@-2 (0,0)", "136/16@-2 \"Q\""}));
+    EXPECT_EQ(step.undo, (std::vector<std::string>{"134/25@-2", "134/25@-2"}));
     EXPECT_EQ(rig.Step([&] { matrix.AddLayer(); }).undo, (std::vector<std::string>{"134/25@-1 3"}));
 }
 

@@ -98,13 +98,13 @@ TEST_F(PrxSelectionLayerTest, RequestsNameLayersByIndexAndChangeNothingUntilTheE
 TEST_F(PrxSelectionLayerTest, ADestroyedLayerLeavesNoPointerBehind)
 {
     Selected({0, 2});
-    CPrxMatrixLayer* kept = Layer(2);
+    CPrxMatrixLayer* kept = Layer(0);
     // The matrix shrinks before the selection's own answers arrive: the
-    // first two layer proxies go, the third stays (now at index 0).
+    // last two layer proxies go, the first stays.
     rig.FromEngine(EObjectType::Matrix, 524, {}, Number(1));
     ASSERT_EQ(selection.GetCount(), 2u);
-    EXPECT_EQ(selection.GetItem(0), nullptr);
-    EXPECT_EQ(selection.GetItem(1), kept);
+    EXPECT_EQ(selection.GetItem(0), kept);
+    EXPECT_EQ(selection.GetItem(1), nullptr);
     EXPECT_EQ(Layer(0), kept);
     // The engine's answers then name the layer by its new index.
     Selected({0});

@@ -188,6 +188,11 @@ TEST(Rect, FitAspect)
         {CRect(0, 0, 100, 200), true, 1.0f, CRect(0, 50, 100, 100)},
         {CRect(0, 0, 200, 100), true, 0.5f, CRect(0, 0, 200, 100)},
         {CRect(0, 0, 0, 100), true, 1.0f, CRect(0, 0, 0, 100)},
+        // Sides are rounded, not cut: 1024 / 1992 taken back through 1992
+        // is a hair under 1024, two thirds of 100 is 66.7.
+        {CRect(0, 0, 1992, 1024), true, 1.0f, CRect(484, 0, 1024, 1024)},
+        {CRect(0, 0, 100, 100), false, 2.0f / 3.0f, CRect(0, 0, 100, 67)},
+        {CRect(0, 0, 100, 100), false, 1.5f, CRect(0, 0, 67, 100)},
         // Extreme ratios stay within the side limits.
         {CRect(0, 0, 200, 100), false, 0.0f, CRect(0, 0, 200, 0)},
         {CRect(0, 0, 200, 100), false, -1.0f, CRect(0, 0, 200, 0)},

@@ -6,6 +6,8 @@
 
 #include "gui/widgets/SelectionCalls.h"
 
+#include <tinyxml.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,8 +50,29 @@ public:
 
     CPrxMatrixLayer* Layer(std::int32_t index) const { return matrix.GetLayer(index); }
 
-    // Compared by position: the layer proxies stand for places in the list,
-    // and a shrink takes them from the front.
+    // The engine's layers as saved, each as "label x,y width x height".
+    std::vector<std::string> EngineLayers()
+    {
+        std::vector<std::string> found;
+        const std::string sections = Sections();
+        const std::size_t at = sections.find("<matrix");
+        if (at == std::string::npos)
+            return found;
+        TiXmlDocument document;
+        document.Parse(sections.c_str() + at);
+        const TiXmlElement* layers = document.RootElement() ? document.RootElement()->FirstChildElement("layers")
+                                                            : nullptr;
+        for (const TiXmlElement* layer = layers ? layers->FirstChildElement("layer") : nullptr; layer;
+             layer = layer->NextSiblingElement("layer")) {
+            const char* label = layer->Attribute("label");
+            found.push_back(std::string(label ? label : "") + " " + layer->Attribute("x") + "," +
+                            layer->Attribute("y") + " " + layer->Attribute("width") + " x " +
+                            layer->Attribute("height"));
+        }
+        return found;
+    }
+
+    // Compared by position in the matrix's list.
     std::vector<std::int32_t> SelectedIndexes() const
     {
         std::vector<std::int32_t> indexes;

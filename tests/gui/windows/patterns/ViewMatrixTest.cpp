@@ -71,9 +71,8 @@ TEST_F(ViewMatrixTest, ThePictureKeepsTheGridsShapeWithinTheView)
         {"one cell in a wide view", 1, 1, CRect(0, 0, 900, 600), CRect(154, 4, 592, 592)},
         // (4 + 2) / (10 + 2): the full width, half the height, centred.
         {"10 x 4 in a square", 10, 4, CRect(0, 0, 608, 608), CRect(4, 154, 600, 300)},
-        // At most 1024 high, centred on the view's middle; the side ratio
-        // of 1024 / 1992 taken as a float loses the last pixel of the width.
-        {"one cell, 2000 high", 1, 1, CRect(0, 0, 2000, 2000), CRect(488, 488, 1023, 1024)},
+        // At most 1024 high, centred on the view's middle, and still square.
+        {"one cell, 2000 high", 1, 1, CRect(0, 0, 2000, 2000), CRect(488, 488, 1024, 1024)},
         {"10 x 4, 2000 high", 10, 4, CRect(0, 0, 1000, 2000), CRect(4, 752, 992, 496)},
         {"64 x 32 in a square", 64, 32, CRect(0, 0, 668, 668), CRect(4, 164, 660, 340)},
     };

@@ -303,13 +303,142 @@ TEST_F(WindowLayerTest, CopyCutAndPasteAtTheEnd)
     // Cut copies the second layer and takes it away.
     ASSERT_TRUE(o.SelectLayers({1}));
     window->OnCommand(kCommandCut, handled);
-    // The proxies left stand for the places, so their labels follow.
+    // The pasted copy, named and placed as the first, moves up.
     EXPECT_TRUE(o.UntilPatiently([&] {
         return o.matrix.GetLayerCount() == 2 && o.Layer(0)->GetLabel() == "Layer01" &&
-               o.Layer(1)->GetLabel() == "Layer03";
+               o.Layer(1)->GetLabel() == "Layer01" && o.Layer(1)->GetWidth() == 7 &&
+               o.Layer(1)->GetPosition().GetY() == 3;
     })) << o.Layer(0)->GetLabel() << ", " << o.Layer(1)->GetLabel();
+    EXPECT_EQ(o.EngineLayers(), (std::vector<std::string>{"Layer01 0,3 7 x 8", "Layer01 0,3 7 x 8"}));
     ASSERT_EQ(clipboard.GetCount(), 1u);
     EXPECT_EQ(clipboard.GetItem(0).GetKind(), ClipboardKind::MatrixLayer);
+}
+
+// A pasted layer takes the copied place, size and name in the engine, also
+// when the paste follows an undo or a removal the mirrors have not caught up
+// with, and its undo takes away that layer alone.
+TEST_F(WindowLayerTest, PasteKeepsThePlaceAndSizeOfTheCopy)
+{
+    ASSERT_TRUE(o.SetGrid(16, 8));
+    ASSERT_TRUE(o.AddLayers(3));
+    // X and Y travel as one point: Y waits for X to come back.
+    o.Layer(0)->SetX(2);
+    ASSERT_TRUE(o.UntilPatiently([&] { return o.Layer(0)->GetPosition().GetX() == 2; }));
+    o.Layer(0)->SetY(3);
+    o.Layer(0)->SetWidth(7);
+    o.Layer(0)->SetHeight(5);
+    ASSERT_TRUE(o.UntilPatiently([&] { return o.EngineLayers().front() == "Layer01 2,3 7 x 5"; }));
+    ASSERT_TRUE(o.SelectLayers({0}));
+    o.Frames(1);
+    bool handled = false;
+    window->OnCommand(kCommandCopy, handled);
+    ASSERT_EQ(CPrxClipboard::Get()->GetCount(), 1u);
+    const std::string copied = "Layer01 2,3 7 x 5";
+    const std::vector<std::string> three = o.EngineLayers();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"at once", [] {}, 4},
+        {"right after an undone add", [&] {
+             o.matrix.AddLayer();
+             ASSERT_TRUE(o.UntilPatiently([&] { return o.matrix.GetLayerCount() == 4 && o.LayersMirrored(); }));
+             o.hub.Undo();
+         }, 4},
+        {"right after a removal", [&] { o.matrix.RemoveLayers({o.Layer(2)}); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(o.UntilPatiently([&] { return o.matrix.GetLayerCount() == 3 && o.LayersMirrored(); }));
+        o.hub.ClearHistory();
+        c.before();
+        // Pasted with no frame in between: the mirrors still count the layers
+        // as they were.
+        window->OnCommand(kCommandPaste, handled);
+        std::vector<std::string> now;
+        EXPECT_TRUE(o.UntilPatiently([&] {
+            now = o.EngineLayers();
+            return now.size() == c.count && o.matrix.GetLayerCount() == c.count && o.LayersMirrored();
+        })) << now.size();
+        ASSERT_EQ(now.size(), c.count);
+        EXPECT_EQ(now.back(), copied);
+        // The layers before it are those the matrix held, untouched.
+        EXPECT_EQ(std::vector<std::string>(now.begin(), now.end() - 1),
+                  std::vector<std::string>(three.begin(), three.begin() + std::ptrdiff_t(c.count - 1)));
+        CPrxMatrixLayer* pasted = o.Layer(std::int32_t(c.count) - 1);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_TRUE(o.UntilPatiently([&] { return pasted->GetWidth() == 7 && pasted->GetHeight() == 5; }));
+        EXPECT_EQ(pasted->GetPosition(), CPoint(2, 3));
+        // Undone, the pasted layer goes and the others stay as they were.
+        o.hub.Undo();
+        EXPECT_TRUE(o.UntilPatiently([&] { return o.EngineLayers().size() == c.count - 1; }));
+        now = o.EngineLayers();
+        EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + std::ptrdiff_t(std::min(now.size(), std::size_t(2)))),
+                  std::vector<std::string>(three.begin(), three.begin() + 2));
+        // Back to three for the next case.
+        while (o.hub.GetUndoCount() > 0)
+            o.hub.Undo();
+        ASSERT_TRUE(o.UntilPatiently([&] { return o.EngineLayers() == three; }));
+    }
+}
+
+// After a removal the grid never shows the removed layer, not even for the
+// frames the mirrors take to catch up.
+TEST_F(WindowLayerTest, ARemovedLayerNeverShows)
+{
+    ASSERT_TRUE(o.SetGrid(16, 8));
+    const std::vector<std::string> labels = {"Alpha", "Beta", "Gamma", "Delta"};
+    struct Case
+    {
+        const char* what;
+        std::int32_t removed;
+    };
+    const Case cases[] = {{"the first", 0}, {"a middle one", 1}, {"another middle one", 2}, {"the last", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(o.AddLayers(std::uint32_t(labels.size()) - o.matrix.GetLayerCount()));
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            o.Layer(std::int32_t(i))->SetLabel(labels[i]);
+            o.Layer(std::int32_t(i))->SetWidth(std::uint32_t(i + 1));
+        }
+        ASSERT_TRUE(o.UntilPatiently([&] {
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                if (o.Layer(std::int32_t(i))->GetLabel() != labels[i] || o.Layer(std::int32_t(i))->GetWidth() != std::int32_t(i + 1))
+                    return false;
+            return true;
+        }));
+        o.Frames(1);
+        std::vector<std::string> expected = labels;
+        expected.erase(expected.begin() + c.removed);
+        o.matrix.RemoveLayers({o.Layer(c.removed)});
+        std::vector<std::string> shown;
+        bool seen = false;
+        // Every frame until the engine and the grid agree: once the grid has
+        // lost a row, the rows shown are labels of layers still there, each
+        // with its own width.
+        ASSERT_TRUE(o.UntilPatiently([&] {
+            shown.clear();
+            const std::uint32_t rows = window->GetLayerGrid()->GetRowCount();
+            if (rows == labels.size())
+                return false;
+            for (std::uint32_t row = 0; row < rows; ++row) {
+                shown.push_back(Cell(0, std::int32_t(row)));
+                if (shown.back() == labels[std::size_t(c.removed)])
+                    seen = true;
+                if (CPrxMatrixLayer* layer = o.Layer(std::int32_t(row))) {
+                    const auto at = std::find(labels.begin(), labels.end(), layer->GetLabel());
+                    if (at != labels.end() && layer->GetWidth() != std::int32_t(at - labels.begin()) + 1)
+                        seen = true;
+                }
+            }
+            return shown == expected && o.matrix.GetLayerCount() == 3;
+        }));
+        EXPECT_FALSE(seen);
+    }
 }
 
 TEST_F(WindowLayerTest, MixRowsShowAndSetTheMatrixMix)
