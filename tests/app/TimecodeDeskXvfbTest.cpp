@@ -11,6 +11,7 @@
 // brings the action back; the show the desk saves holds the trigger and
 // both tasks. The run lives in a network namespace of its own.
 #include "DeskRun.h"
+#include "ShowQuery.h"
 #include "XvfbChild.h"
 #include "support/RunCommand.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -58,6 +59,8 @@
 #include <vector>
 
 namespace {
+
+using desktest::Query;
 
 const char* const kChildFlag = "STAGORIN_TIMECODE_DESK_UNDER_XVFB";
 constexpr std::int32_t kPageManager = 10;
@@ -260,16 +263,6 @@ void DriveTimecodeList()
     ASSERT_TRUE(desk.RunUntil([&] { return list->GetActionCount() == 1 && list->GetAction(0)->GetTaskCount() == 2; }))
         << list->GetActionCount();
     wire.live.Stop();
-}
-
-// What xmllint's xpath query prints for the file, without its last newlines.
-std::string Query(const std::filesystem::path& file, const std::string& xpath)
-{
-    std::string answer;
-    EXPECT_TRUE(RunCommand("xmllint --xpath '" + xpath + "' '" + file.string() + "'", &answer)) << xpath;
-    while (!answer.empty() && answer.back() == '\n')
-        answer.pop_back();
-    return answer;
 }
 
 void DriveAndReadTheSavedShow()
