@@ -157,7 +157,8 @@ TEST(OscMappingEndToEnd, AFaderMessageDrivesItsPlaybackAndIsReportedBack)
     enginetest::RunTicks(*engine, 2);
 
     const std::string dump = (folder / "dump.txt").string();
-    RunCommand("(timeout 40 oscdump -L " + std::to_string(dumpPort) + " > " + dump + " 2>&1 &)");
+    // oscdump lives as long as the test, however slow a loaded machine makes it.
+    RunCommand("(timeout 600 oscdump -L " + std::to_string(dumpPort) + " > " + dump + " 2>&1 &)");
     PacketCapture capture;
     ASSERT_TRUE(capture.Start("udp port 6454"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -236,6 +237,7 @@ TEST(OscMappingEndToEnd, AFaderMessageDrivesItsPlaybackAndIsReportedBack)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(blackout.load(), 1) << "a second T leaves it on";
     capture.Stop();
+    RunCommand("pkill -f 'oscdump -L " + std::to_string(dumpPort) + "$'");
     engine.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
