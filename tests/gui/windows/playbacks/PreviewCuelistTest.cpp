@@ -308,9 +308,10 @@ TEST_F(PreviewCuelistTest, ColumnWidthsFollowTheWidthAndTheTitles)
         for (uint32_t column = 0; column < CPreviewCuelist::kColumnCount; ++column) {
             sum += grid->GetColumnWidth(column);
             EXPECT_GT(grid->GetColumnWidth(column), 0) << c.width << " " << column;
-            if (needs <= inner)
+            if (needs <= inner) {
                 EXPECT_GE(grid->GetColumnWidth(column), grid_columns::NeededWidth(*grid, column))
                     << c.width << " " << column;
+            }
         }
         EXPECT_LE(sum, inner) << c.width;
         if (wanted + grid_columns::NeededWidth(*grid, 1) > inner)
