@@ -13,13 +13,12 @@ constexpr std::size_t kLabel = 34;
 
 std::uint16_t CVessaPatchFixture::GetAddress() const
 {
-    return static_cast<std::uint16_t>(m_bytes[0] | (m_bytes[1] << 8));
+    return VessaRecordText::Get16(m_bytes.data());
 }
 
 void CVessaPatchFixture::SetAddress(std::uint16_t address)
 {
-    m_bytes[0] = static_cast<std::uint8_t>(address & 0xFFu);
-    m_bytes[1] = static_cast<std::uint8_t>(address >> 8);
+    VessaRecordText::Put16(m_bytes.data(), address);
 }
 
 std::string CVessaPatchFixture::GetPersonality() const

@@ -69,7 +69,7 @@ bool CVessaShowControl::Send(const CVessaMessage& message) const
 
 std::uint32_t CVessaShowControl::HoldCount(const CVessaMessage& reply, const char* what) const
 {
-    const std::uint32_t count = reply.GetLength() == 4 ? reply.GetUnsigned32() : 0;
+    const std::uint32_t count = reply.GetUnsigned32();
     return m_document ? m_document->HoldCount(count, what) : std::min(count, CVessaDocument::kMaxCount);
 }
 
@@ -101,7 +101,7 @@ void CVessaShowControl::HandleReply(const CVessaMessage& reply)
         routeArtnet = reply.GetLength() == 4 && reply.GetUnsigned32() != 0;
         return;
     case kGetDmxAddress:
-        dmxAddress = reply.GetLength() == 4 ? static_cast<std::uint16_t>(reply.GetUnsigned32() & 0xFFFFu) : 0;
+        dmxAddress = static_cast<std::uint16_t>(reply.GetUnsigned32() & 0xFFFFu);
         return;
     case kGetCount:
         SetCount(HoldCount(reply, "show-control count"));
