@@ -5,6 +5,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/controllers/Vessa.h"
+#include "engine/controllers/VessaDrivers.h"
 #include "engine/midi/MidiManager.h"
 #include "engine/universes/UniverseManager.h"
 #include "engine/vessa/VessaModels.h"
@@ -423,7 +424,7 @@ bool CVessaManager::AddPending()
                    "Adding " + record.name + " at " + FormatIpAddress(record.address) + " with firmware " +
                        VersionText(record.firmware, "%u.%02u"),
                    2);
-        CVessa* vessa = CVessa::MakeStandIn(this, record.address, model, threadName);
+        CVessa* vessa = MakeVessaDriver(this, record.address, model, threadName);
         vessa->SetLastAnswerTime(now);
         vessa->Attach(m_engine);
         m_vessas.push_back(vessa);
