@@ -12,6 +12,7 @@
 #include "proxy/cues/PrxCuelist.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/memory/DropFront.h"
 
 #include <algorithm>
 #include <utility>
@@ -266,13 +267,7 @@ void CPrxCue::HandleMacro(const CMacro& macro)
 
 void CPrxCue::Resize(uint32_t count, CMacroBatch&)
 {
-    bool changed = false;
-    while (m_streams.size() > count) {
-        std::unique_ptr<CPrxCueStream> first = std::move(m_streams.front());
-        m_streams.erase(m_streams.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_streams, count);
     m_streams.reserve(count);
     while (m_streams.size() < count) {
         m_streams.push_back(std::make_unique<CPrxCueStream>(this));

@@ -17,6 +17,7 @@
 #include "proxy/playbacks/PrxPlaybackBank.h"
 #include "proxy/playbacks/PrxPlaybackManager.h"
 #include "utils/argument/Argument.h"
+#include "utils/memory/DropFront.h"
 
 #include <algorithm>
 #include <functional>
@@ -242,13 +243,7 @@ void CPrxCueManager::OnManagerMacro(const CMacro& macro)
 
 void CPrxCueManager::Resize(uint32_t count)
 {
-    bool changed = false;
-    while (m_cuelists.size() > count) {
-        std::unique_ptr<CPrxCuelist> first = std::move(m_cuelists.front());
-        m_cuelists.erase(m_cuelists.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_cuelists, count);
     m_cuelists.reserve(count);
     while (m_cuelists.size() < count) {
         m_cuelists.push_back(std::make_unique<CPrxCuelist>(this, EObjectType::CueList));

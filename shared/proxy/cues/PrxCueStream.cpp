@@ -12,6 +12,7 @@
 #include "proxy/palettes/PrxPalette.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/memory/DropFront.h"
 #include "utils/memory/SlabPool.h"
 
 #include <algorithm>
@@ -191,13 +192,7 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
 
 void CPrxCueStream::Resize(uint32_t count, CMacroBatch&)
 {
-    bool changed = false;
-    while (m_changes.size() > count) {
-        std::unique_ptr<CPrxCueChange> first = std::move(m_changes.front());
-        m_changes.erase(m_changes.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_changes, count);
     while (m_changes.size() < count) {
         m_changes.push_back(std::make_unique<CPrxCueChange>(this));
         changed = true;

@@ -11,6 +11,7 @@
 #include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "utils/argument/Argument.h"
+#include "utils/memory/DropFront.h"
 #include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
@@ -250,13 +251,7 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
 
 void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch& requests)
 {
-    bool changed = false;
-    while (m_cues.size() > count) {
-        std::unique_ptr<CPrxCue> first = std::move(m_cues.front());
-        m_cues.erase(m_cues.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_cues, count);
     m_cues.reserve(count);
     while (m_cues.size() < count) {
         m_cues.push_back(std::make_unique<CPrxCue>(this));
@@ -279,13 +274,7 @@ void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch& requests)
 
 void CPrxCuelist::ResizeTargets(uint32_t count, CMacroBatch& requests)
 {
-    bool changed = false;
-    while (m_targets.size() > count) {
-        std::unique_ptr<CPrxCueTarget> first = std::move(m_targets.front());
-        m_targets.erase(m_targets.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_targets, count);
     m_targets.reserve(count);
     while (m_targets.size() < count) {
         m_targets.push_back(std::make_unique<CPrxCueTarget>(this));

@@ -12,6 +12,7 @@
 #include "proxy/groups/PrxGroupManager.h"
 #include "proxy/groups/PrxGroupMember.h"
 #include "utils/argument/Argument.h"
+#include "utils/memory/DropFront.h"
 #include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
@@ -119,11 +120,7 @@ void CPrxGroup::Resize(uint32_t count)
 {
     const size_t before = m_members.size();
     // Surplus members leave from the front; the rest move up.
-    while (m_members.size() > count) {
-        std::unique_ptr<CPrxGroupMember> first = std::move(m_members.front());
-        m_members.erase(m_members.begin());
-        first.reset();
-    }
+    DropFront(m_members, count);
     while (m_members.size() < count)
         m_members.push_back(std::make_unique<CPrxGroupMember>(this));
 

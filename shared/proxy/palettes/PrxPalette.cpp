@@ -11,6 +11,7 @@
 #include "proxy/palettes/PrxPaletteChange.h"
 #include "proxy/palettes/PrxPaletteManager.h"
 #include "proxy/palettes/PrxPaletteStream.h"
+#include "utils/memory/DropFront.h"
 
 #include <algorithm>
 #include <functional>
@@ -215,14 +216,8 @@ void CPrxPalette::HandleMacro(const CMacro& macro)
 
 void CPrxPalette::Resize(uint32_t count)
 {
-    bool changed = false;
     // Surplus streams leave from the front; the rest move up.
-    while (m_streams.size() > count) {
-        std::unique_ptr<CPrxPaletteStream> first = std::move(m_streams.front());
-        m_streams.erase(m_streams.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_streams, count);
     while (m_streams.size() < count) {
         m_streams.push_back(std::make_unique<CPrxPaletteStream>(this));
         changed = true;

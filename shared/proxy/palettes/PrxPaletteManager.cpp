@@ -9,6 +9,7 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/palettes/PrxPalette.h"
 #include "utils/argument/Argument.h"
+#include "utils/memory/DropFront.h"
 #include "utils/text/CompareNoCase.h"
 
 namespace {
@@ -155,14 +156,8 @@ void CPrxPaletteManager::OnManagerMacro(const CMacro& macro)
 
 void CPrxPaletteManager::Resize(uint32_t count)
 {
-    bool changed = false;
     // Surplus palettes leave from the front; the rest move up.
-    while (m_palettes.size() > count) {
-        std::unique_ptr<CPrxPalette> first = std::move(m_palettes.front());
-        m_palettes.erase(m_palettes.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_palettes, count);
     while (m_palettes.size() < count) {
         m_palettes.push_back(std::make_unique<CPrxPalette>(this));
         changed = true;

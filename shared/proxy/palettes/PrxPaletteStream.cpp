@@ -8,6 +8,7 @@
 #include "proxy/Requests.h"
 #include "proxy/palettes/PrxPalette.h"
 #include "proxy/palettes/PrxPaletteChange.h"
+#include "utils/memory/DropFront.h"
 
 #include <algorithm>
 
@@ -152,14 +153,8 @@ void CPrxPaletteStream::HandleMacro(const CMacro& macro)
 
 void CPrxPaletteStream::Resize(uint32_t count)
 {
-    bool changed = false;
     // Surplus changes leave from the front; the rest move up.
-    while (m_changes.size() > count) {
-        std::unique_ptr<CPrxPaletteChange> first = std::move(m_changes.front());
-        m_changes.erase(m_changes.begin());
-        first.reset();
-        changed = true;
-    }
+    bool changed = DropFront(m_changes, count);
     while (m_changes.size() < count) {
         m_changes.push_back(std::make_unique<CPrxPaletteChange>(this));
         changed = true;

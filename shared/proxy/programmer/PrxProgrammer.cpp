@@ -13,6 +13,7 @@
 #include "proxy/programmer/PrxProgrammerChange.h"
 #include "proxy/programmer/PrxProgrammerStream.h"
 #include "utils/argument/Argument.h"
+#include "utils/memory/DropFront.h"
 
 #include <set>
 
@@ -82,8 +83,7 @@ void CPrxProgrammer::Resize(uint32_t count, CMacroBatch& requests)
     m_countAsked = false;
     // Streams added at the end show no fixture yet; streams taken from the
     // front make the index again (Rewatch).
-    while (m_streams.size() > count)
-        m_streams.erase(m_streams.begin());
+    DropFront(m_streams, count);
     while (m_streams.size() < count)
         m_streams.push_back(std::make_unique<CPrxProgrammerStream>(this, m_fixtures));
     if (m_streams.size() < before)

@@ -10,6 +10,7 @@
 #include "proxy/programmer/PrxProgrammer.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
 #include "utils/argument/Argument.h"
+#include "utils/memory/DropFront.h"
 
 CPrxProgrammerStream::CPrxProgrammerStream(CPrxProgrammer* programmer, CPrxFixtureManager* fixtures)
     : m_programmer(programmer), m_fixtures(fixtures)
@@ -85,8 +86,7 @@ void CPrxProgrammerStream::Resize(const CMacro& macro, uint32_t count, CMacroBat
 {
     const size_t before = m_changes.size();
     const bool moved = count < before;
-    while (m_changes.size() > count)
-        m_changes.erase(m_changes.begin());
+    DropFront(m_changes, count);
     while (m_changes.size() < count)
         m_changes.push_back(std::make_unique<CPrxProgrammerChange>(this));
     const int32_t position = m_programmer ? m_programmer->IndexOf(this) : macro.GetIndex0();
