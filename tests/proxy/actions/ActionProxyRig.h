@@ -220,11 +220,30 @@ public:
     {
     }
 
-    // What reached the action manager's slot (types 128 to 131) since the last call.
+    // What reached the action manager's slot (types 128 to 131) since the
+    // last call. The manager's marks (a list count asked with a number in
+    // index 1) are answered at once, as the engine would after everything
+    // before them, and left out.
     Lines Posted()
     {
-        engine.DrainInbox();
-        return actions->Take();
+        const std::string markPrefix =
+            std::to_string(EObjectType::ActionManager) + " " + std::to_string(ECommand::GetCount) + " [-1 ";
+        Lines seen;
+        for (bool marked = true; marked;) {
+            marked = false;
+            engine.DrainInbox();
+            for (std::string& line : actions->Take()) {
+                const int mark = line.rfind(markPrefix, 0) == 0 ? std::stoi(line.substr(markPrefix.size())) : 0;
+                if (mark <= 0) {
+                    seen.push_back(std::move(line));
+                    continue;
+                }
+                Answer(EObjectType::ActionManager, ECommand::GetCount, {-1, mark, -1, -1, -1},
+                       U(manager.GetActionlistCount()));
+                marked = true;
+            }
+        }
+        return seen;
     }
     // What reached the cue manager's slot (the types of cues and their actions).
     Lines PostedToCues()

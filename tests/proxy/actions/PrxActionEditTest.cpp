@@ -237,6 +237,75 @@ TEST_F(PrxActionEditTest, RemovedActionsGoFromTheHighestPositionAndComeBackFromT
     EXPECT_TRUE(Edit([&] { rig.List(0).RemoveActions({nullptr}); }).empty());
 }
 
+// A mirror that has not yet received its values (a list brought back by
+// undo, say) must not give its blanks to the undo of a removal: the removal
+// waits until the engine has answered everything asked before it.
+TEST_F(PrxActionEditTest, ARemovalWaitsForTheMirrorsValuesBeforeItsUndoIsBuilt)
+{
+    const std::array<std::int32_t, 5> atList = {0, -1, -1, -1, -1};
+    const std::array<std::int32_t, 5> second = {0, 1, -1, -1, -1};
+    // What reached the engine, marks and all, without answering any.
+    auto raw = [&] {
+        rig.engine.DrainInbox();
+        return rig.actions->Take();
+    };
+    auto mark = [](int number) { return T(kManager, ECommand::GetCount, {-1, number, -1, -1, -1}); };
+    auto answerMark = [&](int number) { rig.Answer(kManager, ECommand::GetCount, {-1, number, -1, -1, -1}, U(1)); };
+    auto removes = [](const Lines& lines, const std::string& prefix) {
+        Lines found;
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
+    };
+    const std::string listRemove = std::to_string(kList) + " " + std::to_string(ECommand::Remove) + " ";
+
+    rig.Mirror({{0}});
+    // The list grows to two actions: the new mirror asks for its values.
+    rig.Answer(kList, ECommand::GetCount, atList, U(2));
+    const size_t undoBefore = rig.hub.GetUndoCount();
+    rig.List(0).RemoveActions({rig.List(0).GetAction(1)});
+    Lines sent = raw();
+    EXPECT_TRUE(removes(sent, listRemove).empty()) << "nothing removed before the values came";
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), mark(1));
+    // The engine answers in order: the values, then the mark.
+    rig.Answer(kAction, ECommand::ccGetType, second, U(16));
+    rig.Answer(kAction, ECommand::GetLabel, second, S("Late"));
+    rig.Answer(kAction, ECommand::ccGetTriggerType, second, U(9));
+    rig.Answer(kAction, ECommand::GetValue, second, S("GO"));
+    EXPECT_EQ(rig.hub.GetUndoCount(), undoBefore);
+    answerMark(1);
+    sent = raw();
+    EXPECT_EQ(removes(sent, listRemove), Lines{T(kList, ECommand::Remove, atList, U(1))});
+    ASSERT_EQ(rig.hub.GetUndoCount(), undoBefore + 1);
+    rig.hub.Undo();
+    const Lines undone = raw();
+    auto holds = [&](const std::string& line) { return std::find(undone.begin(), undone.end(), line) != undone.end(); };
+    EXPECT_TRUE(holds(T(kList, ECommand::Add, second, U(16))));
+    EXPECT_TRUE(holds(T(kAction, ECommand::SetLabel, second, S("Late"))));
+    EXPECT_TRUE(holds(T(kAction, ECommand::ccSetTriggerType, second, U(9))));
+    EXPECT_TRUE(holds(T(kAction, ECommand::SetValue, second, S("GO"))));
+
+    // Asked again while waiting, the mirror waits for the newest mark; a
+    // removal whose list changed its count meanwhile sends nothing, and the
+    // removal of every list after it still goes.
+    rig.Answer(kManager, ECommand::GetCount, kNone, U(1));
+    raw();
+    rig.List(0).ClearActions();
+    rig.manager.Clear();
+    sent = raw();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), mark(2));
+    rig.Answer(kList, ECommand::GetCount, atList, U(3));
+    EXPECT_FALSE(removes(raw(), "").empty()) << "the third action asks for its values";
+    answerMark(2);
+    sent = raw();
+    EXPECT_EQ(sent, Lines{mark(3)}) << "asked after the mark: another";
+    answerMark(3);
+    EXPECT_EQ(raw(), Lines{T(kManager, ECommand::Clear)});
+}
+
 TEST_F(PrxActionEditTest, ListsOfEqualLabelsAreRemovedByPosition)
 {
     rig.Mirror({{}, {}, {}});
