@@ -4,6 +4,7 @@
 // post is read back, macro by macro, by draining the engine's inbox, and the
 // engine's answers are handed to the proxies by the test.
 #include "../ProxyTestSupport.h"
+#include "MacroLines.h"
 
 #include "engine/MacroBatch.h"
 #include "proxy/actions/PrxAction.h"
@@ -29,50 +30,12 @@ namespace actionproxytest {
 
 using namespace proxytest;
 
-// "type command [i0 i1 i2 i3 i4] kind:value" of a macro.
-inline std::string Text(const CMacro& macro)
-{
-    return std::to_string(macro.GetObjectType()) + " " + std::to_string(macro.GetCommand()) + " [" +
-           std::to_string(macro.GetIndex0()) + " " + std::to_string(macro.GetIndex1()) + " " +
-           std::to_string(macro.GetIndex2()) + " " + std::to_string(macro.GetIndex3()) + " " +
-           std::to_string(macro.GetIndex4()) + "] " + std::to_string(macro.GetValue().GetKind()) + ":" +
-           macro.GetValue().ToText();
-}
-
-inline CMacro Macro(std::int32_t type, std::int32_t command, std::array<std::int32_t, 5> indexes = {-1, -1, -1, -1, -1},
-                    const CArgument& value = CArgument())
-{
-    CMacro macro(type, command);
-    for (int i = 0; i < 5; ++i)
-        macro.SetIndex(i, indexes[static_cast<std::size_t>(i)]);
-    macro.SetValue(value);
-    return macro;
-}
-
-inline std::string T(std::int32_t type, std::int32_t command, std::array<std::int32_t, 5> indexes = {-1, -1, -1, -1, -1},
-                     const CArgument& value = CArgument())
-{
-    return Text(Macro(type, command, indexes, value));
-}
-
-inline CArgument U(std::uint32_t value)
-{
-    return CArgument::CArgumentOfUnsigned(value);
-}
-
-inline CArgument S(const std::string& text)
-{
-    return CArgument::CArgumentOfString(text);
-}
-
 inline CIpAddress IpOf(std::uint32_t hostOrder)
 {
     CIpAddress address;
     address.SetHostOrder(hostOrder);
     return address;
 }
-
-using Lines = std::vector<std::string>;
 
 // An engine part that writes down every macro it is handed.
 class CMacroLog : public CEnginePart

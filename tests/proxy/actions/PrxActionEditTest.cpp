@@ -306,6 +306,38 @@ TEST_F(PrxActionEditTest, ARemovalWaitsForTheMirrorsValuesBeforeItsUndoIsBuilt)
     EXPECT_EQ(raw(), Lines{T(kManager, ECommand::Clear)});
 }
 
+TEST_F(PrxActionEditTest, EditsInsideAStepAreOneBatchUndoneFromTheLast)
+{
+    rig.Mirror({{2}});
+    const std::array<std::int32_t, 5> first = {0, 0, 0, -1, -1};
+    const std::array<std::int32_t, 5> second = {0, 0, 1, -1, -1};
+    const size_t before = rig.hub.GetUndoCount();
+    const Lines forward = Edit([&] {
+        rig.manager.BeginStep();
+        rig.Action(0, 0).GetTask(0)->SetArgument1(U(3));
+        rig.manager.BeginStep();
+        rig.Action(0, 0).GetTask(1)->SetArgument1(U(4));
+        rig.manager.EndStep();
+        EXPECT_TRUE(rig.Posted().empty()) << "the outermost step sends";
+        rig.Action(0, 0).GetTask(1)->SetArgument2(S("x"));
+        rig.manager.EndStep();
+    });
+    EXPECT_EQ(forward, (Lines{T(kTask, ECommand::ccSetArgument1, first, U(3)),
+                              T(kTask, ECommand::ccSetArgument1, second, U(4)),
+                              T(kTask, ECommand::ccSetArgument2, second, S("x"))}));
+    EXPECT_EQ(rig.hub.GetUndoCount() + rig.hub.GetRedoCount(), before + 1) << "one step";
+    const CArgument none = rig.Action(0, 0).GetTask(1)->GetArgument2();
+    EXPECT_EQ(undone, (Lines{T(kTask, ECommand::ccSetArgument2, second, none),
+                             T(kTask, ECommand::ccSetArgument1, second, rig.Action(0, 0).GetTask(1)->GetArgument1()),
+                             T(kTask, ECommand::ccSetArgument1, first, rig.Action(0, 0).GetTask(0)->GetArgument1())}));
+    // A step that sent nothing sends nothing.
+    EXPECT_TRUE(Edit([&] {
+                    rig.manager.BeginStep();
+                    rig.manager.EndStep();
+                    rig.manager.EndStep();
+                }).empty());
+}
+
 TEST_F(PrxActionEditTest, ListsOfEqualLabelsAreRemovedByPosition)
 {
     rig.Mirror({{}, {}, {}});

@@ -34,6 +34,7 @@
 #include "gui/windows/actions/LabelledProxy.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/actions/PrxAction.h"
+#include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionTask.h"
 #include "proxy/actions/PrxActionlist.h"
 #include "proxy/actions/PrxSelectionAction.h"
@@ -111,6 +112,30 @@ std::string Decimal(std::uint32_t number)
 {
     return std::to_string(number);
 }
+
+// Everything the edits of its lifetime send to a list's action is one undo
+// step, however many tasks they change; a cue's action sends each edit as
+// its own.
+class CUndoStep
+{
+public:
+    explicit CUndoStep(const CPrxAction* action)
+        : m_manager(action && action->GetActionlist() ? action->GetActionlist()->GetManager() : nullptr)
+    {
+        if (m_manager)
+            m_manager->BeginStep();
+    }
+    ~CUndoStep()
+    {
+        if (m_manager)
+            m_manager->EndStep();
+    }
+    CUndoStep(const CUndoStep&) = delete;
+    CUndoStep& operator=(const CUndoStep&) = delete;
+
+private:
+    CPrxActionManager* m_manager;
+};
 
 } // namespace
 
@@ -532,6 +557,7 @@ void CWindowAction::OnListPress(CAreaGrid* grid, std::int32_t row)
     const std::int32_t entry = row >= 0 && row < std::int32_t(list.size())
                                    ? list[std::size_t(row)]
                                    : (features ? kActionTaskFeatureUnknown : kActionTaskFunctionUnknown);
+    const CUndoStep step(m_action);
     for (CPrxActionTask* task : SelectedTasks()) {
         if (!task)
             continue;
@@ -944,6 +970,7 @@ void CWindowAction::ApplyEditor(CArea2* dialog)
         const bool feature = m_editing == EEdit::Feature;
         const std::int32_t chosen = feature ? static_cast<CDialogFeature*>(dialog)->GetChosen()
                                             : static_cast<CDialogFunction*>(dialog)->GetChosen();
+        const CUndoStep step(m_action);
         for (CPrxActionTask* task : SelectedTasks()) {
             if (!task || task->GetOwner() != m_action)
                 continue;
@@ -1135,6 +1162,7 @@ void CWindowAction::ApplyValueToSelection(const CArgument& value)
     const auto holds = [&](std::int32_t column) {
         return column >= cells.GetX() && column < cells.GetX() + cells.GetWidth();
     };
+    const CUndoStep step(m_action);
     for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
         CPrxActionTask* task = m_action->GetTask(row);
         if (!task)
@@ -1266,6 +1294,7 @@ void CWindowAction::PasteClipboard()
     const CRect cells = m_tasks->GetSelection();
     const std::uint32_t count = clipboard->GetCount();
     std::uint32_t next = 0;
+    const CUndoStep step(m_action);
     for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
         for (std::int32_t column = cells.GetX(); column < cells.GetX() + cells.GetWidth(); ++column) {
             const CClipboardItem* item = clipboard->PeekItem(next % count);
