@@ -95,10 +95,35 @@ void CPrxAction::Send(const CMacroBatch& batch)
 {
     if (batch.GetCount() == 0)
         return;
+    if (m_stepDepth > 0) {
+        m_gathered.push_back(batch);
+        return;
+    }
     if (m_actionlist)
         m_actionlist->Send(batch);
     else if (m_cue)
         m_cue->Send(batch);
+}
+
+void CPrxAction::EndStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    std::vector<CMacroBatch> gathered;
+    gathered.swap(m_gathered);
+    if (gathered.empty())
+        return;
+    CMacroBatch step;
+    for (const CMacroBatch& batch : gathered)
+        for (std::uint32_t i = 0; i < batch.GetCount(); ++i)
+            step.Add(batch.At(i));
+    for (auto it = gathered.rbegin(); it != gathered.rend(); ++it) {
+        CMacroBatch undo = *it;
+        undo.SwapLists();
+        for (std::uint32_t i = 0; i < undo.GetCount(); ++i)
+            step.AddUndo(undo.At(i));
+    }
+    Send(step);
 }
 
 // ---------------------------------------------------------------------------

@@ -59,6 +59,12 @@ public:
     void Address(CMacro& macro) const;
     // Through the actionlist proxy, else the cue proxy; nothing with neither.
     void Send(const CMacroBatch& batch);
+    // Gathers every batch sent through the action (its own edits and its
+    // tasks') until the matching EndStep into one, sent then as one undo
+    // step: the macros in the order sent, the undo reversing the batches
+    // from the last to the first. Steps nest; the outermost sends.
+    void BeginStep() { ++m_stepDepth; }
+    void EndStep();
 
     void SetLabel(const std::string& label);
     void SetColour(const CColourRgba& colour);
@@ -110,4 +116,6 @@ private:
     CPrxActionlist* m_actionlist = nullptr;
     CPrxActionCueOwner* m_cue = nullptr;
     CBaseActionTrigger m_trigger;
+    int m_stepDepth = 0;
+    std::vector<CMacroBatch> m_gathered;
 };

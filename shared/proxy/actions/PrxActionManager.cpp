@@ -78,34 +78,9 @@ void CPrxActionManager::Send(const CMacroBatch& batch)
 {
     if (!m_hub || batch.GetCount() == 0)
         return;
-    if (m_stepDepth > 0) {
-        m_gathered.push_back(batch);
-        return;
-    }
     m_hub->Send(batch);
     if (!AsksOnlyForState(batch))
         m_behind = true;
-}
-
-void CPrxActionManager::EndStep()
-{
-    if (m_stepDepth == 0 || --m_stepDepth > 0)
-        return;
-    std::vector<CMacroBatch> gathered;
-    gathered.swap(m_gathered);
-    if (gathered.empty())
-        return;
-    CMacroBatch step;
-    for (const CMacroBatch& batch : gathered)
-        for (std::uint32_t i = 0; i < batch.GetCount(); ++i)
-            step.Add(batch.At(i));
-    for (auto it = gathered.rbegin(); it != gathered.rend(); ++it) {
-        CMacroBatch undo = *it;
-        undo.SwapLists();
-        for (std::uint32_t i = 0; i < undo.GetCount(); ++i)
-            step.AddUndo(undo.At(i));
-    }
-    Send(step);
 }
 
 void CPrxActionManager::WhenCurrent(std::function<void()> edit)

@@ -47,13 +47,6 @@ public:
 
     void Send(const CMacroBatch& batch);
 
-    // Gathers every batch sent through here until the matching EndStep into
-    // one, sent then as one undo step: the macros in the order sent, the
-    // undo reversing the batches from the last to the first. Steps nest;
-    // the outermost sends.
-    void BeginStep() { ++m_stepDepth; }
-    void EndStep();
-
     // Whether the engine has answered everything sent through here, and the
     // mirror has asked for nothing since: its content is the engine's.
     bool IsCurrent() const { return !m_behind && m_markAnswered == m_markSent; }
@@ -93,6 +86,4 @@ private:
     std::int32_t m_markSent = 0;
     std::int32_t m_markAnswered = 0;
     std::deque<std::function<void()>> m_waiting;
-    int m_stepDepth = 0;
-    std::vector<CMacroBatch> m_gathered;
 };

@@ -313,14 +313,14 @@ TEST_F(PrxActionEditTest, EditsInsideAStepAreOneBatchUndoneFromTheLast)
     const std::array<std::int32_t, 5> second = {0, 0, 1, -1, -1};
     const size_t before = rig.hub.GetUndoCount();
     const Lines forward = Edit([&] {
-        rig.manager.BeginStep();
+        rig.Action(0, 0).BeginStep();
         rig.Action(0, 0).GetTask(0)->SetArgument1(U(3));
-        rig.manager.BeginStep();
+        rig.Action(0, 0).BeginStep();
         rig.Action(0, 0).GetTask(1)->SetArgument1(U(4));
-        rig.manager.EndStep();
+        rig.Action(0, 0).EndStep();
         EXPECT_TRUE(rig.Posted().empty()) << "the outermost step sends";
         rig.Action(0, 0).GetTask(1)->SetArgument2(S("x"));
-        rig.manager.EndStep();
+        rig.Action(0, 0).EndStep();
     });
     EXPECT_EQ(forward, (Lines{T(kTask, ECommand::ccSetArgument1, first, U(3)),
                               T(kTask, ECommand::ccSetArgument1, second, U(4)),
@@ -332,10 +332,23 @@ TEST_F(PrxActionEditTest, EditsInsideAStepAreOneBatchUndoneFromTheLast)
                              T(kTask, ECommand::ccSetArgument1, first, rig.Action(0, 0).GetTask(0)->GetArgument1())}));
     // A step that sent nothing sends nothing.
     EXPECT_TRUE(Edit([&] {
-                    rig.manager.BeginStep();
-                    rig.manager.EndStep();
-                    rig.manager.EndStep();
+                    rig.Action(0, 0).BeginStep();
+                    rig.Action(0, 0).EndStep();
+                    rig.Action(0, 0).EndStep();
                 }).empty());
+    // A cue's action gathers the same way and sends through its cue.
+    CTestCue cue(&rig.hub, 1, 4);
+    cue.action.Receive(Macro(EObjectType::CueAction, ECommand::GetCount, {1, 4, -1, -1, -1}, U(2)));
+    rig.PostedToCues();
+    const size_t steps = rig.hub.GetUndoCount();
+    cue.action.BeginStep();
+    cue.action.GetTask(0)->SetArgument1(U(3));
+    cue.action.GetTask(1)->SetArgument1(U(4));
+    cue.action.EndStep();
+    EXPECT_EQ(rig.PostedToCues(),
+              (Lines{T(EObjectType::CueActionTask, ECommand::ccSetArgument1, {1, 4, 0, -1, -1}, U(3)),
+                     T(EObjectType::CueActionTask, ECommand::ccSetArgument1, {1, 4, 1, -1, -1}, U(4))}));
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps + 1);
 }
 
 TEST_F(PrxActionEditTest, ListsOfEqualLabelsAreRemovedByPosition)

@@ -34,7 +34,6 @@
 #include "gui/windows/actions/LabelledProxy.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/actions/PrxAction.h"
-#include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionTask.h"
 #include "proxy/actions/PrxActionlist.h"
 #include "proxy/actions/PrxSelectionAction.h"
@@ -113,28 +112,27 @@ std::string Decimal(std::uint32_t number)
     return std::to_string(number);
 }
 
-// Everything the edits of its lifetime send to a list's action is one undo
-// step, however many tasks they change; a cue's action sends each edit as
-// its own.
+// Everything the edits of its lifetime send through the action (its own and
+// its tasks') is one undo step, however many tasks they change.
 class CUndoStep
 {
 public:
-    explicit CUndoStep(const CPrxAction* action)
-        : m_manager(action && action->GetActionlist() ? action->GetActionlist()->GetManager() : nullptr)
+    explicit CUndoStep(CPrxAction* action)
+        : m_action(action)
     {
-        if (m_manager)
-            m_manager->BeginStep();
+        if (m_action)
+            m_action->BeginStep();
     }
     ~CUndoStep()
     {
-        if (m_manager)
-            m_manager->EndStep();
+        if (m_action)
+            m_action->EndStep();
     }
     CUndoStep(const CUndoStep&) = delete;
     CUndoStep& operator=(const CUndoStep&) = delete;
 
 private:
-    CPrxActionManager* m_manager;
+    CPrxAction* m_action;
 };
 
 } // namespace
