@@ -9,6 +9,7 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxActionClipboard.h"
 #include "proxy/actions/PrxActionCueOwner.h"
+#include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionTask.h"
 #include "proxy/actions/PrxActionlist.h"
 #include "proxy/actions/PrxClipActionTask.h"
@@ -94,10 +95,35 @@ void CPrxAction::Send(const CMacroBatch& batch)
 {
     if (batch.GetCount() == 0)
         return;
+    if (m_stepDepth > 0) {
+        m_gathered.push_back(batch);
+        return;
+    }
     if (m_actionlist)
         m_actionlist->Send(batch);
     else if (m_cue)
         m_cue->Send(batch);
+}
+
+void CPrxAction::EndStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    std::vector<CMacroBatch> gathered;
+    gathered.swap(m_gathered);
+    if (gathered.empty())
+        return;
+    CMacroBatch step;
+    for (const CMacroBatch& batch : gathered)
+        for (std::uint32_t i = 0; i < batch.GetCount(); ++i)
+            step.Add(batch.At(i));
+    for (auto it = gathered.rbegin(); it != gathered.rend(); ++it) {
+        CMacroBatch undo = *it;
+        undo.SwapLists();
+        for (std::uint32_t i = 0; i < undo.GetCount(); ++i)
+            step.AddUndo(undo.At(i));
+    }
+    Send(step);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,31 +390,57 @@ void CPrxAction::RemoveTasks(const std::vector<CPrxActionTask*>& tasks)
     if (positions.empty())
         return;
     std::sort(positions.begin(), positions.end());
-    CMacro address;
-    Address(address);
-    CMacroBatch batch;
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-        CMacro remove = address;
-        remove.SetCommand(ECommand::Remove);
-        remove.SetIndex2(*it);
-        remove.SetValue(Unsigned(*it));
-        batch.Add(remove);
-    }
-    for (std::int32_t position : positions)
-        AddTaskRestore(batch, *GetTask(position));
-    Send(batch);
+    WhenCurrent([positions](CPrxAction& action) {
+        CMacro address;
+        action.Address(address);
+        CMacroBatch batch;
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+            CMacro remove = address;
+            remove.SetCommand(ECommand::Remove);
+            remove.SetIndex2(*it);
+            remove.SetValue(Unsigned(*it));
+            batch.Add(remove);
+        }
+        for (std::int32_t position : positions)
+            action.AddTaskRestore(batch, *action.GetTask(position));
+        action.Send(batch);
+    });
 }
 
 void CPrxAction::ClearTasks()
 {
-    CMacro clear;
-    Address(clear);
-    clear.SetCommand(ECommand::Clear);
-    CMacroBatch batch;
-    batch.Add(clear);
-    for (const auto& task : m_tasks)
-        AddTaskRestore(batch, *task);
-    Send(batch);
+    WhenCurrent([](CPrxAction& action) {
+        CMacro clear;
+        action.Address(clear);
+        clear.SetCommand(ECommand::Clear);
+        CMacroBatch batch;
+        batch.Add(clear);
+        for (const auto& task : action.m_tasks)
+            action.AddTaskRestore(batch, *task);
+        action.Send(batch);
+    });
+}
+
+void CPrxAction::WhenCurrent(std::function<void(CPrxAction&)> edit)
+{
+    CPrxActionManager* manager = m_actionlist ? m_actionlist->GetManager() : nullptr;
+    if (!manager) {
+        // A cue's action goes through its cue, whose mirror is not the
+        // action manager's.
+        edit(*this);
+        return;
+    }
+    // Found again by position: the mirrors may have moved while the edit
+    // waited.
+    const std::int32_t list = m_actionlist->GetIndex();
+    const std::int32_t position = GetIndex();
+    const std::size_t count = m_tasks.size();
+    manager->WhenCurrent([manager, list, position, count, edit = std::move(edit)] {
+        CPrxActionlist* actionlist = manager->GetActionlist(list);
+        CPrxAction* action = actionlist ? actionlist->GetAction(position) : nullptr;
+        if (action && action->m_tasks.size() == count)
+            edit(*action);
+    });
 }
 
 void CPrxAction::MoveTask(CPrxActionTask* task, std::int32_t direction)

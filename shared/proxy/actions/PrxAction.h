@@ -4,6 +4,7 @@
 #include "utils/actions/BaseActionTrigger.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ public:
     void Address(CMacro& macro) const;
     // Through the actionlist proxy, else the cue proxy; nothing with neither.
     void Send(const CMacroBatch& batch);
+    // Gathers every batch sent through the action (its own edits and its
+    // tasks') until the matching EndStep into one, sent then as one undo
+    // step: the macros in the order sent, the undo reversing the batches
+    // from the last to the first. Steps nest; the outermost sends.
+    void BeginStep() { ++m_stepDepth; }
+    void EndStep();
 
     void SetLabel(const std::string& label);
     void SetColour(const CColourRgba& colour);
@@ -72,6 +79,9 @@ public:
     void AddTask(std::int32_t kind, std::int32_t position);
     // The task copies of the clipboard, at the position (-1 appends).
     void PasteTasks(const CPrxActionClipboard& clipboard, std::int32_t position);
+    // The removals and the clearing of a list's action wait until the
+    // mirror is current (see CPrxActionManager::WhenCurrent), so that their
+    // undo holds the engine's content.
     void RemoveTasks(const std::vector<CPrxActionTask*>& tasks);
     void ClearTasks();
     void MoveTask(CPrxActionTask* task, std::int32_t direction);
@@ -98,9 +108,14 @@ private:
     // The task's re-adding at its position followed by its settings.
     void AddTaskRestore(CMacroBatch& batch, const CPrxActionTask& task) const;
     std::int32_t TaskObjectType() const;
+    // Runs the edit on the action at this address once the mirror is
+    // current, if it still holds as many tasks; at once for a cue's action.
+    void WhenCurrent(std::function<void(CPrxAction&)> edit);
 
     std::vector<std::unique_ptr<CPrxActionTask>> m_tasks;
     CPrxActionlist* m_actionlist = nullptr;
     CPrxActionCueOwner* m_cue = nullptr;
     CBaseActionTrigger m_trigger;
+    int m_stepDepth = 0;
+    std::vector<CMacroBatch> m_gathered;
 };

@@ -26,6 +26,18 @@ CMacro ManagerMacro(std::int32_t command)
     return CMacro(EObjectType::ActionManager, command);
 }
 
+// Whether the batch only asks whether actions or lists are active or
+// learning, which a running show asks all the time and no undo is built of.
+bool AsksOnlyForState(const CMacroBatch& batch)
+{
+    for (std::uint32_t i = 0; i < batch.GetCount(); ++i) {
+        const std::int32_t command = batch.At(i).GetCommand();
+        if (command != ECommand::ccGetActive && command != ECommand::ccGetLearn)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CPrxActionManager::CPrxActionManager(CProxy* hub)
@@ -64,8 +76,59 @@ CPrxActionlist* CPrxActionManager::FindActionlist(const std::string& label) cons
 
 void CPrxActionManager::Send(const CMacroBatch& batch)
 {
-    if (m_hub && batch.GetCount() > 0)
-        m_hub->Send(batch);
+    if (!m_hub || batch.GetCount() == 0)
+        return;
+    m_hub->Send(batch);
+    if (!AsksOnlyForState(batch))
+        m_behind = true;
+}
+
+void CPrxActionManager::WhenCurrent(std::function<void()> edit)
+{
+    m_waiting.push_back(std::move(edit));
+    if (m_waiting.size() > 1)
+        return;
+    if (IsCurrent())
+        RunWaiting();
+    else if (m_markAnswered == m_markSent)
+        SendMark();
+}
+
+void CPrxActionManager::SendMark()
+{
+    if (!m_hub)
+        return;
+    m_markSent = m_markSent == INT32_MAX ? 1 : m_markSent + 1;
+    CMacro mark = ManagerMacro(ECommand::GetCount);
+    mark.SetIndex1(m_markSent);
+    CMacroBatch batch;
+    batch.Add(mark);
+    m_hub->Send(batch);
+    m_behind = false;
+}
+
+void CPrxActionManager::OnMark(std::int32_t mark)
+{
+    m_markAnswered = mark;
+    if (m_waiting.empty() || mark != m_markSent)
+        return;
+    if (m_behind)
+        SendMark();
+    else
+        RunWaiting();
+}
+
+void CPrxActionManager::RunWaiting()
+{
+    // An edit that found its list changed sent nothing, and the mirror is
+    // still current for the next.
+    while (!m_waiting.empty() && !m_behind) {
+        const std::function<void()> edit = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        edit();
+    }
+    if (!m_waiting.empty())
+        SendMark();
 }
 
 // ---------------------------------------------------------------------------
@@ -103,7 +166,10 @@ void CPrxActionManager::Handle(const CMacro& macro)
         break;
     }
     case ECommand::GetCount:
-        Resize(macro.GetValue().GetUnsigned());
+        if (macro.GetIndex1() > 0)
+            OnMark(macro.GetIndex1());
+        else
+            Resize(macro.GetValue().GetUnsigned());
         break;
     default:
         break;
@@ -169,11 +235,16 @@ void CPrxActionManager::AddListRestore(CMacroBatch& batch, const CPrxActionlist&
 
 void CPrxActionManager::Clear()
 {
-    CMacroBatch batch;
-    batch.Add(ManagerMacro(ECommand::Clear));
-    for (const auto& list : m_lists)
-        AddListRestore(batch, *list);
-    Send(batch);
+    const std::size_t count = m_lists.size();
+    WhenCurrent([this, count] {
+        if (m_lists.size() != count)
+            return;
+        CMacroBatch batch;
+        batch.Add(ManagerMacro(ECommand::Clear));
+        for (const auto& list : m_lists)
+            AddListRestore(batch, *list);
+        Send(batch);
+    });
 }
 
 void CPrxActionManager::MoveActionlist(CPrxActionlist* actionlist, std::int32_t direction)
@@ -208,15 +279,20 @@ void CPrxActionManager::RemoveActionlists(const std::vector<CPrxActionlist*>& ac
     if (positions.empty())
         return;
     std::sort(positions.begin(), positions.end());
-    CMacroBatch batch;
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-        CMacro remove = ManagerMacro(ECommand::Remove);
-        remove.SetValue(Unsigned(*it));
-        batch.Add(remove);
-    }
-    for (std::int32_t position : positions)
-        AddListRestore(batch, *GetActionlist(position));
-    Send(batch);
+    const std::size_t count = m_lists.size();
+    WhenCurrent([this, count, positions] {
+        if (m_lists.size() != count)
+            return;
+        CMacroBatch batch;
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+            CMacro remove = ManagerMacro(ECommand::Remove);
+            remove.SetValue(Unsigned(*it));
+            batch.Add(remove);
+        }
+        for (std::int32_t position : positions)
+            AddListRestore(batch, *GetActionlist(position));
+        Send(batch);
+    });
 }
 
 void CPrxActionManager::ObserveActionlists(CObserver* observer, CWatchSet* set)

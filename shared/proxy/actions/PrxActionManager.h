@@ -2,6 +2,8 @@
 #include "proxy/Subject.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,13 @@ class CWatchSet;
 // counts. The hub hands it every macro of the action manager, its lists,
 // their actions and tasks; every batch of the show-control proxies goes out
 // through it to the hub.
+//
+// A fresh or moved mirror holds no or old values until the engine answers
+// its requests. Edits whose undo is built from the mirror's content (the
+// removals and clearings of lists, actions and tasks) therefore wait until
+// the engine has answered everything sent before them: the manager then
+// asks the engine for its list count with a mark in index 1, and the answer
+// carrying that mark comes after every earlier answer.
 //
 // User-interface thread only.
 class CPrxActionManager : public CSubject
@@ -38,6 +47,14 @@ public:
 
     void Send(const CMacroBatch& batch);
 
+    // Whether the engine has answered everything sent through here, and the
+    // mirror has asked for nothing since: its content is the engine's.
+    bool IsCurrent() const { return !m_behind && m_markAnswered == m_markSent; }
+    // Runs the edit at once while the mirror is current, else once it is;
+    // waiting edits run one per answered mark, in the order given. An edit
+    // that finds its list or action gone or resized sends nothing.
+    void WhenCurrent(std::function<void()> edit);
+
     void AddActionlist(std::int32_t sourceKind);
     // One of the ready-made lists; not an undo step.
     void AddTemplate(std::int32_t number);
@@ -56,7 +73,17 @@ private:
     void Resize(std::uint32_t count);
     // The list's re-adding at its position followed by its content.
     void AddListRestore(CMacroBatch& batch, const CPrxActionlist& actionlist) const;
+    // Asks for the list count with the next mark.
+    void SendMark();
+    void OnMark(std::int32_t mark);
+    // The first waiting edit; a mark follows it if more wait.
+    void RunWaiting();
 
     std::vector<std::unique_ptr<CPrxActionlist>> m_lists;
     CProxy* m_hub;
+    // Something was sent since the last mark.
+    bool m_behind = false;
+    std::int32_t m_markSent = 0;
+    std::int32_t m_markAnswered = 0;
+    std::deque<std::function<void()>> m_waiting;
 };

@@ -382,27 +382,47 @@ void CPrxActionlist::RemoveActions(const std::vector<CPrxAction*>& actions)
     if (positions.empty())
         return;
     std::sort(positions.begin(), positions.end());
-    CMacroBatch batch;
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-        CMacro remove = Address();
-        remove.SetCommand(ECommand::Remove);
-        remove.SetValue(Unsigned(*it));
-        batch.Add(remove);
-    }
-    for (std::int32_t position : positions)
-        AddActionRestore(batch, *GetAction(position));
-    Send(batch);
+    WhenCurrent([positions](CPrxActionlist& list) {
+        CMacroBatch batch;
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+            CMacro remove = list.Address();
+            remove.SetCommand(ECommand::Remove);
+            remove.SetValue(Unsigned(*it));
+            batch.Add(remove);
+        }
+        for (std::int32_t position : positions)
+            list.AddActionRestore(batch, *list.GetAction(position));
+        list.Send(batch);
+    });
 }
 
 void CPrxActionlist::ClearActions()
 {
-    CMacro clear = Address();
-    clear.SetCommand(ECommand::Clear);
-    CMacroBatch batch;
-    batch.Add(clear);
-    for (const auto& action : m_actions)
-        AddActionRestore(batch, *action);
-    Send(batch);
+    WhenCurrent([](CPrxActionlist& list) {
+        CMacro clear = list.Address();
+        clear.SetCommand(ECommand::Clear);
+        CMacroBatch batch;
+        batch.Add(clear);
+        for (const auto& action : list.m_actions)
+            list.AddActionRestore(batch, *action);
+        list.Send(batch);
+    });
+}
+
+void CPrxActionlist::WhenCurrent(std::function<void(CPrxActionlist&)> edit)
+{
+    if (!m_manager)
+        return;
+    // The mirrors are found again by position: they may have moved while
+    // the edit waited.
+    const std::int32_t position = GetIndex();
+    const std::size_t count = m_actions.size();
+    CPrxActionManager* manager = m_manager;
+    manager->WhenCurrent([manager, position, count, edit = std::move(edit)] {
+        CPrxActionlist* list = manager->GetActionlist(position);
+        if (list && list->m_actions.size() == count)
+            edit(*list);
+    });
 }
 
 void CPrxActionlist::MoveAction(CPrxAction* action, std::int32_t direction)

@@ -3,6 +3,7 @@
 #include "utils/actions/BaseActionlist.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     void AddAction(std::int32_t type, std::int32_t position);
     // The action copies of the clipboard, at the position (-1 appends).
     void PasteActions(const CPrxActionClipboard& clipboard, std::int32_t position);
+    // The removals and the clearing wait until the mirror is current (see
+    // CPrxActionManager::WhenCurrent), so that their undo holds the engine's
+    // content.
     void RemoveActions(const std::vector<CPrxAction*>& actions);
     void ClearActions();
     void MoveAction(CPrxAction* action, std::int32_t direction);
@@ -86,6 +90,9 @@ private:
     // The action's re-adding at its position followed by its content.
     void AddActionRestore(CMacroBatch& batch, const CPrxAction& action) const;
     CMacro Address() const;
+    // Runs the edit on the list at this position once the mirror is
+    // current, if it still holds as many actions.
+    void WhenCurrent(std::function<void(CPrxActionlist&)> edit);
 
     std::vector<std::unique_ptr<CPrxAction>> m_actions;
     CPrxActionManager* m_manager;

@@ -4,6 +4,7 @@
 // post is read back, macro by macro, by draining the engine's inbox, and the
 // engine's answers are handed to the proxies by the test.
 #include "../ProxyTestSupport.h"
+#include "MacroLines.h"
 
 #include "engine/MacroBatch.h"
 #include "proxy/actions/PrxAction.h"
@@ -29,50 +30,12 @@ namespace actionproxytest {
 
 using namespace proxytest;
 
-// "type command [i0 i1 i2 i3 i4] kind:value" of a macro.
-inline std::string Text(const CMacro& macro)
-{
-    return std::to_string(macro.GetObjectType()) + " " + std::to_string(macro.GetCommand()) + " [" +
-           std::to_string(macro.GetIndex0()) + " " + std::to_string(macro.GetIndex1()) + " " +
-           std::to_string(macro.GetIndex2()) + " " + std::to_string(macro.GetIndex3()) + " " +
-           std::to_string(macro.GetIndex4()) + "] " + std::to_string(macro.GetValue().GetKind()) + ":" +
-           macro.GetValue().ToText();
-}
-
-inline CMacro Macro(std::int32_t type, std::int32_t command, std::array<std::int32_t, 5> indexes = {-1, -1, -1, -1, -1},
-                    const CArgument& value = CArgument())
-{
-    CMacro macro(type, command);
-    for (int i = 0; i < 5; ++i)
-        macro.SetIndex(i, indexes[static_cast<std::size_t>(i)]);
-    macro.SetValue(value);
-    return macro;
-}
-
-inline std::string T(std::int32_t type, std::int32_t command, std::array<std::int32_t, 5> indexes = {-1, -1, -1, -1, -1},
-                     const CArgument& value = CArgument())
-{
-    return Text(Macro(type, command, indexes, value));
-}
-
-inline CArgument U(std::uint32_t value)
-{
-    return CArgument::CArgumentOfUnsigned(value);
-}
-
-inline CArgument S(const std::string& text)
-{
-    return CArgument::CArgumentOfString(text);
-}
-
 inline CIpAddress IpOf(std::uint32_t hostOrder)
 {
     CIpAddress address;
     address.SetHostOrder(hostOrder);
     return address;
 }
-
-using Lines = std::vector<std::string>;
 
 // An engine part that writes down every macro it is handed.
 class CMacroLog : public CEnginePart
@@ -220,11 +183,30 @@ public:
     {
     }
 
-    // What reached the action manager's slot (types 128 to 131) since the last call.
+    // What reached the action manager's slot (types 128 to 131) since the
+    // last call. The manager's marks (a list count asked with a number in
+    // index 1) are answered at once, as the engine would after everything
+    // before them, and left out.
     Lines Posted()
     {
-        engine.DrainInbox();
-        return actions->Take();
+        const std::string markPrefix =
+            std::to_string(EObjectType::ActionManager) + " " + std::to_string(ECommand::GetCount) + " [-1 ";
+        Lines seen;
+        for (bool marked = true; marked;) {
+            marked = false;
+            engine.DrainInbox();
+            for (std::string& line : actions->Take()) {
+                const int mark = line.rfind(markPrefix, 0) == 0 ? std::stoi(line.substr(markPrefix.size())) : 0;
+                if (mark <= 0) {
+                    seen.push_back(std::move(line));
+                    continue;
+                }
+                Answer(EObjectType::ActionManager, ECommand::GetCount, {-1, mark, -1, -1, -1},
+                       U(manager.GetActionlistCount()));
+                marked = true;
+            }
+        }
+        return seen;
     }
     // What reached the cue manager's slot (the types of cues and their actions).
     Lines PostedToCues()

@@ -237,6 +237,120 @@ TEST_F(PrxActionEditTest, RemovedActionsGoFromTheHighestPositionAndComeBackFromT
     EXPECT_TRUE(Edit([&] { rig.List(0).RemoveActions({nullptr}); }).empty());
 }
 
+// A mirror that has not yet received its values (a list brought back by
+// undo, say) must not give its blanks to the undo of a removal: the removal
+// waits until the engine has answered everything asked before it.
+TEST_F(PrxActionEditTest, ARemovalWaitsForTheMirrorsValuesBeforeItsUndoIsBuilt)
+{
+    const std::array<std::int32_t, 5> atList = {0, -1, -1, -1, -1};
+    const std::array<std::int32_t, 5> second = {0, 1, -1, -1, -1};
+    // What reached the engine, marks and all, without answering any.
+    auto raw = [&] {
+        rig.engine.DrainInbox();
+        return rig.actions->Take();
+    };
+    auto mark = [](int number) { return T(kManager, ECommand::GetCount, {-1, number, -1, -1, -1}); };
+    auto answerMark = [&](int number) { rig.Answer(kManager, ECommand::GetCount, {-1, number, -1, -1, -1}, U(1)); };
+    auto removes = [](const Lines& lines, const std::string& prefix) {
+        Lines found;
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
+    };
+    const std::string listRemove = std::to_string(kList) + " " + std::to_string(ECommand::Remove) + " ";
+
+    rig.Mirror({{0}});
+    // The list grows to two actions: the new mirror asks for its values.
+    rig.Answer(kList, ECommand::GetCount, atList, U(2));
+    const size_t undoBefore = rig.hub.GetUndoCount();
+    rig.List(0).RemoveActions({rig.List(0).GetAction(1)});
+    Lines sent = raw();
+    EXPECT_TRUE(removes(sent, listRemove).empty()) << "nothing removed before the values came";
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), mark(1));
+    // The engine answers in order: the values, then the mark.
+    rig.Answer(kAction, ECommand::ccGetType, second, U(16));
+    rig.Answer(kAction, ECommand::GetLabel, second, S("Late"));
+    rig.Answer(kAction, ECommand::ccGetTriggerType, second, U(9));
+    rig.Answer(kAction, ECommand::GetValue, second, S("GO"));
+    EXPECT_EQ(rig.hub.GetUndoCount(), undoBefore);
+    answerMark(1);
+    sent = raw();
+    EXPECT_EQ(removes(sent, listRemove), Lines{T(kList, ECommand::Remove, atList, U(1))});
+    ASSERT_EQ(rig.hub.GetUndoCount(), undoBefore + 1);
+    rig.hub.Undo();
+    const Lines undone = raw();
+    auto holds = [&](const std::string& line) { return std::find(undone.begin(), undone.end(), line) != undone.end(); };
+    EXPECT_TRUE(holds(T(kList, ECommand::Add, second, U(16))));
+    EXPECT_TRUE(holds(T(kAction, ECommand::SetLabel, second, S("Late"))));
+    EXPECT_TRUE(holds(T(kAction, ECommand::ccSetTriggerType, second, U(9))));
+    EXPECT_TRUE(holds(T(kAction, ECommand::SetValue, second, S("GO"))));
+
+    // Asked again while waiting, the mirror waits for the newest mark; a
+    // removal whose list changed its count meanwhile sends nothing, and the
+    // removal of every list after it still goes.
+    rig.Answer(kManager, ECommand::GetCount, kNone, U(1));
+    raw();
+    rig.List(0).ClearActions();
+    rig.manager.Clear();
+    sent = raw();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), mark(2));
+    rig.Answer(kList, ECommand::GetCount, atList, U(3));
+    EXPECT_FALSE(removes(raw(), "").empty()) << "the third action asks for its values";
+    answerMark(2);
+    sent = raw();
+    EXPECT_EQ(sent, Lines{mark(3)}) << "asked after the mark: another";
+    answerMark(3);
+    EXPECT_EQ(raw(), Lines{T(kManager, ECommand::Clear)});
+}
+
+TEST_F(PrxActionEditTest, EditsInsideAStepAreOneBatchUndoneFromTheLast)
+{
+    rig.Mirror({{2}});
+    const std::array<std::int32_t, 5> first = {0, 0, 0, -1, -1};
+    const std::array<std::int32_t, 5> second = {0, 0, 1, -1, -1};
+    const size_t before = rig.hub.GetUndoCount();
+    const Lines forward = Edit([&] {
+        rig.Action(0, 0).BeginStep();
+        rig.Action(0, 0).GetTask(0)->SetArgument1(U(3));
+        rig.Action(0, 0).BeginStep();
+        rig.Action(0, 0).GetTask(1)->SetArgument1(U(4));
+        rig.Action(0, 0).EndStep();
+        EXPECT_TRUE(rig.Posted().empty()) << "the outermost step sends";
+        rig.Action(0, 0).GetTask(1)->SetArgument2(S("x"));
+        rig.Action(0, 0).EndStep();
+    });
+    EXPECT_EQ(forward, (Lines{T(kTask, ECommand::ccSetArgument1, first, U(3)),
+                              T(kTask, ECommand::ccSetArgument1, second, U(4)),
+                              T(kTask, ECommand::ccSetArgument2, second, S("x"))}));
+    EXPECT_EQ(rig.hub.GetUndoCount() + rig.hub.GetRedoCount(), before + 1) << "one step";
+    const CArgument none = rig.Action(0, 0).GetTask(1)->GetArgument2();
+    EXPECT_EQ(undone, (Lines{T(kTask, ECommand::ccSetArgument2, second, none),
+                             T(kTask, ECommand::ccSetArgument1, second, rig.Action(0, 0).GetTask(1)->GetArgument1()),
+                             T(kTask, ECommand::ccSetArgument1, first, rig.Action(0, 0).GetTask(0)->GetArgument1())}));
+    // A step that sent nothing sends nothing.
+    EXPECT_TRUE(Edit([&] {
+                    rig.Action(0, 0).BeginStep();
+                    rig.Action(0, 0).EndStep();
+                    rig.Action(0, 0).EndStep();
+                }).empty());
+    // A cue's action gathers the same way and sends through its cue.
+    CTestCue cue(&rig.hub, 1, 4);
+    cue.action.Receive(Macro(EObjectType::CueAction, ECommand::GetCount, {1, 4, -1, -1, -1}, U(2)));
+    rig.PostedToCues();
+    const size_t steps = rig.hub.GetUndoCount();
+    cue.action.BeginStep();
+    cue.action.GetTask(0)->SetArgument1(U(3));
+    cue.action.GetTask(1)->SetArgument1(U(4));
+    cue.action.EndStep();
+    EXPECT_EQ(rig.PostedToCues(),
+              (Lines{T(EObjectType::CueActionTask, ECommand::ccSetArgument1, {1, 4, 0, -1, -1}, U(3)),
+                     T(EObjectType::CueActionTask, ECommand::ccSetArgument1, {1, 4, 1, -1, -1}, U(4))}));
+    EXPECT_EQ(rig.hub.GetUndoCount(), steps + 1);
+}
+
 TEST_F(PrxActionEditTest, ListsOfEqualLabelsAreRemovedByPosition)
 {
     rig.Mirror({{}, {}, {}});

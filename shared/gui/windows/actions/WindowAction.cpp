@@ -112,6 +112,29 @@ std::string Decimal(std::uint32_t number)
     return std::to_string(number);
 }
 
+// Everything the edits of its lifetime send through the action (its own and
+// its tasks') is one undo step, however many tasks they change.
+class CUndoStep
+{
+public:
+    explicit CUndoStep(CPrxAction* action)
+        : m_action(action)
+    {
+        if (m_action)
+            m_action->BeginStep();
+    }
+    ~CUndoStep()
+    {
+        if (m_action)
+            m_action->EndStep();
+    }
+    CUndoStep(const CUndoStep&) = delete;
+    CUndoStep& operator=(const CUndoStep&) = delete;
+
+private:
+    CPrxAction* m_action;
+};
+
 } // namespace
 
 CWindowAction::CWindowAction(CArea2* parent, CProxyStagorin* hub)
@@ -532,6 +555,7 @@ void CWindowAction::OnListPress(CAreaGrid* grid, std::int32_t row)
     const std::int32_t entry = row >= 0 && row < std::int32_t(list.size())
                                    ? list[std::size_t(row)]
                                    : (features ? kActionTaskFeatureUnknown : kActionTaskFunctionUnknown);
+    const CUndoStep step(m_action);
     for (CPrxActionTask* task : SelectedTasks()) {
         if (!task)
             continue;
@@ -944,6 +968,7 @@ void CWindowAction::ApplyEditor(CArea2* dialog)
         const bool feature = m_editing == EEdit::Feature;
         const std::int32_t chosen = feature ? static_cast<CDialogFeature*>(dialog)->GetChosen()
                                             : static_cast<CDialogFunction*>(dialog)->GetChosen();
+        const CUndoStep step(m_action);
         for (CPrxActionTask* task : SelectedTasks()) {
             if (!task || task->GetOwner() != m_action)
                 continue;
@@ -1135,6 +1160,7 @@ void CWindowAction::ApplyValueToSelection(const CArgument& value)
     const auto holds = [&](std::int32_t column) {
         return column >= cells.GetX() && column < cells.GetX() + cells.GetWidth();
     };
+    const CUndoStep step(m_action);
     for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
         CPrxActionTask* task = m_action->GetTask(row);
         if (!task)
@@ -1266,6 +1292,7 @@ void CWindowAction::PasteClipboard()
     const CRect cells = m_tasks->GetSelection();
     const std::uint32_t count = clipboard->GetCount();
     std::uint32_t next = 0;
+    const CUndoStep step(m_action);
     for (std::int32_t row = cells.GetY(); row < cells.GetY() + cells.GetHeight(); ++row) {
         for (std::int32_t column = cells.GetX(); column < cells.GetX() + cells.GetWidth(); ++column) {
             const CClipboardItem* item = clipboard->PeekItem(next % count);

@@ -2,8 +2,8 @@
 // its selections and options on the real engine thread: the task choosers,
 // the cell editors by argument and task kind, the trigger editors by
 // source, the value written into the selected cells, and the task and
-// value clipboard. Each Ok is checked against what the engine holds and
-// against the undo list.
+// value clipboard. Each Ok is checked against what the engine holds, the
+// macros its batch brought the engine and those its undo brought.
 #include "ActionWindowsRig.h"
 
 #include "gui/AreaServices.h"
@@ -40,6 +40,18 @@
 namespace {
 
 using action_windows_test::ActionWindowsRig;
+using actionproxytest::Lines;
+using actionproxytest::T;
+using actionproxytest::U;
+
+constexpr std::int32_t kAction = EObjectType::Action;
+constexpr std::int32_t kTask = EObjectType::ActionTask;
+
+// The address of task t of action 0 of list l, or of that action (t < 0).
+std::array<std::int32_t, 5> At(std::int32_t l, std::int32_t t = -1)
+{
+    return {l, 0, t, -1, -1};
+}
 
 constexpr std::int32_t kDmxInput = 1;
 constexpr std::int32_t kUdp = 7;
@@ -139,6 +151,35 @@ protected:
         return End(1) && o.Until(done) && o.hub.GetUndoCount() == 1u;
     }
 
+    // What one edit sent, macro by macro as the engine handled them, and
+    // what its undo sent.
+    struct Sent
+    {
+        Lines forward, undone;
+    };
+    // Ends the open editor with Ok (or runs the edit), checks that it made
+    // one undo step that the check sees done, undoes it and checks that the
+    // section is back as it was.
+    Sent OkAndUndo(const std::function<bool()>& done, const std::function<void()>& edit = nullptr)
+    {
+        Sent sent;
+        const std::string before = o.Section();
+        o.Edits();
+        if (edit) {
+            o.hub.ClearHistory();
+            edit();
+            EXPECT_TRUE(o.Until(done));
+            EXPECT_EQ(o.hub.GetUndoCount(), 1u);
+        } else {
+            EXPECT_TRUE(Confirm(done));
+        }
+        sent.forward = o.Edits();
+        o.hub.Undo();
+        EXPECT_TRUE(o.Until([&] { return o.Section() == before; }));
+        sent.undone = o.Edits();
+        return sent;
+    }
+
     ActionWindowsRig o;
     CWindowAction* window = nullptr;
 };
@@ -167,12 +208,14 @@ TEST_F(ActionEditingTest, TheTaskTypeChooserOffersFortyTwoRowsAndRemembersItsCho
     EXPECT_EQ(chooser->GetRowText(kTaskProgrammer), "Programmer");
     EXPECT_TRUE(chooser->GetOkButton()->IsEnabled());
     o.hub.ClearHistory();
+    o.Edits();
     Click(chooser->GetOkButton());
     ASSERT_TRUE(o.Until([&] {
         return window->GetEditor() == nullptr && action->GetTaskCount() == 1u &&
                action->GetTask(0)->GetKind() == kTaskProgrammer;
     }));
     EXPECT_EQ(o.hub.GetUndoCount(), 1u);
+    EXPECT_EQ(o.Edits(), Lines{T(kAction, ECommand::Add, At(0, 0), U(kTaskProgrammer))});
     ASSERT_TRUE(o.Until([&] { return options.GetActionTaskType() == std::uint32_t(kTaskProgrammer); }));
 
     // The next chooser starts on it; a press below the rows chooses none.
@@ -212,18 +255,17 @@ TEST_F(ActionEditingTest, AddPutsTheNewTaskAfterTheSelectedRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = o.Section();
         window->GetTaskGrid()->SetSelection(c.cells);
         o.Frames(2);
         Click(window->GetAddButton());
         ASSERT_NE(window->GetEditor(), nullptr);
         const std::uint32_t count = action->GetTaskCount();
         std::vector<std::int32_t> expected(count, kTaskOsc);
-        expected.insert(expected.begin() + std::ptrdiff_t(c.at), kTaskProgrammer);
-        EXPECT_TRUE(Confirm([&] { return kinds() == expected; }));
-        EXPECT_EQ(kinds(), expected);
-        o.hub.Undo();
-        ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
+        const auto at = std::int32_t(c.at);
+        expected.insert(expected.begin() + at, kTaskProgrammer);
+        const Sent sent = OkAndUndo([&] { return kinds() == expected; });
+        EXPECT_EQ(sent.forward, Lines{T(kAction, ECommand::Add, At(0, at), U(kTaskProgrammer))});
+        EXPECT_EQ(sent.undone, Lines{T(kAction, ECommand::Remove, At(0, at), U(std::uint32_t(at)))});
     }
 }
 
@@ -257,12 +299,24 @@ TEST_F(ActionEditingTest, TheFeatureAndFunctionChoosersApplyToEverySelectedTask)
     ASSERT_NE(chooser, nullptr);
     const std::int32_t row = std::int32_t(std::find(functions.begin(), functions.end(), other) - functions.begin());
     chooser->PressRow(row);
-    o.hub.ClearHistory();
-    chooser->DoubleClickRow(row);
-    ASSERT_TRUE(o.Until([&] {
-        return window->GetEditor() == nullptr && action->GetTask(0)->GetFunction() == other &&
-               action->GetTask(1)->GetFunction() == other && action->GetTask(2)->GetFunction() == other;
-    }));
+    std::vector<std::int32_t> were;
+    for (std::int32_t t = 0; t < 3; ++t)
+        were.push_back(action->GetTask(t)->GetFunction());
+    const Sent sent = OkAndUndo(
+        [&] {
+            return window->GetEditor() == nullptr && action->GetTask(0)->GetFunction() == other &&
+                   action->GetTask(1)->GetFunction() == other && action->GetTask(2)->GetFunction() == other;
+        },
+        [&] { chooser->DoubleClickRow(row); });
+    // One undo step, which puts the last task back first.
+    Lines forward, undone;
+    for (std::int32_t t = 0; t < 3; ++t) {
+        forward.push_back(T(kTask, ECommand::SetFunction, At(0, t), U(std::uint32_t(other))));
+        undone.insert(undone.begin(),
+                      T(kTask, ECommand::SetFunction, At(0, t), U(std::uint32_t(were[std::size_t(t)]))));
+    }
+    EXPECT_EQ(sent.forward, forward);
+    EXPECT_EQ(sent.undone, undone);
 }
 
 TEST_F(ActionEditingTest, UnsignedEditorsCountFromOneWhereTheEngineCountsFromZero)
@@ -289,17 +343,19 @@ TEST_F(ActionEditingTest, UnsignedEditorsCountFromOneWhereTheEngineCountsFromZer
         const char* caption;
         std::int32_t minimum, maximum;
         std::uint32_t preset, entered, stored;
-        std::function<std::uint32_t()> read;
+        std::int32_t command;
+        std::function<CArgument()> read;
     };
     const std::vector<Case> cases = {
-        {"DMX value", 5, 0, "DMX Value", 0, 255, 255, 0, 0, [&] { return dmx->GetArgument2().GetUnsigned(); }},
-        {"wheel index", 4, 1, "Wheel Index", 1, 15, 1, 3, 2, [&] { return wheel->GetArgument1().GetUnsigned(); }},
-        {"palette number", 1, 2, "Set Identifier", 1, 256, 1, 3, 2,
-         [&] { return palette->GetIdentifier().GetUnsigned(); }},
+        {"DMX value", 5, 0, "DMX Value", 0, 255, 255, 0, 0, ECommand::ccSetArgument2, [&] { return dmx->GetArgument2(); }},
+        {"wheel index", 4, 1, "Wheel Index", 1, 15, 1, 3, 2, ECommand::ccSetArgument1,
+         [&] { return wheel->GetArgument1(); }},
+        {"palette number", 1, 2, "Set Identifier", 1, 256, 1, 3, 2, ECommand::ccSetIdentifier,
+         [&] { return palette->GetIdentifier(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = o.Section();
+        const CArgument was = c.read();
         ASSERT_TRUE(SelectCells(action, c.column, c.row, 1, 1));
         window->OnTaskDoubleClick(c.column, c.row);
         auto* dialog = dynamic_cast<CDialogUnsigned*>(window->GetEditor());
@@ -309,9 +365,9 @@ TEST_F(ActionEditingTest, UnsignedEditorsCountFromOneWhereTheEngineCountsFromZer
         EXPECT_EQ(dialog->GetSpinner()->GetMaximum(), c.maximum);
         EXPECT_EQ(dialog->GetValue(), c.preset);
         dialog->SetValue(c.entered);
-        ASSERT_TRUE(Confirm([&] { return c.read() == c.stored; }));
-        o.hub.Undo();
-        ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
+        const Sent sent = OkAndUndo([&] { return c.read().GetUnsigned() == c.stored; });
+        EXPECT_EQ(sent.forward, Lines{T(kTask, c.command, At(0, c.row), U(c.stored))});
+        EXPECT_EQ(sent.undone, Lines{T(kTask, c.command, At(0, c.row), was)});
     }
 }
 
@@ -350,14 +406,15 @@ TEST_F(ActionEditingTest, TriggerEditorsBySource)
         SCOPED_TRACE(c.what);
         CPrxAction* action = Shown(c.source);
         ASSERT_NE(action, nullptr);
-        const std::string before = o.Section();
+        const std::int32_t l = action->GetActionlist()->GetIndex();
+        const CArgument was = action->GetTriggerValue();
         Click(window->GetTriggerValueGroup()->GetChangeButton());
         ASSERT_NE(window->GetEditor(), nullptr);
         EXPECT_EQ(CaptionOf(window->GetEditor()), c.caption);
         c.enter(window->GetEditor());
-        ASSERT_TRUE(Confirm([&] { return action->GetTriggerValue() == c.stored; }));
-        o.hub.Undo();
-        ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
+        const Sent sent = OkAndUndo([&] { return action->GetTriggerValue() == c.stored; });
+        EXPECT_EQ(sent.forward, Lines{T(kAction, ECommand::SetValue, At(l), c.stored)});
+        EXPECT_EQ(sent.undone, Lines{T(kAction, ECommand::SetValue, At(l), was)});
     }
 }
 
@@ -411,13 +468,19 @@ TEST_F(ActionEditingTest, TimeMidiAndWeekdayTriggers)
             action->SetTriggerType(c.type);
             ASSERT_TRUE(o.Until([&] { return action->GetTriggerType() == c.type; }));
         }
-        const std::string before = o.Section();
+        const std::int32_t l = action->GetActionlist()->GetIndex();
+        const CArgument was = action->GetTriggerValue();
         window->EditTriggerValue();
         ASSERT_NE(window->GetEditor(), nullptr);
         c.enter(window->GetEditor());
-        ASSERT_TRUE(Confirm([&] { return c.stored(action->GetTriggerValue()); }));
-        o.hub.Undo();
-        ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
+        CArgument stored;
+        const Sent sent = OkAndUndo([&] {
+            stored = action->GetTriggerValue();
+            return c.stored(stored);
+        });
+        // One value, the one the engine then reported.
+        EXPECT_EQ(sent.forward, Lines{T(kAction, ECommand::SetValue, At(l), stored)});
+        EXPECT_EQ(sent.undone, Lines{T(kAction, ECommand::SetValue, At(l), was)});
     }
 }
 
@@ -452,11 +515,15 @@ TEST_F(ActionEditingTest, APlaybackTriggerIsTypedAsMajorDotMinorFromOne)
             ASSERT_TRUE(End(2));
             continue;
         }
-        ASSERT_TRUE(Confirm([&] {
+        const CArgument was = action->GetTriggerValue();
+        const Sent sent = OkAndUndo([&] {
             const CArgument value = action->GetTriggerValue();
-            return value.GetKind() == ArgumentKind::CueNumber && value.GetCueNumber() == CCueNumber(c.major, c.minor);
-        }));
-        ASSERT_TRUE(o.Until([&] { return window->GetTriggerValueGroup()->GetLabel()->GetText() == c.shown; }));
+            return value.GetKind() == ArgumentKind::CueNumber && value.GetCueNumber() == CCueNumber(c.major, c.minor) &&
+                   window->GetTriggerValueGroup()->GetLabel()->GetText() == c.shown;
+        });
+        const CArgument cue = CArgument::CArgumentOfCueNumber(CCueNumber(c.major, c.minor));
+        EXPECT_EQ(sent.forward, Lines{T(kAction, ECommand::SetValue, At(0), cue)});
+        EXPECT_EQ(sent.undone, Lines{T(kAction, ECommand::SetValue, At(0), was)});
     }
 }
 
@@ -473,15 +540,24 @@ TEST_F(ActionEditingTest, ABoolTurnsOverOnEverySelectedRow)
     }));
     const bool was = action->GetTask(0)->GetArgument2().GetBool();
     ASSERT_TRUE(SelectCells(action, 5, 0, 1, 3));
-    o.hub.ClearHistory();
-    window->ChangeSelectedCell();
-    EXPECT_EQ(window->GetEditor(), nullptr) << "no dialog";
-    ASSERT_TRUE(o.Until([&] {
-        for (std::int32_t i = 0; i < 3; ++i)
-            if (action->GetTask(i)->GetArgument2().GetBool() == was)
-                return false;
-        return true;
-    }));
+    const Sent sent = OkAndUndo(
+        [&] {
+            for (std::int32_t i = 0; i < 3; ++i)
+                if (action->GetTask(i)->GetArgument2().GetBool() == was)
+                    return false;
+            return true;
+        },
+        [&] {
+            window->ChangeSelectedCell();
+            EXPECT_EQ(window->GetEditor(), nullptr) << "no dialog";
+        });
+    Lines forward, undone;
+    for (std::int32_t t = 0; t < 3; ++t) {
+        forward.push_back(T(kTask, ECommand::ccSetArgument2, At(0, t), CArgument::CArgumentOfBool(!was)));
+        undone.insert(undone.begin(), T(kTask, ECommand::ccSetArgument2, At(0, t), CArgument::CArgumentOfBool(was)));
+    }
+    EXPECT_EQ(sent.forward, forward);
+    EXPECT_EQ(sent.undone, undone);
 }
 
 TEST_F(ActionEditingTest, AValueGoesIntoTheSelectedCellsWhoseKindsTakeIt)
@@ -499,25 +575,32 @@ TEST_F(ActionEditingTest, AValueGoesIntoTheSelectedCellsWhoseKindsTakeIt)
 
     // All six columns of both rows: 5 counts from 1 where the engine counts from 0.
     ASSERT_TRUE(SelectCells(action, 0, 0, 6, 2));
-    window->ApplyValueToSelection(CArgument::CArgumentOfUnsigned(5));
-    ASSERT_TRUE(o.Until([&] { return wheel->GetArgument1().GetUnsigned() == 4u; }));
+    const CArgument wheelWas = wheel->GetArgument1();
+    Sent sent = OkAndUndo([&] { return wheel->GetArgument1().GetUnsigned() == 4u; },
+                          [&] { window->ApplyValueToSelection(CArgument::CArgumentOfUnsigned(5)); });
+    EXPECT_EQ(sent.forward, Lines{T(kTask, ECommand::ccSetArgument1, At(0, 0), U(4))});
+    EXPECT_EQ(sent.undone, Lines{T(kTask, ECommand::ccSetArgument1, At(0, 0), wheelWas)});
     EXPECT_TRUE(osc->GetArgument1() == oscAddress) << "a String takes no number";
 
     // Only column 5: the OSC message's Float value, not column 4's.
     ASSERT_TRUE(SelectCells(action, 5, 0, 1, 2));
-    window->ApplyValueToSelection(CArgument::CArgumentOfFloat(0.25f));
-    ASSERT_TRUE(o.Until([&] {
-        return osc->GetArgument2().GetKind() == ArgumentKind::Float && osc->GetArgument2().GetFloat() == 0.25f;
-    }));
-    EXPECT_EQ(wheel->GetArgument1().GetUnsigned(), 4u);
+    const CArgument oscWas = osc->GetArgument2();
+    sent = OkAndUndo(
+        [&] { return osc->GetArgument2().GetKind() == ArgumentKind::Float && osc->GetArgument2().GetFloat() == 0.25f; },
+        [&] { window->ApplyValueToSelection(CArgument::CArgumentOfFloat(0.25f)); });
+    EXPECT_EQ(sent.forward,
+              Lines{T(kTask, ECommand::ccSetArgument2, At(0, 1), CArgument::CArgumentOfFloat(0.25f))});
+    EXPECT_EQ(sent.undone, Lines{T(kTask, ECommand::ccSetArgument2, At(0, 1), oscWas)});
 
     // A number of 0 would wrap: nothing is stored.
     ASSERT_TRUE(SelectCells(action, 4, 0, 1, 1));
     o.hub.ClearHistory();
+    o.Edits();
     window->ApplyValueToSelection(CArgument::CArgumentOfUnsigned(0));
     o.Frames(4);
-    EXPECT_EQ(wheel->GetArgument1().GetUnsigned(), 4u);
+    EXPECT_EQ(wheel->GetArgument1(), wheelWas);
     EXPECT_EQ(o.hub.GetUndoCount(), 0u);
+    EXPECT_EQ(o.Edits(), Lines{});
 }
 
 TEST_F(ActionEditingTest, TheValueClipboard)
@@ -548,12 +631,16 @@ TEST_F(ActionEditingTest, TheValueClipboard)
 
     // Pasted over rows 2 and 3: the first two, unchanged.
     ASSERT_TRUE(SelectCells(action, 5, 2, 1, 2));
-    o.hub.ClearHistory();
-    window->OnCommand(6, handled);
-    ASSERT_TRUE(o.Until([&] {
-        return action->GetTask(2)->GetArgument2().GetUnsigned() == 10u &&
-               action->GetTask(3)->GetArgument2().GetUnsigned() == 20u;
-    }));
+    const Sent sent = OkAndUndo(
+        [&] {
+            return action->GetTask(2)->GetArgument2().GetUnsigned() == 10u &&
+                   action->GetTask(3)->GetArgument2().GetUnsigned() == 20u;
+        },
+        [&] { window->OnCommand(6, handled); });
+    EXPECT_EQ(sent.forward, (Lines{T(kTask, ECommand::ccSetArgument2, At(0, 2), U(10)),
+                                   T(kTask, ECommand::ccSetArgument2, At(0, 3), U(20))}));
+    EXPECT_EQ(sent.undone, (Lines{T(kTask, ECommand::ccSetArgument2, At(0, 3), U(40)),
+                                  T(kTask, ECommand::ccSetArgument2, At(0, 2), U(30))}));
     EXPECT_EQ(action->GetTask(0)->GetArgument2().GetUnsigned(), 10u);
 
     // Whole rows copy as tasks and paste after the selection.
@@ -581,11 +668,17 @@ TEST_F(ActionEditingTest, UnsignedIdentifiersCopyUnchanged)
     window->OnCommand(5, handled);
     ASSERT_EQ(clipboard->GetCount(), 2u);
     ASSERT_TRUE(SelectCells(action, 1, 2, 1, 2));
-    window->OnCommand(6, handled);
-    ASSERT_TRUE(o.Until([&] {
-        return action->GetTask(2)->GetIdentifier().GetUnsigned() == 6u &&
-               action->GetTask(3)->GetIdentifier().GetUnsigned() == 9u;
-    }));
+    const CArgument were[] = {action->GetTask(2)->GetIdentifier(), action->GetTask(3)->GetIdentifier()};
+    const Sent sent = OkAndUndo(
+        [&] {
+            return action->GetTask(2)->GetIdentifier().GetUnsigned() == 6u &&
+                   action->GetTask(3)->GetIdentifier().GetUnsigned() == 9u;
+        },
+        [&] { window->OnCommand(6, handled); });
+    EXPECT_EQ(sent.forward, (Lines{T(kTask, ECommand::ccSetIdentifier, At(0, 2), U(6)),
+                                   T(kTask, ECommand::ccSetIdentifier, At(0, 3), U(9))}));
+    EXPECT_EQ(sent.undone, (Lines{T(kTask, ECommand::ccSetIdentifier, At(0, 3), were[1]),
+                                  T(kTask, ECommand::ccSetIdentifier, At(0, 2), were[0])}));
 }
 
 TEST_F(ActionEditingTest, ATimeIsShownWholeAndOkWithoutTypingKeepsIt)
@@ -618,9 +711,11 @@ TEST_F(ActionEditingTest, ATimeIsShownWholeAndOkWithoutTypingKeepsIt)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetText(), "01:02:03.00");
     o.hub.ClearHistory();
+    o.Edits();
     ASSERT_TRUE(End(1));
     o.Frames(4);
     EXPECT_EQ(o.hub.GetUndoCount(), 0u) << "an unchanged time sends nothing";
+    EXPECT_EQ(o.Edits(), Lines{});
     EXPECT_EQ(gpo->GetArgument2().GetClockTime().GetTotalMilliseconds(), 3723000);
 
     window->ChangeSelectedCell();
@@ -629,7 +724,15 @@ TEST_F(ActionEditingTest, ATimeIsShownWholeAndOkWithoutTypingKeepsIt)
     dialog->SetText("1:2:3x");
     EXPECT_FALSE(dialog->GetOkButton()->IsEnabled());
     dialog->SetText("01:02:04.50");
-    ASSERT_TRUE(Confirm([&] { return gpo->GetArgument2().GetClockTime().GetTotalMilliseconds() == 3724500; }));
+    const CArgument was = gpo->GetArgument2();
+    CArgument stored;
+    const Sent sent = OkAndUndo([&] {
+        stored = gpo->GetArgument2();
+        return stored.GetClockTime().GetTotalMilliseconds() == 3724500;
+    });
+    EXPECT_EQ(stored.GetKind(), ArgumentKind::Time);
+    EXPECT_EQ(sent.forward, Lines{T(kTask, ECommand::ccSetArgument2, At(0, 0), stored)});
+    EXPECT_EQ(sent.undone, Lines{T(kTask, ECommand::ccSetArgument2, At(0, 0), was)});
 }
 
 TEST_F(ActionEditingTest, TheActionChooserFindsAnActionByItsListAndLabel)
@@ -669,6 +772,7 @@ TEST_F(ActionEditingTest, EscapeInTheActionChooserLeavesTheArgument)
     dialog->PressRow(dialog->GetActionGrid(), 0);
     ASSERT_TRUE(dialog->GetOkButton()->IsEnabled());
     o.hub.ClearHistory();
+    o.Edits();
     bool handled = false;
     dialog->OnKeyDown(SDLK_ESCAPE, handled);
     dialog->OnKeyUp(SDLK_ESCAPE, handled);
@@ -676,6 +780,7 @@ TEST_F(ActionEditingTest, EscapeInTheActionChooserLeavesTheArgument)
     o.Frames(4);
     EXPECT_EQ(o.hub.GetUndoCount(), 0u);
     EXPECT_EQ(o.Section(), before);
+    EXPECT_EQ(o.Edits(), Lines{});
 }
 
 } // namespace

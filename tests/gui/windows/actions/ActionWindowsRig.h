@@ -5,6 +5,7 @@
 // answers with the "actions" section the engine writes, as a saved show
 // holds it.
 #include "../WindowRig.h"
+#include "../../../proxy/actions/MacroLines.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionManagerSlot.h"
@@ -22,7 +23,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,11 +48,29 @@ inline std::optional<std::pair<std::string, std::string>> ActionsSection(CEngine
     return std::make_pair(std::string(printer.CStr()), std::string());
 }
 
+// Whether the macro only asks the action manager, a list, an action or a
+// task for a value.
+inline bool IsActionRequest(const CMacro& macro)
+{
+    static const std::int32_t requests[] = {
+        ECommand::Notify,          ECommand::GetCount,        ECommand::GetLabel,       ECommand::GetValue,
+        ECommand::GetColour,       ECommand::GetFunction,     ECommand::ccGetType,      ECommand::ccGetActive,
+        ECommand::ccGetLearn,      ECommand::ccGetFlank,      ECommand::ccGetTriggerType, ECommand::ccGetConfirm,
+        ECommand::ccGetEnabled,    ECommand::ccGetSource,     ECommand::ccGetIdentifier, ECommand::ccGetPageCount,
+        ECommand::ccGetPageLabel,  ECommand::ccGetFeature,    ECommand::ccGetArgument1, ECommand::ccGetArgument2,
+    };
+    return std::find(std::begin(requests), std::end(requests), macro.GetCommand()) != std::end(requests);
+}
+
 struct ActionWindowsTaps
 {
     proxytest::CSectionProbe* probe = nullptr;
     // How many times the timecode manager was asked to take a time.
     std::atomic<int> timeRequests{0};
+    // Every macro but the requests that the action manager's part was
+    // handed, as lines, in the order it handled them; engine thread.
+    std::mutex editLock;
+    actionproxytest::Lines edits;
 };
 
 // The engine's timecode manager, counting the requests to take a time
@@ -93,8 +114,18 @@ public:
         : WindowRig(
               [this](EPartSlot slot, CEngine& owner) {
                   switch (slot) {
-                  case EPartSlot::ActionManager:
-                      return MakeActionManagerSlot(owner);
+                  case EPartSlot::ActionManager: {
+                      CPartSlot slot = MakeActionManagerSlot(owner);
+                      CEnginePart* part = slot.part;
+                      slot.receive = [this, part](const CMacro& macro) {
+                          if (!IsActionRequest(macro)) {
+                              std::lock_guard<std::mutex> lock(editLock);
+                              edits.push_back(actionproxytest::Text(macro));
+                          }
+                          part->OnMacro(macro);
+                      };
+                      return slot;
+                  }
                   // The action manager tells the cues when lists change.
                   case EPartSlot::CueManager:
                       return MakeCueManagerSlot(owner);
@@ -133,6 +164,15 @@ public:
 
     // The section once the engine has handled everything sent before.
     std::string Section() { return AskProbe(*probe, ECommand::GetCount).first; }
+
+    // The edits the engine handled since the last call, once it has handled
+    // everything sent before: the raw macros of the batches sent, in order.
+    actionproxytest::Lines Edits()
+    {
+        Section();
+        std::lock_guard<std::mutex> lock(editLock);
+        return std::exchange(edits, {});
+    }
 
     // Sends the list additions one batch each and waits for the mirror.
     bool AddLists(const std::vector<std::int32_t>& sources)

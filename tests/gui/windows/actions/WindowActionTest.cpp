@@ -549,14 +549,20 @@ TEST_F(WindowActionTest, TheTriggerTypeChooserSetsTheTypeAsOneUndoStep)
     dialog->PressRow(3);
     ASSERT_EQ(dialog->GetChosen(), 106);
     o.hub.ClearHistory();
+    o.Edits();
     dialog->SetDialogResult(1);
     ASSERT_TRUE(o.Until([&] { return action->GetTriggerType() == 106; }));
     EXPECT_EQ(window->GetTriggerTypeDialog(), nullptr);
     EXPECT_EQ(window->GetTriggerTypeGroup()->GetType(), 106);
     EXPECT_TRUE(window->GetFlankGroup()->IsVisible()) << "Flash acts on a flank";
     EXPECT_EQ(o.hub.GetUndoCount(), 1u);
+    const std::array<std::int32_t, 5> at = {0, 0, -1, -1, -1};
+    EXPECT_EQ(o.Edits(), actionproxytest::Lines{actionproxytest::T(EObjectType::Action, ECommand::ccSetTriggerType,
+                                                                   at, actionproxytest::U(106))});
     o.hub.Undo();
     ASSERT_TRUE(o.Until([&] { return o.Section() == before; }));
+    EXPECT_EQ(o.Edits(), actionproxytest::Lines{actionproxytest::T(EObjectType::Action, ECommand::ccSetTriggerType,
+                                                                   at, actionproxytest::U(std::uint32_t(was)))});
 
     // Cancel changes nothing.
     Click(window->GetTriggerTypeGroup()->GetChangeButton());
@@ -567,6 +573,7 @@ TEST_F(WindowActionTest, TheTriggerTypeChooserSetsTheTypeAsOneUndoStep)
     o.Frames(4);
     EXPECT_EQ(window->GetTriggerTypeDialog(), nullptr);
     EXPECT_EQ(o.hub.GetUndoCount(), 0u);
+    EXPECT_EQ(o.Edits(), actionproxytest::Lines{});
 }
 
 TEST_F(WindowActionTest, CloseAndEscapePopThePage)
