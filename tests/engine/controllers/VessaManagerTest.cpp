@@ -3,6 +3,9 @@
 // against simulated controllers on loopback.
 #include "engine/controllers/VessaManager.h"
 
+#include "engine/controllers/Keltor.h"
+#include "engine/controllers/Pindle.h"
+
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/controllers/ControllerRig.h"
@@ -257,6 +260,36 @@ TEST_F(VessaManagerDiscoveryTest, ASecondPortIsASecondController)
     for (int i = 0; i < 40; ++i)
         m_manager->Tick(0.025f);
     EXPECT_EQ(m_manager->GetCount(), 2u);
+}
+
+// Each model gets its family's driver, and the outputs, LEDs and serial
+// port that show control sets through the manager reach the controllers
+// whose drivers have them.
+TEST_F(VessaManagerDiscoveryTest, ShowControlReachesTheDriversOfItsModels)
+{
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.7"));
+    m_simulator.Add(vessarig::Controller("Keltor", 3, "127.0.0.8"));
+    Start();
+    ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 3; }));
+    EXPECT_NE(dynamic_cast<CPindle*>(m_manager->GetVessa(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CKeltor*>(m_manager->GetVessa(2)), nullptr);
+    CVessaLink& link = *m_manager;
+    for (const char* address : {"127.0.0.5", "127.0.0.7", "127.0.0.8"}) {
+        link.SetOutputPattern(Address(address), "10xxxxx1");
+        link.SendSerialLine(Address(address), "text");
+        link.SetLedLevel(Address(address), 0, 1.7f);
+    }
+    ASSERT_TRUE(TickUntil([&] {
+        return m_simulator.GetOutputs(1).serialSent == "text\r\n" && m_simulator.GetState(1).outputMask == 0x81u &&
+               m_simulator.GetOutputs(2).leds.size() == 1;
+    }));
+    EXPECT_EQ(m_simulator.GetOutputs(2).leds.at(0), 1.0f);
+    for (std::uint16_t command : {168, 169, 224}) {
+        EXPECT_EQ(m_simulator.CountRequests(0, command), 0u) << command;
+        EXPECT_EQ(m_simulator.CountRequests(1, command), command == 168 ? 0u : 1u) << command;
+        EXPECT_EQ(m_simulator.CountRequests(2, command), command == 168 ? 1u : 0u) << command;
+    }
 }
 
 TEST_F(VessaManagerDiscoveryTest, RemovedWhenSilentForMoreThanTwentySeconds)
