@@ -147,13 +147,7 @@ void CPindle::RaiseSerialLine()
 void CPindle::PrepareProductionTest()
 {
     const std::int32_t variant = vessaproduction::VariantOfEdition(GetHost() ? GetHost()->edition : -1);
-    if (variant >= 0) {
-        QueueRequest(vessaproduction::SetOem(variant));
-        CVessaMessage label(vessaproduction::kSetLabel);
-        label.SetText(variant == 0 ? "MyPindle" : "MyJarvik");
-        QueueRequest(label);
-    }
-    QueueRequest(vessaproduction::Template());
+    QueueRequests(vessaproduction::Requests(variant, variant == 0 ? "MyPindle" : "MyJarvik"));
     CVessaMessage ports(kDmxSetPorts);
     ports.SetText("Input");
     QueueRequest(ports);

@@ -49,13 +49,7 @@ std::string CVandro::GetProductionLabel(std::int32_t variant) const
 void CVandro::PrepareProductionTest()
 {
     const std::int32_t variant = vessaproduction::VariantOfEdition(GetHost() ? GetHost()->edition : -1);
-    if (variant >= 0) {
-        QueueRequest(vessaproduction::SetOem(variant));
-        CVessaMessage label(vessaproduction::kSetLabel);
-        label.SetText(GetProductionLabel(variant));
-        QueueRequest(label);
-    }
-    QueueRequest(vessaproduction::Template());
+    QueueRequests(vessaproduction::Requests(variant, variant >= 0 ? GetProductionLabel(variant) : std::string()));
 }
 
 void CVandro::HandleMacro(const CMacro& macro)

@@ -4,6 +4,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaOwner.h"
+#include "engine/vessa/VessaOutputRequests.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -1006,6 +1007,11 @@ void CVessa::HandleMidiInput(const CVessaMessage& message)
 {
     if (m_owner && message.GetLength() != 0)
         m_owner->RouteMidiInput(m_address, message.GetData(), message.GetLength());
+}
+
+void CVessa::SendMidiOutput(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    QueueRequest(CVessaMessage::OfRequest(vessaoutputs::Midi(status, data1, data2)));
 }
 
 void CVessa::TickInputs(float seconds)

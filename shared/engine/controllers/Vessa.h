@@ -161,6 +161,8 @@ public:
     // The MIDI bytes of a MidiInput reply go to the MIDI devices listening
     // to this controller; nothing for an empty reply.
     void HandleMidiInput(const CVessaMessage& message);
+    // Queues one MIDI message for the controller's MIDI port.
+    void SendMidiOutput(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
     // The firmware upgrade from a file of the firmware library. A file that
     // cannot be uploaded (not XML, no image, a "chksum" that is not the

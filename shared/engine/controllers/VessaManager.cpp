@@ -592,6 +592,12 @@ void CVessaManager::SetLedLevel(const CIpAddress& address, std::uint32_t led, fl
         vandro->SetLedLevel(led, level);
 }
 
+void CVessaManager::SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    if (CVessa* vessa = FindMidiVessaByAddress(address))
+        vessa->SendMidiOutput(status, data1, data2);
+}
+
 void CVessaManager::CountInputListener(const CIpAddress& address, bool up)
 {
     if (CVessa* vessa = FindByAddress(address.GetHostOrder()))

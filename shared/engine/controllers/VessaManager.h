@@ -84,6 +84,7 @@ public:
     void SetOutputPattern(const CIpAddress& address, const std::string& pattern) override;
     void SendSerialLine(const CIpAddress& address, const std::string& text) override;
     void SetLedLevel(const CIpAddress& address, std::uint32_t led, float level) override;
+    void SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
 
     // The drivers' owner.
     const CVessaHost& GetHost() const override { return m_host; }

@@ -37,6 +37,19 @@ CVessaMessage Template()
     return message;
 }
 
+std::vector<CVessaMessage> Requests(std::int32_t variant, const std::string& label)
+{
+    std::vector<CVessaMessage> requests;
+    if (variant >= 0) {
+        requests.push_back(SetOem(variant));
+        CVessaMessage name(kSetLabel);
+        name.SetText(label);
+        requests.push_back(name);
+    }
+    requests.push_back(Template());
+    return requests;
+}
+
 CVessaMessage FactoryDefaults()
 {
     return CVessaMessage(kFactoryDefaults);

@@ -2,6 +2,8 @@
 #include "engine/controllers/VessaMessage.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The pieces the model drivers share for the factory's production test.
 namespace vessaproduction {
@@ -18,6 +20,10 @@ std::int32_t VariantOfEdition(std::int32_t edition);
 CVessaMessage SetOem(std::int32_t variant);
 // The show-control template every production test ends with.
 CVessaMessage Template();
+// A production test's requests: in a factory edition (variant 0 to 2) SetOem
+// with the variant and SetLabel with the label, then in every edition the
+// template.
+std::vector<CVessaMessage> Requests(std::int32_t variant, const std::string& label);
 // The single request that returns a controller to its own defaults.
 CVessaMessage FactoryDefaults();
 

@@ -55,3 +55,8 @@ void CVessaLink::SetLedLevel(const CIpAddress& address, std::uint32_t led, float
 {
     QueueRequest(address, vessaoutputs::LedLevel(led, level));
 }
+
+void CVessaLink::SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    QueueRequest(address, vessaoutputs::Midi(status, data1, data2));
+}

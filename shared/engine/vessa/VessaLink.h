@@ -56,6 +56,8 @@ public:
     // The text, cut to what one request holds, then "\r\n".
     virtual void SendSerialLine(const CIpAddress& address, const std::string& text);
     virtual void SetLedLevel(const CIpAddress& address, std::uint32_t led, float level);
+    // One MIDI message out of the MIDI port of the controller (models with one).
+    virtual void SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
     // The connected controller with the address; false when there is none.
     bool FindByAddress(const CIpAddress& address, Controller& found);

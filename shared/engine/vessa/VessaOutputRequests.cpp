@@ -59,4 +59,12 @@ CVessaRequest LedLevel(std::uint32_t led, float level)
     return request;
 }
 
+CVessaRequest Midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    const std::uint8_t bytes[3] = {status, data1, data2};
+    CVessaRequest request(kMidiOutput);
+    request.SetData(bytes, sizeof bytes);
+    return request;
+}
+
 } // namespace vessaoutputs

@@ -262,33 +262,37 @@ TEST_F(VessaManagerDiscoveryTest, ASecondPortIsASecondController)
     EXPECT_EQ(m_manager->GetCount(), 2u);
 }
 
-// Each model gets its family's driver, and the outputs, LEDs and serial
-// port that show control sets through the manager reach the controllers
-// whose drivers have them.
+// Each model gets its family's driver, and the outputs, LEDs, serial port
+// and MIDI port that show control and MIDI set through the manager reach
+// the controllers whose drivers have them.
 TEST_F(VessaManagerDiscoveryTest, ShowControlReachesTheDriversOfItsModels)
 {
     m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
     m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.7"));
     m_simulator.Add(vessarig::Controller("Keltor", 3, "127.0.0.8"));
+    m_simulator.Add(vessarig::Controller("Brendix2", 7, "127.0.0.9"));
     Start();
-    ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 3; }));
+    ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 4; }));
     EXPECT_NE(dynamic_cast<CPindle*>(m_manager->GetVessa(1)), nullptr);
     EXPECT_NE(dynamic_cast<CKeltor*>(m_manager->GetVessa(2)), nullptr);
     CVessaLink& link = *m_manager;
-    for (const char* address : {"127.0.0.5", "127.0.0.7", "127.0.0.8"}) {
+    for (const char* address : {"127.0.0.5", "127.0.0.7", "127.0.0.8", "127.0.0.9"}) {
         link.SetOutputPattern(Address(address), "10xxxxx1");
         link.SendSerialLine(Address(address), "text");
         link.SetLedLevel(Address(address), 0, 1.7f);
+        link.SendMidi(Address(address), 0x90, 0x3C, 0x7F);
     }
     ASSERT_TRUE(TickUntil([&] {
         return m_simulator.GetOutputs(1).serialSent == "text\r\n" && m_simulator.GetState(1).outputMask == 0x81u &&
-               m_simulator.GetOutputs(2).leds.size() == 1;
+               m_simulator.GetOutputs(2).leds.size() == 1 && !m_simulator.GetOutputs(3).midiSent.empty();
     }));
+    EXPECT_EQ(m_simulator.GetOutputs(3).midiSent, (std::vector<std::vector<std::uint8_t>>{{0x90, 0x3C, 0x7F}}));
     EXPECT_EQ(m_simulator.GetOutputs(2).leds.at(0), 1.0f);
-    for (std::uint16_t command : {168, 169, 224}) {
+    for (std::uint16_t command : {168, 169, 222, 224}) {
         EXPECT_EQ(m_simulator.CountRequests(0, command), 0u) << command;
-        EXPECT_EQ(m_simulator.CountRequests(1, command), command == 168 ? 0u : 1u) << command;
+        EXPECT_EQ(m_simulator.CountRequests(1, command), command == 169 || command == 224 ? 1u : 0u) << command;
         EXPECT_EQ(m_simulator.CountRequests(2, command), command == 168 ? 1u : 0u) << command;
+        EXPECT_EQ(m_simulator.CountRequests(3, command), command == 222 ? 1u : 0u) << command;
     }
 }
 
