@@ -11,7 +11,6 @@
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -157,7 +156,9 @@ void CPindle::HandleMacro(const CMacro& macro)
 {
     switch (macro.GetCommand()) {
     case ECommand::ccToggleOutput:
-        ToggleOutput(static_cast<std::uint32_t>(macro.GetIndex1()));
+        // Outputs count from 0; a negative index names none.
+        if (macro.GetIndex1() >= 0)
+            ToggleOutput(static_cast<std::uint32_t>(macro.GetIndex1()));
         break;
     case ECommand::ccSetOutputPattern:
         SetOutputPattern(macro.PeekValue().GetString());
@@ -166,7 +167,8 @@ void CPindle::HandleMacro(const CMacro& macro)
         PrepareProductionTest();
         break;
     case ECommand::ccSetOutput:
-        SetOutput(static_cast<std::uint32_t>(macro.GetIndex1()), macro.PeekValue().GetBool());
+        if (macro.GetIndex1() >= 0)
+            SetOutput(static_cast<std::uint32_t>(macro.GetIndex1()), macro.PeekValue().GetBool());
         break;
     default:
         CVessa::HandleMacro(macro);

@@ -7,7 +7,6 @@
 #include "engine/vocabulary/Command.h"
 #include "utils/argument/Argument.h"
 
-
 namespace {
 constexpr std::uint32_t kDmxInput = 220;
 } // namespace
@@ -56,7 +55,8 @@ void CVandro::HandleMacro(const CMacro& macro)
 {
     switch (macro.GetCommand()) {
     case ECommand::ccToggleOutput:
-        QueueRequest(CVessaMessage::OfRequest(vessaoutputs::Toggle(static_cast<std::uint32_t>(macro.GetIndex1()))));
+        if (macro.GetIndex1() >= 0)
+            QueueRequest(CVessaMessage::OfRequest(vessaoutputs::Toggle(static_cast<std::uint32_t>(macro.GetIndex1()))));
         break;
     case ECommand::ccPrepareProductionTest:
         PrepareProductionTest();

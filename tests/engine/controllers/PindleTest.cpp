@@ -90,6 +90,7 @@ TEST_F(PindleTest, OutputsAndPatterns)
     set.SetValue(CArgument::CArgumentOfBool(true));
     pindle.HandleMacro(set);
     pindle.HandleMacro(Macro(ECommand::ccToggleOutput, 2));
+    pindle.HandleMacro(Macro(ECommand::ccToggleOutput, -1)); // names no output
     EXPECT_EQ(Take(), (std::vector<SQueued>{{169, 0, {2, 1, 2, 0, 2, 1, 2, 0}}, {168, 7, {1, 0, 0, 0}}, {170, 2, {}}}));
 }
 
