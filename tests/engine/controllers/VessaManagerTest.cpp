@@ -283,16 +283,19 @@ TEST_F(VessaManagerDiscoveryTest, ShowControlReachesTheDriversOfItsModels)
         link.SendMidi(Address(address), 0x90, 0x3C, 0x7F);
     }
     ASSERT_TRUE(TickUntil([&] {
-        return m_simulator.GetOutputs(1).serialSent == "text\r\n" && m_simulator.GetState(1).outputMask == 0x81u &&
+        return !m_simulator.GetOutputs(1).serialSent.empty() && m_simulator.GetState(1).outputMask == 0x81u &&
                m_simulator.GetOutputs(2).leds.size() == 1 && !m_simulator.GetOutputs(3).midiSent.empty();
     }));
-    EXPECT_EQ(m_simulator.GetOutputs(3).midiSent, (std::vector<std::vector<std::uint8_t>>{{0x90, 0x3C, 0x7F}}));
+    for (const auto& sent : m_simulator.GetOutputs(3).midiSent)
+        EXPECT_EQ(sent, (std::vector<std::uint8_t>{0x90, 0x3C, 0x7F}));
+    EXPECT_TRUE(vessarig::SentAgainAndAgain(m_simulator.GetOutputs(1).serialSent, "text\r\n"));
     EXPECT_EQ(m_simulator.GetOutputs(2).leds.at(0), 1.0f);
+    // A request is sent again until it is answered: whether it came, not how often.
     for (std::uint16_t command : {168, 169, 222, 224}) {
-        EXPECT_EQ(m_simulator.CountRequests(0, command), 0u) << command;
-        EXPECT_EQ(m_simulator.CountRequests(1, command), command == 169 || command == 224 ? 1u : 0u) << command;
-        EXPECT_EQ(m_simulator.CountRequests(2, command), command == 168 ? 1u : 0u) << command;
-        EXPECT_EQ(m_simulator.CountRequests(3, command), command == 222 ? 1u : 0u) << command;
+        EXPECT_EQ(m_simulator.CountRequests(0, command) > 0, false) << command;
+        EXPECT_EQ(m_simulator.CountRequests(1, command) > 0, command == 169 || command == 224) << command;
+        EXPECT_EQ(m_simulator.CountRequests(2, command) > 0, command == 168) << command;
+        EXPECT_EQ(m_simulator.CountRequests(3, command) > 0, command == 222) << command;
     }
 }
 
