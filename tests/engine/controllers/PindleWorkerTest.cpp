@@ -9,12 +9,14 @@
 #include "engine/controllers/VessaDrivers.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/vocabulary/Command.h"
+#include "support/RunCommand.h"
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/argument/Argument.h"
 #include "utils/net/IpAddressText.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -148,6 +150,65 @@ TEST_F(PindleWorkerTest, MidiInputIsPassedOn)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(m_owner.m_midi, (std::vector<std::vector<std::uint8_t>>{{0x90, 0x3C, 0x7F}}));
+}
+
+// Two changes in one tick make one datagram; unchanged, the output goes
+// again when the send timer, a float adding the tick period, reaches a
+// second: after as many ticks as python3 counts with float32 rounding.
+TEST_F(PindleWorkerTest, OutputGoesOnceATickAndAgainOnItsTimer)
+{
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.7"));
+    Start();
+    // The professional edition claims a controller whose port a universe uses.
+    m_owner.Host().edition = 14;
+    CIpAddress local;
+    local.Parse("127.0.0.1");
+    m_owner.Host().localAddresses = {local};
+    auto* pindle = Attach<CPindle>(9, "127.0.0.7");
+    pindle->SetPortInUse(0, true);
+    ASSERT_TRUE(TickUntil([&] { return pindle->IsMasterLocal(m_owner.GetHost().localAddresses); }));
+
+    std::string period;
+    ASSERT_TRUE(RunCommand("python3 -c \"import struct\n"
+                           "f = lambda x: struct.unpack('<f', struct.pack('<f', x))[0]\n"
+                           "t, n = 0.0, 1\n"
+                           "while t < 1.0:\n    t, n = f(t + f(0.025)), n + 1\n"
+                           "print(n)\"",
+                           &period));
+    const int ticks = std::stoi(period);
+    EXPECT_EQ(ticks, 42);
+
+    auto datagrams = [&] {
+        std::vector<std::vector<std::uint8_t>> found;
+        for (const auto& received : m_simulator.GetReceived())
+            if (!received.discovery && received.bytes.size() >= 2 && received.bytes[0] * 256 + received.bytes[1] == 182)
+                found.push_back(received.bytes);
+        return found;
+    };
+    // Lets what was sent arrive, then counts it.
+    auto settled = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return datagrams().size();
+    };
+    const std::size_t before = settled();
+    std::array<std::uint8_t, 512> levels{};
+    levels[0] = 10;
+    pindle->SetDmxOutput(0, levels.data());
+    levels[0] = 20;
+    levels[511] = 30;
+    pindle->SetDmxOutput(0, levels.data());
+    pindle->Tick(0.025f);
+    ASSERT_EQ(settled(), before + 1);
+    const std::vector<std::uint8_t> sent = datagrams().back();
+    ASSERT_EQ(sent.size(), 521u);
+    EXPECT_EQ(sent[9], 20);
+    EXPECT_EQ(sent[520], 30);
+    for (int i = 1; i < ticks; ++i)
+        pindle->Tick(0.025f);
+    EXPECT_EQ(settled(), before + 1);
+    pindle->Tick(0.025f);
+    EXPECT_EQ(settled(), before + 2);
+    EXPECT_EQ(datagrams().back(), sent);
 }
 
 } // namespace
