@@ -211,4 +211,26 @@ TEST_F(PindleWorkerTest, OutputGoesOnceATickAndAgainOnItsTimer)
     EXPECT_EQ(datagrams().back(), sent);
 }
 
+// Whose master is not this computer (never claimed outside the professional
+// editions), a Pindle2 is sent nothing, its port in use or not.
+TEST_F(PindleWorkerTest, NothingGoesToAPindleMasteredElsewhere)
+{
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.7"));
+    Start();
+    CIpAddress local;
+    local.Parse("127.0.0.1");
+    m_owner.Host().localAddresses = {local};
+    auto* pindle = Attach<CPindle>(9, "127.0.0.7");
+    pindle->SetPortInUse(0, true);
+    ASSERT_TRUE(TickUntil([&] { return pindle->GetAnswered(); }));
+    std::array<std::uint8_t, 512> levels{};
+    levels[3] = 99;
+    pindle->SetDmxOutput(0, levels.data());
+    for (int i = 0; i < 100; ++i)
+        pindle->Tick(0.025f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_FALSE(pindle->IsMasterLocal(m_owner.GetHost().localAddresses));
+    EXPECT_EQ(m_simulator.CountRequests(0, 182), 0u);
+}
+
 } // namespace
