@@ -10,8 +10,8 @@
 // played into our loopback MIDI layer, which the desk's MIDI manager reads
 // in place of the computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
 // Pindle2 the desk finds on loopback shows its inputs, and one switched on
-// at the controller turns its cell green "On". Each run lives in a network
-// namespace of its own.
+// at the controller turns its cell green "On"; F3 and "RS-232" show a line
+// its serial port receives. Each run lives in a network namespace of its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -35,6 +35,7 @@
 #include "gui/windows/monitor/ViewMonitorMidi.h"
 #include "gui/windows/monitor/ViewMonitorNetwork.h"
 #include "gui/windows/monitor/ViewMonitorOsc.h"
+#include "gui/windows/monitor/ViewMonitorRs232.h"
 #include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "gui/windows/monitor/ViewMonitorUdp.h"
 #include "gui/windows/monitor/WindowMonitorOutput.h"
@@ -376,6 +377,22 @@ void WatchTheControllers()
     EXPECT_EQ(CellOf(gpio, gpio->GetInputGrid(), 2, 0), "On");
     simulator.SetInputValue(0, 1, 0);
     EXPECT_TRUE(desk.RunUntil([&] { return CellOf(gpio, gpio->GetInputGrid(), 2, 0) == "Off"; }));
+
+    // F3 and "RS-232": a line the Pindle2's serial port receives shows with
+    // its address; then F2 back to the GPIO monitor.
+    CViewMonitorSerial* serial = WindowOf<CViewMonitorSerial>(display, "CViewMonitorSerial");
+    ASSERT_NE(serial, nullptr);
+    ASSERT_TRUE(Xdo("key F3"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 31 && serial->IsVisible(); }));
+    ASSERT_TRUE(desk.Click(Middle(serial->GetButton(CViewMonitorSerial::kRs232))));
+    ASSERT_TRUE(desk.RunUntil([&] { return serial->GetRs232() != nullptr; }));
+    CViewMonitorRs232* rs232 = serial->GetRs232();
+    ASSERT_TRUE(simulator.PushSerialInput(0, "HELLO DESK\r\n"));
+    ASSERT_TRUE(desk.RunUntil([&] { return rs232->GetInputGrid()->GetRowCount() == 1; }));
+    EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 0, 0), "127.0.0.5");
+    EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 1, 0), "HELLO DESK");
+    ASSERT_TRUE(Xdo("key F2"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 30 && page->IsVisible(); }));
 
     // F5 keeps the page; the tab's button takes the desk back.
     ASSERT_TRUE(Xdo("key F5"));

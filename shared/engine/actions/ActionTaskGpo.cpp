@@ -1,20 +1,12 @@
 #include "engine/actions/ActionTaskGpo.h"
 
 #include "engine/vessa/VessaModels.h"
-#include "engine/vessa/VessaRequest.h"
 #include "utils/actions/ActionTaskVocabulary.h"
 #include "utils/argument/Argument.h"
 #include "utils/time/Time.h"
 
 #include <cmath>
 #include <string>
-
-namespace {
-constexpr std::uint16_t kSetOutput = 168;
-constexpr std::uint16_t kSetPattern = 169;
-constexpr std::uint16_t kToggleOutput = 170;
-constexpr std::size_t kPatternLength = 8;
-} // namespace
 
 CActionTaskGpo::CActionTaskGpo(CAction* action, std::int32_t objectType)
     : CActionTaskVessa(action, objectType, kKind)
@@ -44,9 +36,8 @@ void CActionTaskGpo::DefaultArguments(CArgument& argument1, CArgument& argument2
 
 void CActionTaskGpo::SetOutput(const CVessaLink::Controller& controller, std::uint32_t port, bool on) const
 {
-    CVessaRequest request(kSetOutput, static_cast<std::uint16_t>(port));
-    request.SetUnsigned32(on ? 1 : 0);
-    Queue(controller, request);
+    if (CVessaLink* controllers = Controllers())
+        controllers->SetOutput(controller.address, port, on);
 }
 
 void CActionTaskGpo::Run(const CArgument& value, std::int32_t)
@@ -63,16 +54,8 @@ void CActionTaskGpo::Run(const CArgument& value, std::int32_t)
             pattern = GetArgument1().GetString();
         else
             return;
-        if (pattern.size() != kPatternLength)
-            return;
-        std::uint8_t bytes[kPatternLength];
-        for (std::size_t k = 0; k < kPatternLength; ++k) {
-            const char c = pattern[kPatternLength - 1 - k];
-            bytes[k] = c == '1' ? 1 : c == '0' ? 0 : 2;
-        }
-        CVessaRequest request(kSetPattern);
-        request.SetData(bytes, sizeof bytes);
-        Queue(controller, request);
+        if (CVessaLink* controllers = Controllers())
+            controllers->SetOutputPattern(controller.address, pattern);
         return;
     }
     if (GetFeature() != kFeaturePort)
@@ -95,7 +78,8 @@ void CActionTaskGpo::Run(const CArgument& value, std::int32_t)
         break;
     }
     case TaskFunction::Toggle:
-        Queue(controller, CVessaRequest(kToggleOutput, static_cast<std::uint16_t>(port)));
+        if (CVessaLink* controllers = Controllers())
+            controllers->ToggleOutput(controller.address, port);
         break;
     case kPulse: {
         SetOutput(controller, port, true);

@@ -1,15 +1,10 @@
 #include "engine/actions/ActionTaskLed.h"
 
 #include "engine/vessa/VessaModels.h"
-#include "engine/vessa/VessaRequest.h"
 #include "utils/actions/ActionTaskVocabulary.h"
 #include "utils/argument/Argument.h"
 
 #include <cmath>
-
-namespace {
-constexpr std::uint16_t kSetLevel = 168;
-}
 
 CActionTaskLed::CActionTaskLed(CAction* action, std::int32_t objectType)
     : CActionTaskVessa(action, objectType, kKind)
@@ -59,7 +54,7 @@ void CActionTaskLed::Run(const CArgument& value, std::int32_t)
     const float level = LevelOf(GetFunction() == TaskFunction::Set ? GetArgument2() : value);
     // LEDs are numbered from 1; the request counts from 0 in one byte.
     const auto led = static_cast<std::uint16_t>((GetArgument1().GetUnsigned() - 1) & 0xFF);
-    CVessaRequest request(kSetLevel, led);
-    request.SetFloat32(level);
-    Queue(controller, request);
+    // The controller's driver holds the level to 0..1.
+    if (CVessaLink* controllers = Controllers())
+        controllers->SetLedLevel(controller.address, led, level);
 }

@@ -27,9 +27,3 @@ bool CActionTaskVessa::FindController(std::initializer_list<std::int32_t> models
             return true;
     return models.size() == 0;
 }
-
-void CActionTaskVessa::Queue(const CVessaLink::Controller& controller, const CVessaRequest& request) const
-{
-    if (CVessaLink* controllers = Controllers())
-        controllers->QueueRequest(controller.address, request);
-}

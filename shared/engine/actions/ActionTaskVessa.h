@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-class CVessaRequest;
-
 // A task that acts on one hardware controller, named by the identifier's
 // IPv4 address: it finds the controller among the connected ones and
-// queues requests to it. Nothing happens while the controllers are not
+// has its driver act. Nothing happens while the controllers are not
 // reachable, no controller has the address or its model is not served.
 class CActionTaskVessa : public CActionTask
 {
@@ -20,5 +18,4 @@ protected:
     // The controller of the identifier, when its model is one of those given.
     bool FindController(std::initializer_list<std::int32_t> models, CVessaLink::Controller& found) const;
     CVessaLink* Controllers() const;
-    void Queue(const CVessaLink::Controller& controller, const CVessaRequest& request) const;
 };

@@ -4,6 +4,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaOwner.h"
+#include "engine/vessa/VessaOutputRequests.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -70,6 +71,7 @@ enum EDevice : std::uint32_t
     kGetMaster = 218,
     kSetMaster = 219,
     kDmxInput = 220,
+    kMidiInput = 221,
     kSettingsGetDhcp = 234,
     kSettingsSetDhcp = 235,
     kSetIpByMac = 236,
@@ -409,6 +411,16 @@ void CVessa::SendNow(const CVessaMessage& message)
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Taken under B, sent without it: the socket stays open until the destructor.
     SendDatagram(GetSocket().first, message, ToSocketAddress(to, m_address.GetPort()));
+}
+
+bool CVessa::SendDatagramNow(const std::uint8_t* bytes, std::size_t size)
+{
+    const sockaddr_in to = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
+    std::lock_guard<CTimedMutex> lock(m_lockB);
+    const int socket = m_socket.load();
+    if (socket < 0)
+        return false;
+    return sendto(socket, bytes, size, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -991,6 +1003,17 @@ void CVessa::HandleDmxInput(const CVessaMessage& message)
     m_receivingTimer = 1.0f;
 }
 
+void CVessa::HandleMidiInput(const CVessaMessage& message)
+{
+    if (m_owner && message.GetLength() != 0)
+        m_owner->RouteMidiInput(m_address, message.GetData(), message.GetLength());
+}
+
+void CVessa::SendMidiOutput(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    QueueRequest(CVessaMessage::OfRequest(vessaoutputs::Midi(status, data1, data2)));
+}
+
 void CVessa::TickInputs(float seconds)
 {
     const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
@@ -1466,6 +1489,9 @@ void CVessa::HandleReply(const CVessaMessage& reply)
         break;
     case kDmxInput:
         HandleDmxInput(reply);
+        break;
+    case kMidiInput:
+        HandleMidiInput(reply);
         break;
     case kGetIndicator:
         if (Replace(m_indicator, reply.GetUnsigned32() != 0))

@@ -128,6 +128,10 @@ public:
     // nothing while the worker has none. The setters by MAC go to
     // 255.255.255.255.
     void SendNow(const CVessaMessage& message);
+    // Sends a datagram the model driver built (its DMX output) at once on
+    // the worker's socket to the controller, holding lock B meanwhile;
+    // false while the worker has no socket or the send fails.
+    bool SendDatagramNow(const std::uint8_t* bytes, std::size_t size);
     // Engine thread: every reply the worker handed over, oldest first.
     void ProcessReplies();
     // Every hold of lock B from now on is timed into the record (nullptr
@@ -154,6 +158,11 @@ public:
     std::uint32_t RaiseInputTriggers(std::int32_t depth);
     // A DMX-input block; index 1 names the universe.
     void HandleDmxInput(const CVessaMessage& message);
+    // The MIDI bytes of a MidiInput reply go to the MIDI devices listening
+    // to this controller; nothing for an empty reply.
+    void HandleMidiInput(const CVessaMessage& message);
+    // Queues one MIDI message for the controller's MIDI port.
+    void SendMidiOutput(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
     // The firmware upgrade from a file of the firmware library. A file that
     // cannot be uploaded (not XML, no image, a "chksum" that is not the

@@ -4,6 +4,8 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/controllers/Pindle.h"
+#include "engine/controllers/Vandro.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaDrivers.h"
 #include "engine/midi/MidiManager.h"
@@ -532,8 +534,7 @@ std::vector<CVessaLink::Controller> CVessaManager::GetControllers()
 
 void CVessaManager::QueueRequest(const CIpAddress& address, const CVessaRequest& request)
 {
-    CVessaMessage message(request.GetCommand(), request.GetIndex1(), request.GetIndex2(), request.GetIndex3());
-    message.SetDataFromBytes(request.GetData());
+    const CVessaMessage message = CVessaMessage::OfRequest(request);
     WithVessa(address, [&](CVessa& vessa) { vessa.QueueRequest(message); });
 }
 
@@ -556,6 +557,45 @@ void CVessaManager::RaiseInputEvents(const CIpAddress& address, std::int32_t dep
     // stays while its events are dispatched, and no lock is held meanwhile.
     if (CVessa* vessa = FindByAddress(address.GetHostOrder()))
         vessa->RaiseInputTriggers(depth);
+}
+
+// The output, LED and serial operations run on the engine thread, the only
+// one that removes drivers: the driver found stays while it acts, and no
+// lock is held while it reports upward.
+void CVessaManager::SetOutput(const CIpAddress& address, std::uint32_t output, bool on)
+{
+    if (auto* pindle = dynamic_cast<CPindle*>(FindByAddress(address.GetHostOrder())))
+        pindle->SetOutput(output, on);
+}
+
+void CVessaManager::ToggleOutput(const CIpAddress& address, std::uint32_t output)
+{
+    if (auto* pindle = dynamic_cast<CPindle*>(FindByAddress(address.GetHostOrder())))
+        pindle->ToggleOutput(output);
+}
+
+void CVessaManager::SetOutputPattern(const CIpAddress& address, const std::string& pattern)
+{
+    if (auto* pindle = dynamic_cast<CPindle*>(FindByAddress(address.GetHostOrder())))
+        pindle->SetOutputPattern(pattern);
+}
+
+void CVessaManager::SendSerialLine(const CIpAddress& address, const std::string& text)
+{
+    if (auto* pindle = dynamic_cast<CPindle*>(FindByAddress(address.GetHostOrder())))
+        pindle->SendSerialLine(text);
+}
+
+void CVessaManager::SetLedLevel(const CIpAddress& address, std::uint32_t led, float level)
+{
+    if (auto* vandro = dynamic_cast<CVandro*>(FindByAddress(address.GetHostOrder())))
+        vandro->SetLedLevel(led, level);
+}
+
+void CVessaManager::SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    if (CVessa* vessa = FindMidiVessaByAddress(address))
+        vessa->SendMidiOutput(status, data1, data2);
 }
 
 void CVessaManager::CountInputListener(const CIpAddress& address, bool up)
@@ -595,4 +635,10 @@ void CVessaManager::RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& 
 {
     if (m_engine)
         m_engine->RaiseTrigger(sourceKind, trigger, value, depth);
+}
+
+void CVessaManager::RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count)
+{
+    if (CMidiManager* midi = m_engine ? m_engine->GetMidiManager() : nullptr)
+        midi->RouteControllerMidi(address, bytes, count);
 }

@@ -79,6 +79,12 @@ public:
     void ReportSerialLine(const CIpAddress& address, const std::string& line) override;
     void RaiseInputEvents(const CIpAddress& address, std::int32_t depth) override;
     void CountInputListener(const CIpAddress& address, bool up) override;
+    void SetOutput(const CIpAddress& address, std::uint32_t output, bool on) override;
+    void ToggleOutput(const CIpAddress& address, std::uint32_t output) override;
+    void SetOutputPattern(const CIpAddress& address, const std::string& pattern) override;
+    void SendSerialLine(const CIpAddress& address, const std::string& text) override;
+    void SetLedLevel(const CIpAddress& address, std::uint32_t led, float level) override;
+    void SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
 
     // The drivers' owner.
     const CVessaHost& GetHost() const override { return m_host; }
@@ -88,6 +94,7 @@ public:
     void SendBatch(const CMacroBatch& batch) override;
     void RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
                       std::int32_t depth) override;
+    void RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count) override;
 
     const std::vector<CIpAddress>& GetBroadcasts() const { return m_broadcasts; }
     const std::vector<CIpAddress>& GetSuspects() const { return m_suspects; }

@@ -1,5 +1,7 @@
 #include "engine/controllers/VessaMessage.h"
 
+#include "engine/vessa/VessaRequest.h"
+
 #include "utils/net/IpAddress.h"
 #include "utils/text/CompareNoCase.h"
 
@@ -372,4 +374,11 @@ std::uint32_t CVessaMessage::CommandOfName(const std::string& text)
         if (entry.number <= kLastNamedCommand && CompareNoCase(entry.name, text) == 0)
             return entry.number;
     return kNoCommand;
+}
+
+CVessaMessage CVessaMessage::OfRequest(const CVessaRequest& request)
+{
+    CVessaMessage message(request.GetCommand(), request.GetIndex1(), request.GetIndex2(), request.GetIndex3());
+    message.SetDataFromBytes(request.GetData());
+    return message;
 }

@@ -20,6 +20,8 @@ class CIpAddress;
 // - every other message carries `length` bytes, at most 249.
 //
 // A new message has command, indexes and length 0 and a zeroed payload.
+class CVessaRequest;
+
 class CVessaMessage
 {
 public:
@@ -97,6 +99,8 @@ public:
 
     // The duplicate test of a request queue: header and payload equal.
     static bool Equals(const CVessaMessage& a, const CVessaMessage& b);
+    // The message of a request that show control or MIDI built.
+    static CVessaMessage OfRequest(const CVessaRequest& request);
     // Whether the reply answers the queued request.
     static bool MatchesRequest(const CVessaMessage& request, const CVessaMessage& reply);
 

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class CActionTrigger;
 class CArgument;
+class CIpAddress;
 class CMacro;
 class CMacroBatch;
 class CVessa;
@@ -29,4 +31,7 @@ public:
                               std::int32_t depth)
     {
     }
+    // MIDI bytes that arrived at the controller's MIDI input; nothing where
+    // no MIDI manager hears them. Engine thread.
+    virtual void RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count) {}
 };

@@ -15,7 +15,6 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "engine/vessa/VessaLink.h"
-#include "engine/vessa/VessaRequest.h"
 #include "linux/MidiBackend.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTrigger.h"
@@ -37,7 +36,6 @@ constexpr int32_t kGetOutput = 536;
 constexpr int32_t kSetOutput = 537;
 constexpr int32_t kGetMap = 538;
 constexpr int32_t kSetMap = 539;
-constexpr uint16_t kControllerMidiOut = 222;
 
 CTime Now(const CEngine* engine)
 {
@@ -306,11 +304,8 @@ bool CMidiDevice::Send(const CMidiEvent& event)
     if (toStream) {
         m_backend->WriteShort(m_outputStream, status | index << 8 | value << 16);
     } else {
-        const uint8_t bytes[3] = {static_cast<uint8_t>(status), static_cast<uint8_t>(index),
-                                  static_cast<uint8_t>(value)};
-        CVessaRequest request(kControllerMidiOut);
-        request.SetData(bytes, sizeof bytes);
-        controllers->QueueRequest(m_outputController, request);
+        controllers->SendMidi(m_outputController, static_cast<uint8_t>(status), static_cast<uint8_t>(index),
+                              static_cast<uint8_t>(value));
     }
     return true;
 }

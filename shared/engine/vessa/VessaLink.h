@@ -45,6 +45,20 @@ public:
     // none is connected.
     virtual void CountInputListener(const CIpAddress& address, bool up) {}
 
+    // The switched outputs (counted from 0), the LEDs (from 0) and the
+    // serial port of a controller, as show control sets them: the
+    // controller's driver carries them out. A link without drivers queues
+    // the same requests and reports a sent line itself.
+    virtual void SetOutput(const CIpAddress& address, std::uint32_t output, bool on);
+    virtual void ToggleOutput(const CIpAddress& address, std::uint32_t output);
+    // Eight characters; another length is ignored.
+    virtual void SetOutputPattern(const CIpAddress& address, const std::string& pattern);
+    // The text, cut to what one request holds, then "\r\n".
+    virtual void SendSerialLine(const CIpAddress& address, const std::string& text);
+    virtual void SetLedLevel(const CIpAddress& address, std::uint32_t led, float level);
+    // One MIDI message out of the MIDI port of the controller (models with one).
+    virtual void SendMidi(const CIpAddress& address, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
     // The connected controller with the address; false when there is none.
     bool FindByAddress(const CIpAddress& address, Controller& found);
     // The first connected controller with a MIDI port (models 0, 7 and 8)

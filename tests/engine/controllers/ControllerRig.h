@@ -3,6 +3,7 @@
 #include "support/controllers/ControllerSimulator.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vessarig {
 
@@ -28,6 +29,18 @@ inline void HostThreeControllers(CControllerSimulator& simulator)
     Simulated hidden = Controller("Horvane", 8, "127.0.0.9");
     hidden.hearsBroadcasts = false;
     simulator.Add(hidden);
+}
+
+// Whether the bytes are the line sent once or more: a request goes again
+// until it is answered, so a slow answer makes the controller take it twice.
+inline bool SentAgainAndAgain(const std::string& sent, const std::string& line)
+{
+    if (sent.empty() || sent.size() % line.size() != 0)
+        return false;
+    for (std::size_t at = 0; at < sent.size(); at += line.size())
+        if (sent.compare(at, line.size(), line) != 0)
+            return false;
+    return true;
 }
 
 } // namespace vessarig

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,71 @@ TEST_F(VessaEngineTest, MacrosReachTheController)
 // one of its ports and lets it go when none does; the driver logs each
 // master the controller answers. All through the engine thread: the
 // universe's flag reaches the driver by the universes' seam.
+// Universe 0 on a Pindle2 and universe 1 on a Pindle1, both mastered by
+// universes here: once the Pindle2 is claimed its datagram carries universe 0's levels byte for byte, the
+// Pindle1 (no DMX port) is sent nothing.
+TEST_F(VessaEngineTest, PindleLevelsArriveByteForByte)
+{
+    Simulated pindle2 = vessarig::Controller("Pindle2", 9, "127.0.0.7");
+    pindle2.master = "127.0.0.1";
+    m_simulator.Add(pindle2);
+    Simulated pindle1 = vessarig::Controller("Pindle1", 1, "127.0.0.8");
+    pindle1.master = "127.0.0.1";
+    m_simulator.Add(pindle1);
+    // The professional edition claims a controller whose port a universe masters.
+    m_host.edition = 14;
+    m_host.localAddresses = {Address("127.0.0.1")};
+    Start("");
+    ASSERT_TRUE(WaitFor([&] { return Manager().GetCount() == 2; }));
+
+    std::array<std::uint8_t, 512> levels{};
+    for (std::int32_t universe = 0; universe < 2; ++universe) {
+        Post(CMacro(EObjectType::UniverseManager, ECommand::Add));
+        CMacro connection(EObjectType::Universe, ECommand::ccSetConnection);
+        connection.SetIndex0(universe);
+        CUniverseAddress port;
+        ASSERT_TRUE(port.Parse(universe == 0 ? "127.0.0.7:A" : "127.0.0.8:A"));
+        connection.SetValue(CArgument::CArgumentOfConnection(port));
+        Post(connection);
+        CMacro master(EObjectType::Universe, ECommand::ccSetMaster);
+        master.SetIndex0(universe);
+        master.SetValue(CArgument::CArgumentOfBool(true));
+        Post(master);
+        for (std::int32_t channel : {0, 2, 300, 511}) {
+            const auto level = static_cast<std::uint8_t>(channel % 250 + 5);
+            levels[static_cast<std::size_t>(channel)] = level;
+            CMacro increment(EObjectType::Universe, ECommand::Increment);
+            increment.SetIndex0(universe);
+            increment.SetIndex1(channel);
+            increment.SetValue(CArgument::CArgumentOfFloat(level));
+            Post(increment);
+        }
+    }
+    // Claims are polled every 5 s.
+    ASSERT_TRUE(WaitFor([&] { return Logged("Master of Pindle2 at 127.0.0.7 is set to 127.0.0.1"); }, 8));
+    std::vector<std::uint8_t> expected = {0x00, 0xB6, 0, 0, 0, 0, 0, 0, 1};
+    expected.insert(expected.end(), levels.begin(), levels.end());
+    auto datagrams = [&](std::size_t controller) {
+        std::vector<std::vector<std::uint8_t>> found;
+        for (const auto& received : m_simulator.GetReceived())
+            if (!received.discovery && received.controller == controller && received.bytes.size() >= 2 &&
+                received.bytes[0] * 256 + received.bytes[1] == 182)
+                found.push_back(received.bytes);
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        const auto sent = datagrams(0);
+        return !sent.empty() && sent.back() == expected;
+    }));
+    for (const auto& datagram : datagrams(0))
+        EXPECT_EQ(datagram.size(), 521u);
+    // Unchanged, the output is sent again about once a second.
+    const std::size_t before = datagrams(0).size();
+    ASSERT_TRUE(WaitFor([&] { return datagrams(0).size() > before; }, 3));
+    EXPECT_EQ(datagrams(0).back(), expected);
+    EXPECT_TRUE(datagrams(1).empty());
+}
+
 TEST_F(VessaEngineTest, ProfessionalEditionClaimsAndReleases)
 {
     m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));

@@ -3,6 +3,9 @@
 // against simulated controllers on loopback.
 #include "engine/controllers/VessaManager.h"
 
+#include "engine/controllers/Keltor.h"
+#include "engine/controllers/Pindle.h"
+
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/controllers/ControllerRig.h"
@@ -257,6 +260,43 @@ TEST_F(VessaManagerDiscoveryTest, ASecondPortIsASecondController)
     for (int i = 0; i < 40; ++i)
         m_manager->Tick(0.025f);
     EXPECT_EQ(m_manager->GetCount(), 2u);
+}
+
+// Each model gets its family's driver, and the outputs, LEDs, serial port
+// and MIDI port that show control and MIDI set through the manager reach
+// the controllers whose drivers have them.
+TEST_F(VessaManagerDiscoveryTest, ShowControlReachesTheDriversOfItsModels)
+{
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.7"));
+    m_simulator.Add(vessarig::Controller("Keltor", 3, "127.0.0.8"));
+    m_simulator.Add(vessarig::Controller("Brendix2", 7, "127.0.0.9"));
+    Start();
+    ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 4; }));
+    EXPECT_NE(dynamic_cast<CPindle*>(m_manager->GetVessa(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CKeltor*>(m_manager->GetVessa(2)), nullptr);
+    CVessaLink& link = *m_manager;
+    for (const char* address : {"127.0.0.5", "127.0.0.7", "127.0.0.8", "127.0.0.9"}) {
+        link.SetOutputPattern(Address(address), "10xxxxx1");
+        link.SendSerialLine(Address(address), "text");
+        link.SetLedLevel(Address(address), 0, 1.7f);
+        link.SendMidi(Address(address), 0x90, 0x3C, 0x7F);
+    }
+    ASSERT_TRUE(TickUntil([&] {
+        return !m_simulator.GetOutputs(1).serialSent.empty() && m_simulator.GetState(1).outputMask == 0x81u &&
+               m_simulator.GetOutputs(2).leds.size() == 1 && !m_simulator.GetOutputs(3).midiSent.empty();
+    }));
+    for (const auto& sent : m_simulator.GetOutputs(3).midiSent)
+        EXPECT_EQ(sent, (std::vector<std::uint8_t>{0x90, 0x3C, 0x7F}));
+    EXPECT_TRUE(vessarig::SentAgainAndAgain(m_simulator.GetOutputs(1).serialSent, "text\r\n"));
+    EXPECT_EQ(m_simulator.GetOutputs(2).leds.at(0), 1.0f);
+    // A request is sent again until it is answered: whether it came, not how often.
+    for (std::uint16_t command : {168, 169, 222, 224}) {
+        EXPECT_EQ(m_simulator.CountRequests(0, command) > 0, false) << command;
+        EXPECT_EQ(m_simulator.CountRequests(1, command) > 0, command == 169 || command == 224) << command;
+        EXPECT_EQ(m_simulator.CountRequests(2, command) > 0, command == 168) << command;
+        EXPECT_EQ(m_simulator.CountRequests(3, command) > 0, command == 222) << command;
+    }
 }
 
 TEST_F(VessaManagerDiscoveryTest, RemovedWhenSilentForMoreThanTwentySeconds)

@@ -5,7 +5,7 @@
 
 #include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/VessaDocument.h"
-#include "support/RunCommand.h"
+#include "engine/controllers/PythonBytes.h"
 #include "utils/net/IpAddressText.h"
 
 #include <gtest/gtest.h>
@@ -30,27 +30,7 @@ Bytes PayloadOf(const CVessaMessage& message)
     return Bytes(message.GetData(), message.GetData() + message.GetLength());
 }
 
-// The bytes python3 packs for each expression, e.g. "struct.pack('<f', 1.5)",
-// in one run of the interpreter.
-std::vector<Bytes> Python(const std::vector<std::string>& expressions)
-{
-    std::string program = "import struct,sys\n";
-    for (const std::string& e : expressions)
-        program += "print((" + e + ").hex())\n";
-    std::string hex;
-    EXPECT_TRUE(RunCommand("python3 -c \"" + program + "\"", &hex));
-    std::vector<Bytes> all(1);
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        if (hex[i] == '\n') {
-            all.emplace_back();
-            continue;
-        }
-        all.back().push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        ++i;
-    }
-    all.resize(expressions.size());
-    return all;
-}
+using vessatestbytes::Python;
 
 struct SList
 {

@@ -34,6 +34,11 @@ public:
         m_raised.push_back({sourceKind, trigger, value, depth});
     }
 
+    void RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count) override
+    {
+        m_midi.emplace_back(bytes, bytes + count);
+    }
+
     void Advance(double seconds) { m_clock.store(m_clock.load() + seconds); }
     CVessaHost& Host() { return m_host; }
 
@@ -95,6 +100,8 @@ public:
     std::vector<SRaised> m_taken;
     std::vector<CMacro> m_notified;
     std::vector<CMacroBatch> m_batches;
+    // The MIDI bytes of each MidiInput the driver passed on.
+    std::vector<std::vector<std::uint8_t>> m_midi;
     std::int32_t m_index = 2;
 
 private:

@@ -143,6 +143,15 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 162, 3, 0, 1, 4) + struct.pack("<I", 375), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 161, 2, 11, 0, 92) + bytes(92), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 148, 3, 0, 0, 5) + b"Cue 6", ("127.0.0.3", 16946))
+    # Outputs, an LED, the serial port and MIDI.
+    out.sendto(struct.pack(">HHHHB", 168, 3, 0, 0, 4) + struct.pack("<I", 1), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 168, 1, 0, 0, 4) + struct.pack("<f", 0.25), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 169, 0, 0, 0, 8) + bytes([1, 2, 2, 2, 2, 2, 0, 1]), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 170, 5, 0, 0, 0), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 224, 0, 0, 0, 6) + b"text\r\n", ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 223, 0, 0, 0, 5) + b"AB\r\nC", ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 222, 0, 0, 0, 3) + bytes([0x90, 0x3C, 0x7F]), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 221, 0, 0, 0, 3) + bytes([0xB0, 0x07, 0x40]), ("127.0.0.3", 16946))
     stop_capture(dumper)
 
     def decode(*args):
@@ -261,6 +270,30 @@ def inner(test_program, lua, folder, proxy_program=None):
                      "RecordingUploadBlock\t3\t0\t1024\t\t\t\t", "RecordingUploadEnd\t3\t\t4\t\t\t375\t",
                      "RecordingUploadData\t2\t11\t92\t\t\t\t", "RecordingSetLabel\t3\t\t5\t\t\t\tCue 6"]:
         failures.append("recording transfers: %r" % recording)
+    outputs = decode("-Y", "vessa.command >= 168 && vessa.command <= 170 && ip.dst == 127.0.0.3", "-T", "fields",
+                     "-e", "vessa.name", "-e", "vessa.output", "-e", "vessa.number", "-e", "vessa.float",
+                     "-e", "vessa.pattern")
+    rows = [line.split("\t") for line in outputs]
+    if (len(rows) != 4 or rows[0][:3] != ["GpoSet", "3", "1"] or rows[1][:2] != ["GpoSet", "1"]
+            or rows[1][3] != "0.25" or rows[2][0] != "GpoSetAll" or rows[2][4] != "10xxxxx1"
+            or rows[3][:2] != ["GpoToggle", "5"]):
+        failures.append("outputs: %r" % outputs)
+    # VessaEngineTest.PindleLevelsArriveByteForByte: universe 0's levels to the Pindle2 at .7.
+    levels = bytearray(512)
+    for channel in (0, 2, 300, 511):
+        levels[channel] = channel % 250 + 5
+    pindle = decode("-Y", "vessa.command == 182 && ip.dst == 127.0.0.7", "-T", "fields", "-e", "vessa.form",
+                    "-e", "vessa.size", "-e", "udp.payload")
+    wanted = "dmx\t512\t" + (struct.pack(">HHHHB", 182, 0, 0, 0, 1) + bytes(levels)).hex()
+    if not pindle or pindle[-1].replace(":", "") != wanted:
+        failures.append("Pindle2 DMX output: %r" % [p[:40] for p in pindle[-2:]])
+    if decode("-Y", "vessa.command == 182 && ip.dst == 127.0.0.8"):
+        failures.append("DMX output sent to the Pindle1")
+    ports = decode("-Y", "vessa.command >= 221 && vessa.command <= 224 && ip.dst == 127.0.0.3", "-T", "fields",
+                   "-e", "vessa.name", "-e", "vessa.line", "-e", "vessa.midi")
+    if ports != ["SerialOutput\ttext<CR><LF>\t", "SerialInput\tAB<CR><LF>C\t", "MidiOutput\t\t90 3C 7F",
+                 "MidiInput\t\tB0 07 40"]:
+        failures.append("serial and MIDI: %r" % ports)
     if proxy_program:
         failures += refused_restores(proxy_program, lua, folder)
     for failure in failures:

@@ -208,6 +208,26 @@ TEST_F(VessaMirrorsOverTheEngine, ARequestMadeBeforeTheListShiftedIsDropped)
     EXPECT_EQ(m_simulator.GetState(0).label, "Truss left");
 }
 
+// A Pindle2's serial port receives "AB", a line end and "C": the line
+// reaches the received history with the controller's address, and "C"
+// only once its own line end follows.
+TEST_F(VessaMirrorsOverTheEngine, ASerialLineReachesTheReceivedHistory)
+{
+    vessarig::Simulated pindle = vessarig::Controller("Pindle2", 9, "127.0.0.7");
+    pindle.label = "Door";
+    m_simulator.Add(pindle);
+    Start("");
+    ASSERT_TRUE(FramesUntil([&] { return Mirrored({"Door"}) && m_simulator.CountRequests(0, 204) > 0; }));
+    ASSERT_TRUE(m_simulator.PushSerialInput(0, "AB\r\nC"));
+    ASSERT_TRUE(FramesUntil([&] { return List().GetSerialReceivedCount() == 1; }));
+    EXPECT_EQ(List().GetSerialReceived(0).GetValue().GetString(), "AB");
+    EXPECT_EQ(FormatIpAddress(List().GetSerialReceived(0).GetAddress()), "127.0.0.7");
+    ASSERT_TRUE(m_simulator.PushSerialInput(0, "\n"));
+    ASSERT_TRUE(FramesUntil([&] { return List().GetSerialReceivedCount() == 2; }));
+    EXPECT_EQ(List().GetSerialReceived(0).GetValue().GetString(), "C");
+    EXPECT_EQ(List().GetSerialSentCount(), 0u);
+}
+
 TEST_F(VessaMirrorsOverTheEngine, TheDmxInputPortsAreTheLettersOfThePortsSetToInput)
 {
     HostThree(m_simulator);

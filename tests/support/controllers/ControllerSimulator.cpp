@@ -354,6 +354,7 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     }
     if (setup.unanswered.count(frame.command))
         return {};
+    simoutputs::Apply(setup.model, frame, setup.outputMask, hosted.outputs);
 
     // The settings: a set is kept, a get answers what was kept. Gets of
     // settings nothing has set answer their factory value, except those the
@@ -685,6 +686,29 @@ bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t un
     frame.length = 1;
     frame.payload = levels;
     frame.payload.resize(512);
+    return PushFrame(controller, frame);
+}
+
+bool CControllerSimulator::PushSerialInput(std::size_t controller, const std::string& bytes)
+{
+    simcodec::SFrame frame;
+    frame.command = 223;
+    frame.payload.assign(bytes.begin(), bytes.end());
+    frame.length = std::uint8_t(std::min<std::size_t>(frame.payload.size(), 255));
+    return PushFrame(controller, frame);
+}
+
+bool CControllerSimulator::PushMidiInput(std::size_t controller, const std::vector<std::uint8_t>& bytes)
+{
+    simcodec::SFrame frame;
+    frame.command = 221;
+    frame.payload = bytes;
+    frame.length = std::uint8_t(std::min<std::size_t>(frame.payload.size(), 255));
+    return PushFrame(controller, frame);
+}
+
+bool CControllerSimulator::PushFrame(std::size_t controller, const simcodec::SFrame& frame)
+{
     int fd = -1;
     std::uint32_t address = 0;
     std::uint16_t port = 0;
@@ -699,6 +723,12 @@ bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t un
         return false;
     SendTo(fd, simcodec::Build(frame), address, port);
     return true;
+}
+
+simoutputs::SKept CControllerSimulator::GetOutputs(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).outputs;
 }
 
 void CControllerSimulator::SetSilent(std::size_t controller, bool silent)

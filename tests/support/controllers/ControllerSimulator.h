@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/controllers/SimCodec.h"
+#include "support/controllers/SimOutputs.h"
 
 // Hardware controllers as the desk meets them on the network, played from
 // the controller's side: each one answers the discovery probe on UDP 16945
@@ -142,6 +143,14 @@ public:
     // Sends one DMX-input frame of the universe (512 levels) to where the
     // controller's last device request came from; false before any came.
     bool PushDmxInput(std::size_t controller, std::uint16_t universe, const std::vector<std::uint8_t>& levels);
+    // The same for bytes arriving at the controller's serial port (223) and
+    // at its MIDI input (221).
+    bool PushSerialInput(std::size_t controller, const std::string& bytes);
+    bool PushMidiInput(std::size_t controller, const std::vector<std::uint8_t>& bytes);
+    // What the controller's outputs were given: LED levels, the serial
+    // port's bytes and the MIDI output requests (the output mask is in
+    // GetState).
+    simoutputs::SKept GetOutputs(std::size_t controller) const;
     // What the test gives the next image that verifies: the version the
     // controller comes back with after its restart.
     void SetNewFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
@@ -191,12 +200,16 @@ private:
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;
         SUpload upload;
+        simoutputs::SKept outputs;
         // Set while restarting: silent until then.
         std::chrono::steady_clock::time_point restartEnd;
         bool restarting = false;
     };
 
     void Run();
+    // Sends an unasked frame to where the controller's last device request
+    // came from; false before any came.
+    bool PushFrame(std::size_t controller, const simcodec::SFrame& frame);
     void HandleDevice(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,
                       std::uint16_t fromPort);
     void HandleProbe(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,

@@ -42,7 +42,9 @@ local names = {
   [155]="RecordingSetLoop", [158]="RecordingGetData", [160]="RecordingUploadBegin",
   [161]="RecordingUploadData", [162]="RecordingUploadEnd", [173]="RecordingErase",
   [177]="RecordingUploadBlock", [178]="RecordingGetBlock",
-  [179]="GpiGetAll", [204]="GetVersionProtocol", [205]="Orbisk",
+  [168]="GpoSet", [169]="GpoSetAll", [170]="GpoToggle", [179]="GpiGetAll", [180]="GpoGetAll",
+  [204]="GetVersionProtocol", [205]="Orbisk", [221]="MidiInput", [222]="MidiOutput",
+  [223]="SerialInput", [224]="SerialOutput",
   [241]="SettingsGetArtnetDestination", [280]="SettingsSetTcpPort", [296]="ResetUnit",
 }
 
@@ -169,6 +171,10 @@ f.memory = ProtoField.uint16("vessa.memory", "Recording memory")
 f.block = ProtoField.uint16("vessa.block", "Recording block")
 f.frames = ProtoField.uint32("vessa.frames", "Recorded frames")
 f.samplerate = ProtoField.uint32("vessa.samplerate", "Sample rate")
+f.output = ProtoField.uint16("vessa.output", "Output")
+f.pattern = ProtoField.string("vessa.pattern", "Output pattern")
+f.line = ProtoField.string("vessa.line", "Serial bytes")
+f.midi = ProtoField.string("vessa.midi", "MIDI bytes")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -252,6 +258,8 @@ function device.dissector(buffer, pinfo, root)
     tree:add(f.chunk, buffer(2, 2))
   elseif command == 220 then
     tree:add(f.universe, buffer(2, 2))
+  elseif command == 168 or command == 170 then
+    tree:add(f.output, buffer(2, 2))
   end
   if access[command] then tree:add(f.access, access[command]) end
   if got <= 0 then return n end
@@ -360,6 +368,25 @@ function device.dissector(buffer, pinfo, root)
     tree:add_le(f.linkback, payload(44, 4))
     tree:add_le(f.channels, payload(48, 2))
     if payload(48, 2):le_uint() > got - 50 then malformed(tree, pinfo, "channel count beyond the block") end
+  elseif command == 168 and got == 4 then
+    -- An output's state, or a LED's level on the models with LEDs.
+    tree:add_le(f.number, payload(0, 4))
+    tree:add_le(f.float, payload(0, 4))
+  elseif command == 169 and got == 8 then
+    -- Byte k for output k, shown as the pattern text: highest output first.
+    local marks = {}
+    for k = 7, 0, -1 do
+      local state = payload(k, 1):uint()
+      table.insert(marks, state == 1 and "1" or (state == 0 and "0" or "x"))
+    end
+    tree:add(f.pattern, payload, table.concat(marks))
+  elseif command == 223 or command == 224 then
+    local shown = payload:string():gsub("\r", "<CR>"):gsub("\n", "<LF>")
+    tree:add(f.line, payload, shown)
+  elseif command == 221 or command == 222 then
+    local hex = {}
+    for k = 0, got - 1 do table.insert(hex, string.format("%02X", payload(k, 1):uint())) end
+    tree:add(f.midi, payload, table.concat(hex, " "))
   elseif command == 220 and got >= 512 then
     local set = {}
     for channel = 0, 511 do

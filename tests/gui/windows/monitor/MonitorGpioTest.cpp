@@ -17,6 +17,8 @@
 #include "gui/widgets/AreaGrid.h"
 #include "gui/windows/monitor/ViewMonitorGpio.h"
 #include "gui/windows/monitor/ViewMonitorGpioMain.h"
+#include "gui/windows/monitor/ViewMonitorRs232.h"
+#include "gui/windows/monitor/ViewMonitorSerial.h"
 #include "proxy/WatchSet.h"
 #include "proxy/vessa/PrxVessa.h"
 #include "proxy/vessa/PrxVessaManager.h"
@@ -407,6 +409,46 @@ TEST_F(MonitorGpioOverTheEngine, AnOutputSwitchedOnTheControllerShowsOnInTheGpoM
     m_simulator.SetOutput(0, 2, false);
     EXPECT_TRUE(FramesUntil([&] { return Row(gpio, out, 0) == "127.0.0.5|Off|Off|Off|Off|Off|Off|Off|On"; }))
         << Row(gpio, out, 0);
+}
+
+// The serial page beside the GPIO page, over the same engine and simulator.
+class MonitorSerialOverTheEngine : public MonitorGpioOverTheEngine
+{
+protected:
+    CViewMonitorRs232* ShowRs232()
+    {
+        auto* serial = new CViewMonitorSerial(m_root.get(), m_hub.get());
+        m_root->AddChild(serial);
+        serial->SetRect(CRect(0, 0, 1280, 600));
+        serial->SetVisible(true);
+        ClickButton(serial->GetButton(CViewMonitorSerial::kRs232));
+        return serial->GetRs232();
+    }
+};
+
+// A Pindle2's serial port receives "AB", a line end and "C": the RS-232
+// monitor shows the line with the controller's address; "C" waits for its
+// own line end.
+TEST_F(MonitorSerialOverTheEngine, ALineAPindleReceivesShowsInTheRs232Monitor)
+{
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.5"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CViewMonitorRs232* rs232 = ShowRs232();
+    ASSERT_NE(rs232, nullptr);
+    CAreaGrid* in = rs232->GetInputGrid();
+    ASSERT_NE(in, nullptr);
+    // Once listed, the controller has been asked: the simulator knows where to send.
+    ASSERT_TRUE(FramesUntil(
+        [&] { return m_hub->GetVessaManager()->GetCount() == 1 && m_simulator.CountRequests(0, 204) > 0; }));
+    ASSERT_TRUE(m_simulator.PushSerialInput(0, "AB\r\nC"));
+    ASSERT_TRUE(FramesUntil([&] { return in->GetRowCount() == 1; }));
+    EXPECT_EQ(Cell(rs232, in, 0, 0), "127.0.0.5");
+    EXPECT_EQ(Cell(rs232, in, 1, 0), "AB");
+    ASSERT_TRUE(m_simulator.PushSerialInput(0, "\r"));
+    ASSERT_TRUE(FramesUntil([&] { return in->GetRowCount() == 2; }));
+    EXPECT_EQ(Cell(rs232, in, 1, 0), "C");
+    EXPECT_EQ(Cell(rs232, in, 1, 1), "AB");
+    EXPECT_EQ(rs232->GetOutputGrid()->GetRowCount(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "engine/controllers/BrendixTester.h"
+
+CBrendixTester::CBrendixTester(CVessaOwner* owner, const CIpAddress& address)
+    : CVessaTester(owner, address, 12, "BrendixTesterThread")
+{
+}

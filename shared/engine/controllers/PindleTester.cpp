@@ -1,0 +1,6 @@
+#include "engine/controllers/PindleTester.h"
+
+CPindleTester::CPindleTester(CVessaOwner* owner, const CIpAddress& address)
+    : CVessaTester(owner, address, 10, "Pindle2TesterThread")
+{
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/controllers/VessaTester.h"
+
+// The factory's production tester of the Pindle2 (model 10).
+class CPindleTester : public CVessaTester
+{
+public:
+    CPindleTester(CVessaOwner* owner, const CIpAddress& address);
+};

@@ -1,0 +1,6 @@
+#include "engine/controllers/TessorTester.h"
+
+CTessorTester::CTessorTester(CVessaOwner* owner, const CIpAddress& address)
+    : CVessaTester(owner, address, 11, "TessorTesterThread")
+{
+}
