@@ -199,7 +199,13 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
 
 CVessa::~CVessa()
 {
-    m_closing.store(true);
+    StopWorker();
+}
+
+void CVessa::StopWorker()
+{
+    if (m_closing.exchange(true))
+        return;
     // The worker may wait for a second while nothing is queued: a datagram
     // to its own port ends the wait.
     const auto [socket, wakePort] = GetSocket();
@@ -409,6 +415,16 @@ void CVessa::SendNow(const CVessaMessage& message)
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Taken under B, sent without it: the socket stays open until the destructor.
     SendDatagram(GetSocket().first, message, ToSocketAddress(to, m_address.GetPort()));
+}
+
+void CVessa::SendDatagramNow(const std::uint8_t* bytes, std::size_t length)
+{
+    // Taken under B, sent without it, as SendNow does.
+    const int socket = GetSocket().first;
+    if (socket < 0)
+        return;
+    const sockaddr_in to = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
+    sendto(socket, bytes, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 // ---------------------------------------------------------------------------

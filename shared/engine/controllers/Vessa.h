@@ -90,6 +90,10 @@ public:
 
     // Starts the worker thread; once only.
     void StartWorker(const char* threadName);
+    // Stops the worker and closes its socket; a model driver's destructor
+    // calls it first, so that the worker never runs beside a half-destroyed
+    // driver. Once only; the base destructor calls it too.
+    void StopWorker();
 
     virtual void HandleMacro(const CMacro& macro);
     virtual void Tick(float seconds);
@@ -128,6 +132,10 @@ public:
     // nothing while the worker has none. The setters by MAC go to
     // 255.255.255.255.
     void SendNow(const CVessaMessage& message);
+    // Sends a datagram the model driver built itself (its DMX output) at
+    // once on the worker's socket to the controller; nothing while the
+    // worker has none.
+    void SendDatagramNow(const std::uint8_t* bytes, std::size_t length);
     // Engine thread: every reply the worker handed over, oldest first.
     void ProcessReplies();
     // Every hold of lock B from now on is timed into the record (nullptr

@@ -1,8 +1,10 @@
 #include "support/controllers/ControllerSimulator.h"
 
 #include "support/controllers/SimCodec.h"
+#include "support/controllers/SimDmx.h"
 #include "support/controllers/SimSettings.h"
 #include "support/controllers/SimShow.h"
+#include "support/controllers/SimStorage.h"
 
 #include <algorithm>
 #include <array>
@@ -338,6 +340,11 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     SFrame frame;
     if (!simcodec::Parse(request, frame))
         return {};
+    // DMX output is taken, never answered.
+    if (frame.command == simdmx::kDmxOutput) {
+        simdmx::Receive(hosted.dmx, frame, request.size());
+        return {};
+    }
     if (!frame.payload.empty())
         hosted.stored[frame.command] = frame.payload;
 
@@ -397,6 +404,8 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
             answer.length = simcodec::kLongLength;
         }
     }
+    if (!shown && setup.model >= 6 && setup.model <= 8)
+        shown = simstorage::Answer(hosted.storage, frame, out, shownGetter);
     switch (shown ? kShown : std::uint32_t(frame.command)) {
     case kShown:
         getter = shownGetter;
@@ -724,6 +733,26 @@ void CControllerSimulator::SetUnanswered(std::size_t controller, std::set<std::u
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_hosted.at(controller).setup.unanswered = std::move(commands);
+}
+
+void CControllerSimulator::SetClocks(std::size_t controller, std::uint32_t controllerSeconds,
+                                     std::uint32_t referenceSeconds)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted[controller].storage.controllerSeconds = controllerSeconds;
+    m_hosted[controller].storage.referenceSeconds = referenceSeconds;
+}
+
+simstorage::SStorage CControllerSimulator::GetStorage(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted[controller].storage;
+}
+
+simdmx::SReception CControllerSimulator::GetDmx(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted[controller].dmx;
 }
 
 CControllerSimulator::SController CControllerSimulator::GetState(std::size_t controller) const

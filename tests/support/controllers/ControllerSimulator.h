@@ -1,5 +1,7 @@
 #pragma once
+#include "support/controllers/SimDmx.h"
 #include "support/controllers/SimShow.h"
+#include "support/controllers/SimStorage.h"
 
 #include <array>
 #include <atomic>
@@ -149,6 +151,13 @@ public:
     // Whether the controller is restarting after a firmware upgrade.
     bool IsRestarting(std::size_t controller) const;
     SController GetState(std::size_t controller) const;
+    // A storage controller's clocks, in seconds since midnight: its own
+    // (GetTime) and the reference it measures against (GetReferenceTime).
+    void SetClocks(std::size_t controller, std::uint32_t controllerSeconds, std::uint32_t referenceSeconds);
+    // Its clocks, calibration and recording memories.
+    simstorage::SStorage GetStorage(std::size_t controller) const;
+    // The DMX output that reached it.
+    simdmx::SReception GetDmx(std::size_t controller) const;
     // The settings the controller keeps: every one away from its factory
     // value, or all back to the factory values (the label too).
     void SetSettingsAwayFromFactory(std::size_t controller);
@@ -187,6 +196,8 @@ private:
         simshow::SShow show;
         simshow::SConsole console;
         simshow::SShowControl showControl;
+        simstorage::SStorage storage;
+        simdmx::SReception dmx;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;
