@@ -1,0 +1,251 @@
+// A Tessor driver against a simulated Tessor in a private network: the
+// clock drift measured on the simulator's clocks and written back, the port
+// letters, and live recordings that land in the simulator's memories and
+// decode (tests/support/controllers/recording_stream.py) to the frames played.
+#include "engine/controllers/Tessor.h"
+
+#include "engine/controllers/ControllerRig.h"
+#include "engine/controllers/VessaTestOwner.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/Notification.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "support/RunCommand.h"
+#include "support/SourcePaths.h"
+#include "support/controllers/ControllerSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr float kTick = 0.025f;
+using Bytes = std::vector<std::uint8_t>;
+
+CIpAddress Address(const char* text)
+{
+    CIpAddress address;
+    address.Parse(text);
+    return address;
+}
+
+// A Tessor whose output the test plays as the universes would.
+class CPlayedTessor : public CTessor
+{
+public:
+    explicit CPlayedTessor(CVessaOwner* owner)
+        : CTessor(owner, Address("127.0.0.20:16946"))
+    {
+    }
+    void Play(const Bytes& output) { std::copy(output.begin(), output.end(), m_dmxOutput.begin()); }
+};
+
+// The frames recording_stream.py rebuilds from a stream of 2,048 channels.
+std::vector<Bytes> Decode(const Bytes& stream)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tessor-memory-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    const std::string decoder = std::string(STAGORIN_SOURCE_DIR) + "/tests/support/controllers/recording_stream.py";
+    std::string text;
+    const bool decoded = RunCommand("python3 '" + decoder + "' '" + path.string() + "' 2048", &text);
+    std::filesystem::remove(path);
+    std::vector<Bytes> frames;
+    if (!decoded)
+        return frames;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        Bytes frame;
+        for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+            frame.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
+        frames.push_back(frame);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return frames;
+}
+
+class VessaStorageWire : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+        m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.20"));
+        ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError();
+        m_tessor = std::make_unique<CPlayedTessor>(&m_owner);
+        // The identity answered: the firmware version is known.
+        ASSERT_TRUE(Run([&] { return m_tessor->GetVersionFirmware().GetMinor() == 25; }));
+    }
+    void TearDown() override
+    {
+        m_tessor.reset();
+        m_simulator.Stop();
+    }
+
+    // Ticks the driver at about its pace until done or the time is up; each
+    // tick also gives the recording its next block.
+    bool Run(const std::function<bool()>& done, int seconds = 5)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            m_owner.Advance(kTick);
+            m_tessor->Tick(kTick);
+            if (m_tessor->GetPendingRecordingBytes() != 0)
+                m_tessor->FlushRecording(false);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return false;
+    }
+    void Macro(std::int32_t command)
+    {
+        CMacro macro(EObjectType::Vessa, command);
+        m_tessor->HandleMacro(macro);
+    }
+    bool Idle() { return m_tessor->GetRequestCount() == 0; }
+
+    CVessaTestOwner m_owner;
+    CControllerSimulator m_simulator;
+    std::unique_ptr<CPlayedTessor> m_tessor;
+};
+
+TEST_F(VessaStorageWire, DriftMeasuredOnTheControllersClocksAndWrittenBack)
+{
+    struct SCase
+    {
+        const char* name;
+        std::uint32_t controller1, reference1, controller2, reference2;
+    };
+    // 10,000 s of reference against 10,001 s of controller time; the same
+    // with both clocks passing midnight.
+    const SCase cases[] = {
+        {"plain", 3600, 3600, 3600 + 10001, 3600 + 10000},
+        {"across midnight", 82800, 82800, 82800 + 10001 - 86400, 82800 + 10000 - 86400},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each measurement starts from a controller without calibration.
+        CVessaMessage uncalibrated(20);
+        uncalibrated.SetUnsigned32(0);
+        m_tessor->QueueRequest(uncalibrated);
+        ASSERT_TRUE(Run([&] { return m_simulator.GetStorage(0).calibration == 0 && Idle(); }));
+        m_simulator.SetClocks(0, c.controller1, c.reference1);
+        Macro(ECommand::ccMeasureClock);
+        ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kCalibration && Idle(); }));
+        m_simulator.SetClocks(0, c.controller2, c.reference2);
+        Macro(ECommand::ccMeasureClock);
+        ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+        EXPECT_NEAR(m_tessor->GetDrift(), -0.0001, 1e-12);
+
+        Macro(ECommand::ccApplyDrift);
+        ASSERT_TRUE(Run([&] { return m_simulator.GetStorage(0).calibration == (0x20000u | 9999u); }));
+        // Read back from the controller.
+        m_tessor->QueueRequest(CVessaMessage(19));
+        ASSERT_TRUE(Run([&] { return m_tessor->GetCalibration() != 0.0; }));
+        EXPECT_DOUBLE_EQ(m_tessor->GetCalibration(), -1.0 / 10000.0);
+
+    }
+}
+
+TEST_F(VessaStorageWire, PortLettersFromTheController)
+{
+    m_simulator.SetDmxPorts(0, "IOIO");
+    m_owner.m_notified.clear();
+    ASSERT_TRUE(Run([&] {
+        const std::vector<std::uint32_t> numbers = m_owner.Notifications();
+        return std::count(numbers.begin(), numbers.end(), NOTIFY_DMX_PORTS) == 1;
+    }));
+    // Polled again every second: the same letters notify nothing more.
+    Run([] { return false; }, 2);
+    const std::vector<std::uint32_t> numbers = m_owner.Notifications();
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), NOTIFY_DMX_PORTS), 1);
+    CMacro ask(EObjectType::Vessa, ECommand::ccGetDmxInputPorts);
+    m_owner.m_batches.clear();
+    m_tessor->HandleMacro(ask);
+    ASSERT_EQ(m_owner.m_batches.size(), 1u);
+    EXPECT_EQ(m_owner.m_batches[0].Get(0).PeekValue().GetString(), "AC");
+}
+
+TEST_F(VessaStorageWire, LiveRecordingLandsInTheMemory)
+{
+    std::mt19937 random(931);
+    CRecordingEncoder::CChannelMask all;
+    all.fill(~std::uint64_t{0});
+    const CRecordingEncoder::CChannelMask masks[4] = {all, all, all, all};
+    Bytes output(2048, 0);
+    std::vector<Bytes> played;
+    m_tessor->BeginRecording(3);
+    for (int frame = 0; frame < 40; ++frame) {
+        const int changes = static_cast<int>(random() % 300);
+        for (int c = 0; c < changes; ++c) {
+            const std::uint8_t special[] = {0xC0, 0xD0, 0xE0, 0};
+            output[random() % output.size()] =
+                random() % 4 == 0 ? special[random() % 4] : static_cast<std::uint8_t>(random());
+        }
+        m_tessor->Play(output);
+        m_tessor->AddRecordingFrame(masks);
+        played.push_back(output);
+    }
+    m_tessor->EndRecording();
+    const std::size_t bytes = m_tessor->GetPendingRecordingBytes();
+    const std::size_t blocks = (bytes + 1023) / 1024;
+    ASSERT_GT(blocks, 2u);
+    m_tessor->SendRecordingHeader(3, "Live", false, 40);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetPendingRecordingBytes() == 0 && Idle(); }, 10));
+
+    const simstorage::SMemory memory = m_simulator.GetStorage(0).memories[3];
+    std::vector<std::uint16_t> expected = {160, 148, 155, 153};
+    expected.insert(expected.end(), blocks, 177);
+    expected.push_back(162);
+    EXPECT_EQ(memory.commands, expected);
+    EXPECT_EQ(memory.version, (Bytes{1, 25}));
+    EXPECT_TRUE(memory.fast);
+    EXPECT_EQ(memory.label, "Live");
+    EXPECT_EQ(memory.loop, 0u);
+    EXPECT_EQ(memory.sampleRate, 40u);
+    EXPECT_TRUE(memory.ended);
+    EXPECT_EQ(memory.lastBlock, blocks - 1);
+    EXPECT_EQ(memory.frames, 40u);
+    ASSERT_EQ(memory.data.size(), blocks * 1024);
+    EXPECT_TRUE(std::all_of(memory.data.begin() + static_cast<std::ptrdiff_t>(bytes), memory.data.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }))
+        << "the last block is filled up with 0xFF";
+    const std::vector<Bytes> decoded = Decode(memory.data);
+    ASSERT_EQ(decoded.size(), played.size());
+    for (std::size_t f = 0; f < played.size(); ++f)
+        EXPECT_EQ(decoded[f], played[f]) << "frame " << f;
+}
+
+TEST_F(VessaStorageWire, StoreCurrentAsCue)
+{
+    Bytes output(2048, 0);
+    for (std::size_t i = 0; i < output.size(); i += 3)
+        output[i] = static_cast<std::uint8_t>(i * 7);
+    m_tessor->Play(output);
+    m_tessor->StoreCurrentAsCue(5);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetPendingRecordingBytes() == 0 && Idle(); }, 10));
+    const simstorage::SMemory memory = m_simulator.GetStorage(0).memories[5];
+    EXPECT_EQ(memory.label, "Cue 6");
+    EXPECT_EQ(memory.loop, 1u);
+    EXPECT_EQ(memory.sampleRate, 40u);
+    EXPECT_TRUE(memory.ended);
+    EXPECT_EQ(memory.frames, 1u);
+    const std::vector<Bytes> decoded = Decode(memory.data);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0], output);
+}
+
+} // namespace
