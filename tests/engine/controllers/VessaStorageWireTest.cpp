@@ -4,6 +4,8 @@
 // decode (tests/support/controllers/recording_stream.py) to the frames played.
 #include "engine/controllers/Tessor.h"
 
+#include "engine/controllers/RecordingStream.h"
+
 #include "engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/vocabulary/Command.h"
@@ -246,6 +248,49 @@ TEST_F(VessaStorageWire, StoreCurrentAsCue)
     const std::vector<Bytes> decoded = Decode(memory.data);
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0], output);
+}
+
+// The stored recordings of a configuration as the simulated memory takes
+// them: fast in blocks of 1,024, slow in blocks of 128, and an empty stream
+// erasing the memory.
+TEST_F(VessaStorageWire, UploadsFastSlowAndErase)
+{
+    // 374 frames of one channel (4 bytes each) and the end: 1,497 bytes.
+    Bytes stream;
+    for (int frame = 0; frame < 374; ++frame) {
+        stream.insert(stream.end(), {0x10, static_cast<std::uint8_t>(frame % 100), static_cast<std::uint8_t>(frame % 90 + 1)});
+        stream.push_back(0xD0);
+    }
+    stream.push_back(0xE0);
+    const auto size = static_cast<std::uint32_t>(stream.size());
+    ASSERT_TRUE(IsValidRecordingStream(stream, size, 374));
+    std::vector<CVessaMessage> messages;
+    AppendRecordingUpload(messages, 1, stream, size, 374, 40, CVersionNumber(1, 25, 0), true);
+    AppendRecordingUpload(messages, 2, stream, size, 374, 25, CVersionNumber(1, 25, 0), false);
+    AppendRecordingUpload(messages, 4, Bytes{}, 0, 0, 40, CVersionNumber(1, 25, 0), true);
+    m_tessor->QueueRequests(messages);
+    ASSERT_TRUE(Run([&] { return Idle(); }, 10));
+    const simstorage::SStorage storage = m_simulator.GetStorage(0);
+
+    const simstorage::SMemory& fast = storage.memories.at(1);
+    EXPECT_TRUE(fast.fast);
+    EXPECT_EQ(fast.commands, (std::vector<std::uint16_t>{160, 153, 177, 177, 162}));
+    ASSERT_EQ(fast.data.size(), 2048u);
+    EXPECT_TRUE(std::equal(stream.begin(), stream.end(), fast.data.begin()));
+    EXPECT_TRUE(std::all_of(fast.data.begin() + size, fast.data.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(fast.frames, 374u);
+    EXPECT_EQ(fast.sampleRate, 40u);
+
+    const simstorage::SMemory& slow = storage.memories.at(2);
+    EXPECT_FALSE(slow.fast);
+    EXPECT_EQ(slow.blocks, 12u);
+    EXPECT_EQ(slow.data, stream);
+    EXPECT_EQ(slow.frames, 374u);
+    EXPECT_EQ(slow.sampleRate, 25u);
+    EXPECT_EQ(Decode(slow.data).size(), 374u);
+
+    EXPECT_EQ(storage.memories.at(4).erased, 1u);
+    EXPECT_TRUE(storage.memories.at(4).data.empty());
 }
 
 } // namespace
