@@ -48,20 +48,7 @@ std::string ControllerAddress(int i)
 
 CControllerSimulator& Tessors()
 {
-    static CControllerSimulator* simulator = [] {
-        auto* made = new CControllerSimulator;
-        for (int i = 0; i < kControllers; ++i) {
-            CControllerSimulator::SController controller;
-            controller.address = ControllerAddress(i);
-            made->Add(controller);
-        }
-        made->ListenForBroadcasts("127.255.255.255");
-        if (!made->Start()) {
-            std::fprintf(stderr, "simulator: %s\n", made->GetError().c_str());
-            std::exit(1);
-        }
-        return made;
-    }();
+    static CControllerSimulator* simulator = benchvessa::StartTessors("127.0.2.", kControllers);
     return *simulator;
 }
 

@@ -56,8 +56,7 @@ void CBrendix2::HandleMacro(const CMacro& macro)
 
 void CBrendix2::SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels)
 {
-    if (StoreDmxOutput(universe, levels))
-        m_sendTimer = 1.0f;
+    StoreDmxOutput(universe, levels);
 }
 
 const std::uint8_t* CBrendix2::GetDmxInput(std::uint32_t universe) const
@@ -68,11 +67,6 @@ const std::uint8_t* CBrendix2::GetDmxInput(std::uint32_t universe) const
 void CBrendix2::Tick(float seconds)
 {
     CVessaStorage::Tick(seconds);
-    if (m_sendTimer < 1.0f) {
-        m_sendTimer += seconds;
-        return;
-    }
-    if (IsMasterHere() && (IsPortInUse(0) || IsPortInUse(1)))
+    if (TakeDmxDue(seconds) && IsMasterHere() && (IsPortInUse(0) || IsPortInUse(1)))
         SendDmxBlock(0);
-    m_sendTimer = 0.0f;
 }

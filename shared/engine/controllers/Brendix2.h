@@ -29,5 +29,4 @@ public:
 
 private:
     std::array<std::uint8_t, kUniverseSize> m_dmxInput1{};
-    float m_sendTimer = 0.0f;
 };

@@ -24,8 +24,7 @@ void CTessor::HandleMacro(const CMacro& macro)
 
 void CTessor::SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels)
 {
-    if (StoreDmxOutput(universe, levels))
-        m_sendTimer = 1.0f;
+    StoreDmxOutput(universe, levels);
 }
 
 const std::uint8_t* CTessor::GetDmxInput(std::uint32_t universe) const
@@ -38,22 +37,17 @@ const std::uint8_t* CTessor::GetDmxInput(std::uint32_t universe) const
 void CTessor::Tick(float seconds)
 {
     CVessaStorage::Tick(seconds);
-    if (m_sendTimer < 1.0f) {
-        m_sendTimer += seconds;
+    if (!TakeDmxDue(seconds) || !IsMasterHere())
         return;
+    const bool low = IsPortInUse(0) || IsPortInUse(1);
+    const bool high = IsPortInUse(2) || IsPortInUse(3);
+    if (low && high) {
+        SendDmxBlock(m_alternate ? 2 : 0);
+        SendDmxBlock(m_alternate ? 0 : 2);
+        m_alternate = !m_alternate;
+    } else if (low) {
+        SendDmxBlock(0);
+    } else if (high) {
+        SendDmxBlock(2);
     }
-    if (IsMasterHere()) {
-        const bool low = IsPortInUse(0) || IsPortInUse(1);
-        const bool high = IsPortInUse(2) || IsPortInUse(3);
-        if (low && high) {
-            SendDmxBlock(m_alternate ? 2 : 0);
-            SendDmxBlock(m_alternate ? 0 : 2);
-            m_alternate = !m_alternate;
-        } else if (low) {
-            SendDmxBlock(0);
-        } else if (high) {
-            SendDmxBlock(2);
-        }
-    }
-    m_sendTimer = 0.0f;
 }

@@ -24,7 +24,6 @@ public:
     std::uint32_t GetDmxInputCount() const override { return 4; }
 
 private:
-    float m_sendTimer = 0.0f;
     // Which block goes first when both are due: they take turns.
     bool m_alternate = false;
     std::array<std::array<std::uint8_t, kUniverseSize>, 3> m_dmxInputs{};

@@ -87,11 +87,21 @@ const std::uint8_t* CVessaStorage::GetDmxOutput(std::uint32_t universe) const
 // ---------------------------------------------------------------------------
 // DMX output
 
-bool CVessaStorage::StoreDmxOutput(std::uint32_t universe, const std::uint8_t* levels)
+void CVessaStorage::StoreDmxOutput(std::uint32_t universe, const std::uint8_t* levels)
 {
     if (universe >= GetDmxPortCount() || universe >= kUniverses || !levels)
-        return false;
+        return;
     std::copy(levels, levels + kUniverseSize, m_dmxOutput.begin() + universe * kUniverseSize);
+    m_sendTimer = 1.0f;
+}
+
+bool CVessaStorage::TakeDmxDue(float seconds)
+{
+    if (m_sendTimer < 1.0f) {
+        m_sendTimer += seconds;
+        return false;
+    }
+    m_sendTimer = 0.0f;
     return true;
 }
 

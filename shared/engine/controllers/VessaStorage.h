@@ -73,8 +73,13 @@ public:
 
 protected:
     // The models with DMX ports: the levels of a universe below the model's
-    // DMX port count go to the output; false for any other universe.
-    bool StoreDmxOutput(std::uint32_t universe, const std::uint8_t* levels);
+    // DMX port count go to the output and make it due at the next tick;
+    // any other universe is ignored.
+    void StoreDmxOutput(std::uint32_t universe, const std::uint8_t* levels);
+    // At the end of a tick: whether the output is due, at once after a
+    // change, else once the send timer has passed a second (the 42nd tick
+    // at 40 Hz); a due output restarts the timer.
+    bool TakeDmxDue(float seconds);
     // The output of universes block and block + 1 to the controller at once,
     // when the model has both ports; built in the driver's own buffer.
     void SendDmxBlock(std::uint32_t block);
@@ -107,4 +112,5 @@ private:
     // Kept between flushes, so that a block costs no new room.
     std::vector<CVessaMessage> m_recordingRequests;
     std::array<std::uint8_t, kDmxDatagramSize> m_dmxDatagram{};
+    float m_sendTimer = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "engine/controllers/RecordingStream.h"
 
 #include "engine/controllers/ControllerRig.h"
+#include "engine/controllers/RecordingDecoder.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
@@ -54,27 +55,7 @@ public:
 // The frames recording_stream.py rebuilds from a stream of 2,048 channels.
 std::vector<Bytes> Decode(const Bytes& stream)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tessor-memory-" + std::to_string(::getpid()));
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
-    const std::string decoder = std::string(STAGORIN_SOURCE_DIR) + "/tests/support/controllers/recording_stream.py";
-    std::string text;
-    const bool decoded = RunCommand("python3 '" + decoder + "' '" + path.string() + "' 2048", &text);
-    std::filesystem::remove(path);
-    std::vector<Bytes> frames;
-    if (!decoded)
-        return frames;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end - at);
-        Bytes frame;
-        for (std::size_t i = 0; i + 1 < line.size(); i += 2)
-            frame.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
-        frames.push_back(frame);
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return frames;
+    return recordingtest::DecodeWithPython(stream, 2048);
 }
 
 class VessaStorageWire : public testing::Test
