@@ -268,4 +268,37 @@ TEST_F(VessaDmx, ProductionTestPerModel)
     }
 }
 
+// DMX input on each universe a model reads goes to that universe's buffer
+// and raises its triggers with the universe as the specifier's port.
+TEST_F(VessaDmx, DmxInputOnEveryUniverseOfTheModel)
+{
+    struct SCase
+    {
+        std::int32_t model;
+        std::uint16_t universe;
+        std::uint16_t read; // the universe the input counts for
+    };
+    const SCase cases[] = {{6, 3, 3}, {6, 1, 1}, {6, 4, 0}, {7, 1, 1}, {7, 2, 0}, {8, 1, 0}};
+    for (const SCase& c : cases) {
+        CVessaTestOwner owner;
+        std::unique_ptr<CVessa> driver;
+        if (c.model == 6)
+            driver = std::make_unique<CTessor>(&owner, Address("127.0.0.77:16946"));
+        else if (c.model == 7)
+            driver = std::make_unique<CBrendix2>(&owner, Address("127.0.0.77:16946"));
+        else
+            driver = std::make_unique<CHorvane>(&owner, Address("127.0.0.77:16946"));
+        Levels levels{};
+        levels[9] = 200;
+        CVessaMessage input(220, c.universe);
+        input.SetDmxData(levels.data());
+        driver->HandleReply(input);
+        ASSERT_NE(driver->GetDmxInput(c.read), nullptr);
+        EXPECT_EQ(driver->GetDmxInput(c.read)[9], 200u) << c.model << " universe " << c.universe;
+        ASSERT_FALSE(owner.m_raised.empty());
+        for (const CVessaTestOwner::SRaised& raised : owner.m_raised)
+            EXPECT_EQ(raised.trigger.GetSpecifier().GetIpAddress().GetPort(), c.read);
+    }
+}
+
 } // namespace
