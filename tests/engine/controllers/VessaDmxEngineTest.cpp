@@ -228,6 +228,14 @@ TEST_F(VessaDmxEngine, UniverseLevelsReachTheMasteredControllers)
     }
     EXPECT_EQ(brendix2.universes.count(2), 0u);
     EXPECT_EQ(brendix2.universes.at(1).levels, Levels{});
+
+    // Unchanged levels are not handed over again: the Brendix2 repeats its
+    // output about once a second, not every tick.
+    const std::size_t before = m_simulator.GetDmx(1).arrivals.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const std::size_t repeats = m_simulator.GetDmx(1).arrivals.size() - before;
+    EXPECT_GE(repeats, 1u);
+    EXPECT_LE(repeats, 4u);
 }
 
 } // namespace

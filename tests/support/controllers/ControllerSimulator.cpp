@@ -685,15 +685,15 @@ void CControllerSimulator::SetAnalogueInputs(std::size_t controller, std::set<st
     m_hosted.at(controller).setup.analogueInputs = std::move(ports);
 }
 
-bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t universe,
-                                        const std::vector<std::uint8_t>& levels)
+bool CControllerSimulator::Push(std::size_t controller, std::uint16_t command, std::uint16_t index1,
+                                std::vector<std::uint8_t> payload)
 {
     simcodec::SFrame frame;
-    frame.command = 220;
-    frame.index1 = universe;
-    frame.length = 1;
-    frame.payload = levels;
-    frame.payload.resize(512);
+    frame.command = command;
+    frame.index1 = index1;
+    frame.length = simcodec::IsBlockCommand(command) ? std::uint8_t(payload.size() / 512)
+                                                     : std::uint8_t(payload.size());
+    frame.payload = std::move(payload);
     int fd = -1;
     std::uint32_t address = 0;
     std::uint16_t port = 0;
@@ -708,6 +708,23 @@ bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t un
         return false;
     SendTo(fd, simcodec::Build(frame), address, port);
     return true;
+}
+
+bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t universe,
+                                        const std::vector<std::uint8_t>& levels)
+{
+    std::vector<std::uint8_t> payload = levels;
+    payload.resize(512);
+    return Push(controller, 220, universe, std::move(payload));
+}
+
+bool CControllerSimulator::PushTimecode(std::size_t controller, std::uint8_t input, std::uint8_t rateType,
+                                        std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds,
+                                        std::uint8_t frame)
+{
+    const std::uint16_t tenths = static_cast<std::uint16_t>(frame * 10);
+    return Push(controller, 228, 0,
+                {input, rateType, hours, minutes, seconds, std::uint8_t(tenths & 0xFF), std::uint8_t(tenths >> 8)});
 }
 
 void CControllerSimulator::SetSilent(std::size_t controller, bool silent)

@@ -144,6 +144,10 @@ public:
     // Sends one DMX-input frame of the universe (512 levels) to where the
     // controller's last device request came from; false before any came.
     bool PushDmxInput(std::size_t controller, std::uint16_t universe, const std::vector<std::uint8_t>& levels);
+    // Sends one timecode report (228) of input 1 or 2 the same way: the
+    // rate type, the time and the frame (sent in tenths).
+    bool PushTimecode(std::size_t controller, std::uint8_t input, std::uint8_t rateType, std::uint8_t hours,
+                      std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frame);
     // What the test gives the next image that verifies: the version the
     // controller comes back with after its restart.
     void SetNewFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
@@ -208,6 +212,9 @@ private:
     };
 
     void Run();
+    // Sends a message of the controller's own to where its last device
+    // request came from; false before any came.
+    bool Push(std::size_t controller, std::uint16_t command, std::uint16_t index1, std::vector<std::uint8_t> payload);
     void HandleDevice(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,
                       std::uint16_t fromPort);
     void HandleProbe(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,
