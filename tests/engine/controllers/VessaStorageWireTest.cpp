@@ -12,18 +12,12 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "support/RunCommand.h"
-#include "support/SourcePaths.h"
 #include "support/controllers/ControllerSimulator.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
