@@ -2,9 +2,10 @@
 // What the controller benchmarks share: the wall clock the drivers run on,
 // an owner that runs them on it and ignores what they send up, and a bare
 // request-reply socket to a simulated controller, the baseline beside the
-// driver's own road.
+// driver's own road, and crowds of simulated Tessors.
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaOwner.h"
+#include "support/controllers/ControllerSimulator.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,6 +15,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 class CMacro;
@@ -68,5 +72,23 @@ private:
     sockaddr_in m_to{};
     char m_reply[2048];
 };
+
+// Tessors on prefix + 0 .. count - 1 that answer the probes to
+// 127.255.255.255, started; the program ends when they cannot be.
+inline CControllerSimulator* StartTessors(const std::string& prefix, int count)
+{
+    auto* made = new CControllerSimulator;
+    for (int i = 0; i < count; ++i) {
+        CControllerSimulator::SController controller;
+        controller.address = prefix + std::to_string(i);
+        made->Add(controller);
+    }
+    made->ListenForBroadcasts("127.255.255.255");
+    if (!made->Start()) {
+        std::fprintf(stderr, "simulator: %s\n", made->GetError().c_str());
+        std::exit(1);
+    }
+    return made;
+}
 
 } // namespace benchvessa

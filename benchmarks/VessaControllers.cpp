@@ -57,20 +57,7 @@ std::string ControllerAddress(int i)
 // 256 Tessors on 127.0.1.0 .. 127.0.1.255 answering the probes to 127.255.255.255.
 CControllerSimulator& Crowd()
 {
-    static CControllerSimulator* simulator = [] {
-        auto* made = new CControllerSimulator;
-        for (int i = 0; i < kControllers; ++i) {
-            CControllerSimulator::SController controller;
-            controller.address = ControllerAddress(i);
-            made->Add(controller);
-        }
-        made->ListenForBroadcasts("127.255.255.255");
-        if (!made->Start()) {
-            std::fprintf(stderr, "simulator: %s\n", made->GetError().c_str());
-            std::exit(1);
-        }
-        return made;
-    }();
+    static CControllerSimulator* simulator = benchvessa::StartTessors("127.0.1.", kControllers);
     return *simulator;
 }
 

@@ -48,7 +48,8 @@ set(thread_tests
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
-  support/controllers/SimOutputs.cpp)
+  support/controllers/SimOutputs.cpp
+  support/controllers/SimDmx.cpp support/controllers/SimStorage.cpp)
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
 set(thread_classes
   engine/Engine.cpp engine/BatchQueue.cpp

@@ -201,7 +201,13 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
 
 CVessa::~CVessa()
 {
-    m_closing.store(true);
+    StopWorker();
+}
+
+void CVessa::StopWorker()
+{
+    if (m_closing.exchange(true))
+        return;
     // The worker may wait for a second while nothing is queued: a datagram
     // to its own port ends the wait.
     const auto [socket, wakePort] = GetSocket();

@@ -90,6 +90,10 @@ public:
 
     // Starts the worker thread; once only.
     void StartWorker(const char* threadName);
+    // Stops the worker and closes its socket; a model driver's destructor
+    // calls it first, so that the worker never runs beside a half-destroyed
+    // driver. Once only; the base destructor calls it too.
+    void StopWorker();
 
     virtual void HandleMacro(const CMacro& macro);
     virtual void Tick(float seconds);

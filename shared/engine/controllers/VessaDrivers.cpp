@@ -1,11 +1,14 @@
 #include "engine/controllers/VessaDrivers.h"
 
+#include "engine/controllers/Brendix2.h"
 #include "engine/controllers/BrendixTester.h"
+#include "engine/controllers/Horvane.h"
 #include "engine/controllers/Keltor.h"
 #include "engine/controllers/Pindle.h"
 #include "engine/controllers/PindleTester.h"
 #include "engine/controllers/PlinthePi.h"
 #include "engine/controllers/Ravlet.h"
+#include "engine/controllers/Tessor.h"
 #include "engine/controllers/TessorTester.h"
 #include "engine/controllers/Vandro.h"
 #include "engine/controllers/Vessa.h"
@@ -25,6 +28,12 @@ CVessa* MakeVessaDriver(CVessaOwner* owner, const CIpAddress& address, std::int3
     case 4:
     case 5:
         return new CRavlet(owner, address, model);
+    case 6:
+        return new CTessor(owner, address, threadName);
+    case 7:
+        return new CBrendix2(owner, address, threadName);
+    case 8:
+        return new CHorvane(owner, address, threadName);
     case 10:
         return new CPindleTester(owner, address);
     case 11:

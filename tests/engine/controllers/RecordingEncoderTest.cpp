@@ -6,6 +6,7 @@
 #include "engine/controllers/RecordingStream.h"
 #include "engine/controllers/VessaMessage.h"
 #include "utils/system/VersionNumber.h"
+#include "engine/controllers/RecordingDecoder.h"
 #include "support/RunCommand.h"
 #include "support/SourcePaths.h"
 
@@ -238,10 +239,6 @@ TEST(RecordingEncoder, TheHeaderThenBlocksOf1024AndTheEnd)
 // and rebuilt by tests/support/controllers/recording_stream.py.
 TEST(RecordingEncoder, RandomFramesComeBackFromThePythonDecoder)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("recording-stream-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string decoder = std::string(STAGORIN_SOURCE_DIR) + "/tests/support/controllers/recording_stream.py";
     std::mt19937 random(20261216);
     for (std::size_t ports : {2u, 4u}) {
         SCOPED_TRACE(ports);
@@ -276,25 +273,9 @@ TEST(RecordingEncoder, RandomFramesComeBackFromThePythonDecoder)
         recorder.encoder.EndRecording(16);
         const Bytes stream = recorder.Take();
         ASSERT_TRUE(IsValidRecordingStream(stream, static_cast<std::uint32_t>(stream.size()), 60));
-        const std::filesystem::path path = folder / ("stream-" + std::to_string(ports));
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
-                                                    static_cast<std::streamsize>(stream.size()));
-        std::string text;
-        ASSERT_TRUE(RunCommand("python3 '" + decoder + "' '" + path.string() + "' " + std::to_string(channels), &text));
-        std::vector<Bytes> decoded;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find('\n', at);
-            const std::string line = text.substr(at, end - at);
-            Bytes frame;
-            for (std::size_t i = 0; i + 1 < line.size(); i += 2)
-                frame.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(i, 2), nullptr, 16)));
-            decoded.push_back(frame);
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
+        const std::vector<Bytes> decoded = recordingtest::DecodeWithPython(stream, channels);
         ASSERT_EQ(decoded.size(), played.size());
         for (std::size_t f = 0; f < played.size(); ++f)
             EXPECT_EQ(decoded[f], played[f]) << "frame " << f;
     }
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
 }

@@ -94,7 +94,7 @@ def inner(test_program, lua, folder, proxy_program=None):
     subprocess.run(["ip", "route", "add", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"], check=True)
     dumper = start_capture(capture)
     subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*:"
-                    "VessaInputTriggersFromTheSimulator.*"],
+                    "VessaInputTriggersFromTheSimulator.*:VessaDmx.*:VessaDmxEngine.*:VessaStorageWire.*"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1"))
     if proxy_program:
@@ -152,6 +152,13 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 223, 0, 0, 0, 5) + b"AB\r\nC", ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 222, 0, 0, 0, 3) + bytes([0x90, 0x3C, 0x7F]), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 221, 0, 0, 0, 3) + bytes([0xB0, 0x07, 0x40]), ("127.0.0.3", 16946))
+    # DMX output of universes 2 and 3 (block 2 in the header's third byte);
+    # a storage model's clocks; timecode input 2 at 01:02:03, frame 12.
+    out.sendto(struct.pack(">BBBBBBBBB", 0, 182, 2, 0, 0, 0, 0, 0, 2) + bytes([0, 7] + [0] * 510) + bytes(511) + b"\x09",
+               ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 15, 0, 0, 0, 3) + bytes([12, 34, 56]), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 13, 0, 0, 0, 4) + struct.pack(">HBB", 2026, 12, 15), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 228, 0, 0, 0, 7) + struct.pack("<BBBBBH", 2, 1, 1, 2, 3, 120), ("127.0.0.3", 16946))
     stop_capture(dumper)
 
     def decode(*args):
@@ -294,6 +301,28 @@ def inner(test_program, lua, folder, proxy_program=None):
     if ports != ["SerialOutput\ttext<CR><LF>\t", "SerialInput\tAB<CR><LF>C\t", "MidiOutput\t\t90 3C 7F",
                  "MidiInput\t\tB0 07 40"]:
         failures.append("serial and MIDI: %r" % ports)
+    built = decode("-Y", "ip.dst == 127.0.0.3 && (vessa.command == 13 || vessa.command == 15 || vessa.command == 182 || vessa.command == 228)",
+                   "-T", "fields", "-e", "vessa.name", "-e", "vessa.firstuniverse", "-e", "vessa.levels",
+                   "-e", "vessa.time", "-e", "vessa.date", "-e", "vessa.timecode")
+    if built != ["DmxOutput\t2\t2=7,512=9\t\t\t", "GetTime\t\t\t12:34:56\t\t", "GetDate\t\t\t\t2026-12-15\t",
+                 "TimecodeInput\t\t\t\t\tinput 2 rate 1 01:02:03:12"]:
+        failures.append("DMX output, clocks and timecode: %r" % built)
+    # The desk's DMX output: two universes in 1,033 bytes, from block 0 or 2;
+    # the universes' levels of the engine test as the Tessor received them.
+    dmx = decode("-Y", "vessa.command == 182", "-T", "fields", "-e", "ip.dst", "-e", "udp.length",
+                 "-e", "vessa.firstuniverse", "-e", "vessa.levels")
+    # (the Pindles of VessaEngineTest at .7 and .8 take one universe in 521.)
+    desk = [line.split("\t") for line in dmx if line.split("\t")[0] not in ("127.0.0.3", "127.0.0.7", "127.0.0.8")]
+    if not desk or any(f[1] != "1041" or f[2] not in ("0", "2") for f in desk):
+        failures.append("DMX output datagrams: %r" % dmx[:4])
+
+    def channels_set(factor, offset):
+        levels = [(i * factor + offset) & 0xFF for i in range(512)]
+        return " ".join("%d=%d" % (i + 1, v) for i, v in enumerate(levels) if v)
+
+    tessor = [f[3].split(",") for f in desk if f[0] == "127.0.0.20"]
+    if not any(channels_set(7, 1) in universes for universes in tessor):
+        failures.append("the Tessor's universe 1 as tshark reads it")
     if proxy_program:
         failures += refused_restores(proxy_program, lua, folder)
     for failure in failures:

@@ -250,4 +250,20 @@ TEST_F(VessaMirrorsOverTheEngine, TheDmxInputPortsAreTheLettersOfThePortsSetToIn
     EXPECT_EQ(List().GetVessa(1)->GetDmxInputPorts(), "");
 }
 
+// A Tessor's timecode input: the report of input 2 reaches its mirror with
+// both timecodes (input 1 is the one the timecode poll keeps).
+TEST_F(VessaMirrorsOverTheEngine, TimecodeInputReachesTheMirror)
+{
+    HostThree(m_simulator);
+    Start("127.0.0.9\n");
+    ASSERT_TRUE(FramesUntil([&] { return Mirrored({"Truss left", "Foyer", "Stage"}); }));
+    ASSERT_TRUE(m_simulator.PushTimecode(2, 2, 1, 5, 6, 7, 8));
+    ASSERT_TRUE(FramesUntil([&] {
+        const CTimecode second = List().GetVessa(2)->GetSecondTimecode();
+        return second.GetHours() == 5 && second.GetMinutes() == 6 && second.GetSeconds() == 7 &&
+               second.GetFrames() == 8;
+    }));
+    EXPECT_EQ(List().GetVessa(2)->GetSecondTimecode().GetRateType(), 1);
+}
+
 } // namespace

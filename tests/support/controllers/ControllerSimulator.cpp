@@ -1,8 +1,10 @@
 #include "support/controllers/ControllerSimulator.h"
 
 #include "support/controllers/SimCodec.h"
+#include "support/controllers/SimDmx.h"
 #include "support/controllers/SimSettings.h"
 #include "support/controllers/SimShow.h"
+#include "support/controllers/SimStorage.h"
 
 #include <algorithm>
 #include <array>
@@ -338,6 +340,11 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     SFrame frame;
     if (!simcodec::Parse(request, frame))
         return {};
+    // DMX output is taken, never answered.
+    if (frame.command == simdmx::kDmxOutput) {
+        simdmx::Receive(hosted.dmx, frame, request.size());
+        return {};
+    }
     if (!frame.payload.empty())
         hosted.stored[frame.command] = frame.payload;
 
@@ -398,6 +405,8 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
             answer.length = simcodec::kLongLength;
         }
     }
+    if (!shown && setup.model >= 6 && setup.model <= 8)
+        shown = simstorage::Answer(hosted.storage, frame, out, shownGetter);
     switch (shown ? kShown : std::uint32_t(frame.command)) {
     case kShown:
         getter = shownGetter;
@@ -677,38 +686,15 @@ void CControllerSimulator::SetAnalogueInputs(std::size_t controller, std::set<st
     m_hosted.at(controller).setup.analogueInputs = std::move(ports);
 }
 
-bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t universe,
-                                        const std::vector<std::uint8_t>& levels)
+bool CControllerSimulator::Push(std::size_t controller, std::uint16_t command, std::uint16_t index1,
+                                std::vector<std::uint8_t> payload)
 {
     simcodec::SFrame frame;
-    frame.command = 220;
-    frame.index1 = universe;
-    frame.length = 1;
-    frame.payload = levels;
-    frame.payload.resize(512);
-    return PushFrame(controller, frame);
-}
-
-bool CControllerSimulator::PushSerialInput(std::size_t controller, const std::string& bytes)
-{
-    simcodec::SFrame frame;
-    frame.command = 223;
-    frame.payload.assign(bytes.begin(), bytes.end());
-    frame.length = std::uint8_t(std::min<std::size_t>(frame.payload.size(), 255));
-    return PushFrame(controller, frame);
-}
-
-bool CControllerSimulator::PushMidiInput(std::size_t controller, const std::vector<std::uint8_t>& bytes)
-{
-    simcodec::SFrame frame;
-    frame.command = 221;
-    frame.payload = bytes;
-    frame.length = std::uint8_t(std::min<std::size_t>(frame.payload.size(), 255));
-    return PushFrame(controller, frame);
-}
-
-bool CControllerSimulator::PushFrame(std::size_t controller, const simcodec::SFrame& frame)
-{
+    frame.command = command;
+    frame.index1 = index1;
+    frame.length = simcodec::IsBlockCommand(command) ? std::uint8_t(payload.size() / 512)
+                                                     : std::uint8_t(payload.size());
+    frame.payload = std::move(payload);
     int fd = -1;
     std::uint32_t address = 0;
     std::uint16_t port = 0;
@@ -723,6 +709,35 @@ bool CControllerSimulator::PushFrame(std::size_t controller, const simcodec::SFr
         return false;
     SendTo(fd, simcodec::Build(frame), address, port);
     return true;
+}
+
+bool CControllerSimulator::PushDmxInput(std::size_t controller, std::uint16_t universe,
+                                        const std::vector<std::uint8_t>& levels)
+{
+    std::vector<std::uint8_t> payload = levels;
+    payload.resize(512);
+    return Push(controller, 220, universe, std::move(payload));
+}
+
+bool CControllerSimulator::PushSerialInput(std::size_t controller, const std::string& bytes)
+{
+    std::vector<std::uint8_t> payload(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min<std::size_t>(bytes.size(), 255)));
+    return Push(controller, 223, 0, std::move(payload));
+}
+
+bool CControllerSimulator::PushMidiInput(std::size_t controller, const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> payload(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min<std::size_t>(bytes.size(), 255)));
+    return Push(controller, 221, 0, std::move(payload));
+}
+
+bool CControllerSimulator::PushTimecode(std::size_t controller, std::uint8_t input, std::uint8_t rateType,
+                                        std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds,
+                                        std::uint8_t frame)
+{
+    const std::uint16_t tenths = static_cast<std::uint16_t>(frame * 10);
+    return Push(controller, 228, 0,
+                {input, rateType, hours, minutes, seconds, std::uint8_t(tenths & 0xFF), std::uint8_t(tenths >> 8)});
 }
 
 simoutputs::SKept CControllerSimulator::GetOutputs(std::size_t controller) const
@@ -754,6 +769,26 @@ void CControllerSimulator::SetUnanswered(std::size_t controller, std::set<std::u
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_hosted.at(controller).setup.unanswered = std::move(commands);
+}
+
+void CControllerSimulator::SetClocks(std::size_t controller, std::uint32_t controllerSeconds,
+                                     std::uint32_t referenceSeconds)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted[controller].storage.controllerSeconds = controllerSeconds;
+    m_hosted[controller].storage.referenceSeconds = referenceSeconds;
+}
+
+simstorage::SStorage CControllerSimulator::GetStorage(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted[controller].storage;
+}
+
+simdmx::SReception CControllerSimulator::GetDmx(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted[controller].dmx;
 }
 
 CControllerSimulator::SController CControllerSimulator::GetState(std::size_t controller) const

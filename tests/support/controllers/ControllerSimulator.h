@@ -1,5 +1,7 @@
 #pragma once
+#include "support/controllers/SimDmx.h"
 #include "support/controllers/SimShow.h"
+#include "support/controllers/SimStorage.h"
 
 #include <array>
 #include <atomic>
@@ -151,6 +153,10 @@ public:
     // port's bytes and the MIDI output requests (the output mask is in
     // GetState).
     simoutputs::SKept GetOutputs(std::size_t controller) const;
+    // Sends one timecode report (228) of input 1 or 2 the same way: the
+    // rate type, the time and the frame (sent in tenths).
+    bool PushTimecode(std::size_t controller, std::uint8_t input, std::uint8_t rateType, std::uint8_t hours,
+                      std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frame);
     // What the test gives the next image that verifies: the version the
     // controller comes back with after its restart.
     void SetNewFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
@@ -158,6 +164,13 @@ public:
     // Whether the controller is restarting after a firmware upgrade.
     bool IsRestarting(std::size_t controller) const;
     SController GetState(std::size_t controller) const;
+    // A storage controller's clocks, in seconds since midnight: its own
+    // (GetTime) and the reference it measures against (GetReferenceTime).
+    void SetClocks(std::size_t controller, std::uint32_t controllerSeconds, std::uint32_t referenceSeconds);
+    // Its clocks, calibration and recording memories.
+    simstorage::SStorage GetStorage(std::size_t controller) const;
+    // The DMX output that reached it.
+    simdmx::SReception GetDmx(std::size_t controller) const;
     // The settings the controller keeps: every one away from its factory
     // value, or all back to the factory values (the label too).
     void SetSettingsAwayFromFactory(std::size_t controller);
@@ -196,6 +209,8 @@ private:
         simshow::SShow show;
         simshow::SConsole console;
         simshow::SShowControl showControl;
+        simstorage::SStorage storage;
+        simdmx::SReception dmx;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;
         std::uint16_t peerPort = 0;
@@ -207,9 +222,9 @@ private:
     };
 
     void Run();
-    // Sends an unasked frame to where the controller's last device request
-    // came from; false before any came.
-    bool PushFrame(std::size_t controller, const simcodec::SFrame& frame);
+    // Sends a message of the controller's own to where its last device
+    // request came from; false before any came.
+    bool Push(std::size_t controller, std::uint16_t command, std::uint16_t index1, std::vector<std::uint8_t> payload);
     void HandleDevice(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,
                       std::uint16_t fromPort);
     void HandleProbe(std::size_t index, const std::vector<std::uint8_t>& bytes, std::uint32_t fromAddress,

@@ -8,7 +8,8 @@
 -- disagrees with its header is flagged malformed. The firmware commands
 -- (prepare progress, chunk numbers, the byte sum or SHA-1 digest to verify
 -- and the verdict) and the input commands (input values, DMX-input frames,
--- the DMX ports) are decoded as well.
+-- the DMX ports), the DMX output, the storage models' clocks, MIDI and
+-- timecode input are decoded as well.
 
 local discovery = Proto("quorvix", "Controller discovery")
 local device = Proto("vessa", "Controller device message")
@@ -43,8 +44,8 @@ local names = {
   [161]="RecordingUploadData", [162]="RecordingUploadEnd", [173]="RecordingErase",
   [177]="RecordingUploadBlock", [178]="RecordingGetBlock",
   [168]="GpoSet", [169]="GpoSetAll", [170]="GpoToggle", [179]="GpiGetAll", [180]="GpoGetAll",
-  [204]="GetVersionProtocol", [205]="Orbisk", [221]="MidiInput", [222]="MidiOutput",
-  [223]="SerialInput", [224]="SerialOutput",
+  [182]="DmxOutput", [204]="GetVersionProtocol", [205]="Orbisk", [220]="DmxInput", [221]="MidiInput",
+  [222]="MidiOutput", [223]="SerialInput", [224]="SerialOutput", [228]="TimecodeInput",
   [241]="SettingsGetArtnetDestination", [280]="SettingsSetTcpPort", [296]="ResetUnit",
 }
 
@@ -65,9 +66,13 @@ local blocks = {[177]=true, [178]=true, [181]=true, [182]=true, [220]=true, [288
 local long_sent = {[24]=true, [174]=true, [233]=true, [232]=true}
 local texts = {[17]=true, [18]=true, [165]=true, [171]=true, [322]=true}
 local records = {[2]=true, [3]=true, [4]=true, [5]=true, [6]=true, [218]=true, [219]=true, [241]=true, [242]=true}
-local numbers = {[7]=true, [11]=true, [12]=true, [70]=true, [136]=true, [180]=true, [234]=true,
+local numbers = {[7]=true, [11]=true, [12]=true, [19]=true, [20]=true, [70]=true, [136]=true, [180]=true, [234]=true,
                  [235]=true, [335]=true, [342]=true, [343]=true}
 local versions = {[9]=true, [10]=true, [204]=true}
+-- The storage models' clocks: times of day as hours, minutes, seconds; a
+-- date as the year (most significant first), month and day.
+local clock_times = {[15]=true, [16]=true, [23]=true}
+local clock_dates = {[13]=true, [14]=true}
 -- The recording memories: index1 the memory, index2 the block of a transfer.
 local recordings = {[148]=true, [151]=true, [153]=true, [155]=true, [158]=true, [159]=true, [160]=true,
                     [161]=true, [162]=true, [173]=true, [177]=true, [178]=true}
@@ -175,6 +180,8 @@ f.output = ProtoField.uint16("vessa.output", "Output")
 f.pattern = ProtoField.string("vessa.pattern", "Output pattern")
 f.line = ProtoField.string("vessa.line", "Serial bytes")
 f.midi = ProtoField.string("vessa.midi", "MIDI bytes")
+f.firstuniverse = ProtoField.uint8("vessa.firstuniverse", "First universe")
+f.timecode = ProtoField.string("vessa.timecode", "Timecode")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -260,6 +267,8 @@ function device.dissector(buffer, pinfo, root)
     tree:add(f.universe, buffer(2, 2))
   elseif command == 168 or command == 170 then
     tree:add(f.output, buffer(2, 2))
+  elseif command == 182 then
+    tree:add(f.firstuniverse, buffer(2, 1))
   end
   if access[command] then tree:add(f.access, access[command]) end
   if got <= 0 then return n end
@@ -387,13 +396,27 @@ function device.dissector(buffer, pinfo, root)
     local hex = {}
     for k = 0, got - 1 do table.insert(hex, string.format("%02X", payload(k, 1):uint())) end
     tree:add(f.midi, payload, table.concat(hex, " "))
-  elseif command == 220 and got >= 512 then
-    local set = {}
-    for channel = 0, 511 do
-      local level = payload(channel, 1):uint()
-      if level ~= 0 then table.insert(set, (channel + 1) .. "=" .. level) end
+  elseif (command == 220 or command == 182) and got >= 512 then
+    -- The channels set of each universe the block carries.
+    for at = 0, got - 512, 512 do
+      local set = {}
+      for channel = 0, 511 do
+        local level = payload(at + channel, 1):uint()
+        if level ~= 0 then table.insert(set, (channel + 1) .. "=" .. level) end
+      end
+      tree:add(f.levels, payload(at, 512), table.concat(set, " "))
     end
-    tree:add(f.levels, payload(0, 512), table.concat(set, " "))
+  elseif clock_times[command] and got == 3 then
+    tree:add(f.time, payload, string.format("%02d:%02d:%02d", payload(0, 1):uint(), payload(1, 1):uint(),
+                                            payload(2, 1):uint()))
+  elseif clock_dates[command] and got == 4 then
+    tree:add(f.date, payload, string.format("%04d-%02d-%02d", payload(0, 2):uint(), payload(2, 1):uint(),
+                                            payload(3, 1):uint()))
+  elseif command == 228 and got == 7 then
+    -- Input 1 or 2, the rate type, hours, minutes, seconds, tenths of frames.
+    tree:add(f.timecode, payload, string.format("input %d rate %d %02d:%02d:%02d:%02d", payload(0, 1):uint(),
+                                                payload(1, 1):uint(), payload(2, 1):uint(), payload(3, 1):uint(),
+                                                payload(4, 1):uint(), math.floor(payload(5, 2):le_uint() / 10)))
   end
   return n
 end
