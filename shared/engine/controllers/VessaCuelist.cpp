@@ -94,12 +94,13 @@ bool CVessaCuelist::ReadXml(const TiXmlElement* element, std::size_t& budget)
 {
     m_record.fill(0);
     m_cues.clear();
+    // A cuelist from a file is not running on the controller, nor is an
+    // empty one the file makes without an element.
+    VessaRecordText::Write(m_record.data() + kState, kTextSize, "Released", kTextSize);
     if (!element)
         return true;
     if (const char* label = element->Attribute("label"))
         VessaRecordText::Write(m_record.data() + kLabel, kTextSize, label, kTextSize);
-    // A cuelist from a file is not running on the controller.
-    VessaRecordText::Write(m_record.data() + kState, kTextSize, "Released", kTextSize);
     m_record[kLoop] = IsTrue(element->Attribute("loop")) ? 1 : 0;
     m_record[kLtp] = IsTrue(element->Attribute("ltp")) ? 1 : 0;
     std::int64_t intensity = 0;

@@ -222,6 +222,9 @@ TEST(VessaCuelists, FileRows)
     ASSERT_EQ(cuelists.GetCount(), 3u);
     EXPECT_EQ(cuelists.GetCuelist(0).GetLabel(), "");
     EXPECT_EQ(cuelists.GetCuelist(0).GetCueCount(), 0u);
+    // Released as the read ones, so that the file they are saved to reads back the same.
+    EXPECT_EQ(cuelists.GetCuelist(0).GetState(), "Released");
+    EXPECT_EQ(cuelists.GetCuelist(1).GetState(), "Released");
     EXPECT_EQ(cuelists.GetCuelist(2).GetLabel(), "Third");
 
     // Stream values keep their low byte; parameters outside 0..255 are
