@@ -119,7 +119,15 @@ bool CVessaCuelist::ReadXml(const TiXmlElement* element, std::size_t& budget)
             break;
         }
         --budget;
-        AddCue().ReadXml(cue);
+        CVessaCue& read = AddCue();
+        read.ReadXml(cue);
+        // Streams outside the targets are never written to a file: a file
+        // restores none of them either, so that the backup of what it
+        // restored reads back the same.
+        for (std::size_t s = 0; s < CVessaCue::kStreams; ++s)
+            if ((GetTargets() & (1u << s)) == 0)
+                for (std::size_t b = CVessaCue::kIntensity; b <= CVessaCue::kEnabled; ++b)
+                    read.SetStreamByte(s, static_cast<CVessaCue::EStreamByte>(b), 0);
     }
     VessaRecordText::Put16(m_record.data() + kCueCount, static_cast<std::uint16_t>(m_cues.size()));
     return whole;
