@@ -12,10 +12,9 @@
 
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaDocument.h"
-#include "engine/controllers/VessaHost.h"
-#include "engine/controllers/VessaOwner.h"
 
 #include "FuzzSupport.h"
+#include "VessaFuzzOwner.h"
 
 #include <algorithm>
 #include <array>
@@ -26,24 +25,11 @@
 
 namespace {
 
-class COwner : public CVessaOwner
-{
-public:
-    const CVessaHost& GetHost() const override { return m_host; }
-    double GetElapsedSeconds() const override { return 0.0; }
-    std::int32_t IndexOf(const CVessa*) const override { return 0; }
-    void Notify(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
-
-private:
-    CVessaHost m_host;
-};
-
 // The driver of the fifth byte's model, told its protocol and firmware as
 // a controller's replies would; no worker, so nothing is sent.
 CVessa* DriverOf(std::uint8_t pick)
 {
-    static COwner owner;
+    static CVessaFuzzOwner owner;
     static std::array<std::unique_ptr<CVessa>, 15> drivers;
     if (pick & 0x80)
         return nullptr;
