@@ -3,35 +3,17 @@
 // picks, as the engine thread would; the driver's fields stay in range.
 
 #include "engine/controllers/Vessa.h"
-#include "engine/controllers/VessaHost.h"
-#include "engine/controllers/VessaOwner.h"
 
 #include "FuzzSupport.h"
+#include "VessaFuzzOwner.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-class COwner : public CVessaOwner
-{
-public:
-    const CVessaHost& GetHost() const override { return m_host; }
-    double GetElapsedSeconds() const override { return 0.0; }
-    std::int32_t IndexOf(const CVessa*) const override { return 0; }
-    void Notify(const CMacro&) override {}
-    void SendBatch(const CMacroBatch&) override {}
-
-private:
-    CVessaHost m_host;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static COwner owner;
+    static CVessaFuzzOwner owner;
     // No worker: the driver handles replies exactly as on the engine thread.
     static std::array<std::unique_ptr<CVessa>, 15> drivers;
     if (size < 1)

@@ -69,22 +69,47 @@ SETTINGS_XML = (
     b'</timespans></settings>'
 )
 
+# The fifth byte of a document seed picks its controller: bit 7 none, else
+# the model in the low four bits, the protocol (0.3.0, 0.4.0, 0.6.0) in bits
+# 4 and 5 and firmware 1.26 in bit 6.
+NO_CONTROLLER = 0x80
+
+
+def controller(model, protocol_minor=6, firmware_minor=25):
+    return model | {3: 0x00, 4: 0x10, 6: 0x20}[protocol_minor] | (0x40 if firmware_minor >= 26 else 0)
+
+
+OWN_SHOW = (b"<vessa><show_control route_to_dmx=\"true\" dmx_address=\"17\">"
+            b'<actionlist enabled="true" source="Touch Screen"><action label="Go" type="B" colour="0x10FF20">'
+            b'<trigger flank="Up"/><tasks><task type="T" feature="F" function="S">'
+            b'<parameter index="1" type="Int">3</parameter><parameter>x</parameter></task></tasks>'
+            b'</action></actionlist></show_control>'
+            b'<console route_to_dmx="false"><cues><cue index="2" label="A" fade="1.5" link_forward="3">'
+            b"AAECAwQF</cue><cue hold=\"2\"/></cues><groups><group index=\"12\">AQID</group></groups></console>"
+            b'<patch><fixture label="L" personality="P" address="70000"/></patch>'
+            b'<cuelists><cuelist index="3" label="C" loop="true" intensity="300" targets="80000005">'
+            b'<cue label="c" fade="1" hold="2"><fx algo="Wave" param1="300" param2="2"/>'
+            b'<stream index="1" enabled="true" intensity="300" cold="6"/></cue></cuelist></cuelists></vessa>')
+
+
+def document(mask, pick, text):
+    return struct.pack("<IB", mask, pick) + text
+
+
 DOCUMENTS = {
-    "settings.bin": b"\x01\0\0\0<?xml version=\"1.0\" ?><vessa device=\"Tessor\">" + SETTINGS_XML + b"</vessa>",
-    "all.bin": b"\xff\xff\xff\xff<vessa>" + SETTINGS_XML + b'<show_control a="1"><x>y</x></show_control>'
-               b"<recorder /><tracks>t</tracks></vessa>",
-    "other-root.bin": b"\xff\xff\xff\xff<show><settings /></show>",
-    "own-show.bin": b"\xff\xff\xff\xff<vessa><show_control route_to_dmx=\"true\" dmx_address=\"17\">"
-                    b'<actionlist enabled="true" source="Touch Screen"><action label="Go" type="B" colour="0x10FF20">'
-                    b'<trigger flank="Up"/><tasks><task type="T" feature="F" function="S">'
-                    b'<parameter index="1" type="Int">3</parameter><parameter>x</parameter></task></tasks>'
-                    b'</action></actionlist></show_control>'
-                    b'<console route_to_dmx="false"><cues><cue index="2" label="A" fade="1.5" link_forward="3">'
-                    b"AAECAwQF</cue><cue hold=\"2\"/></cues><groups><group index=\"12\">AQID</group></groups></console>"
-                    b'<patch><fixture label="L" personality="P" address="70000"/></patch>'
-                    b'<cuelists><cuelist index="3" label="C" loop="true" intensity="300" targets="80000005">'
-                    b'<cue label="c" fade="1" hold="2"><fx algo="Wave" param1="300" param2="2"/>'
-                    b'<stream index="1" enabled="true" intensity="300" cold="6"/></cue></cuelist></cuelists></vessa>',
+    "settings.bin": document(1, controller(6), b"<?xml version=\"1.0\" ?><vessa device=\"Tessor\">" + SETTINGS_XML
+                             + b"</vessa>"),
+    "all.bin": document(0xFFFFFFFF, NO_CONTROLLER, b"<vessa>" + SETTINGS_XML
+                        + b'<show_control a="1"><x>y</x></show_control><recorder /><tracks>t</tracks></vessa>'),
+    "other-root.bin": document(0xFFFFFFFF, NO_CONTROLLER, b"<show><settings /></show>"),
+    "own-show.bin": document(0xFFFFFFFF, NO_CONTROLLER, OWN_SHOW),
+    "own-show-brendix1-030.bin": document(0xFFFFFFFF, controller(0, 3), OWN_SHOW),
+    "own-show-brendix1-040.bin": document(0xFFFFFFFF, controller(0, 4), OWN_SHOW),
+    "own-show-brendix1-060.bin": document(0xFFFFFFFF, controller(0, 6), OWN_SHOW),
+    "own-show-vandro-126.bin": document(0xFFFFFFFF, controller(2, 6, 26), OWN_SHOW),
+    "own-show-vandro-125.bin": document(0xFFFFFFFF, controller(2, 3), OWN_SHOW),
+    "own-show-keltor.bin": document(0xFFFFFFFF, controller(3), OWN_SHOW),
+    "own-show-horvane.bin": document(0xFFFFFFFF, controller(8), OWN_SHOW),
 }
 
 SETTINGS = {

@@ -321,7 +321,7 @@ void CVessa::SendRequest()
 {
     CVessaMessage head;
     // Declared before the lock, so freed after it is let go.
-    std::list<CVessaMessage> dropped;
+    std::list<CVessaQueuedRequest> dropped;
     bool send = false;
     bool drop = false;
     // The clock is read before lock B is taken: the host's clock may be slow
@@ -343,7 +343,7 @@ void CVessa::SendRequest()
             drop = true;
         }
         if (!m_requests.empty()) {
-            head = m_requests.front();
+            head = m_requests.front().ToMessage();
             send = true;
             m_headInFlight = true;
         }
@@ -368,7 +368,7 @@ std::pair<int, std::uint16_t> CVessa::GetSocket() const
     return {m_socket.load(), m_wakePort};
 }
 
-std::uint64_t CVessa::PushUnderB(std::list<CVessaMessage>& node)
+std::uint64_t CVessa::PushUnderB(std::list<CVessaQueuedRequest>& node)
 {
     const bool first = m_requests.empty();
     if (first)
@@ -394,9 +394,9 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
 {
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     // Declared before the lock, so freed after it is let go.
-    std::list<CVessaMessage> answered;
+    std::list<CVessaQueuedRequest> answered;
     std::lock_guard<CTimedMutex> lock(m_lockB);
-    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front(), reply))
+    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front().ToMessage(), reply))
         return false;
     answered.splice(answered.end(), m_requests, m_requests.begin());
     m_headNumber.fetch_add(1);
@@ -449,14 +449,14 @@ void CVessa::QueueUnlessWaiting(const CVessaMessage& message, bool once)
 {
     // The node is made before B is taken and, when an equal one waits,
     // freed after it is let go; the datagram leaves after it too.
-    std::list<CVessaMessage> node{message};
+    std::list<CVessaQueuedRequest> node{CVessaQueuedRequest(message)};
     std::uint64_t headNumber = 0;
     int socket = -1;
     {
         std::lock_guard<CTimedMutex> lock(m_lockB);
         if (once)
-            for (const CVessaMessage& queued : m_requests)
-                if (CVessaMessage::Equals(queued, message))
+            for (const CVessaQueuedRequest& queued : m_requests)
+                if (queued.Equals(message))
                     return;
         headNumber = PushUnderB(node);
         socket = m_socket.load();
@@ -482,7 +482,7 @@ bool CVessa::IsRequestSupported(const CVessaMessage& message) const
 void CVessa::ClearRequests()
 {
     // Freed after B is let go.
-    std::list<CVessaMessage> cleared;
+    std::list<CVessaQueuedRequest> cleared;
     std::lock_guard<CTimedMutex> lock(m_lockB);
     cleared.swap(m_requests);
     m_headNumber.fetch_add(1);
@@ -503,7 +503,8 @@ std::vector<CVessaMessage> CVessa::GetQueuedRequests() const
         copy.reserve(GetRequestCount() + 8);
         std::lock_guard<CTimedMutex> lock(m_lockB);
         if (m_requests.size() <= copy.capacity()) {
-            copy.assign(m_requests.begin(), m_requests.end());
+            for (const CVessaQueuedRequest& queued : m_requests)
+                copy.push_back(queued.ToMessage());
             return copy;
         }
     }

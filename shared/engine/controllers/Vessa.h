@@ -2,6 +2,7 @@
 #include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/VessaDocument.h"
 #include "engine/controllers/VessaMessage.h"
+#include "engine/controllers/VessaQueuedRequest.h"
 #include "engine/universes/VessaPorts.h"
 #include "utils/system/TimedMutex.h"
 
@@ -256,7 +257,7 @@ private:
                     const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth);
     // Under B: the node joins the queue's end; the number of the new head
     // when it became the head, else 0.
-    std::uint64_t PushUnderB(std::list<CVessaMessage>& node);
+    std::uint64_t PushUnderB(std::list<CVessaQueuedRequest>& node);
     // Queues the message; with once, not while an equal one waits.
     void QueueUnlessWaiting(const CVessaMessage& message, bool once);
     // Outside B, after a push: a message that became the head goes out at
@@ -277,8 +278,9 @@ private:
     std::vector<CVessaMessage> m_incoming;
     std::vector<CVessaMessage> m_handling;
     // Under B. A list, so that a node is made before B is taken and freed
-    // after it is let go: nothing is allocated or freed under B.
-    std::list<CVessaMessage> m_requests;
+    // after it is let go: nothing is allocated or freed under B. Each keeps
+    // only the bytes its message travels with.
+    std::list<CVessaQueuedRequest> m_requests;
     // Counts the heads: changed under B whenever the head changes, read
     // outside it by a sender to tell whether its head is still the head.
     std::atomic<std::uint64_t> m_headNumber{0};

@@ -94,12 +94,13 @@ bool CVessaCuelist::ReadXml(const TiXmlElement* element, std::size_t& budget)
 {
     m_record.fill(0);
     m_cues.clear();
+    // A cuelist from a file is not running on the controller, nor is an
+    // empty one the file makes without an element.
+    VessaRecordText::Write(m_record.data() + kState, kTextSize, "Released", kTextSize);
     if (!element)
         return true;
     if (const char* label = element->Attribute("label"))
         VessaRecordText::Write(m_record.data() + kLabel, kTextSize, label, kTextSize);
-    // A cuelist from a file is not running on the controller.
-    VessaRecordText::Write(m_record.data() + kState, kTextSize, "Released", kTextSize);
     m_record[kLoop] = IsTrue(element->Attribute("loop")) ? 1 : 0;
     m_record[kLtp] = IsTrue(element->Attribute("ltp")) ? 1 : 0;
     std::int64_t intensity = 0;
@@ -118,7 +119,15 @@ bool CVessaCuelist::ReadXml(const TiXmlElement* element, std::size_t& budget)
             break;
         }
         --budget;
-        AddCue().ReadXml(cue);
+        CVessaCue& read = AddCue();
+        read.ReadXml(cue);
+        // Streams outside the targets are never written to a file: a file
+        // restores none of them either, so that the backup of what it
+        // restored reads back the same.
+        for (std::size_t s = 0; s < CVessaCue::kStreams; ++s)
+            if ((GetTargets() & (1u << s)) == 0)
+                for (std::size_t b = CVessaCue::kIntensity; b <= CVessaCue::kEnabled; ++b)
+                    read.SetStreamByte(s, static_cast<CVessaCue::EStreamByte>(b), 0);
     }
     VessaRecordText::Put16(m_record.data() + kCueCount, static_cast<std::uint16_t>(m_cues.size()));
     return whole;

@@ -128,6 +128,11 @@ void CVessaCuelists::ReadXml(const TiXmlElement* element)
                        1);
         }
     }
+    // The cuelists a later "index" made, empty as if read: a file saved
+    // from this one reads back the same.
+    for (const auto& cuelist : m_cuelists)
+        if (cuelist->GetState().empty())
+            cuelist->ReadXml(nullptr, budget);
 }
 
 void CVessaCuelists::WriteXml(TiXmlElement* element) const

@@ -222,6 +222,9 @@ TEST(VessaCuelists, FileRows)
     ASSERT_EQ(cuelists.GetCount(), 3u);
     EXPECT_EQ(cuelists.GetCuelist(0).GetLabel(), "");
     EXPECT_EQ(cuelists.GetCuelist(0).GetCueCount(), 0u);
+    // Released as the read ones, so that the file they are saved to reads back the same.
+    EXPECT_EQ(cuelists.GetCuelist(0).GetState(), "Released");
+    EXPECT_EQ(cuelists.GetCuelist(1).GetState(), "Released");
     EXPECT_EQ(cuelists.GetCuelist(2).GetLabel(), "Third");
 
     // Stream values keep their low byte; parameters outside 0..255 are
@@ -252,6 +255,17 @@ TEST(VessaCuelists, FileRows)
               "targets=\"00000003\"><cue index=\"1\" label=\"" + std::string(31, 'c') + "\">"
               "<stream index=\"1\" intensity=\"44\" /><stream index=\"2\" enabled=\"true\" /></cue>"
               "<cue index=\"2\"><fx algo=\"Wave\" param2=\"255\" /></cue></cuelist></cuelists>");
+
+    // A stream outside the targets is not read, as none is written.
+    Read(cuelists, "<cuelists><cuelist index=\"1\" targets=\"5\"><cue>"
+                   "<stream index=\"2\" intensity=\"9\" enabled=\"true\"/><stream index=\"3\" red=\"7\"/>"
+                   "</cue></cuelist></cuelists>");
+    ASSERT_EQ(cuelists.GetCount(), 1u);
+    ASSERT_EQ(cuelists.GetCuelist(0).GetCueCount(), 1u);
+    const CVessaCue& cue = cuelists.GetCuelist(0).GetCue(0);
+    EXPECT_EQ(cue.GetStreamByte(1, CVessaCue::kIntensity), 0);
+    EXPECT_EQ(cue.GetStreamByte(1, CVessaCue::kEnabled), 0);
+    EXPECT_EQ(cue.GetStreamByte(2, CVessaCue::kRed), 7);
 }
 
 TEST(VessaCuelists, HostileCountsStopAtTheirLimitsWithTheirLogLines)

@@ -66,6 +66,8 @@ protected:
             vessarig::Simulated controller = vessarig::Controller(model.name, model.model, model.address);
             controller.firmwareMajor = 1;
             controller.firmwareMinor = 25;
+            if (model.model == 0)
+                controller.protocolMinor = m_brendixProtocolMinor;
             m_simulator.Add(controller);
         }
         m_simulator.ListenForBroadcasts("127.255.255.255");
@@ -149,6 +151,8 @@ protected:
         return values;
     }
 
+    // The protocol the Brendix1 announces: 0.6.0 unless a test says otherwise.
+    std::uint8_t m_brendixProtocolMinor = 6;
     fs::path m_folder;
     nettest::CapturedLog m_log;
     CControllerSimulator m_simulator;
@@ -256,6 +260,51 @@ TEST_F(VessaBackupOverTheEngine, BackupResetRestoreGivesEverySettingBackAndDefau
     }
 }
 
+namespace {
+
+// Three action lists as a file from the desk would give them back: a
+// panel's list (type, colour and the trigger's flank), a disabled MIDI list
+// and a timecode list, their actions holding none to two tasks.
+simshow::SShowControl OwnShowControl()
+{
+    simshow::SShowControl showControl;
+    showControl.routeDmx = true;
+    showControl.dmxAddress = 100;
+    for (const char* source : {"Plinthe", "Midi", "Timecode"}) {
+        simshow::SActionList list;
+        list.source = source;
+        list.enabled = std::string(source) != "Midi";
+        for (int a = 0; a < 3; ++a) {
+            simshow::SAction action;
+            action.label = std::string(source) + " " + std::to_string(a);
+            action.triggerFlank = "Down";
+            if (list.source == "Plinthe") {
+                // A panel's file keeps only the trigger's flank.
+                action.type = "Button";
+                action.colour = {10, 20, static_cast<std::uint8_t>(30 + a)};
+            } else {
+                action.triggerType = "Note";
+                action.triggerValue = std::to_string(60 + a);
+            }
+            for (int t = 0; t < a; ++t)
+                action.tasks.push_back(simshow::STask{{"Cuelist", "Go", "Set", "Int", std::to_string(t), "-", ""}});
+            list.actions.push_back(action);
+        }
+        showControl.lists.push_back(list);
+    }
+    return showControl;
+}
+
+// The lists, actions and tasks of two show controls are the same.
+void ExpectSameLists(const simshow::SShowControl& got, const simshow::SShowControl& wanted)
+{
+    ASSERT_EQ(got.lists.size(), wanted.lists.size());
+    for (std::size_t l = 0; l < wanted.lists.size(); ++l)
+        EXPECT_TRUE(got.lists[l] == wanted.lists[l]) << "list " << l;
+}
+
+} // namespace
+
 // A Vandro's or a Keltor's own show as a file from the desk would give it
 // back: cuelists released at position 0, streams of 8 bytes only in the
 // cuelist's targets, 16 to a section.
@@ -311,13 +360,15 @@ simshow::SShow OwnShow(std::uint8_t seed)
     return show;
 }
 
-TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchAndCuelistsComeBackAsTheyWere)
+TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchCuelistsAndShowControlComeBackAsTheyWere)
 {
     const std::size_t kOwn[] = {2, 3};
-    for (std::size_t i : kOwn)
+    for (std::size_t i : kOwn) {
         m_simulator.SetShow(i, OwnShow(static_cast<std::uint8_t>(40 + i)));
+        m_simulator.SetShowControl(i, OwnShowControl());
+    }
     ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && AllInState(0); }));
-    constexpr std::int32_t kPatchAndCuelists = 4 | 16;
+    constexpr std::int32_t kPatchAndCuelists = 2 | 4 | 16;
     for (std::size_t i : kOwn)
         List().GetVessa(static_cast<std::uint32_t>(i))->BackupToFile(
             (m_folder / (std::string(kModels[i].name) + "-show.xml")).string(), kPatchAndCuelists);
@@ -331,6 +382,7 @@ TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchAndCuelistsComeBackA
         const fs::path file = m_folder / (std::string(kModels[i].name) + "-show.xml");
         EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1")) << file;
         m_simulator.SetShow(i, simshow::SShow{});
+        m_simulator.SetShowControl(i, simshow::SShowControl{});
         List().GetVessa(static_cast<std::uint32_t>(i))->RestoreFromFile(file.string(), kPatchAndCuelists);
     }
     ASSERT_TRUE(FramesUntil([&] {
@@ -343,6 +395,7 @@ TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchAndCuelistsComeBackA
         SCOPED_TRACE(kModels[i].name);
         const simshow::SShow wanted = OwnShow(static_cast<std::uint8_t>(40 + i));
         const simshow::SShow got = m_simulator.GetShow(i);
+        ExpectSameLists(m_simulator.GetShowControl(i), OwnShowControl());
         EXPECT_EQ(got.patch, wanted.patch);
         ASSERT_EQ(got.cuelists.size(), wanted.cuelists.size());
         for (std::size_t l = 0; l < wanted.cuelists.size(); ++l) {
@@ -356,7 +409,10 @@ TEST_F(VessaBackupOverTheEngine, AVandrosAndAKeltorsOwnPatchAndCuelistsComeBackA
     }
 }
 
-TEST_F(VessaBackupOverTheEngine, ABrendixOnesOwnConsoleComesBackAsItWas)
+namespace {
+
+// A Brendix1's console with data in three cues and one group.
+simshow::SConsole OwnConsole()
 {
     simshow::SConsole console;
     console.routeArtnet = true;
@@ -373,6 +429,24 @@ TEST_F(VessaBackupOverTheEngine, ABrendixOnesOwnConsoleComesBackAsItWas)
     }
     console.groups[11].label = "Back";
     console.groups[11].members[100] = 9;
+    return console;
+}
+
+void ExpectSameConsole(const simshow::SConsole& got, const simshow::SConsole& wanted)
+{
+    EXPECT_EQ(got.routeDmx, wanted.routeDmx);
+    EXPECT_EQ(got.routeArtnet, wanted.routeArtnet);
+    for (std::size_t i = 0; i < wanted.cues.size(); ++i)
+        EXPECT_TRUE(got.cues[i] == wanted.cues[i]) << "cue " << i;
+    for (std::size_t j = 0; j < wanted.groups.size(); ++j)
+        EXPECT_TRUE(got.groups[j] == wanted.groups[j]) << "group " << j;
+}
+
+} // namespace
+
+TEST_F(VessaBackupOverTheEngine, ABrendixOnesOwnConsoleComesBackAsItWas)
+{
+    const simshow::SConsole console = OwnConsole();
     m_simulator.SetConsole(0, console);
     ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && AllInState(0); }));
     const fs::path file = m_folder / "console.xml";
@@ -383,44 +457,15 @@ TEST_F(VessaBackupOverTheEngine, ABrendixOnesOwnConsoleComesBackAsItWas)
     m_simulator.SetConsole(0, simshow::SConsole{});
     List().GetVessa(0)->RestoreFromFile(file.string(), kConsole);
     ASSERT_TRUE(FramesUntil([&] { return SawText(0, "2:100%") && AllInState(0); }));
-    const simshow::SConsole back = m_simulator.GetConsole(0);
-    EXPECT_EQ(back.routeDmx, console.routeDmx);
-    EXPECT_EQ(back.routeArtnet, console.routeArtnet);
-    for (std::size_t i = 0; i < console.cues.size(); ++i)
-        EXPECT_TRUE(back.cues[i] == console.cues[i]) << "cue " << i;
-    for (std::size_t j = 0; j < console.groups.size(); ++j)
-        EXPECT_TRUE(back.groups[j] == console.groups[j]) << "group " << j;
+    ExpectSameConsole(m_simulator.GetConsole(0), console);
     // From protocol 0.4.0 every cue went as one block.
     EXPECT_EQ(m_simulator.CountRequests(0, 233), 256u);
 }
 
+
 TEST_F(VessaBackupOverTheEngine, OwnShowControlComesBackAndDefaultsGiveTheHorvaneItsTemplate)
 {
-    simshow::SShowControl showControl;
-    showControl.routeDmx = true;
-    showControl.dmxAddress = 100;
-    for (const char* source : {"Plinthe", "Midi", "Timecode"}) {
-        simshow::SActionList list;
-        list.source = source;
-        list.enabled = std::string(source) != "Midi";
-        for (int a = 0; a < 3; ++a) {
-            simshow::SAction action;
-            action.label = std::string(source) + " " + std::to_string(a);
-            action.triggerFlank = "Down";
-            if (list.source == "Plinthe") {
-                // A panel's file keeps only the trigger's flank.
-                action.type = "Button";
-                action.colour = {10, 20, static_cast<std::uint8_t>(30 + a)};
-            } else {
-                action.triggerType = "Note";
-                action.triggerValue = std::to_string(60 + a);
-            }
-            for (int t = 0; t < a; ++t)
-                action.tasks.push_back(simshow::STask{{"Cuelist", "Go", "Set", "Int", std::to_string(t), "-", ""}});
-            list.actions.push_back(action);
-        }
-        showControl.lists.push_back(list);
-    }
+    const simshow::SShowControl showControl = OwnShowControl();
     // The Brendix1 (protocol 0.6.0: counts) and the Tessor both keep it.
     const std::size_t kBrendix = 0, kTessor = 4, kHorvane = 6;
     for (std::size_t i : {kBrendix, kTessor}) {
@@ -449,9 +494,7 @@ TEST_F(VessaBackupOverTheEngine, OwnShowControlComesBackAndDefaultsGiveTheHorvan
         const simshow::SShowControl back = m_simulator.GetShowControl(i);
         EXPECT_EQ(back.routeDmx, i == kBrendix);
         EXPECT_EQ(back.dmxAddress, i == kBrendix ? 100u : 0u);
-        ASSERT_EQ(back.lists.size(), showControl.lists.size());
-        for (std::size_t l = 0; l < showControl.lists.size(); ++l)
-            EXPECT_TRUE(back.lists[l] == showControl.lists[l]) << "list " << l;
+        ExpectSameLists(back, showControl);
     }
 
     // Defaults: the Horvane's show control is cleared and gets its template.
@@ -537,4 +580,191 @@ TEST_F(VessaBackupOverTheEngine, ARefreshListsTheFileABackupWrote)
     EXPECT_EQ(backup.GetLabel(), "Stage Left.xml");
     EXPECT_EQ(backup.GetSize(), fs::file_size(path));
     EXPECT_EQ(m_log.Find("BackupManager", "1 files loaded").size(), 1u);
+}
+
+namespace {
+
+// The eight controllers again, the Brendix1 announcing protocol 0.3.0:
+// its console then travels field by field and in sections, its action
+// lists and actions are appended one by one.
+class VessaBackupOverTheEngineAtProtocol030 : public VessaBackupOverTheEngine
+{
+protected:
+    VessaBackupOverTheEngineAtProtocol030() { m_brendixProtocolMinor = 3; }
+};
+
+} // namespace
+
+TEST_F(VessaBackupOverTheEngineAtProtocol030, ABrendixOnesShowControlAndConsoleComeBackAsTheyWere)
+{
+    const simshow::SConsole console = OwnConsole();
+    const simshow::SShowControl showControl = OwnShowControl();
+    m_simulator.SetConsole(0, console);
+    m_simulator.SetShowControl(0, showControl);
+    ASSERT_TRUE(FramesUntil([&] {
+        return List().GetCount() == kCount && AllInState(0) && List().GetVessa(0)->GetModel() == 0 &&
+               List().GetVessa(0)->GetVersionProtocol() == CVersionNumber(0, 3, 0);
+    }));
+    const fs::path file = m_folder / "brendix-030.xml";
+    constexpr std::int32_t kShowControlAndConsole = 2 | 4;
+    m_simulator.ClearReceived();
+    List().GetVessa(0)->BackupToFile(file.string(), kShowControlAndConsole);
+    ASSERT_TRUE(FramesUntil([&] { return fs::exists(file) && AllInState(0); }, 60));
+    EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1"));
+    // Six questions a cue, never its block.
+    EXPECT_EQ(m_simulator.CountRequests(0, 112), 256u);
+    EXPECT_EQ(m_simulator.CountRequests(0, 232), 0u);
+
+    m_simulator.SetConsole(0, simshow::SConsole{});
+    m_simulator.SetShowControl(0, simshow::SShowControl{});
+    m_simulator.ClearReceived();
+    List().GetVessa(0)->RestoreFromFile(file.string(), kShowControlAndConsole);
+    ASSERT_TRUE(FramesUntil([&] { return SawText(0, "2:100%") && AllInState(0); }, 60));
+    ExpectSameConsole(m_simulator.GetConsole(0), console);
+    const simshow::SShowControl back = m_simulator.GetShowControl(0);
+    EXPECT_EQ(back.routeDmx, showControl.routeDmx);
+    EXPECT_EQ(back.routeArtnet, showControl.routeArtnet);
+    EXPECT_EQ(back.dmxAddress, showControl.dmxAddress);
+    ExpectSameLists(back, showControl);
+    // Below 0.4.0 no block and below 0.6.0 no count was set: nine actions appended.
+    EXPECT_EQ(m_simulator.CountRequests(0, 233), 0u);
+    EXPECT_EQ(m_simulator.CountRequests(0, 238), 0u);
+    EXPECT_EQ(m_simulator.CountRequests(0, 78), 9u);
+    EXPECT_EQ(m_simulator.CountRequests(0, 113), 256u);
+}
+
+namespace {
+
+using SForced = CControllerSimulator::SForcedAnswer;
+
+std::vector<std::uint8_t> CuelistRecord(std::uint16_t cues)
+{
+    std::vector<std::uint8_t> record(75, 0);
+    std::copy_n("Hostile", 7, record.begin());
+    record[67] = static_cast<std::uint8_t>(cues & 0xFF);
+    record[68] = static_cast<std::uint8_t>(cues >> 8);
+    return record;
+}
+
+// A cue of two sections of 16 streams.
+std::vector<std::uint8_t> CueRecord()
+{
+    std::vector<std::uint8_t> record(78, 0);
+    std::copy_n("Hostile", 7, record.begin());
+    record[40] = 2;
+    record[41] = 16;
+    return record;
+}
+
+// Peak resident memory of this process since the last reset, in MiB.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+} // namespace
+
+// Controllers that answer counts no configuration can hold: each count is
+// held to what the 16-bit index reaches, with its log line, and a download
+// that would ask more than 200,000 follow-up requests stops with "Backup
+// failed" and one line. The desk stays whole and the same controller's next
+// backup is written as usual.
+TEST_F(VessaBackupOverTheEngine, HostileCountsFromTheControllersAreHeldAndStopTheirBackups)
+{
+    struct SCase
+    {
+        const char* name;
+        std::size_t controller;
+        std::int32_t mask;
+        std::vector<std::pair<std::uint16_t, SForced>> answers;
+        std::vector<std::string> held; // the log lines, up to the count held
+        bool stops;
+    };
+    const std::vector<SCase> cases = {
+        {"show-control and action counts 0xFFFFFFFF", 4, 2,
+         {{70, {simcodec::Little32(0xFFFFFFFFu)}}, {77, {simcodec::Little32(0xFFFFFFFFu)}}},
+         {"The show-control count 4294967295 of Tessor at 127.0.0.16 is held to 65535",
+          "The action count 4294967295 of Tessor at 127.0.0.16 is held to 65535"},
+         true},
+        {"actions of 65,536 tasks", 0, 2,
+         {{70, {simcodec::Little32(1)}}, {77, {simcodec::Little32(2)}}, {82, {simcodec::Little32(65536)}}},
+         {"The task count 65536 of Brendix1 at 127.0.0.10 is held to 65535"}, true},
+        {"a patch count of ten million", 2, 16, {{208, {simcodec::Little32(10000000)}}},
+         {"The patch count 10000000 of Vandro at 127.0.0.12 is held to 65535"}, false},
+        {"65,536 cuelists of 65,535 cues", 3, 4,
+         {{211, {simcodec::Little32(65536)}}, {212, {CuelistRecord(0xFFFF)}}},
+         {"The cuelist count 65536 of Keltor at 127.0.0.13 is held to 65535"}, true},
+        {"a cue section claiming 255 streams carrying one", 2, 4,
+         {{211, {simcodec::Little32(2)}},
+          {212, {CuelistRecord(3)}},
+          {214, {CueRecord()}},
+          {123, {{255, 1, 2, 3, 4, 5, 6, 7, 8}}}},
+         {}, false},
+        {"a console block whose channel count runs past it", 0, 4,
+         {{232, {[] {
+               std::vector<std::uint8_t> block(60, 0);
+               std::copy_n("Cut short", 9, block.begin());
+               block[48] = 0xFF, block[49] = 0xFF;
+               return block;
+           }(),
+                  5, 1}}},
+         {}, false},
+    };
+    m_simulator.SetConsole(0, OwnConsole());
+    ASSERT_TRUE(FramesUntil([&] { return List().GetCount() == kCount && AllInState(0); }));
+    for (const SCase& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        const std::size_t i = hostile.controller;
+        CPrxVessa& vessa = *List().GetVessa(static_cast<std::uint32_t>(i));
+        for (const auto& [command, answer] : hostile.answers)
+            m_simulator.SetForcedAnswer(i, command, answer);
+        m_log.Clear();
+        m_seen.clear();
+        ResetPeakMemory();
+        const double before = PeakMemoryMiB();
+        const fs::path file = m_folder / "hostile.xml";
+        fs::remove(file);
+        vessa.BackupToFile(file.string(), hostile.mask);
+        ASSERT_TRUE(FramesUntil([&] { return vessa.GetState() == 1; }));
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                return vessa.GetState() == 0 && (SawText(i, "0:Backup failed") || fs::exists(file));
+            },
+            180));
+        const double grown = PeakMemoryMiB() - before;
+        for (const std::string& line : hostile.held)
+            EXPECT_EQ(m_log.Find("Vessa", line).size(), 1u) << line;
+        const std::string stopped = std::string("Backup of ") + kModels[i].name + " at " +
+                                    kModels[i].address + " stopped: more than 200000 requests";
+        EXPECT_EQ(m_log.Find("Vessa", stopped).size(), hostile.stops ? 1u : 0u);
+        for (const auto& line : m_log.Find("Vessa", stopped))
+            EXPECT_EQ(line.level, 1);
+        EXPECT_EQ(SawText(i, "0:Backup failed"), hostile.stops);
+        EXPECT_EQ(fs::exists(file), !hostile.stops);
+        if (fs::exists(file)) {
+            EXPECT_TRUE(RunCommand("xmllint --noout --huge '" + file.string() + "' 2>&1"));
+        }
+        // 200,000 queued requests kept as whole messages would take 220 MiB alone.
+        EXPECT_LT(grown, 128.0) << "MiB the desk grew by";
+
+        // The same controller, honest again, is backed up as usual.
+        m_simulator.ClearForcedAnswers(i);
+        fs::remove(file);
+        m_log.Clear();
+        vessa.BackupToFile(file.string(), hostile.mask);
+        ASSERT_TRUE(FramesUntil([&] { return vessa.GetState() == 1; }));
+        ASSERT_TRUE(FramesUntil([&] { return vessa.GetState() == 0 && fs::exists(file); }, 60));
+        EXPECT_TRUE(m_log.Find("Vessa", "Backup of ").empty());
+        EXPECT_NE(vessa.GetStatusText(), "Backup failed");
+    }
 }

@@ -362,6 +362,16 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     if (setup.unanswered.count(frame.command))
         return {};
     simoutputs::Apply(setup.model, frame, setup.outputMask, hosted.outputs);
+    if (const auto forced = setup.forcedAnswers.find(frame.command); forced != setup.forcedAnswers.end() &&
+        forced->second.times > 0 && (forced->second.index1 < 0 || forced->second.index1 == frame.index1)) {
+        --forced->second.times;
+        SFrame answer = frame;
+        answer.payload = forced->second.payload;
+        if (!(answer.index3 == simcodec::kLongMark && answer.length == simcodec::kLongLength))
+            answer.length = std::uint8_t(std::min<std::size_t>(answer.payload.size(), 255));
+        reply = true;
+        return simcodec::Build(answer);
+    }
 
     // The settings: a set is kept, a get answers what was kept. Gets of
     // settings nothing has set answer their factory value, except those the
@@ -789,6 +799,18 @@ simdmx::SReception CControllerSimulator::GetDmx(std::size_t controller) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_hosted[controller].dmx;
+}
+
+void CControllerSimulator::SetForcedAnswer(std::size_t controller, std::uint16_t command, const SForcedAnswer& answer)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.forcedAnswers[command] = answer;
+}
+
+void CControllerSimulator::ClearForcedAnswers(std::size_t controller)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.forcedAnswers.clear();
 }
 
 CControllerSimulator::SController CControllerSimulator::GetState(std::size_t controller) const

@@ -41,6 +41,18 @@ public:
         PortNotNumber,  // a "port" that is no number
     };
 
+    // A getter's payload given by the test: for requests of that first
+    // index only (-1: every one), and that many times (then the controller
+    // answers from what it keeps again). The reply keeps the request's
+    // header, so a payload shorter than a long form's header says arrives
+    // cut short.
+    struct SForcedAnswer
+    {
+        std::vector<std::uint8_t> payload;
+        std::int32_t index1 = -1;
+        std::size_t times = static_cast<std::size_t>(-1);
+    };
+
     struct SController
     {
         std::string discoveryLabel = "Tessor"; // the model name announced to the probe
@@ -88,6 +100,9 @@ public:
         bool otherPort = false;              // replies come from another port
         bool textDatagrams = false;          // a text datagram before every reply
         EDiscoveryFault discoveryFault = EDiscoveryFault::None;
+        // A hostile controller: these getters answer the given payload in
+        // place of what the controller keeps (by command).
+        std::map<std::uint16_t, SForcedAnswer> forcedAnswers;
     };
 
     struct SReceived
@@ -135,6 +150,10 @@ public:
     void SetSilent(std::size_t controller, bool silent);
     void SetFirmware(std::size_t controller, std::uint8_t major, std::uint8_t minor);
     void SetUnanswered(std::size_t controller, std::set<std::uint16_t> commands);
+    // The getter answers the given payload from now on (SForcedAnswer);
+    // ClearForcedAnswers returns every getter to what the controller keeps.
+    void SetForcedAnswer(std::size_t controller, std::uint16_t command, const SForcedAnswer& answer);
+    void ClearForcedAnswers(std::size_t controller);
     void SetInputValue(std::size_t controller, std::uint32_t port, std::uint16_t value);
     void SetAnalogueInputs(std::size_t controller, std::set<std::uint32_t> ports);
     void SetOutput(std::size_t controller, std::uint32_t port, bool on);

@@ -1,0 +1,38 @@
+#include "engine/controllers/VessaQueuedRequest.h"
+
+#include <algorithm>
+#include <cstring>
+
+CVessaQueuedRequest::CVessaQueuedRequest(const CVessaMessage& message)
+    : m_command(message.GetCommand())
+    , m_index1(message.GetIndex1())
+    , m_index2(message.GetIndex2())
+    , m_index3(message.GetIndex3())
+    , m_length(message.GetLength())
+    , m_compared(std::min(std::max<std::size_t>(message.GetPayloadSize(), message.GetLength()),
+                          CVessaMessage::kDataSize))
+{
+    // A text's closing zero comes along with it; a question carries nothing.
+    const std::size_t kept = m_compared ? std::min(m_compared + 1, CVessaMessage::kMaxLongData) : 0;
+    m_payload.assign(message.GetData(), message.GetData() + kept);
+}
+
+CVessaMessage CVessaQueuedRequest::ToMessage() const
+{
+    CVessaMessage message(m_command, m_index1);
+    // The long form's setter copies the most; the header is then put back.
+    message.SetLongData(m_payload.data(), m_payload.size());
+    message.SetIndex2(m_index2);
+    message.SetIndex3(m_index3);
+    message.SetLength(m_length);
+    return message;
+}
+
+bool CVessaQueuedRequest::Equals(const CVessaMessage& other) const
+{
+    if (m_command != other.GetCommand() || m_index1 != other.GetIndex1() || m_index2 != other.GetIndex2() ||
+        m_index3 != other.GetIndex3() || m_length != other.GetLength())
+        return false;
+    // The bytes kept reach at least as far as the compared ones.
+    return m_compared == 0 || std::memcmp(m_payload.data(), other.GetData(), m_compared) == 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/controllers/VessaMessage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A request as a driver's queue keeps it: the header and only the payload
+// bytes the message travels with (and a text's closing zero), not the whole
+// payload area of a message. A download may queue 200,000 requests, most
+// of them questions without a payload.
+class CVessaQueuedRequest
+{
+public:
+    explicit CVessaQueuedRequest(const CVessaMessage& message);
+
+    std::uint32_t GetCommand() const { return m_command; }
+    // The message as it was queued: header and payload equal, the payload
+    // area zero past the bytes kept.
+    CVessaMessage ToMessage() const;
+    // CVessaMessage::Equals of the queued message and another, without
+    // making the queued one whole.
+    bool Equals(const CVessaMessage& other) const;
+
+private:
+    std::uint32_t m_command = 0;
+    std::uint16_t m_index1 = 0;
+    std::uint16_t m_index2 = 0;
+    std::uint16_t m_index3 = 0;
+    std::uint8_t m_length = 0;
+    // The bytes CVessaMessage::Equals compares.
+    std::size_t m_compared = 0;
+    std::vector<std::uint8_t> m_payload;
+};
