@@ -59,6 +59,9 @@ struct CMovieDecoder::Shared
     bool ended = false;
     // The thread is reading a frame.
     bool busy = false;
+    // The place of the last frame handed over since the start or a restart.
+    std::uint64_t takenMs = 0;
+    bool taken = false;
 };
 
 bool CMovieDecoder::ReadFrame(CVideoFrameSource& source, cv::Mat& frame, std::uint64_t& ms)
@@ -120,6 +123,8 @@ CMovieDecoder::ETake CMovieDecoder::Take(std::uint64_t playMs, cv::Mat& frame)
             } else {
                 frame = std::move(due.picture);
                 taken = ETake::kFrame;
+                shared.takenMs = due.ms;
+                shared.taken = true;
             }
         }
     }
@@ -138,6 +143,7 @@ void CMovieDecoder::Restart(std::uint64_t playMs)
         shared.playMs = playMs;
         shared.restart = true;
         shared.ended = false;
+        shared.taken = false;
         ++shared.generation;
     }
     m_changed.notify_all();
@@ -170,7 +176,16 @@ bool CMovieDecoder::WaitUntilDue(std::chrono::milliseconds limit)
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, limit, [this] {
         const Shared& shared = *m_shared;
-        return shared.stop || (!shared.restart && !shared.frames.empty() && shared.frames.front().ms <= shared.playMs);
+        if (shared.stop)
+            return true;
+        if (shared.restart)
+            return false;
+        // A frame due waits, or the one handed over last is still the one due.
+        if (!shared.frames.empty() && shared.frames.front().ms <= shared.playMs)
+            return true;
+        if (shared.taken && shared.takenMs + m_intervalMs > shared.playMs)
+            return true;
+        return shared.ended && shared.frames.empty();
     });
 }
 

@@ -66,8 +66,9 @@ public:
     // Waits until the thread has decoded as far ahead as it goes (or reached
     // the end of the file); false when the time ran out first.
     bool WaitUntilIdle(std::chrono::milliseconds limit);
-    // Waits until a frame (or the end of the file) due at the play position
-    // is ready to be taken; false when the time ran out first.
+    // Waits until the frame due at the play position (or the end of the
+    // file) is ready to be taken or was taken already; false when the time
+    // ran out first.
     bool WaitUntilDue(std::chrono::milliseconds limit);
 
 private:

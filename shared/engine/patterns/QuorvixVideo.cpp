@@ -246,9 +246,14 @@ void CQuorvixVideo::Update()
     const int height = GetHeight();
     if (width == 0 || height == 0)
         working.release();
-    else if (decoded.cols == width && decoded.rows == height)
+    else if (decoded.cols == width && decoded.rows == height && m_blur == 0.0f)
+        // Turning makes a new frame; only blurring works in place.
+        working = decoded;
+    else if (decoded.cols == width && decoded.rows == height) {
+        if (working.data == decoded.data)
+            working.release();
         decoded.copyTo(working);
-    else
+    } else
         cv::resize(decoded, working, cv::Size(width, height), 0.0, 0.0, cv::INTER_LINEAR);
     RotateByTurn(m_turn);
     BlurFrame(m_blur);

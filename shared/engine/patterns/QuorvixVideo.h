@@ -60,9 +60,9 @@ public:
     // it goes, or reached the end of the file (tests and benchmarks stand in
     // for the time between renders with it); true at once when closed.
     bool WaitForDecoder(std::chrono::milliseconds limit);
-    // Waits until the frame due at the play position is decoded and ready
-    // to be taken (after a rewind or a jump); false when closed or when the
-    // time ran out first.
+    // Waits until the frame due at the play position is decoded (after a
+    // rewind or a jump), ready to be taken or taken already; false when
+    // closed or when the time ran out first.
     bool WaitForDueFrame(std::chrono::milliseconds limit);
 
     std::string GetSourceName() const { return m_sourceName; }

@@ -146,6 +146,7 @@ TEST_F(MovieDecoderTest, ARestartDropsTheWaitingFramesAndReachesThePlayPosition)
         decoder->Restart(c.playMs);
         ASSERT_TRUE(decoder->WaitUntilDue(kLimit));
         EXPECT_EQ(TakeAt(*decoder, c.playMs), FrameAt(c.playMs));
+        EXPECT_TRUE(decoder->WaitUntilDue(std::chrono::milliseconds(0))) << "the frame taken is the one due";
         EXPECT_EQ(record->seeks, c.seeks);
         ASSERT_TRUE(decoder->WaitUntilIdle(kLimit));
         EXPECT_EQ(TakeAt(*decoder, c.playMs + kInterval), FrameAt(c.playMs + kInterval));

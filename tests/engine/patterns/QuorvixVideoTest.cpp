@@ -193,19 +193,29 @@ TEST_F(VideoClips, TurnBlurAndResizeMatchOpenCv)
     }
 }
 
-TEST_F(VideoClips, ChangesOfTurnAloneConvertAgain)
+TEST_F(VideoClips, ChangesOfTurnOrBlurAloneConvertAgainFromTheFrame)
 {
     const Clip& clip = OddClip();
     CQuorvixVideo video;
     video.OpenFile(clip.path);
     video.Update();
     const CQuorvixImage plain(video);
-    video.SetTurn(0.5f);
-    video.Update();
-    EXPECT_TRUE(video.Differs(plain));
-    video.SetTurn(0.0f);
-    video.Update();
-    EXPECT_TRUE(video.Equals(plain));
+    // Turned or blurred, and back twice: the frame itself stays as decoded.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        video.SetTurn(0.5f);
+        video.Update();
+        EXPECT_TRUE(video.Differs(plain));
+        video.SetTurn(0.0f);
+        video.Update();
+        EXPECT_TRUE(video.Equals(plain));
+        video.SetBlur(1.0f);
+        video.Update();
+        EXPECT_TRUE(video.Differs(plain));
+        video.SetBlur(0.0f);
+        video.Update();
+        EXPECT_TRUE(video.Equals(plain));
+    }
 }
 
 TEST(VideoFiles, FifosAndDevicesAreRefusedAtOnceWithOneLogLine)
