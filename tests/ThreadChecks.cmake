@@ -41,7 +41,8 @@ set(thread_tests
   engine/network/BaseUdpServerTest.cpp engine/network/UdpManagerTest.cpp engine/network/OscItemTest.cpp
   engine/network/OscManagerTest.cpp engine/network/TouchManagerTest.cpp engine/network/NetworkEngineTest.cpp
   engine/universes/UniverseSnapshotThreadTest.cpp
-  engine/audio/SampleHandOverTest.cpp engine/patterns/MovieDecoderTest.cpp
+  engine/audio/SampleHandOverTest.cpp
+  engine/patterns/MovieDecoderTest.cpp engine/patterns/StandInSource.cpp
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   utils/memory/SlabPoolTest.cpp

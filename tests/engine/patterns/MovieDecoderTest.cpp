@@ -1,7 +1,7 @@
 // The movie decoder's thread against stand-in files: frames are handed over
 // in order and only when due, a restart drops what waited and catches up,
 // a jump seeks, and the thread ends with the decoder, also in mid-frame.
-#include "StandInVideoSource.h"
+#include "StandInSource.h"
 #include "engine/patterns/MovieDecoder.h"
 
 #include <gtest/gtest.h>

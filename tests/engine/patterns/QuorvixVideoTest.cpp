@@ -2,7 +2,7 @@
 // stand-in sources that report odd sizes and rates, and against OpenCV's
 // own Python binding for turning, blurring and resizing.
 #include "PatternTestSupport.h"
-#include "StandInVideoSource.h"
+#include "StandInSource.h"
 #include "VideoTestSupport.h"
 #include "engine/patterns/MovieDecoder.h"
 #include "engine/patterns/QuorvixVideo.h"
