@@ -2,9 +2,9 @@
 # "test_threads": the engine's and the batch queue's hand-over, the hub's
 # answers from the engine thread, the personality loader's hand-over, the
 # colour lookup lock, the UDP, OSC and touch-panel servers, the universe
-# snapshot, the audio sample hand-over, the font library lock, the logger,
-# the mutex, the slab pool, and the controller drivers and manager with the
-# simulated controllers they talk to.
+# snapshot, the audio sample hand-over, the movie decoder, the font library
+# lock, the logger, the mutex, the slab pool, and the controller drivers and
+# manager with the simulated controllers they talk to.
 #
 # A whole ThreadSanitizer build (-DSTAGORIN_TSAN=ON, in a build folder of its
 # own) instruments every layer and costs as much again as the normal build.
@@ -42,6 +42,7 @@ set(thread_tests
   engine/network/OscManagerTest.cpp engine/network/TouchManagerTest.cpp engine/network/NetworkEngineTest.cpp
   engine/universes/UniverseSnapshotThreadTest.cpp
   engine/audio/SampleHandOverTest.cpp
+  engine/patterns/MovieDecoderTest.cpp engine/patterns/StandInSource.cpp
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   utils/memory/SlabPoolTest.cpp
@@ -59,7 +60,7 @@ set(thread_classes
   engine/network/OscManager.cpp engine/network/TouchManager.cpp engine/network/TouchSnapshot.cpp
   engine/network/ArtNetManager.cpp
   engine/universes/UniverseManager.cpp engine/universes/UniverseSnapshotStore.cpp
-  engine/patterns/PatternFonts.cpp
+  engine/patterns/PatternFonts.cpp engine/patterns/MovieDecoder.cpp
   gui/FontManager.cpp gui/FontEntry.cpp
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
   utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp)
@@ -86,7 +87,7 @@ stagorin_fast_link(test_threads)
 set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
-  UniverseSnapshotThreadTest SampleHandOver FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
+  UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})

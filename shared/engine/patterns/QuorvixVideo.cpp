@@ -1,5 +1,6 @@
 #include "engine/patterns/QuorvixVideo.h"
 
+#include "engine/patterns/MovieDecoder.h"
 #include "engine/patterns/VideoFrameSource.h"
 #include "utils/log/LogMessage.h"
 
@@ -16,7 +17,7 @@ struct CQuorvixVideo::Frames
 {
     // The frame being converted, at the image's size (blue, green, red).
     cv::Mat working;
-    // The last frame read from the file.
+    // The latest frame taken from the file.
     cv::Mat decoded;
 };
 
@@ -42,25 +43,6 @@ bool SamePath(const std::string& a, const std::string& b)
     return std::filesystem::path(a) == std::filesystem::path(b);
 }
 
-// Frames of other layouts than 8-bit blue, green, red made into one; false
-// when there is no such conversion.
-bool AsBgr(cv::Mat& frame)
-{
-    if (frame.depth() != CV_8U)
-        return false;
-    if (frame.channels() == 3)
-        return true;
-    cv::Mat converted;
-    if (frame.channels() == 1)
-        cv::cvtColor(frame, converted, cv::COLOR_GRAY2BGR);
-    else if (frame.channels() == 4)
-        cv::cvtColor(frame, converted, cv::COLOR_BGRA2BGR);
-    else
-        return false;
-    frame = converted;
-    return true;
-}
-
 } // namespace
 
 CQuorvixVideo::CQuorvixVideo()
@@ -82,11 +64,13 @@ CQuorvixVideo::~CQuorvixVideo()
 
 bool CQuorvixVideo::IsOpen() const
 {
-    return m_source && m_source->IsOpen();
+    // The decoder's thread alone asks the source while it runs.
+    return m_decoder || (m_source && m_source->IsOpen());
 }
 
 void CQuorvixVideo::Close()
 {
+    m_decoder.reset();
     if (IsOpen())
         m_source->Release();
     m_frames->working.release();
@@ -131,6 +115,7 @@ void CQuorvixVideo::OpenFile(const std::string& path)
 
 bool CQuorvixVideo::Configure()
 {
+    m_decoder.reset();
     if (!IsOpen()) {
         Close();
         return false;
@@ -143,20 +128,37 @@ bool CQuorvixVideo::Configure()
     }
     m_frameRate = SmallWholeOf(m_source->Get(CVideoFrameSource::kFrameRate));
     m_frameCount = SmallWholeOf(m_source->Get(CVideoFrameSource::kFrameCount));
+    m_movieWidth = static_cast<std::uint32_t>(width);
+    m_movieHeight = static_cast<std::uint32_t>(height);
     // An image without pixels grows opaque black, as a larger one does.
     const bool empty = GetPixelCount() == 0;
-    Resize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), false);
+    Resize(m_movieWidth, m_movieHeight, false);
     if (empty)
         Fill(CColourRgba(), false);
-    Advance(0.0f);
+    // The first frame is read here, so that an open file has a picture at
+    // once and a file that cannot be read ends at once; the decoder reads
+    // on from there.
+    std::uint64_t firstMs = 0;
+    if (!CMovieDecoder::ReadFrame(*m_source, m_frames->decoded, firstMs)) {
+        EndOfFile();
+        return true;
+    }
+    m_frameChanged = true;
+    const std::uint64_t rate = m_frameRate > 0 ? static_cast<std::uint64_t>(m_frameRate) : kFallbackFrameRate;
+    m_decoder = std::make_unique<CMovieDecoder>(*m_source, firstMs, 1000 / rate);
     return true;
 }
 
 void CQuorvixVideo::Rewind()
 {
-    if (IsOpen())
-        m_source->Set(CVideoFrameSource::kRelativePosition, 0.0);
-    Configure();
+    if (!m_decoder) {
+        if (IsOpen())
+            m_source->Set(CVideoFrameSource::kRelativePosition, 0.0);
+        Configure();
+        return;
+    }
+    Resize(m_movieWidth, m_movieHeight, false);
+    m_decoder->Restart(m_playMs);
 }
 
 void CQuorvixVideo::SetLoop(bool repeat)
@@ -191,45 +193,49 @@ void CQuorvixVideo::Advance(float seconds)
     const float milliseconds = seconds * 1000.0f;
     if (std::isfinite(milliseconds) && milliseconds > 0.0f)
         m_playMs += static_cast<std::uint64_t>(std::trunc(milliseconds));
+    TakeDueFrame();
+}
 
-    const std::uint64_t rate = m_frameRate > 0 ? static_cast<std::uint64_t>(m_frameRate) : kFallbackFrameRate;
-    const std::uint64_t interval = 1000 / rate;
-    std::uint64_t position = WholeOf(m_source->Get(CVideoFrameSource::kPositionMs));
-    cv::Mat& decoded = m_frames->decoded;
-    if (!decoded.empty() && m_playMs < interval + position)
+void CQuorvixVideo::TakeDueFrame()
+{
+    if (!m_decoder)
         return;
-
-    // Far behind (after a rewind or a long pause): seek to shortly before the
-    // play position and decode forward from there, which ends on the frame
-    // that decoding every frame would have reached.
-    if (m_playMs > position + kSeekAheadMs) {
-        const std::uint64_t target = m_playMs > 2 * interval ? m_playMs - 2 * interval : 0;
-        m_source->Set(CVideoFrameSource::kPositionMs, static_cast<double>(target));
+    switch (m_decoder->Take(m_playMs, m_frames->decoded)) {
+    case CMovieDecoder::ETake::kNothing:
+        break;
+    case CMovieDecoder::ETake::kFrame:
+        m_frameChanged = true;
+        break;
+    case CMovieDecoder::ETake::kEnd:
+        EndOfFile();
+        break;
     }
+}
 
-    // However the file reports its position, one call reads a bounded
-    // number of frames.
-    std::uint64_t reads = 0;
-    const std::uint64_t maxReads = m_playMs / std::max<std::uint64_t>(interval, 1) + 1000;
-    do {
-        m_source->Read(decoded);
-        if (decoded.empty() || !AsBgr(decoded)) {
-            decoded.release();
-            // The end of the file.
-            m_frameChanged = true;
-            m_source->Release();
-            m_playMs = 0;
-            if (m_repeat)
-                Configure();
-            return;
-        }
-        position = WholeOf(m_source->Get(CVideoFrameSource::kPositionMs));
-    } while (m_playMs > position && ++reads < maxReads);
+void CQuorvixVideo::EndOfFile()
+{
+    m_decoder.reset();
+    m_frames->decoded.release();
     m_frameChanged = true;
+    m_source->Release();
+    m_playMs = 0;
+    if (m_repeat)
+        Configure();
+}
+
+bool CQuorvixVideo::WaitForDecoder(std::chrono::milliseconds limit)
+{
+    return !m_decoder || m_decoder->WaitUntilIdle(limit);
+}
+
+bool CQuorvixVideo::WaitForDueFrame(std::chrono::milliseconds limit)
+{
+    return m_decoder && m_decoder->WaitUntilDue(limit);
 }
 
 void CQuorvixVideo::Update()
 {
+    TakeDueFrame();
     const cv::Mat& decoded = m_frames->decoded;
     if (!IsOpen() || decoded.empty() || decoded.total() == 0)
         return;
@@ -240,9 +246,14 @@ void CQuorvixVideo::Update()
     const int height = GetHeight();
     if (width == 0 || height == 0)
         working.release();
-    else if (decoded.cols == width && decoded.rows == height)
+    else if (decoded.cols == width && decoded.rows == height && m_blur == 0.0f)
+        // Turning makes a new frame; only blurring works in place.
+        working = decoded;
+    else if (decoded.cols == width && decoded.rows == height) {
+        if (working.data == decoded.data)
+            working.release();
         decoded.copyTo(working);
-    else
+    } else
         cv::resize(decoded, working, cv::Size(width, height), 0.0, 0.0, cv::INTER_LINEAR);
     RotateByTurn(m_turn);
     BlurFrame(m_blur);

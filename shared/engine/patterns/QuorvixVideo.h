@@ -1,10 +1,12 @@
 #pragma once
 #include "utils/image/QuorvixImage.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class CMovieDecoder;
 class CVideoFrameSource;
 
 // An image whose pixels come from a video file. The movie pattern keeps one
@@ -14,17 +16,18 @@ class CVideoFrameSource;
 // and each decoded frame is turned and blurred before it becomes pixels.
 //
 // Only regular files are opened: anything else at the path (a FIFO, a
-// device node, a folder) is refused and logged once. Everything runs in the
-// caller's thread; the source has no thread or lock of its own.
+// device node, a folder) is refused and logged once. Opening and the first
+// frame are read in the caller's thread; from then on a decoder thread of
+// the movie's own reads ahead of the play position (CMovieDecoder), and a
+// render only takes the frame that is due when it is ready. After a rewind
+// or a jump the picture stays until the decoder has caught up. The thread
+// ends when the file closes, ends or the image is destroyed.
 class CQuorvixVideo : public CQuorvixImage
 {
 public:
     static constexpr int kSourceKind = 2;
     // A file that reports no frame rate is paced at this one.
     static constexpr std::int32_t kFallbackFrameRate = 25;
-    // A play position further than this ahead of the file is reached by a
-    // seek and a few decoded frames rather than by decoding every frame.
-    static constexpr std::uint64_t kSeekAheadMs = 1000;
 
     // An empty image with a closed source reading files through FFmpeg.
     CQuorvixVideo();
@@ -40,18 +43,27 @@ public:
     // Opens the file unless it is the open one already, or nothing exists
     // at the path (then the source stays as it was).
     void OpenFile(const std::string& path);
-    // Back to the start of the file; the play position stays, so the next
-    // Advance reads ahead to it.
+    // Back to the start of the file; the play position stays, so the
+    // decoder reads ahead to it.
     void Rewind();
     // When switched on, the source reads the frame that is due at once.
     void SetLoop(bool repeat);
     void SetTurn(float turn);
     void SetBlur(float blur);
-    // Moves the play position on and reads the frames that are due.
+    // Moves the play position on and takes the frame due when it is ready.
     void Advance(float seconds);
-    // Converts the latest frame into the pixels when a frame arrived or the
-    // turn, the blur or the size changed since.
+    // Takes the frame due when it is ready, then converts the latest frame
+    // into the pixels when a frame arrived or the turn, the blur or the size
+    // changed since.
     void Update();
+    // Waits until the decoder has read as far ahead of the play position as
+    // it goes, or reached the end of the file (tests and benchmarks stand in
+    // for the time between renders with it); true at once when closed.
+    bool WaitForDecoder(std::chrono::milliseconds limit);
+    // Waits until the frame due at the play position is decoded (after a
+    // rewind or a jump), ready to be taken or taken already; false when
+    // closed or when the time ran out first.
+    bool WaitForDueFrame(std::chrono::milliseconds limit);
 
     std::string GetSourceName() const { return m_sourceName; }
     bool IsOpen() const;
@@ -68,16 +80,23 @@ private:
     struct Frames;
 
     bool Configure();
+    void TakeDueFrame();
+    void EndOfFile();
     void BlurFrame(float amount);
     void CopyFrameToImage();
     void LogOnce(std::string& noted, const std::string& path, const std::string& text);
 
     std::unique_ptr<CVideoFrameSource> m_source;
     std::unique_ptr<Frames> m_frames;
+    // Reads the source while it exists; destroyed before the source is
+    // used here again.
+    std::unique_ptr<CMovieDecoder> m_decoder;
     std::string m_sourceName;
     bool m_repeat = false;
     std::int32_t m_frameCount = 0;
     std::int32_t m_frameRate = 0;
+    std::uint32_t m_movieWidth = 0;
+    std::uint32_t m_movieHeight = 0;
     // Whole milliseconds of play since the file was opened.
     std::uint64_t m_playMs = 0;
     float m_blur = 0.0f;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -32,6 +33,26 @@ protected:
         return movie;
     }
 
+    // The layer's movie source, null before the first render of a movie.
+    CQuorvixVideo* Video() const
+    {
+        if (!state.Source || state.Source->GetSourceKind() != CQuorvixVideo::kSourceKind)
+            return nullptr;
+        return static_cast<CQuorvixVideo*>(state.Source.get());
+    }
+
+    // Lets the movie's decoder read ahead, as it does between two renders,
+    // then renders.
+    void Render(CPattern& pattern)
+    {
+        if (CQuorvixVideo* video = Video()) {
+            ASSERT_TRUE(video->WaitForDecoder(kDecoderLimit));
+        }
+        RenderAsLayer(pattern, state, target);
+    }
+
+    static constexpr std::chrono::seconds kDecoderLimit{20};
+
     const Clip* clip = nullptr;
     CPatternRenderState state = PlainState();
     CQuorvixImage target{16, 8};
@@ -41,8 +62,14 @@ TEST_F(MoviePattern, PlaysInRealTimeWhileRendered)
 {
     Library library;
     CPattern* movie = MakeMovie(library, clip->path);
+    // The render that opens the file shows its first frame; the decoder
+    // reads on from there.
+    state.FrameSeconds = 0.0f;
+    Render(*movie);
+    ASSERT_TRUE(target.Equals(FrameOf(*clip, 0)));
+    state.FrameSeconds = 0.04f;
     for (std::int32_t k = 1; k <= 10; ++k) {
-        RenderAsLayer(*movie, state, target);
+        Render(*movie);
         ASSERT_TRUE(target.Equals(FrameOf(*clip, k))) << k;
     }
     EXPECT_EQ(state.Source->GetSourceKind(), CQuorvixVideo::kSourceKind);
@@ -54,9 +81,15 @@ TEST_F(MoviePattern, SwitchingToARainbowAndBackGoesOnWhereItWas)
     CPattern* movie = MakeMovie(library, clip->path);
     CPattern* rainbow = library.Make(10);
     for (int i = 0; i < 10; ++i)
-        RenderAsLayer(*movie, state, target);
+        Render(*movie);
     RenderAsLayer(*rainbow, state, target);
     EXPECT_TRUE(target.Differs(FrameOf(*clip, 10)));
+    // The render that comes back rewinds; the decoder reads ahead to the
+    // play position, 440 ms, while the picture stays.
+    RenderAsLayer(*movie, state, target);
+    ASSERT_NE(Video(), nullptr);
+    ASSERT_TRUE(Video()->WaitForDueFrame(kDecoderLimit));
+    state.FrameSeconds = 0.0f;
     RenderAsLayer(*movie, state, target);
     EXPECT_EQ(FrameShown(*clip, target), 11) << "rewound, read ahead to 400 ms, then one frame on";
 }
@@ -70,7 +103,7 @@ TEST_F(MoviePattern, AnotherPathStartsAtItsFirstFrame)
     CPattern* first = MakeMovie(library, clip->path);
     CPattern* second = MakeMovie(library, copy);
     for (int i = 0; i < 10; ++i)
-        RenderAsLayer(*first, state, target);
+        Render(*first);
     // The layer marks a rewind when its pattern index changes.
     state.RewindPending = true;
     state.FrameSeconds = 0.0f;

@@ -2,7 +2,9 @@
 // stand-in sources that report odd sizes and rates, and against OpenCV's
 // own Python binding for turning, blurring and resizing.
 #include "PatternTestSupport.h"
+#include "StandInSource.h"
 #include "VideoTestSupport.h"
+#include "engine/patterns/MovieDecoder.h"
 #include "engine/patterns/QuorvixVideo.h"
 #include "engine/patterns/VideoFrameSource.h"
 #include "utils/log/LogMessage.h"
@@ -12,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -54,9 +57,13 @@ const Clip& OddClip()
     return Clips::Get().at("clip33x17");
 }
 
-// Advances by whole milliseconds and converts.
+constexpr std::chrono::seconds kDecoderLimit{20};
+
+// Lets the decoder read ahead, as it does between two renders, then advances
+// by whole milliseconds and converts.
 void Play(CQuorvixVideo& video, std::uint32_t milliseconds)
 {
+    ASSERT_TRUE(video.WaitForDecoder(kDecoderLimit));
     video.Advance(static_cast<float>(milliseconds) / 1000.0f);
     video.Update();
 }
@@ -142,6 +149,7 @@ TEST_F(VideoClips, RewindReadsAheadToThePlayPosition)
         ASSERT_TRUE(video.Equals(FrameOf(clip, std::int32_t(played / 40))));
         video.Rewind();
         EXPECT_EQ(video.GetPlayPosition(), played);
+        ASSERT_TRUE(video.WaitForDueFrame(kDecoderLimit));
         video.Update();
         EXPECT_EQ(FrameShown(clip, video), std::int32_t(played / 40));
         Play(video, 40);
@@ -185,19 +193,29 @@ TEST_F(VideoClips, TurnBlurAndResizeMatchOpenCv)
     }
 }
 
-TEST_F(VideoClips, ChangesOfTurnAloneConvertAgain)
+TEST_F(VideoClips, ChangesOfTurnOrBlurAloneConvertAgainFromTheFrame)
 {
     const Clip& clip = OddClip();
     CQuorvixVideo video;
     video.OpenFile(clip.path);
     video.Update();
     const CQuorvixImage plain(video);
-    video.SetTurn(0.5f);
-    video.Update();
-    EXPECT_TRUE(video.Differs(plain));
-    video.SetTurn(0.0f);
-    video.Update();
-    EXPECT_TRUE(video.Equals(plain));
+    // Turned or blurred, and back twice: the frame itself stays as decoded.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        video.SetTurn(0.5f);
+        video.Update();
+        EXPECT_TRUE(video.Differs(plain));
+        video.SetTurn(0.0f);
+        video.Update();
+        EXPECT_TRUE(video.Equals(plain));
+        video.SetBlur(1.0f);
+        video.Update();
+        EXPECT_TRUE(video.Differs(plain));
+        video.SetBlur(0.0f);
+        video.Update();
+        EXPECT_TRUE(video.Equals(plain));
+    }
 }
 
 TEST(VideoFiles, FifosAndDevicesAreRefusedAtOnceWithOneLogLine)
@@ -239,92 +257,6 @@ TEST(VideoFiles, MissingAndUnplayableFiles)
 
 // ------------------------------------------------------------ stand-ins
 
-struct StandInRecord
-{
-    int opens = 0;
-    int reads = 0;
-    int seeks = 0;
-};
-
-// A file of solid frames whose blue byte is the frame number; it reports
-// the size and rate it is given and counts what the source asks of it.
-class StandInSource : public CVideoFrameSource
-{
-public:
-    StandInSource(std::shared_ptr<StandInRecord> record, double width, double height, double rate, int frames,
-                  bool failRead = false)
-        : m_record(std::move(record)), m_width(width), m_height(height), m_rate(rate), m_frames(frames),
-          m_failRead(failRead)
-    {
-    }
-
-    bool Open(const std::string&) override
-    {
-        ++m_record->opens;
-        m_open = true;
-        m_next = 0;
-        m_position = 0.0;
-        return true;
-    }
-    bool IsOpen() const override { return m_open; }
-    void Release() override { m_open = false; }
-    void Read(cv::Mat& frame) override
-    {
-        ++m_record->reads;
-        if (m_failRead || m_next >= m_frames) {
-            frame.release();
-            return;
-        }
-        const int width = static_cast<int>(m_width) > 0 ? std::min(static_cast<int>(m_width), 64) : 1;
-        const int height = static_cast<int>(m_height) > 0 ? std::min(static_cast<int>(m_height), 64) : 1;
-        frame = cv::Mat(height, width, CV_8UC3, cv::Scalar(m_next % 256, 1, 2));
-        m_position = m_next * Interval();
-        ++m_next;
-    }
-    double Get(int property) const override
-    {
-        switch (property) {
-        case kPositionMs:
-            return m_position;
-        case kWidth:
-            return m_width;
-        case kHeight:
-            return m_height;
-        case kFrameRate:
-            return m_rate;
-        case kFrameCount:
-            return m_frames;
-        default:
-            return 0.0;
-        }
-    }
-    bool Set(int property, double value) override
-    {
-        if (property == kRelativePosition) {
-            m_next = static_cast<int>(value * m_frames);
-            m_position = 0.0;
-            return true;
-        }
-        if (property == kPositionMs) {
-            ++m_record->seeks;
-            m_next = static_cast<int>(std::floor(value / Interval() + 0.5));
-            return true;
-        }
-        return false;
-    }
-
-private:
-    double Interval() const { return m_rate > 0 ? 1000.0 / m_rate : 40.0; }
-
-    std::shared_ptr<StandInRecord> m_record;
-    double m_width, m_height, m_rate;
-    int m_frames;
-    bool m_failRead;
-    bool m_open = false;
-    int m_next = 0;
-    double m_position = 0.0;
-};
-
 class StandIns : public ::testing::Test
 {
 protected:
@@ -333,8 +265,13 @@ protected:
     std::string Path() const { return (folder / "clip.mkv").string(); }
     std::unique_ptr<CQuorvixVideo> Make(double width, double height, double rate, int frames, bool failRead = false)
     {
-        return std::make_unique<CQuorvixVideo>(
-            std::make_unique<StandInSource>(record, width, height, rate, frames, failRead));
+        StandInFile file;
+        file.width = width;
+        file.height = height;
+        file.rate = rate;
+        file.frames = frames;
+        file.failRead = failRead;
+        return std::make_unique<CQuorvixVideo>(std::make_unique<StandInSource>(record, file));
     }
 
     LogCapture log;
@@ -354,7 +291,7 @@ TEST_F(StandIns, SizesOfZeroOrTheImageLimitLeaveTheSourceClosedAndRetried)
                           {5119, 8, true},  {-3, 8, false},   {NAN, 8, false},  {16, 5119.9, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        *record = StandInRecord();
+        record->Reset();
         LogLines().clear();
         auto video = Make(c.width, c.height, 25, 10);
         video->OpenFile(Path());
@@ -375,13 +312,18 @@ TEST_F(StandIns, AFileWithoutFrameRateIsPacedAt25FramesASecond)
     video->OpenFile(Path());
     ASSERT_TRUE(video->IsOpen());
     EXPECT_EQ(video->GetFrameRate(), 0);
-    EXPECT_EQ(record->reads, 1);
-    video->Advance(0.039f);
-    EXPECT_EQ(record->reads, 1);
-    video->Advance(0.001f);
-    EXPECT_EQ(record->reads, 2);
-    video->Advance(0.4f);
-    EXPECT_EQ(record->reads, 12);
+    // The frame shown once the decoder has caught up with the play position.
+    const auto blueAfter = [&video](float seconds) {
+        EXPECT_TRUE(video->WaitForDecoder(kDecoderLimit));
+        video->Advance(seconds);
+        EXPECT_TRUE(video->WaitForDecoder(kDecoderLimit));
+        video->Update();
+        return video->GetPixelAt(0).GetBlue();
+    };
+    EXPECT_EQ(blueAfter(0.0f), 0);
+    EXPECT_EQ(blueAfter(0.039f), 0);
+    EXPECT_EQ(blueAfter(0.001f), 1);
+    EXPECT_EQ(blueAfter(0.4f), 11);
 }
 
 TEST_F(StandIns, AFailingReadEndsTheFileAtOnce)
@@ -399,16 +341,20 @@ TEST_F(StandIns, CatchingUpAfterARewindSeeksInsteadOfDecodingEveryFrame)
 {
     auto video = Make(4, 2, 25, 3000);
     video->OpenFile(Path());
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(video->WaitForDecoder(kDecoderLimit));
         video->Advance(1.0f);
+    }
     EXPECT_EQ(video->GetPlayPosition(), 60000u);
     EXPECT_EQ(record->seeks, 0) << "playing on in steps of a second decodes forward";
+    ASSERT_TRUE(video->WaitForDecoder(kDecoderLimit));
     const int readsBefore = record->reads;
     video->Rewind();
-    video->Advance(0.0f);
+    ASSERT_TRUE(video->WaitForDecoder(kDecoderLimit));
     video->Update();
     EXPECT_EQ(record->seeks, 1);
-    EXPECT_LE(record->reads - readsBefore, 4);
+    // Two frames before the one due, that one, and the frames read ahead.
+    EXPECT_LE(record->reads - readsBefore, 3 + static_cast<int>(CMovieDecoder::kFramesAhead));
     // Frame 1500 is due at 60 s, as decoding every frame would have shown.
     EXPECT_EQ(video->GetPixelAt(0), CColourRgba(2, 1, 1500 % 256));
 }
