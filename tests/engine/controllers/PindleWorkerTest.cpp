@@ -133,20 +133,23 @@ TEST_F(PindleWorkerTest, OutputsAndLedsReachTheController)
     EXPECT_EQ(m_simulator.GetOutputs(1).leds.at(2), 0.0f);
 }
 
+// A controller's MIDI input goes to its owner's MIDI route. (The models with
+// memories pass it to the MIDI manager they are attached to instead:
+// VessaStorageInput.)
 TEST_F(PindleWorkerTest, MidiInputIsPassedOn)
 {
-    m_simulator.Add(vessarig::Controller("Brendix2", 7, "127.0.0.9"));
+    m_simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.9"));
     Start();
-    CVessa* brendix = Attach<CVessa>(7, "127.0.0.9");
-    ASSERT_TRUE(TickUntil([&] { return brendix->GetAnswered(); }));
+    CVessa* pindle = Attach<CVessa>(9, "127.0.0.9");
+    ASSERT_TRUE(TickUntil([&] { return pindle->GetAnswered(); }));
     ASSERT_TRUE(m_simulator.PushMidiInput(0, {0x90, 0x3C, 0x7F}));
     ASSERT_TRUE(m_simulator.PushMidiInput(0, {}));
     ASSERT_TRUE(TickUntil([&] { return !m_owner.m_midi.empty(); }));
     // The empty one, sent after, has arrived once a later answer has: it passes nothing on.
-    brendix->HandleMacro(CMacro(EObjectType::Vessa, ECommand::ccBlink));
+    pindle->HandleMacro(CMacro(EObjectType::Vessa, ECommand::ccBlink));
     ASSERT_TRUE(TickUntil([&] { return m_simulator.CountRequests(0, 22) > 0; }));
     for (int i = 0; i < 20; ++i) {
-        brendix->Tick(0.025f);
+        pindle->Tick(0.025f);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(m_owner.m_midi, (std::vector<std::vector<std::uint8_t>>{{0x90, 0x3C, 0x7F}}));
