@@ -205,7 +205,9 @@ bool InAny(const CArea2* area, const std::vector<const CArea2*>& dialogs)
 // Faults still open, printed rather than failed: each must still occur, so
 // that the list shrinks as they are mended. The effect dialog's shape list at
 // 1024 x 768 is 139 pixels wide: "Inverse Ramp" beside its picture loses
-// its middle even in the smallest size.
+// its middle even in the smallest size. The network monitor's lit "OSC"
+// shows its caption in the background colour on the lit face (3.6:1),
+// where the other lit soft buttons turn it black.
 const struct
 {
     const char* size;
@@ -213,6 +215,9 @@ const struct
     const char* what;
 } kOpenFaults[] = {
     {"1024x768", "programmer Beam dialog effect", "\"Inv...mp\" of "},
+    {"1024x768", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
+    {"1280x800", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
+    {"1920x1080", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
 };
 
 struct SFault

@@ -135,14 +135,22 @@ void CAreaButtonSoft::Draw(CBaseImage& target)
         // face tinted a strong colour), black or white instead.
         const auto x = std::uint32_t(width / 2);
         const auto y = std::uint32_t(std::clamp(first, 0, height - 1));
-        // The face as it will show: the panel over what the target holds
-        // there already.
+        // The face as it will show: the panel over what lies under the
+        // button, which is its background colour where it fills it, else
+        // the background colour, the screen's black or what the target
+        // holds there already (it may hold a frame drawn before).
+        const CColourRgba panel = x < work.GetWidth() && y < work.GetHeight() ? work.GetPixelXY(x, y)
+                                                                             : CColourRgba(0, 0, 0, 0);
         const CColourRgba under = x < target.GetWidth() && y < target.GetHeight() ? target.GetPixelXY(x, y)
                                                                                  : GetBackgroundColour();
-        const CColourRgba face =
-            x < work.GetWidth() && y < work.GetHeight() ? BlendedOver(work.GetPixelXY(x, y), under) : under;
+        const CColourRgba preferred = IsOn() ? GetBackgroundColour() : GetDimColour();
+        const CColourRgba onGround = BlendedOver(panel, GetBackgroundColour());
         const CColourRgba colour =
-            ReadableOn(IsOn() ? GetBackgroundColour() : GetDimColour(), face, kLeastCaptionContrast);
+            m_fillBackground
+                ? ReadableOn(preferred, onGround, kLeastCaptionContrast)
+                : ReadableOn(preferred,
+                             {onGround, BlendedOver(panel, CColourRgba(0, 0, 0, 255)), BlendedOver(panel, under)},
+                             kLeastCaptionContrast);
         for (std::int32_t i = 0; i < count; ++i)
             DrawText(work, lines[std::size_t(i)], colour, CPoint(width / 2, first + i * lineHeight), 2, 2);
     }

@@ -37,9 +37,21 @@ CColourRgba BlendedOver(const CColourRgba& colour, const CColourRgba& ground)
 
 CColourRgba ReadableOn(const CColourRgba& preferred, const CColourRgba& ground, double least)
 {
-    if (ContrastRatio(preferred, ground) >= least)
+    return ReadableOn(preferred, {ground}, least);
+}
+
+CColourRgba ReadableOn(const CColourRgba& preferred, std::initializer_list<CColourRgba> grounds, double least)
+{
+    // The least ratio of a colour over all grounds.
+    const auto worst = [&grounds](const CColourRgba& colour) {
+        double ratio = 21.0;
+        for (const CColourRgba& ground : grounds)
+            ratio = std::min(ratio, ContrastRatio(colour, ground));
+        return ratio;
+    };
+    if (worst(preferred) >= least)
         return preferred;
     const CColourRgba black(0, 0, 0, 255);
     const CColourRgba white(255, 255, 255, 255);
-    return ContrastRatio(black, ground) >= ContrastRatio(white, ground) ? black : white;
+    return worst(black) >= worst(white) ? black : white;
 }

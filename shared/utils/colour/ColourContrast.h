@@ -1,6 +1,8 @@
 #pragma once
 #include "utils/colour/ColourRgba.h"
 
+#include <initializer_list>
+
 // How far apart two colours read: the relative luminance of linearised sRGB
 // and the ratio (L1 + 0.05) / (L2 + 0.05) of the lighter to the darker, from
 // 1 (the same) to 21 (black and white). Alpha is ignored.
@@ -11,5 +13,7 @@ double ContrastRatio(const CColourRgba& a, const CColourRgba& b);
 CColourRgba BlendedOver(const CColourRgba& colour, const CColourRgba& ground);
 
 // The preferred text colour where it keeps the least ratio against the
-// ground, else black or white, whichever reads better there.
+// ground, else black or white, whichever reads better there. With several
+// grounds (where what lies under is not known for sure): against each.
 CColourRgba ReadableOn(const CColourRgba& preferred, const CColourRgba& ground, double least);
+CColourRgba ReadableOn(const CColourRgba& preferred, std::initializer_list<CColourRgba> grounds, double least);

@@ -54,6 +54,12 @@ TEST(ColourContrast, TheTextColourReadsOnItsGround)
     EXPECT_EQ(ReadableOn(grey, CColourRgba(60, 60, 60, 255), 4.5), kWhite);
     EXPECT_EQ(ReadableOn(grey, CColourRgba(200, 200, 200, 255), 4.5), grey);
     EXPECT_EQ(ReadableOn(grey, CColourRgba(120, 120, 120, 255), 4.5), kBlack);
+    // Against several grounds: the preferred colour only where it reads on
+    // each, else the one of black and white that reads best on the worst.
+    const CColourRgba face(134, 134, 134, 255);
+    EXPECT_EQ(ReadableOn(grey, {CColourRgba(152, 152, 152, 255)}, 4.5), grey);
+    EXPECT_EQ(ReadableOn(grey, {CColourRgba(152, 152, 152, 255), face}, 4.5), kBlack);
+    EXPECT_EQ(ReadableOn(grey, {CColourRgba(165, 0, 0, 255), CColourRgba(181, 17, 17, 255)}, 4.5), kWhite);
     for (int level = 0; level < 256; level += 5) {
         const CColourRgba ground(std::uint8_t(level), 0, std::uint8_t(255 - level), 255);
         EXPECT_GE(ContrastRatio(ReadableOn(grey, ground, 4.5), ground), 4.5) << level;
