@@ -6,17 +6,20 @@
 // whole inside what its widget draws into, no two texts of the screen
 // overlap, and every dialog lies inside the screen. On each page the
 // dialogs that need the engine (record method, load, personality, cuelist
-// wizard, palette, gobo, colour, effect, dump) are opened in the window that
-// opens them, with the show's playback selected: each lies inside the screen
-// and its window, its children inside it and apart, its texts whole and
-// apart. The programmer view's eight pages are walked as well, with every
-// fixture selected, and the effect, fanning and colour dialogs its controls
-// open. A button's caption, a list's column title and a dialog's own text
-// never ends in the kit's ellipsis. Every screen goes to the build's
-// gallery. The walk prints what it visited.
+// wizard, palette, gobo, colour, effect, the playback's assignment and
+// bundle, the universes' Art-Net and sACN, the show files' open and save,
+// dump) are opened in the window that opens them, with the show's playback
+// selected: each lies inside the screen and its window, its children inside
+// it and apart, its texts whole and apart. The programmer view's eight pages
+// are walked as well, with every fixture selected, and the effect, fanning
+// and colour dialogs its controls open. A button's caption, a list's column
+// title and a dialog's own text is never shortened, at its end or in its
+// middle. Every screen goes to the build's gallery. The walk prints what it
+// visited.
 #include "../gui/windows/GalleryPicture.h"
 #include "DeskRun.h"
 #include "XvfbChild.h"
+#include "support/CaptionContrast.h"
 
 #include "gui/Area2.h"
 #include "gui/TextureAdapter.h"
@@ -29,17 +32,25 @@
 #include "gui/windows/cues/WindowCuelistManager.h"
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/dumper/DialogDump.h"
+#include "gui/windows/files/DialogFile.h"
 #include "gui/windows/main/AreaMain.h"
 #include "gui/windows/operator/WindowGrid.h"
+#include "gui/windows/options/WindowOptionsFile.h"
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/patch/DialogPersonality.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/playbacks/DialogPlaybackAssignment.h"
+#include "gui/windows/playbacks/DialogPlaybackBundle.h"
+#include "gui/windows/playbacks/WindowPlayback.h"
 #include "gui/windows/programmer/DialogFx.h"
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 #include "gui/windows/programmer/DialogProgrammerColour.h"
 #include "gui/windows/main/AreaProgrammer.h"
 #include "gui/windows/queries/DialogQuery.h"
 #include "gui/windows/queries/DialogQueryLoad.h"
+#include "gui/windows/universes/DialogArtNet.h"
+#include "gui/windows/universes/DialogSAcn.h"
+#include "gui/windows/universes/WindowUniverse.h"
 #include "gui/windows/values/DialogGobo.h"
 #include "gui/windows/values/DialogSelectPalette.h"
 #include "proxy/options/PrxOptions.h"
@@ -51,7 +62,9 @@
 #include "proxy/selection/PrxSelectionFixture.h"
 #include "proxy/selection/PrxSelectionPlayback.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
+#include "utils/fixtures/AttributeFeatures.h"
 #include "utils/image/QuorvixImage.h"
 
 #include <gtest/gtest.h>
@@ -143,10 +156,25 @@ void CollectDialogs(const CArea2& area, std::vector<const CArea2*>& dialogs)
         CollectDialogs(*area.GetChild(i), dialogs);
 }
 
+// Shortened by the kit: at the end with its ellipsis, or in the middle with
+// three dots inside a word ("CO...ON").
 bool Shortened(const std::string& text)
 {
     const std::string ellipsis = "\u2026";
-    return text.size() >= ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    if (text.size() >= ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+        return true;
+    const auto inWord = [](char c) { return c != ' ' && c != '.'; };
+    for (std::size_t dots = text.find("..."); dots != std::string::npos; dots = text.find("...", dots + 1))
+        if (dots > 0 && dots + 3 < text.size() && inWord(text[dots - 1]) && inWord(text[dots + 3]))
+            return true;
+    return false;
+}
+
+// A folder's path is the operator's: where it does not fit, it loses its
+// middle, as a path should.
+bool IsPath(const std::string& text)
+{
+    return text.find('/') != std::string::npos;
 }
 
 bool IsButton(const CArea2* area)
@@ -174,17 +202,22 @@ bool InAny(const CArea2* area, const std::vector<const CArea2*>& dialogs)
     return false;
 }
 
-// The playback window's cue preview at 1024 x 768 is 305 pixels wide: its
-// six titles need more even in the smallest size, and two of them still
-// end in an ellipsis.
+// Faults still open, printed rather than failed: each must still occur, so
+// that the list shrinks as they are mended. The effect dialog's shape list at
+// 1024 x 768 is 139 pixels wide: "Inverse Ramp" beside its picture loses
+// its middle even in the smallest size. The network monitor's lit "OSC"
+// shows its caption in the background colour on the lit face (3.6:1),
+// where the other lit soft buttons turn it black.
 const struct
 {
     const char* size;
     const char* page;
     const char* what;
 } kOpenFaults[] = {
-    {"1024x768", "17 CWindowPlayback", "\"C\u2026\" of cues"},
-    {"1024x768", "17 CWindowPlayback", "\"DEL\u2026\" of cues"},
+    {"1024x768", "programmer Beam dialog effect", "\"Inv...mp\" of "},
+    {"1024x768", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
+    {"1280x800", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
+    {"1920x1080", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
 };
 
 struct SFault
@@ -196,7 +229,7 @@ struct SFault
 
 // Draws the screen with the texts recorded and checks them.
 CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::string& page,
-                          std::vector<SFault>& faults, int& texts)
+                          std::vector<SFault>& faults, int& texts, int& captions)
 {
     std::vector<CArea2::STextDrawn> drawn;
     CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
@@ -224,11 +257,26 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
         // texts are the desk's own words, laid out to show whole: only the
         // operator's names in a list's cells may be shortened (the kit tells
         // a shortened text with its ellipsis).
-        if (Shortened(text.text) && !InListCell(text) &&
+        if (Shortened(text.text) && !InListCell(text) && !IsPath(text.text) &&
             (IsButton(text.area) || dynamic_cast<const CAreaGrid*>(text.area) || InAny(text.area, dialogs)))
             faults.push_back({size, page, name(text) + " is shortened"});
         if (text.onScreen)
             placed.push_back({Translated(text.ink, text.origin), &text});
+        // A soft button's caption reads on its face in every state but
+        // disabled, also where the code tints the face with a state colour
+        // (the programmer's active red), measured from the drawn pixels.
+        if (dynamic_cast<const CAreaButtonSoft*>(text.area) && text.area->IsEnabled()) {
+            const caption_contrast::SMeasured colours =
+                caption_contrast::Measure(image, caption_contrast::InkOnImage(text));
+            ++captions;
+            if (colours.Ratio() < caption_contrast::kLeast) {
+                char ratio[128];
+                std::snprintf(ratio, sizeof ratio, " reads at %.2f:1 (%d,%d,%d on %d,%d,%d)", colours.Ratio(),
+                              colours.text.GetRed(), colours.text.GetGreen(), colours.text.GetBlue(),
+                              colours.ground.GetRed(), colours.ground.GetGreen(), colours.ground.GetBlue());
+                faults.push_back({size, page, name(text) + ratio});
+            }
+        }
     }
     std::set<std::string> told;
     for (std::size_t i = 0; i < placed.size(); ++i)
@@ -274,12 +322,23 @@ struct SEngineDialog
     std::function<CArea2*(CArea2* holder)> make;
 };
 
-std::vector<SEngineDialog> EngineDialogs(CProxyStagorin* hub, CAreaDisplay& display)
+// The show files' dialog as the file page makes it.
+CArea2* FileDialog(CArea2* holder, CProxyStagorin* hub, const char* caption, float aspect)
+{
+    auto* dialog = new CDialogFile(holder, hub, caption);
+    dialog->FitAspect(aspect);
+    return dialog;
+}
+
+std::vector<SEngineDialog> EngineDialogs(CProxyStagorin* hub, CAreaDisplay& display, CPrxPlayback* playback)
 {
     const auto grid = [](CArea2& page) -> CArea2* { return FindShown<CWindowGrid>(page); };
     const auto cue = [](CArea2& page) -> CArea2* { return FindShown<CWindowCue>(page); };
     const auto palette = [](CArea2& page) -> CArea2* { return FindShown<CWindowPalette>(page); };
     const auto patch = [](CArea2& page) -> CArea2* { return FindShown<CViewPatch>(page); };
+    const auto playbackWindow = [](CArea2& page) -> CArea2* { return FindShown<CWindowPlayback>(page); };
+    const auto universes = [](CArea2& page) -> CArea2* { return FindShown<CWindowUniverse>(page); };
+    const auto files = [](CArea2& page) -> CArea2* { return FindShown<CWindowOptionsFile>(page); };
     return {
         // The fixtures' record method, with Insert and Append beside the
         // selected playback's cue list, and the groups' and palettes'.
@@ -300,6 +359,24 @@ std::vector<SEngineDialog> EngineDialogs(CProxyStagorin* hub, CAreaDisplay& disp
         {"palette gobo", palette, [hub](CArea2* h) { return new CDialogGobo(h, hub); }},
         {"palette colour", palette, [hub](CArea2* h) { return new CDialogProgrammerColour(h, hub); }},
         {"palette effect", palette, [hub](CArea2* h) { return new CDialogFx(h, hub->GetOptions(), kIntensityFx, {}); }},
+        // The playback's bank assignment and bundle, the universes' outputs
+        // and the show files' dialogs, as their windows open them.
+        {"playback assignment", playbackWindow,
+         [hub, playback](CArea2* h) {
+             auto* dialog = CDialogPlaybackAssignment::CreateInto(h, hub);
+             dialog->SetPlayback(playback);
+             return dialog;
+         }},
+        {"playback bundle", playbackWindow,
+         [hub, playback](CArea2* h) {
+             auto* dialog = CDialogPlaybackBundle::CreateInto(h, hub);
+             dialog->SetPlayback(playback);
+             return dialog;
+         }},
+        {"Art-Net", universes, [](CArea2* h) { return new CDialogArtNet(h); }},
+        {"sACN", universes, [](CArea2* h) { return new CDialogSAcn(h); }},
+        {"file open", files, [hub](CArea2* h) { return FileDialog(h, hub, "Open", 0.5f); }},
+        {"file save as", files, [hub](CArea2* h) { return FileDialog(h, hub, "Save as", 0.3f); }},
         {"dump", [&display, hub](CArea2&) -> CArea2* { return hub->GetDumper() ? &display : nullptr; },
          [hub](CArea2* h) { return new CDialogDump(h, hub); }},
     };
@@ -352,12 +429,18 @@ void WalkTheScreen()
     // Every fixture selected: the programmer view shows their controls.
     hub->GetSelectionFixture()->AllFixtures();
     ASSERT_TRUE(desk.RunUntil([&] { return hub->GetSelectionFixture()->GetCount() == 16; }));
+    // Their dimmers programmed: the programmer's controls and page buttons
+    // show the active red.
+    hub->GetDashboardProgrammer()->SetValues(Feature::Dimmer,
+                                             std::vector<CArgument>(16, CArgument::CArgumentOfFloat(0.5f)));
+    ASSERT_TRUE(desk.RunUntil([&] { return hub->GetDashboardProgrammer()->IsWheelActive(Feature::Dimmer); }));
 
     std::vector<SFault> faults;
     std::map<std::string, std::vector<std::string>> visited;
     std::map<std::string, std::set<std::string>> opened;
     std::set<std::string> every;
     int texts = 0;
+    int captions = 0;
     for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1920, 1080}}) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         CAreaMain main(nullptr, width, height, hub);
@@ -389,13 +472,13 @@ void WalkTheScreen()
                 continue;
             frames(0.3);
             const std::string page = std::to_string(place.page) + " " + place.name;
-            gallery_picture::Write(CheckScreen(main, size, page, faults, texts),
+            gallery_picture::Write(CheckScreen(main, size, page, faults, texts, captions),
                                    "screen-walk-" + size + "-page-" + std::to_string(place.page));
             visited[size].push_back(page);
             // The page's dialogs that need the engine, opened where its
             // windows open them: inside the screen and inside the window
             // that holds them (its edge cuts what runs past it).
-            for (const SEngineDialog& kind : EngineDialogs(hub, display)) {
+            for (const SEngineDialog& kind : EngineDialogs(hub, display, fader())) {
                 every.insert(kind.name);
                 CArea2* holder = kind.holder(*place.window);
                 if (holder == nullptr || opened[size].count(kind.name))
@@ -407,7 +490,7 @@ void WalkTheScreen()
                 // Each dialog's screen goes to the gallery, to be looked at.
                 std::string file = "screen-walk-" + size + "-" + kind.name;
                 std::replace(file.begin(), file.end(), ' ', '-');
-                gallery_picture::Write(CheckScreen(main, size, where, faults, texts), file);
+                gallery_picture::Write(CheckScreen(main, size, where, faults, texts, captions), file);
                 if (!Inside(OnScreen(*dialog), OnScreen(*holder)))
                     faults.push_back({size, where, Where(OnScreen(*dialog)) + " leaves its window " +
                                                        holder->GetName() + " " + Where(OnScreen(*holder))});
@@ -441,7 +524,7 @@ void WalkTheScreen()
                 continue;
             frames(0.3);
             const std::string page = "programmer " + button->GetText();
-            gallery_picture::Write(CheckScreen(main, size, page, faults, texts),
+            gallery_picture::Write(CheckScreen(main, size, page, faults, texts, captions),
                                    "screen-walk-" + size + "-programmer-" + std::to_string(group));
             visited[size].push_back(page);
             for (const CAreaViewProgrammer::SControl& control : view->GetControls()) {
@@ -466,7 +549,7 @@ void WalkTheScreen()
                 const std::string where = page + " dialog " + kind;
                 std::string file = "screen-walk-" + size + "-" + name;
                 std::replace(file.begin(), file.end(), ' ', '-');
-                gallery_picture::Write(CheckScreen(main, size, where, faults, texts), file);
+                gallery_picture::Write(CheckScreen(main, size, where, faults, texts, captions), file);
                 if (!Inside(OnScreen(*dialog), OnScreen(*view)))
                     faults.push_back({size, where, Where(OnScreen(*dialog)) + " leaves the programmer view " +
                                                        Where(OnScreen(*view))});
@@ -495,7 +578,7 @@ void WalkTheScreen()
             list += " [" + dialog + "]";
         list += "\n";
     }
-    std::printf("Visited:\n%s%d texts checked\n", list.c_str(), texts);
+    std::printf("Visited:\n%s%d texts checked, %d soft button captions measured\n", list.c_str(), texts, captions);
     // Every size shows every window of the display's list.
     EXPECT_EQ(visited.size(), 3u);
     for (const auto& [size, pages] : visited)
@@ -504,8 +587,6 @@ void WalkTheScreen()
     for (const auto& [size, pages] : visited)
         for (const std::string& name : every)
             EXPECT_TRUE(opened[size].count(name)) << size << " " << name << " not opened";
-    // Faults still open, printed rather than failed: each must still occur,
-    // so that the list shrinks as they are mended.
     std::vector<bool> seen(std::size(kOpenFaults), false);
     for (const auto& fault : faults) {
         bool open = false;

@@ -129,6 +129,25 @@ inline std::vector<Cell> Build(CArea2* root)
     wrapped->SetSize(100, 50);
     b.Place("soft wrapped", wrapped);
     wrapped->SetText("Programmer Selection", false);
+    // Soft buttons whose face the code tints with a state colour (the
+    // programmer's active red on its page and "FX" buttons): off and on, up
+    // and down, and one as small as "FX", all frame.
+    const CColourRgba active(255, 0, 0, 255);
+    for (const auto& look : looks) {
+        if (!look.enabled)
+            continue;
+        auto* button = b.Place("soft active " + std::string(look.name), new CAreaButtonSoft(root, false));
+        button->SetSize(80, 40);
+        button->SetText("Beam", false);
+        button->SetTextColour(active);
+        button->SetOn(look.on);
+        button->SetPressed(look.pressed);
+    }
+    auto* fx = new CAreaButtonSoft(root, false);
+    fx->SetSize(30, 30);
+    b.Place("soft active small", fx);
+    fx->SetText("FX", false);
+    fx->SetTextColour(active);
     b.NewRow();
 
     // LED buttons: no lamp, off, on, pressed; wide and menu.

@@ -2,8 +2,16 @@
 
 #include "gui/AreaServices.h"
 #include "gui/glyphs/GlyphManager.h"
+#include "utils/colour/ColourContrast.h"
 
 #include <algorithm>
+
+namespace {
+
+// The least contrast of a caption against its face.
+constexpr double kLeastCaptionContrast = 4.5;
+
+} // namespace
 
 CAreaButtonSoft::CAreaButtonSoft(CArea2* parent, bool fillBackground)
     : CAreaButton(parent, "", false), m_fillBackground(fillBackground)
@@ -122,7 +130,27 @@ void CAreaButtonSoft::Draw(CBaseImage& target)
         const std::vector<std::string> lines = WrapLines(Caption(), width, GetFont(), lineHeight);
         const std::int32_t count = static_cast<std::int32_t>(lines.size());
         const std::int32_t first = static_cast<std::int32_t>(height / 2 - lineHeight * (count - 1) / 2.0);
-        const CColourRgba& colour = IsOn() ? GetBackgroundColour() : GetDimColour();
+        // The background colour on a lit face, the dim colour on an unlit
+        // one; where that would not read on the face under the caption (a
+        // face tinted a strong colour), black or white instead.
+        const auto x = std::uint32_t(width / 2);
+        const auto y = std::uint32_t(std::clamp(first, 0, height - 1));
+        // The face as it will show: the panel over what lies under the
+        // button, which is its background colour where it fills it, else
+        // the background colour, the screen's black or what the target
+        // holds there already (it may hold a frame drawn before).
+        const CColourRgba panel = x < work.GetWidth() && y < work.GetHeight() ? work.GetPixelXY(x, y)
+                                                                             : CColourRgba(0, 0, 0, 0);
+        const CColourRgba under = x < target.GetWidth() && y < target.GetHeight() ? target.GetPixelXY(x, y)
+                                                                                 : GetBackgroundColour();
+        const CColourRgba preferred = IsOn() ? GetBackgroundColour() : GetDimColour();
+        const CColourRgba onGround = BlendedOver(panel, GetBackgroundColour());
+        const CColourRgba colour =
+            m_fillBackground
+                ? ReadableOn(preferred, onGround, kLeastCaptionContrast)
+                : ReadableOn(preferred,
+                             {onGround, BlendedOver(panel, CColourRgba(0, 0, 0, 255)), BlendedOver(panel, under)},
+                             kLeastCaptionContrast);
         for (std::int32_t i = 0; i < count; ++i)
             DrawText(work, lines[std::size_t(i)], colour, CPoint(width / 2, first + i * lineHeight), 2, 2);
     }

@@ -1,5 +1,6 @@
 #include "gui/widgets/GridColumns.h"
 
+#include "gui/FontManager.h"
 #include "gui/widgets/AreaGrid.h"
 #include "utils/image/QuorvixImage.h"
 
@@ -24,11 +25,14 @@ std::int64_t Sum(const std::vector<std::int32_t>& values)
 
 } // namespace
 
-std::int32_t TitleWidth(CAreaGrid& grid, const std::string& title)
+std::int32_t TitleWidth(CAreaGrid& grid, const std::string& title, std::int32_t size)
 {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    grid.MeasureText(title, width, height);
+    if (size > 0)
+        CArea2::MeasureTextWithFont(title, width, height, CFontManager::Get().GetFont(grid.GetFontName(), size));
+    else
+        grid.MeasureText(title, width, height);
     return width + kHeaderRoom;
 }
 
@@ -110,16 +114,28 @@ std::vector<std::int32_t> Widths(const std::vector<std::int32_t>& wanted, const 
     return widths;
 }
 
-void Fit(CAreaGrid& grid, const std::vector<std::int32_t>& wanted, std::uint32_t spread)
+std::vector<std::int32_t> Needs(CAreaGrid& grid)
 {
     const std::uint32_t count = grid.GetColumnCount();
     std::vector<std::int32_t> needed(count);
     for (std::uint32_t c = 0; c < count; ++c)
         needed[c] = NeededWidth(grid, c);
+    return needed;
+}
+
+void Fit(CAreaGrid& grid, const std::vector<std::int32_t>& wanted, std::uint32_t spread)
+{
+    Fit(grid, wanted, Needs(grid), spread);
+}
+
+void Fit(CAreaGrid& grid, const std::vector<std::int32_t>& wanted, const std::vector<std::int32_t>& needed,
+         std::uint32_t spread)
+{
+    const std::uint32_t count = grid.GetColumnCount();
     const std::vector<std::int32_t> widths =
         Widths(wanted, needed, spread, grid.GetWidth() - grid.GetScrollbarWidth() - 2);
     grid.SetFixedColumns(false);
-    for (std::uint32_t c = 0; c < count; ++c)
+    for (std::uint32_t c = 0; c < count && c < widths.size(); ++c)
         if (grid.GetColumnWidth(c) != widths[c])
             grid.SetColumnWidth(c, widths[c]);
 }

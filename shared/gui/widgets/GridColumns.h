@@ -11,8 +11,9 @@ namespace grid_columns {
 // How many rows are looked at for the widest cell of a column.
 constexpr std::uint32_t kMeasuredRows = 64;
 
-// The width a column needs to show the header title whole.
-std::int32_t TitleWidth(CAreaGrid& grid, const std::string& title);
+// The width a column needs to show the header title whole, in the grid's
+// font size or in the size given.
+std::int32_t TitleWidth(CAreaGrid& grid, const std::string& title, std::int32_t size = 0);
 
 // The width the column needs to show its header title and the widest text
 // of its first rows whole, with the room the grid leaves around them.
@@ -29,7 +30,14 @@ std::int32_t NeededWidth(CAreaGrid& grid, std::uint32_t column);
 std::vector<std::int32_t> Widths(const std::vector<std::int32_t>& wanted, const std::vector<std::int32_t>& needed,
                                  std::uint32_t spread, std::int32_t inner);
 
+// What each column of the grid needs (NeededWidth).
+std::vector<std::int32_t> Needs(CAreaGrid& grid);
+
 // Sets the grid's (unequal) column widths from Widths, the needs measured.
 void Fit(CAreaGrid& grid, const std::vector<std::int32_t>& wanted, std::uint32_t spread);
+
+// The same with the needs given: a column left out needs and wants 0.
+void Fit(CAreaGrid& grid, const std::vector<std::int32_t>& wanted, const std::vector<std::int32_t>& needed,
+         std::uint32_t spread);
 
 } // namespace grid_columns

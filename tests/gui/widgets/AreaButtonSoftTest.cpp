@@ -112,16 +112,23 @@ TEST_F(AreaButtonSoftTest, PanelsAreTintedWithTheTextColourAndFollowIt)
 
 TEST_F(AreaButtonSoftTest, CaptionColourFollowsTheOnState)
 {
-    CAreaButtonSoft* button = CAreaButtonSoft::CreateInto(&m_root, false);
-    m_root.SetBackgroundColour(CColourRgba(48, 48, 48, 255));
-    button->SetText("MMMM", false);
-    const CRect middle(20, 8, 60, 24);
-    CQuorvixImage off = widget_test::RenderAlone(*button);
-    EXPECT_GT(widget_test::CountColour(off, button->GetDimColour(), middle), 5);
-    button->SetOn(true);
-    CQuorvixImage on = widget_test::RenderAlone(*button);
-    EXPECT_GT(widget_test::CountColour(on, CColourRgba(48, 48, 48, 255), middle), 5);
-    EXPECT_EQ(widget_test::CountColour(on, button->GetDimColour(), middle), 0);
+    // On its own background the lit caption is the background colour; a
+    // button that leaves what lies under it (the screen's black, where the
+    // background colour on the lit face would read at 3.6:1) draws it black.
+    for (const bool fill : {true, false}) {
+        CAreaButtonSoft* button = CAreaButtonSoft::CreateInto(&m_root, fill);
+        m_root.SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+        button->SetText("MMMM", false);
+        const CRect middle(20, 8, 60, 24);
+        CQuorvixImage off = widget_test::RenderAlone(*button);
+        EXPECT_GT(widget_test::CountColour(off, button->GetDimColour(), middle), 5) << fill;
+        button->SetOn(true);
+        CQuorvixImage on = widget_test::RenderAlone(*button);
+        const CColourRgba lit = fill ? CColourRgba(48, 48, 48, 255) : CColourRgba(0, 0, 0, 255);
+        EXPECT_GT(widget_test::CountColour(on, lit, middle), 5) << fill;
+        EXPECT_EQ(widget_test::CountColour(on, button->GetDimColour(), middle), 0) << fill;
+        m_root.DeleteChild(button);
+    }
 }
 
 TEST_F(AreaButtonSoftTest, TwoWordsWiderThanTheButtonMakeTwoLines)

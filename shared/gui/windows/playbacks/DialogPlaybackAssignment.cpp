@@ -37,7 +37,6 @@ CDialogPlaybackAssignment::CDialogPlaybackAssignment(CArea2* parent, CProxyStago
     SetBackgroundColour(dialog_look::Background());
     m_caption = CAreaCaptionBar::CreateInto(this, false);
     m_caption->SetCaption("Assign Playback", true, false);
-    AddChild(m_caption);
     m_list = new Grid(this, false);
     m_list->SetName("cuelists");
     m_list->SetColumnCount(3);

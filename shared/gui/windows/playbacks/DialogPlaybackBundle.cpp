@@ -34,7 +34,6 @@ CDialogPlaybackBundle::CDialogPlaybackBundle(CArea2* parent, CProxyStagorin* hub
     SetBackgroundColour(dialog_look::Background());
     m_caption = CAreaCaptionBar::CreateInto(this, false);
     m_caption->SetCaption("Playback Bundle", true, false);
-    AddChild(m_caption);
     auto makeButton = [this](const std::string& text, bool translate) {
         auto* button = new CAreaButtonSoft(this, false);
         button->SetName(text);

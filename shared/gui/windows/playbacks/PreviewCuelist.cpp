@@ -287,11 +287,21 @@ void CPreviewCuelist::FitColumns()
 {
     // Each column gets its width of the table, or what its title and its
     // cues need where that is more; the label takes the rest. A grid too
-    // narrow for every need shares its width in proportion to them.
+    // narrow for every need shares its width in proportion to them, and
+    // its titles shrink; one too narrow for the six titles even in the
+    // smallest size that still reads leaves the delay column out (the fade
+    // bars still wait for the delay), so that the other five read whole.
     const std::int32_t* widths = m_grid->GetWidth() <= kNarrowWidth ? kNarrowWidths : kWideWidths;
     std::vector<std::int32_t> wanted(widths, widths + kColumnCount);
+    std::vector<std::int32_t> needed = grid_columns::Needs(*m_grid);
     for (std::uint32_t column = 0; column < kColumnCount; ++column)
         if (column != 1)
-            wanted[column] = std::max(wanted[column], grid_columns::NeededWidth(*m_grid, column));
-    grid_columns::Fit(*m_grid, wanted, 1);
+            wanted[column] = std::max(wanted[column], needed[column]);
+    std::int32_t titles = 0;
+    for (std::uint32_t column = 0; column < kColumnCount; ++column)
+        titles += grid_columns::TitleWidth(*m_grid, GetColumnTitle(std::int32_t(column)), kSmallestTitleSize);
+    m_delayShown = titles <= m_grid->GetWidth() - m_grid->GetScrollbarWidth() - 2;
+    if (!m_delayShown)
+        wanted[kDelayColumn] = needed[kDelayColumn] = 0;
+    grid_columns::Fit(*m_grid, wanted, needed, 1);
 }

@@ -24,6 +24,9 @@ class CPreviewCuelist : public CArea2
 public:
     static constexpr std::uint32_t kColumnCount = 6;
     static constexpr std::int32_t kNarrowWidth = 450;
+    static constexpr std::uint32_t kDelayColumn = 3;
+    // The smallest font size a title is shrunk to and still reads.
+    static constexpr std::int32_t kSmallestTitleSize = 10;
 
     CPreviewCuelist(CArea2* parent, CProxyStagorin* hub);
     static CPreviewCuelist* CreateInto(CArea2* parent, CProxyStagorin* hub);
@@ -44,6 +47,9 @@ public:
     void OnCellDoubleClick(std::int32_t row);
 
     CAreaGridSmart<CPrxCue>* GetGrid() const { return m_grid; }
+    // False while the preview is too narrow for its six titles in the
+    // smallest size: the delay column is then left out (no width).
+    bool IsDelayShown() const { return m_delayShown; }
     const CWatchSet& GetWatchSet() const { return *m_watch; }
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
@@ -70,4 +76,5 @@ private:
     Grid* m_grid = nullptr;
     std::unique_ptr<CWatchSet> m_watch;
     bool m_observingOptions = false;
+    bool m_delayShown = true;
 };

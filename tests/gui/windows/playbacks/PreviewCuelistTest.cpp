@@ -280,33 +280,50 @@ TEST_F(PreviewCuelistTest, ColumnWidthsFollowTheWidthAndTheTitles)
 {
     // The table's widths (narrow up to 450) where they hold the titles,
     // more where a title needs it; the label column takes the rest. Too
-    // narrow for every title, the columns share the width by their needs
-    // and none runs past the grid's edge.
+    // narrow for every need, the columns share the width by their needs;
+    // too narrow for the six titles in the smallest size that reads (305
+    // at 1024 x 768), the delay column is left out and the others share it:
+    // every title shows whole, none shortened, none past the grid's edge.
     struct Case
     {
         int32_t width;
         std::vector<int32_t> table; // columns 0, 2, 3, 4, 5
+        bool delay;
     };
-    const Case cases[] = {{305, {30, 65, 60, 55, 60}},
-                          {400, {30, 65, 60, 55, 60}},
-                          {450, {30, 65, 60, 55, 60}},
-                          {451, {35, 80, 80, 80, 80}},
-                          {800, {35, 80, 80, 80, 80}}};
+    // The titles upper-cased, as the desk's translator gives them.
+    CAreaServices::SetTranslator([](const std::string& text, bool upper) {
+        std::string out = text;
+        if (upper)
+            for (char& c : out)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    });
+    const Case cases[] = {{305, {30, 65, 60, 55, 60}, false},
+                          {400, {30, 65, 60, 55, 60}, true},
+                          {450, {30, 65, 60, 55, 60}, true},
+                          {451, {35, 80, 80, 80, 80}, true},
+                          {800, {35, 80, 80, 80, 80}, true}};
     for (const Case& c : cases) {
         preview->SetRect(CRect(0, 0, c.width, 300));
         auto* grid = preview->GetGrid();
         EXPECT_EQ(grid->GetRect(), CRect(0, 0, c.width, 300)) << c.width;
         const int32_t inner = c.width - grid->GetScrollbarWidth() - 2;
         int32_t needs = 0;
-        int32_t wanted = 0;
-        for (uint32_t column = 0; column < CPreviewCuelist::kColumnCount; ++column)
+        int32_t titles = 0;
+        for (uint32_t column = 0; column < CPreviewCuelist::kColumnCount; ++column) {
             needs += grid_columns::NeededWidth(*grid, column);
-        const uint32_t columns[] = {0, 2, 3, 4, 5};
-        for (size_t i = 0; i < 5; ++i)
-            wanted += std::max(c.table[i], grid_columns::NeededWidth(*grid, columns[i]));
+            titles += grid_columns::TitleWidth(*grid, preview->GetColumnTitle(int32_t(column)),
+                                               CPreviewCuelist::kSmallestTitleSize);
+        }
+        EXPECT_EQ(preview->IsDelayShown(), c.delay) << c.width;
+        EXPECT_EQ(preview->IsDelayShown(), titles <= inner) << c.width;
         int32_t sum = 0;
         for (uint32_t column = 0; column < CPreviewCuelist::kColumnCount; ++column) {
             sum += grid->GetColumnWidth(column);
+            if (column == CPreviewCuelist::kDelayColumn && !c.delay) {
+                EXPECT_EQ(grid->GetColumnWidth(column), 0) << c.width;
+                continue;
+            }
             EXPECT_GT(grid->GetColumnWidth(column), 0) << c.width << " " << column;
             if (needs <= inner) {
                 EXPECT_GE(grid->GetColumnWidth(column), grid_columns::NeededWidth(*grid, column))
@@ -314,6 +331,29 @@ TEST_F(PreviewCuelistTest, ColumnWidthsFollowTheWidthAndTheTitles)
             }
         }
         EXPECT_LE(sum, inner) << c.width;
+
+        // The titles as the grid draws them: each whole.
+        std::vector<std::string> drawn;
+        CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) {
+            if (text.area == grid)
+                drawn.push_back(text.text);
+        });
+        CQuorvixImage image(uint32_t(c.width), 300);
+        CTextureAdapter view(image);
+        preview->Render(view, CPoint(), true);
+        CArea2::SetTextObserver(nullptr);
+        std::vector<std::string> expected;
+        for (int32_t column = 0; column < int32_t(CPreviewCuelist::kColumnCount); ++column)
+            if (c.delay || column != int32_t(CPreviewCuelist::kDelayColumn))
+                expected.push_back(preview->GetColumnTitle(column));
+        EXPECT_EQ(drawn, expected) << c.width;
+
+        if (!c.delay)
+            continue;
+        int32_t wanted = 0;
+        const uint32_t columns[] = {0, 2, 3, 4, 5};
+        for (size_t i = 0; i < 5; ++i)
+            wanted += std::max(c.table[i], grid_columns::NeededWidth(*grid, columns[i]));
         if (wanted + grid_columns::NeededWidth(*grid, 1) > inner)
             continue;
         for (size_t i = 0; i < 5; ++i)
@@ -322,6 +362,7 @@ TEST_F(PreviewCuelistTest, ColumnWidthsFollowTheWidthAndTheTitles)
                 << c.width << " " << columns[i];
         EXPECT_EQ(grid->GetColumnWidth(1), inner - wanted) << c.width;
     }
+    CAreaServices::SetTranslator(nullptr);
 }
 
 } // namespace

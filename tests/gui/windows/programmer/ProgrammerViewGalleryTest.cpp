@@ -8,6 +8,7 @@
 
 #include "../../../engine/EngineThreadProbe.h"
 #include "../GalleryPicture.h"
+#include "support/CaptionContrast.h"
 #include "../MainScreenEngine.h"
 #include "engine/dashboards/DashboardProgrammer.h"
 #include "gui/TextureAdapter.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,36 @@ int CountNear(const CQuorvixImage& image, const CRect& rect, const CColourRgba& 
                 ++count;
         }
     return count;
+}
+
+// Every caption of an enabled button of the view, measured on the drawn
+// screen against its face: each keeps the least contrast, also where the
+// active red tints the face (a lit page button, a programmed "FX").
+int MeasureCaptions(CAreaMain& main, const CAreaViewProgrammer& view, const std::string& page)
+{
+    std::vector<CArea2::STextDrawn> drawn;
+    CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
+    const CQuorvixImage screen = Draw(main);
+    CArea2::SetTextObserver(nullptr);
+    int measured = 0;
+    for (const CArea2::STextDrawn& text : drawn) {
+        const auto* button = dynamic_cast<const CAreaButton*>(text.area);
+        if (button == nullptr || !button->IsEnabled() || text.ink.GetWidth() == 0)
+            continue;
+        bool inView = false;
+        for (const CArea2* up = button; up && !inView; up = up->GetParent())
+            inView = up == &view;
+        if (!inView)
+            continue;
+        const caption_contrast::SMeasured colours =
+            caption_contrast::Measure(screen, caption_contrast::InkOnImage(text));
+        std::printf("%-12s %-14s face %3d,%3d,%3d text %3d,%3d,%3d %5.2f:1\n", page.c_str(), text.text.c_str(),
+                    colours.ground.GetRed(), colours.ground.GetGreen(), colours.ground.GetBlue(), colours.text.GetRed(),
+                    colours.text.GetGreen(), colours.text.GetBlue(), colours.Ratio());
+        EXPECT_GE(colours.Ratio(), caption_contrast::kLeast) << page << ": \"" << text.text << "\"";
+        ++measured;
+    }
+    return measured;
 }
 
 const char* const kPageNames[] = {"beam", "position", "colour-mix", "colour-fix", "gobo", "custom", "misc", "frame"};
@@ -140,12 +172,14 @@ TEST_F(ProgrammerViewGalleryTest, EveryPageDisabledAndActive)
         ShowPage(group);
         const CQuorvixImage screen = Draw(main);
         gallery_picture::Write(screen, std::string("programmer-view-") + kPageNames[group] + "-active");
+        EXPECT_GT(MeasureCaptions(main, *view, kPageNames[group]), 0) << kPageNames[group];
         if (group == 0) {
             // The programmed dimmer is drawn in the active red, its page button lit.
             CAreaFaderSoft* dimmer = view->FindFader(0, Feature::Dimmer);
             ASSERT_TRUE(Until([&] { return dimmer->GetGraphColour() == CAreaViewProgrammer::kActiveColour; }));
             const CQuorvixImage lit = Draw(main);
             gallery_picture::Write(lit, "programmer-view-beam-active");
+            EXPECT_GT(MeasureCaptions(main, *view, "beam lit"), 0);
             EXPECT_GT(CountNear(lit, OnScreen(*dimmer), CColourRgba(255, 0, 0, 255)), 50);
             EXPECT_EQ(CountNear(lit, OnScreen(*view->FindFader(0, Feature::Zoom)), CColourRgba(255, 0, 0, 255)), 0);
         }

@@ -1,0 +1,114 @@
+#pragma once
+// The contrast of a caption against what lies under it, from drawn pixels,
+// by the published formula for the contrast of two colours (relative
+// luminance of linearised sRGB, ratio of (L1 + 0.05) / (L2 + 0.05)).
+#include "gui/Area2.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/geometry/Rect.h"
+#include "utils/image/QuorvixImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+namespace caption_contrast {
+
+// The least contrast of a caption against its face in every state but
+// disabled.
+constexpr double kLeast = 4.5;
+
+inline double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+inline double Luminance(const CColourRgba& colour)
+{
+    return 0.2126 * Linear(colour.GetRed()) + 0.7152 * Linear(colour.GetGreen()) +
+           0.0722 * Linear(colour.GetBlue());
+}
+
+inline double Contrast(const CColourRgba& a, const CColourRgba& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What lies under a caption: the commonest colour of the ring of pixels
+// just around its ink; the caption's own colour: the pixel of the ink that
+// differs most in luminance from that.
+struct SMeasured
+{
+    CColourRgba text;
+    CColourRgba ground;
+    double Ratio() const { return Contrast(text, ground); }
+};
+
+inline SMeasured Measure(const CQuorvixImage& image, const CRect& ink)
+{
+    std::map<std::uint32_t, int> counts;
+    const auto at = [&](std::int32_t x, std::int32_t y) {
+        return image.GetPixelXY(std::uint32_t(std::clamp<std::int32_t>(x, 0, std::int32_t(image.GetWidth()) - 1)),
+                                std::uint32_t(std::clamp<std::int32_t>(y, 0, std::int32_t(image.GetHeight()) - 1)));
+    };
+    const auto key = [](const CColourRgba& c) {
+        return std::uint32_t(c.GetRed()) << 16 | std::uint32_t(c.GetGreen()) << 8 | std::uint32_t(c.GetBlue());
+    };
+    for (std::int32_t x = ink.GetX() - 1; x <= ink.GetRight(); ++x) {
+        ++counts[key(at(x, ink.GetY() - 1))];
+        ++counts[key(at(x, ink.GetBottom()))];
+    }
+    for (std::int32_t y = ink.GetY(); y < ink.GetBottom(); ++y) {
+        ++counts[key(at(ink.GetX() - 1, y))];
+        ++counts[key(at(ink.GetRight(), y))];
+    }
+    std::uint32_t commonest = 0;
+    int most = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            commonest = colour;
+        }
+    SMeasured measured;
+    measured.ground =
+        CColourRgba(std::uint8_t(commonest >> 16), std::uint8_t(commonest >> 8), std::uint8_t(commonest), 255);
+    double farthest = -1.0;
+    const double ground = Luminance(measured.ground);
+    for (std::int32_t y = ink.GetY(); y < ink.GetBottom(); ++y)
+        for (std::int32_t x = ink.GetX(); x < ink.GetRight(); ++x) {
+            const CColourRgba p = at(x, y);
+            const double difference = std::abs(Luminance(p) - ground);
+            if (difference > farthest) {
+                farthest = difference;
+                measured.text = CColourRgba(p.GetRed(), p.GetGreen(), p.GetBlue(), 255);
+            }
+        }
+    return measured;
+}
+
+// Where an area lies on the root it is drawn on.
+inline CPoint PlaceOf(const CArea2* area)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    for (const CArea2* up = area; up && up->GetParent(); up = up->GetParent()) {
+        x += up->GetX();
+        y += up->GetY();
+    }
+    return CPoint(x, y);
+}
+
+// The ink of a text recorded while drawing, on the drawn image: a text a
+// widget draws into a picture of its own (a soft button composes its face
+// first) is placed by where the widget lies.
+inline CRect InkOnImage(const CArea2::STextDrawn& text)
+{
+    const CPoint origin = text.onScreen ? text.origin : PlaceOf(text.area);
+    return CRect(text.ink.GetX() + origin.GetX(), text.ink.GetY() + origin.GetY(), text.ink.GetWidth(),
+                 text.ink.GetHeight());
+}
+
+} // namespace caption_contrast
