@@ -253,6 +253,10 @@ TEST_F(PatternWindowsBatchesTest, LayerWindowPresses)
         {"Set Width", [&] { select({0}); }, [&] { change(3, 5); }, {"136/520@0 5"},
          {"136/520@0 16", "136/616@0 Image:16x8 white"}},
         {"Set X", [&] { select({0}); }, [&] { change(1, 4); }, {"136/77@0 Point:3,0"}, {"136/77@0 Point:0,0"}},
+        // Always sent, in this order, even where the layer fits already.
+        {"Full Size", [&] { select({1}); }, [&] { Click(layers->GetFullSizeButton()); },
+         {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
+         {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"}},
         {"Priority", [&] { select({}); }, [&] { mix(1); }, {"134/618 1"}, {"134/618 0"}},
     };
     Check(presses);
