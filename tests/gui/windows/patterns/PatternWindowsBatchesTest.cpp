@@ -5,6 +5,7 @@
 #include "LayerWindowsRig.h"
 
 #include "gui/dialogs/DialogFloat.h"
+#include "gui/dialogs/DialogRename.h"
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
@@ -13,7 +14,10 @@
 #include "gui/windows/patterns/WindowPattern.h"
 #include "gui/windows/patterns/WindowPatternManager.h"
 #include "gui/windows/programmer/DialogProgrammerColour.h"
+#include "proxy/clipboard/PrxClipboard.h"
 #include "utils/colour/ColourValue.h"
+
+#include <SDL.h>
 
 #include <functional>
 #include <string>
@@ -31,10 +35,14 @@ struct Press
     std::function<void()> setUp;
     std::function<void()> press;
     // The batch the press sends, the one its undo sends, and the batches
-    // without undo that follow the first.
+    // that follow the first: without undo, or the further undo steps.
     Batch forward;
     Batch undo;
     std::vector<Batch> after = {};
+    // How many undo steps the press makes, and what undoing the others
+    // sends, newest first.
+    std::size_t steps = 1;
+    std::vector<Batch> undoAfter = {};
 };
 
 class PatternWindowsBatchesTest : public ::testing::Test
@@ -105,12 +113,14 @@ protected:
             std::vector<Batch> expected = {p.forward};
             expected.insert(expected.end(), p.after.begin(), p.after.end());
             EXPECT_EQ(sent, expected) << Describe(sent);
-            ASSERT_EQ(o.hub.GetUndoCount(), 1u);
+            ASSERT_EQ(o.hub.GetUndoCount(), p.steps);
             ASSERT_TRUE(o.UntilPatiently([&] { return o.Mirrored() && o.LayersMirrored(); }));
-            o.hub.Undo();
+            for (std::size_t step = 0; step < p.steps; ++step)
+                o.hub.Undo();
             const std::vector<Batch> undone = Settled();
-            ASSERT_EQ(undone.size(), 1u) << Describe(undone);
-            EXPECT_EQ(undone[0], p.undo) << Describe(undone);
+            std::vector<Batch> undoes = {p.undo};
+            undoes.insert(undoes.end(), p.undoAfter.begin(), p.undoAfter.end());
+            EXPECT_EQ(undone, undoes) << Describe(undone);
             std::string now;
             EXPECT_TRUE(o.UntilPatiently([&] {
                 now = o.Sections();
@@ -132,6 +142,24 @@ protected:
             text += "}\n";
         }
         return text;
+    }
+
+    static void Command(CArea2* window, int code)
+    {
+        bool handled = false;
+        window->OnCommand(code, handled);
+        EXPECT_TRUE(handled);
+    }
+
+    // The open rename dialog gets the text and Return.
+    static void Rename(CDialogRename* dialog, const std::string& text)
+    {
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetNewLabel(text);
+        dialog->Validate();
+        bool handled = false;
+        dialog->OnKeyDown(SDLK_RETURN, handled);
+        dialog->OnKeyUp(SDLK_RETURN, handled);
     }
 
     bool SelectPatterns(std::int32_t page, const std::vector<std::int32_t>& indexes)
@@ -159,6 +187,8 @@ TEST_F(PatternWindowsBatchesTest, PatternManagerPresses)
     };
     const std::string page0 = o.Page(0)->GetLabel();
     const std::string page1 = o.Page(1)->GetLabel();
+    const std::string radial = o.Pattern(0, 1)->GetLabel();
+    const std::string matrix = o.Pattern(0, 2)->GetLabel();
     const std::vector<Press> presses = {
         {"page Add, no page selected: at the end", [&] { pages({}); },
          [&] { Click(manager->GetAddPageButton()); }, {"137/20 Bool:Off"}, {"137/28 2"}},
@@ -178,12 +208,43 @@ TEST_F(PatternWindowsBatchesTest, PatternManagerPresses)
          {"138/20@0.2 24"}, {"138/28@0 2"}, {{"63/299 24"}}},
         {"pattern Add on an empty page: at the end", [&] { patterns(1, {}); }, [&] { addType(24); },
          {"138/20@1 24"}, {"138/28@1 0"}},
+        {"pattern Add, the chooser at 31: 30, at the end", [&] { patterns(0, {}); }, [&] { addType(31); },
+         {"138/20@0 30"}, {"138/28@0 3"}, {{"63/299 30"}}},
+        // Each object renamed through its own proxy: a step each.
+        {"two patterns renamed", [&] { patterns(0, {2, 1}); },
+         [&] {
+             Click(manager->GetRenamePatternButton());
+             Rename(manager->GetRenameDialog(), "wash");
+         },
+         {"139/16@0.2 \"wash01\""}, {"139/16@0.1 \"" + radial + "\""}, {{"139/16@0.1 \"wash02\""}}, 2,
+         {{"139/16@0.2 \"" + matrix + "\""}}},
+        {"a pattern pasted with the pattern grid focused",
+         [&] {
+             patterns(0, {1});
+             manager->SetFocus(manager->GetPatternGrid());
+             Command(manager, 5);
+             pages({1});
+         },
+         [&] { Command(manager, 6); },
+         {"138/20@1.0 3", "139/16@1.0 \"" + radial + "\"", "140/16@1.0.0 \"Background\"",
+          "140/131@1.0.0 Colour:" + o.Pattern(0, 1)->GetParameter(0)->GetValue().ToText()},
+         {"138/28@1 0"}},
         // By position, not by label: two pages may share a label.
         {"page Remove", [&] { pages({1}); }, [&] { Click(manager->GetRemovePageButton()); },
          {"137/28 1"}, {"137/20@1 \"" + page1 + "\"", "138/16@1 \"" + page1 + "\""}},
     };
     Check(presses);
     EXPECT_NE(page0, page1);
+
+    // The chooser cancelled sends nothing.
+    patterns(0, {});
+    o.Frames(2);
+    Settled();
+    o.hub.ClearHistory();
+    Click(manager->GetAddPatternButton());
+    Close(manager->GetTypeDialog(), 2);
+    EXPECT_EQ(Settled(), std::vector<Batch>{});
+    EXPECT_EQ(o.hub.GetUndoCount(), 0u);
 }
 
 TEST_F(PatternWindowsBatchesTest, PatternWindowPresses)
@@ -253,11 +314,27 @@ TEST_F(PatternWindowsBatchesTest, LayerWindowPresses)
         {"Set Width", [&] { select({0}); }, [&] { change(3, 5); }, {"136/520@0 5"},
          {"136/520@0 16", "136/616@0 Image:16x8 white"}},
         {"Set X", [&] { select({0}); }, [&] { change(1, 4); }, {"136/77@0 Point:3,0"}, {"136/77@0 Point:0,0"}},
+        // Its settings go to the newest layer, whatever the window counted.
+        {"a layer pasted",
+         [&] {
+             select({1});
+             Command(layers, 5);
+         },
+         [&] { Command(layers, 6); },
+         {"134/21", "136/520@-2 16", "136/522@-2 8", "136/77@-2 Point:0,0", "136/16@-2 \"" + second + "\""},
+         {"134/25@-2"}},
         // Always sent, in this order, even where the layer fits already.
         {"Full Size", [&] { select({1}); }, [&] { Click(layers->GetFullSizeButton()); },
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"}},
         {"Priority", [&] { select({}); }, [&] { mix(1); }, {"134/618 1"}, {"134/618 0"}},
+        {"Clear over a black mask",
+         [&] {
+             select({0});
+             o.Layer(0)->SetMaskImage(CQuorvixImage(16, 8));
+             ASSERT_TRUE(o.Until([&] { return o.Layer(0)->GetMaskImage().GetPixelXY(0, 0) != CColourRgba(255, 255, 255); }));
+         },
+         [&] { Click(layers->GetClearButton()); }, {"136/616@0 Image:16x8 white"}, {"136/616@0 Image:16x8"}},
     };
     Check(presses);
 }
