@@ -6,6 +6,7 @@
 
 #include "gui/dialogs/DialogFloat.h"
 #include "gui/dialogs/DialogRename.h"
+#include "gui/dialogs/DialogString.h"
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
@@ -249,6 +250,10 @@ TEST_F(PatternWindowsBatchesTest, PatternManagerPresses)
 
 TEST_F(PatternWindowsBatchesTest, PatternWindowPresses)
 {
+    // 3: a Text Scrolling (Font, Text, Vertical, Orientation).
+    ASSERT_TRUE(o.AddPatterns(0, {23}));
+    o.Frames(2);
+    Settled();
     const auto rows = [&](std::int32_t shown, std::int32_t first, std::int32_t last) {
         ASSERT_TRUE(SelectPatterns(0, {shown}));
         ASSERT_TRUE(o.Until([&] { return pattern->GetShownPattern() == o.Pattern(0, shown); }));
@@ -273,8 +278,26 @@ TEST_F(PatternWindowsBatchesTest, PatternWindowPresses)
              pattern->GetColourDialog()->SetColour(CColourValue(CColourRgba(0, 0, 255, 255)));
              Close(pattern->GetColourDialog(), 1);
          },
-         {"140/131@0.1.0 Colour:" + CArgument::CArgumentOfColour(CColourValue(CColourRgba(0, 0, 255, 255))).ToText()},
+         {"140/131@0.1.0 Colour:" +
+          CArgument::CArgumentOfColour(CColourValue(CColourRgba(0, 0, 255, 255))).ToText()},
          {"140/131@0.1.0 Colour:" + CArgument::CArgumentOfColourRgba(CColourRgba(0, 0, 0, 255)).ToText()}},
+        // An unsigned value goes beyond 1: the orientation takes 90.
+        {"unsigned", [&] { rows(3, 3, 3); },
+         [&] {
+             Click(pattern->GetChangeButton());
+             ASSERT_NE(pattern->GetUnsignedDialog(), nullptr);
+             pattern->GetUnsignedDialog()->SetValue(90);
+             Close(pattern->GetUnsignedDialog(), 1);
+         },
+         {"140/131@0.3.3 90"}, {"140/131@0.3.3 0"}},
+        {"text", [&] { rows(3, 1, 1); },
+         [&] {
+             Click(pattern->GetChangeButton());
+             ASSERT_NE(pattern->GetStringDialog(), nullptr);
+             pattern->GetStringDialog()->SetText("Hello");
+             Close(pattern->GetStringDialog(), 1);
+         },
+         {"140/131@0.3.1 \"Hello\""}, {"140/131@0.3.1 \"StagorinPro\""}},
     };
     Check(presses);
 }
