@@ -10,6 +10,7 @@
 #include "gui/dialogs/DialogUnsigned.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/windows/patterns/DialogFont.h"
 #include "gui/windows/patterns/DialogPatternType.h"
 #include "gui/windows/patterns/WindowLayer.h"
 #include "gui/windows/patterns/WindowPattern.h"
@@ -298,6 +299,14 @@ TEST_F(PatternWindowsBatchesTest, PatternWindowPresses)
              Close(pattern->GetStringDialog(), 1);
          },
          {"140/131@0.3.1 \"Hello\""}, {"140/131@0.3.1 \"StagorinPro\""}},
+        {"font", [&] { rows(3, 0, 0); },
+         [&] {
+             Click(pattern->GetChangeButton());
+             ASSERT_NE(pattern->GetFontDialog(), nullptr);
+             pattern->GetFontDialog()->SetFontName("DejaVuSans");
+             Close(pattern->GetFontDialog(), 1);
+         },
+         {"140/131@0.3.0 \"DejaVuSans\""}, {"140/131@0.3.0 \"Arial\""}},
     };
     Check(presses);
 }
