@@ -359,6 +359,12 @@ TEST_F(PatternWindowsBatchesTest, LayerWindowPresses)
         {"Full Size", [&] { select({1}); }, [&] { Click(layers->GetFullSizeButton()); },
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"}},
+        // Two selected: a step for each, the first selected first.
+        {"Full Size over two", [&] { select({1, 0}); }, [&] { Click(layers->GetFullSizeButton()); },
+         {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
+         {"136/77@0 Point:0,0", "136/520@0 16", "136/522@0 8", "136/616@0 Image:16x8 white"},
+         {{"136/77@0 Point:0,0", "136/520@0 16", "136/522@0 8", "136/616@0 Image:16x8 white"}}, 2,
+         {{"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"}}},
         {"Priority", [&] { select({}); }, [&] { mix(1); }, {"134/618 1"}, {"134/618 0"}},
         {"Clear over a black mask",
          [&] {
