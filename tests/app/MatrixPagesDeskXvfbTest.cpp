@@ -31,6 +31,8 @@
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/dashboards/PrxDashboardProgWheel.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/matrix/PrxMatrix.h"
 #include "proxy/matrix/PrxMatrixLayer.h"
@@ -272,6 +274,17 @@ void DriveTheMatrixPages(std::string& blueBackground)
     ASSERT_TRUE(desk.RunUntil([&] { return patternBelt->IsEnabled() && patternBelt->GetEntryCount() == 31; }))
         << patternBelt->GetEntryCount() << " pattern entries";
     ASSERT_NO_FATAL_FAILURE(PickEntry(desk, patternBelt, radial));
+    // The engine's programmer holds both for the layer.
+    CPrxDashboardProgrammer* wheels = hub->GetDashboardProgrammer();
+    ASSERT_NE(wheels, nullptr);
+    const auto wheelValue = [&](std::uint32_t feature) {
+        CPrxDashboardProgWheel* wheel = wheels->FindWheel(std::int32_t(feature));
+        return wheel ? wheel->GetValue(0) : CArgument();
+    };
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return wheelValue(Feature::Gobo1).GetUnsigned() == std::uint32_t(pageIndex) &&
+               wheelValue(Feature::Gobo2).GetUnsigned() == std::uint32_t(radial);
+    })) << wheelValue(Feature::Gobo1).ToText() << ", " << wheelValue(Feature::Gobo2).ToText();
     EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen(BlueWithDarkCells); }))
         << wire.Text({1, 2, 3, 25, 26, 27, 73, 74, 75});
 
