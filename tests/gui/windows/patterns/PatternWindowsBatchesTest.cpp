@@ -191,6 +191,8 @@ TEST_F(PatternWindowsBatchesTest, PatternManagerPresses)
     const std::string page1 = o.Page(1)->GetLabel();
     const std::string radial = o.Pattern(0, 1)->GetLabel();
     const std::string matrix = o.Pattern(0, 2)->GetLabel();
+    const std::string fill = o.Pattern(0, 0)->GetLabel();
+    const std::string black = "Colour:" + o.Pattern(0, 1)->GetParameter(0)->GetValue().ToText();
     const std::vector<Press> presses = {
         {"page Add, no page selected: at the end", [&] { pages({}); },
          [&] { Click(manager->GetAddPageButton()); }, {"137/20 Bool:Off"}, {"137/28 2"}},
@@ -229,8 +231,32 @@ TEST_F(PatternWindowsBatchesTest, PatternManagerPresses)
          },
          [&] { Command(manager, 6); },
          {"138/20@1.0 3", "139/16@1.0 \"" + radial + "\"", "140/16@1.0.0 \"Background\"",
-          "140/131@1.0.0 Colour:" + o.Pattern(0, 1)->GetParameter(0)->GetValue().ToText()},
+          "140/131@1.0.0 " + black},
          {"138/28@1 0"}},
+        // From the last position down; the undo puts them back from the
+        // lowest up, each with its label and values.
+        {"two patterns removed", [&] { patterns(0, {0, 2}); }, [&] { Click(manager->GetRemovePatternButton()); },
+         {"138/28@0 2", "138/28@0 0"},
+         {"138/20@0.0 0", "139/16@0.0 \"" + fill + "\"", "138/20@0.2 19", "139/16@0.2 \"" + matrix + "\"",
+          "140/131@0.2.0 0", "140/131@0.2.1 Bool:On"}},
+        {"a page pasted with the page grid focused",
+         [&] {
+             pages({0});
+             manager->SetFocus(manager->GetPageGrid());
+             Command(manager, 5);
+         },
+         [&] { Command(manager, 6); },
+         {"137/20@2", "138/16@2 \"" + page0 + "\"", "138/20@2 0", "139/16@2.0 \"" + fill + "\"", "138/20@2 3",
+          "139/16@2.1 \"" + radial + "\"", "140/16@2.1.0 \"Background\"", "140/131@2.1.0 " + black, "138/20@2 19",
+          "139/16@2.2 \"" + matrix + "\"", "140/16@2.2.0 \"Thickness\"", "140/131@2.2.0 0",
+          "140/16@2.2.1 \"Overlap\"", "140/131@2.2.1 Bool:On"},
+         {"137/28 2"}},
+        {"a page renamed", [&] { pages({1}); },
+         [&] {
+             Click(manager->GetRenamePageButton());
+             Rename(manager->GetRenameDialog(), "Looks");
+         },
+         {"138/16@1 \"Looks\""}, {"138/16@1 \"" + page1 + "\""}},
         // By position, not by label: two pages may share a label.
         {"page Remove", [&] { pages({1}); }, [&] { Click(manager->GetRemovePageButton()); },
          {"137/28 1"}, {"137/20@1 \"" + page1 + "\"", "138/16@1 \"" + page1 + "\""}},
@@ -359,6 +385,12 @@ TEST_F(PatternWindowsBatchesTest, LayerWindowPresses)
         {"Full Size", [&] { select({1}); }, [&] { Click(layers->GetFullSizeButton()); },
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"}},
+        {"a layer renamed", [&] { select({1}); },
+         [&] {
+             Click(layers->GetRenameButton());
+             Rename(layers->GetRenameDialog(), "Wash");
+         },
+         {"136/16@1 \"Wash\""}, {"136/16@1 \"" + second + "\""}},
         // Two selected: a step for each, the first selected first.
         {"Full Size over two", [&] { select({1, 0}); }, [&] { Click(layers->GetFullSizeButton()); },
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
