@@ -83,6 +83,15 @@ protected:
         button->OnPointerDown(CPoint(2, 2), 1, handled);
         button->OnPointerUp(CPoint(2, 2), handled);
     }
+    // Held for 20 frames (0.8 s): the long press.
+    void LongPress(CAreaButtonSoft* button)
+    {
+        ASSERT_TRUE(button->IsEnabled()) << button->GetName();
+        bool handled = false;
+        button->OnPointerDown(CPoint(2, 2), 1, handled);
+        o.Frames(20);
+        button->OnPointerUp(CPoint(2, 2), handled);
+    }
     void Close(CArea2* dialog, std::int32_t result)
     {
         ASSERT_NE(dialog, nullptr);
@@ -257,6 +266,18 @@ TEST_F(PatternWindowsBatchesTest, PatternManagerPresses)
              Rename(manager->GetRenameDialog(), "Looks");
          },
          {"138/16@1 \"Looks\""}, {"138/16@1 \"" + page1 + "\""}},
+        {"pattern Remove held: the page cleared", [&] { patterns(0, {1}); },
+         [&] { LongPress(manager->GetRemovePatternButton()); }, {"138/12@0"},
+         {"138/20@0.0 0", "139/16@0.0 \"" + fill + "\"", "138/20@0.1 3", "139/16@0.1 \"" + radial + "\"",
+          "140/131@0.1.0 " + black, "138/20@0.2 19", "139/16@0.2 \"" + matrix + "\"", "140/131@0.2.0 0",
+          "140/131@0.2.1 Bool:On"}},
+        {"Delete: pattern Remove", [&] { patterns(0, {1}); },
+         [&] {
+             bool handled = false;
+             manager->OnKeyDown(SDLK_DELETE, handled);
+             manager->OnKeyUp(SDLK_DELETE, handled);
+         },
+         {"138/28@0 1"}, {"138/20@0.1 3", "139/16@0.1 \"" + radial + "\"", "140/131@0.1.0 " + black}},
         // By position, not by label: two pages may share a label.
         {"page Remove", [&] { pages({1}); }, [&] { Click(manager->GetRemovePageButton()); },
          {"137/28 1"}, {"137/20@1 \"" + page1 + "\"", "138/16@1 \"" + page1 + "\""}},
@@ -385,6 +406,11 @@ TEST_F(PatternWindowsBatchesTest, LayerWindowPresses)
         {"Full Size", [&] { select({1}); }, [&] { Click(layers->GetFullSizeButton()); },
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"},
          {"136/77@1 Point:0,0", "136/520@1 16", "136/522@1 8", "136/616@1 Image:16x8 white"}},
+        {"Remove held: every layer removed", [&] { select({0}); }, [&] { LongPress(layers->GetRemoveButton()); },
+         {"134/545"},
+         {"134/21", "136/520@0 16", "136/522@0 8", "136/77@0 Point:0,0", "136/16@0 \"" + first + "\"",
+          "136/616@0 Image:16x8 white", "134/21", "136/520@1 16", "136/522@1 8", "136/77@1 Point:0,0",
+          "136/16@1 \"" + second + "\"", "136/616@1 Image:16x8 white"}},
         {"a layer renamed", [&] { select({1}); },
          [&] {
              Click(layers->GetRenameButton());
