@@ -389,8 +389,8 @@ void RunTheMatrixPages()
     EXPECT_EQ(Query(show, "string(/show/matrix/layers/layer/@height)"), "8");
     EXPECT_EQ(Query(show, "count(/show/matrix/members/*)"), "4");
     EXPECT_EQ(Query(show, "count(/show/patterns/*[last()]/*)"), "31");
-    EXPECT_EQ(Query(show, "string(/show/patterns/*[last()]/*[@type=\"Gradient Radial\"]/parameter[@label=\"Background\"]/"
-                          "argument[@type=\"Colour\"])"),
+    EXPECT_EQ(Query(show, "string(/show/patterns/*[last()]/*[@type=\"Gradient Radial\"]/"
+                          "parameter[@label=\"Background\"]/argument[@type=\"Colour\"])"),
               blueBackground);
     EXPECT_NE(blueBackground, "");
 }

@@ -33,7 +33,7 @@ using Batch = std::vector<std::string>;
 struct Press
 {
     const char* what;
-    // Selections and the like before the press; sends nothing of its own.
+    // Selections and the like before the press; what it sends is not counted.
     std::function<void()> setUp;
     std::function<void()> press;
     // The batch the press sends, the one its undo sends, and the batches
@@ -428,7 +428,8 @@ TEST_F(PatternWindowsBatchesTest, LayerWindowPresses)
          [&] {
              select({0});
              o.Layer(0)->SetMaskImage(CQuorvixImage(16, 8));
-             ASSERT_TRUE(o.Until([&] { return o.Layer(0)->GetMaskImage().GetPixelXY(0, 0) != CColourRgba(255, 255, 255); }));
+             ASSERT_TRUE(o.Until(
+                 [&] { return o.Layer(0)->GetMaskImage().GetPixelXY(0, 0) != CColourRgba(255, 255, 255); }));
          },
          [&] { Click(layers->GetClearButton()); }, {"136/616@0 Image:16x8 white"}, {"136/616@0 Image:16x8"}},
     };
