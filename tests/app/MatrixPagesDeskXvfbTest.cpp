@@ -1,14 +1,17 @@
 // The matrix pages from the desk's screen on a real X server, over a 32 x 8
 // matrix of four 8-cell RGB bars sending Art-Net to this machine: F7 and F3
-// show the pattern manager, "Add Default Page" fills a page, "Static Fill"
+// show the pattern manager, "Add Default Page" fills a page, a pattern
 // clicked and Return show its pattern window; F2, "Add" and "Full Size" make
 // a layer over the whole matrix, which the command line brings to full and
-// the programmer's colour pick turns blue: tshark's
-// Art-Net dissector reads every cell blue. "Set Width" 16 leaves the left
-// half lit, Ctrl+Z brings the whole back; F1 shows the matrix view, blue at
-// its cell centres; "Priority" sets the matrix's mix. The show saved at the
-// end holds the page, the layer and the mix. Every step is typed or clicked
-// with xdotool; the run lives in a network namespace of its own.
+// the programmer's colour pick turns blue: tshark's Art-Net dissector reads
+// every cell blue. The programmer's Gobo 1 and Gobo 2 belts give the layer
+// the new page and its "Gradient Radial", whose black background darkens
+// cells, until the pattern window's colour dialog turns the pattern's own
+// "Background" blue. "Set Width" 16 leaves the left half lit, Ctrl+Z brings
+// the whole back; F1 shows the matrix view, blue at its cell centres;
+// "Priority" sets the matrix's mix. The show saved at the end holds the page,
+// the parameter, the layer and the mix. Every step is typed or clicked with
+// xdotool; the run lives in a network namespace of its own.
 #include "DeskRun.h"
 #include "ShowQuery.h"
 #include "XvfbChild.h"
@@ -23,16 +26,20 @@
 #include "gui/windows/patterns/WindowLayer.h"
 #include "gui/windows/patterns/WindowPattern.h"
 #include "gui/windows/patterns/WindowPatternManager.h"
+#include "gui/windows/programmer/AreaBelt.h"
 #include "gui/windows/programmer/AreaViewProgrammer.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/commandline/PrxCommandLine.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/dashboards/PrxDashboardProgWheel.h"
+#include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/matrix/PrxMatrix.h"
 #include "proxy/matrix/PrxMatrixLayer.h"
 #include "proxy/patterns/PrxPattern.h"
 #include "proxy/patterns/PrxPatternManager.h"
 #include "proxy/patterns/PrxPatternPage.h"
+#include "proxy/patterns/PrxPatternParameter.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/image/QuorvixImage.h"
@@ -93,9 +100,67 @@ bool LeftHalfBlue(const std::vector<int>& l)
     return BarIs(l, 0, 0, 0, 255) && BarIs(l, 1, 0, 0, 255) && BarIs(l, 2, 0, 0, 0) && BarIs(l, 3, 0, 0, 0);
 }
 
+// Blue alone, but not every cell at full: a pattern whose dark parts show
+// its black background.
+bool BlueWithDarkCells(const std::vector<int>& l)
+{
+    int dark = 0;
+    for (int bar = 0; bar < 4; ++bar)
+        for (int cell = 0; cell < 8; ++cell) {
+            const std::size_t at = std::size_t(bar * kBarChannels + 3 * cell);
+            if (l[at] > 1 || l[at + 1] > 1)
+                return false;
+            if (l[at + 2] < 200)
+                ++dark;
+        }
+    return dark > 0;
+}
+
 using desktest::DeskRun;
 
-void DriveTheMatrixPages()
+// Picks "Blue" of the colour dialog's "Standard" page and confirms it.
+void PickBlue(DeskRun& desk, CDialogProgrammerColour* colour)
+{
+    ASSERT_NE(colour, nullptr);
+    for (CAreaButtonSoft* tab : colour->GetTabs()) {
+        if (tab->GetText() == "Standard") {
+            ASSERT_TRUE(desk.Click(Middle(tab)));
+        }
+    }
+    ASSERT_TRUE(desk.RunUntil([&] { return SwatchNamed(colour, "Blue") != nullptr; }));
+    ASSERT_TRUE(desk.Click(Middle(SwatchNamed(colour, "Blue"))));
+    ASSERT_TRUE(desk.RunUntil([&] { return colour->GetOkButton()->IsEnabled(); }));
+    ASSERT_TRUE(desk.Click(Middle(colour->GetOkButton())));
+}
+
+// Clicks the belt's entry where it is drawn (entry 0 at the bottom of its
+// window) and waits until the belt has it.
+void PickEntry(DeskRun& desk, CAreaBelt* belt, std::int32_t entry)
+{
+    const CRect window = belt->GetWindowRect();
+    const std::int32_t side = belt->GetSide();
+    const std::int32_t y = window.GetBottom() + belt->GetScroll() - side / 2 - entry * belt->GetPitch();
+    ASSERT_GE(y, window.GetY()) << "entry " << entry << " lies above the belt's window";
+    ASSERT_TRUE(desk.Click(InWindow(belt, window.GetX() + side / 2, y)));
+    ASSERT_TRUE(desk.RunUntil([&] { return belt->GetSelectedIndex() == entry; }))
+        << belt->GetSelectedIndex() << " picked, not " << entry;
+}
+
+// In the pattern manager: the page's row, the pattern's row and Return show
+// the pattern window over that pattern.
+void ShowThePattern(DeskRun& desk, CWindowPatternManager* patterns, CWindowPattern* window, std::int32_t page,
+                    std::int32_t pattern)
+{
+    ASSERT_TRUE(desk.Click(CellMiddle(patterns->GetPageGrid(), 0, page)));
+    ASSERT_TRUE(desk.RunUntil([&] { return patterns->GetPatternGrid()->GetRowCount() == 31; }));
+    ASSERT_TRUE(desk.Click(CellMiddle(patterns->GetPatternGrid(), 0, pattern)));
+    ASSERT_TRUE(desk.RunUntil([&] { return patterns->GetEditButton()->IsEnabled(); }));
+    ASSERT_TRUE(Xdo("key Return"));
+    ASSERT_TRUE(desk.RunUntil([&] { return window->IsVisible() && window->GetShownPattern(); }));
+}
+
+// The blue background as the pattern's mirror holds it, in the saved show's words.
+void DriveTheMatrixPages(std::string& blueBackground)
 {
     DeskRun desk;
     ASSERT_NO_FATAL_FAILURE(desk.Prepare());
@@ -141,20 +206,19 @@ void DriveTheMatrixPages()
         return true;
     })) << library->GetPageCount() << " pages";
 
-    // The new page and its "Static Fill"; Return shows the pattern window.
+    // The new page and its "Gradient Radial"; Return shows the pattern window.
     ASSERT_TRUE(desk.RunUntil([&] { return patterns->GetPageGrid()->GetRowCount() == pagesBefore + 1; }));
-    ASSERT_TRUE(desk.Click(CellMiddle(patterns->GetPageGrid(), 0, std::int32_t(pagesBefore))));
-    std::int32_t fill = -1;
+    const std::int32_t pageIndex = std::int32_t(pagesBefore);
+    std::int32_t radial = -1;
     for (std::uint32_t i = 0; i < page->GetPatternCount(); ++i)
-        if (page->GetPattern(std::int32_t(i))->GetLabel() == "Static Fill")
-            fill = std::int32_t(i);
-    ASSERT_GE(fill, 0);
-    ASSERT_TRUE(desk.RunUntil([&] { return patterns->GetPatternGrid()->GetRowCount() == 31; }));
-    ASSERT_TRUE(desk.Click(CellMiddle(patterns->GetPatternGrid(), 0, fill)));
-    ASSERT_TRUE(desk.RunUntil([&] { return patterns->GetEditButton()->IsEnabled(); }));
-    ASSERT_TRUE(Xdo("key Return"));
-    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == kPagePattern && patternWindow->IsVisible(); }))
-        << "page " << dashboard->GetPage();
+        if (page->GetPattern(std::int32_t(i))->GetLabel() == "Gradient Radial")
+            radial = std::int32_t(i);
+    ASSERT_GE(radial, 0);
+    CPrxPattern* gradient = page->GetPattern(radial);
+    ASSERT_NO_FATAL_FAILURE(ShowThePattern(desk, patterns, patternWindow, pageIndex, radial));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == kPagePattern; })) << dashboard->GetPage();
+    EXPECT_EQ(patternWindow->GetShownPattern(), gradient);
+    EXPECT_EQ(patternWindow->GetCaptionText(), "Gradient Radial [Gradient Radial]");
     ASSERT_TRUE(Xdo("key Escape"));
     EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == kPagePatterns; })) << dashboard->GetPage();
 
@@ -176,8 +240,8 @@ void DriveTheMatrixPages()
     })) << layer->GetWidth() << " x " << layer->GetHeight();
 
     // The layer heads the fixture list: "1 @ full" brings it up and the
-    // colour pick turns it blue; its shutter rests open. Its page and
-    // pattern stay the first: the library's first "Static Fill".
+    // colour pick turns it blue. Its shutter rests open, and it plays the
+    // first page's first pattern, the library's "Static Fill".
     ASSERT_EQ(library->GetPage(0)->GetPattern(0)->GetLabel(), "Static Fill");
     ASSERT_TRUE(Xdo("type --delay 60 '1 @ full'"));
     ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> 1 @ full"; })) << line->GetLine(0);
@@ -190,18 +254,64 @@ void DriveTheMatrixPages()
     ASSERT_TRUE(desk.RunUntil([&] { return pick->IsEnabled(); }));
     ASSERT_TRUE(desk.Click(Middle(pick)));
     ASSERT_TRUE(desk.RunUntil([&] { return programmer->GetColourDialog() != nullptr; }));
-    CDialogProgrammerColour* colour = programmer->GetColourDialog();
-    for (CAreaButtonSoft* tab : colour->GetTabs()) {
-        if (tab->GetText() == "Standard") {
-            ASSERT_TRUE(desk.Click(Middle(tab)));
-        }
-    }
-    ASSERT_TRUE(desk.RunUntil([&] { return SwatchNamed(colour, "Blue") != nullptr; }));
-    ASSERT_TRUE(desk.Click(Middle(SwatchNamed(colour, "Blue"))));
-    ASSERT_TRUE(desk.RunUntil([&] { return colour->GetOkButton()->IsEnabled(); }));
-    ASSERT_TRUE(desk.Click(Middle(colour->GetOkButton())));
+    ASSERT_NO_FATAL_FAILURE(PickBlue(desk, programmer->GetColourDialog()));
     EXPECT_TRUE(desk.RunUntil([&] { return programmer->GetColourDialog() == nullptr; }));
     EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen(AllBlue); })) << wire.Text({1, 2, 3, 25, 26, 27, 73, 74, 75});
+
+    // The Gobo page: the Gobo 1 belt lists the pages and takes the new one,
+    // the Gobo 2 belt then lists its 31 patterns and takes the gradient. Its
+    // black background darkens the cells away from its bright rays, which
+    // the blue Static Fill never did.
+    ASSERT_TRUE(desk.Click(Middle(programmer->GetPageButton(4))));
+    ASSERT_TRUE(desk.RunUntil([&] { return programmer->GetCurrentGroup() == 4; }));
+    CAreaBelt* pages = programmer->GetBelt(Feature::Gobo1);
+    CAreaBelt* patternBelt = programmer->GetBelt(Feature::Gobo2);
+    ASSERT_TRUE(pages && patternBelt);
+    ASSERT_TRUE(desk.RunUntil([&] {
+        return pages->IsEnabled() && pages->GetEntryCount() == library->GetPageCount();
+    })) << pages->GetEntryCount() << " page entries";
+    ASSERT_NO_FATAL_FAILURE(PickEntry(desk, pages, pageIndex));
+    ASSERT_TRUE(desk.RunUntil([&] { return patternBelt->IsEnabled() && patternBelt->GetEntryCount() == 31; }))
+        << patternBelt->GetEntryCount() << " pattern entries";
+    ASSERT_NO_FATAL_FAILURE(PickEntry(desk, patternBelt, radial));
+    // The engine's programmer holds both for the layer.
+    CPrxDashboardProgrammer* wheels = hub->GetDashboardProgrammer();
+    ASSERT_NE(wheels, nullptr);
+    const auto wheelValue = [&](std::uint32_t feature) {
+        CPrxDashboardProgWheel* wheel = wheels->FindWheel(std::int32_t(feature));
+        return wheel ? wheel->GetValue(0) : CArgument();
+    };
+    EXPECT_TRUE(desk.RunUntil([&] {
+        return wheelValue(Feature::Gobo1).GetUnsigned() == std::uint32_t(pageIndex) &&
+               wheelValue(Feature::Gobo2).GetUnsigned() == std::uint32_t(radial);
+    })) << wheelValue(Feature::Gobo1).ToText() << ", " << wheelValue(Feature::Gobo2).ToText();
+    EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen(BlueWithDarkCells); }))
+        << wire.Text({1, 2, 3, 25, 26, 27, 73, 74, 75});
+
+    // F3, the pattern again: Return, its "Background" row, "Change", Blue.
+    ASSERT_TRUE(Xdo("key F3"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == kPagePatterns && patterns->IsVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(ShowThePattern(desk, patterns, patternWindow, pageIndex, radial));
+    ASSERT_EQ(gradient->GetParameterCount(), 1u);
+    CPrxPatternParameter* background = gradient->GetParameter(0);
+    ASSERT_EQ(background->GetLabel(), "Background");
+    ASSERT_TRUE(desk.RunUntil([&] { return patternWindow->GetGrid()->GetRowCount() == 1; }));
+    ASSERT_TRUE(desk.Click(CellMiddle(patternWindow->GetGrid(), 1, 0)));
+    ASSERT_TRUE(desk.RunUntil([&] { return patternWindow->GetChangeButton()->IsEnabled(); }));
+    ASSERT_TRUE(desk.Click(Middle(patternWindow->GetChangeButton())));
+    ASSERT_TRUE(desk.RunUntil([&] { return patternWindow->GetColourDialog() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(PickBlue(desk, patternWindow->GetColourDialog()));
+    EXPECT_TRUE(desk.RunUntil([&] {
+        const CColourRgba now = CColourRgba::CColourRgbaOfColourValue(background->GetValue().GetColourValue());
+        return patternWindow->GetColourDialog() == nullptr && now.GetRed() == 0 && now.GetGreen() == 0 &&
+               now.GetBlue() == 255;
+    })) << background->GetValue().ToText();
+    blueBackground = background->GetValue().ToText();
+    EXPECT_TRUE(desk.RunUntil([&] { return wire.Seen(AllBlue); })) << wire.Text({1, 2, 3, 25, 26, 27, 73, 74, 75});
+    ASSERT_TRUE(Xdo("key Escape"));
+    EXPECT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == kPagePatterns; })) << dashboard->GetPage();
+    ASSERT_TRUE(Xdo("key F2"));
+    ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == kPageLayer && layers->IsVisible(); }));
 
     // "Set Width" 16 over the layer's width: the left half alone stays lit.
     ASSERT_TRUE(desk.Click(CellMiddle(layers->GetLayerGrid(), 3, 0)));
@@ -267,7 +377,8 @@ void DriveTheMatrixPages()
 void RunTheMatrixPages()
 {
     ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(Show()));
-    DriveTheMatrixPages();
+    std::string blueBackground;
+    DriveTheMatrixPages(blueBackground);
     if (::testing::Test::HasFatalFailure())
         return;
     // The desk saved the show as it closed.
@@ -278,6 +389,10 @@ void RunTheMatrixPages()
     EXPECT_EQ(Query(show, "string(/show/matrix/layers/layer/@height)"), "8");
     EXPECT_EQ(Query(show, "count(/show/matrix/members/*)"), "4");
     EXPECT_EQ(Query(show, "count(/show/patterns/*[last()]/*)"), "31");
+    EXPECT_EQ(Query(show, "string(/show/patterns/*[last()]/*[@type=\"Gradient Radial\"]/"
+                          "parameter[@label=\"Background\"]/argument[@type=\"Colour\"])"),
+              blueBackground);
+    EXPECT_NE(blueBackground, "");
 }
 
 TEST(MatrixPagesDeskXvfb, PatternsLayersAndTheMatrixViewFromTheScreen)

@@ -201,7 +201,9 @@ void CWindowPattern::Change()
     case ArgumentKind::Unsigned:
         m_unsignedDialog = new CDialogUnsigned(this);
         m_unsignedDialog->SetCaption(parameter->GetLabel());
-        if (ranged) {
+        // Every value carries the range 0 to 1 unless it was given another:
+        // a count or an angle ("Orientation" 90) must not stop at 1.
+        if (ranged && value.GetMaximum() > 1.0f) {
             m_unsignedDialog->SetMinimum(std::int32_t(value.GetMinimum()));
             m_unsignedDialog->SetMaximum(std::int32_t(value.GetMaximum()));
         } else {

@@ -3,10 +3,13 @@
 // display dashboard on the real engine thread: what the pattern and layer
 // windows are tested over. A probe in the file browser's slot answers with
 // the "patterns" and "matrix" sections the engine writes, as a saved show
-// holds them.
+// holds them, and a spy on those parts notes every request that changes
+// something with the number of the batch it came in, so that a test reads
+// what a press sent as whole batches.
 #include "../WindowRig.h"
 
 #include "engine/matrix/Matrix.h"
+#include "engine/vocabulary/Command.h"
 #include "engine/patterns/PatternManager.h"
 #include "engine/patterns/PatternParameterTable.h"
 #include "proxy/matrix/PrxMatrix.h"
@@ -22,7 +25,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,9 +52,74 @@ inline std::optional<std::pair<std::string, std::string>> PatternSections(CEngin
     return std::make_pair(std::string(printer.CStr()), std::string());
 }
 
+// The requests that change something (every command but those that read:
+// "Get...", "ccGet...", the digest and the matrix's reads without a name),
+// each with the engine's batch count when it arrived. Engine thread
+// writes, the test reads.
+class CPatternEditSpy
+{
+public:
+    void Note(const CMacro& macro, std::uint32_t batch)
+    {
+        const std::int32_t command = macro.GetCommand();
+        const char* name = CommandName(command);
+        // Width, height, member count, layer count, mask and mix.
+        static const std::set<std::int32_t> kMatrixReads = {519, 521, 523, 524, 615, 617};
+        const bool matrix = macro.GetObjectType() == EObjectType::Matrix ||
+                            macro.GetObjectType() == EObjectType::MatrixLayer;
+        if (command == ECommand::ccDigest || (matrix && kMatrixReads.count(command)) ||
+            (name && (std::strncmp(name, "Get", 3) == 0 || std::strncmp(name, "ccGet", 5) == 0)))
+            return;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_noted.emplace_back(batch, Line(macro));
+    }
+    // The requests noted since the last call, grouped by batch.
+    std::vector<std::vector<std::string>> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<std::vector<std::string>> batches;
+        std::uint32_t last = 0;
+        for (const auto& [batch, line] : m_noted) {
+            if (batches.empty() || batch != last)
+                batches.emplace_back();
+            batches.back().push_back(line);
+            last = batch;
+        }
+        m_noted.clear();
+        return batches;
+    }
+
+    // "type/command@indexes value"; a point is written "x,y", an image by
+    // its size and whether every pixel of it is opaque white.
+    static std::string Line(const CMacro& macro)
+    {
+        CMacro bare = macro;
+        bare.SetValue(CArgument());
+        if (macro.GetValue().GetKind() == ArgumentKind::Point) {
+            const CPoint point = macro.GetValue().GetPoint();
+            return proxytest::RequestLine(bare, 4, false) + " Point:" + std::to_string(point.GetX()) + "," +
+                   std::to_string(point.GetY());
+        }
+        if (macro.GetValue().GetKind() != ArgumentKind::Image)
+            return proxytest::RequestLine(macro, 4, false);
+        const CQuorvixImage image = macro.GetValue().GetImage();
+        bool white = true;
+        for (std::uint32_t y = 0; y < image.GetHeight() && white; ++y)
+            for (std::uint32_t x = 0; x < image.GetWidth() && white; ++x)
+                white = image.GetPixelXY(x, y) == CColourRgba(255, 255, 255, 255);
+        return proxytest::RequestLine(bare, 4, false) + " Image:" + std::to_string(image.GetWidth()) + "x" +
+               std::to_string(image.GetHeight()) + (white ? " white" : "");
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<std::uint32_t, std::string>> m_noted;
+};
+
 struct PatternWindowsTaps
 {
     proxytest::CSectionProbe* probe = nullptr;
+    CPatternEditSpy spy;
 };
 
 class PatternWindowsRig : public windowrig_test::WindowRig<PatternWindowsTaps>
@@ -61,8 +132,20 @@ public:
                   case EPartSlot::PatternManager:
                   case EPartSlot::Matrix:
                   case EPartSlot::SelectionLayer:
-                  case EPartSlot::Options:
-                      return mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                  case EPartSlot::Options: {
+                      CPartSlot part = mainscreen_test::CProgramPartsEngine::MakeProgramPart(slot, owner);
+                      CEnginePart* inner = part.part;
+                      auto receive = part.receive;
+                      CEngine* engine = &owner;
+                      part.receive = [this, inner, receive, engine](const CMacro& macro) {
+                          spy.Note(macro, engine->GetReceivedBatchCount());
+                          if (receive)
+                              receive(macro);
+                          else if (inner)
+                              inner->OnMacro(macro);
+                      };
+                      return part;
+                  }
                   case EPartSlot::FileBrowser:
                       return proxytest::OwnPart(probe, owner, PatternSections, EObjectType::FileBrowser);
                   default:
