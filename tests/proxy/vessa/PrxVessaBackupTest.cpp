@@ -735,7 +735,10 @@ TEST_F(VessaBackupOverTheEngine, HostileCountsFromTheControllersAreHeldAndStopTh
         const fs::path file = m_folder / "hostile.xml";
         fs::remove(file);
         vessa.BackupToFile(file.string(), hostile.mask);
-        ASSERT_TRUE(FramesUntil([&] { return vessa.GetState() == 1; }));
+        // A backup stopped at once may be over before a frame shows it running.
+        ASSERT_TRUE(FramesUntil([&] {
+            return vessa.GetState() == 1 || SawText(i, "0:Backup failed") || fs::exists(file);
+        }));
         ASSERT_TRUE(FramesUntil(
             [&] {
                 return vessa.GetState() == 0 && (SawText(i, "0:Backup failed") || fs::exists(file));
