@@ -24,14 +24,12 @@ Run by hand as root after building the desk and the simulator:
 Needs unshare and nsenter (util-linux) and ip (iproute2).
 """
 
-import argparse
 import importlib.util
 import os
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -123,29 +121,5 @@ def inner(args, folder):
     return status
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", default=str(SOURCE / "build" / "programs" / "Stagorin"))
-    parser.add_argument("--simulator", default=str(SOURCE / "build" / "tests" / "controller-simulator"))
-    parser.add_argument("--seconds", type=float, default=30.0)
-    parser.add_argument("--settle", type=float, default=10.0)
-    parser.add_argument("--inside", help=argparse.SUPPRESS)
-    args = parser.parse_args()
-    args.program = os.path.abspath(args.program)
-    args.simulator = os.path.abspath(args.simulator)
-    if args.inside:
-        return inner(args, args.inside)
-    if os.geteuid() != 0 or not all(shutil.which(t) for t in ("nsenter", "ip", "unshare")):
-        raise SystemExit("needs root, unshare, nsenter and ip")
-    for program in (args.program, args.simulator):
-        if not os.path.isfile(program):
-            raise SystemExit("No program at %s (build it first)" % program)
-    with tempfile.TemporaryDirectory() as folder:
-        command = ["unshare", "-n", sys.executable, str(Path(__file__).resolve()), "--inside", folder,
-                   "--program", args.program, "--simulator", args.simulator,
-                   "--seconds", str(args.seconds), "--settle", str(args.settle)]
-        return subprocess.call(command)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(desk_controllers_cpu.main(__file__, __doc__, inner))

@@ -17,18 +17,14 @@ or the tools are missing."""
 import glob
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support", "controllers"))
 import controller_network  # noqa: E402
 import controller_show  # noqa: E402
-
-SKIP = 77
 
 
 def inner(desk, simulator, folder):
@@ -64,12 +60,7 @@ def inner(desk, simulator, folder):
         wire.read()
         faults = controller_show.compare(controller_show.read_dmx(os.path.join(folder, "dmx.txt")), wire.frames)
     running = deskrun.poll() is None
-    deskrun.send_signal(signal.SIGTERM)
-    try:
-        deskrun.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        deskrun.kill()
-        deskrun.wait()
+    controller_network.stop_program(deskrun)
     controller_network.stop_controllers(controllers)
     if not running:
         print("the desk ended early")
@@ -81,18 +72,10 @@ def inner(desk, simulator, folder):
         return 1
     return 0
 
+
 def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "--inner":
-        return inner(sys.argv[2], sys.argv[3], sys.argv[4])
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    if os.geteuid() != 0 or not all(shutil.which(t) for t in ("nsenter", "ip", "unshare")):
-        print("needs root, unshare, nsenter and ip")
-        return SKIP
-    with tempfile.TemporaryDirectory() as folder:
-        return subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(__file__), "--inner",
-                               os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder]).returncode
+    return controller_network.main_in_namespace(__file__, __doc__, inner, ("unshare", "nsenter", "ip"))
+
 
 if __name__ == "__main__":
     sys.exit(main())
