@@ -157,8 +157,11 @@ def inner(args, folder):
     return status
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main(script=__file__, doc=__doc__, measured=None):
+    """Runs measured (inner by default) of the script in a network namespace
+    of its own, from the command line its doc describes."""
+    measured = measured or inner
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--program", default=str(SOURCE / "build" / "programs" / "Stagorin"))
     parser.add_argument("--simulator", default=str(SOURCE / "build" / "tests" / "controller-simulator"))
     parser.add_argument("--seconds", type=float, default=30.0)
@@ -168,14 +171,14 @@ def main():
     args.program = os.path.abspath(args.program)
     args.simulator = os.path.abspath(args.simulator)
     if args.inside:
-        return inner(args, args.inside)
+        return measured(args, args.inside)
     if os.geteuid() != 0 or not all(shutil.which(t) for t in ("nsenter", "ip", "unshare")):
         raise SystemExit("needs root, unshare, nsenter and ip")
     for program in (args.program, args.simulator):
         if not os.path.isfile(program):
             raise SystemExit("No program at %s (build it first)" % program)
     with tempfile.TemporaryDirectory() as folder:
-        command = ["unshare", "-n", sys.executable, str(Path(__file__).resolve()), "--inside", folder,
+        command = ["unshare", "-n", sys.executable, str(Path(script).resolve()), "--inside", folder,
                    "--program", args.program, "--simulator", args.simulator,
                    "--seconds", str(args.seconds), "--settle", str(args.settle)]
         return subprocess.call(command)

@@ -12,17 +12,14 @@ Runs as root in namespaces of its own (unshare -n); exit 77 when the rights
 or the tools are missing."""
 import glob
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "controllers"))
 import controller_network  # noqa: E402
 
-SKIP = 77
 CONTROLLERS = [
     ("Tessor", 6, "MyTessor", "10.77.1.2", 1),
     ("Brendix2", 7, "Left", "10.77.1.3", 1),
@@ -91,17 +88,7 @@ def inner(desk, simulator, folder):
 
 
 def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "--inner":
-        return inner(sys.argv[2], sys.argv[3], sys.argv[4])
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    if os.geteuid() != 0 or not all(shutil.which(t) for t in ("Xvfb", "nsenter", "ip")):
-        print("needs root, Xvfb, nsenter and ip")
-        return SKIP
-    with tempfile.TemporaryDirectory() as folder:
-        return subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(__file__), "--inner",
-                               os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder]).returncode
+    return controller_network.main_in_namespace(__file__, __doc__, inner, ("Xvfb", "nsenter", "ip"))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include "engine/controllers/VessaMessage.h"
 #include "utils/image/Base64.h"
+#include "utils/log/LogMessage.h"
 #include "utils/system/VersionNumber.h"
 
 #include <tinyxml.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -102,8 +104,18 @@ bool IsValidRecordingStream(const std::vector<std::uint8_t>& stream, std::uint32
 void WriteRecordingText(TiXmlElement& element, const std::vector<std::uint8_t>& stream, std::uint32_t fileSize,
                         std::uint32_t frames)
 {
-    if (stream.empty() || !IsValidRecordingStream(stream, fileSize, frames))
+    if (stream.empty())
         return;
+    if (!IsValidRecordingStream(stream, fileSize, frames)) {
+        // Its owner is saved without it: the recording is lost, so say which.
+        const char* label = element.Attribute("label");
+        LogMessage("Vessa",
+                   "Left the recording of " + std::string(label ? label : element.Value()) +
+                       " out of the save: its stream is incomplete (" + std::to_string(stream.size()) +
+                       " bytes, " + std::to_string(frames) + " frames)",
+                   1);
+        return;
+    }
     element.LinkEndChild(new TiXmlText(Base64EncodeVector(stream)));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/controllers/VessaMessage.h"
 #include "utils/system/VersionNumber.h"
+#include "VessaTestOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -221,4 +223,39 @@ TEST(RecordingStreamText, Base64OfAValidStreamOnly)
     TiXmlElement empty("recording");
     WriteRecordingText(empty, {}, 0, 0);
     EXPECT_EQ(empty.FirstChild(), nullptr);
+}
+
+TEST(RecordingStreamText, AStreamLeftOutOfTheSaveIsLoggedOnceByName)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::uint8_t> stream;
+        std::uint32_t frames;
+        const char* label; // nullptr: the element has none
+        std::vector<std::string> logged;
+    };
+    const SCase cases[] = {
+        {"valid", {0x10, 0x05, 0xFF, 0xD0, 0xE0}, 1, "Intro", {}},
+        {"empty", {}, 0, "Intro", {}},
+        {"no end byte",
+         {0x10, 0x05, 0xFF, 0xD0},
+         1,
+         "Intro",
+         {"[Vessa/1] Left the recording of Intro out of the save: its stream is incomplete (4 bytes, 1 frames)"}},
+        {"unlabelled",
+         {0xD0},
+         1,
+         nullptr,
+         {"[Vessa/1] Left the recording of memory out of the save: its stream is incomplete (1 bytes, 1 frames)"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogCapture log;
+        TiXmlElement element("memory");
+        if (c.label)
+            element.SetAttribute("label", c.label);
+        WriteRecordingText(element, c.stream, static_cast<std::uint32_t>(c.stream.size()), c.frames);
+        EXPECT_EQ(CLogCapture::Get(), c.logged);
+    }
 }

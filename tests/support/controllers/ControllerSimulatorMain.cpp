@@ -1,6 +1,6 @@
 // controller-simulator: hosts simulated controllers until it is terminated.
 //
-//   controller-simulator [--broadcast ADDRESS]... --controller KEY=VALUE,...  ...
+//   controller-simulator [--broadcast ADDRESS]... [--dmx FILE] --controller KEY=VALUE,...  ...
 //
 // Keys of a controller: label (the model name announced to the probe),
 // model, name (the controller's own label), address, port, protocol (0.3 or
@@ -8,12 +8,16 @@
 // ":"), broadcast (0: it answers only probes sent to its own address), and
 // the fault modes silent, wronglengths, otherport, text (each 1)
 // and unanswered (commands joined by "+"). What arrives is printed, one line
-// a datagram, when --verbose is given.
+// a datagram, when --verbose is given. With --dmx FILE the levels each
+// controller last received are written to FILE, replaced whole a few times a
+// second: a line a universe, "controller universe count" and its 512 levels
+// in hex (universe 0 is port A).
 #include "support/controllers/ControllerSimulator.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,16 +90,43 @@ bool ParseController(const std::string& text, CControllerSimulator::SController&
     return true;
 }
 
+// Writes the levels every controller last received to path, through a
+// file beside it, so that a reader never sees half of it.
+void WriteDmx(const CControllerSimulator& simulator, std::size_t controllers, const std::string& path)
+{
+    static const char kHex[] = "0123456789abcdef";
+    const std::string partial = path + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        for (std::size_t controller = 0; controller < controllers; ++controller) {
+            for (const auto& [universe, received] : simulator.GetDmx(controller).universes) {
+                std::string line = std::to_string(controller) + " " + std::to_string(universe) + " " +
+                                   std::to_string(received.count) + " ";
+                for (const std::uint8_t level : received.levels) {
+                    line += kHex[level >> 4];
+                    line += kHex[level & 15];
+                }
+                out << line << '\n';
+            }
+        }
+    }
+    std::rename(partial.c_str(), path.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     CControllerSimulator simulator;
     bool verbose = false;
+    std::string dmxPath;
+    std::size_t controllers = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--verbose") {
             verbose = true;
+        } else if (argument == "--dmx" && i + 1 < argc) {
+            dmxPath = argv[++i];
         } else if (argument == "--broadcast" && i + 1 < argc) {
             simulator.ListenForBroadcasts(argv[++i]);
         } else if (argument == "--controller" && i + 1 < argc) {
@@ -105,6 +136,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             simulator.Add(controller);
+            ++controllers;
         } else {
             std::fprintf(stderr, "controller-simulator: unknown argument \"%s\"\n", argument.c_str());
             return 2;
@@ -119,8 +151,11 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     std::size_t printed = 0;
+    std::size_t ticks = 0;
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!dmxPath.empty() && ++ticks % 5 == 0)
+            WriteDmx(simulator, controllers, dmxPath);
         if (!verbose)
             continue;
         const auto received = simulator.GetReceived();

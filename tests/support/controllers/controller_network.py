@@ -5,8 +5,15 @@ holding the controllers' addresses, and a veth pair joins them, so the
 probes' broadcasts cross as on a real network and the desk's own UDP 16945
 stays clear. Call from inside a network namespace of the caller's own, as
 root."""
+import os
+import shutil
+import signal
 import subprocess
+import sys
+import tempfile
 import time
+
+SKIP = 77
 
 
 def prepare_controllers(simulator, arguments, addresses, go):
@@ -49,3 +56,30 @@ def stop_controllers(controllers):
     except subprocess.TimeoutExpired:
         controllers.kill()
         controllers.wait()
+
+
+def stop_program(process):
+    """Terminates a program of the caller's, killing it when it takes too long."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def main_in_namespace(script, usage, inner, tools):
+    """The main of a check run as "script <desk> <controller-simulator>":
+    runs inner(desk, simulator, folder) in a network namespace of its own
+    with a temporary folder; SKIP when root or one of the tools is missing."""
+    if len(sys.argv) == 5 and sys.argv[1] == "--inner":
+        return inner(sys.argv[2], sys.argv[3], sys.argv[4])
+    if len(sys.argv) != 3:
+        print(usage)
+        return 2
+    if os.geteuid() != 0 or not all(shutil.which(t) for t in tools):
+        print("needs root, %s and %s" % (", ".join(tools[:-1]), tools[-1]))
+        return SKIP
+    with tempfile.TemporaryDirectory() as folder:
+        return subprocess.run(["unshare", "-n", sys.executable, os.path.abspath(script), "--inner",
+                               os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), folder]).returncode
