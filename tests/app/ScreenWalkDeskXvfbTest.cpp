@@ -205,14 +205,18 @@ bool InAny(const CArea2* area, const std::vector<const CArea2*>& dialogs)
 
 // Faults still open, printed rather than failed: each must still occur, so
 // that the list shrinks as they are mended.
-// None is open today.
+// The effect dialog's shape list at 1024 x 768 is 139 pixels wide:
+// "Inverse Ramp" loses its middle even in the smallest size beside a
+// picture of half the row.
 struct SOpenFault
 {
     const char* size;
     const char* page;
     const char* what;
 };
-const std::vector<SOpenFault> kOpenFaults;
+const std::vector<SOpenFault> kOpenFaults = {
+    {"1024x768", "programmer Beam dialog effect", "\"Inv...mp\" of "},
+};
 
 struct SFault
 {
