@@ -573,3 +573,46 @@ TEST(GridDrawing, TheHighlightScalesTheColourAndKeepsItsAlpha)
 }
 
 } // namespace
+
+// A name beside its picture in a narrow list: the picture gives way (down
+// to half the row) before the name loses its middle; where even that does
+// not let it read whole, or where there is room, the picture fills the row.
+TEST(GridDrawing, APictureGivesWayToANameThatWouldBeShortened)
+{
+    WidgetServices services;
+    CAreaGrid grid(nullptr, true);
+    const std::string name = "Inverse Ramp";
+    grid.SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t, std::int32_t, std::string& text,
+                                     CColourRgba& colour, bool&, std::vector<CQuorvixImage>& icons) {
+        text = "Inverse Ramp";
+        colour = CColourRgba(255, 255, 255, 255);
+        CQuorvixImage icon(32, 32);
+        icon.Fill(CColourRgba(0, 200, 0, 255), false);
+        icons.push_back(icon);
+    });
+    grid.SetRowCount(1);
+    constexpr std::int32_t kRow = 44;
+    // Whether the name reads whole at its start x.
+    const auto fits = [&](std::int32_t width, std::int32_t x) {
+        std::string fitted = name;
+        std::int32_t size = grid.GetFontSize();
+        grid.FitText(width - 8 - x, size, fitted);
+        return fitted == name;
+    };
+    const CColourRgba green(0, 200, 0, 255);
+    int narrowed = 0;
+    for (std::int32_t width = 60; width <= 400; width += 4) {
+        CQuorvixImage cell(std::uint32_t(width), kRow);
+        cell.Fill(CColourRgba(0, 0, 0, 255), false);
+        grid.DrawCell(0, 0, cell);
+        const bool full = fits(width, 7 + kRow + 1);
+        const bool half = fits(width, 7 + kRow / 2 + 1);
+        // The full picture's last column holds it only where it fills the row.
+        EXPECT_EQ(cell.GetPixelXY(std::uint32_t(4 + kRow), kRow / 2) == green, full || !half) << width;
+        if (!full && half) {
+            ++narrowed;
+            EXPECT_EQ(cell.GetPixelXY(6, kRow / 2), green) << width;
+        }
+    }
+    EXPECT_GT(narrowed, 0);
+}
