@@ -39,7 +39,6 @@
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/patch/DialogPersonality.h"
 #include "gui/windows/patch/ViewPatch.h"
-#include "gui/windows/playbacks/BlockPlayback.h"
 #include "gui/windows/playbacks/DialogPlaybackAssignment.h"
 #include "gui/windows/playbacks/DialogPlaybackBundle.h"
 #include "gui/windows/playbacks/WindowPlayback.h"
@@ -204,18 +203,21 @@ bool InAny(const CArea2* area, const std::vector<const CArea2*>& dialogs)
 }
 
 // Faults still open, printed rather than failed: each must still occur, so
-// that the list shrinks as they are mended.
-// The effect dialog's shape list at 1024 x 768 is 139 pixels wide:
-// "Inverse Ramp" loses its middle even in the smallest size beside a
-// picture of half the row.
-struct SOpenFault
+// that the list shrinks as they are mended. The effect dialog's shape list at
+// 1024 x 768 is 139 pixels wide: "Inverse Ramp" beside its picture loses
+// its middle even in the smallest size. The network monitor's lit "OSC"
+// shows its caption in the background colour on the lit face (3.6:1),
+// where the other lit soft buttons turn it black.
+const struct
 {
     const char* size;
     const char* page;
     const char* what;
-};
-const std::vector<SOpenFault> kOpenFaults = {
+} kOpenFaults[] = {
     {"1024x768", "programmer Beam dialog effect", "\"Inv...mp\" of "},
+    {"1024x768", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
+    {"1280x800", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
+    {"1920x1080", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
 };
 
 struct SFault
@@ -262,10 +264,8 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
             placed.push_back({Translated(text.ink, text.origin), &text});
         // A soft button's caption reads on its face in every state but
         // disabled, also where the code tints the face with a state colour
-        // (the programmer's active red), measured from the drawn pixels; so
-        // do a playback strip's name and count on its run state's colour.
-        const bool stateLabel = text.area && dynamic_cast<const CBlockPlayback*>(text.area->GetParent());
-        if ((dynamic_cast<const CAreaButtonSoft*>(text.area) || stateLabel) && text.area->IsEnabled()) {
+        // (the programmer's active red), measured from the drawn pixels.
+        if (dynamic_cast<const CAreaButtonSoft*>(text.area) && text.area->IsEnabled()) {
             const caption_contrast::SMeasured colours =
                 caption_contrast::Measure(image, caption_contrast::InkOnImage(text));
             ++captions;

@@ -5,52 +5,11 @@
 #include "utils/colour/ColourContrast.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 // The least contrast of a caption against its face.
 constexpr double kLeastCaptionContrast = 4.5;
-
-// How far a lit face stands from its caption's colour. A caption in a small
-// size is anti-aliased: round letters ("OSC") never reach their full colour,
-// so the face keeps a wide margin over the colour itself.
-constexpr double kLitFaceContrast = 10.0;
-
-// The lit face's alpha raised (its tint showing stronger over the ground)
-// until the caption's colour keeps the margin on it, or as far as it goes.
-void StrengthenLitFace(CQuorvixImage& panel, const CColourRgba& ground)
-{
-    if (panel.GetWidth() == 0 || panel.GetHeight() == 0)
-        return;
-    const CColourRgba centre = panel.GetPixelXY(panel.GetWidth() / 2, panel.GetHeight() / 2);
-    if (centre.GetAlpha() == 0)
-        return;
-    const auto margin = [&](std::uint32_t alpha) {
-        CColourRgba face = centre;
-        face.SetAlpha(std::uint8_t(alpha));
-        const CColourRgba onGround = BlendedOver(face, ground);
-        return ContrastRatio(ReadableOn(ground, onGround, kLeastCaptionContrast), onGround);
-    };
-    std::uint32_t best = centre.GetAlpha();
-    double bestMargin = margin(best);
-    for (std::uint32_t alpha = best + 1; alpha <= 255 && bestMargin < kLitFaceContrast; ++alpha) {
-        const double reached = margin(alpha);
-        if (reached > bestMargin) {
-            best = alpha;
-            bestMargin = reached;
-        }
-    }
-    if (best == centre.GetAlpha())
-        return;
-    const double scale = double(best) / double(centre.GetAlpha());
-    for (std::uint32_t y = 0; y < panel.GetHeight(); ++y)
-        for (std::uint32_t x = 0; x < panel.GetWidth(); ++x) {
-            CColourRgba pixel = panel.GetPixelXY(x, y);
-            pixel.SetAlpha(std::uint8_t(std::min(255.0, std::round(pixel.GetAlpha() * scale))));
-            panel.SetPixelXY(x, y, pixel);
-        }
-}
 
 } // namespace
 
@@ -91,8 +50,6 @@ void CAreaButtonSoft::Layout()
         if (glyphs)
             glyphs->GetPanelImage(*look.panel, GetWidth(), GetHeight(), look.on, look.down);
         look.panel->Fill(GetTextColour(), true);
-        if (look.on)
-            StrengthenLitFace(*look.panel, GetBackgroundColour());
     }
 }
 

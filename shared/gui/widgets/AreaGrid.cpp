@@ -16,50 +16,6 @@ std::uint32_t Side(std::int32_t value)
     return value > 0 ? static_cast<std::uint32_t>(value) : 0u;
 }
 
-// The pictures of a cell side by side from its left, each a square of the
-// side, centred in the cell's height.
-void PlaceIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons, std::int32_t side)
-{
-    const std::int32_t y = (static_cast<std::int32_t>(image.GetHeight()) - side) / 2;
-    std::int32_t x = 5;
-    for (const CQuorvixImage& icon : icons) {
-        if (icon.GetPixelCount() != 0 && side > 0) {
-            CQuorvixImage scaled(Side(side), Side(side));
-            scaled.ScaleImageFrom(icon, true);
-            image.BlendImageAt(CPoint(x, y), scaled);
-        }
-        x += side + 1;
-    }
-}
-
-// The side of a cell's pictures: the row's height, or less where a name
-// would lose its middle beside full pictures (not under half the row).
-std::int32_t IconSide(const CArea2& grid, const std::string& text, std::int32_t width, std::int32_t height,
-                      std::size_t icons)
-{
-    const auto count = static_cast<std::int32_t>(icons);
-    const auto fitsWhole = [&](std::int32_t side) {
-        std::string fitted = text;
-        std::int32_t size = grid.GetFontSize();
-        grid.FitText(width - 8 - (7 + count * (side + 1)), size, fitted);
-        return fitted == text;
-    };
-    if (count == 0 || text.empty() || fitsWhole(height))
-        return height;
-    std::int32_t low = height / 2;
-    if (!fitsWhole(low))
-        return height;
-    std::int32_t high = height;
-    while (high - low > 1) {
-        const std::int32_t middle = (low + high) / 2;
-        if (fitsWhole(middle))
-            low = middle;
-        else
-            high = middle;
-    }
-    return low;
-}
-
 } // namespace
 
 CAreaGrid::CAreaGrid(CArea2* parent, bool showSelection) : CArea2(parent, false, 400, 250), m_showSelection(showSelection)
@@ -487,7 +443,16 @@ void CAreaGrid::Layout()
 
 void CAreaGrid::DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const
 {
-    PlaceIcons(image, icons, static_cast<std::int32_t>(image.GetHeight()));
+    const std::int32_t side = image.GetHeight();
+    std::int32_t x = 5;
+    for (const CQuorvixImage& icon : icons) {
+        if (icon.GetPixelCount() != 0 && side > 0) {
+            CQuorvixImage scaled(Side(side), Side(side));
+            scaled.ScaleImageFrom(icon, true);
+            image.BlendImageAt(CPoint(x, 0), scaled);
+        }
+        x += side + 1;
+    }
 }
 
 void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& image)
@@ -513,8 +478,7 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
         if (detailColour == GetDimColour())
             detailColour = GetBackgroundColour();
     }
-    const std::int32_t side = IconSide(*this, text, width, height, icons.size());
-    const std::int32_t x = icons.empty() ? 5 : 7 + static_cast<std::int32_t>(icons.size()) * (side + 1);
+    const std::int32_t x = icons.empty() ? 5 : 7 + static_cast<std::int32_t>(icons.size()) * (height + 1);
     FitText(width - 8 - x, size, text);
     const std::int32_t textY = detail.empty() ? static_cast<std::int32_t>(0.5 * height)
                                               : static_cast<std::int32_t>(0.3 * height);
@@ -525,7 +489,7 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
     }
     if (m_showSelection && m_selection.Contains(CPoint(column, row)))
         image.DrawRectOutline(GetTextColour(), CRect(1, 1, width - 2, height - 2));
-    PlaceIcons(image, icons, side);
+    DrawIcons(image, icons);
 }
 
 void CAreaGrid::DrawHeader(CBaseImage& image)

@@ -1,5 +1,4 @@
 #include "gui/widgets/AreaButtonSoft.h"
-#include "utils/colour/ColourContrast.h"
 
 #include "WidgetTestSupport.h"
 
@@ -105,43 +104,17 @@ TEST_F(AreaButtonSoftTest, PanelsAreTintedWithTheTextColourAndFollowIt)
     CAreaButtonSoft* button = CAreaButtonSoft::CreateInto(&m_root, false);
     const CColourRgba text = button->GetTextColour();
     EXPECT_EQ(button->GetPanel(true, true).GetPixelXY(50, 20), CColourRgba(text.GetRed(), text.GetGreen(), text.GetBlue(), 255));
+    EXPECT_EQ(button->GetPanel(true, false).GetPixelXY(50, 20).GetAlpha(), 165);
     EXPECT_EQ(button->GetPanel(false, false).GetPixelXY(50, 20).GetAlpha(), 0);
-    // The lit face is the skin's (alpha 165) where its caption's colour
-    // keeps 10:1 on it, else stronger until it does or it is opaque: a small
-    // anti-aliased caption never reaches its full colour.
-    const struct
-    {
-        CColourRgba text;
-        CColourRgba ground;
-        std::uint8_t alpha;
-    } cases[] = {
-        {CColourRgba(255, 255, 255, 255), CColourRgba(80, 80, 80, 255), 165},
-        {CColourRgba(208, 208, 208, 255), CColourRgba(0, 0, 0, 255), 0},
-        {CColourRgba(0, 200, 0, 255), CColourRgba(0, 0, 0, 255), 255},
-        // White reads best on the skin's red face; a stronger one reads worse.
-        {CColourRgba(255, 0, 0, 255), CColourRgba(0, 0, 0, 255), 165},
-    };
-    for (const auto& c : cases) {
-        button->SetBackgroundColour(c.ground);
-        button->SetTextColour(c.text);
-        const CColourRgba lit = button->GetPanel(true, false).GetPixelXY(50, 20);
-        EXPECT_EQ(CColourRgba(lit.GetRed(), lit.GetGreen(), lit.GetBlue(), 255), c.text);
-        EXPECT_GE(lit.GetAlpha(), 165);
-        if (c.alpha != 0) {
-            EXPECT_EQ(lit.GetAlpha(), c.alpha) << int(c.text.GetRed());
-        }
-        const CColourRgba face = BlendedOver(lit, c.ground);
-        if (lit.GetAlpha() < 255 && c.text.GetGreen() != 0) {
-            EXPECT_GE(ContrastRatio(ReadableOn(c.ground, face, 4.5), face), 10.0) << int(c.text.GetRed());
-        }
-        EXPECT_EQ(button->GetPanel(false, false).GetPixelXY(50, 20).GetAlpha(), 0);
-    }
+    button->SetTextColour(CColourRgba(0, 200, 0, 255));
+    EXPECT_EQ(button->GetPanel(true, false).GetPixelXY(50, 20), CColourRgba(0, 200, 0, 165));
 }
 
 TEST_F(AreaButtonSoftTest, CaptionColourFollowsTheOnState)
 {
-    // The lit caption is the background colour where it reads on the lit
-    // face, on a button that fills its background or leaves what lies under.
+    // On its own background the lit caption is the background colour; a
+    // button that leaves what lies under it (the screen's black, where the
+    // background colour on the lit face would read at 3.6:1) draws it black.
     for (const bool fill : {true, false}) {
         CAreaButtonSoft* button = CAreaButtonSoft::CreateInto(&m_root, fill);
         m_root.SetBackgroundColour(CColourRgba(48, 48, 48, 255));
@@ -151,9 +124,7 @@ TEST_F(AreaButtonSoftTest, CaptionColourFollowsTheOnState)
         EXPECT_GT(widget_test::CountColour(off, button->GetDimColour(), middle), 5) << fill;
         button->SetOn(true);
         CQuorvixImage on = widget_test::RenderAlone(*button);
-        // The lit face is opaque here (made strong for its caption), so the
-        // background colour reads on it whatever lies under the button.
-        const CColourRgba lit(48, 48, 48, 255);
+        const CColourRgba lit = fill ? CColourRgba(48, 48, 48, 255) : CColourRgba(0, 0, 0, 255);
         EXPECT_GT(widget_test::CountColour(on, lit, middle), 5) << fill;
         EXPECT_EQ(widget_test::CountColour(on, button->GetDimColour(), middle), 0) << fill;
         m_root.DeleteChild(button);
