@@ -30,7 +30,6 @@ import argparse
 import importlib.util
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -146,13 +145,7 @@ def inner(args, folder):
         report("controllers", share, threads, GOAL)
         status = 0 if listed == CONTROLLERS else 1
     finally:
-        if desk.poll() is None:
-            desk.send_signal(signal.SIGTERM)
-            try:
-                desk.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                desk.kill()
-                desk.wait()
+        desk_cpu.stop_desk(desk)
         controller_network.stop_controllers(controllers)
     return status
 

@@ -27,7 +27,6 @@ Needs unshare and nsenter (util-linux) and ip (iproute2).
 import importlib.util
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -110,13 +109,7 @@ def inner(args, folder):
               (more, GOAL, "met" if more <= GOAL else "MISSED"))
         status = 0 if complete else 1
     finally:
-        if desk.poll() is None:
-            desk.send_signal(signal.SIGTERM)
-            try:
-                desk.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                desk.kill()
-                desk.wait()
+        desk_controllers_cpu.desk_cpu.stop_desk(desk)
         controller_network.stop_controllers(controllers)
     return status
 
