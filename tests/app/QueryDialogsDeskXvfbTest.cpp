@@ -17,7 +17,7 @@
 #include "app/App2.h"
 #include "engine/dashboards/BaseDashboardProgrammer.h"
 #include "engine/dumper/BaseDumper.h"
-#include "engine/vessa/VessaRecorder.h"
+#include "engine/vessa/VessaRecordingSink.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "gui/widgets/AreaButtonLed.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -69,7 +69,7 @@ std::string Show()
 // The controller manager the recorder writes into: 16 memories, 100 bytes
 // a frame up to a budget the test sets, 1024 bytes sent a flush. Engine
 // thread, apart from the budget.
-class CDeskRecorder : public CEnginePart, public CVessaRecorder
+class CDeskRecorder : public CEnginePart, public CVessaRecordingSink
 {
 public:
     explicit CDeskRecorder(CEnginePart* parent) : CEnginePart(parent, EObjectType::VessaManager) {}

@@ -81,7 +81,7 @@ void CDumper::Link()
     if (!m_engine)
         return;
     m_playbacks = m_engine->GetPlaybackManager();
-    m_recorder = CVessaRecorder::Of(*m_engine);
+    m_recorder = CVessaRecordingSink::Of(*m_engine);
     m_universes = m_engine->GetUniverseManager();
 }
 
@@ -278,9 +278,9 @@ double CDumper::GetRecordingPeriod() const
 void CDumper::RebuildMasks()
 {
     const uint32_t universes = m_universes ? m_universes->GetCount() : 0;
-    m_masks.assign(universes, CVessaRecorder::ChannelMask{});
+    m_masks.assign(universes, CVessaRecordingSink::ChannelMask{});
     if (!m_isolate || m_playback < 0) {
-        for (CVessaRecorder::ChannelMask& mask : m_masks)
+        for (CVessaRecordingSink::ChannelMask& mask : m_masks)
             mask.fill(~uint64_t{0});
         return;
     }
@@ -321,14 +321,14 @@ void CDumper::MarkFeatures(CFixtureSub* fixture, const uint32_t* features, size_
     const uint32_t universe = address.GetUniverse();
     if (universe >= m_masks.size())
         return;
-    CVessaRecorder::ChannelMask& mask = m_masks[universe];
+    CVessaRecordingSink::ChannelMask& mask = m_masks[universe];
     const CPersReference personality = fixture->GetPersonality();
     for (size_t f = 0; f < count; ++f) {
         CPersWheel* wheel = personality.FindWheel(features[f]);
         if (!wheel)
             continue;
         for (int32_t offset : wheel->GetChannelOffsets())
-            CVessaRecorder::MarkChannel(mask, static_cast<int32_t>(address.GetStartChannel()) + offset);
+            CVessaRecordingSink::MarkChannel(mask, static_cast<int32_t>(address.GetStartChannel()) + offset);
     }
 }
 

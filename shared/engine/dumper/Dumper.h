@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/EnginePart.h"
 #include "engine/dumper/BaseDumper.h"
-#include "engine/vessa/VessaRecorder.h"
+#include "engine/vessa/VessaRecordingSink.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ class CUniverseManager;
 // period per tick (RecordingPeriod), so every frame covers exactly that much
 // show time whatever the real time between ticks.
 //
-// The controllers are reached through CVessaRecorder in the controller
+// The controllers are reached through CVessaRecordingSink in the controller
 // manager's slot; with that slot empty nothing can be armed. The tempo clock
 // and the matrix are asked through their slots.
 //
@@ -89,7 +89,7 @@ public:
     int32_t GetFramesLeft() const { return m_framesLeft; }
     uint32_t GetBytesTotal() const { return m_bytesTotal; }
     uint32_t GetBytesLeft() const { return m_bytesLeft; }
-    const CVessaRecorder::FrameMasks& GetChannelMasks() const { return m_masks; }
+    const CVessaRecordingSink::FrameMasks& GetChannelMasks() const { return m_masks; }
 
     // The label cut to at most kMaxLabelBytes bytes, on a whole UTF-8 character.
     static std::string CutLabel(const std::string& label);
@@ -111,7 +111,7 @@ private:
 
     CEngine* m_engine;
     CPlaybackManager* m_playbacks = nullptr;
-    CVessaRecorder* m_recorder = nullptr;
+    CVessaRecordingSink* m_recorder = nullptr;
     CUniverseManager* m_universes = nullptr;
 
     // Compared only, never followed: the playback a capture started with.
@@ -120,5 +120,5 @@ private:
     int32_t m_framesLeft = 0;
     uint32_t m_bytesTotal = 0;
     uint32_t m_bytesLeft = 0;
-    CVessaRecorder::FrameMasks m_masks;
+    CVessaRecordingSink::FrameMasks m_masks;
 };

@@ -17,7 +17,7 @@
 #include "engine/fixtures/FixtureManager.h"
 #include "engine/playbacks/Playback.h"
 #include "engine/playbacks/PlaybackManager.h"
-#include "engine/vessa/VessaRecorder.h"
+#include "engine/vessa/VessaRecordingSink.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/PersReference.h"
@@ -32,7 +32,7 @@
 
 namespace dumpertest {
 
-class FakeRecorder : public CEnginePart, public CVessaRecorder
+class FakeRecorder : public CEnginePart, public CVessaRecordingSink
 {
 public:
     explicit FakeRecorder(CEnginePart* parent)

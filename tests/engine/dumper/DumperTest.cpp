@@ -418,7 +418,7 @@ TEST(DumperMasks, IsolateMarksTheChannelsOfTheWheelsTheCuesUseInsideTheUniverse)
         ASSERT_EQ(masks.size(), rig.patched.universes->GetCount());
         std::set<int32_t> marked;
         for (int32_t channel = 1; channel <= 512; ++channel)
-            if (CVessaRecorder::IsMarked(masks[0], channel))
+            if (CVessaRecordingSink::IsMarked(masks[0], channel))
                 marked.insert(channel);
         EXPECT_EQ(marked, c.channels) << c.start;
         rig.Tick();
@@ -461,7 +461,7 @@ TEST(DumperMasks, AMatrixLayerMarksTheDimmerAndColourChannelsOfEveryMember)
         ArmAndStart(rig);
         std::set<int32_t> marked;
         for (int32_t channel = 1; channel <= 512; ++channel)
-            if (CVessaRecorder::IsMarked(rig.dumper->GetChannelMasks().at(0), channel))
+            if (CVessaRecordingSink::IsMarked(rig.dumper->GetChannelMasks().at(0), channel))
                 marked.insert(channel);
         if (matrix) {
             // The par's red, green and blue, the spot's dimmer; the layer's
@@ -478,9 +478,9 @@ TEST(DumperMasks, AMatrixLayerMarksTheDimmerAndColourChannelsOfEveryMember)
 
 TEST(DumperMasks, ChannelBitsFollowTheControllersWordLayout)
 {
-    CVessaRecorder::ChannelMask mask{};
+    CVessaRecordingSink::ChannelMask mask{};
     for (int32_t channel : {0, 1, 64, 65, 512, 513, -3})
-        CVessaRecorder::MarkChannel(mask, channel);
+        CVessaRecordingSink::MarkChannel(mask, channel);
     // Channel c is bit (c - 1) mod 64 of word (c - 1) / 64.
     EXPECT_EQ(mask[0], uint64_t{1} | (uint64_t{1} << 63));
     EXPECT_EQ(mask[1], uint64_t{1});

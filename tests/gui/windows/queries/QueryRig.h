@@ -20,7 +20,7 @@
 #include "engine/dumper/Dumper.h"
 #include "engine/playbacks/Playback.h"
 #include "engine/playbacks/PlaybackManager.h"
-#include "engine/vessa/VessaRecorder.h"
+#include "engine/vessa/VessaRecordingSink.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/ProxyStagorin.h"
@@ -64,7 +64,7 @@ inline std::string Whole(const CMacro& macro)
 
 // The controller manager the recorder writes into: 16 memories, a byte
 // budget, 100 bytes a frame, 1024 bytes sent a flush.
-class CTestRecorder : public CEnginePart, public CVessaRecorder
+class CTestRecorder : public CEnginePart, public CVessaRecordingSink
 {
 public:
     explicit CTestRecorder(CEnginePart* parent) : CEnginePart(parent, EObjectType::VessaManager) {}

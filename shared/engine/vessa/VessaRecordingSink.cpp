@@ -1,13 +1,13 @@
-#include "engine/vessa/VessaRecorder.h"
+#include "engine/vessa/VessaRecordingSink.h"
 
 #include "engine/Engine.h"
 
-CVessaRecorder* CVessaRecorder::Of(const CEngine& engine)
+CVessaRecordingSink* CVessaRecordingSink::Of(const CEngine& engine)
 {
-    return dynamic_cast<CVessaRecorder*>(engine.GetSlotPart(EPartSlot::VessaManager));
+    return dynamic_cast<CVessaRecordingSink*>(engine.GetSlotPart(EPartSlot::VessaManager));
 }
 
-void CVessaRecorder::MarkChannel(ChannelMask& mask, std::int32_t channel)
+void CVessaRecordingSink::MarkChannel(ChannelMask& mask, std::int32_t channel)
 {
     if (channel < 1 || channel > 512)
         return;
@@ -15,7 +15,7 @@ void CVessaRecorder::MarkChannel(ChannelMask& mask, std::int32_t channel)
     mask[slot / 64] |= std::uint64_t{1} << (slot % 64);
 }
 
-bool CVessaRecorder::IsMarked(const ChannelMask& mask, std::int32_t channel)
+bool CVessaRecordingSink::IsMarked(const ChannelMask& mask, std::int32_t channel)
 {
     if (channel < 1 || channel > 512)
         return false;

@@ -19,7 +19,7 @@ class CEngine;
 // tick, reading GetPendingRecordingBytes after each, until it reads 0.
 //
 // Engine thread only.
-class CVessaRecorder
+class CVessaRecordingSink
 {
 public:
     // 512 bits, one per DMX slot of a universe: bit k of word k / 64
@@ -29,10 +29,10 @@ public:
     // One mask per universe, in the order of the universe manager's list.
     using FrameMasks = std::vector<ChannelMask>;
 
-    virtual ~CVessaRecorder() = default;
+    virtual ~CVessaRecordingSink() = default;
 
     // The engine's controller manager as this interface; null without one.
-    static CVessaRecorder* Of(const CEngine& engine);
+    static CVessaRecordingSink* Of(const CEngine& engine);
 
     // The smallest number of recording memories among the controllers this
     // computer masters; 0 when there is none. A memory at or above it is
