@@ -85,6 +85,8 @@ public:
     void SendRecordingHeader(std::uint32_t, const std::string&, bool, std::uint32_t) override {}
     void FlushRecording() override { m_pending -= std::min<std::uint32_t>(m_pending, 1024); }
     std::uint32_t GetPendingRecordingBytes() override { return m_pending; }
+    // The dialogs never store a cue.
+    void StoreCurrentAsCue(std::int32_t) override {}
 
     static inline std::atomic<std::uint32_t> budget{1u << 30};
 

@@ -7,6 +7,7 @@
 #include "engine/files/FileManager.h"
 #include "engine/palettes/PaletteManager.h"
 #include "engine/playbacks/PlaybackManager.h"
+#include "engine/vessa/VessaRecordingSink.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
@@ -47,6 +48,11 @@ CPartSlot MakeCommandLineSlot(CEngine& engine, std::shared_ptr<CFixtureLookup> f
         auto* dumper = dynamic_cast<CDumper*>(engine.GetSlotPart(EPartSlot::Dumper));
         if (playbacks && dumper && playbacks->GetPlayback(kind, playback))
             dumper->Arm(recording, playback, kind);
+    };
+    // The typed cue less one; the controllers store nothing below memory 0.
+    host.dumpCue = [&engine](int32_t cue) {
+        if (CVessaRecordingSink* controllers = CVessaRecordingSink::Of(engine))
+            controllers->StoreCurrentAsCue(cue);
     };
     auto* commandLine = new CCommandLine(&engine, std::move(host));
     auto files = std::make_shared<CFileManager*>(nullptr);

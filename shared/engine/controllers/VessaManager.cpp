@@ -8,6 +8,7 @@
 #include "engine/controllers/Vandro.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaDrivers.h"
+#include "engine/controllers/VessaStorage.h"
 #include "engine/midi/MidiManager.h"
 #include "engine/universes/UniverseManager.h"
 #include "engine/vessa/VessaModels.h"
@@ -16,6 +17,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
+#include "utils/fixtures/UniverseAddress.h"
 #include "utils/log/LogMessage.h"
 #include "utils/net/IpAddressText.h"
 #include "utils/text/TextFiles.h"
@@ -29,11 +31,14 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -130,8 +135,9 @@ CVessaManager::~CVessaManager()
 
 void CVessaManager::Init()
 {
-    if (CUniverseManager* universes = m_engine ? m_engine->GetUniverseManager() : nullptr)
-        universes->SetVessaFinder(this);
+    m_universes = m_engine ? m_engine->GetUniverseManager() : nullptr;
+    if (m_universes)
+        m_universes->SetVessaFinder(this);
 }
 
 void CVessaManager::Close()
@@ -145,6 +151,7 @@ void CVessaManager::Close()
         gone.swap(m_vessas);
         m_pending.clear();
     }
+    m_universes = nullptr;
     CUniverseManager* universes = m_engine ? m_engine->GetUniverseManager() : nullptr;
     if (universes)
         universes->SetVessaFinder(nullptr);
@@ -641,4 +648,118 @@ void CVessaManager::RouteMidiInput(const CIpAddress& address, const std::uint8_t
 {
     if (CMidiManager* midi = m_engine ? m_engine->GetMidiManager() : nullptr)
         midi->RouteControllerMidi(address, bytes, count);
+}
+
+// ---------------------------------------------------------------------------
+// The recorder fan-out. Engine thread: only this thread changes the list,
+// so it is walked without the lock.
+
+static_assert(std::is_same_v<CVessaRecordingSink::ChannelMask, CRecordingEncoder::CChannelMask>);
+
+bool CVessaManager::IsMastered(const CVessa& vessa) const
+{
+    return vessa.IsMasterLocal(m_host.localAddresses);
+}
+
+CVessaStorage* CVessaManager::RecordingStorage(CVessa* vessa) const
+{
+    const std::int32_t model = vessa->GetModel();
+    if ((model != 6 && model != 7) || !IsMastered(*vessa))
+        return nullptr;
+    return dynamic_cast<CVessaStorage*>(vessa);
+}
+
+void CVessaManager::GatherMasks(const CVessa& vessa, const FrameMasks& frames, ChannelMask* masks,
+                                std::uint32_t ports) const
+{
+    CUniverseAddress connection;
+    connection.AssignEndpoint(vessa.GetAddress());
+    for (std::uint32_t port = 0; port < ports; ++port) {
+        masks[port] = ChannelMask{};
+        if (!m_universes)
+            continue;
+        connection.SetPortLetter(static_cast<std::uint16_t>(port));
+        const std::int32_t universe = m_universes->FindByConnection(connection);
+        if (universe >= 0 && static_cast<std::size_t>(universe) < frames.size())
+            masks[port] = frames[static_cast<std::size_t>(universe)];
+    }
+}
+
+std::uint32_t CVessaManager::GetRecordingMemoryCount()
+{
+    bool found = false;
+    std::uint32_t smallest = 0;
+    for (const CVessa* vessa : m_vessas) {
+        if (!IsMastered(*vessa))
+            continue;
+        const std::uint32_t count = vessa->GetRecorderMemoryCount();
+        smallest = found ? std::min(smallest, count) : count;
+        found = true;
+    }
+    return smallest;
+}
+
+void CVessaManager::BeginRecording(std::uint32_t memory)
+{
+    for (CVessa* vessa : m_vessas)
+        if (CVessaStorage* storage = RecordingStorage(vessa))
+            storage->BeginRecording(static_cast<std::int32_t>(memory));
+}
+
+bool CVessaManager::AddRecordingFrame(const FrameMasks& frames)
+{
+    std::array<ChannelMask, CVessaStorage::kUniverses> masks;
+    for (CVessa* vessa : m_vessas) {
+        CVessaStorage* storage = RecordingStorage(vessa);
+        if (!storage)
+            continue;
+        GatherMasks(*vessa, frames, masks.data(), CVessaStorage::kUniverses);
+        storage->AddRecordingFrame(masks.data());
+        const std::size_t pending = storage->GetPendingRecordingBytes();
+        if (pending > CBaseVessa::GetRecordingSize(vessa->GetRecorderMemoryCount(), vessa->GetModel()))
+            return false;
+    }
+    return true;
+}
+
+void CVessaManager::EndRecording()
+{
+    for (CVessa* vessa : m_vessas)
+        if (CVessaStorage* storage = RecordingStorage(vessa))
+            storage->EndRecording();
+}
+
+void CVessaManager::SendRecordingHeader(std::uint32_t memory, const std::string& label, bool loop,
+                                        std::uint32_t sampleRate)
+{
+    for (CVessa* vessa : m_vessas)
+        if (CVessaStorage* storage = RecordingStorage(vessa))
+            storage->SendRecordingHeader(static_cast<std::int32_t>(memory), label, loop, sampleRate);
+}
+
+void CVessaManager::FlushRecording()
+{
+    for (CVessa* vessa : m_vessas)
+        if (CVessaStorage* storage = RecordingStorage(vessa))
+            storage->FlushRecording(false);
+}
+
+std::uint32_t CVessaManager::GetPendingRecordingBytes()
+{
+    std::size_t largest = 0;
+    for (CVessa* vessa : m_vessas)
+        if (CVessaStorage* storage = RecordingStorage(vessa))
+            largest = std::max(largest, storage->GetPendingRecordingBytes());
+    return static_cast<std::uint32_t>(std::min<std::size_t>(largest, std::numeric_limits<std::uint32_t>::max()));
+}
+
+void CVessaManager::StoreCurrentAsCue(std::int32_t memory)
+{
+    // The operator's cue 0 arrives as -1: no memory of any controller.
+    if (memory < 0)
+        return;
+    for (CVessa* vessa : m_vessas)
+        if (CVessaStorage* storage = RecordingStorage(vessa))
+            if (static_cast<std::uint32_t>(memory) < vessa->GetRecorderMemoryCount())
+                storage->StoreCurrentAsCue(memory);
 }

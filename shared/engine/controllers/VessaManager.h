@@ -4,6 +4,7 @@
 #include "engine/controllers/VessaOwner.h"
 #include "engine/universes/VessaFinder.h"
 #include "engine/vessa/VessaLink.h"
+#include "engine/vessa/VessaRecordingSink.h"
 #include "utils/net/IpAddress.h"
 #include "utils/system/VersionNumber.h"
 
@@ -18,7 +19,9 @@
 
 class CEngine;
 class CMacro;
+class CUniverseManager;
 class CVessa;
+class CVessaStorage;
 
 // One accepted discovery reply, waiting for the engine tick.
 struct VessaDiscoveryRecord
@@ -40,7 +43,15 @@ struct VessaDiscoveryRecord
 // engine thread changes the list, so it reads it without the lock; other
 // threads use the lookups, and use a driver only inside a call run under
 // the lock (WithVessa): a removed driver is deleted once the lock is free.
-class CVessaManager : public CEnginePart, public CVessaLink, public CVessaFinder, public CVessaOwner
+//
+// The recorder fan-out hands every recording step to each listed controller
+// that this computer masters and that can record (models 0, 6 and 7), in
+// list order, on the engine thread and without the lock.
+class CVessaManager : public CEnginePart,
+                      public CVessaLink,
+                      public CVessaFinder,
+                      public CVessaOwner,
+                      public CVessaRecordingSink
 {
 public:
     static constexpr std::uint16_t kDiscoveryPort = 16945;
@@ -96,6 +107,23 @@ public:
                       std::int32_t depth) override;
     void RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count) override;
 
+    // The recorder fan-out, engine thread only. The memory count is the
+    // smallest over every mastered controller, whatever its model. Each
+    // frame gives a controller the mask of the universe that outputs to
+    // each of its ports (all zero without one); a controller whose pending
+    // bytes then exceed one memory ends the frame: false, and those after
+    // it do not get it. The pending count is the largest of them.
+    std::uint32_t GetRecordingMemoryCount() override;
+    void BeginRecording(std::uint32_t memory) override;
+    bool AddRecordingFrame(const FrameMasks& frames) override;
+    void EndRecording() override;
+    void SendRecordingHeader(std::uint32_t memory, const std::string& label, bool loop,
+                             std::uint32_t sampleRate) override;
+    void FlushRecording() override;
+    std::uint32_t GetPendingRecordingBytes() override;
+    // Models 6 and 7 only for a memory below their memory count.
+    void StoreCurrentAsCue(std::int32_t memory) override;
+
     const std::vector<CIpAddress>& GetBroadcasts() const { return m_broadcasts; }
     const std::vector<CIpAddress>& GetSuspects() const { return m_suspects; }
     std::size_t GetPendingCount() const;
@@ -115,10 +143,19 @@ private:
     // Takes the pending replies; returns whether a controller was added.
     bool AddPending();
     void EmitNotify();
+    bool IsMastered(const CVessa& vessa) const;
+    // The recording driver of a mastered controller of model 6 or 7; null
+    // for any other controller.
+    CVessaStorage* RecordingStorage(CVessa* vessa) const;
+    // The frame's mask of each port: that of the universe outputting to the
+    // port, all zero when there is none or it lies outside the frame.
+    void GatherMasks(const CVessa& vessa, const FrameMasks& frames, ChannelMask* masks, std::uint32_t ports) const;
     // At most once a minute, so a flood does not fill the log.
     void LogLimit(double& lastLogged, const std::string& text);
 
     CEngine* m_engine = nullptr;
+    // Taken by Init, dropped by Close: the universes the recordings read.
+    CUniverseManager* m_universes = nullptr;
     CVessaHost m_host;
     std::vector<CVessa*> m_vessas;
     std::vector<CIpAddress> m_suspects;

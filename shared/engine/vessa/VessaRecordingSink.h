@@ -6,11 +6,11 @@
 
 class CEngine;
 
-// What the DMX recorder reaches of the controller manager: the recording of
-// frames into the memories of the controllers this computer masters, and
-// the upload of what was recorded. The controller manager's part implements
-// it; while its slot is empty (or holds a part without it) nothing is
-// recorded.
+// What the DMX recorder and the command line reach of the controller
+// manager: the recording of frames into the memories of the controllers
+// this computer masters, the upload of what was recorded, and the present
+// output stored as one memory. The controller manager's part implements it;
+// while its slot is empty (or holds a part without it) nothing is recorded.
 //
 // Each operation acts on every such controller that can record, in the
 // manager's order. The recorder drives them in this order: the memory count
@@ -46,14 +46,17 @@ public:
     // Each controller closes its recording.
     virtual void EndRecording() = 0;
     // Each controller queues the requests that name the memory and carry the
-    // label, the loop flag and the frame rate.
+    // label, the loop flag and the sample rate (frames a second).
     virtual void SendRecordingHeader(std::uint32_t memory, const std::string& label, bool loop,
-                                     std::uint32_t frameRate) = 0;
+                                     std::uint32_t sampleRate) = 0;
     // Each controller whose requests are answered sends the next block of at
     // most 1024 bytes; after the last one it closes the transfer.
     virtual void FlushRecording() = 0;
     // The largest number of recorded bytes still to send.
     virtual std::uint32_t GetPendingRecordingBytes() = 0;
+    // Each controller stores its present output as the memory (0-based);
+    // a memory below 0 stores nothing.
+    virtual void StoreCurrentAsCue(std::int32_t memory) = 0;
 
     // Marks DMX channel 1..512 in the mask; any other channel is left out.
     static void MarkChannel(ChannelMask& mask, std::int32_t channel);

@@ -78,6 +78,7 @@ public:
         flushTicks.push_back(tick ? tick->load() : 0);
     }
     std::uint32_t GetPendingRecordingBytes() override { return pending; }
+    void StoreCurrentAsCue(std::int32_t memory) override { calls.push_back("cue " + std::to_string(memory)); }
 
     std::uint32_t memories = 16;
     std::uint32_t budget = 1u << 30;

@@ -80,6 +80,8 @@ public:
     void SendRecordingHeader(std::uint32_t, const std::string&, bool, std::uint32_t) override {}
     void FlushRecording() override { pending -= std::min<std::uint32_t>(pending, 1024); }
     std::uint32_t GetPendingRecordingBytes() override { return pending; }
+    // The dialogs never store a cue.
+    void StoreCurrentAsCue(std::int32_t) override {}
 
     std::uint32_t budget = 1u << 30;
     std::uint32_t pending = 0;
