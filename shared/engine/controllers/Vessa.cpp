@@ -4,6 +4,7 @@
 #include "engine/MacroBatch.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaOwner.h"
+#include "engine/timecode/TimecodeManager.h"
 #include "engine/vessa/VessaOutputRequests.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
@@ -16,6 +17,7 @@
 #include "utils/net/AddressTexts.h"
 #include "utils/net/IpAddressText.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/time/Timecode.h"
 
 #include <SDL.h>
 #include <tinyxml.h>
@@ -88,6 +90,7 @@ enum EDevice : std::uint32_t
 };
 
 constexpr std::uint32_t kIdentityRecordSize = 100;
+constexpr std::size_t kTimecodeReportSize = 7;
 constexpr std::size_t kIdentityLabelSize = 20;
 // The identity record's input values, as GpiGetAll sends them.
 constexpr std::size_t kIdentityInputValues = 54;
@@ -1014,6 +1017,37 @@ void CVessa::HandleMidiInput(const CVessaMessage& message)
 {
     if (m_owner && message.GetLength() != 0)
         m_owner->RouteMidiInput(m_address, message.GetData(), message.GetLength());
+}
+
+void CVessa::HandleTimecodeInput(const CVessaMessage& reply, CTimecodeManager* manager)
+{
+    if (reply.GetLength() != kTimecodeReportSize)
+        return;
+    const std::uint8_t* data = reply.GetData();
+    const std::int32_t input = data[0];
+    if (input != 1 && input != 2)
+        return;
+    CTimecode& timecode = input == 1 ? m_timecode : m_secondTimecode;
+    timecode.SetHours(data[2]);
+    timecode.SetMinutes(data[3]);
+    timecode.SetSeconds(data[4]);
+    // Frames in tenths; a frame number of 30 or more is not one (and must
+    // not wrap into one on the way to eight bits).
+    const unsigned frames = (data[5] | data[6] << 8) / 10u;
+    if (frames < 30)
+        timecode.SetFrames(frames);
+    timecode.SetRateType(data[1]);
+    if (manager)
+        manager->InputFromController(this, input, timecode);
+    CMacro macro(EObjectType::Vessa, ECommand::ccGetTimecode);
+    macro.SetIndex0(GetIndex());
+    macro.SetIndex1(input);
+    macro.SetValue(CArgument::CArgumentOfTimecode(m_timecode));
+    macro.SetValue2(CArgument::CArgumentOfTimecode(m_secondTimecode));
+    CMacroBatch batch;
+    batch.Add(std::move(macro));
+    if (m_owner)
+        m_owner->SendBatch(batch);
 }
 
 void CVessa::SendMidiOutput(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)

@@ -20,6 +20,7 @@ class CActionTrigger;
 class CArgument;
 class CEngine;
 class CMacro;
+class CTimecodeManager;
 class CVessaOwner;
 struct CVessaHost;
 struct SDL_Thread;
@@ -166,6 +167,9 @@ public:
     // The MIDI bytes of a MidiInput reply go to the MIDI devices listening
     // to this controller; nothing for an empty reply.
     void HandleMidiInput(const CVessaMessage& message);
+    // A timecode report (228) of input 1 or 2 into timecode 1 or 2, passed
+    // to the timecode manager when there is one and reported up.
+    void HandleTimecodeInput(const CVessaMessage& reply, CTimecodeManager* manager);
     // Queues one MIDI message for the controller's MIDI port.
     void SendMidiOutput(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 

@@ -99,6 +99,7 @@ void AddElementBool(TiXmlElement* parent, const char* name, bool flag)
 
 CVessaDocument::CVessaDocument(CVessa* controller)
     : m_controller(controller)
+    , m_recorder(this)
     , m_console(this)
     , m_showControl(this)
     , m_patch(this)
@@ -140,6 +141,8 @@ void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage
         messages.emplace_back(command);
     if (GetModel() == 0 && Has(mask, kThird))
         m_console.AppendRequests(HasConsoleBlocks(), messages);
+    if (GetModel() == 0 && Has(mask, kFourth))
+        m_recorder.AppendRequests(messages, HasConsoleBlocks());
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch)) {
             m_patch.Clear();
@@ -195,6 +198,8 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
     else if (GetModel() != 6 && GetModel() != 7 && !HasPatchAndCuelists(GetModel()) &&
              CVessaConsole::IsConsoleReply(command))
         m_console.HandleReply(reply);
+    else if (GetModel() != 6 && GetModel() != 7 && CVessaRecorder::IsRecorderReply(command))
+        m_recorder.HandleReply(reply);
 }
 
 void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages)
@@ -202,6 +207,8 @@ void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMess
     m_mask = mask;
     if (GetModel() == 0 && Has(mask, kThird))
         m_console.AppendSetMessages(HasConsoleBlocks(), messages);
+    if (GetModel() == 0 && Has(mask, kFourth))
+        m_recorder.AppendSetMessages(messages, HasConsoleBlocks());
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch))
             m_patch.AppendSetMessages(messages);
@@ -406,7 +413,7 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
             m_cuelists.Clear();
     }
     if (Has(mask, kFourth) && !recorderOrTracks) {
-        m_recorder.Reset();
+        m_recorder.SetDefaults();
         m_tracks.Reset();
     }
     if (Has(mask, kPatch) && !patch)

@@ -4,6 +4,7 @@
 #include "engine/controllers/VessaKeptSection.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/controllers/VessaPatch.h"
+#include "engine/controllers/VessaRecorder.h"
 #include "engine/controllers/VessaSettings.h"
 #include "engine/controllers/VessaShowControl.h"
 #include "utils/system/VersionNumber.h"
@@ -25,8 +26,8 @@ class TiXmlElement;
 // settings, bit 1 show control, bit 2 console, playbacks or cuelists, bit 3
 // recorder or tracks, bit 4 patch.
 //
-// The settings, the show control, the console, the patch and the cuelists
-// are read from the controller and sent to it; every other section is kept as the element last read from a
+// The settings, the show control, the console, the recorder, the patch and
+// the cuelists are read from the controller and sent to it; every other section is kept as the element last read from a
 // file and written back unchanged: the desk reads none of them from a
 // controller yet, nor sends them.
 //
@@ -96,12 +97,13 @@ public:
     CVessaConsole& GetConsole() { return m_console; }
     CVessaShowControl& GetShowControl() { return m_showControl; }
     CVessaCuelists& GetCuelists() { return m_cuelists; }
+    CVessaRecorder& GetRecorder() { return m_recorder; }
 
 private:
     bool Read(const TiXmlElement* root, std::int32_t mask);
     CVersionNumber GetControllerFirmware() const;
     // Whether the controller speaks protocol 0.4.0 or later: console cues
-    // then travel as one block.
+    // then travel as one block, and recorder streams in 1,024-byte blocks.
     bool HasConsoleBlocks() const;
     // Whether it speaks protocol 0.6.0 or later: action lists and actions
     // then set their counts instead of appending entries one by one.
@@ -115,7 +117,9 @@ private:
     std::uint32_t m_serial = 0;
     std::int32_t m_mask = 0;
     std::size_t m_followUps = 0;
-    CVessaKeptSection m_recorder;
+    // Writing closes the streams of old firmware in place, so that what a
+    // restore sends afterwards is what was saved.
+    mutable CVessaRecorder m_recorder;
     CVessaConsole m_console;
     CVessaShowControl m_showControl;
     CVessaPatch m_patch;

@@ -1,5 +1,6 @@
 #include "engine/controllers/VessaDrivers.h"
 
+#include "engine/controllers/Brendix.h"
 #include "engine/controllers/Brendix2.h"
 #include "engine/controllers/BrendixTester.h"
 #include "engine/controllers/Horvane.h"
@@ -18,6 +19,8 @@ CVessa* MakeVessaDriver(CVessaOwner* owner, const CIpAddress& address, std::int3
 {
     switch (model)
     {
+    case 0:
+        return new CBrendix(owner, address, threadName);
     case 1:
     case 9:
         return new CPindle(owner, address, model);

@@ -36,7 +36,6 @@ enum EDevice : std::uint32_t
 
 constexpr std::uint32_t kCalibrationMask = 0x1FFFF;
 constexpr std::uint32_t kCalibrationNegative = 0x20000;
-constexpr std::size_t kTimecodeReportSize = 7;
 
 std::uint32_t Little32(const std::uint8_t* at)
 {
@@ -210,7 +209,7 @@ void CVessaStorage::HandleReply(const CVessaMessage& reply)
             m_midi->RouteControllerMidi(m_address, data, length);
         break;
     case kTimecodeInput:
-        HandleTimecodeInput(reply);
+        HandleTimecodeInput(reply, m_timecodeManager);
         break;
     default:
         // The port letters (171) and DMX input (220) as the base reads them.
@@ -238,37 +237,6 @@ void CVessaStorage::HandleReferenceTime(const CVessaMessage& reply)
     m_drift = 1.0 - controller / referenced + m_calibration;
     Notify(NOTIFY_DRIFT);
     Notify(NOTIFY_CLOCK_MEASURED);
-}
-
-void CVessaStorage::HandleTimecodeInput(const CVessaMessage& reply)
-{
-    if (reply.GetLength() != kTimecodeReportSize)
-        return;
-    const std::uint8_t* data = reply.GetData();
-    const std::int32_t input = data[0];
-    if (input != 1 && input != 2)
-        return;
-    CTimecode& timecode = input == 1 ? m_timecode : m_secondTimecode;
-    timecode.SetHours(data[2]);
-    timecode.SetMinutes(data[3]);
-    timecode.SetSeconds(data[4]);
-    // Frames in tenths; a frame number of 30 or more is not one (and must
-    // not wrap into one on the way to eight bits).
-    const unsigned frames = (data[5] | data[6] << 8) / 10u;
-    if (frames < 30)
-        timecode.SetFrames(frames);
-    timecode.SetRateType(data[1]);
-    if (m_timecodeManager)
-        m_timecodeManager->InputFromController(this, input, timecode);
-    CMacro macro(EObjectType::Vessa, ECommand::ccGetTimecode);
-    macro.SetIndex0(GetIndex());
-    macro.SetIndex1(input);
-    macro.SetValue(CArgument::CArgumentOfTimecode(m_timecode));
-    macro.SetValue2(CArgument::CArgumentOfTimecode(m_secondTimecode));
-    CMacroBatch batch;
-    batch.Add(std::move(macro));
-    if (m_owner)
-        m_owner->SendBatch(batch);
 }
 
 // ---------------------------------------------------------------------------

@@ -95,7 +95,6 @@ protected:
 private:
     void SetControllerTime(const CTime& time);
     void HandleReferenceTime(const CVessaMessage& reply);
-    void HandleTimecodeInput(const CVessaMessage& reply);
     void QueueRecordingRequests();
 
     CTime m_firstControllerTime;

@@ -94,7 +94,7 @@ def inner(test_program, lua, folder, proxy_program=None):
     subprocess.run(["ip", "route", "add", "broadcast", "255.255.255.255", "dev", "lo", "table", "local"], check=True)
     dumper = start_capture(capture)
     subprocess.run([test_program, "--gtest_filter=VessaWorkerTest.*:ControllerSimulatorTest.*:VessaEngineTest.*:"
-                    "VessaInputTriggersFromTheSimulator.*:VessaDmx.*:VessaDmxEngine.*:VessaStorageWire.*"],
+                    "VessaInputTriggersFromTheSimulator.*:VessaDmx.*:VessaDmxEngine.*:VessaStorageWire.*:BrendixDmx.*"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1"))
     if proxy_program:
@@ -143,6 +143,20 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 162, 3, 0, 1, 4) + struct.pack("<I", 375), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 161, 2, 11, 0, 92) + bytes(92), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 148, 3, 0, 0, 5) + b"Cue 6", ("127.0.0.3", 16946))
+    # A Brendix1's console cue section, recorder settings, a memory's
+    # frames and its identity record with the date (year least significant
+    # byte first) and time in bytes 118 to 124.
+    section = bytearray(128)
+    section[0], section[127] = 9, 200
+    out.sendto(struct.pack(">HHHHB", 124, 3, 5, 0, 128) + bytes(section), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 139, 0, 0, 0, 3) + b"HTP", ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 141, 0, 0, 0, 4) + struct.pack("<I", 3), ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 195, 4, 0, 0, 11) + b"00:01:02.03", ("127.0.0.3", 16946))
+    out.sendto(struct.pack(">HHHHB", 150, 4, 0, 0, 4) + struct.pack("<I", 12), ("127.0.0.3", 16946))
+    identity = bytearray(125)
+    identity[0:8] = b"MyBrendi"
+    identity[118:125] = struct.pack("<HBBBBB", 2027, 2, 28, 23, 5, 9)
+    out.sendto(struct.pack(">HHHHB", 205, 0, 0, 0, 125) + bytes(identity), ("127.0.0.3", 16946))
     # Outputs, an LED, the serial port and MIDI.
     out.sendto(struct.pack(">HHHHB", 168, 3, 0, 0, 4) + struct.pack("<I", 1), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 168, 1, 0, 0, 4) + struct.pack("<f", 0.25), ("127.0.0.3", 16946))
@@ -275,7 +289,8 @@ def inner(test_program, lua, folder, proxy_program=None):
                        "-e", "vessa.samplerate", "-e", "vessa.frames", "-e", "vessa.text")
     if recording != ["RecordingUploadBegin\t3\t\t2\t1.25\t\t\t", "RecordingSetSampleRate\t3\t\t4\t\t40\t\t",
                      "RecordingUploadBlock\t3\t0\t1024\t\t\t\t", "RecordingUploadEnd\t3\t\t4\t\t\t375\t",
-                     "RecordingUploadData\t2\t11\t92\t\t\t\t", "RecordingSetLabel\t3\t\t5\t\t\t\tCue 6"]:
+                     "RecordingUploadData\t2\t11\t92\t\t\t\t", "RecordingSetLabel\t3\t\t5\t\t\t\tCue 6",
+                     "RecordingSetTimecodeOffset\t4\t\t11\t\t\t\t00:01:02.03", "RecordingGetFrames\t4\t\t4\t\t\t12\t"]:
         failures.append("recording transfers: %r" % recording)
     outputs = decode("-Y", "vessa.command >= 168 && vessa.command <= 170 && ip.dst == 127.0.0.3", "-T", "fields",
                      "-e", "vessa.name", "-e", "vessa.output", "-e", "vessa.number", "-e", "vessa.float",
@@ -320,6 +335,19 @@ def inner(test_program, lua, folder, proxy_program=None):
         levels = [(i * factor + offset) & 0xFF for i in range(512)]
         return " ".join("%d=%d" % (i + 1, v) for i, v in enumerate(levels) if v)
 
+    # BrendixDmx: both universes of the Brendix1 at .31 in one datagram from block 0.
+    brendix = [f for f in desk if f[0] == "127.0.0.31"]
+    if not brendix or any(f[2] != "0" or f[3] != channels_set(7, 1) + "," + channels_set(13, 5) for f in brendix[:1]):
+        failures.append("the Brendix1's two universes as tshark reads them: %r" % [f[:3] for f in brendix[:2]])
+    brendix_built = decode("-Y", "ip.dst == 127.0.0.3 && (vessa.command == 124 || vessa.command == 139 || "
+                           "vessa.command == 141 || vessa.command == 195 || vessa.command == 150 || vessa.command == 205)",
+                           "-T", "fields", "-e", "vessa.name", "-e", "vessa.memory", "-e", "vessa.section",
+                           "-e", "vessa.levels", "-e", "vessa.text", "-e", "vessa.number", "-e", "vessa.frames",
+                           "-e", "vessa.date", "-e", "vessa.time")
+    if brendix_built != ["CueSetSection\t\t5\t641=9 768=200\t\t\t\t\t", "RecorderSetPrecedence\t\t\t\tHTP\t\t\t\t",
+                         "RecorderSetTrigger\t\t\t\t\t3\t\t\t", "RecordingSetTimecodeOffset\t4\t\t\t00:01:02.03\t\t\t\t",
+                         "RecordingGetFrames\t4\t\t\t\t\t12\t\t", "Orbisk\t\t\t\t\t\t\t2027-02-28\t23:05:09"]:
+        failures.append("a Brendix1's console section, recorder and identity: %r" % brendix_built)
     tessor = [f[3].split(",") for f in desk if f[0] == "127.0.0.20"]
     if not any(channels_set(7, 1) in universes for universes in tessor):
         failures.append("the Tessor's universe 1 as tshark reads it")

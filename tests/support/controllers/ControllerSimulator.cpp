@@ -415,7 +415,9 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
             answer.length = simcodec::kLongLength;
         }
     }
-    if (!shown && setup.model >= 6 && setup.model <= 8)
+    if (!shown && setup.model == 0)
+        shown = simrecorder::Answer(hosted.recorder, hosted.recorderTransfers, frame, out, shownGetter);
+    if (!shown && (setup.model == 0 || (setup.model >= 6 && setup.model <= 8)))
         shown = simstorage::Answer(hosted.storage, frame, out, shownGetter);
     switch (shown ? kShown : std::uint32_t(frame.command)) {
     case kShown:
@@ -495,6 +497,20 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
             out[51] = setup.protocolMajor;
             const std::vector<std::uint8_t> inputs = InputValueBytes(setup);
             std::copy(inputs.begin(), inputs.end(), out.begin() + 54);
+            if (setup.model == 0) {
+                // A Brendix1 tells its date (the year least significant
+                // byte first) and time in bytes 118 to 124.
+                const simstorage::SStorage& clock = hosted.storage;
+                const std::uint32_t seconds = clock.controllerSeconds % 86400;
+                out.resize(125, 0);
+                out[118] = std::uint8_t(clock.year & 0xFF);
+                out[119] = std::uint8_t(clock.year >> 8);
+                out[120] = clock.month;
+                out[121] = clock.day;
+                out[122] = std::uint8_t(seconds / 3600);
+                out[123] = std::uint8_t(seconds / 60 % 60);
+                out[124] = std::uint8_t(seconds % 60);
+            }
         } else {
             out = {0, 0, 0, 0};
         }
@@ -914,6 +930,24 @@ void CControllerSimulator::SetConsole(std::size_t controller, const simshow::SCo
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_hosted.at(controller).console = console;
+}
+
+void CControllerSimulator::SetRecorder(std::size_t controller, const simrecorder::SRecorder& recorder)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted[controller].recorder = recorder;
+}
+
+simrecorder::SRecorder CControllerSimulator::GetRecorder(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted[controller].recorder;
+}
+
+simrecorder::STransfers CControllerSimulator::GetRecorderTransfers(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted[controller].recorderTransfers;
 }
 
 simshow::SConsole CControllerSimulator::GetConsole(std::size_t controller) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "support/controllers/SimDmx.h"
+#include "support/controllers/SimRecorder.h"
 #include "support/controllers/SimShow.h"
 #include "support/controllers/SimStorage.h"
 
@@ -202,6 +203,10 @@ public:
     // A Brendix1's own console.
     void SetConsole(std::size_t controller, const simshow::SConsole& console);
     simshow::SConsole GetConsole(std::size_t controller) const;
+    // A Brendix1's recorder with its memories, and how they were transferred.
+    void SetRecorder(std::size_t controller, const simrecorder::SRecorder& recorder);
+    simrecorder::SRecorder GetRecorder(std::size_t controller) const;
+    simrecorder::STransfers GetRecorderTransfers(std::size_t controller) const;
     // The controller's own show control.
     void SetShowControl(std::size_t controller, const simshow::SShowControl& showControl);
     simshow::SShowControl GetShowControl(std::size_t controller) const;
@@ -227,6 +232,8 @@ private:
         std::map<std::uint32_t, std::vector<std::uint8_t>> settings;
         simshow::SShow show;
         simshow::SConsole console;
+        simrecorder::SRecorder recorder;
+        simrecorder::STransfers recorderTransfers;
         simshow::SShowControl showControl;
         simstorage::SStorage storage;
         simdmx::SReception dmx;

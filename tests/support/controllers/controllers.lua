@@ -38,11 +38,19 @@ local names = {
   [114]="CueGetFade", [115]="CueSetFade", [116]="CueGetHold", [117]="CueSetHold",
   [118]="CueGetLinkForward", [119]="CueSetLinkForward", [120]="CueGetLinkBack",
   [121]="CueSetLinkBack", [122]="CueGetNonZeroData", [123]="CueGetSection", [124]="CueSetSection",
-  [125]="CueClearChannels", [136]="RecorderGetMemories", [137]="RecorderSetMemories",
-  [148]="RecordingSetLabel", [151]="RecordingGetFilesize", [153]="RecordingSetSampleRate",
-  [155]="RecordingSetLoop", [158]="RecordingGetData", [160]="RecordingUploadBegin",
+  [125]="CueClearChannels", [126]="GroupGetLabel", [127]="GroupSetLabel", [131]="GroupClearChannels",
+  [132]="RecorderGetRouteDmx", [133]="RecorderSetRouteDmx", [134]="RecorderGetRouteArtnet",
+  [135]="RecorderSetRouteArtnet", [136]="RecorderGetMemories", [137]="RecorderSetMemories",
+  [138]="RecorderGetPrecedence", [139]="RecorderSetPrecedence", [140]="RecorderGetTrigger",
+  [141]="RecorderSetTrigger", [142]="RecorderGetSampleRate", [143]="RecorderSetSampleRate",
+  [144]="RecorderGetSource", [145]="RecorderSetSource", [147]="RecordingGetLabel",
+  [148]="RecordingSetLabel", [149]="RecordingGetVersion", [150]="RecordingGetFrames",
+  [151]="RecordingGetFilesize", [152]="RecordingGetSampleRate", [153]="RecordingSetSampleRate",
+  [154]="RecordingGetLoop", [155]="RecordingSetLoop", [156]="RecordingGetTimecode",
+  [157]="RecordingSetTimecode", [158]="RecordingGetData", [160]="RecordingUploadBegin",
   [161]="RecordingUploadData", [162]="RecordingUploadEnd", [173]="RecordingErase",
-  [177]="RecordingUploadBlock", [178]="RecordingGetBlock",
+  [177]="RecordingUploadBlock", [178]="RecordingGetBlock", [194]="RecordingGetTimecodeOffset",
+  [195]="RecordingSetTimecodeOffset",
   [168]="GpoSet", [169]="GpoSetAll", [170]="GpoToggle", [179]="GpiGetAll", [180]="GpoGetAll",
   [182]="DmxOutput", [204]="GetVersionProtocol", [205]="Orbisk", [220]="DmxInput", [221]="MidiInput",
   [222]="MidiOutput", [223]="SerialInput", [224]="SerialOutput", [228]="TimecodeInput",
@@ -74,8 +82,15 @@ local versions = {[9]=true, [10]=true, [204]=true}
 local clock_times = {[15]=true, [16]=true, [23]=true}
 local clock_dates = {[13]=true, [14]=true}
 -- The recording memories: index1 the memory, index2 the block of a transfer.
-local recordings = {[148]=true, [151]=true, [153]=true, [155]=true, [158]=true, [159]=true, [160]=true,
-                    [161]=true, [162]=true, [173]=true, [177]=true, [178]=true}
+local recordings = {[147]=true, [148]=true, [149]=true, [150]=true, [151]=true, [152]=true, [153]=true,
+                    [154]=true, [155]=true, [156]=true, [157]=true, [158]=true, [159]=true, [160]=true,
+                    [161]=true, [162]=true, [173]=true, [177]=true, [178]=true, [194]=true, [195]=true}
+-- A Brendix1's recorder: its numbers and texts, and its memories' texts.
+local recorder_numbers = {[132]=true, [133]=true, [134]=true, [135]=true, [136]=true, [137]=true, [140]=true,
+                          [141]=true, [142]=true, [143]=true, [151]=true, [154]=true, [155]=true, [156]=true,
+                          [157]=true}
+local recorder_texts = {[138]=true, [139]=true, [144]=true, [145]=true, [147]=true, [148]=true, [194]=true,
+                        [195]=true}
 local recording_blocks = {[158]=true, [161]=true, [177]=true, [178]=true}
 
 -- The settings: the payload kind of each get (its reply) and set command.
@@ -182,6 +197,7 @@ f.line = ProtoField.string("vessa.line", "Serial bytes")
 f.midi = ProtoField.string("vessa.midi", "MIDI bytes")
 f.firstuniverse = ProtoField.uint8("vessa.firstuniverse", "First universe")
 f.timecode = ProtoField.string("vessa.timecode", "Timecode")
+f.section = ProtoField.uint16("vessa.section", "Cue section")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -310,10 +326,26 @@ function device.dissector(buffer, pinfo, root)
     tree:add_le(f.port, payload(4, 2))
   elseif numbers[command] and got == 4 then
     tree:add_le(f.number, payload(0, 4))
-  elseif command == 148 then
+  elseif recorder_texts[command] then
     tree:add(f.text, payload, cut_text(payload))
-  elseif (command == 153 or command == 155 or command == 162) and got == 4 then
-    tree:add_le(command == 162 and f.frames or (command == 153 and f.samplerate or f.number), payload(0, 4))
+  elseif (command == 150 or command == 152 or command == 153 or command == 162) and got == 4 then
+    local field = f.frames
+    if command == 152 or command == 153 then field = f.samplerate end
+    tree:add_le(field, payload(0, 4))
+  elseif recorder_numbers[command] and got == 4 then
+    tree:add_le(f.number, payload(0, 4))
+  elseif command == 149 and got == 2 then
+    tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
+  elseif command == 124 and got == 128 then
+    -- A console cue's section: 128 of its 1,024 channels, from section x 128 on.
+    tree:add(f.record, "console cue section")
+    tree:add(f.section, buffer(4, 2))
+    local set = {}
+    for k = 0, 127 do
+      local level = payload(k, 1):uint()
+      if level ~= 0 then table.insert(set, (index2 * 128 + k + 1) .. "=" .. level) end
+    end
+    tree:add(f.levels, payload, table.concat(set, " "))
   elseif command == 160 and got == 2 then
     tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
   elseif versions[command] and got == 2 then
@@ -331,6 +363,13 @@ function device.dissector(buffer, pinfo, root)
     tree:add(f.mac, payload(40, 6))
     tree:add(f.version, payload(46, 2), payload(47, 1):uint() .. "." .. payload(46, 1):uint())
     tree:add(f.inputs, payload(54, 32), input_values(payload(54, 32)))
+    if got >= 125 then
+      -- A Brendix1's date (the year least significant byte first) and time.
+      tree:add(f.date, payload(118, 4), string.format("%04d-%02d-%02d", payload(118, 2):le_uint(),
+                                                      payload(120, 1):uint(), payload(121, 1):uint()))
+      tree:add(f.time, payload(122, 3), string.format("%02d:%02d:%02d", payload(122, 1):uint(),
+                                                      payload(123, 1):uint(), payload(124, 1):uint()))
+    end
   elseif command == 25 and not request and got == 4 then
     tree:add_le(f.progress, payload(0, 4))
   elseif command == 26 and request and got == 4 then
