@@ -4,6 +4,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/controllers/Brendix.h"
 #include "engine/controllers/Pindle.h"
 #include "engine/controllers/Vandro.h"
 #include "engine/controllers/Vessa.h"
@@ -661,12 +662,27 @@ bool CVessaManager::IsMastered(const CVessa& vessa) const
     return vessa.IsMasterLocal(m_host.localAddresses);
 }
 
-CVessaStorage* CVessaManager::RecordingStorage(CVessa* vessa) const
+template <typename Call>
+bool CVessaManager::ForEachRecorder(Call&& call)
 {
-    const std::int32_t model = vessa->GetModel();
-    if ((model != 6 && model != 7) || !IsMastered(*vessa))
-        return nullptr;
-    return dynamic_cast<CVessaStorage*>(vessa);
+    for (CVessa* vessa : m_vessas) {
+        if (!IsMastered(*vessa))
+            continue;
+        switch (vessa->GetModel()) {
+        case 0:
+            if (auto* brendix = dynamic_cast<CBrendix*>(vessa); brendix && !call(*vessa, *brendix))
+                return false;
+            break;
+        case 6:
+        case 7:
+            if (auto* storage = dynamic_cast<CVessaStorage*>(vessa); storage && !call(*vessa, *storage))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 void CVessaManager::GatherMasks(const CVessa& vessa, const FrameMasks& frames, ChannelMask* masks,
@@ -701,55 +717,59 @@ std::uint32_t CVessaManager::GetRecordingMemoryCount()
 
 void CVessaManager::BeginRecording(std::uint32_t memory)
 {
-    for (CVessa* vessa : m_vessas)
-        if (CVessaStorage* storage = RecordingStorage(vessa))
-            storage->BeginRecording(static_cast<std::int32_t>(memory));
+    ForEachRecorder([memory](CVessa&, auto& driver) {
+        driver.BeginRecording(static_cast<std::int32_t>(memory));
+        return true;
+    });
 }
 
 bool CVessaManager::AddRecordingFrame(const FrameMasks& frames)
 {
-    std::array<ChannelMask, CVessaStorage::kUniverses> masks;
-    for (CVessa* vessa : m_vessas) {
-        CVessaStorage* storage = RecordingStorage(vessa);
-        if (!storage)
-            continue;
-        GatherMasks(*vessa, frames, masks.data(), CVessaStorage::kUniverses);
-        storage->AddRecordingFrame(masks.data());
-        const std::size_t pending = storage->GetPendingRecordingBytes();
-        if (pending > CBaseVessa::GetRecordingSize(vessa->GetRecorderMemoryCount(), vessa->GetModel()))
-            return false;
-    }
-    return true;
+    return ForEachRecorder([this, &frames](CVessa& vessa, auto& driver) {
+        constexpr std::uint32_t ports = static_cast<std::uint32_t>(std::decay_t<decltype(driver)>::kUniverses);
+        std::array<ChannelMask, ports> masks;
+        GatherMasks(vessa, frames, masks.data(), ports);
+        driver.AddRecordingFrame(masks.data());
+        const std::size_t pending = driver.GetPendingRecordingBytes();
+        return pending <= CBaseVessa::GetRecordingSize(vessa.GetRecorderMemoryCount(), vessa.GetModel());
+    });
 }
 
 void CVessaManager::EndRecording()
 {
-    for (CVessa* vessa : m_vessas)
-        if (CVessaStorage* storage = RecordingStorage(vessa))
-            storage->EndRecording();
+    ForEachRecorder([](CVessa&, auto& driver) {
+        driver.EndRecording();
+        return true;
+    });
 }
 
 void CVessaManager::SendRecordingHeader(std::uint32_t memory, const std::string& label, bool loop,
                                         std::uint32_t sampleRate)
 {
-    for (CVessa* vessa : m_vessas)
-        if (CVessaStorage* storage = RecordingStorage(vessa))
-            storage->SendRecordingHeader(static_cast<std::int32_t>(memory), label, loop, sampleRate);
+    ForEachRecorder([&](CVessa&, auto& driver) {
+        driver.SendRecordingHeader(static_cast<std::int32_t>(memory), label, loop, sampleRate);
+        return true;
+    });
 }
 
 void CVessaManager::FlushRecording()
 {
-    for (CVessa* vessa : m_vessas)
-        if (CVessaStorage* storage = RecordingStorage(vessa))
-            storage->FlushRecording(false);
+    ForEachRecorder([](CVessa&, auto& driver) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(driver)>, CBrendix>)
+            driver.FlushRecording();
+        else
+            driver.FlushRecording(false);
+        return true;
+    });
 }
 
 std::uint32_t CVessaManager::GetPendingRecordingBytes()
 {
     std::size_t largest = 0;
-    for (CVessa* vessa : m_vessas)
-        if (CVessaStorage* storage = RecordingStorage(vessa))
-            largest = std::max(largest, storage->GetPendingRecordingBytes());
+    ForEachRecorder([&largest](CVessa&, auto& driver) {
+        largest = std::max(largest, driver.GetPendingRecordingBytes());
+        return true;
+    });
     return static_cast<std::uint32_t>(std::min<std::size_t>(largest, std::numeric_limits<std::uint32_t>::max()));
 }
 
@@ -758,8 +778,13 @@ void CVessaManager::StoreCurrentAsCue(std::int32_t memory)
     // The operator's cue 0 arrives as -1: no memory of any controller.
     if (memory < 0)
         return;
-    for (CVessa* vessa : m_vessas)
-        if (CVessaStorage* storage = RecordingStorage(vessa))
-            if (static_cast<std::uint32_t>(memory) < vessa->GetRecorderMemoryCount())
-                storage->StoreCurrentAsCue(memory);
+    ForEachRecorder([memory](CVessa& vessa, auto& driver) {
+        // A Brendix1 stores a console cue; the others a one-frame
+        // recording, into a memory they have.
+        if constexpr (std::is_same_v<std::decay_t<decltype(driver)>, CBrendix>)
+            driver.StoreCurrentAsCue(memory);
+        else if (static_cast<std::uint32_t>(memory) < vessa.GetRecorderMemoryCount())
+            driver.StoreCurrentAsCue(memory);
+        return true;
+    });
 }

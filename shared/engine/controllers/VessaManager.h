@@ -21,7 +21,6 @@ class CEngine;
 class CMacro;
 class CUniverseManager;
 class CVessa;
-class CVessaStorage;
 
 // One accepted discovery reply, waiting for the engine tick.
 struct VessaDiscoveryRecord
@@ -121,7 +120,8 @@ public:
                              std::uint32_t sampleRate) override;
     void FlushRecording() override;
     std::uint32_t GetPendingRecordingBytes() override;
-    // Models 6 and 7 only for a memory below their memory count.
+    // A Brendix1 as its console cue; models 6 and 7 only for a memory below
+    // their memory count.
     void StoreCurrentAsCue(std::int32_t memory) override;
 
     const std::vector<CIpAddress>& GetBroadcasts() const { return m_broadcasts; }
@@ -144,9 +144,11 @@ private:
     bool AddPending();
     void EmitNotify();
     bool IsMastered(const CVessa& vessa) const;
-    // The recording driver of a mastered controller of model 6 or 7; null
-    // for any other controller.
-    CVessaStorage* RecordingStorage(CVessa* vessa) const;
+    // Calls call(controller, driver) with the recording driver of each
+    // mastered controller of model 0 (a CBrendix) or 6 and 7 (a
+    // CVessaStorage), in list order, until a call returns false; false then.
+    template <typename Call>
+    bool ForEachRecorder(Call&& call);
     // The frame's mask of each port: that of the universe outputting to the
     // port, all zero when there is none or it lies outside the frame.
     void GatherMasks(const CVessa& vessa, const FrameMasks& frames, ChannelMask* masks, std::uint32_t ports) const;

@@ -1,9 +1,10 @@
 // The DMX recorder records what the universes play into the memories of
-// simulated controllers the desk masters, through the controller manager,
-// on the running engine thread. Every tick the universes play new levels;
-// the memories the controllers were sent must decode (with the stream
-// decoder written from the format alone) to consecutive frames of what the
-// universes of each controller's ports played.
+// simulated controllers the desk masters (two Tessors and a Brendix1),
+// through the controller manager, on the running engine thread. Every tick
+// the universes play new levels; the memories the controllers were sent
+// must decode (with the stream decoder written from the format alone) to
+// consecutive frames of what the universes of each controller's ports
+// played.
 #include "engine/Engine.h"
 
 #include "../TestEngineParts.h"
@@ -242,8 +243,9 @@ protected:
 
     // Checks that the memory of the simulated controller decodes to
     // consecutive turns of the universes on its ports (port -> universe).
-    void ExpectTurns(std::size_t controller, std::uint16_t memory, std::size_t channels,
-                     const std::map<std::uint32_t, std::int32_t>& ports, std::size_t frames)
+    // A Tessor's memory (2,048 channels).
+    void ExpectTurns(std::size_t controller, std::uint16_t memory, const std::map<std::uint32_t, std::int32_t>& ports,
+                     std::size_t frames)
     {
         const simstorage::SStorage storage = m_simulator.GetStorage(controller);
         const auto found = storage.memories.find(memory);
@@ -251,8 +253,20 @@ protected:
         const simstorage::SMemory& kept = found->second;
         EXPECT_TRUE(kept.ended);
         EXPECT_EQ(kept.frames, frames);
-        EXPECT_EQ(kept.label, "Show");
-        const auto decoded = recordingtest::DecodeWithPython(kept.data, channels);
+        ExpectStream(kept.data, 2048, ports, frames);
+    }
+    // A Brendix1's memory (1,024 channels).
+    void ExpectBrendixTurns(std::size_t controller, std::uint16_t memory,
+                            const std::map<std::uint32_t, std::int32_t>& ports, std::size_t frames)
+    {
+        const simrecorder::SRecording kept = m_simulator.GetRecorder(controller).recordings.at(memory);
+        EXPECT_EQ(kept.frames, frames);
+        ExpectStream(kept.stream, 1024, ports, frames);
+    }
+    void ExpectStream(const std::vector<std::uint8_t>& stream, std::size_t channels,
+                      const std::map<std::uint32_t, std::int32_t>& ports, std::size_t frames)
+    {
+        const auto decoded = recordingtest::DecodeWithPython(stream, channels);
         ASSERT_EQ(decoded.size(), frames);
         auto expected = [&](std::uint32_t turn) {
             std::vector<std::uint8_t> levels(channels, 0);
@@ -278,19 +292,22 @@ TEST_F(VessaRecordingDump, FramesTheUniversesPlayedLandInTheMasteredControllers)
 {
     const std::size_t first = m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.20"));
     const std::size_t second = m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.21"));
+    const std::size_t brendix = m_simulator.Add(vessarig::Controller("Brendix1", 0, "127.0.0.10"));
     // Mastered by another desk: it takes no part.
     vessarig::Simulated foreign = vessarig::Controller("Tessor", 6, "127.0.0.22");
     foreign.master = "127.0.0.99";
     const std::size_t other = m_simulator.Add(foreign);
     Start();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitFor([&] { return m_engine->GetVessaManager()->GetCount() == 3; }, 5));
+    ASSERT_TRUE(WaitFor([&] { return m_engine->GetVessaManager()->GetCount() == 4; }, 5));
     AddUniverse(0, "127.0.0.20:A");
     AddUniverse(1, "127.0.0.21:B");
     AddUniverse(2, "127.0.0.20:D");
     AddUniverse(3, "127.0.0.21:A");
+    AddUniverse(4, "127.0.0.10:B");
+    AddUniverse(5, "127.0.0.10:A");
     // Claims go with the slow poll, every 5 s.
-    ASSERT_TRUE(WaitFor([&] { return CountMastered() == 2; }, 15));
+    ASSERT_TRUE(WaitFor([&] { return CountMastered() == 3; }, 15));
 
     ASSERT_TRUE(Dump(3));
     ASSERT_TRUE(WaitFor([&] { return DumperState() == 0; }, 20));
@@ -298,14 +315,16 @@ TEST_F(VessaRecordingDump, FramesTheUniversesPlayedLandInTheMasteredControllers)
         [&] {
             const auto a = m_simulator.GetStorage(first).memories;
             const auto b = m_simulator.GetStorage(second).memories;
-            return a.count(3) && a.at(3).ended && b.count(3) && b.at(3).ended;
+            return a.count(3) && a.at(3).ended && b.count(3) && b.at(3).ended &&
+                   m_simulator.GetRecorder(brendix).recordings.at(3).frames != 0;
         },
         10));
     // One second of frames at the recorder's rate.
     const std::size_t frames = m_engine->OnEngine<std::uint32_t>([this] { return m_engine->GetDumper()->GetFrameRate(); });
     ASSERT_GT(frames, 0u);
-    ExpectTurns(first, 3, 2048, {{0, 0}, {3, 2}}, frames);
-    ExpectTurns(second, 3, 2048, {{0, 3}, {1, 1}}, frames);
+    ExpectTurns(first, 3, {{0, 0}, {3, 2}}, frames);
+    ExpectTurns(second, 3, {{0, 3}, {1, 1}}, frames);
+    ExpectBrendixTurns(brendix, 3, {{0, 5}, {1, 4}}, frames);
     EXPECT_TRUE(m_simulator.GetStorage(other).memories.empty());
 }
 

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,7 +67,9 @@ constexpr std::uint16_t kRecordingUploadBlock = 177;
 constexpr std::uint16_t kRecordingUploadEnd = 162;
 constexpr std::uint16_t kGetMaster = 218;
 constexpr std::uint16_t kRecorderGetMemories = 136;
+constexpr std::uint16_t kCueSetSection = 124;
 constexpr std::size_t kStorageChannels = 2048;
+constexpr std::size_t kBrendixChannels = 1024;
 
 CIpAddress Address(const char* text, std::uint16_t port = 0)
 {
@@ -398,6 +401,56 @@ TEST_F(VessaRecordingFanOut, EachPortRecordsTheMaskOfItsOwnUniverse)
     }
 }
 
+TEST_F(VessaRecordingFanOut, ASecondBrendix1WithOneUniverseGetsAZeroMaskForItsSecondPort)
+{
+    FanOutRig rig;
+    CVessa* first = rig.List("Brendix1", "127.0.0.10", "127.0.0.1");
+    CVessa* second = rig.List("Sollen", "127.0.0.11", "127.0.0.1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetModel(), 0);
+    ASSERT_EQ(second->GetModel(), 0);
+    const std::int32_t a = rig.AddUniverse("127.0.0.10:A");
+    const std::int32_t b = rig.AddUniverse("127.0.0.10:B");
+    const std::int32_t c = rig.AddUniverse("127.0.0.11:A");
+    const std::int32_t moved = rig.AddUniverse("127.0.0.11:B");
+    rig.PlayTurn(0);
+    // The second one's port B keeps its levels; no universe outputs there now.
+    rig.Connect(rig.universes->GetUniverse(moved), "127.0.0.99:A");
+    // Two Brendix1s: memories 0..15 whatever they report, 256 KiB each.
+    EXPECT_EQ(rig.manager->GetRecordingMemoryCount(), 16u);
+
+    Frames frames(4, AllSlots());
+    frames[static_cast<std::size_t>(a)] = Slots(0, 40);
+    frames[static_cast<std::size_t>(c)] = Slots(500, 511);
+    rig.manager->BeginRecording(15);
+    ASSERT_TRUE(rig.manager->AddRecordingFrame(frames));
+    auto sent = rig.CloseAndUpload(15);
+    EXPECT_EQ(Commands(sent[first->GetAddress().GetHostOrder()]),
+              (std::vector<std::uint32_t>{kRecordingUploadBegin, kRecordingSetLabel, kRecordingSetLoop,
+                                          kRecordingSetSampleRate, kRecordingUploadBlock, kRecordingUploadEnd}));
+
+    struct Expected
+    {
+        CVessa* vessa;
+        std::map<std::uint32_t, std::int32_t> ports;
+    };
+    const Expected expected[] = {{first, {{0, a}, {1, b}}}, {second, {{0, c}}}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(FormatIpAddress(e.vessa->GetAddress()));
+        const auto decoded =
+            recordingtest::DecodeWithPython(Stream(sent[e.vessa->GetAddress().GetHostOrder()], 15), kBrendixChannels);
+        ASSERT_EQ(decoded.size(), 1u);
+        std::vector<std::uint8_t> want(kBrendixChannels, 0);
+        for (const auto& [port, universe] : e.ports)
+            for (std::uint32_t slot = 0; slot < 512; ++slot)
+                if (CVessaRecordingSink::IsMarked(frames[static_cast<std::size_t>(universe)],
+                                                  static_cast<std::int32_t>(slot + 1)))
+                    want[port * 512 + slot] = LevelOf(universe, slot);
+        EXPECT_EQ(decoded[0], want);
+    }
+}
+
 TEST_F(VessaRecordingFanOut, TheFirstControllerToOverflowKeepsTheFrameFromThoseAfterIt)
 {
     FanOutRig rig;
@@ -434,16 +487,38 @@ TEST_F(VessaRecordingFanOut, TheFirstControllerToOverflowKeepsTheFrameFromThoseA
     EXPECT_EQ(rig.manager->GetPendingRecordingBytes(), pending(small));
 }
 
+// The console cue a Brendix1 was sent: the memory of its eight sections
+// (-1 without any) and their levels in order.
+std::pair<std::int32_t, std::vector<std::uint8_t>> ConsoleCue(const std::vector<SQueued>& queued)
+{
+    std::int32_t memory = -1;
+    std::vector<std::uint8_t> levels;
+    std::uint16_t section = 0;
+    for (const SQueued& q : queued) {
+        if (q.command != kCueSetSection)
+            continue;
+        if (q.index2 != section++ || q.payload.size() != 128 || (memory >= 0 && memory != q.index1))
+            return {-2, {}};
+        memory = q.index1;
+        levels.insert(levels.end(), q.payload.begin(), q.payload.end());
+    }
+    return {section == 0 || section == 8 ? memory : -2, levels};
+}
+
 TEST_F(VessaRecordingFanOut, StoreCurrentAsCueOnlyIntoMemoriesEachControllerHas)
 {
     FanOutRig rig;
+    CVessa* brendix = rig.List("Brendix1", "127.0.0.10", "127.0.0.1");
     CVessa* four = rig.List("Tessor", "127.0.0.20", "127.0.0.1", 4);
     CVessa* sixteen = rig.List("Brendix2", "127.0.0.30", "127.0.0.1", 16);
     CVessa* elsewhere = rig.List("Tessor", "127.0.0.40", "127.0.0.99", 16);
-    ASSERT_TRUE(four && sixteen && elsewhere);
+    CVessa* brendixElsewhere = rig.List("Brendix1", "127.0.0.41", "127.0.0.99");
+    ASSERT_TRUE(brendix && four && sixteen && elsewhere && brendixElsewhere);
     rig.AddUniverse("127.0.0.20:A");
     rig.AddUniverse("127.0.0.30:B");
     rig.AddUniverse("127.0.0.40:A");
+    rig.AddUniverse("127.0.0.10:B");
+    rig.AddUniverse("127.0.0.41:A");
     rig.PlayTurn(0);
 
     struct Row
@@ -452,21 +527,35 @@ TEST_F(VessaRecordingFanOut, StoreCurrentAsCueOnlyIntoMemoriesEachControllerHas)
         std::vector<CVessa*> stored;
     };
     const Row rows[] = {
-        {3, {four, sixteen}},
-        {4, {sixteen}}, // the Tessor's own count
-        {15, {sixteen}},
-        {16, {}},
+        {3, {brendix, four, sixteen}},
+        {4, {brendix, sixteen}}, // the Tessor's own count
+        {15, {brendix, sixteen}},
+        {16, {brendix}},
         {-1, {}}, // the operator's cue 0
         {-65536, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.memory);
         rig.manager->StoreCurrentAsCue(row.memory);
-        for (CVessa* vessa : {four, sixteen, elsewhere}) {
+        for (CVessa* vessa : {brendix, four, sixteen, elsewhere, brendixElsewhere}) {
+            SCOPED_TRACE(FormatIpAddress(vessa->GetAddress()));
             const bool stores = std::find(row.stored.begin(), row.stored.end(), vessa) != row.stored.end();
             const std::vector<SQueued> queued = Take(*vessa);
+            if (vessa->GetModel() == 0) {
+                const auto [memory, levels] = ConsoleCue(queued);
+                EXPECT_EQ(memory, stores ? row.memory : -1);
+                if (stores) {
+                    // Its output: nothing on port A, the fourth universe on port B.
+                    ASSERT_EQ(levels.size(), kBrendixChannels);
+                    for (std::uint32_t slot : {0u, 255u, 511u}) {
+                        EXPECT_EQ(levels[slot], 0);
+                        EXPECT_EQ(levels[512 + slot], LevelOf(3, slot));
+                    }
+                }
+                continue;
+            }
             if (!stores) {
-                EXPECT_TRUE(Commands(queued).empty()) << FormatIpAddress(vessa->GetAddress());
+                EXPECT_TRUE(Commands(queued).empty());
                 continue;
             }
             // The header and the first block go at once.
@@ -492,15 +581,18 @@ TEST_F(VessaRecordingFanOut, TheCommandLineDumpsTheTypedCueLessOne)
 {
     FanOutRig rig(true);
     CVessa* tessor = rig.List("Tessor", "127.0.0.20", "127.0.0.1", 16);
+    CVessa* brendix = rig.List("Brendix1", "127.0.0.10", "127.0.0.1");
     ASSERT_NE(tessor, nullptr);
+    ASSERT_NE(brendix, nullptr);
     rig.AddUniverse("127.0.0.20:A");
+    rig.AddUniverse("127.0.0.10:A");
     rig.PlayTurn(0);
     struct Row
     {
         const char* line;
         std::vector<std::uint16_t> memories;
     };
-    const Row rows[] = {{"dump 3", {2}}, {"dump 0", {}}, {"dump 16", {15}}, {"dump 17", {}}};
+    const Row rows[] = {{"dump 3", {2}}, {"dump 0", {}}, {"dump 16", {15}}, {"dump 17", {16}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
         CMacroBatch batch;
@@ -510,11 +602,14 @@ TEST_F(VessaRecordingFanOut, TheCommandLineDumpsTheTypedCueLessOne)
         batch.Add(CMacro(EObjectType::CommandLine, 208));
         rig.engine->Post(batch);
         rig.engine->RunTick();
+        // The Brendix1 stores a console cue, the Tessor only into a memory it has.
+        const std::int32_t cue = row.memories.empty() ? -1 : row.memories.front();
+        EXPECT_EQ(ConsoleCue(Take(*brendix)).first, cue);
         std::vector<std::uint16_t> memories;
         for (const SQueued& q : Take(*tessor))
             if (q.command == kRecordingUploadBegin)
                 memories.push_back(q.index1);
-        EXPECT_EQ(memories, row.memories);
+        EXPECT_EQ(memories, cue < 16 ? row.memories : std::vector<std::uint16_t>{});
     }
 }
 
