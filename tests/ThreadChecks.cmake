@@ -50,7 +50,8 @@ set(thread_tests
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
   support/controllers/SimOutputs.cpp
-  support/controllers/SimDmx.cpp support/controllers/SimStorage.cpp)
+  support/controllers/SimDmx.cpp support/controllers/SimStorage.cpp
+  support/controllers/SimTracks.cpp support/controllers/SimPlaybacks.cpp)
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
 set(thread_classes
   engine/Engine.cpp engine/BatchQueue.cpp
