@@ -105,6 +105,9 @@ def inner(test_program, lua, folder, proxy_program=None):
         upgrades = ":".join("FirmwareUpgradeOverTheEngine." + name for name in
                             ("BothChunkFormsTheCheckAndTheReturnWithTheNewVersion",
                              "EveryRefusedFileLeavesTheControllerUntouched"))
+        # And a Tessor's and a Brendix2's every section backed up, reset
+        # and restored: the recorder, its tracks' blocks and the playbacks.
+        upgrades += ":VessaTracksOverTheEngine.*"
         subprocess.run([proxy_program, "--gtest_filter=" + upgrades],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1", HOME=home))
@@ -311,6 +314,18 @@ def inner(test_program, lua, folder, proxy_program=None):
                     "PlaybackSetMasterFadeEnabled\t4\t\t5\t\t\t\t\t\t\t\t1\t",
                     "PlaybacksSetMasterFade\t2\t\t\t\t\t3s\t\t\t\t\t\t"]:
         failures.append("track recorder and playbacks: %r" % recorder)
+    if proxy_program:
+        # Both controllers of the whole-configuration test: maps asked and
+        # set, blocks asked without a payload and uploaded in the fast form.
+        for address in ("127.0.0.16", "127.0.0.17"):
+            seen = decode("-Y", "ip.dst == %s && vessa.request == 1 && (vessa.command == 288 || "
+                          "vessa.command == 289 || vessa.command == 178 || vessa.command == 177 || "
+                          "vessa.command == 262)" % address, "-T", "fields", "-e", "vessa.name", "-e", "vessa.size")
+            names = set(line.split("\t")[0] + "/" + line.split("\t")[1] for line in seen)
+            wanted = {"RecorderGetIntensityMap/0", "RecorderSetIntensityMap/1024", "RecordingGetBlock/0",
+                      "RecordingUploadBlock/1024", "PlaybackSetCueCount/4"}
+            if not wanted <= names:
+                failures.append("the whole configuration of %s: %r" % (address, sorted(names)))
     outputs = decode("-Y", "vessa.command >= 168 && vessa.command <= 170 && ip.dst == 127.0.0.3", "-T", "fields",
                      "-e", "vessa.name", "-e", "vessa.output", "-e", "vessa.number", "-e", "vessa.float",
                      "-e", "vessa.pattern")
