@@ -13,8 +13,7 @@ class CVessaDocument;
 class TiXmlElement;
 
 // The playbacks section of a Tessor's or a Brendix2's configuration: the
-// master fade, an intensity map that only a file brings (and that goes
-// back into the files saved from it), and the six
+// master fade, an intensity map that only a file brings, and the six
 // playback cuelists. A backup asks for every playback; each cue count the
 // controller answers asks for that many cues. Engine thread only.
 class CVessaPlaybacks
