@@ -51,7 +51,8 @@ set(thread_tests
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
   support/controllers/SimOutputs.cpp
   support/controllers/SimDmx.cpp support/controllers/SimStorage.cpp
-  support/controllers/SimRecorder.cpp)
+  support/controllers/SimRecorder.cpp
+  support/controllers/SimTracks.cpp support/controllers/SimPlaybacks.cpp)
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
 set(thread_classes
   engine/Engine.cpp engine/BatchQueue.cpp

@@ -43,6 +43,12 @@ bool HasPatchAndCuelists(std::int32_t model)
     return model == 2 || model == 3;
 }
 
+// The Tessor and the Brendix2 keep playbacks and tracks of their own.
+bool HasPlaybacksAndTracks(std::int32_t model)
+{
+    return model == 6 || model == 7;
+}
+
 CVersionNumber TwoByteVersion(const CVessaMessage& reply)
 {
     if (reply.GetLength() != 2)
@@ -105,6 +111,8 @@ CVessaDocument::CVessaDocument(CVessa* controller)
     , m_patch(this)
     , m_cuelists(this)
     , m_settings(this)
+    , m_playbacks(this)
+    , m_tracks(this)
 {
 }
 
@@ -143,6 +151,12 @@ void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage
         m_console.AppendRequests(HasConsoleBlocks(), messages);
     if (GetModel() == 0 && Has(mask, kFourth))
         m_recorder.AppendRequests(messages, HasConsoleBlocks());
+    if (HasPlaybacksAndTracks(GetModel())) {
+        if (Has(mask, kThird))
+            m_playbacks.AppendRequests(messages);
+        if (Has(mask, kFourth))
+            m_tracks.AppendRequests(messages);
+    }
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch)) {
             m_patch.Clear();
@@ -193,6 +207,10 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
         m_showControl.HandleReply(reply);
     else if (command >= CVessaPatch::kGetCount && command <= CVessaPatch::kSetFixture)
         m_patch.HandleReply(reply);
+    else if (HasPlaybacksAndTracks(GetModel()) && CVessaTracks::IsTracksReply(command))
+        m_tracks.HandleReply(reply);
+    else if (HasPlaybacksAndTracks(GetModel()) && CVessaPlaybacks::IsPlaybacksReply(command))
+        m_playbacks.HandleReply(reply);
     else if (HasPatchAndCuelists(GetModel()) && CVessaCuelists::IsCuelistsReply(command))
         m_cuelists.HandleReply(reply);
     else if (GetModel() != 6 && GetModel() != 7 && !HasPatchAndCuelists(GetModel()) &&
@@ -205,6 +223,12 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
 void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
     m_mask = mask;
+    if (HasPlaybacksAndTracks(GetModel())) {
+        if (Has(mask, kFourth))
+            m_tracks.AppendSetMessages(messages);
+        if (Has(mask, kThird))
+            m_playbacks.AppendSetMessages(messages);
+    }
     if (GetModel() == 0 && Has(mask, kThird))
         m_console.AppendSetMessages(HasConsoleBlocks(), messages);
     if (GetModel() == 0 && Has(mask, kFourth))
@@ -233,8 +257,11 @@ void CVessaDocument::AppendDefaultMessages(std::vector<CVessaMessage>& messages)
     case 7:
     case 8:
     case 9:
-        // The playbacks' and tracks' own defaults of models 6 and 7 are not
-        // built yet; the Horvane's show control gets its template.
+        // The Horvane's show control gets its template.
+        if (HasPlaybacksAndTracks(GetModel())) {
+            m_playbacks.AppendDefaultMessages(messages);
+            m_tracks.AppendDefaultMessages(messages);
+        }
         m_showControl.AppendDefaultMessages(GetModel(), messages);
         m_settings.SetModel(GetModel(), GetControllerFirmware());
         m_settings.ApplyDefaults();
@@ -408,13 +435,13 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
         if (!console)
             m_console.SetDefaults();
         if (!playbacks)
-            m_playbacks.Reset();
+            m_playbacks.Clear();
         if (!cuelists)
             m_cuelists.Clear();
     }
     if (Has(mask, kFourth) && !recorderOrTracks) {
         m_recorder.SetDefaults();
-        m_tracks.Reset();
+        m_tracks.SetDefaults();
     }
     if (Has(mask, kPatch) && !patch)
         m_patch.Clear();

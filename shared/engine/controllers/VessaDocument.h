@@ -1,12 +1,13 @@
 #pragma once
 #include "engine/controllers/VessaConsole.h"
 #include "engine/controllers/VessaCuelists.h"
-#include "engine/controllers/VessaKeptSection.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/controllers/VessaPatch.h"
 #include "engine/controllers/VessaRecorder.h"
+#include "engine/controllers/VessaPlaybacks.h"
 #include "engine/controllers/VessaSettings.h"
 #include "engine/controllers/VessaShowControl.h"
+#include "engine/controllers/VessaTracks.h"
 #include "utils/system/VersionNumber.h"
 
 #include <array>
@@ -26,10 +27,8 @@ class TiXmlElement;
 // settings, bit 1 show control, bit 2 console, playbacks or cuelists, bit 3
 // recorder or tracks, bit 4 patch.
 //
-// The settings, the show control, the console, the recorder, the patch and
-// the cuelists are read from the controller and sent to it; every other section is kept as the element last read from a
-// file and written back unchanged: the desk reads none of them from a
-// controller yet, nor sends them.
+// Every section is read from the controller and sent to it, and kept in
+// the file.
 //
 // Counts from a controller or a file are held to what the 16-bit index
 // reaches, and one download asks at most kMaxFollowUps follow-up requests:
@@ -98,6 +97,8 @@ public:
     CVessaShowControl& GetShowControl() { return m_showControl; }
     CVessaCuelists& GetCuelists() { return m_cuelists; }
     CVessaRecorder& GetRecorder() { return m_recorder; }
+    CVessaPlaybacks& GetPlaybacks() { return m_playbacks; }
+    CVessaTracks& GetTracks() { return m_tracks; }
 
 private:
     bool Read(const TiXmlElement* root, std::int32_t mask);
@@ -125,8 +126,8 @@ private:
     CVessaPatch m_patch;
     CVessaCuelists m_cuelists;
     CVessaSettings m_settings;
-    CVessaKeptSection m_playbacks;
-    CVessaKeptSection m_tracks;
+    CVessaPlaybacks m_playbacks;
+    CVessaTracks m_tracks;
 };
 
 // The element functions of the settings writer: one new element under the

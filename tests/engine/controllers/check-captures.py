@@ -105,6 +105,9 @@ def inner(test_program, lua, folder, proxy_program=None):
         upgrades = ":".join("FirmwareUpgradeOverTheEngine." + name for name in
                             ("BothChunkFormsTheCheckAndTheReturnWithTheNewVersion",
                              "EveryRefusedFileLeavesTheControllerUntouched"))
+        # And a Tessor's and a Brendix2's every section backed up, reset
+        # and restored: the recorder, its tracks' blocks and the playbacks.
+        upgrades += ":VessaTracksOverTheEngine.*"
         subprocess.run([proxy_program, "--gtest_filter=" + upgrades],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=dict(os.environ, STAGORIN_TEST_KEEP_NETWORK="1", HOME=home))
@@ -173,6 +176,24 @@ def inner(test_program, lua, folder, proxy_program=None):
     out.sendto(struct.pack(">HHHHB", 15, 0, 0, 0, 3) + bytes([12, 34, 56]), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 13, 0, 0, 0, 4) + struct.pack(">HBB", 2026, 12, 15), ("127.0.0.3", 16946))
     out.sendto(struct.pack(">HHHHB", 228, 0, 0, 0, 7) + struct.pack("<BBBBBH", 2, 1, 1, 2, 3, 120), ("127.0.0.3", 16946))
+    # A Tessor's track recorder, a track and its playbacks, at 127.0.0.4:
+    # the map asked without a payload and set as two blocks, a trigger, a
+    # mode, a track's version and frames, a cue count, a cue's number and
+    # duration, a switch and the master fade.
+    tracks = ("127.0.0.4", 16946)
+    intensity = bytearray(1024)
+    intensity[0], intensity[1023] = 255, 7
+    out.sendto(struct.pack(">HHHHB", 288, 0, 0, 0, 0), tracks)
+    out.sendto(struct.pack(">HHHHB", 289, 0, 0, 0, 2) + bytes(intensity), tracks)
+    out.sendto(struct.pack(">HHHHB", 141, 0, 0, 0, 4) + struct.pack("<I", 512), tracks)
+    out.sendto(struct.pack(">HHHHB", 345, 0, 0, 0, 6) + b"Manual", tracks)
+    out.sendto(struct.pack(">HHHHB", 149, 7, 0, 0, 2) + bytes([1, 24]), tracks)
+    out.sendto(struct.pack(">HHHHB", 150, 7, 0, 0, 4) + struct.pack("<I", 300), tracks)
+    out.sendto(struct.pack(">HHHHB", 262, 3, 0, 0, 4) + struct.pack("<i", 2), tracks)
+    out.sendto(struct.pack(">HHHHB", 268, 3, 1, 0, 4) + struct.pack("<i", -1), tracks)
+    out.sendto(struct.pack(">HHHHB", 264, 3, 1, 0, 7) + b"forever", tracks)
+    out.sendto(struct.pack(">HHHHB", 299, 5, 0, 0, 4) + struct.pack("<I", 1), tracks)
+    out.sendto(struct.pack(">HHHHB", 328, 0, 0, 0, 2) + b"3s", tracks)
     stop_capture(dumper)
 
     def decode(*args):
@@ -292,6 +313,34 @@ def inner(test_program, lua, folder, proxy_program=None):
                      "RecordingUploadData\t2\t11\t92\t\t\t\t", "RecordingSetLabel\t3\t\t5\t\t\t\tCue 6",
                      "RecordingSetTimecodeOffset\t4\t\t11\t\t\t\t00:01:02.03", "RecordingGetFrames\t4\t\t4\t\t\t12\t"]:
         failures.append("recording transfers: %r" % recording)
+    recorder = decode("-Y", "ip.dst == 127.0.0.4 && vessa", "-T", "fields", "-e", "vessa.name", "-e", "vessa.size",
+                      "-e", "vessa.memory", "-e", "vessa.playback", "-e", "vessa.cue", "-e", "vessa.number",
+                      "-e", "vessa.text", "-e", "vessa.version", "-e", "vessa.frames", "-e", "vessa.cuecount",
+                      "-e", "vessa.cuenumber", "-e", "vessa.switch", "-e", "vessa.map")
+    if recorder != ["RecorderGetIntensityMap\t0\t\t\t\t\t\t\t\t\t\t\t",
+                    "RecorderSetIntensityMap\t1024\t\t\t\t\t\t\t\t\t\t\t0=255 1023=7",
+                    "RecorderSetTrigger\t4\t\t\t\t512\t\t\t\t\t\t\t",
+                    "RecorderSetMode\t6\t\t\t\t\tManual\t\t\t\t\t\t",
+                    "RecordingGetVersion\t2\t7\t\t\t\t\t1.24\t\t\t\t\t",
+                    "RecordingGetFrames\t4\t7\t\t\t\t\t\t300\t\t\t\t",
+                    "PlaybackSetCueCount\t4\t\t3\t\t\t\t\t\t2\t\t\t",
+                    "CueSetNumber\t4\t\t3\t1\t\t\t\t\t\t-1\t\t",
+                    "CueSetDuration\t7\t\t3\t1\t\tforever\t\t\t\t\t\t",
+                    "PlaybackSetMasterFadeEnabled\t4\t\t5\t\t\t\t\t\t\t\t1\t",
+                    "PlaybacksSetMasterFade\t2\t\t\t\t\t3s\t\t\t\t\t\t"]:
+        failures.append("track recorder and playbacks: %r" % recorder)
+    if proxy_program:
+        # Both controllers of the whole-configuration test: maps asked and
+        # set, blocks asked without a payload and uploaded in the fast form.
+        for address in ("127.0.0.16", "127.0.0.17"):
+            seen = decode("-Y", "ip.dst == %s && vessa.request == 1 && (vessa.command == 288 || "
+                          "vessa.command == 289 || vessa.command == 178 || vessa.command == 177 || "
+                          "vessa.command == 262)" % address, "-T", "fields", "-e", "vessa.name", "-e", "vessa.size")
+            names = set(line.split("\t")[0] + "/" + line.split("\t")[1] for line in seen)
+            wanted = {"RecorderGetIntensityMap/0", "RecorderSetIntensityMap/1024", "RecordingGetBlock/0",
+                      "RecordingUploadBlock/1024", "PlaybackSetCueCount/4"}
+            if not wanted <= names:
+                failures.append("the whole configuration of %s: %r" % (address, sorted(names)))
     outputs = decode("-Y", "vessa.command >= 168 && vessa.command <= 170 && ip.dst == 127.0.0.3", "-T", "fields",
                      "-e", "vessa.name", "-e", "vessa.output", "-e", "vessa.number", "-e", "vessa.float",
                      "-e", "vessa.pattern")

@@ -417,6 +417,10 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     }
     if (!shown && setup.model == 0)
         shown = simrecorder::Answer(hosted.recorder, hosted.recorderTransfers, frame, out, shownGetter);
+    if (!shown && (setup.model == 6 || setup.model == 7)) {
+        shown = simtracks::Answer(hosted.tracks, hosted.storage, frame, out, shownGetter) ||
+                simplaybacks::Answer(hosted.playbacks, frame, out, shownGetter);
+    }
     if (!shown && (setup.model == 0 || (setup.model >= 6 && setup.model <= 8)))
         shown = simstorage::Answer(hosted.storage, frame, out, shownGetter);
     switch (shown ? kShown : std::uint32_t(frame.command)) {
@@ -809,6 +813,36 @@ simstorage::SStorage CControllerSimulator::GetStorage(std::size_t controller) co
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_hosted[controller].storage;
+}
+
+void CControllerSimulator::SetStorage(std::size_t controller, const simstorage::SStorage& storage)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).storage = storage;
+}
+
+void CControllerSimulator::SetTracks(std::size_t controller, const simtracks::STracks& tracks)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).tracks = tracks;
+}
+
+simtracks::STracks CControllerSimulator::GetTracks(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).tracks;
+}
+
+void CControllerSimulator::SetPlaybacks(std::size_t controller, const simplaybacks::SPlaybacks& playbacks)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).playbacks = playbacks;
+}
+
+simplaybacks::SPlaybacks CControllerSimulator::GetPlaybacks(std::size_t controller) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hosted.at(controller).playbacks;
 }
 
 simdmx::SReception CControllerSimulator::GetDmx(std::size_t controller) const

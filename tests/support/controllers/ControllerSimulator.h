@@ -2,7 +2,9 @@
 #include "support/controllers/SimDmx.h"
 #include "support/controllers/SimRecorder.h"
 #include "support/controllers/SimShow.h"
+#include "support/controllers/SimPlaybacks.h"
 #include "support/controllers/SimStorage.h"
+#include "support/controllers/SimTracks.h"
 
 #include <array>
 #include <atomic>
@@ -189,6 +191,12 @@ public:
     void SetClocks(std::size_t controller, std::uint32_t controllerSeconds, std::uint32_t referenceSeconds);
     // Its clocks, calibration and recording memories.
     simstorage::SStorage GetStorage(std::size_t controller) const;
+    void SetStorage(std::size_t controller, const simstorage::SStorage& storage);
+    // A Tessor's or a Brendix2's track recorder and its playbacks.
+    void SetTracks(std::size_t controller, const simtracks::STracks& tracks);
+    simtracks::STracks GetTracks(std::size_t controller) const;
+    void SetPlaybacks(std::size_t controller, const simplaybacks::SPlaybacks& playbacks);
+    simplaybacks::SPlaybacks GetPlaybacks(std::size_t controller) const;
     // The DMX output that reached it.
     simdmx::SReception GetDmx(std::size_t controller) const;
     // The settings the controller keeps: every one away from its factory
@@ -236,6 +244,8 @@ private:
         simrecorder::STransfers recorderTransfers;
         simshow::SShowControl showControl;
         simstorage::SStorage storage;
+        simtracks::STracks tracks;
+        simplaybacks::SPlaybacks playbacks;
         simdmx::SReception dmx;
         // Where the last device request came from; port 0 before any.
         std::uint32_t peerAddress = 0;

@@ -55,6 +55,21 @@ local names = {
   [182]="DmxOutput", [204]="GetVersionProtocol", [205]="Orbisk", [220]="DmxInput", [221]="MidiInput",
   [222]="MidiOutput", [223]="SerialInput", [224]="SerialOutput", [228]="TimecodeInput",
   [241]="SettingsGetArtnetDestination", [280]="SettingsSetTcpPort", [296]="ResetUnit",
+  -- The track recorder of the Tessor and the Brendix2, and its tracks.
+  [140]="RecorderGetTrigger", [141]="RecorderSetTrigger", [142]="RecorderGetSampleRate",
+  [143]="RecorderSetSampleRate", [144]="RecorderGetSource", [145]="RecorderSetSource",
+  [147]="RecordingGetLabel", [149]="RecordingGetVersion", [150]="RecordingGetFrames",
+  [152]="RecordingGetSampleRate", [288]="RecorderGetIntensityMap", [289]="RecorderSetIntensityMap",
+  [344]="RecorderGetMode", [345]="RecorderSetMode",
+  -- Their six playbacks and the cues of each.
+  [245]="PlaybackGetLabel", [246]="PlaybackSetLabel", [251]="PlaybackGetRelease",
+  [252]="PlaybackSetRelease", [253]="PlaybackGetPrecedence", [254]="PlaybackSetPrecedence",
+  [255]="PlaybackGetRepeat", [256]="PlaybackSetRepeat", [257]="PlaybackGetTimecodeEnabled",
+  [258]="PlaybackSetTimecodeEnabled", [259]="PlaybackGetTimecodeOffset", [260]="PlaybackSetTimecodeOffset",
+  [261]="PlaybackGetCueCount", [262]="PlaybackSetCueCount", [263]="CueGetDuration", [264]="CueSetDuration",
+  [265]="CueGetCondition", [266]="CueSetCondition", [267]="CueGetNumber", [268]="CueSetNumber",
+  [298]="PlaybackGetMasterFadeEnabled", [299]="PlaybackSetMasterFadeEnabled",
+  [327]="PlaybacksGetMasterFade", [328]="PlaybacksSetMasterFade",
 }
 
 local function command_name(number)
@@ -85,13 +100,29 @@ local clock_dates = {[13]=true, [14]=true}
 local recordings = {[147]=true, [148]=true, [149]=true, [150]=true, [151]=true, [152]=true, [153]=true,
                     [154]=true, [155]=true, [156]=true, [157]=true, [158]=true, [159]=true, [160]=true,
                     [161]=true, [162]=true, [173]=true, [177]=true, [178]=true, [194]=true, [195]=true}
--- A Brendix1's recorder: its numbers and texts, and its memories' texts.
+-- A recorder: its numbers and texts, and its memories' texts.
 local recorder_numbers = {[132]=true, [133]=true, [134]=true, [135]=true, [136]=true, [137]=true, [140]=true,
                           [141]=true, [142]=true, [143]=true, [151]=true, [154]=true, [155]=true, [156]=true,
                           [157]=true}
 local recorder_texts = {[138]=true, [139]=true, [144]=true, [145]=true, [147]=true, [148]=true, [194]=true,
                         [195]=true}
 local recording_blocks = {[158]=true, [161]=true, [177]=true, [178]=true}
+-- The track recorder's mode is a text as well; its other numbers and texts
+-- are the Brendix1 recorder's.
+recorder_texts[344] = true
+recorder_texts[345] = true
+-- The getters of a track.
+local track_getters = {[147]=true, [149]=true, [150]=true, [152]=true}
+-- The playbacks: index1 the playback (0 to 5), index2 a cue. Texts,
+-- switches and counts, and a cue's texts and number.
+local playback_commands = {[114]=true, [115]=true, [287]=true, [298]=true, [299]=true}
+for number = 245, 268 do playback_commands[number] = true end
+local playback_texts = {[114]=true, [115]=true, [245]=true, [246]=true, [251]=true, [252]=true, [253]=true,
+                        [254]=true, [255]=true, [256]=true, [259]=true, [260]=true, [263]=true, [264]=true,
+                        [265]=true, [266]=true, [327]=true, [328]=true}
+local playback_switches = {[257]=true, [258]=true, [298]=true, [299]=true}
+local cue_commands = {[114]=true, [115]=true, [263]=true, [264]=true, [265]=true, [266]=true, [267]=true,
+                      [268]=true}
 
 -- The settings: the payload kind of each get (its reply) and set command.
 -- Numbers are little-endian; a date's year and a calibration reply's two
@@ -198,6 +229,12 @@ f.midi = ProtoField.string("vessa.midi", "MIDI bytes")
 f.firstuniverse = ProtoField.uint8("vessa.firstuniverse", "First universe")
 f.timecode = ProtoField.string("vessa.timecode", "Timecode")
 f.section = ProtoField.uint16("vessa.section", "Cue section")
+f.playback = ProtoField.uint16("vessa.playback", "Playback")
+f.cue = ProtoField.uint16("vessa.cue", "Cue")
+f.cuecount = ProtoField.int32("vessa.cuecount", "Cue count")
+f.cuenumber = ProtoField.int32("vessa.cuenumber", "Cue number")
+f.switch = ProtoField.uint32("vessa.switch", "Switch")
+f.map = ProtoField.string("vessa.map", "Intensity map")
 
 local ef = discovery.fields
 ef.probe = ProtoField.bool("quorvix.probe", "Probe")
@@ -252,7 +289,9 @@ function device.dissector(buffer, pinfo, root)
   if blocks[command] then
     form = "dmx"
     size = length * 512
-    if length < 1 or length > 2 then malformed(tree, pinfo, "DMX block count " .. length) end
+    -- The getters of blocks (178, 288) ask without a payload.
+    local asks = (command == 178 or command == 288) and length == 0
+    if (length < 1 and not asks) or length > 2 then malformed(tree, pinfo, "DMX block count " .. length) end
   elseif index3 == 190 and length == 239 and long_sent[command] then
     form = "long"
     size = index2
@@ -273,7 +312,12 @@ function device.dissector(buffer, pinfo, root)
   -- Requests go to the controllers' ports, replies come from them.
   local request = pinfo.dst_port >= 16946 and pinfo.dst_port <= 16999
   tree:add(f.request, request)
-  if recordings[command] then
+  if playback_commands[command] then
+    tree:add(f.playback, buffer(2, 2))
+    if cue_commands[command] then tree:add(f.cue, buffer(4, 2)) end
+    if index1 > 5 then malformed(tree, pinfo, "playback " .. index1 .. " beyond the six") end
+  end
+  if recordings[command] or track_getters[command] then
     tree:add(f.memory, buffer(2, 2))
     if recording_blocks[command] then tree:add(f.block, buffer(4, 2)) end
   end
@@ -346,6 +390,32 @@ function device.dissector(buffer, pinfo, root)
       if level ~= 0 then table.insert(set, (index2 * 128 + k + 1) .. "=" .. level) end
     end
     tree:add(f.levels, payload, table.concat(set, " "))
+  elseif command == 148 or recorder_texts[command] or playback_texts[command] then
+    tree:add(f.text, payload, cut_text(payload))
+  elseif recorder_numbers[command] and got == 4 then
+    tree:add_le(f.number, payload(0, 4))
+  elseif command == 150 and got == 4 then
+    tree:add_le(f.frames, payload(0, 4))
+  elseif command == 152 and got == 4 then
+    tree:add_le(f.samplerate, payload(0, 4))
+  elseif command == 149 and got == 2 then
+    tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
+  elseif (command == 261 or command == 262) and got == 4 then
+    tree:add_le(f.cuecount, payload(0, 4))
+  elseif (command == 267 or command == 268) and got == 4 then
+    tree:add_le(f.cuenumber, payload(0, 4))
+  elseif playback_switches[command] and got == 4 then
+    tree:add_le(f.switch, payload(0, 4))
+  elseif (command == 288 or command == 289) and got == 1024 then
+    -- The bytes of the map that are not 0, as position=value.
+    local set = {}
+    for at = 0, 1023 do
+      local value = payload(at, 1):uint()
+      if value ~= 0 then table.insert(set, at .. "=" .. value) end
+    end
+    tree:add(f.map, payload, table.concat(set, " "))
+  elseif (command == 153 or command == 155 or command == 162) and got == 4 then
+    tree:add_le(command == 162 and f.frames or (command == 153 and f.samplerate or f.number), payload(0, 4))
   elseif command == 160 and got == 2 then
     tree:add(f.version, payload, payload(0, 1):uint() .. "." .. payload(1, 1):uint())
   elseif versions[command] and got == 2 then

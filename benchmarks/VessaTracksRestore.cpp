@@ -1,0 +1,214 @@
+// A restore of 24 MiB of tracks to a simulated Tessor at firmware 1.25 on
+// loopback: eight tracks of 3 MiB (a recorder of 8 memories), from the
+// file to the driver back in state 0, the second of silence it waits for
+// included, with the driver ticked as the engine does; the longest tick
+// meanwhile is reported. Beside it, the same 1,024-byte blocks on a bare
+// socket, each waiting for its answer.
+//
+// The program moves itself into a network namespace of its own with only
+// loopback up, so nothing leaves the machine. Goals: the restore within
+// 3 s, no tick over 5 ms.
+
+#include "engine/controllers/Vessa.h"
+#include "engine/controllers/VessaDocument.h"
+#include "engine/controllers/VessaMessage.h"
+#include "support/controllers/ControllerSimulator.h"
+#include "utils/image/Base64.h"
+#include "utils/log/LogMessage.h"
+
+#include "PrivateNetwork.h"
+#include "VessaBenchParts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using COwner = benchvessa::CWallClockOwner;
+using benchvessa::Now;
+
+const char* const kAddress = "127.0.1.3";
+constexpr int kTracks = 8;
+constexpr std::size_t kTrackBytes = 3u << 20;
+
+CControllerSimulator& Simulator()
+{
+    static CControllerSimulator* simulator = [] {
+        auto* made = new CControllerSimulator;
+        CControllerSimulator::SController tessor;
+        tessor.address = kAddress;
+        tessor.firmwareMajor = 1;
+        tessor.firmwareMinor = 25;
+        made->Add(tessor);
+        if (!made->Start()) {
+            std::fprintf(stderr, "simulator: %s\n", made->GetError().c_str());
+            std::exit(1);
+        }
+        return made;
+    }();
+    return *simulator;
+}
+
+fs::path Folder()
+{
+    static const fs::path folder = [] {
+        fs::path made = fs::temp_directory_path() / ("vessa-tracks-bench-" + std::to_string(::getpid()));
+        fs::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+// A valid stream just under 3 MiB: one channel changing every frame.
+std::vector<std::uint8_t> Stream(int track, std::uint32_t& frames)
+{
+    std::vector<std::uint8_t> stream;
+    stream.reserve(kTrackBytes);
+    frames = 0;
+    while (stream.size() + 5 <= kTrackBytes) {
+        stream.insert(stream.end(), {0x10, static_cast<std::uint8_t>(track), static_cast<std::uint8_t>(1 + frames % 150),
+                                     0xD0});
+        ++frames;
+    }
+    stream.push_back(0xE0);
+    return stream;
+}
+
+// The file of the eight tracks, written once.
+fs::path TracksFile()
+{
+    static const fs::path path = [] {
+        const fs::path made = Folder() / "tracks.xml";
+        std::ofstream out(made);
+        out << "<?xml version=\"1.0\" ?>\n<vessa device=\"Tessor\">\n  <tracks memories=\"" << kTracks << "\">\n";
+        for (int t = 0; t < kTracks; ++t) {
+            std::uint32_t frames = 0;
+            const std::vector<std::uint8_t> stream = Stream(t, frames);
+            out << "    <track index=\"" << t + 1 << "\" version=\"1.25\" frames=\"" << frames << "\" filesize=\""
+                << stream.size() << "\" sample_rate=\"40\">" << Base64EncodeVector(stream) << "</track>\n";
+        }
+        out << "  </tracks>\n</vessa>\n";
+        return made;
+    }();
+    return path;
+}
+
+CIpAddress TessorAddress()
+{
+    CIpAddress address;
+    address.Parse(std::string(kAddress) + ":16946");
+    return address;
+}
+
+// Ticks the driver as the engine does (every 25 ms, its replies taken in
+// between) until the state is 0; the longest tick in seconds.
+double RunUntilIdle(CVessa& vessa)
+{
+    double lastTick = Now();
+    const double start = lastTick;
+    double longest = 0.0;
+    while (Now() - start < 60.0) {
+        const double before = Now();
+        vessa.ProcessReplies();
+        bool ticked = false;
+        if (before - lastTick >= 0.025) {
+            vessa.Tick(static_cast<float>(before - lastTick));
+            lastTick = before;
+            ticked = true;
+        }
+        longest = std::max(longest, Now() - before);
+        if (ticked && vessa.GetState() == CVessa::kIdle)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return longest;
+}
+
+void Connect(CVessa& vessa)
+{
+    vessa.StartWorker("TessorThread");
+    const double start = Now();
+    while ((vessa.GetVersionFirmware().GetMinor() != 25 || vessa.GetVersionProtocol().GetMinor() != 6) &&
+           Now() - start < 10.0) {
+        vessa.Tick(0.025f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    vessa.ClearRequests();
+}
+
+void TracksRestore(benchmark::State& state)
+{
+    Simulator();
+    TracksFile();
+    COwner owner;
+    double longest = 0.0;
+    std::size_t requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Simulator().SetStorage(0, simstorage::SStorage{});
+        CVessa vessa(&owner, TessorAddress(), 6);
+        Connect(vessa);
+        state.ResumeTiming();
+        vessa.RestoreConfiguration(TracksFile().string(), 8);
+        requests = vessa.GetProgressBase();
+        longest = std::max(longest, RunUntilIdle(vessa));
+    }
+    std::size_t stored = 0;
+    for (const auto& [index, memory] : Simulator().GetStorage(0).memories)
+        stored += memory.ended ? simtracks::StreamSize(memory.data) : 0;
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["MiB_stored"] = static_cast<double>(stored) / (1 << 20);
+    state.counters["longest_tick_ms"] = longest * 1000.0;
+}
+BENCHMARK(TracksRestore)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The restore's messages on a bare socket, each waiting for its answer.
+void TracksBareRequestReply(benchmark::State& state)
+{
+    Simulator();
+    COwner owner;
+    CVessa vessa(&owner, TessorAddress(), 6);
+    std::vector<CVessaMessage> messages;
+    vessa.GetDocument().LoadFile(TracksFile().string(), 8);
+    vessa.GetDocument().AppendSetMessages(8, messages);
+    std::vector<std::vector<std::uint8_t>> requests;
+    for (const CVessaMessage& message : messages)
+        requests.push_back(message.ToBytes());
+    benchvessa::CBareSocket controller(kAddress);
+    for (auto _ : state)
+        for (const std::vector<std::uint8_t>& request : requests)
+            controller.RequestReply(request);
+    state.counters["requests"] = static_cast<double>(requests.size());
+}
+BENCHMARK(TracksBareRequestReply)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!benchnet::EnterPrivateNetwork()) {
+        std::fprintf(stderr, "This benchmark needs a network namespace of its own (run it as root or under "
+                             "unshare -n); nothing was sent.\n");
+        return 1;
+    }
+    SetLogSink([](const std::string&, const std::string&, int) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code error;
+    fs::remove_all(Folder(), error);
+    return 0;
+}
