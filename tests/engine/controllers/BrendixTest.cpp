@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -345,6 +346,21 @@ TEST(BrendixOutput, StoreCurrentAsCueQueuesEightSections)
     }
 }
 
+TEST(BrendixOutput, MidiOutputGoesAsMidiOutputRequests)
+{
+    CVessaTestOwner owner;
+    CProbeBrendix brendix(&owner);
+    brendix.ClearRequests();
+    brendix.SendMidiOutput(0x90, 0x3C, 0x7F);
+    brendix.SendMidiOutput(0xB0, 0x07, 0x00);
+    const std::vector<CVessaMessage> requests = Requests(brendix);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].GetCommand(), 222u);
+    EXPECT_EQ(Payload(requests[0]), (std::vector<std::uint8_t>{0x90, 0x3C, 0x7F}));
+    EXPECT_EQ(requests[1].GetCommand(), 222u);
+    EXPECT_EQ(Payload(requests[1]), (std::vector<std::uint8_t>{0xB0, 0x07, 0x00}));
+}
+
 TEST(BrendixOutput, ProductionTestPerEdition)
 {
     struct SCase
@@ -649,6 +665,42 @@ TEST_F(BrendixDmx, NoneWhileMasteredElsewhere)
     brendix.SetDmxOutput(1, levels.data());
     brendix.Tick(kTick);
     ASSERT_TRUE(WaitForDatagrams(1));
+}
+
+// GetDate and GetTime answer another date and time: the identity record
+// alone tells the simulated controller's own.
+TEST_F(BrendixDmx, TheIdentityRecordGivesTheControllersDateAndTime)
+{
+    CControllerSimulator::SForcedAnswer date;
+    date.payload = {0x07, 0xE0, 1, 1};
+    m_simulator.SetForcedAnswer(0, 13, date);
+    CControllerSimulator::SForcedAnswer time;
+    time.payload = {1, 2, 3};
+    m_simulator.SetForcedAnswer(0, 15, time);
+    m_simulator.SetClocks(0, 10 * 3600 + 20 * 60 + 30, 0);
+    CProbeBrendix brendix(&m_owner, "127.0.0.31:16946");
+    ASSERT_TRUE(WaitConnected(brendix));
+    auto reported = [&](std::int32_t command, const std::function<bool(const CArgument&)>& matches) {
+        for (const CMacro& macro : m_owner.Reports(command))
+            if (matches(macro.PeekValue()))
+                return true;
+        return false;
+    };
+    auto identityDate = [](const CArgument& value) { return !value.GetDate().Differs(CDate(2026, 12, 15)); };
+    auto identityTime = [](const CArgument& value) { return value.GetTime().Equals(CTime(10, 20, 30)); };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end &&
+           !(reported(ECommand::ccGetDate, identityDate) && reported(ECommand::ccGetTime, identityTime))) {
+        brendix.Tick(kTick);
+        brendix.ProcessReplies();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(reported(ECommand::ccGetDate, identityDate));
+    EXPECT_TRUE(reported(ECommand::ccGetTime, identityTime));
+    EXPECT_TRUE(reported(ECommand::ccGetDate, [](const CArgument& value) {
+        return !value.GetDate().Differs(CDate(2016, 1, 1));
+    })) << "GetDate was answered too";
+    EXPECT_GT(m_simulator.CountRequests(0, 205), 0u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -460,6 +461,45 @@ TEST_F(VessaRecorderTest, BlocksAppendInOrderUpToTheFileSize)
     EXPECT_EQ(m_recorder.GetRecording(3).GetStream().size(), 128u);
     m_recorder.HandleReply(Reply(158, Bytes(72, 0x22), 3, 1));
     EXPECT_EQ(m_recorder.GetRecording(3).GetStream().size(), 200u);
+}
+
+// The document asks a model 0 for its recorder with bit 3 of the mask,
+// hands it the recorder's replies, and asks other models for none of it.
+TEST(VessaRecorderInTheDocument, OnlyModelZeroAsksAndEveryBlockSizeFollowsTheProtocol)
+{
+    struct SCase
+    {
+        std::int32_t model;
+        CVersionNumber protocol;
+        std::int32_t mask;
+        bool asked;
+        std::uint32_t download; // the block command of a 2,000-byte memory
+    };
+    const SCase cases[] = {
+        {0, CVersionNumber(0, 6, 0), 8, true, 178},  {0, CVersionNumber(0, 4, 0), -1, true, 178},
+        {0, CVersionNumber(0, 3, 0), 8, true, 158},  {0, CVersionNumber(0, 6, 0), 7, false, 0},
+        {8, CVersionNumber(0, 6, 0), -1, false, 0},
+    };
+    for (const SCase& c : cases) {
+        CVessaTestOwner owner;
+        CDocumentVessa vessa(&owner, c.model, CVersionNumber(1, 25, 0), c.protocol);
+        CVessaDocument& document = vessa.GetDocument();
+        std::vector<CVessaMessage> requests;
+        document.AppendRequests(c.mask, requests);
+        const std::vector<std::uint32_t> commands = Commands(requests);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), 146u), c.asked ? 1 : 0) << c.model << " " << c.mask;
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), 151u), c.asked ? 16 : 0) << c.model << " " << c.mask;
+        if (!c.asked)
+            continue;
+        document.HandleReply(Reply(136, Little(5)));
+        EXPECT_EQ(document.GetRecorder().GetMemories(), 5);
+        document.HandleReply(Reply(151, Little(2000), 7));
+        const std::vector<CVessaMessage> queued = vessa.GetQueuedRequests();
+        ASSERT_FALSE(queued.empty());
+        EXPECT_EQ(queued.back().GetCommand(), c.download);
+        EXPECT_EQ(queued.back().GetIndex1(), 7u);
+        EXPECT_EQ(queued.size(), c.download == 178 ? 2u : 16u);
+    }
 }
 
 } // namespace
