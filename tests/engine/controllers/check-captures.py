@@ -181,6 +181,9 @@ def inner(test_program, lua, folder, proxy_program=None):
     # mode, a track's version and frames, a cue count, a cue's number and
     # duration, a switch and the master fade.
     tracks = ("127.0.0.4", 16946)
+    # Received there, so that no port-unreachable answer repeats them.
+    tracks_sink = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    tracks_sink.bind(tracks)
     intensity = bytearray(1024)
     intensity[0], intensity[1023] = 255, 7
     out.sendto(struct.pack(">HHHHB", 288, 0, 0, 0, 0), tracks)
