@@ -59,7 +59,10 @@ void CVessaTracks::SetDefaults()
     source = "DMX";
     mode = "Manual";
     intensityMap.clear();
+    // The defaults hold the 64 cleared tracks their "tracks" element reads
+    // back as, so that a file and a file saved from it restore alike.
     m_tracks.clear();
+    SetCount(kDefaultMemories);
 }
 
 bool CVessaTracks::IsTracksReply(std::uint32_t command)

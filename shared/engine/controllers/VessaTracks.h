@@ -44,7 +44,7 @@ public:
     CVessaTracks& operator=(const CVessaTracks&) = delete;
 
     // 64 memories, sample rate 40, trigger 512, "DMX", "Manual", no map
-    // and no track.
+    // and 64 cleared tracks.
     void SetDefaults();
     // Whether the document hands a reply of this command to the section.
     static bool IsTracksReply(std::uint32_t command);

@@ -86,7 +86,8 @@ std::string Payload(const CVessaMessage& message)
 TEST(VessaTracks, AFreshSectionWritesAnEmptyElementThatReadsBackAs64ClearedTracks)
 {
     CVessaTracks tracks(nullptr);
-    EXPECT_EQ(tracks.GetCount(), 0u) << "no track before a count or a file";
+    // The defaults are what their element reads back as.
+    EXPECT_EQ(tracks.GetCount(), 64u);
     EXPECT_EQ(Written(tracks), "<tracks />");
     Read(tracks, "<tracks />");
     ASSERT_EQ(tracks.GetCount(), 64u);
