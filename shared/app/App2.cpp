@@ -8,6 +8,7 @@
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaManagerSlot.h"
 #include "engine/Engine.h"
+#include "engine/vessa/VessaMakerData.h"
 #include "gui/Area2.h"
 #include "gui/PaintedRegion.h"
 #include "gui/AreaServices.h"
@@ -20,6 +21,7 @@
 #include "gui/windows/operator/WindowGrid.h"
 #include "gui/windows/options/OptionsLinks.h"
 #include "gui/windows/options/WindowOptionsAbout.h"
+#include "gui/windows/vessa/WindowVessaManager.h"
 #include "gui/windows/palettes/DeskPaletteDialogs.h"
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/queries/DeskQueryDialogs.h"
@@ -55,6 +57,7 @@ namespace {
 // The dialogs the grid windows and the display area open for the desk.
 CDeskQueryDialogs g_queryDialogs;
 CDeskPaletteDialogs g_paletteDialogs;
+CVessaMakerData g_vessaMakerData;
 std::unique_ptr<CDeskDisplayLinks> g_displayLinks;
 CDeskOptionsLinks g_optionsLinks;
 
@@ -372,6 +375,10 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     CAreaServices::SetAltQuery(&CApp2::IsAltDown);
     CAreaServices::SetTouchQuery(&CApp::IsTouchDevice);
     CAreaServices::SetSkinSuffixes(&CApp2::AddLayoutSuffixShort, &CApp2::AddLayoutSuffix);
+    CWindowVessaManager::SetUrlOpener(&CApp::OpenUrl);
+    CWindowVessaManager::SetDeskClock(CApp::GetClock());
+    g_vessaMakerData.Load(GetResourceDirectory() + "/vessa/" + CVessaMakerData::kFileName);
+    CWindowVessaManager::SetMakerData(&g_vessaMakerData);
     CWindowGrid::SetQueryDialogs(&g_queryDialogs);
     CWindowPalette::SetDialogs(&g_paletteDialogs);
     g_displayLinks = std::make_unique<CDeskDisplayLinks>(s_proxyHub);
@@ -502,6 +509,9 @@ CApp2::~CApp2()
     CAreaServices::SetAltQuery(nullptr);
     CAreaServices::SetTouchQuery(nullptr);
     CAreaServices::SetSkinSuffixes(nullptr, nullptr);
+    CWindowVessaManager::SetUrlOpener(nullptr);
+    CWindowVessaManager::SetDeskClock(nullptr);
+    CWindowVessaManager::SetMakerData(nullptr);
 
     // The engine thread switches the sounds through the options part, so it
     // has to be finished (and the show and options saved) before the sound

@@ -40,6 +40,7 @@
 #include "gui/windows/playbacks/WindowPlayback.h"
 #include "gui/windows/playbacks/WindowPlaybackGridEdit.h"
 #include "gui/windows/universes/WindowUniverse.h"
+#include "gui/windows/vessa/WindowVessaManager.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/files/PrxFileManager.h"
@@ -217,6 +218,8 @@ CAreaDisplay::CAreaDisplay(CArea2* parent, CProxyStagorin* hub)
             place.window = new CViewMonitorSerial(this, hub);
         if (name == "CViewMonitorNetwork")
             place.window = new CViewMonitorNetwork(this, hub);
+        if (name == "CWindowVessaManager")
+            place.window = CWindowVessaManager::CreateInto(this, hub);
         if (place.window)
             AddChild(place.window, true);
     }
