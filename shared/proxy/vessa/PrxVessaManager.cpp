@@ -224,6 +224,12 @@ std::vector<CIpAddress> CPrxVessaManager::GetLocalAddresses() const
     return m_localAddressesGiven ? m_localAddresses : GetVessaHost().localAddresses;
 }
 
+bool CPrxVessaManager::IsLocalAddress(const CIpAddress& address) const
+{
+    const std::vector<CIpAddress> local = GetLocalAddresses();
+    return std::any_of(local.begin(), local.end(), [&address](const CIpAddress& own) { return own.Equals(address); });
+}
+
 std::uint32_t CPrxVessaManager::GetMaximumRecordingSize() const
 {
     const std::vector<CIpAddress> local = GetLocalAddresses();

@@ -85,6 +85,8 @@ public:
     // The machine's addresses the master test compares with; without this
     // call those the application gave the controller manager.
     void SetLocalAddresses(std::vector<CIpAddress> addresses);
+    // The four octets equal one of those addresses; the port is not compared.
+    bool IsLocalAddress(const CIpAddress& address) const;
 
 private:
     template <typename Test>

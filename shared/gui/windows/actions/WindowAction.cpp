@@ -31,6 +31,7 @@
 #include "gui/windows/files/DialogFile.h"
 #include "gui/windows/patch/DialogDmxAddress.h"
 #include "gui/windows/programmer/DialogProgrammerColour.h"
+#include "gui/windows/vessa/DialogSelectVessa.h"
 #include "gui/windows/actions/LabelledProxy.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/actions/PrxAction.h"
@@ -41,6 +42,7 @@
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/options/PrxOptions.h"
+#include "proxy/vessa/PrxVessaManager.h"
 #include "utils/actions/ActionNames.h"
 #include "utils/actions/ActionTaskVocabulary.h"
 #include "utils/log/LogMessage.h"
@@ -700,7 +702,15 @@ void CWindowAction::EditIdentifier(CPrxActionTask* task)
     const CArgument& identifier = task->GetIdentifier();
     switch (ActionTaskIdentifierKind(kind, identifier)) {
     case ArgumentKind::IpAddress: {
-        // No controller chooser yet: the address is typed.
+        CPrxVessaManager* controllers = m_hub ? m_hub->GetVessaManager() : nullptr;
+        if (controllers && controllers->CountWithTaskFeature(kind) > 0) {
+            // A known controller can do the task: it is chosen, not typed.
+            auto* chooser = new CDialogSelectVessa(this, m_hub, CPrxVessaManager::kAnyModel);
+            chooser->SetTaskFilter(kind);
+            chooser->Select(controllers->FindByAddress(identifier.GetIpAddress()), 'A');
+            OpenEditor(chooser, EEdit::CellController);
+            break;
+        }
         auto* dialog = new CDialogIp(this, kind == kTaskOsc || kind == kTaskUdp);
         dialog->AllowUnspecified();
         dialog->SetAddress(identifier.GetIpAddress());
@@ -997,6 +1007,10 @@ void CWindowAction::ApplyEditor(CArea2* dialog)
         return;
     case EEdit::CellAddress:
         ApplyValueToSelection(CArgument::CArgumentOfIpAddress(static_cast<CDialogIp*>(dialog)->GetAddress()));
+        return;
+    case EEdit::CellController:
+        ApplyValueToSelection(
+            CArgument::CArgumentOfIpAddress(static_cast<CDialogSelectVessa*>(dialog)->GetSelectedAddress()));
         return;
     case EEdit::CellColour:
         ApplyValueToSelection(

@@ -114,6 +114,8 @@ public:
         CellTime,
         CellFloat,
         CellAddress,
+        // A controller chosen for the address cells.
+        CellController,
         CellColour,
         CellMidi,
         CellDmxAddress,

@@ -16,8 +16,10 @@
 #include "gui/windows/actions/DialogActionTouchScreenType.h"
 #include "gui/windows/actions/DialogPageLabels.h"
 #include "gui/windows/actions/DialogSelectMidi.h"
+#include "gui/windows/vessa/DialogSelectVessa.h"
 #include "gui/windows/actions/LabelledProxy.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/vessa/PrxVessaManager.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionlist.h"
@@ -528,9 +530,17 @@ void CWindowActionManager::OpenIdentifierDialog(CPrxActionlist* list)
 {
     if (!list || GetModalChild())
         return;
-    // The controller chooser is not part of the desk yet: an address
-    // identifier opens nothing.
-    if (list->GetSourceKind() == kSourceMidi) {
+    if (KindOfIdentifier(list->GetSourceKind()) == IdentifierKind::IpAddress) {
+        // The controller at the identifier's address is chosen, on a DMX
+        // input list with the port letter the identifier's port stands for.
+        const CIpAddress address = list->GetIdentifier().GetIpAddress();
+        CPrxVessaManager* controllers = m_hub ? m_hub->GetVessaManager() : nullptr;
+        m_vessaDialog = new CDialogSelectVessa(this, m_hub, CPrxVessaManager::kAnyModel);
+        m_vessaDialog->SetSourceFilter(list->GetSourceKind());
+        m_vessaDialog->Select(controllers ? controllers->FindByAddress(address) : nullptr,
+                              char('A' + (address.GetPort() < 26 ? address.GetPort() : 0)));
+        OpenDialog(m_vessaDialog, false);
+    } else if (list->GetSourceKind() == kSourceMidi) {
         m_midiDialog = new CDialogSelectMidi(this);
         m_midiDialog->SetDevice(list->GetIdentifier().GetUnsigned());
         OpenDialog(m_midiDialog, false);
@@ -664,6 +674,16 @@ void CWindowActionManager::OnDialogClosed(CArea2* dialog, std::int32_t result)
                     list->GetSourceKind() != kSourceMidi)
                     list->SetIdentifier(CArgument::CArgumentOfUnsigned(m_universeDialog->GetValue()));
         m_universeDialog = nullptr;
+    } else if (dialog == m_vessaDialog) {
+        if (result == 1) {
+            CIpAddress address = m_vessaDialog->GetSelectedAddress();
+            if (m_vessaDialog->GetSourceFilter() == kSourceDmxInput)
+                address.SetPort(std::uint16_t(m_vessaDialog->GetSelectedPort() - 'A'));
+            for (CPrxActionlist* list : SelectedLists())
+                if (KindOfIdentifier(list->GetSourceKind()) == IdentifierKind::IpAddress)
+                    list->SetIdentifier(CArgument::CArgumentOfIpAddress(address));
+        }
+        m_vessaDialog = nullptr;
     } else if (dialog == m_midiDialog) {
         if (result == 1)
             for (CPrxActionlist* list : SelectedLists())

@@ -18,6 +18,7 @@ class CDialogActionTemplate;
 class CDialogActionTouchScreenType;
 class CDialogPageLabels;
 class CDialogSelectMidi;
+class CDialogSelectVessa;
 class CDialogRename;
 class CDialogUnsigned;
 class CProxyStagorin;
@@ -78,6 +79,7 @@ public:
     CDialogRename* GetRenameDialog() const { return m_renameDialog; }
     CDialogUnsigned* GetUniverseDialog() const { return m_universeDialog; }
     CDialogSelectMidi* GetMidiDialog() const { return m_midiDialog; }
+    CDialogSelectVessa* GetVessaDialog() const { return m_vessaDialog; }
     CDialogPageLabels* GetPageLabelsDialog() const { return m_pageLabelsDialog; }
     CDialogActionTouchScreenType* GetTouchTypeDialog() const { return m_touchTypeDialog; }
     const CWatchSet& GetListWatch() const { return m_listWatch; }
@@ -169,6 +171,7 @@ private:
     CDialogRename* m_renameDialog = nullptr;
     CDialogUnsigned* m_universeDialog = nullptr;
     CDialogSelectMidi* m_midiDialog = nullptr;
+    CDialogSelectVessa* m_vessaDialog = nullptr;
     CDialogPageLabels* m_pageLabelsDialog = nullptr;
     CDialogActionTouchScreenType* m_touchTypeDialog = nullptr;
     // What the open rename dialog renames, and the list labels it checks.

@@ -9,11 +9,14 @@
 #include "gui/widgets/SoftButtons.h"
 #include "gui/windows/universes/DialogArtNet.h"
 #include "gui/windows/universes/DialogSAcn.h"
+#include "gui/windows/vessa/DialogConnection.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/options/PrxOptions.h"
 #include "proxy/universes/PrxUniverse.h"
 #include "proxy/universes/PrxUniverseManager.h"
+#include "proxy/vessa/PrxVessa.h"
+#include "proxy/vessa/PrxVessaManager.h"
 
 #include <SDL.h>
 
@@ -23,6 +26,8 @@
 namespace {
 
 const CColourRgba kRed(255, 0, 0, 255);
+const CColourRgba kYellow(255, 255, 0, 255);
+const CColourRgba kOrange(255, 128, 0, 255);
 constexpr std::uint32_t kNotifyLanguage = 120;
 // The edition whose connection column reads "Outlet".
 constexpr int kEditionPro = 14;
@@ -47,6 +52,22 @@ bool ChangesRow(std::uint32_t notification)
     }
 }
 
+// The notifications of a controller that change the connection cells:
+// its address, firmware and master decide their colour.
+bool ChangesConnections(std::uint32_t notification)
+{
+    switch (notification) {
+    case NOTIFY_UNKNOWN:
+    case NOTIFY_MASTER:
+    case NOTIFY_IP:
+    case NOTIFY_VERSION_FIRMWARE:
+    case NOTIFY_MODEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CWindowUniverse::CWindowUniverse(CArea2* parent, CProxyStagorin* hub)
@@ -54,6 +75,7 @@ CWindowUniverse::CWindowUniverse(CArea2* parent, CProxyStagorin* hub)
     , m_hub(hub)
     , m_universes(hub ? hub->GetUniverseManager() : nullptr)
     , m_options(hub ? hub->GetOptions() : nullptr)
+    , m_vessas(hub ? hub->GetVessaManager() : nullptr)
 {
     SetName("CWindowUniverse");
     m_table = new CAreaGrid(this, true);
@@ -89,6 +111,7 @@ CWindowUniverse::CWindowUniverse(CArea2* parent, CProxyStagorin* hub)
 CWindowUniverse::~CWindowUniverse()
 {
     m_watch.Clear(this);
+    m_controllerWatch.Clear(this);
 }
 
 std::string CWindowUniverse::HeaderText(std::int32_t column)
@@ -129,12 +152,19 @@ void CWindowUniverse::GetCell(std::int32_t column, std::int32_t row, std::string
     case 2:
         text = universe->GetMaster() ? "Yes" : "No";
         break;
-    case 3:
-        text = universe->GetConnection().ToText();
-        // No controller of the desk has the address while the controllers
-        // are not part of the program.
-        colour = kRed;
+    case 3: {
+        const CUniverseAddress connection = universe->GetConnection();
+        text = connection.ToText();
+        const CPrxVessa* vessa =
+            m_vessas && text != "-" ? m_vessas->FindByAddress(connection.GetEndpoint()) : nullptr;
+        if (!vessa)
+            colour = kRed;
+        else if (!vessa->HasMinimumFirmware())
+            colour = kYellow;
+        else if (!m_vessas->IsLocalAddress(vessa->GetMaster()))
+            colour = kOrange;
         break;
+    }
     case 4:
         text = universe->GetArtNetText();
         break;
@@ -175,6 +205,14 @@ void CWindowUniverse::Refresh()
     const CRect selection = m_table->GetSelection();
     m_change->SetEnabled(selection.GetWidth() == 1 && selection.GetHeight() >= 1 && selection.GetY() >= 0 &&
                          std::uint32_t(selection.GetY()) < count);
+}
+
+void CWindowUniverse::RefillControllerWatchSet()
+{
+    if (m_vessas)
+        m_vessas->SelectAll(this, &m_controllerWatch);
+    else
+        m_controllerWatch.Clear(this);
 }
 
 void CWindowUniverse::RefillWatchSet()
@@ -260,8 +298,12 @@ void CWindowUniverse::Change()
         m_sacnDialog->SetUniverse(std::uint32_t(std::max(1, first->GetSacnUniverse())));
         OpenCentred(m_sacnDialog);
         break;
+    case kConnectionColumn:
+        m_connectionDialog = new CDialogConnection(this, m_hub);
+        m_connectionDialog->SetConnection(first->GetConnection());
+        OpenCentred(m_connectionDialog);
+        break;
     default:
-        // Column 3 waits for the connection dialog of the controllers.
         break;
     }
 }
@@ -298,6 +340,16 @@ void CWindowUniverse::OnDialogClosed(CArea2* dialog, std::int32_t result)
             }
         }
         m_sacnDialog = nullptr;
+    } else if (dialog == m_connectionDialog) {
+        // The chosen ports go to the universes in turn; none chosen takes
+        // their connections away.
+        if (confirmed) {
+            const std::uint32_t count = m_connectionDialog->GetSelectionCount();
+            for (std::size_t k = 0; k < selected.size(); ++k)
+                selected[k]->SetConnection(count > 0 ? m_connectionDialog->GetSelection(std::uint32_t(k % count))
+                                                     : CUniverseAddress());
+        }
+        m_connectionDialog = nullptr;
     } else if (dialog == m_renameDialog) {
         // The dialog renamed the universes itself.
         m_renameDialog = nullptr;
@@ -307,12 +359,13 @@ void CWindowUniverse::OnDialogClosed(CArea2* dialog, std::int32_t result)
 void CWindowUniverse::CloseDialogs()
 {
     for (CArea2* dialog : {static_cast<CArea2*>(m_renameDialog), static_cast<CArea2*>(m_artNetDialog),
-                           static_cast<CArea2*>(m_sacnDialog)})
+                           static_cast<CArea2*>(m_sacnDialog), static_cast<CArea2*>(m_connectionDialog)})
         if (dialog && GetModalChild() == dialog)
             DeleteChild(dialog);
     m_renameDialog = nullptr;
     m_artNetDialog = nullptr;
     m_sacnDialog = nullptr;
+    m_connectionDialog = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -444,6 +497,20 @@ void CWindowUniverse::OnNotify(CSubject* subject, std::uint32_t notification)
         }
         return;
     }
+    if (m_vessas && subject == m_vessas) {
+        if (notification == NOTIFY_UNKNOWN || notification == NOTIFY_LIST) {
+            RefillControllerWatchSet();
+            m_table->Invalidate();
+        }
+        return;
+    }
+    if (m_controllerWatch.Contains(subject)) {
+        if (notification == NOTIFY_RELEASE)
+            m_controllerWatch.Remove(this, subject);
+        else if (ChangesConnections(notification))
+            m_table->Invalidate();
+        return;
+    }
     if (m_options && subject == m_options) {
         if (notification == NOTIFY_UNKNOWN || notification == kNotifyLanguage)
             SetCaptions();
@@ -469,9 +536,11 @@ void CWindowUniverse::OnVisibilityChanged()
         if (m_watching)
             return;
         m_watching = true;
-        subject_lists::Observe(*this, m_universes, m_options);
+        subject_lists::Observe(*this, m_universes, m_options, m_vessas);
         if (m_universes)
             OnNotify(m_universes, NOTIFY_UNKNOWN);
+        RefillControllerWatchSet();
+        m_table->Invalidate();
         SetCaptions();
         Refresh();
         return;
@@ -480,8 +549,9 @@ void CWindowUniverse::OnVisibilityChanged()
         return;
     m_watching = false;
     CloseDialogs();
-    subject_lists::Unobserve(*this, m_universes, m_options);
+    subject_lists::Unobserve(*this, m_universes, m_options, m_vessas);
     m_watch.Clear(this);
+    m_controllerWatch.Clear(this);
 }
 
 void CWindowUniverse::Layout()

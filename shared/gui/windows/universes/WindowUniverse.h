@@ -10,6 +10,7 @@ class CAreaButton;
 class CAreaButtonSoft;
 class CAreaGrid;
 class CDialogArtNet;
+class CDialogConnection;
 class CDialogRename;
 class CDialogSAcn;
 class CProxyStagorin;
@@ -17,6 +18,7 @@ class CPrxOptions;
 class CPrxUniverse;
 class CPrxClipboard;
 class CPrxUniverseManager;
+class CPrxVessaManager;
 
 // The universe page of the patch screen: a table of the show's universes
 // (number, label, master flag, the controller port it is routed to, Art-Net
@@ -25,9 +27,11 @@ class CPrxUniverseManager;
 // universe-manager and universe proxies, and every change leaves through
 // them as a batch.
 //
-// The desk's controllers are not part of the program yet: no controller has
-// any universe's connection address, so the connection cell is always red,
-// and "Change" on that column opens nothing.
+// The connection cell is red while no known controller has its address,
+// yellow while that controller's firmware is too old for the desk, orange
+// while another computer is its master. "Change" on that column opens the
+// connection chooser, and the ports chosen there go to the selected
+// universes in turn.
 //
 // User-interface thread only.
 class CWindowUniverse : public CArea2
@@ -55,6 +59,7 @@ public:
     CDialogRename* GetRenameDialog() const { return m_renameDialog; }
     CDialogArtNet* GetArtNetDialog() const { return m_artNetDialog; }
     CDialogSAcn* GetSAcnDialog() const { return m_sacnDialog; }
+    CDialogConnection* GetConnectionDialog() const { return m_connectionDialog; }
     const CWatchSet& GetWatchSet() const { return m_watch; }
 
     // The text and colour of one cell, as the table draws it.
@@ -76,6 +81,7 @@ private:
     void Change();
     void SetCaptions();
     void RefillWatchSet();
+    void RefillControllerWatchSet();
     // The universes of the selection's rows, in row order.
     std::vector<CPrxUniverse*> SelectedUniverses() const;
     // Whole rows copy their universes; the connection column alone copies
@@ -92,6 +98,7 @@ private:
     CProxyStagorin* m_hub;
     CPrxUniverseManager* m_universes;
     CPrxOptions* m_options;
+    CPrxVessaManager* m_vessas;
     CAreaGrid* m_table = nullptr;
     CAreaButtonSoft* m_add = nullptr;
     CAreaButtonSoft* m_remove = nullptr;
@@ -101,6 +108,8 @@ private:
     CDialogRename* m_renameDialog = nullptr;
     CDialogArtNet* m_artNetDialog = nullptr;
     CDialogSAcn* m_sacnDialog = nullptr;
+    CDialogConnection* m_connectionDialog = nullptr;
     CWatchSet m_watch;
+    CWatchSet m_controllerWatch;
     bool m_watching = false;
 };

@@ -12,6 +12,7 @@
 #include "gui/windows/universes/DialogArtNet.h"
 #include "gui/windows/universes/DialogSAcn.h"
 #include "gui/windows/universes/WindowUniverse.h"
+#include "gui/windows/vessa/DialogConnection.h"
 #include "proxy/Proxy.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/universes/PrxUniverse.h"
@@ -269,8 +270,8 @@ TEST_F(WindowUniverseTest, DialogsApplyToEverySelectedRow)
     Click(window->GetChangeButton());
     ASSERT_TRUE(Until([&] { return Universe(2).GetMaster() && Universe(3).GetMaster(); }));
 
-    // The label column opens the rename dialog; the connection column
-    // waits for the controllers and opens nothing.
+    // The label column opens the rename dialog, the connection column the
+    // connection chooser.
     Select(1, 0, 1);
     Click(window->GetChangeButton());
     ASSERT_NE(window->GetRenameDialog(), nullptr);
@@ -280,7 +281,11 @@ TEST_F(WindowUniverseTest, DialogsApplyToEverySelectedRow)
     EXPECT_EQ(window->GetRenameDialog(), nullptr);
     Select(3, 0, 1);
     Click(window->GetChangeButton());
-    EXPECT_EQ(window->GetModalChild(), nullptr);
+    ASSERT_NE(window->GetConnectionDialog(), nullptr);
+    EXPECT_EQ(window->GetModalChild(), window->GetConnectionDialog());
+    window->GetConnectionDialog()->SetDialogResult(2);
+    root.Tick(0.04);
+    EXPECT_EQ(window->GetConnectionDialog(), nullptr);
 }
 
 TEST_F(WindowUniverseTest, HiddenWindowLetsGoOfItsDialogAndSubjects)
