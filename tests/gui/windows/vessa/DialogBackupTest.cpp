@@ -412,4 +412,24 @@ TEST_F(DialogBackupTest, TheLayoutPutsTheBoxesAndButtonsInTheRightColumn)
         EXPECT_EQ(grid->GetColumnWidth(c), 80) << c;
 }
 
+TEST_F(DialogBackupTest, OnAnOpenerLowerThanItselfItKeepsInsideAndLaysOutThere)
+{
+    // The display of a 1024 x 600 screen is 330 pixels high: the opener
+    // makes the dialog lower, and it lays itself out there.
+    auto* low = new COpener(&rig.root);
+    rig.root.AddChild(low);
+    low->SetRect(CRect(0, 0, 904, 330));
+    auto* dialog = CDialogBackup::CreateInto(low, rig.hub.GetBackupManager(), 0, true);
+    low->OpenDialog(dialog, false);
+    rig.Frame();
+    EXPECT_LT(dialog->GetHeight(), 330);
+    EXPECT_EQ(dialog->GetWidth(), 700);
+    EXPECT_GE(dialog->GetY(), 0);
+    EXPECT_LE(dialog->GetBottom(), 330);
+    EXPECT_EQ(dialog->GetCancelButton()->GetBottom(), dialog->GetHeight());
+    EXPECT_EQ(dialog->GetNameField()->GetBottom(), dialog->GetHeight());
+    EXPECT_LT(dialog->GetCheckbox(3)->GetBottom(), dialog->GetActionButton()->GetY());
+    EXPECT_GT(dialog->GetGrid()->GetHeight(), 200);
+}
+
 } // namespace
