@@ -18,6 +18,9 @@
 #include "gui/windows/universes/DialogSAcn.h"
 #include "gui/windows/values/DialogCoordinate.h"
 #include "gui/windows/values/DialogSelectAttribute.h"
+#include "gui/windows/vessa/DialogBackup.h"
+#include "gui/windows/vessa/DialogFirmware.h"
+#include "gui/windows/vessa/DialogGpo.h"
 
 #include "support/InstalledSkin.h"
 
@@ -75,6 +78,10 @@ TEST_F(DialogScreenFit, EveryDialogLiesInsideTheDisplayAtEveryScreenSize)
         {"sACN", [](CArea2* p) { return new CDialogSAcn(p); }},
         {"position", [](CArea2* p) { return new CDialogCoordinate(p); }},
         {"attribute", [](CArea2* p) { return new CDialogSelectAttribute(p); }},
+        {"GPO", [](CArea2* p) { return new CDialogGpo(p, nullptr, nullptr); }},
+        {"firmware", [](CArea2* p) { return new CDialogFirmware(p, nullptr, 0); }},
+        {"backup", [](CArea2* p) { return new CDialogBackup(p, nullptr, 0, true); }},
+        {"restore", [](CArea2* p) { return new CDialogBackup(p, nullptr, 9, false); }},
     };
     std::vector<std::string> faults;
     for (const auto& [width, height] : {std::pair{1024, 600}, std::pair{1024, 768}, std::pair{1152, 864},

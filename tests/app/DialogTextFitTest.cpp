@@ -21,6 +21,9 @@
 #include "gui/windows/actions/DialogPageLabels.h"
 #include "gui/windows/actions/DialogSelectMidi.h"
 #include "gui/windows/actions/WindowActionManager.h"
+#include "gui/windows/vessa/DialogBackup.h"
+#include "gui/windows/vessa/DialogFirmware.h"
+#include "gui/windows/vessa/DialogGpo.h"
 #include "support/ListGallery.h"
 #include "support/TestFiles.h"
 #include "support/SourcePaths.h"
@@ -189,6 +192,10 @@ TEST_P(DialogTextFit, ShowControlTextsFitTheirAreas)
         {new CDialogActionTouchScreenType(&root, nullptr), "Plinthe element chooser"},
         {new CDialogSelectMidi(&root), "MIDI device chooser"},
         {new CDialogPageLabels(&root, nullptr), "page-label editor"},
+        {new CDialogGpo(&root, nullptr, nullptr), "GPO dialog"},
+        {new CDialogFirmware(&root, nullptr, 0), "firmware dialog"},
+        {new CDialogBackup(&root, nullptr, 0, true), "backup dialog"},
+        {new CDialogBackup(&root, nullptr, 6, false), "restore dialog"},
     };
     for (const auto& [area, name] : areas) {
         if (!area->GetParent() || area->GetParent()->GetChildCount() == 0 || !IsChildOf(root, area))
