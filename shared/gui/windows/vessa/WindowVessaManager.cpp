@@ -14,6 +14,9 @@
 #include "gui/widgets/AreaLabel.h"
 #include "gui/widgets/SelectionCalls.h"
 #include "gui/widgets/SoftButtons.h"
+#include "gui/windows/vessa/DialogBackup.h"
+#include "gui/windows/vessa/DialogFirmware.h"
+#include "gui/windows/vessa/DialogGpo.h"
 #include "gui/windows/vessa/VessaProperties.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/firmware/PrxFirmware.h"
@@ -482,18 +485,41 @@ void CWindowVessaManager::Click(CAreaButton* button)
                 vessa->MeasureClock();
         }
     } else if (button == m_upgrade) {
-        // Only cancelling: choosing a firmware needs the firmware dialog.
+        // The first idle controller opens the firmware dialog for its model;
+        // an upload met before it is cancelled.
         for (CPrxVessa* vessa : selected) {
-            if (vessa->GetState() == 0)
+            if (vessa->GetState() == 0) {
+                m_targets.clear();
+                for (CPrxVessa* each : selected)
+                    m_targets.push_back(TargetOf(*each));
+                m_firmwareDialog = CDialogFirmware::CreateInto(this, m_hub ? m_hub->GetFirmwareManager() : nullptr,
+                                                               vessa->GetModel());
+                Open(m_firmwareDialog);
                 break;
+            }
             if (vessa->GetState() >= 4 && vessa->GetState() <= 6)
                 vessa->CancelTransfer();
         }
     } else if (button == m_backup || button == m_restore) {
-        const std::int32_t busy = button == m_backup ? 1 : 2;
+        const bool save = button == m_backup;
+        const std::int32_t busy = save ? 1 : 2;
         for (CPrxVessa* vessa : selected) {
-            if (vessa->GetState() == 0)
+            if (vessa->GetState() == 0) {
+                // A backup is of the first idle controller; a restore goes
+                // to every selected one.
+                m_targets.clear();
+                if (save) {
+                    m_targets.push_back(TargetOf(*vessa));
+                } else {
+                    for (CPrxVessa* each : selected)
+                        m_targets.push_back(TargetOf(*each));
+                }
+                CDialogBackup* dialog = CDialogBackup::CreateInto(
+                    this, m_hub ? m_hub->GetBackupManager() : nullptr, vessa->GetModel(), save);
+                (save ? m_backupDialog : m_restoreDialog) = dialog;
+                Open(dialog);
                 break;
+            }
             if (vessa->GetState() == busy)
                 vessa->CancelTransfer();
         }
@@ -538,6 +564,13 @@ void CWindowVessaManager::EditProperty(CPrxVessa* vessa, std::int32_t row, bool 
         m_labelDialog->SetCaption(CAreaServices::Translate("Enter Label"));
         m_labelDialog->SetText(VessaLabelText(vessa->GetLabel()));
         Open(m_labelDialog);
+        break;
+    case kGpo:
+        // The dialog follows the selection and applies its presses itself.
+        if (vessa->GetModel() != 1 && vessa->GetModel() != 9)
+            break;
+        m_gpoDialog = CDialogGpo::CreateInto(this, m_manager, &m_selection);
+        Open(m_gpoDialog);
         break;
     case kArtnetDestination:
         m_targets = {TargetOf(*vessa)};
@@ -596,7 +629,7 @@ CDialogMessage* CWindowVessaManager::MakeQuestion(const std::string& caption, co
 
 CWindowVessaManager::STarget CWindowVessaManager::TargetOf(const CPrxVessa& vessa)
 {
-    return {vessa.GetMac(), vessa.GetLabel(), vessa.GetAddress()};
+    return {vessa.GetMac(), vessa.GetLabel(), vessa.GetAddress(), vessa.GetModel()};
 }
 
 std::string CWindowVessaManager::Describe(const STarget& target)
@@ -670,6 +703,12 @@ void CWindowVessaManager::ApplyPending()
             break;
         case EPending::Defaults:
             vessa->ApplyDefaults();
+            break;
+        case EPending::Upgrade:
+            vessa->UpgradeFirmware(m_pendingPath);
+            break;
+        case EPending::Restore:
+            vessa->RestoreFromFile(m_pendingPath, m_pendingSections);
             break;
         case EPending::None:
             break;
@@ -757,6 +796,38 @@ void CWindowVessaManager::OnDialogClosed(CArea2* dialog, std::int32_t result)
         if (confirmed && destination.Parse(text))
             for (CPrxVessa* vessa : Resolve(m_targets))
                 vessa->SetArtnetDestination(destination);
+    } else if (dialog == m_firmwareDialog) {
+        const CPrxFirmware* firmware = confirmed ? m_firmwareDialog->GetSelected() : nullptr;
+        m_firmwareDialog = nullptr;
+        if (firmware) {
+            // Only the controllers of the firmware's model take it.
+            const std::int32_t model = firmware->GetDevice();
+            std::vector<STarget> targets;
+            for (const STarget& target : m_targets)
+                if (target.model == model)
+                    targets.push_back(target);
+            m_targets = std::move(targets);
+            m_pendingPath = firmware->GetPath();
+            if (!m_targets.empty())
+                AskToConfirm(EPending::Upgrade, "Upgrade Firmware", "Upload " + m_pendingPath);
+        }
+    } else if (dialog == m_backupDialog) {
+        const std::string path = confirmed ? m_backupDialog->GetPath() : std::string();
+        const std::int32_t sections = m_backupDialog->GetSections();
+        m_backupDialog = nullptr;
+        if (!path.empty())
+            for (CPrxVessa* vessa : Resolve(m_targets))
+                vessa->BackupToFile(path, sections);
+    } else if (dialog == m_restoreDialog) {
+        const std::string path = confirmed ? m_restoreDialog->GetPath() : std::string();
+        m_pendingSections = m_restoreDialog->GetSections();
+        m_restoreDialog = nullptr;
+        if (!path.empty()) {
+            m_pendingPath = path;
+            AskToConfirm(EPending::Restore, "Restore", "Restore " + path);
+        }
+    } else if (dialog == m_gpoDialog) {
+        m_gpoDialog = nullptr;
     } else if (dialog == m_goneMessage) {
         m_goneMessage = nullptr;
     }

@@ -17,6 +17,9 @@
 
 class CAreaButton;
 class CAreaButtonSoft;
+class CDialogBackup;
+class CDialogFirmware;
+class CDialogGpo;
 class CDialogIp;
 class CDialogIpAndSubnet;
 class CDialogMessage;
@@ -66,6 +69,7 @@ public:
         Mac mac{};
         std::string label;
         CIpAddress address;
+        std::int32_t model = -1;
     };
 
     CWindowVessaManager(CArea2* parent, CProxyStagorin* hub);
@@ -97,6 +101,10 @@ public:
     CDialogString* GetArtnetDialog() const { return m_artnetDialog; }
     CDialogMessage* GetConfirmQuestion() const { return m_confirmQuestion; }
     CDialogMessage* GetGoneMessage() const { return m_goneMessage; }
+    CDialogFirmware* GetFirmwareDialog() const { return m_firmwareDialog; }
+    CDialogBackup* GetBackupDialog() const { return m_backupDialog; }
+    CDialogBackup* GetRestoreDialog() const { return m_restoreDialog; }
+    CDialogGpo* GetGpoDialog() const { return m_gpoDialog; }
     // The controllers the open dialog acts on.
     const std::vector<STarget>& GetTargets() const { return m_targets; }
 
@@ -138,6 +146,8 @@ private:
         Address,
         Router,
         Defaults,
+        Upgrade,
+        Restore,
     };
 
     static void OnButton(void* owner, CAreaButton* button);
@@ -191,6 +201,10 @@ private:
     CDialogString* m_artnetDialog = nullptr;
     CDialogMessage* m_confirmQuestion = nullptr;
     CDialogMessage* m_goneMessage = nullptr;
+    CDialogFirmware* m_firmwareDialog = nullptr;
+    CDialogBackup* m_backupDialog = nullptr;
+    CDialogBackup* m_restoreDialog = nullptr;
+    CDialogGpo* m_gpoDialog = nullptr;
 
     std::vector<STarget> m_targets;
     // What the confirmation question will send when confirmed.
@@ -199,6 +213,10 @@ private:
     CIpAddress m_pendingAddress;
     CIpAddress m_pendingSubnet;
     bool m_pendingSubnetValid = false;
+    // The firmware or backup file and the sections an upgrade or a restore
+    // sends once confirmed.
+    std::string m_pendingPath;
+    std::int32_t m_pendingSections = 0;
     // Controllers whose calibration values arrived, in order; the front one
     // is asked about while the calibration question is open.
     std::deque<STarget> m_calibrations;
