@@ -262,11 +262,14 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
         // disabled, also where the code tints the face with a state colour
         // (the programmer's active red), measured from the drawn pixels; so
         // do a playback strip's name and count on its run state's colour,
-        // and a fixture block's label on its face, selected or not. Each is
+        // and the label of a block holding a fixture, selected or not. Each is
         // read as the window shows it (a block lays its translucent panel on
         // the screen, which shows it over black).
         const bool stateLabel = text.area && dynamic_cast<const CBlockPlayback*>(text.area->GetParent());
-        const bool blockLabel = dynamic_cast<const CBlockFixture*>(text.area) != nullptr;
+        // (An empty block's dim kind name marks a free cell, like a
+        // disabled caption.)
+        const auto* block = dynamic_cast<const CBlockFixture*>(text.area);
+        const bool blockLabel = block && block->GetFixture();
         if ((dynamic_cast<const CAreaButtonSoft*>(text.area) || stateLabel || blockLabel) &&
             text.area->IsEnabled()) {
             if (shown.GetPixelCount() == 0)
