@@ -193,12 +193,17 @@ klass "Unknown" 4 none "circle 32,32 32,6" "point 32,44" "polyline 24,22 28,16 3
 
 # ---- Blocks of the operator view: page "display", 64 x 64 and 32 x 32 ------------
 # White with the look in the alpha: the blocks tint them with their state
-# colour. A fixture block is a framed, half-lit panel with a brighter title
-# band; a sub-fixture tile a plain lit panel with a rim.
-draw "$display/block_fixture-64.png" -size 64x64 xc:none -fill "#FFFFFF4D" -stroke white -strokewidth 2 \
-  -draw "roundrectangle 1,1 62,62 6,6" -stroke none -fill "#FFFFFF80" -draw "rectangle 2,2 61,14"
-draw "$display/block_fixture-32.png" -size 32x32 xc:none -fill "#FFFFFF4D" -stroke white -strokewidth 1 \
-  -draw "roundrectangle 0.5,0.5 31.5,31.5 3,3" -stroke none -fill "#FFFFFF80" -draw "rectangle 1,1 30,7"
+# colour. A fixture block is a framed, lit panel with a title band in the
+# full colour; a sub-fixture tile a plain lit panel with a rim. The block
+# lays the panel on the screen as it is, so the screen shows the state
+# colour by the panel's alpha over black: the band's label (dark on a
+# selected block, light on an unselected one) keeps 4.5:1 on the full
+# colour and on the half, and a selected block's panel stands 2:1 from an
+# unselected one's.
+draw "$display/block_fixture-64.png" -size 64x64 xc:none -fill "#FFFFFFCC" -stroke white -strokewidth 2 \
+  -draw "roundrectangle 1,1 62,62 6,6" -stroke none -fill white -draw "rectangle 2,2 61,14"
+draw "$display/block_fixture-32.png" -size 32x32 xc:none -fill "#FFFFFFCC" -stroke white -strokewidth 1 \
+  -draw "roundrectangle 0.5,0.5 31.5,31.5 3,3" -stroke none -fill white -draw "rectangle 1,1 30,7"
 draw "$display/block_fixture_sub-64.png" -size 64x64 xc:none -fill "#FFFFFFCC" -stroke white -strokewidth 2 \
   -draw "roundrectangle 1,1 62,62 4,4"
 draw "$display/block_fixture_sub-32.png" -size 32x32 xc:none -fill "#FFFFFFCC" -stroke white -strokewidth 1 \

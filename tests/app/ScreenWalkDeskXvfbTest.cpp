@@ -34,11 +34,13 @@
 #include "gui/windows/dumper/DialogDump.h"
 #include "gui/windows/files/DialogFile.h"
 #include "gui/windows/main/AreaMain.h"
+#include "gui/windows/operator/BlockFixture.h"
 #include "gui/windows/operator/WindowGrid.h"
 #include "gui/windows/options/WindowOptionsFile.h"
 #include "gui/windows/palettes/WindowPalette.h"
 #include "gui/windows/patch/DialogPersonality.h"
 #include "gui/windows/patch/ViewPatch.h"
+#include "gui/windows/playbacks/BlockPlayback.h"
 #include "gui/windows/playbacks/DialogPlaybackAssignment.h"
 #include "gui/windows/playbacks/DialogPlaybackBundle.h"
 #include "gui/windows/playbacks/WindowPlayback.h"
@@ -203,22 +205,15 @@ bool InAny(const CArea2* area, const std::vector<const CArea2*>& dialogs)
 }
 
 // Faults still open, printed rather than failed: each must still occur, so
-// that the list shrinks as they are mended. The effect dialog's shape list at
-// 1024 x 768 is 139 pixels wide: "Inverse Ramp" beside its picture loses
-// its middle even in the smallest size. The network monitor's lit "OSC"
-// shows its caption in the background colour on the lit face (3.6:1),
-// where the other lit soft buttons turn it black.
-const struct
+// that the list shrinks as they are mended. None is open now; a fault found
+// later and not mended at once is written down here.
+struct SOpenFault
 {
     const char* size;
     const char* page;
     const char* what;
-} kOpenFaults[] = {
-    {"1024x768", "programmer Beam dialog effect", "\"Inv...mp\" of "},
-    {"1024x768", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
-    {"1280x800", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
-    {"1920x1080", "32 CViewMonitorNetwork", "\"OSC\" of CAreaButtonSoft"},
 };
+const std::vector<SOpenFault> kOpenFaults = {};
 
 struct SFault
 {
@@ -248,6 +243,7 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
     std::vector<const CArea2*> dialogs;
     CollectDialogs(main, dialogs);
     std::vector<std::pair<CRect, const CArea2::STextDrawn*>> placed;
+    CQuorvixImage shown;
     for (const auto& text : drawn) {
         if (text.ink.GetWidth() == 0)
             continue;
@@ -264,10 +260,22 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
             placed.push_back({Translated(text.ink, text.origin), &text});
         // A soft button's caption reads on its face in every state but
         // disabled, also where the code tints the face with a state colour
-        // (the programmer's active red), measured from the drawn pixels.
-        if (dynamic_cast<const CAreaButtonSoft*>(text.area) && text.area->IsEnabled()) {
+        // (the programmer's active red), measured from the drawn pixels; so
+        // do a playback strip's name and count on its run state's colour,
+        // and the label of a block holding a fixture, selected or not. Each is
+        // read as the window shows it (a block lays its translucent panel on
+        // the screen, which shows it over black).
+        const bool stateLabel = text.area && dynamic_cast<const CBlockPlayback*>(text.area->GetParent());
+        // (An empty block's dim kind name marks a free cell, like a
+        // disabled caption.)
+        const auto* block = dynamic_cast<const CBlockFixture*>(text.area);
+        const bool blockLabel = block && block->GetFixture();
+        if ((dynamic_cast<const CAreaButtonSoft*>(text.area) || stateLabel || blockLabel) &&
+            text.area->IsEnabled()) {
+            if (shown.GetPixelCount() == 0)
+                shown = caption_contrast::AsShown(image);
             const caption_contrast::SMeasured colours =
-                caption_contrast::Measure(image, caption_contrast::InkOnImage(text));
+                caption_contrast::Measure(shown, caption_contrast::InkOnImage(text));
             ++captions;
             if (colours.Ratio() < caption_contrast::kLeast) {
                 char ratio[128];

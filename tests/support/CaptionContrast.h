@@ -89,6 +89,23 @@ inline SMeasured Measure(const CQuorvixImage& image, const CRect& ink)
     return measured;
 }
 
+// The image as the window shows it: the screen's texture holds each pixel
+// over black by its alpha (a widget that copies a translucent picture onto
+// the screen leaves that alpha there).
+inline CQuorvixImage AsShown(const CQuorvixImage& image)
+{
+    CQuorvixImage shown(image.GetWidth(), image.GetHeight());
+    for (std::uint32_t y = 0; y < image.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < image.GetWidth(); ++x) {
+            const CColourRgba c = image.GetPixelXY(x, y);
+            const std::uint32_t alpha = c.GetAlpha() + (c.GetAlpha() == 255 ? 1u : 0u);
+            shown.SetPixelXY(x, y,
+                             CColourRgba(std::uint8_t(c.GetRed() * alpha >> 8), std::uint8_t(c.GetGreen() * alpha >> 8),
+                                         std::uint8_t(c.GetBlue() * alpha >> 8), 255));
+        }
+    return shown;
+}
+
 // Where an area lies on the root it is drawn on.
 inline CPoint PlaceOf(const CArea2* area)
 {

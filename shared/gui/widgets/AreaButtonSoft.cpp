@@ -11,6 +11,27 @@ namespace {
 // The least contrast of a caption against its face.
 constexpr double kLeastCaptionContrast = 4.5;
 
+// The panel over the target's pixels under it (transparent where the
+// target has none).
+CQuorvixImage FaceOver(const CQuorvixImage& panel, const CBaseImage& target)
+{
+    CQuorvixImage face(panel.GetWidth(), panel.GetHeight());
+    face.Fill(CColourRgba(0, 0, 0, 0), false);
+    const std::uint32_t columns = std::min(face.GetWidth(), target.GetWidth());
+    const std::uint32_t rows = std::min(face.GetHeight(), target.GetHeight());
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        CColourRgba* to = face.GetRow(y);
+        if (const CColourRgba* from = target.GetRowConst(y)) {
+            std::copy_n(from, columns, to);
+            continue;
+        }
+        for (std::uint32_t x = 0; x < columns; ++x)
+            to[x] = target.GetPixelXY(x, y);
+    }
+    face.BlendImage(panel);
+    return face;
+}
+
 } // namespace
 
 CAreaButtonSoft::CAreaButtonSoft(CArea2* parent, bool fillBackground)
@@ -110,19 +131,18 @@ std::vector<std::string> CAreaButtonSoft::WrapLines(const std::string& text, std
 
 void CAreaButtonSoft::Draw(CBaseImage& target)
 {
-    CQuorvixImage work;
-    if (IsOn() && IsPressed())
-        work.CopyFrom(m_onDownPanel);
-    else if (IsOn())
-        work.CopyFrom(m_onPanel);
-    else if (IsPressed())
-        work.CopyFrom(m_downPanel);
-    else
-        work.CopyFrom(m_upPanel);
+    const CQuorvixImage& panel = IsOn() ? (IsPressed() ? m_onDownPanel : m_onPanel)
+                                        : (IsPressed() ? m_downPanel : m_upPanel);
 
     if (m_fillBackground)
         target.FillRows(GetBackgroundColour(), false);
 
+    // The face is laid over what the target holds under the button before
+    // the caption goes on it: a caption's anti-aliased edge then mixes with
+    // the face as it shows. Drawn onto a translucent face alone, the pixels
+    // a letter covers nearly (but not wholly) came out lighter than those it
+    // covers less, and small round letters lost most of their ink.
+    CQuorvixImage work = FaceOver(panel, target);
     const std::int32_t width = GetWidth();
     const std::int32_t height = GetHeight();
     if (!Caption().empty() && width > 10 && height > 10) {
@@ -139,17 +159,17 @@ void CAreaButtonSoft::Draw(CBaseImage& target)
         // button, which is its background colour where it fills it, else
         // the background colour, the screen's black or what the target
         // holds there already (it may hold a frame drawn before).
-        const CColourRgba panel = x < work.GetWidth() && y < work.GetHeight() ? work.GetPixelXY(x, y)
-                                                                             : CColourRgba(0, 0, 0, 0);
+        const CColourRgba tint = x < panel.GetWidth() && y < panel.GetHeight() ? panel.GetPixelXY(x, y)
+                                                                               : CColourRgba(0, 0, 0, 0);
         const CColourRgba under = x < target.GetWidth() && y < target.GetHeight() ? target.GetPixelXY(x, y)
                                                                                  : GetBackgroundColour();
         const CColourRgba preferred = IsOn() ? GetBackgroundColour() : GetDimColour();
-        const CColourRgba onGround = BlendedOver(panel, GetBackgroundColour());
+        const CColourRgba onGround = BlendedOver(tint, GetBackgroundColour());
         const CColourRgba colour =
             m_fillBackground
                 ? ReadableOn(preferred, onGround, kLeastCaptionContrast)
                 : ReadableOn(preferred,
-                             {onGround, BlendedOver(panel, CColourRgba(0, 0, 0, 255)), BlendedOver(panel, under)},
+                             {onGround, BlendedOver(tint, CColourRgba(0, 0, 0, 255)), BlendedOver(tint, under)},
                              kLeastCaptionContrast);
         for (std::int32_t i = 0; i < count; ++i)
             DrawText(work, lines[std::size_t(i)], colour, CPoint(width / 2, first + i * lineHeight), 2, 2);
@@ -171,5 +191,6 @@ void CAreaButtonSoft::Draw(CBaseImage& target)
 
     if (!IsEnabled())
         StippleBackground(work);
-    target.BlendImage(work);
+    // The face already holds what lay under it.
+    target.CopyImageAt(CPoint(0, 0), work, false);
 }

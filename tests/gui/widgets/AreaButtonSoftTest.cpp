@@ -1,6 +1,11 @@
 #include "gui/widgets/AreaButtonSoft.h"
 
 #include "WidgetTestSupport.h"
+#include "support/CaptionContrast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +132,114 @@ TEST_F(AreaButtonSoftTest, CaptionColourFollowsTheOnState)
         const CColourRgba lit = fill ? CColourRgba(48, 48, 48, 255) : CColourRgba(0, 0, 0, 255);
         EXPECT_GT(widget_test::CountColour(on, lit, middle), 5) << fill;
         EXPECT_EQ(widget_test::CountColour(on, button->GetDimColour(), middle), 0) << fill;
+        m_root.DeleteChild(button);
+    }
+}
+
+// A caption's ink is its colour laid over the face as it shows, by how much
+// of each pixel the letters cover: on a translucent lit face too, where a
+// pixel covered nearly whole must come out darker than one covered less.
+// Small round letters ("OSC") never cover a pixel whole, so a lighter ink
+// there leaves them unreadable. Every pixel of the caption is checked
+// against the font's own coverage, and the darkest ink read as the screen
+// walk reads it.
+TEST_F(AreaButtonSoftTest, CaptionInkIsItsColourOverTheFaceByCoverage)
+{
+    const struct
+    {
+        const char* caption;
+        std::int32_t size;
+        bool on;
+        bool pressed;
+        bool fill;
+        CColourRgba ground;
+    } cases[] = {
+        // The network monitor's mode buttons: lit on the view's black.
+        {"OSC", 10, true, false, true, CColourRgba(0, 0, 0, 255)},
+        {"OSC", 12, true, false, true, CColourRgba(0, 0, 0, 255)},
+        {"OSC", 16, true, false, true, CColourRgba(0, 0, 0, 255)},
+        {"UDP", 10, true, false, true, CColourRgba(0, 0, 0, 255)},
+        {"Inputs", 10, true, false, false, CColourRgba(48, 48, 48, 255)},
+        {"OSC", 10, true, true, true, CColourRgba(0, 0, 0, 255)},
+        {"OSC", 10, false, false, true, CColourRgba(0, 0, 0, 255)},
+        {"OSC", 10, false, true, false, CColourRgba(48, 48, 48, 255)},
+    };
+    for (const auto& c : cases) {
+        CAreaButtonSoft* button = CAreaButtonSoft::CreateInto(&m_root, c.fill);
+        button->SetRect(CRect(0, 0, 60, 30));
+        button->SetBackgroundColour(c.ground);
+        button->SetFontSize(c.size);
+        button->SetText(c.caption, false);
+        button->SetOn(c.on);
+        if (c.pressed) {
+            bool handled = false;
+            button->OnPointerDown(CPoint(30, 15), 1, handled);
+        }
+        const std::string name = std::string(c.caption) + " size " + std::to_string(c.size) +
+                                 (c.on ? " lit" : " unlit") + (c.pressed ? " pressed" : "") +
+                                 (c.fill ? " filled" : "");
+        ASSERT_NE(button->GetFont(), nullptr) << name;
+        const CQuorvixImage blank = [&] {
+            button->SetText("", false);
+            CQuorvixImage image = widget_test::RenderAlone(*button, c.ground);
+            button->SetText(c.caption, false);
+            return image;
+        }();
+        const CQuorvixImage drawn = widget_test::RenderAlone(*button, c.ground);
+
+        // The caption's colour: of the pixels that changed, the one its
+        // letters cover most.
+        CQuorvixImage coverage;
+        CArea2::RenderText(coverage, c.caption, CColourRgba(255, 255, 255, 255), button->GetFont());
+        CPoint corner(30, 15);
+        CArea2::AlignToText(2, 2, corner, coverage);
+        std::uint8_t most = 0;
+        CColourRgba colour;
+        for (std::uint32_t y = 0; y < coverage.GetHeight(); ++y)
+            for (std::uint32_t x = 0; x < coverage.GetWidth(); ++x) {
+                const std::uint8_t alpha = coverage.GetPixelXY(x, y).GetAlpha();
+                if (alpha > most) {
+                    most = alpha;
+                    colour = drawn.GetPixelXY(x + std::uint32_t(corner.GetX()), y + std::uint32_t(corner.GetY()));
+                }
+            }
+        ASSERT_GT(most, 200) << name;
+        if (most < 255) {
+            // The colour itself, from the pixel covered most.
+            const auto undo = [&](std::uint8_t face, std::uint8_t ink) {
+                return std::uint8_t(std::clamp(std::lround(face + (ink - face) * 255.0 / most), 0L, 255L));
+            };
+            const CColourRgba face =
+                blank.GetPixelXY(std::uint32_t(corner.GetX()), std::uint32_t(corner.GetY()));
+            colour = CColourRgba(undo(face.GetRed(), colour.GetRed()), undo(face.GetGreen(), colour.GetGreen()),
+                                 undo(face.GetBlue(), colour.GetBlue()), 255);
+        }
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < coverage.GetHeight(); ++y)
+            for (std::uint32_t x = 0; x < coverage.GetWidth(); ++x) {
+                const std::uint32_t px = x + std::uint32_t(corner.GetX());
+                const std::uint32_t py = y + std::uint32_t(corner.GetY());
+                const int alpha = coverage.GetPixelXY(x, y).GetAlpha();
+                const CColourRgba face = blank.GetPixelXY(px, py);
+                const CColourRgba ink = drawn.GetPixelXY(px, py);
+                const auto expected = [&](int f, int t) { return f + (t - f) * alpha / 255.0; };
+                const double off = std::max({std::abs(ink.GetRed() - expected(face.GetRed(), colour.GetRed())),
+                                             std::abs(ink.GetGreen() - expected(face.GetGreen(), colour.GetGreen())),
+                                             std::abs(ink.GetBlue() - expected(face.GetBlue(), colour.GetBlue()))});
+                if (off > 4.0 && ++wrong <= 3)
+                    ADD_FAILURE() << name << ": pixel " << px << "," << py << " covered " << alpha << " reads "
+                                  << int(ink.GetRed()) << " on " << int(face.GetRed()) << ", not "
+                                  << expected(face.GetRed(), colour.GetRed());
+            }
+        EXPECT_EQ(wrong, 0) << name;
+
+        // Read as the screen walk reads a caption: its darkest (or lightest)
+        // ink against the face around it.
+        const caption_contrast::SMeasured measured = caption_contrast::Measure(
+            drawn, CRect(corner.GetX(), corner.GetY(), std::int32_t(coverage.GetWidth()),
+                         std::int32_t(coverage.GetHeight())));
+        EXPECT_GE(measured.Ratio(), caption_contrast::kLeast)
+            << name << ": " << int(measured.text.GetRed()) << " on " << int(measured.ground.GetRed());
         m_root.DeleteChild(button);
     }
 }

@@ -6,6 +6,7 @@
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaFaderSoft.h"
 #include "gui/widgets/AreaGrid.h"
+#include "gui/widgets/GridColumns.h"
 #include "engine/vocabulary/Notification.h"
 #include "proxy/Subject.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -217,6 +218,8 @@ void CDialogFx::OnNotify(CSubject* subject, uint32_t notification)
 {
     if (subject == m_observed && (notification == NOTIFY_UNKNOWN || notification == NOTIFY_LANGUAGE)) {
         SetCaptions();
+        // Captions in another language may need other widths.
+        Layout();
         m_grid->Invalidate();
     }
     CArea2::OnNotify(subject, notification);
@@ -244,10 +247,31 @@ void CDialogFx::Layout()
     const std::int32_t h = GetHeight();
     m_captionBar->SetHeight(h);
     const std::int32_t barRight = m_captionBar->GetX() + m_captionBar->GetWidth();
-    const std::int32_t closeWidth = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::max(w - m_captionBar->GetWidth() - 8, 0)) / 2);
-    m_close->SetRect(CRect(w - closeWidth, h - 50, closeWidth, 50));
     const std::int32_t gridX = barRight + 4;
+    // "Close" and the faders above it take half the room beside the caption
+    // bar, unless the shapes' list would then lose a name's middle: the list
+    // then takes what its names need, the faders keeping what their
+    // captions need.
+    std::int32_t closeWidth =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::max(w - m_captionBar->GetWidth() - 8, 0)) / 2);
+    const std::int32_t listNeeds = grid_columns::NeededWidth(*m_grid, 0) + m_grid->GetScrollbarWidth() + 2;
+    if (w - closeWidth - gridX - 4 < listNeeds)
+        closeWidth = std::min(closeWidth, std::max(w - gridX - 4 - listNeeds, LeastFadersWidth()));
+    m_close->SetRect(CRect(w - closeWidth, h - 50, closeWidth, 50));
     m_grid->SetRect(CRect(gridX, 0, m_close->GetX() - gridX - 4, h));
     const std::int32_t fadersX = gridX + m_grid->GetWidth() + 4;
-    DistributeAreas({m_size, m_speed, m_phase}, CRect(fadersX, 0, w - fadersX, m_close->GetY() - 4), 8, true);
+    DistributeAreas({m_size, m_speed, m_phase}, CRect(fadersX, 0, w - fadersX, m_close->GetY() - 4), kFaderGap, true);
+}
+
+std::int32_t CDialogFx::LeastFadersWidth() const
+{
+    // A vertical fader shows its caption in a box 6 pixels narrower than itself.
+    std::int32_t widest = 0;
+    for (const CAreaFaderSoft* fader : {m_size, m_speed, m_phase}) {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        fader->MeasureText(fader->GetText(), width, height);
+        widest = std::max(widest, width);
+    }
+    return 3 * (widest + 6) + 2 * kFaderGap;
 }

@@ -55,6 +55,11 @@ public:
     void Layout() override;
 
 private:
+    // The gap between the faders.
+    static constexpr std::int32_t kFaderGap = 8;
+    // The width the three faders need to show their captions whole.
+    std::int32_t LeastFadersWidth() const;
+
     static void OnButton(void* owner, CAreaButton* button);
     static void OnFader(void* owner, CAreaFaderSoft* fader);
     static void OnHeader(void* owner, CAreaGrid* grid, std::int32_t column, std::string& text);

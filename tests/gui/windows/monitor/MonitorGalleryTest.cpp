@@ -7,6 +7,7 @@
 #include "../GalleryPicture.h"
 #include "../MainScreenEngine.h"
 
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaGrid.h"
 #include "gui/widgets/WidgetTestSupport.h"
@@ -27,6 +28,7 @@
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/universes/PrxUniverseManager.h"
 #include "proxy/vessa/PrxVessaManager.h"
+#include "support/CaptionContrast.h"
 #include "utils/midi/MidiEvent.h"
 #include "utils/net/UdpMessage.h"
 
@@ -34,6 +36,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 using namespace mainscreen_test;
 using namespace gallery_picture;
@@ -112,6 +115,33 @@ protected:
         EXPECT_LE(rect.GetRight(), 1280) << name;
         EXPECT_LE(rect.GetBottom(), 800) << name;
         return CountPixels(image, rect, IsNotBlack);
+    }
+
+    // Every enabled caption of the view's button column measured on the
+    // drawn screen; how many were measured.
+    int MeasureButtons(const CViewMonitor& view, const std::string& mode)
+    {
+        std::vector<CArea2::STextDrawn> drawn;
+        CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
+        CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
+        CTextureAdapter target(image);
+        main.Render(target, CPoint(), true);
+        CArea2::SetTextObserver(nullptr);
+        int measured = 0;
+        for (const auto& text : drawn) {
+            const auto* button = dynamic_cast<const CAreaButtonSoft*>(text.area);
+            if (!button || button->GetParent() != &view || !button->IsEnabled() || text.ink.GetWidth() == 0)
+                continue;
+            const caption_contrast::SMeasured colours =
+                caption_contrast::Measure(image, caption_contrast::InkOnImage(text));
+            ++measured;
+            EXPECT_GE(colours.Ratio(), caption_contrast::kLeast)
+                << mode << ": \"" << text.text << "\"" << (button->IsOn() ? " lit" : "") << " reads "
+                << int(colours.text.GetRed()) << "," << int(colours.text.GetGreen()) << ","
+                << int(colours.text.GetBlue()) << " on " << int(colours.ground.GetRed()) << ","
+                << int(colours.ground.GetGreen()) << "," << int(colours.ground.GetBlue());
+        }
+        return measured;
     }
 
     widget_test::InstalledResources resources{"StagorinPro"};
@@ -193,6 +223,8 @@ TEST_F(MonitorGalleryTest, TheNetworkPageInEachMode)
     Osc(48, "/feedback/1", CArgument::CArgumentOfFloat(1.0f), 4);
     ASSERT_EQ(network->GetOsc()->GetInputGrid()->GetRowCount(), 3u);
     EXPECT_GT(Picture("monitor-network-osc", *network), 5000);
+    // The lit mode and list buttons read on their faces, as the unlit ones.
+    EXPECT_EQ(MeasureButtons(*network, "OSC"), 6);
 
     Udp(47, "GO");
     Udp(47, "level=128");
@@ -202,6 +234,7 @@ TEST_F(MonitorGalleryTest, TheNetworkPageInEachMode)
     ASSERT_NE(network->GetUdp(), nullptr);
     ASSERT_EQ(network->GetUdp()->GetInputGrid()->GetRowCount(), 2u);
     EXPECT_GT(Picture("monitor-network-udp", *network), 5000);
+    EXPECT_EQ(MeasureButtons(*network, "UDP"), 6);
 
     network->GetButton(CViewMonitorNetwork::kArtNet)->SimulatePress();
     network->GetButton(CViewMonitorNetwork::kArtNet)->SimulateRelease();

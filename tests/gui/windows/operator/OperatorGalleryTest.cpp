@@ -19,6 +19,10 @@
 #include "proxy/dashboards/PrxDashboardProgrammer.h"
 #include "engine/dashboards/BaseDashboardProgrammer.h"
 #include "proxy/personality/PrxPersReference.h"
+#include "support/CaptionContrast.h"
+
+#include <map>
+#include <vector>
 
 using namespace gallery_picture;
 using operator_test::OperatorRig;
@@ -85,8 +89,50 @@ TEST(OperatorGallery, TheStartPageWithBlocksInEveryState)
         frame));
     o.rig.RunFrames(10);
     main.Tick(0.04);
+    std::vector<CArea2::STextDrawn> drawn;
+    CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
     const CQuorvixImage screen = Draw(main);
+    CArea2::SetTextObserver(nullptr);
     Write(screen, "operator-view-1280x800");
+
+    // Every label of a block holding a fixture reads on its face, selected
+    // or not, as the window shows it (an empty block's dim "Fixture" marks
+    // a free cell, like a disabled caption); the selected face and the unselected one read apart at a
+    // glance (their colours at least 2:1 from each other) and the label
+    // turns over with them (dark on the light face, light on the dark one).
+    const CQuorvixImage shown = caption_contrast::AsShown(screen);
+    std::map<const CArea2*, caption_contrast::SMeasured> labels;
+    for (const auto& text : drawn) {
+        const auto* fixture = dynamic_cast<const CBlockFixture*>(text.area);
+        if (!fixture || !fixture->GetFixture() || text.ink.GetWidth() == 0)
+            continue;
+        const caption_contrast::SMeasured colours =
+            caption_contrast::Measure(shown, caption_contrast::InkOnImage(text));
+        labels[fixture] = colours;
+        EXPECT_GE(colours.Ratio(), caption_contrast::kLeast)
+            << "\"" << text.text << "\"" << (fixture->IsOn() ? " selected" : "") << " reads "
+            << int(colours.text.GetRed()) << "," << int(colours.text.GetGreen()) << "," << int(colours.text.GetBlue())
+            << " on " << int(colours.ground.GetRed()) << "," << int(colours.ground.GetGreen()) << ","
+            << int(colours.ground.GetBlue());
+    }
+    ASSERT_TRUE(labels.count(block(1))) << "the selected block's label was not drawn";
+    ASSERT_TRUE(labels.count(block(0))) << "the unselected block's label was not drawn";
+    const caption_contrast::SMeasured& selected = labels[block(1)];
+    const caption_contrast::SMeasured& unselected = labels[block(0)];
+    EXPECT_GE(caption_contrast::Contrast(selected.ground, unselected.ground), 2.0)
+        << "selected " << int(selected.ground.GetRed()) << "," << int(selected.ground.GetGreen()) << ","
+        << int(selected.ground.GetBlue()) << " against " << int(unselected.ground.GetRed()) << ","
+        << int(unselected.ground.GetGreen()) << "," << int(unselected.ground.GetBlue());
+    EXPECT_GT(caption_contrast::Luminance(selected.ground), caption_contrast::Luminance(unselected.ground));
+    EXPECT_LT(caption_contrast::Luminance(selected.text), caption_contrast::Luminance(selected.ground));
+    EXPECT_GT(caption_contrast::Luminance(unselected.text), caption_contrast::Luminance(unselected.ground));
+    // The faces below the title band read apart too.
+    const auto middle = [&](const CBlockFixture& b) {
+        const CRect r = InMain(b);
+        return shown.GetPixelXY(std::uint32_t(r.GetX() + r.GetWidth() / 2),
+                                 std::uint32_t(r.GetY() + r.GetHeight() * 3 / 4));
+    };
+    EXPECT_GE(caption_contrast::Contrast(middle(*block(1)), middle(*block(0))), 2.0);
 
     // The selected block in the full accent, a bound one at half, an empty one dark.
     EXPECT_GT(CountPixels(screen, InMain(*block(1)), IsAccent), 100) << "selected";

@@ -7,6 +7,7 @@
 #include "gui/widgets/WidgetTestSupport.h"
 #include "gui/windows/playbacks/AreaPlaybackCell.h"
 #include "proxy/playbacks/PrxPlayback.h"
+#include "support/CaptionContrast.h"
 #include "utils/argument/Argument.h"
 #include "utils/image/QuorvixImage.h"
 
@@ -114,6 +115,37 @@ TEST_F(AreaPlaybackCellTest, ALongLabelLosesItsMiddleAndStaysInsideTheFrame)
         EXPECT_GT(text, 20) << label;
         EXPECT_EQ(image.GetPixelXY(78, 10), CColourRgba(255, 0, 0, 255)) << "the frame is not drawn over";
     }
+}
+
+// The label reads on the cell in every run state, selected or not, with
+// the level bar empty or full: measured from the drawn pixels (the label is
+// drawn outside the kit's text path).
+TEST_F(AreaPlaybackCellTest, TheLabelKeepsFourAndAHalfToOneInEveryStateAndSelection)
+{
+    if (!cell.GetFont())
+        GTEST_SKIP() << "no font";
+    cell.SetPlayback(&playback);
+    Report(15, CArgument::CArgumentOfString("Front"));
+    int measured = 0;
+    for (std::uint32_t state = 0; state <= 4; ++state)
+        for (bool selected : {false, true})
+            for (float level : {0.0f, 1.0f}) {
+                Report(62, CArgument::CArgumentOfPlayState(state));
+                Report(147, CArgument::CArgumentOfFloat(level));
+                cell.Update();
+                cell.SetSelected(selected);
+                const CQuorvixImage image = Drawn();
+                // The ring just inside the frame, above the level bar, holds
+                // the cell's inside; the label lies within it.
+                const caption_contrast::SMeasured colours = caption_contrast::Measure(image, CRect(4, 4, 72, 18));
+                ++measured;
+                EXPECT_GE(colours.Ratio(), caption_contrast::kLeast)
+                    << "state " << state << (selected ? " selected" : "") << " level " << level << ": "
+                    << int(colours.text.GetRed()) << "," << int(colours.text.GetGreen()) << ","
+                    << int(colours.text.GetBlue()) << " on " << int(colours.ground.GetRed()) << ","
+                    << int(colours.ground.GetGreen()) << "," << int(colours.ground.GetBlue());
+            }
+    EXPECT_EQ(measured, 20);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,58 @@ TEST_F(DialogFxTest, EveryShapeHasItsIconOnTheShapePage)
             dialog->GetGrid()->GetCellContent(0, static_cast<std::int32_t>(row), text, colour, highlighted, icons);
             ASSERT_EQ(icons.size(), 1u) << text;
             EXPECT_EQ(icons[0].GetWidth(), 64u) << text;
+        }
+    }
+}
+
+// Every shape name shows whole beside its picture, the faders' captions too,
+// at the widths the dialog gets: the programmer view covered by it is 336
+// pixels wide at 1024 x 768, where half the room for "Close" and the faders
+// left the list 139 pixels and "Inverse Ramp" lost its middle. The parts
+// stay inside the dialog and apart.
+TEST_F(DialogFxTest, EveryShapeNameAndCaptionShowsWholeAtEachWidth)
+{
+    for (const std::int32_t width : {336, 380, 500, 880}) {
+        for (const std::uint32_t feature : {1u, 4u, 15u}) {
+            auto dialog = Open(feature, {Fx(0, 0.5f, 0.5f, 0)});
+            dialog->SetRect(CRect(0, 0, width, 560));
+            dialog->Layout();
+            std::vector<std::string> texts;
+            CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { texts.push_back(text.text); });
+            const CQuorvixImage image = widget_test::RenderAlone(*dialog);
+            CArea2::SetTextObserver(nullptr);
+            const auto shown = [&](const std::string& text) {
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            };
+            std::string all;
+            for (const std::string& text : texts)
+                all += " \"" + text + "\"";
+            const std::string at = "width " + std::to_string(width) + ", feature " + std::to_string(feature) +
+                                   " (drawn:" + all + ")";
+            for (const std::string& name : ShapeNames(*dialog))
+                EXPECT_TRUE(shown(name)) << at << ": \"" << name << "\" is not shown whole";
+            // The captions as the dialog set them (translated, upper-cased on the desk).
+            for (const std::string& caption :
+                 {dialog->GetGrid()->GetHeaderTitle(0), dialog->GetSizeFader()->GetText(),
+                  dialog->GetSpeedFader()->GetText(), dialog->GetPhaseFader()->GetText(), std::string("Close")})
+                EXPECT_TRUE(shown(caption)) << at << ": \"" << caption << "\" is not shown whole";
+
+            const CRect inside(0, 0, width, 560);
+            std::vector<CRect> parts{dialog->GetGrid()->GetRect(), dialog->GetCloseButton()->GetRect(),
+                                     dialog->GetSizeFader()->GetRect(), dialog->GetSpeedFader()->GetRect(),
+                                     dialog->GetPhaseFader()->GetRect()};
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const CRect& part = parts[i];
+                EXPECT_TRUE(part.GetX() >= 0 && part.GetY() >= 0 && part.GetRight() <= inside.GetRight() &&
+                            part.GetBottom() <= inside.GetBottom() && part.GetWidth() > 0)
+                    << at << ": part " << i << " leaves the dialog";
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(part.Intersects(parts[j])) << at << ": parts " << i << " and " << j << " overlap";
+            }
+            // Where there is room the dialog keeps its even split.
+            if (width >= 500) {
+                EXPECT_EQ(dialog->GetCloseButton()->GetWidth(), (width - 50 - 8) / 2) << at;
+            }
         }
     }
 }
