@@ -240,7 +240,11 @@ void ManageTheControllers()
         << simulator.GetState(0).label;
     EXPECT_EQ(simulator.GetState(1).label, "Truss");
 
-    // "Browse" opens its web page.
+    // "Browse" opens its web page, once the restore has ended (the buttons
+    // wait for an idle controller).
+    ASSERT_TRUE(desk.RunUntil([&] { return mirror->GetState() == 0 && window->GetBrowseButton()->IsEnabled(); },
+                              60.0))
+        << "state " << mirror->GetState();
     ASSERT_TRUE(desk.Click(Middle(window->GetBrowseButton())));
     EXPECT_TRUE(desk.RunUntil([&] { return ReadAll(opened) == "http://10.77.1.2\n"; })) << ReadAll(opened);
     simulator.Stop();
