@@ -110,6 +110,11 @@ DOCUMENTS = {
     "own-show-vandro-125.bin": document(0xFFFFFFFF, controller(2, 3), OWN_SHOW),
     "own-show-keltor.bin": document(0xFFFFFFFF, controller(3), OWN_SHOW),
     "own-show-horvane.bin": document(0xFFFFFFFF, controller(8), OWN_SHOW),
+    # A panel's action with a trigger type and value, which its file keeps.
+    "panel-trigger.bin": document(0xFFFFFFFF, controller(6), b'<vessa><show_control>'
+                                  b'<actionlist enabled="true" source="Plinthe"><action label="Go" type="Button">'
+                                  b'<trigger type="Key" value="7" flank="Down"/><tasks/></action></actionlist>'
+                                  b'</show_control></vessa>'),
 }
 
 SETTINGS = {

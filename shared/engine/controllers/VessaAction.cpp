@@ -149,11 +149,12 @@ void CVessaAction::WriteXml(TiXmlElement* element, bool panel) const
         element->SetAttribute("type", type.c_str());
         element->SetAttribute("colour", colour.ToText().c_str());
     }
+    // A panel's action is sent its trigger type and value like any other, so
+    // the file keeps them too: a backup without them would restore the
+    // panel's actions with empty triggers.
     auto* trigger = new TiXmlElement("trigger");
-    if (!panel) {
-        trigger->SetAttribute("type", triggerType.c_str());
-        trigger->SetAttribute("value", triggerValue.c_str());
-    }
+    trigger->SetAttribute("type", triggerType.c_str());
+    trigger->SetAttribute("value", triggerValue.c_str());
     trigger->SetAttribute("flank", triggerFlank.c_str());
     element->LinkEndChild(trigger);
     auto* tasks = new TiXmlElement("tasks");

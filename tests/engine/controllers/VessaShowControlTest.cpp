@@ -95,7 +95,7 @@ TEST(VessaShowControl, FileRowsAndPanelLists)
     EXPECT_EQ(written,
               "<show_control route_to_dmx=\"true\" route_to_artnet=\"true\" dmx_address=\"17\">"
               "<actionlist enabled=\"true\" source=\"touch SCREEN\">"
-              "<action label=\"Go\" type=\"Button\" colour=\"0x10FF20\"><trigger flank=\"Up\" />"
+              "<action label=\"Go\" type=\"Button\" colour=\"0x10FF20\"><trigger type=\"\" value=\"\" flank=\"Up\" />"
               "<tasks><task type=\"Cuelist\" feature=\"Go\" function=\"Set\">"
               "<parameter index=\"1\" type=\"Int\">3</parameter><parameter index=\"2\" type=\"Text\">x y</parameter>"
               "</task></tasks></action></actionlist>"
@@ -116,6 +116,34 @@ TEST(VessaShowControl, FileRowsAndPanelLists)
         Read(showControl, std::string("<show_control dmx_address=\"") + address + "\"/>");
         EXPECT_EQ(showControl.dmxAddress, 17) << address;
     }
+}
+
+TEST(VessaShowControl, APanelActionsTriggerComesBackFromItsFile)
+{
+    // A panel's actions are sent a trigger type and value like any other
+    // list's; a backup that left them out restored them empty.
+    constexpr const char* kPanel = "<show_control><actionlist enabled=\"true\" source=\"Plinthe\">"
+                                   "<action label=\"Go\" type=\"Button\" colour=\"0x10FF20\">"
+                                   "<trigger type=\"Key\" value=\"7\" flank=\"Down\"/><tasks/></action>"
+                                   "</actionlist></show_control>";
+    CVessaShowControl first(nullptr);
+    Read(first, kPanel);
+    CVessaShowControl second(nullptr);
+    Read(second, Written(first, 6));
+    const CVessaAction& action = second.GetList(0).GetAction(0);
+    EXPECT_EQ(action.triggerType, "Key");
+    EXPECT_EQ(action.triggerValue, "7");
+    EXPECT_EQ(action.triggerFlank, "Down");
+    EXPECT_EQ(action.type, "Button");
+
+    std::vector<CVessaMessage> sent;
+    std::vector<CVessaMessage> restored;
+    first.GetList(0).AppendSetMessages(0, true, sent);
+    second.GetList(0).AppendSetMessages(0, true, restored);
+    ASSERT_EQ(sent.size(), restored.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_TRUE(CVessaMessage::Equals(sent[i], restored[i])) << "message " << i << ", command "
+                                                                 << sent[i].GetCommand();
 }
 
 TEST(VessaShowControl, ABackupRunsTheCascadeFromTheCountToTheTasks)
