@@ -110,6 +110,11 @@ DOCUMENTS = {
     "own-show-vandro-125.bin": document(0xFFFFFFFF, controller(2, 3), OWN_SHOW),
     "own-show-keltor.bin": document(0xFFFFFFFF, controller(3), OWN_SHOW),
     "own-show-horvane.bin": document(0xFFFFFFFF, controller(8), OWN_SHOW),
+    # Texts longer than their fields, cut across a character: UTF-8, and
+    # stray bytes the XML reader takes as Latin-1.
+    "cut-texts.bin": document(0xFFFFFFFF, controller(2, 6, 26), b'<vessa><cuelists><cuelist index="1" targets="1">'
+                              b'<cue label="' + b"a" * 30 + "\u00e9b".encode() + b'"><fx algo="Wav' + b"\xb9" * 20
+                              + b'"/></cue></cuelist></cuelists></vessa>'),
     # A panel's action with a trigger type and value, which its file keeps.
     "panel-trigger.bin": document(0xFFFFFFFF, controller(6), b'<vessa><show_control>'
                                   b'<actionlist enabled="true" source="Plinthe"><action label="Go" type="Button">'

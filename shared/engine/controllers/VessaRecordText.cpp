@@ -1,5 +1,7 @@
 #include "engine/controllers/VessaRecordText.h"
 
+#include "utils/text/Utf8Text.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -16,7 +18,24 @@ std::string Read(const std::uint8_t* field, std::size_t size)
 void Write(std::uint8_t* field, std::size_t size, const std::string& text, std::size_t limit)
 {
     std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min({text.size(), limit, size}));
+    std::size_t length = std::min({text.size(), limit, size});
+    if (length < text.size()) {
+        // A text cut to fit its field ends before a character the cut would
+        // split, so that a saved file never holds half a character (which
+        // would read back as another text).
+        std::size_t start = 0;
+        while (start < length) {
+            bool wellFormed = false;
+            const std::size_t bytes = Utf8SequenceAt(text, start, wellFormed);
+            if (start + bytes > length) {
+                if (wellFormed)
+                    length = start;
+                break;
+            }
+            start += bytes;
+        }
+    }
+    std::memcpy(field, text.data(), length);
 }
 
 std::uint16_t Get16(const std::uint8_t* bytes)

@@ -10,7 +10,8 @@ namespace VessaRecordText {
 
 // The field up to its first zero byte, never beyond `size` bytes.
 std::string Read(const std::uint8_t* field, std::size_t size);
-// The field zeroed, then at most `limit` (at most `size`) characters copied in.
+// The field zeroed, then at most `limit` (at most `size`) bytes copied in; a
+// text cut to fit ends before a UTF-8 character the cut would split.
 void Write(std::uint8_t* field, std::size_t size, const std::string& text, std::size_t limit);
 
 std::uint16_t Get16(const std::uint8_t* bytes);

@@ -325,3 +325,40 @@ TEST(VessaCuelists, HostileCountsStopAtTheirLimitsWithTheirLogLines)
     EXPECT_EQ(lines[0], "[Vessa/1] The cuelist count 4294967295 of Vandro at 127.0.0.5 is held to 65535");
     EXPECT_EQ(lines[1], "[Vessa/1] Backup of Vandro at 127.0.0.5 stopped: more than 200000 requests");
 }
+
+TEST(VessaCuelists, ATextCutToItsFieldNeverEndsInHalfACharacter)
+{
+    // Labels and effect names hold 31 bytes: a longer text is cut before the
+    // character the cut would split, and what is saved reads back the same.
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        std::string kept;
+    };
+    const std::string thirty(30, 'a');
+    const Row rows[] = {
+        {"two bytes across the cut", thirty + "\xC3\xA9" "b", thirty},
+        {"two bytes ending at the cut", std::string(29, 'a') + "\xC3\xA9" "b", std::string(29, 'a') + "\xC3\xA9"},
+        {"four bytes across the cut", std::string(28, 'a') + "\xF0\x9F\x8E\xAD", std::string(28, 'a')},
+        {"plain letters", std::string(40, 'c'), std::string(31, 'c')},
+        {"a stray byte is cut as a byte", thirty + "\xB9\xB9", thirty + "\xB9"},
+    };
+    for (const Row& row : rows) {
+        CVessaCue cue(nullptr, 6, CVersionNumber(1, 25, 0));
+        cue.SetLabel(row.text);
+        cue.SetEffect(row.text);
+        EXPECT_EQ(cue.GetLabel(), row.kept) << row.name;
+        EXPECT_EQ(cue.GetEffect(), row.kept) << row.name;
+    }
+
+    // A file's effect name of stray Latin-1 bytes, read as UTF-8 by the XML
+    // reader, saved and read again gives the same file.
+    CVessaCuelists first(nullptr);
+    Read(first, "<cuelists><cuelist index=\"1\" targets=\"1\"><cue><fx algo=\"Wav" + std::string(20, '\xB9') +
+                    "\"/></cue></cuelist></cuelists>");
+    const std::string saved = Written(first);
+    CVessaCuelists second(nullptr);
+    Read(second, saved);
+    EXPECT_EQ(Written(second), saved);
+}
