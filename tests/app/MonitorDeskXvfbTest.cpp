@@ -11,7 +11,11 @@
 // in place of the computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
 // Pindle2 the desk finds on loopback shows its inputs, and one switched on
 // at the controller turns its cell green "On"; F3 and "RS-232" show a line
-// its serial port receives. Each run lives in a network namespace of its own.
+// its serial port receives, and a line the desk sends it (an action of the
+// show, fired by a text sent with nc to the desk's UDP port, whose Serial
+// task speaks through the Pindle2's port) reaches the controller and shows
+// in the output list; F5 empties both lists. Each run lives in a network
+// namespace of its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -24,6 +28,7 @@
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaMain.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaGrid.h"
 #include "gui/windows/monitor/GroupMonitorArtNetChannels.h"
 #include "gui/windows/monitor/GroupMonitorArtNetUniverseItem.h"
@@ -69,6 +74,20 @@ const char* const kChildFlag = "STAGORIN_MONITOR_DESK_UNDER_XVFB";
 const std::string kShow = desktest::ShowText(desktest::kArtNetStage, desktest::FourWideDimmers());
 
 using desktest::DeskRun;
+
+// The show of the controllers' run: a UDP list whose action "Say", fired by
+// the text "SAY", sends "HELLO PINDLE" through the serial port of the
+// controller at 127.0.0.5.
+const std::string kSerialShow = desktest::ShowText(
+    desktest::kArtNetStage, desktest::FourWideDimmers(),
+    "<actions>"
+    "<actionlist enabled=\"true\" label=\"Remote\" source=\"UDP\">"
+    "<identifier><argument type=\"Unsigned\">0</argument></identifier>"
+    "<action label=\"Say\"><trigger type=\"String\" flank=\"Change\">SAY</trigger>"
+    "<tasks><task type=\"Serial\"><identifier><argument type=\"IpAddress\">127.0.0.5</argument></identifier>"
+    "<argument type=\"String\">HELLO PINDLE</argument></task></tasks></action>"
+    "</actionlist>"
+    "</actions>\n");
 
 std::vector<int> CellLevels(const CGroupMonitorChannels* channels)
 {
@@ -330,7 +349,7 @@ void WatchTheMidi()
 
 void WatchTheControllers()
 {
-    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kSerialShow));
     // A Pindle2 at 127.0.0.5, which the desk asks for as a suspect; the
     // simulator runs in this process, in the same namespace.
     std::ofstream(desktest::DataFolder() / "suspects.txt") << "127.0.0.5\n";
@@ -391,6 +410,39 @@ void WatchTheControllers()
     ASSERT_TRUE(desk.RunUntil([&] { return rs232->GetInputGrid()->GetRowCount() == 1; }));
     EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 0, 0), "127.0.0.5");
     EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 1, 0), "HELLO DESK");
+
+    // A line the desk sends: "SAY" on the desk's UDP port fires the show's
+    // action, whose Serial task sends "HELLO PINDLE" through the Pindle2's
+    // port. The controller receives it, and the output list shows it with
+    // the controller's address.
+    CAreaGrid* sent = rs232->GetOutputGrid();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(rs232->GetOutputCaption()->GetCaption(), "RS-232 MONITOR (OUT)");
+    EXPECT_EQ(sent->GetRowCount(), 0u);
+    CPrxUdpManager* udpManager = hub->GetUdpManager();
+    udpManager->AskPort();
+    ASSERT_TRUE(desk.RunUntil([&] { return udpManager->GetPort() != 0; }));
+    const std::string udpPort = std::to_string(udpManager->GetPort());
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        RunCommand("printf 'SAY' | nc -u -w1 127.0.0.1 " + udpPort + " 2>&1");
+        shown = desk.RunUntil([&] { return sent->GetRowCount() > 0; }, 1.0);
+    }
+    ASSERT_TRUE(shown) << "port " << udpPort;
+    EXPECT_EQ(CellOf(rs232, sent, 0, 0), "127.0.0.5");
+    EXPECT_EQ(CellOf(rs232, sent, 1, 0), "HELLO PINDLE");
+    EXPECT_TRUE(sent->IsVisible());
+    EXPECT_TRUE(desk.RunUntil([&] { return !simulator.GetOutputs(0).serialSent.empty(); }));
+    EXPECT_TRUE(vessarig::SentAgainAndAgain(simulator.GetOutputs(0).serialSent, "HELLO PINDLE\r\n"))
+        << simulator.GetOutputs(0).serialSent;
+    // The received line stays in its own list.
+    EXPECT_EQ(rs232->GetInputGrid()->GetRowCount(), 1u);
+
+    // F5 empties both lists shown.
+    ASSERT_TRUE(Xdo("key F5"));
+    EXPECT_TRUE(desk.RunUntil(
+        [&] { return rs232->GetInputGrid()->GetRowCount() == 0 && rs232->GetOutputGrid()->GetRowCount() == 0; }));
+    EXPECT_EQ(dashboard->GetPage(), 31);
     ASSERT_TRUE(Xdo("key F2"));
     ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 30 && page->IsVisible(); }));
 
