@@ -8,10 +8,15 @@
 // first) each show on their item, F5 empties the shown lists and the
 // "Status" tab takes the desk back. F3 shows the serial monitor: a Note On
 // played into our loopback MIDI layer, which the desk's MIDI manager reads
-// in place of the computer's ports, shows its row. F2 shows the GPIO monitor: a simulated
-// Pindle2 the desk finds on loopback shows its inputs, and one switched on
-// at the controller turns its cell green "On"; F3 and "RS-232" show a line
-// its serial port receives. Each run lives in a network namespace of its own.
+// in place of the computer's ports, shows its row. F2 shows the GPIO
+// monitor: a simulated Pindle2 the desk finds in the controllers' network
+// (a namespace of their own joined to the desk's by a veth pair) shows its
+// inputs, and one switched on at the controller turns its cell green "On";
+// F3 and "RS-232" show a line its serial port receives, and a line the desk
+// sends it (an action of the show, fired by a text sent with nc to the
+// desk's UDP port, whose Serial task speaks through the Pindle2's port)
+// reaches the controller and shows in the output list; F5 empties both
+// lists. Each run lives in a network namespace of its own.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/network/NetworkTestSupport.h"
@@ -24,6 +29,7 @@
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/windows/main/AreaMain.h"
 #include "gui/widgets/AreaButtonSoft.h"
+#include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaGrid.h"
 #include "gui/windows/monitor/GroupMonitorArtNetChannels.h"
 #include "gui/windows/monitor/GroupMonitorArtNetUniverseItem.h"
@@ -58,9 +64,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +80,20 @@ const char* const kChildFlag = "STAGORIN_MONITOR_DESK_UNDER_XVFB";
 const std::string kShow = desktest::ShowText(desktest::kArtNetStage, desktest::FourWideDimmers());
 
 using desktest::DeskRun;
+
+// The show of the controllers' run: a UDP list whose action "Say", fired by
+// the text "SAY", sends "HELLO PINDLE" through the serial port of the
+// controller at 10.77.1.4.
+const std::string kSerialShow = desktest::ShowText(
+    desktest::kArtNetStage, desktest::FourWideDimmers(),
+    "<actions>"
+    "<actionlist enabled=\"true\" label=\"Remote\" source=\"UDP\">"
+    "<identifier><argument type=\"Unsigned\">0</argument></identifier>"
+    "<action label=\"Say\"><trigger type=\"String\" flank=\"Change\">SAY</trigger>"
+    "<tasks><task type=\"Serial\"><identifier><argument type=\"IpAddress\">10.77.1.4</argument></identifier>"
+    "<argument type=\"String\">HELLO PINDLE</argument></task></tasks></action>"
+    "</actionlist>"
+    "</actions>\n");
 
 std::vector<int> CellLevels(const CGroupMonitorChannels* channels)
 {
@@ -328,16 +353,62 @@ void WatchTheMidi()
     CApp2::SetSlotOverrides(nullptr, nullptr);
 }
 
+// Starts the simulator in a network namespace of the controllers' own,
+// holding the address, joined to the desk's by a veth pair (the desk's end
+// 10.77.0.1/16), so the desk reaches the controller as over a real network
+// and the simulator's ports never meet the desk's. The namespace is made
+// on a thread of its own, where the simulator opens its sockets and starts
+// its thread, which keep the namespace for as long as they live; the desk's
+// threads stay where they are.
+bool StartInTheControllersNetwork(CControllerSimulator& simulator, const std::string& address, std::string& error)
+{
+    std::promise<pid_t> entered;
+    std::future<pid_t> enteredFuture = entered.get_future();
+    std::promise<bool> joined;
+    std::future<bool> joinedFuture = joined.get_future();
+    bool started = false;
+    std::thread side([&] {
+        if (::unshare(CLONE_NEWNET) != 0 || !RunCommand("ip link set lo up")) {
+            error = "no network namespace for the controllers";
+            entered.set_value(0);
+            return;
+        }
+        entered.set_value(::gettid());
+        if (!joinedFuture.get())
+            return;
+        if (!RunCommand("ip addr add " + address + "/16 dev vctl && ip link set vctl up")) {
+            error = "the controllers' end of the link did not come up";
+            return;
+        }
+        started = simulator.Start();
+        if (!started)
+            error = simulator.GetError();
+    });
+    const pid_t thread = enteredFuture.get();
+    const bool linked = thread != 0 && RunCommand("ip link add vdesk type veth peer name vctl netns " +
+                                                  std::to_string(thread) +
+                                                  " && ip addr add 10.77.0.1/16 dev vdesk && ip link set vdesk up");
+    if (thread != 0 && !linked)
+        error = "the desk's end of the link did not come up";
+    joined.set_value(linked);
+    side.join();
+    return started;
+}
+
 void WatchTheControllers()
 {
-    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
-    // A Pindle2 at 127.0.0.5, which the desk asks for as a suspect; the
-    // simulator runs in this process, in the same namespace.
-    std::ofstream(desktest::DataFolder() / "suspects.txt") << "127.0.0.5\n";
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kSerialShow));
+    // A Pindle2 at 10.77.1.4, which the desk asks for as a suspect, in the
+    // controllers' network joined to the desk's.
+    std::ofstream(desktest::DataFolder() / "suspects.txt") << "10.77.1.4\n";
     CControllerSimulator simulator;
-    simulator.ListenForBroadcasts("127.255.255.255");
-    simulator.Add(vessarig::Controller("Pindle2", 9, "127.0.0.5"));
-    ASSERT_TRUE(simulator.Start()) << simulator.GetError();
+    simulator.ListenForBroadcasts("10.77.255.255");
+    simulator.Add(vessarig::Controller("Pindle2", 9, "10.77.1.4"));
+    std::string error;
+    ASSERT_TRUE(StartInTheControllersNetwork(simulator, "10.77.1.4", error)) << error;
+    // The controller's address is not one of the desk's own.
+    ASSERT_FALSE(RunCommand("ip -o addr show | grep -q '10.77.1.4/'"));
+    ASSERT_TRUE(RunCommand("ip -o addr show dev vdesk | grep -q '10.77.0.1/16'"));
     DeskRun desk;
     // F9, F2: the GPIO monitor, with the Pindle2's inputs and outputs.
     CViewMonitorGpioMain* page = nullptr;
@@ -352,11 +423,11 @@ void WatchTheControllers()
     CAreaGrid* out = gpio->GetOutputGrid();
     ASSERT_NE(in, nullptr);
     ASSERT_NE(out, nullptr);
-    ASSERT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 1 && CellOf(gpio, in, 0, 0) == "127.0.0.5"; }, 30.0))
+    ASSERT_TRUE(desk.RunUntil([&] { return in->GetRowCount() == 1 && CellOf(gpio, in, 0, 0) == "10.77.1.4"; }, 30.0))
         << hub->GetVessaManager()->GetCount() << " controllers, " << in->GetRowCount() << " rows";
-    EXPECT_EQ(Cells(gpio, in, 0), "127.0.0.5|Off|Off|Off|Off|Off|Off|Off|Off");
+    EXPECT_EQ(Cells(gpio, in, 0), "10.77.1.4|Off|Off|Off|Off|Off|Off|Off|Off");
     ASSERT_EQ(out->GetRowCount(), 1u);
-    EXPECT_EQ(CellOf(gpio, out, 0, 0), "127.0.0.5");
+    EXPECT_EQ(CellOf(gpio, out, 0, 0), "10.77.1.4");
 
     // Input 2 switched on at the controller: its cell turns green "On".
     simulator.SetInputValue(0, 1, 1);
@@ -367,7 +438,7 @@ void WatchTheControllers()
     std::vector<CQuorvixImage> icons;
     gpio->GetCellText(in, 2, 0, text, colour, highlighted, icons);
     EXPECT_EQ(colour, CColourRgba(0, 255, 0, 255));
-    EXPECT_EQ(Cells(gpio, in, 0), "127.0.0.5|Off|On|Off|Off|Off|Off|Off|Off");
+    EXPECT_EQ(Cells(gpio, in, 0), "10.77.1.4|Off|On|Off|Off|Off|Off|Off|Off");
     // "Inputs" off: the outputs alone; on again: both.
     ASSERT_TRUE(desk.Click(Middle(page->GetButton(CViewMonitor::kInputs))));
     ASSERT_TRUE(desk.RunUntil([&] { return gpio->GetInputGrid() == nullptr; }));
@@ -389,8 +460,41 @@ void WatchTheControllers()
     CViewMonitorRs232* rs232 = serial->GetRs232();
     ASSERT_TRUE(simulator.PushSerialInput(0, "HELLO DESK\r\n"));
     ASSERT_TRUE(desk.RunUntil([&] { return rs232->GetInputGrid()->GetRowCount() == 1; }));
-    EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 0, 0), "127.0.0.5");
+    EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 0, 0), "10.77.1.4");
     EXPECT_EQ(CellOf(rs232, rs232->GetInputGrid(), 1, 0), "HELLO DESK");
+
+    // A line the desk sends: "SAY" on the desk's UDP port fires the show's
+    // action, whose Serial task sends "HELLO PINDLE" through the Pindle2's
+    // port. The controller receives it, and the output list shows it with
+    // the controller's address.
+    CAreaGrid* sent = rs232->GetOutputGrid();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(rs232->GetOutputCaption()->GetCaption(), "RS-232 MONITOR (OUT)");
+    EXPECT_EQ(sent->GetRowCount(), 0u);
+    CPrxUdpManager* udpManager = hub->GetUdpManager();
+    udpManager->AskPort();
+    ASSERT_TRUE(desk.RunUntil([&] { return udpManager->GetPort() != 0; }));
+    const std::string udpPort = std::to_string(udpManager->GetPort());
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        RunCommand("printf 'SAY' | nc -u -w1 127.0.0.1 " + udpPort + " 2>&1");
+        shown = desk.RunUntil([&] { return sent->GetRowCount() > 0; }, 1.0);
+    }
+    ASSERT_TRUE(shown) << "port " << udpPort;
+    EXPECT_EQ(CellOf(rs232, sent, 0, 0), "10.77.1.4");
+    EXPECT_EQ(CellOf(rs232, sent, 1, 0), "HELLO PINDLE");
+    EXPECT_TRUE(sent->IsVisible());
+    EXPECT_TRUE(desk.RunUntil([&] { return !simulator.GetOutputs(0).serialSent.empty(); }));
+    EXPECT_TRUE(vessarig::SentAgainAndAgain(simulator.GetOutputs(0).serialSent, "HELLO PINDLE\r\n"))
+        << simulator.GetOutputs(0).serialSent;
+    // The received line stays in its own list.
+    EXPECT_EQ(rs232->GetInputGrid()->GetRowCount(), 1u);
+
+    // F5 empties both lists shown.
+    ASSERT_TRUE(Xdo("key F5"));
+    EXPECT_TRUE(desk.RunUntil(
+        [&] { return rs232->GetInputGrid()->GetRowCount() == 0 && rs232->GetOutputGrid()->GetRowCount() == 0; }));
+    EXPECT_EQ(dashboard->GetPage(), 31);
     ASSERT_TRUE(Xdo("key F2"));
     ASSERT_TRUE(desk.RunUntil([&] { return dashboard->GetPage() == 30 && page->IsVisible(); }));
 

@@ -138,8 +138,10 @@ void CViewMonitorGpio::GetCellText(CAreaGrid* grid, std::int32_t column, std::in
     if (column == 0) {
         text = FormatIpAddress(vessa->GetAddress());
         if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
-            CQuorvixImage icon = glyphs->GetImage(
-                "device", CBaseVessa::GetModelId(vessa->GetModel(), vessa->GetVariant()), grid->GetRowHeight());
+            // The model's picture, as high as the column.
+            CQuorvixImage icon =
+                glyphs->GetImage("device", CBaseVessa::GetModelId(vessa->GetModel(), vessa->GetVariant()),
+                                 grid->GetColumnRect(0).GetHeight());
             if (icon.GetWidth() > 0)
                 icons.push_back(std::move(icon));
         }

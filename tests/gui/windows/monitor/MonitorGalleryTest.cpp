@@ -1,5 +1,5 @@
-// Gallery pages of the monitors: the main screen at 1280 x 800 with F9 and
-// then F1, F3 or F4 pressed through the display dashboard, showing the
+// Gallery pages of the monitors: the main screen at 1024 x 768, 1280 x 800
+// and 1920 x 1080 with F9 and then F1, F3 or F4 pressed through the display dashboard, showing the
 // output monitor with lit and fading cells, the serial page's MIDI lists and
 // the network page in its OSC, UDP and Art-Net modes, each with traffic in
 // its lists, written to the build folder's gallery. Each page stays inside
@@ -36,6 +36,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace mainscreen_test;
@@ -45,10 +46,10 @@ namespace {
 
 constexpr std::uint32_t kLoopback = 0x7F000001u;
 
-class MonitorGalleryTest : public ::testing::Test
+class MonitorGalleryTest : public ::testing::TestWithParam<std::pair<int, int>>
 {
 protected:
-    MonitorGalleryTest() : main(nullptr, 1280, 800, &rig.hub)
+    MonitorGalleryTest() : main(nullptr, GetParam().first, GetParam().second, &rig.hub)
     {
         main.Refresh(false);
         main.ShowCurrentPage();
@@ -109,11 +110,12 @@ protected:
         for (int frame = 0; frame < 3; ++frame)
             main.Tick(0.04);
         const CQuorvixImage image = Draw(main);
-        Write(image, name);
+        Write(image, name + "-" + std::to_string(main.GetWidth()) + "x" + std::to_string(main.GetHeight()));
         const CRect rect = InMain(area);
         EXPECT_GE(rect.GetX(), 0) << name;
-        EXPECT_LE(rect.GetRight(), 1280) << name;
-        EXPECT_LE(rect.GetBottom(), 800) << name;
+        EXPECT_GE(rect.GetY(), 0) << name;
+        EXPECT_LE(rect.GetRight(), main.GetWidth()) << name;
+        EXPECT_LE(rect.GetBottom(), main.GetHeight()) << name;
         return CountPixels(image, rect, IsNotBlack);
     }
 
@@ -149,7 +151,7 @@ protected:
     CAreaMain main;
 };
 
-TEST_F(MonitorGalleryTest, TheOutputPageWithLitAndFadingCells)
+TEST_P(MonitorGalleryTest, TheOutputPageWithLitAndFadingCells)
 {
     auto* output = ShowPage<CWindowMonitorOutput>(0, 29, "CWindowMonitorOutput");
     ASSERT_NE(output, nullptr);
@@ -177,7 +179,7 @@ TEST_F(MonitorGalleryTest, TheOutputPageWithLitAndFadingCells)
     EXPECT_GT(drawn, 10000);
 }
 
-TEST_F(MonitorGalleryTest, TheSerialPageWithMidiTraffic)
+TEST_P(MonitorGalleryTest, TheSerialPageWithMidiTraffic)
 {
     auto* serial = ShowPage<CViewMonitorSerial>(2, 31, "CViewMonitorSerial");
     ASSERT_NE(serial, nullptr);
@@ -189,7 +191,7 @@ TEST_F(MonitorGalleryTest, TheSerialPageWithMidiTraffic)
     EXPECT_GT(Picture("monitor-serial-midi", *serial), 5000);
 }
 
-TEST_F(MonitorGalleryTest, TheSerialPageWithRs232Traffic)
+TEST_P(MonitorGalleryTest, TheSerialPageWithRs232Traffic)
 {
     auto* serial = ShowPage<CViewMonitorSerial>(2, 31, "CViewMonitorSerial");
     ASSERT_NE(serial, nullptr);
@@ -213,7 +215,7 @@ TEST_F(MonitorGalleryTest, TheSerialPageWithRs232Traffic)
     EXPECT_GT(Picture("monitor-serial-rs232", *serial), 5000);
 }
 
-TEST_F(MonitorGalleryTest, TheNetworkPageInEachMode)
+TEST_P(MonitorGalleryTest, TheNetworkPageInEachMode)
 {
     auto* network = ShowPage<CViewMonitorNetwork>(3, 32, "CViewMonitorNetwork");
     ASSERT_NE(network, nullptr);
@@ -255,5 +257,11 @@ TEST_F(MonitorGalleryTest, TheNetworkPageInEachMode)
     EXPECT_EQ(artNet->GetChannels()->GetTitle(), "Sub.Uni 1.2");
     EXPECT_GT(Picture("monitor-network-artnet", *network), 10000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MonitorGalleryTest,
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1280, 800}, std::pair{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace
