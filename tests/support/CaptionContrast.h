@@ -141,7 +141,7 @@ struct SCaptionShown
     SMeasured measured;
 };
 
-inline void CollectCaptionBars(const CArea2& area, std::int32_t x, std::int32_t y, const CQuorvixImage& shown,
+inline void CollectCaptionBars(const CArea2& area, std::int32_t x, std::int32_t y, const CQuorvixImage& image,
                                std::vector<SCaptionShown>& found)
 {
     if (!area.IsVisible())
@@ -150,11 +150,18 @@ inline void CollectCaptionBars(const CArea2& area, std::int32_t x, std::int32_t 
     const std::int32_t w = area.GetWidth();
     const std::int32_t h = area.GetHeight();
     if (bar && !bar->FitCaption().empty() && w > 20 && h > 20 && x >= 0 && y >= 0 &&
-        x + w <= std::int32_t(shown.GetWidth()) && y + h <= std::int32_t(shown.GetHeight())) {
-        const CColourRgba face = shown.GetPixelXY(std::uint32_t(x + w / 2), std::uint32_t(y + 5));
-        std::int32_t left = x + w, top = y + h, right = x, bottom = y;
-        for (std::int32_t py = y + 10; py < y + h - 10; ++py)
-            for (std::int32_t px = x + 10; px < x + w - 10; ++px)
+        x + w <= std::int32_t(image.GetWidth()) && y + h <= std::int32_t(image.GetHeight())) {
+        // Only the bar's own pixels, as the screen shows them.
+        CQuorvixImage own{std::uint32_t(w), std::uint32_t(h)};
+        for (std::int32_t py = 0; py < h; ++py)
+            for (std::int32_t px = 0; px < w; ++px)
+                own.SetPixelXY(std::uint32_t(px), std::uint32_t(py),
+                               image.GetPixelXY(std::uint32_t(x + px), std::uint32_t(y + py)));
+        const CQuorvixImage shown = AsShown(own);
+        const CColourRgba face = shown.GetPixelXY(std::uint32_t(w / 2), 5);
+        std::int32_t left = w, top = h, right = 0, bottom = 0;
+        for (std::int32_t py = 10; py < h - 10; ++py)
+            for (std::int32_t px = 10; px < w - 10; ++px)
                 if (shown.GetPixelXY(std::uint32_t(px), std::uint32_t(py)) != face) {
                     left = std::min(left, px);
                     top = std::min(top, py);
@@ -167,20 +174,19 @@ inline void CollectCaptionBars(const CArea2& area, std::int32_t x, std::int32_t 
     // The children, then the open dialog (held apart from them).
     for (int i = 0; i < area.GetChildCount(); ++i)
         if (const CArea2* child = area.GetChild(i))
-            CollectCaptionBars(*child, x + child->GetX(), y + child->GetY(), shown, found);
+            CollectCaptionBars(*child, x + child->GetX(), y + child->GetY(), image, found);
     if (const CArea2* dialog = area.GetModalChild())
-        CollectCaptionBars(*dialog, x + dialog->GetX(), y + dialog->GetY(), shown, found);
+        CollectCaptionBars(*dialog, x + dialog->GetX(), y + dialog->GetY(), image, found);
 }
 
 inline std::vector<SCaptionShown> CaptionBarsShown(const CArea2& drawn, const CQuorvixImage& image)
 {
     std::vector<SCaptionShown> found;
-    const CQuorvixImage shown = AsShown(image);
     for (int i = 0; i < drawn.GetChildCount(); ++i)
         if (const CArea2* child = drawn.GetChild(i))
-            CollectCaptionBars(*child, child->GetX(), child->GetY(), shown, found);
+            CollectCaptionBars(*child, child->GetX(), child->GetY(), image, found);
     if (const CArea2* dialog = drawn.GetModalChild())
-        CollectCaptionBars(*dialog, dialog->GetX(), dialog->GetY(), shown, found);
+        CollectCaptionBars(*dialog, dialog->GetX(), dialog->GetY(), image, found);
     return found;
 }
 
