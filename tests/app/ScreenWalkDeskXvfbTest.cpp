@@ -262,14 +262,12 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
         // disabled, also where the code tints the face with a state colour
         // (the programmer's active red), measured from the drawn pixels; so
         // do a playback strip's name and count on its run state's colour,
-        // and the label of a block holding a fixture, selected or not. Each is
-        // read as the window shows it (a block lays its translucent panel on
-        // the screen, which shows it over black).
+        // and the label of every fixture and group block, selected or not,
+        // and an empty block's mark. Each is read as the window shows it (a
+        // block lays its translucent panel on the screen, which shows it
+        // over black).
         const bool stateLabel = text.area && dynamic_cast<const CBlockPlayback*>(text.area->GetParent());
-        // (An empty block's dim kind name marks a free cell, like a
-        // disabled caption.)
-        const auto* block = dynamic_cast<const CBlockFixture*>(text.area);
-        const bool blockLabel = block && block->GetFixture();
+        const bool blockLabel = dynamic_cast<const CBlock*>(text.area) != nullptr;
         if ((dynamic_cast<const CAreaButtonSoft*>(text.area) || stateLabel || blockLabel) &&
             text.area->IsEnabled()) {
             if (shown.GetPixelCount() == 0)
@@ -284,6 +282,15 @@ CQuorvixImage CheckScreen(CAreaMain& main, const std::string& size, const std::s
                               colours.ground.GetRed(), colours.ground.GetGreen(), colours.ground.GetBlue());
                 faults.push_back({size, page, name(text) + ratio});
             }
+        }
+    }
+    // Every dialog's caption bar reads on its panel.
+    for (const caption_contrast::SCaptionShown& bar : caption_contrast::CaptionBarsShown(main, image)) {
+        ++captions;
+        if (bar.measured.Ratio() < caption_contrast::kLeast) {
+            char ratio[128];
+            std::snprintf(ratio, sizeof ratio, " reads at %.2f:1", bar.measured.Ratio());
+            faults.push_back({size, page, "the caption bar \"" + bar.caption + "\"" + ratio});
         }
     }
     std::set<std::string> told;

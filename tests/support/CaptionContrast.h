@@ -3,6 +3,7 @@
 // by the published formula for the contrast of two colours (relative
 // luminance of linearised sRGB, ratio of (L1 + 0.05) / (L2 + 0.05)).
 #include "gui/Area2.h"
+#include "gui/widgets/AreaCaptionBar.h"
 #include "utils/colour/ColourRgba.h"
 #include "utils/geometry/Rect.h"
 #include "utils/image/QuorvixImage.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace caption_contrast {
 
@@ -126,6 +129,65 @@ inline CRect InkOnImage(const CArea2::STextDrawn& text)
     const CPoint origin = text.onScreen ? text.origin : PlaceOf(text.area);
     return CRect(text.ink.GetX() + origin.GetX(), text.ink.GetY() + origin.GetY(), text.ink.GetWidth(),
                  text.ink.GetHeight());
+}
+
+// Every dialog's caption bar shown in an image: each visible caption bar
+// under the area drawn at the image's origin, measured as the screen shows
+// it. The face is read above the caption's box (the bar keeps 10 pixels
+// clear there), the ink is every pixel of the box that differs from it.
+struct SCaptionShown
+{
+    std::string caption;
+    SMeasured measured;
+};
+
+inline void CollectCaptionBars(const CArea2& area, std::int32_t x, std::int32_t y, const CQuorvixImage& image,
+                               std::vector<SCaptionShown>& found)
+{
+    if (!area.IsVisible())
+        return;
+    const auto* bar = dynamic_cast<const CAreaCaptionBar*>(&area);
+    const std::int32_t w = area.GetWidth();
+    const std::int32_t h = area.GetHeight();
+    if (bar && !bar->FitCaption().empty() && w > 20 && h > 20 && x >= 0 && y >= 0 &&
+        x + w <= std::int32_t(image.GetWidth()) && y + h <= std::int32_t(image.GetHeight())) {
+        // Only the bar's own pixels, as the screen shows them.
+        CQuorvixImage own{std::uint32_t(w), std::uint32_t(h)};
+        for (std::int32_t py = 0; py < h; ++py)
+            for (std::int32_t px = 0; px < w; ++px)
+                own.SetPixelXY(std::uint32_t(px), std::uint32_t(py),
+                               image.GetPixelXY(std::uint32_t(x + px), std::uint32_t(y + py)));
+        const CQuorvixImage shown = AsShown(own);
+        const CColourRgba face = shown.GetPixelXY(std::uint32_t(w / 2), 5);
+        std::int32_t left = w, top = h, right = 0, bottom = 0;
+        for (std::int32_t py = 10; py < h - 10; ++py)
+            for (std::int32_t px = 10; px < w - 10; ++px)
+                if (shown.GetPixelXY(std::uint32_t(px), std::uint32_t(py)) != face) {
+                    left = std::min(left, px);
+                    top = std::min(top, py);
+                    right = std::max(right, px + 1);
+                    bottom = std::max(bottom, py + 1);
+                }
+        if (left < right)
+            found.push_back({bar->FitCaption(), Measure(shown, CRect(left, top, right - left, bottom - top))});
+    }
+    // The children, then the open dialog (held apart from them).
+    for (int i = 0; i < area.GetChildCount(); ++i)
+        if (const CArea2* child = area.GetChild(i))
+            CollectCaptionBars(*child, x + child->GetX(), y + child->GetY(), image, found);
+    if (const CArea2* dialog = area.GetModalChild())
+        CollectCaptionBars(*dialog, x + dialog->GetX(), y + dialog->GetY(), image, found);
+}
+
+inline std::vector<SCaptionShown> CaptionBarsShown(const CArea2& drawn, const CQuorvixImage& image)
+{
+    std::vector<SCaptionShown> found;
+    for (int i = 0; i < drawn.GetChildCount(); ++i)
+        if (const CArea2* child = drawn.GetChild(i))
+            CollectCaptionBars(*child, child->GetX(), child->GetY(), image, found);
+    if (const CArea2* dialog = drawn.GetModalChild())
+        CollectCaptionBars(*dialog, dialog->GetX(), dialog->GetY(), image, found);
+    return found;
 }
 
 } // namespace caption_contrast

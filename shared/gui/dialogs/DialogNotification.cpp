@@ -4,11 +4,21 @@
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaCaptionBar.h"
 #include "gui/widgets/AreaLabel.h"
+#include "utils/colour/ColourContrast.h"
+
+namespace {
+
+constexpr double kLeastMessageContrast = 4.5;
+
+} // namespace
 
 CDialogNotification::CDialogNotification(CArea2* parent) : CArea2(parent, false, 400, 200)
 {
     SetBackgroundColour(dialog_look::Background());
     SetTextColour(dialog_look::Text());
+    // The labels write in the dim colour taken from the window that opens
+    // the notification: kept where it reads at 4.5:1 on the dialog's grey.
+    SetDimColour(ReadableOn(GetDimColour(), dialog_look::Background(), kLeastMessageContrast));
     m_captionBar = new CAreaCaptionBar(this, false);
     m_captionBar->SetCaption("Warning", true, true);
     AddChild(m_captionBar);

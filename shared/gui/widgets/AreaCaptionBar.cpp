@@ -2,6 +2,7 @@
 
 #include "gui/AreaServices.h"
 #include "gui/glyphs/GlyphManager.h"
+#include "utils/colour/ColourContrast.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/Utf8Text.h"
 
@@ -83,6 +84,19 @@ std::string CAreaCaptionBar::FitCaption() const
     return text;
 }
 
+CColourRgba CAreaCaptionBar::FaceColour() const
+{
+    const CColourRgba black(0, 0, 0, 255);
+    if (m_panel.GetWidth() == 0 || m_panel.GetHeight() == 0)
+        return black;
+    return BlendedOver(m_panel.GetPixelXY(m_panel.GetWidth() / 2, m_panel.GetHeight() / 2), black);
+}
+
+CColourRgba CAreaCaptionBar::LetterColour() const
+{
+    return ReadableOn(GetBackgroundColour(), FaceColour(), kLeastCaptionContrast);
+}
+
 void CAreaCaptionBar::Draw(CBaseImage& target)
 {
     const std::int32_t width = GetWidth();
@@ -94,7 +108,7 @@ void CAreaCaptionBar::Draw(CBaseImage& target)
         return;
     CQuorvixImage box{std::uint32_t(height - 20), std::uint32_t(width - 20)};
     box.Fill(CColourRgba(0u), false);
-    DrawTextWithFontOnColour(box, text, CColourRgba(0u), GetBackgroundColour(), "helvetica-normal", GetFontSize(),
+    DrawTextWithFontOnColour(box, text, CColourRgba(0u), LetterColour(), "helvetica-normal", GetFontSize(),
                              CPoint(box.GetWidth() / 2, box.GetHeight() / 2), 2, 2);
     box.Rotate(270);
     target.BlendImageAt(CPoint(10, 10), box);

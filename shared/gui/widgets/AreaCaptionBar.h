@@ -9,7 +9,9 @@
 // carrying the caption written upwards in the background colour. A caption
 // longer than the bar is shortened in the middle with "...". The caption is
 // measured in the area font and drawn in "helvetica-normal". The colour
-// setters keep to the bar itself.
+// setters keep to the bar itself. Where the background colour would not read
+// at 4.5:1 on the panel as shown (the dialogs' grey on the grey or yellow
+// panel), the letters are black or white instead, whichever reads better.
 class CAreaCaptionBar : public CArea2
 {
 public:
@@ -32,6 +34,11 @@ public:
     // The caption shortened until it fits the bar's height in the area font.
     std::string FitCaption() const;
     const CQuorvixImage& GetPanel() const { return m_panel; }
+    // The panel's face over the black the bar is drawn on, and the colour the
+    // caption's letters take there.
+    CColourRgba FaceColour() const;
+    CColourRgba LetterColour() const;
+    static constexpr double kLeastCaptionContrast = 4.5;
     int GetLayoutCount() const { return m_layouts; }
 
 private:

@@ -7,7 +7,9 @@
 #include "gui/widgets/AreaLabel.h"
 #include "gui/widgets/AreaProgressBar.h"
 
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/GuardedScreen.h"
+#include "support/CaptionContrast.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -88,6 +90,61 @@ TEST(DialogNotification, CancelAppearsOnlyWhenAskedAndEscapeAlwaysCancels)
     holder.Key(SDLK_ESCAPE, true);
     holder.Key(SDLK_ESCAPE, false);
     EXPECT_EQ(dialog->GetDialogResult(), 2);
+}
+
+// The message and the detail read at 4.5:1 on the dialog's grey whatever
+// the dim colour of the window that opens it and whether the dialog takes
+// the yellow look of a question; the caption too.
+TEST(DialogNotification, TheMessageReadsOnTheDialogWhateverOpensIt)
+{
+    WidgetServices services;
+    struct SCase
+    {
+        const char* name;
+        CColourRgba dim;
+        bool yellow;
+    };
+    const SCase cases[] = {
+        {"the kit's dim grey", CColourRgba(166, 166, 166, 255), false},
+        {"the kit's dim grey, yellow", CColourRgba(166, 166, 166, 255), true},
+        {"a dark grey window, yellow", CColourRgba(100, 100, 100, 255), true},
+        {"a window dim as the dialog", CColourRgba(48, 48, 48, 255), false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArea2 window(nullptr, false, 400, 200);
+        window.SetDimColour(c.dim);
+        window.SetVisible(true);
+        auto* dialog = new CDialogNotification(&window);
+        if (c.yellow)
+            dialog->SetTextColour(CColourRgba(255, 255, 0, 255));
+        dialog->SetButtons(true);
+        dialog->SetCaption("Remove all", false);
+        dialog->SetMessage("Removing all fixtures...", false);
+        dialog->SetDetail("Are you sure?", false);
+        window.OpenDialog(dialog, false);
+        std::vector<CArea2::STextDrawn> drawn;
+        CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
+        CQuorvixImage image(400, 200);
+        CTextureAdapter view(image);
+        window.Render(view, CPoint(), true);
+        CArea2::SetTextObserver(nullptr);
+        int measured = 0;
+        for (const CArea2::STextDrawn& text : drawn) {
+            if (text.ink.GetWidth() == 0 ||
+                (text.area != dialog->GetMessageLabel() && text.area != dialog->GetDetailLabel()))
+                continue;
+            const caption_contrast::SMeasured colours =
+                caption_contrast::Measure(image, caption_contrast::InkOnImage(text));
+            EXPECT_EQ(colours.ground, CColourRgba(48, 48, 48, 255)) << text.text;
+            EXPECT_GE(colours.Ratio(), caption_contrast::kLeast) << text.text;
+            ++measured;
+        }
+        EXPECT_EQ(measured, 2);
+        const auto bars = caption_contrast::CaptionBarsShown(window, image);
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_GE(bars[0].measured.Ratio(), caption_contrast::kLeast);
+    }
 }
 
 TEST(DialogNotification, WithCancelTheButtonsShareTheCorner)

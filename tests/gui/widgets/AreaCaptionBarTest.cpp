@@ -1,6 +1,7 @@
 #include "gui/widgets/AreaCaptionBar.h"
 
 #include "WidgetTestSupport.h"
+#include "support/CaptionContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,9 @@ TEST_F(AreaCaptionBarTest, SameCaptionLaysOutOnceAndUpperCases)
 
 TEST_F(AreaCaptionBarTest, TextIsDrawnUprightInsideItsBoxInTheBackgroundColour)
 {
+    // A white panel shows grey 153, on which the dialogs' grey reads 4.6:1.
     m_root.SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+    m_root.SetTextColour(CColourRgba(255, 255, 255, 255));
     CAreaCaptionBar* bar = CAreaCaptionBar::CreateInto(&m_root, false);
     bar->SetCaption("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", false, false);
     CQuorvixImage image = widget_test::RenderAlone(*bar);
@@ -116,6 +119,62 @@ TEST_F(AreaCaptionBarTest, TextIsDrawnUprightInsideItsBoxInTheBackgroundColour)
                 bottom = std::max(bottom, y);
             }
     EXPECT_GT(bottom - top, 100);
+}
+
+// The letters keep the bar's background colour where it reads 4.5:1 on the
+// panel as shown, else turn black or white, whichever reads better; measured
+// on the drawn pixels. The dialogs' grey on the default grey panel read
+// 3.16:1, on the yellow question panel 4.34:1.
+TEST_F(AreaCaptionBarTest, TheCaptionReadsAtFourAndAHalfToOneOnEveryPanelColour)
+{
+    struct SCase
+    {
+        const char* name;
+        CColourRgba tint;
+        CColourRgba background;
+        CColourRgba letters;
+    };
+    const CColourRgba grey(48, 48, 48, 255);
+    const CColourRgba black(0, 0, 0, 255);
+    const CColourRgba white(255, 255, 255, 255);
+    const SCase cases[] = {
+        {"the default grey", CColourRgba(208, 208, 208, 255), grey, black},
+        {"the question yellow", CColourRgba(255, 255, 0, 255), grey, black},
+        {"white", white, grey, grey},
+        {"the pattern red", CColourRgba(255, 0, 0, 255), grey, white},
+        {"the playback pink", CColourRgba(255, 0, 115, 255), grey, white},
+        {"green", CColourRgba(0, 255, 0, 255), grey, black},
+        {"a dark blue ground on white", white, CColourRgba(0, 0, 90, 255), CColourRgba(0, 0, 90, 255)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArea2 root(nullptr, false, 400, 300);
+        root.SetVisible(true);
+        root.SetBackgroundColour(c.background);
+        root.SetTextColour(c.tint);
+        CAreaCaptionBar* bar = CAreaCaptionBar::CreateInto(&root, false);
+        bar->SetCaption("MESSAGE", false, false);
+        EXPECT_EQ(bar->LetterColour(), c.letters);
+        const CQuorvixImage shown = caption_contrast::AsShown(widget_test::RenderAlone(*bar));
+        // The face above the text box; the ink: every pixel of the box that
+        // differs from it.
+        const CColourRgba face = shown.GetPixelXY(25, 5);
+        int left = 50, top = 200, right = 0, bottom = 0;
+        for (int y = 10; y < 190; ++y)
+            for (int x = 10; x < 40; ++x)
+                if (shown.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) != face) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_LT(left, right);
+        const caption_contrast::SMeasured measured =
+            caption_contrast::Measure(shown, CRect(left, top, right - left, bottom - top));
+        EXPECT_EQ(measured.ground, face);
+        EXPECT_EQ(measured.text, c.letters);
+        EXPECT_GE(measured.Ratio(), caption_contrast::kLeast);
+    }
 }
 
 } // namespace

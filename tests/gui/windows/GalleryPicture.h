@@ -4,13 +4,17 @@
 // there, else PPM), and pixels counted in a rectangle of the screen.
 #include "gui/TextureAdapter.h"
 #include "gui/windows/main/AreaMain.h"
+#include "support/CaptionContrast.h"
 #include "support/RunCommand.h"
 #include "support/SourcePaths.h"
 #include "utils/image/QuorvixImage.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace gallery_picture {
 
@@ -39,11 +43,33 @@ inline void Write(const CQuorvixImage& image, const std::string& name)
         std::filesystem::remove(ppm);
 }
 
+// Every dialog's caption bar the image shows reads at 4.5:1 or more, as the
+// screen shows it; the area is the one drawn at the image's origin. Gives
+// how many were measured.
+inline int ExpectReadableCaptionBars(const CArea2& drawn, const CQuorvixImage& image)
+{
+    const std::vector<caption_contrast::SCaptionShown> bars = caption_contrast::CaptionBarsShown(drawn, image);
+    for (const caption_contrast::SCaptionShown& bar : bars) {
+        const CColourRgba& text = bar.measured.text;
+        const CColourRgba& ground = bar.measured.ground;
+        std::printf("caption bar %-24s %3d,%3d,%3d on %3d,%3d,%3d  %5.2f:1\n", bar.caption.c_str(), text.GetRed(),
+                    text.GetGreen(), text.GetBlue(), ground.GetRed(), ground.GetGreen(), ground.GetBlue(),
+                    bar.measured.Ratio());
+        EXPECT_GE(bar.measured.Ratio(), caption_contrast::kLeast)
+            << "the caption bar \"" << bar.caption << "\": " << int(text.GetRed()) << "," << int(text.GetGreen()) << ","
+            << int(text.GetBlue()) << " on " << int(ground.GetRed()) << "," << int(ground.GetGreen()) << ","
+            << int(ground.GetBlue());
+    }
+    return int(bars.size());
+}
+
+// The main screen drawn whole; every caption bar it shows is measured.
 inline CQuorvixImage Draw(CAreaMain& main)
 {
     CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
     CTextureAdapter view(image);
     main.Render(view, CPoint(), true);
+    ExpectReadableCaptionBars(main, image);
     return image;
 }
 

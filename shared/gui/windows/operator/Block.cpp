@@ -4,11 +4,17 @@
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/windows/operator/BlockLayout.h"
 #include "proxy/dashboards/PrxDashboardGrid.h"
+#include "utils/colour/ColourContrast.h"
 #include "utils/text/Utf8Text.h"
+
+#include <algorithm>
 
 namespace {
 
 const CColourRgba kEmpty(48, 48, 48, 255);
+// An empty cell's mark: 5:1 on the empty band, dimmer than a used label.
+const CColourRgba kEmptyMark(160, 160, 160, 255);
+constexpr double kLeastLabelContrast = 4.5;
 
 } // namespace
 
@@ -194,10 +200,24 @@ std::string CBlock::FittedLabel(const std::string& text, std::int32_t room) cons
     return label;
 }
 
+CColourRgba CBlock::LabelColour(std::int32_t y) const
+{
+    if (!m_active)
+        return kEmptyMark;
+    CColourRgba band = CColourRgba(0, 0, 0, 255);
+    if (m_panel.GetWidth() > 0 && m_panel.GetHeight() > 0) {
+        const CColourRgba pixel = m_panel.GetPixelXY(
+            m_panel.GetWidth() / 2, std::uint32_t(std::clamp<std::int32_t>(y, 0, std::int32_t(m_panel.GetHeight()) - 1)));
+        band = BlendedOver(pixel, band);
+    }
+    return ReadableOn(GetDimColour(), band, kLeastLabelContrast);
+}
+
 void CBlock::Draw(CBaseImage& view)
 {
     view.FillRows(GetBackgroundColour(), false);
     view.CopyImageAt(CPoint(0, 0), m_panel, false);
     const std::string label = FittedLabel(m_label, GetWidth() - 6);
-    DrawText(view, label, GetDimColour(), CPoint(3, GetHeight() > 60 ? 3 : 0), 0, 0);
+    const std::int32_t y = GetHeight() > 60 ? 3 : 0;
+    DrawText(view, label, LabelColour(y + 5), CPoint(3, y), 0, 0);
 }

@@ -68,6 +68,11 @@ protected:
     void LayoutChildren();
     // The label as it fits the block's width (shortened in the middle).
     std::string FittedLabel(const std::string& text, std::int32_t room) const;
+    // The colour the label is drawn in on the title band at the row y as the
+    // screen shows it (the panel's pixel over black by its alpha): an empty
+    // block's mark in a grey dimmer than a used block's label, else the dim
+    // colour, or black or white where that would read less than 4.5:1.
+    CColourRgba LabelColour(std::int32_t y) const;
 
     CProxyStagorin* m_hub;
     CPrxDashboardGrid* m_grid;

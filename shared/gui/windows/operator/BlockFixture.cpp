@@ -349,6 +349,6 @@ void CBlockFixture::Draw(CBaseImage& view)
     }
     text = FittedLabel(text, GetWidth() - textX);
     const bool selected = IsOn();
-    const CColourRgba colour = m_fixture && !selected ? kLabelGrey : GetDimColour();
+    const CColourRgba colour = m_fixture && !selected ? kLabelGrey : LabelColour(textY + 5);
     DrawText(view, text, colour, CPoint(textX, textY), 0, 0);
 }

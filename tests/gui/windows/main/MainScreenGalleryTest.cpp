@@ -2,6 +2,7 @@
 // 1280 x 800 and 1920 x 1080 over the program's dashboards, with the
 // progress and power dialogs, written to the build folder's gallery and
 // checked at chosen points against the drawing rules.
+#include "../GalleryPicture.h"
 #include "../MainScreenEngine.h"
 
 #include "engine/files/BaseFileManager.h"
@@ -63,6 +64,7 @@ CQuorvixImage Draw(CAreaMain& main)
     CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
     CTextureAdapter view(image);
     main.Render(view, CPoint(), true);
+    gallery_picture::ExpectReadableCaptionBars(main, image);
     return image;
 }
 

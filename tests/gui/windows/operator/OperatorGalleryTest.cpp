@@ -13,6 +13,7 @@
 #include "gui/windows/groups/WindowGroupManager.h"
 #include "gui/windows/operator/AreaGridAttribute.h"
 #include "gui/windows/operator/BlockFixture.h"
+#include "gui/windows/operator/BlockGroup.h"
 #include "gui/windows/operator/ViewFixture.h"
 #include "gui/windows/operator/ViewOperator.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
@@ -95,30 +96,43 @@ TEST(OperatorGallery, TheStartPageWithBlocksInEveryState)
     CArea2::SetTextObserver(nullptr);
     Write(screen, "operator-view-1280x800");
 
-    // Every label of a block holding a fixture reads on its face, selected
-    // or not, as the window shows it (an empty block's dim "Fixture" marks
-    // a free cell, like a disabled caption); the selected face and the unselected one read apart at a
+    // Every label of every block reads on its face as the window shows it:
+    // fixture blocks selected or not, group blocks, and an empty block's
+    // mark ("Fixture", "Group"), which stays dimmer than a used block's
+    // label. The selected face and the unselected one read apart at a
     // glance (their colours at least 2:1 from each other) and the label
     // turns over with them (dark on the light face, light on the dark one).
     const CQuorvixImage shown = caption_contrast::AsShown(screen);
     std::map<const CArea2*, caption_contrast::SMeasured> labels;
+    int empty = 0;
+    int groups = 0;
     for (const auto& text : drawn) {
-        const auto* fixture = dynamic_cast<const CBlockFixture*>(text.area);
-        if (!fixture || !fixture->GetFixture() || text.ink.GetWidth() == 0)
+        const auto* owner = dynamic_cast<const CBlock*>(text.area);
+        if (!owner || text.ink.GetWidth() == 0)
             continue;
         const caption_contrast::SMeasured colours =
             caption_contrast::Measure(shown, caption_contrast::InkOnImage(text));
-        labels[fixture] = colours;
+        labels[owner] = colours;
+        if (!owner->IsActive())
+            ++empty;
+        else if (dynamic_cast<const CBlockGroup*>(owner))
+            ++groups;
         EXPECT_GE(colours.Ratio(), caption_contrast::kLeast)
-            << "\"" << text.text << "\"" << (fixture->IsOn() ? " selected" : "") << " reads "
-            << int(colours.text.GetRed()) << "," << int(colours.text.GetGreen()) << "," << int(colours.text.GetBlue())
-            << " on " << int(colours.ground.GetRed()) << "," << int(colours.ground.GetGreen()) << ","
+            << owner->GetName() << " \"" << text.text << "\"" << (owner->IsOn() ? " selected" : "")
+            << (owner->IsActive() ? "" : " empty") << " reads " << int(colours.text.GetRed()) << ","
+            << int(colours.text.GetGreen()) << "," << int(colours.text.GetBlue()) << " on "
+            << int(colours.ground.GetRed()) << "," << int(colours.ground.GetGreen()) << ","
             << int(colours.ground.GetBlue());
     }
+    EXPECT_GT(empty, 40) << "empty blocks measured";
+    EXPECT_EQ(groups, 2) << "group blocks measured";
     ASSERT_TRUE(labels.count(block(1))) << "the selected block's label was not drawn";
     ASSERT_TRUE(labels.count(block(0))) << "the unselected block's label was not drawn";
+    ASSERT_TRUE(labels.count(block(40))) << "the empty block's mark was not drawn";
     const caption_contrast::SMeasured& selected = labels[block(1)];
     const caption_contrast::SMeasured& unselected = labels[block(0)];
+    EXPECT_LT(caption_contrast::Luminance(labels[block(40)].text), caption_contrast::Luminance(unselected.text))
+        << "an empty block's mark is dimmer than a used block's label";
     EXPECT_GE(caption_contrast::Contrast(selected.ground, unselected.ground), 2.0)
         << "selected " << int(selected.ground.GetRed()) << "," << int(selected.ground.GetGreen()) << ","
         << int(selected.ground.GetBlue()) << " against " << int(unselected.ground.GetRed()) << ","
@@ -138,10 +152,15 @@ TEST(OperatorGallery, TheStartPageWithBlocksInEveryState)
     EXPECT_GT(CountPixels(screen, InMain(*block(1)), IsAccent), 100) << "selected";
     EXPECT_EQ(CountPixels(screen, InMain(*block(0)), IsAccent), 0);
     EXPECT_GT(CountPixels(screen, InMain(*block(0)), IsHalfAccent), 100) << "holding a fixture";
-    const CRect empty = InMain(*block(40));
-    EXPECT_EQ(CountPixels(screen, empty, IsBright), 0) << "empty";
-    EXPECT_GT(CountPixels(screen, empty, [](const CColourRgba& c) { return Near(c, CColourRgba(48, 48, 48, 255), 30); }),
-              10);
+    // Below its mark an empty block is dark.
+    const CRect emptyBlock = InMain(*block(40));
+    const CRect emptyContent = block(40)->GetContentRect();
+    const CRect emptyBody(emptyBlock.GetX(), emptyBlock.GetY() + emptyContent.GetY(), emptyBlock.GetWidth(),
+                          emptyBlock.GetHeight() - emptyContent.GetY());
+    EXPECT_EQ(CountPixels(screen, emptyBody, IsBright), 0) << "empty";
+    EXPECT_GT(
+        CountPixels(screen, emptyBlock, [](const CColourRgba& c) { return Near(c, CColourRgba(48, 48, 48, 255), 30); }),
+        10);
     // The selected cell of the bar in its blue, its neighbours dark.
     const CRect cell2 = InMain(*block(3)->GetChild(2));
     const CRect cell1 = InMain(*block(3)->GetChild(1));

@@ -2,6 +2,7 @@
 // library and in manual mix, the fanning dialog over three fanned heads and
 // the effect dialog, each open over the main screen at 1280 x 800, written
 // to the build folder's gallery and checked at chosen points.
+#include "../GalleryPicture.h"
 #include "../MainScreenEngine.h"
 
 #include "engine/Macro.h"
@@ -60,6 +61,7 @@ CQuorvixImage Draw(CAreaMain& main)
     CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
     CTextureAdapter view(image);
     main.Render(view, CPoint(), true);
+    gallery_picture::ExpectReadableCaptionBars(main, image);
     return image;
 }
 

@@ -74,6 +74,7 @@ protected:
         CQuorvixImage screen(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         CTextureAdapter view(screen);
         rig.root.Render(view, CPoint(), true);
+        gallery_picture::ExpectReadableCaptionBars(rig.root, screen);
         CArea2::SetTextObserver(nullptr);
         Write(screen, "vessa-dialog-" + name + "-" + std::to_string(width) + "x" + std::to_string(height));
 
@@ -149,12 +150,11 @@ protected:
         const double ratio = caption_contrast::Contrast(ink, ground);
         std::printf("%-10s caption bar ground %3d,%3d,%3d text %3d,%3d,%3d %5.2f:1\n", name.c_str(), ground.GetRed(),
                     ground.GetGreen(), ground.GetBlue(), ink.GetRed(), ink.GetGreen(), ink.GetBlue(), ratio);
-        // Every dialog's bar has the kit's one grey face (its dark caption
-        // measures 3.16:1 there, the kit's look for all dialogs); none is
-        // tinted by a dialog's own text colour.
+        // Every dialog's bar has the kit's one grey face, none tinted by a
+        // dialog's own text colour, and its caption reads at 4.5:1 there.
         EXPECT_EQ(ground.GetRed(), ground.GetGreen()) << name;
         EXPECT_EQ(ground.GetRed(), ground.GetBlue()) << name;
-        EXPECT_GT(ratio, 3.0) << name << " caption bar";
+        EXPECT_GE(ratio, caption_contrast::kLeast) << name << " caption bar";
     }
 
     VessaDialogRig rig;
