@@ -47,6 +47,8 @@ set(thread_tests
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   utils/memory/SlabPoolTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
+  engine/controllers/VessaRecordingDumpTest.cpp
+  proxy/vessa/PrxBrendixConfigurationTest.cpp proxy/vessa/PrxVessaTracksBackupTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
   support/controllers/SimOutputs.cpp
@@ -90,7 +92,8 @@ set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
-  VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest)
+  VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
+  VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})
   add_test(NAME threads.${suite} COMMAND test_threads --gtest_filter=${suite}.*:*/${suite}.*)
