@@ -69,9 +69,10 @@ set(thread_classes
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
   utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
+file(GLOB controller_classes CONFIGURE_DEPENDS ${src}/engine/controllers/*.cpp)
 list(TRANSFORM thread_classes PREPEND ${src}/)
 
-add_executable(test_threads ${thread_tests} ${thread_classes} ${audio_classes})
+add_executable(test_threads ${thread_tests} ${thread_classes} ${audio_classes} ${controller_classes})
 # The audio file reads its spectrum with floats, as in the engine library.
 set_source_files_properties(${src}/engine/audio/Spectrum.cpp TARGET_DIRECTORY test_threads
   PROPERTIES COMPILE_DEFINITIONS "kiss_fft_scalar=float")
