@@ -114,8 +114,9 @@ CIpAddress TessorAddress()
 }
 
 // Ticks the driver as the engine does (every 25 ms, its replies taken in
-// between) until the state is 0; the longest tick in seconds.
-double RunUntilIdle(CVessa& vessa)
+// between) until the state is 0; the longest tick in seconds. The time the
+// queue first ran empty is kept in drained.
+double RunUntilIdle(CVessa& vessa, double& drained)
 {
     double lastTick = Now();
     const double start = lastTick;
@@ -130,6 +131,8 @@ double RunUntilIdle(CVessa& vessa)
             ticked = true;
         }
         longest = std::max(longest, Now() - before);
+        if (drained < 0.0 && vessa.GetRequestCount() == 0)
+            drained = Now();
         if (ticked && vessa.GetState() == CVessa::kIdle)
             break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -156,15 +159,28 @@ void TracksRestore(benchmark::State& state)
     COwner owner;
     double longest = 0.0;
     std::size_t requests = 0;
+    // The phases' seconds over all iterations: the file read into requests,
+    // their transfer until the queue ran empty, and the rest (the second of
+    // silence the driver waits for, and the tick that sees it).
+    double loading = 0.0;
+    double transfer = 0.0;
+    double settling = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         Simulator().SetStorage(0, simstorage::SStorage{});
         CVessa vessa(&owner, TessorAddress(), 6);
         Connect(vessa);
         state.ResumeTiming();
+        const double start = Now();
         vessa.RestoreConfiguration(TracksFile().string(), 8);
+        const double loaded = Now();
         requests = vessa.GetProgressBase();
-        longest = std::max(longest, RunUntilIdle(vessa));
+        double drained = -1.0;
+        longest = std::max(longest, RunUntilIdle(vessa, drained));
+        const double ended = Now();
+        loading += loaded - start;
+        transfer += drained - loaded;
+        settling += ended - drained;
     }
     std::size_t stored = 0;
     for (const auto& [index, memory] : Simulator().GetStorage(0).memories)
@@ -172,6 +188,10 @@ void TracksRestore(benchmark::State& state)
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["MiB_stored"] = static_cast<double>(stored) / (1 << 20);
     state.counters["longest_tick_ms"] = longest * 1000.0;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = loading * 1000.0 / runs;
+    state.counters["transfer_ms"] = transfer * 1000.0 / runs;
+    state.counters["idle_ms"] = settling * 1000.0 / runs;
 }
 BENCHMARK(TracksRestore)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

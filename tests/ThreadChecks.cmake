@@ -47,6 +47,8 @@ set(thread_tests
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   utils/memory/SlabPoolTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
+  engine/controllers/VessaRecordingDumpTest.cpp
+  proxy/vessa/PrxBrendixConfigurationTest.cpp proxy/vessa/PrxVessaTracksBackupTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
   support/controllers/SimOutputs.cpp
@@ -67,9 +69,10 @@ set(thread_classes
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
   utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
+file(GLOB controller_classes CONFIGURE_DEPENDS ${src}/engine/controllers/*.cpp)
 list(TRANSFORM thread_classes PREPEND ${src}/)
 
-add_executable(test_threads ${thread_tests} ${thread_classes} ${audio_classes})
+add_executable(test_threads ${thread_tests} ${thread_classes} ${audio_classes} ${controller_classes})
 # The audio file reads its spectrum with floats, as in the engine library.
 set_source_files_properties(${src}/engine/audio/Spectrum.cpp TARGET_DIRECTORY test_threads
   PROPERTIES COMPILE_DEFINITIONS "kiss_fft_scalar=float")
@@ -90,7 +93,8 @@ set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
-  VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest)
+  VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
+  VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})
   add_test(NAME threads.${suite} COMMAND test_threads --gtest_filter=${suite}.*:*/${suite}.*)

@@ -25,9 +25,7 @@ enum EDevice : std::uint32_t
 {
     kSetOem = 8,
     kGetDate = 13,
-    kSetDate = 14,
     kGetTime = 15,
-    kSetTime = 16,
     kSetLabel = 18,
     kGetCalibration = 19,
     kSetCalibration = 20,
@@ -86,7 +84,6 @@ enum EDevice : std::uint32_t
 constexpr std::uint32_t kCalibrationMask = 0x1FFFF;
 constexpr std::uint32_t kCalibrationNegative = 0x20000;
 constexpr double kCalibrationScale = 131071.0;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr std::int32_t kConsoleGroups = 12;
 // The identity record carries the date and time in bytes 118 to 124.
 constexpr std::size_t kIdentityDate = 118;
@@ -95,16 +92,6 @@ constexpr std::size_t kIdentityDateEnd = 125;
 std::uint32_t Little32(const std::uint8_t* at)
 {
     return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
-}
-
-// The seconds from one reading to the next; a reading that passed midnight
-// counts on into the next day.
-double SecondsBetween(const CTime& first, const CTime& second)
-{
-    double seconds = second.GetTotalSeconds() - first.GetTotalSeconds();
-    if (seconds < 0.0)
-        seconds += kSecondsPerDay;
-    return seconds;
 }
 
 CVessaMessage Number(std::uint32_t command, std::uint32_t value, std::uint16_t index1 = 0)
@@ -126,26 +113,6 @@ CVessaMessage Float(std::uint32_t command, float value)
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return Number(command, bits);
-}
-
-CVessaMessage DateRequest(const CDate& date)
-{
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(date.GetYear() >> 8),
-                                  static_cast<std::uint8_t>(date.GetYear() & 0xFF),
-                                  static_cast<std::uint8_t>(date.GetMonth()), static_cast<std::uint8_t>(date.GetDay())};
-    CVessaMessage request(kSetDate);
-    request.SetData(bytes, sizeof bytes);
-    return request;
-}
-
-CVessaMessage TimeRequest(const CTime& time)
-{
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(time.GetHours()),
-                                  static_cast<std::uint8_t>(time.GetMinutes()),
-                                  static_cast<std::uint8_t>(time.GetSeconds())};
-    CVessaMessage request(kSetTime);
-    request.SetData(bytes, sizeof bytes);
-    return request;
 }
 
 } // namespace
@@ -275,17 +242,14 @@ void CBrendix::ApplyDrift()
 
 void CBrendix::StoreDate(const CDate& date)
 {
-    if (!date.Differs(m_controllerDate))
-        return;
-    m_controllerDate = date;
-    Report(ECommand::ccGetDate, CArgument::CArgumentOfDate(date));
+    if (m_clock.StoreDate(date))
+        Report(ECommand::ccGetDate, CArgument::CArgumentOfDate(date));
 }
 
 void CBrendix::StoreTime(const CTime& time)
 {
-    if (time.Equals(m_controllerTimeOfDay))
+    if (!m_clock.StoreTime(time))
         return;
-    m_controllerTimeOfDay = time;
     // The base watches this number to tell whether the clock runs.
     m_controllerTime = static_cast<std::uint64_t>(time.GetTotalMilliseconds()) + 1;
     Report(ECommand::ccGetTime, CArgument::CArgumentOfTime(time));
@@ -307,10 +271,10 @@ void CBrendix::HandleReply(const CVessaMessage& reply)
     const std::uint8_t length = reply.GetLength();
     switch (reply.GetCommand()) {
     case kGetDate:
-        StoreDate(length == 4 ? CDate(data[0] << 8 | data[1], data[2], data[3]) : CDate());
+        StoreDate(CVessaClock::ReadDate(reply));
         break;
     case kGetTime:
-        StoreTime(length == 3 ? CTime(data[0], data[1], data[2]) : CTime());
+        StoreTime(CVessaClock::ReadTime(reply));
         break;
     case kGetCalibration: {
         const float calibration = DecodeCalibration(length == 4 ? Little32(data) : 0);
@@ -348,21 +312,15 @@ void CBrendix::HandleReply(const CVessaMessage& reply)
 
 void CBrendix::HandleReferenceTime(const CVessaMessage& reply)
 {
-    const std::uint8_t* data = reply.GetData();
-    const CTime reference = reply.GetLength() == 3 ? CTime(data[0], data[1], data[2]) : CTime();
+    const CTime reference = CVessaClock::ReadTime(reply);
     if (m_state == kIdle) {
-        m_firstControllerTime = m_controllerTimeOfDay;
-        m_firstReferenceTime = reference;
+        m_clock.BeginMeasurement(reference);
         SetState(kCalibration);
         return;
     }
-    m_secondControllerTime = m_controllerTimeOfDay;
-    m_secondReferenceTime = reference;
     SetState(kIdle);
-    const double controller = SecondsBetween(m_firstControllerTime, m_secondControllerTime);
-    const double referenced = SecondsBetween(m_firstReferenceTime, m_secondReferenceTime);
     // Equal reference times give no finite drift; applying it then sends nothing.
-    m_drift = static_cast<float>(static_cast<double>(m_calibration) - (1.0 - controller / referenced));
+    m_drift = static_cast<float>(static_cast<double>(m_calibration) - m_clock.EndMeasurement(reference));
     Notify(NOTIFY_DRIFT);
     Notify(NOTIFY_CLOCK_MEASURED);
 }
@@ -391,16 +349,16 @@ void CBrendix::HandleMacro(const CMacro& macro)
     const CArgument& value = macro.PeekValue();
     switch (macro.GetCommand()) {
     case ECommand::ccGetDate:
-        Answer(macro, CArgument::CArgumentOfDate(m_controllerDate));
+        Answer(macro, CArgument::CArgumentOfDate(m_clock.GetDate()));
         break;
     case ECommand::ccSetDate:
-        QueueRequest(DateRequest(value.GetDate()));
+        QueueRequest(CVessaClock::DateRequest(value.GetDate()));
         break;
     case ECommand::ccGetTime:
-        Answer(macro, CArgument::CArgumentOfTime(m_controllerTimeOfDay));
+        Answer(macro, CArgument::CArgumentOfTime(m_clock.GetTime()));
         break;
     case ECommand::ccSetTime:
-        QueueRequest(TimeRequest(value.GetTime()));
+        QueueRequest(CVessaClock::TimeRequest(value.GetTime()));
         break;
     case ECommand::ccMeasureClock:
         QueueRequest(CVessaMessage(kGetCalibration));
@@ -438,9 +396,9 @@ void CBrendix::PrepareProductionTest()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    QueueRequest(DateRequest(CDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+    QueueRequest(CVessaClock::DateRequest(CDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
                                    static_cast<unsigned>(local.tm_mday))));
-    QueueRequest(TimeRequest(CTime(local.tm_hour, local.tm_min, local.tm_sec)));
+    QueueRequest(CVessaClock::TimeRequest(CTime(local.tm_hour, local.tm_min, local.tm_sec)));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/controllers/RecordingEncoder.h"
 #include "engine/controllers/Vessa.h"
+#include "engine/controllers/VessaClock.h"
 #include "utils/time/Date.h"
 #include "utils/time/Time.h"
 
@@ -71,8 +72,8 @@ public:
     void FlushRecording();
     std::size_t GetPendingRecordingBytes() const { return m_recording.GetPendingRecordingBytes(); }
 
-    CDate GetControllerDate() const { return m_controllerDate; }
-    CTime GetControllerTime() const { return m_controllerTimeOfDay; }
+    CDate GetControllerDate() const { return m_clock.GetDate(); }
+    CTime GetControllerTime() const { return m_clock.GetTime(); }
     float GetCalibration() const { return m_calibration; }
     float GetDrift() const { return m_drift; }
     // The 512 levels of universe 0 or 1 of the output, null for any other.
@@ -97,12 +98,7 @@ private:
     void SendDmx();
     void QueueRecordingRequests();
 
-    CTime m_firstControllerTime;
-    CTime m_secondControllerTime;
-    CTime m_firstReferenceTime;
-    CTime m_secondReferenceTime;
-    CDate m_controllerDate;
-    CTime m_controllerTimeOfDay;
+    CVessaClock m_clock;
     float m_calibration = 0.0f;
     float m_drift = 0.0f;
     CMidiManager* m_midi = nullptr;

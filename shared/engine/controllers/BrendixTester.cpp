@@ -1,6 +1,12 @@
 #include "engine/controllers/BrendixTester.h"
 
 CBrendixTester::CBrendixTester(CVessaOwner* owner, const CIpAddress& address)
-    : CVessaTester(owner, address, 12, "BrendixTesterThread")
+    : CVessaTester(owner, address, 12)
 {
+    StartWorker("BrendixTesterThread");
+}
+
+CBrendixTester::~CBrendixTester()
+{
+    StopWorker();
 }

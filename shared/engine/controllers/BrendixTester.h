@@ -6,4 +6,6 @@ class CBrendixTester : public CVessaTester
 {
 public:
     CBrendixTester(CVessaOwner* owner, const CIpAddress& address);
+    // Stops the worker before any part of the driver is taken down.
+    ~CBrendixTester() override;
 };

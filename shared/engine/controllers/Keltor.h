@@ -7,6 +7,8 @@ class CKeltor : public CVandro
 {
 public:
     CKeltor(CVessaOwner* owner, const CIpAddress& address);
+    // Stops the worker before any part of the driver is taken down.
+    ~CKeltor() override;
 
 protected:
     std::string GetProductionLabel(std::int32_t variant) const override;

@@ -36,6 +36,11 @@ CPindle::CPindle(CVessaOwner* owner, const CIpAddress& address, std::int32_t mod
     StartWorker("PindleThread");
 }
 
+CPindle::~CPindle()
+{
+    StopWorker();
+}
+
 void CPindle::SetDmxOutput(std::uint32_t, const std::uint8_t* levels)
 {
     std::memcpy(m_datagram.data() + kHeaderSize, levels, kDatagramSize - kHeaderSize);

@@ -17,6 +17,8 @@ public:
     static constexpr std::size_t kMaxSerialLine = 1024;
 
     CPindle(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
+    // Stops the worker before any part of the driver is taken down.
+    ~CPindle() override;
 
     void HandleMacro(const CMacro& macro) override;
     void HandleReply(const CVessaMessage& reply) override;

@@ -6,4 +6,6 @@ class CPindleTester : public CVessaTester
 {
 public:
     CPindleTester(CVessaOwner* owner, const CIpAddress& address);
+    // Stops the worker before any part of the driver is taken down.
+    ~CPindleTester() override;
 };

@@ -8,9 +8,15 @@ constexpr std::uint32_t kGetLabel = 17;
 } // namespace
 
 CPlinthePi::CPlinthePi(CVessaOwner* owner, const CIpAddress& address)
-    : CVessaTester(owner, address, 13, "PlinthePiThread")
+    : CVessaTester(owner, address, 13)
 {
     for (std::uint32_t command : {kGetMac, kGetVersionFirmware, kGetVersionPcb, kGetLabel})
         QueueRequest(CVessaMessage(command));
     SetSerial(1);
+    StartWorker("PlinthePiThread");
+}
+
+CPlinthePi::~CPlinthePi()
+{
+    StopWorker();
 }

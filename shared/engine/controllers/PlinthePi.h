@@ -7,4 +7,6 @@ class CPlinthePi : public CVessaTester
 {
 public:
     CPlinthePi(CVessaOwner* owner, const CIpAddress& address);
+    // Stops the worker before any part of the driver is taken down.
+    ~CPlinthePi() override;
 };

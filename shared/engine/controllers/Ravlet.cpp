@@ -10,6 +10,11 @@ CRavlet::CRavlet(CVessaOwner* owner, const CIpAddress& address, std::int32_t mod
     StartWorker("RavletThread");
 }
 
+CRavlet::~CRavlet()
+{
+    StopWorker();
+}
+
 void CRavlet::GetDefaultMessages(std::vector<CVessaMessage>& messages)
 {
     messages.push_back(vessaproduction::FactoryDefaults());

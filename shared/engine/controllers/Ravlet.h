@@ -10,6 +10,8 @@ class CRavlet : public CVessa
 {
 public:
     CRavlet(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
+    // Stops the worker before any part of the driver is taken down.
+    ~CRavlet() override;
 
     void HandleMacro(const CMacro& macro) override;
     // A single FactoryDefaults: the device restores its own defaults.

@@ -51,6 +51,15 @@ CVessaMessage NumberMessage(std::uint32_t command, std::uint16_t memory, std::ui
     return message;
 }
 
+// Room for more messages, the vector's doubling kept: a restore appends one
+// upload after another, and a record is over a kilobyte.
+void MakeRoom(std::vector<CVessaMessage>& messages, std::size_t more)
+{
+    const std::size_t wanted = messages.size() + more;
+    if (wanted > messages.capacity())
+        messages.reserve(std::max(wanted, 2 * messages.capacity()));
+}
+
 } // namespace
 
 bool IsValidRecordingStream(const std::vector<std::uint8_t>& stream, std::uint32_t fileSize, std::uint32_t frames)
@@ -131,16 +140,21 @@ void AppendRecordingUpload(std::vector<CVessaMessage>& messages, std::uint16_t m
     if (fast) {
         if (!valid)
             return;
+        MakeRoom(messages, 3 + (stream.size() + kFastBlock - 1) / kFastBlock);
         messages.push_back(VersionMessage(memory, 1, version));
         messages.push_back(NumberMessage(153, memory, 1, sampleRate));
         std::array<std::uint8_t, kFastBlock> block;
         for (std::size_t start = 0, k = 0; start < stream.size(); start += kFastBlock, ++k) {
             const std::size_t count = std::min(kFastBlock, stream.size() - start);
-            block.fill(0xFF);
-            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(start), count, block.begin());
-            CVessaMessage upload = Message(177, memory, static_cast<std::uint16_t>(k), 1);
-            upload.SetDmxData(block.data());
-            messages.push_back(upload);
+            const std::uint8_t* data = stream.data() + start;
+            if (count < kFastBlock) {
+                // The last block is filled up with FF.
+                block.fill(0xFF);
+                std::copy_n(data, count, block.begin());
+                data = block.data();
+            }
+            messages.push_back(Message(177, memory, static_cast<std::uint16_t>(k), 1));
+            messages.back().SetDmxData(data);
         }
         messages.push_back(NumberMessage(162, memory, 1, frames));
         return;
@@ -149,10 +163,10 @@ void AppendRecordingUpload(std::vector<CVessaMessage>& messages, std::uint16_t m
     if (!valid)
         return;
     messages.push_back(VersionMessage(memory, 0, version));
+    MakeRoom(messages, 3 + (stream.size() + kSlowBlock - 1) / kSlowBlock);
     for (std::size_t start = 0, k = 0; start < stream.size(); start += kSlowBlock, ++k) {
-        CVessaMessage upload = Message(161, memory, static_cast<std::uint16_t>(k), 0);
-        upload.SetData(stream.data() + start, std::min(kSlowBlock, stream.size() - start));
-        messages.push_back(upload);
+        messages.push_back(Message(161, memory, static_cast<std::uint16_t>(k), 0));
+        messages.back().SetData(stream.data() + start, std::min(kSlowBlock, stream.size() - start));
     }
     messages.push_back(NumberMessage(162, memory, 0, frames));
     messages.push_back(NumberMessage(153, memory, 0, sampleRate));

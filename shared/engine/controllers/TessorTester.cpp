@@ -1,6 +1,12 @@
 #include "engine/controllers/TessorTester.h"
 
 CTessorTester::CTessorTester(CVessaOwner* owner, const CIpAddress& address)
-    : CVessaTester(owner, address, 11, "TessorTesterThread")
+    : CVessaTester(owner, address, 11)
 {
+    StartWorker("TessorTesterThread");
+}
+
+CTessorTester::~CTessorTester()
+{
+    StopWorker();
 }

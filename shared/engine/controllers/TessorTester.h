@@ -6,4 +6,6 @@ class CTessorTester : public CVessaTester
 {
 public:
     CTessorTester(CVessaOwner* owner, const CIpAddress& address);
+    // Stops the worker before any part of the driver is taken down.
+    ~CTessorTester() override;
 };

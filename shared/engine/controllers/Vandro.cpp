@@ -12,14 +12,19 @@ constexpr std::uint32_t kDmxInput = 220;
 } // namespace
 
 CVandro::CVandro(CVessaOwner* owner, const CIpAddress& address)
-    : CVandro(owner, address, 2, "VandroThread")
+    : CVandro(owner, address, 2)
+{
+    StartWorker("VandroThread");
+}
+
+CVandro::CVandro(CVessaOwner* owner, const CIpAddress& address, std::int32_t model)
+    : CVessa(owner, address, model)
 {
 }
 
-CVandro::CVandro(CVessaOwner* owner, const CIpAddress& address, std::int32_t model, const char* threadName)
-    : CVessa(owner, address, model)
+CVandro::~CVandro()
 {
-    StartWorker(threadName);
+    StopWorker();
 }
 
 void CVandro::HandleReply(const CVessaMessage& reply)

@@ -11,6 +11,8 @@ class CVandro : public CVessa
 {
 public:
     CVandro(CVessaOwner* owner, const CIpAddress& address);
+    // Stops the worker before any part of the driver is taken down.
+    ~CVandro() override;
 
     void HandleMacro(const CMacro& macro) override;
     void HandleReply(const CVessaMessage& reply) override;
@@ -21,8 +23,10 @@ public:
     void SetLedLevel(std::uint32_t led, float level);
 
 protected:
-    // For the models driven alike: the worker starts under the thread name.
-    CVandro(CVessaOwner* owner, const CIpAddress& address, std::int32_t model, const char* threadName);
+    // For the models driven alike. Starts no worker: the model's driver
+    // does at the end of its construction, so that the worker never calls
+    // into a driver still being built.
+    CVandro(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
     // The label a production test gives the controller for the OEM variant.
     virtual std::string GetProductionLabel(std::int32_t variant) const;
 

@@ -1,5 +1,6 @@
 #include "engine/controllers/VessaPlaybacks.h"
 
+#include "engine/controllers/VessaCuelists.h"
 #include "utils/image/Base64.h"
 
 #include <tinyxml.h>
@@ -42,28 +43,13 @@ std::int32_t CVessaPlaybacks::IndexOfPlayback(const CVessaPlayback* playback) co
 
 bool CVessaPlaybacks::IsPlaybacksReply(std::uint32_t command)
 {
+    // The cue replies the document hands to the cuelists on the models that
+    // have them, then the playbacks' own.
+    if (CVessaCuelists::IsCuelistsReply(command))
+        return true;
     if (command >= 245 && command <= 268)
         return true;
     switch (command) {
-    case 108:
-    case 110:
-    case 112:
-    case 114:
-    case 116:
-    case 118:
-    case 120:
-    case 122:
-    case 123:
-    case 126:
-    case 128:
-    case 129:
-    case 211:
-    case 212:
-    case 213:
-    case 214:
-    case 215:
-    case 232:
-    case 233:
     case 298:
     case 299:
     case kGetMasterFade:

@@ -21,9 +21,7 @@ namespace {
 enum EDevice : std::uint32_t
 {
     kGetDate = 13,
-    kSetDate = 14,
     kGetTime = 15,
-    kSetTime = 16,
     kGetCalibration = 19,
     kSetCalibration = 20,
     kGetReferenceTime = 23,
@@ -40,16 +38,6 @@ constexpr std::uint32_t kCalibrationNegative = 0x20000;
 std::uint32_t Little32(const std::uint8_t* at)
 {
     return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
-}
-
-// The seconds from one reading to the next; a reading that passed midnight
-// counts on into the next day.
-double SecondsBetween(const CTime& first, const CTime& second)
-{
-    double seconds = second.GetTotalSeconds() - first.GetTotalSeconds();
-    if (seconds < 0.0)
-        seconds += CVessaStorage::kSecondsPerDay;
-    return seconds;
 }
 
 } // namespace
@@ -161,9 +149,8 @@ std::uint32_t CVessaStorage::EncodeCalibration(double drift)
 
 void CVessaStorage::SetControllerTime(const CTime& time)
 {
-    if (time.Equals(m_controllerTimeOfDay))
+    if (!m_clock.StoreTime(time))
         return;
-    m_controllerTimeOfDay = time;
     // The base watches this number to tell whether the clock runs.
     m_controllerTime = static_cast<std::uint64_t>(time.GetTotalMilliseconds()) + 1;
     Report(ECommand::ccGetTime, CArgument::CArgumentOfTime(time));
@@ -175,15 +162,13 @@ void CVessaStorage::HandleReply(const CVessaMessage& reply)
     const std::uint8_t length = reply.GetLength();
     switch (reply.GetCommand()) {
     case kGetDate: {
-        const CDate date = length == 4 ? CDate(data[0] << 8 | data[1], data[2], data[3]) : CDate();
-        if (date.Differs(m_controllerDate)) {
-            m_controllerDate = date;
+        const CDate date = CVessaClock::ReadDate(reply);
+        if (m_clock.StoreDate(date))
             Report(ECommand::ccGetDate, CArgument::CArgumentOfDate(date));
-        }
         break;
     }
     case kGetTime:
-        SetControllerTime(length == 3 ? CTime(data[0], data[1], data[2]) : CTime());
+        SetControllerTime(CVessaClock::ReadTime(reply));
         break;
     case kGetCalibration: {
         const double calibration = DecodeCalibration(length == 4 ? Little32(data) : 0);
@@ -220,21 +205,15 @@ void CVessaStorage::HandleReply(const CVessaMessage& reply)
 
 void CVessaStorage::HandleReferenceTime(const CVessaMessage& reply)
 {
-    const std::uint8_t* data = reply.GetData();
-    const CTime reference = reply.GetLength() == 3 ? CTime(data[0], data[1], data[2]) : CTime();
+    const CTime reference = CVessaClock::ReadTime(reply);
     if (m_state == kIdle) {
-        m_firstControllerTime = m_controllerTimeOfDay;
-        m_firstReferenceTime = reference;
+        m_clock.BeginMeasurement(reference);
         SetState(kCalibration);
         return;
     }
-    m_secondControllerTime = m_controllerTimeOfDay;
-    m_secondReferenceTime = reference;
     SetState(kIdle);
-    const double controller = SecondsBetween(m_firstControllerTime, m_secondControllerTime);
-    const double referenced = SecondsBetween(m_firstReferenceTime, m_secondReferenceTime);
     // Equal reference times give no finite drift; applying it then sends 0.
-    m_drift = 1.0 - controller / referenced + m_calibration;
+    m_drift = m_clock.EndMeasurement(reference) + m_calibration;
     Notify(NOTIFY_DRIFT);
     Notify(NOTIFY_CLOCK_MEASURED);
 }
@@ -247,32 +226,17 @@ void CVessaStorage::HandleMacro(const CMacro& macro)
     const CArgument& value = macro.PeekValue();
     switch (macro.GetCommand()) {
     case ECommand::ccGetDate:
-        Answer(macro, CArgument::CArgumentOfDate(m_controllerDate));
+        Answer(macro, CArgument::CArgumentOfDate(m_clock.GetDate()));
         break;
-    case ECommand::ccSetDate: {
-        const CDate date = value.GetDate();
-        const std::uint8_t bytes[] = {static_cast<std::uint8_t>(date.GetYear() >> 8),
-                                      static_cast<std::uint8_t>(date.GetYear() & 0xFF),
-                                      static_cast<std::uint8_t>(date.GetMonth()),
-                                      static_cast<std::uint8_t>(date.GetDay())};
-        CVessaMessage request(kSetDate);
-        request.SetData(bytes, sizeof bytes);
-        QueueRequest(request);
+    case ECommand::ccSetDate:
+        QueueRequest(CVessaClock::DateRequest(value.GetDate()));
         break;
-    }
     case ECommand::ccGetTime:
-        Answer(macro, CArgument::CArgumentOfTime(m_controllerTimeOfDay));
+        Answer(macro, CArgument::CArgumentOfTime(m_clock.GetTime()));
         break;
-    case ECommand::ccSetTime: {
-        const CTime time = value.GetTime();
-        const std::uint8_t bytes[] = {static_cast<std::uint8_t>(time.GetHours()),
-                                      static_cast<std::uint8_t>(time.GetMinutes()),
-                                      static_cast<std::uint8_t>(time.GetSeconds())};
-        CVessaMessage request(kSetTime);
-        request.SetData(bytes, sizeof bytes);
-        QueueRequest(request);
+    case ECommand::ccSetTime:
+        QueueRequest(CVessaClock::TimeRequest(value.GetTime()));
         break;
-    }
     case ECommand::ccMeasureClock:
         QueueRequest(CVessaMessage(kGetCalibration));
         QueueRequest(CVessaMessage(kGetTime));

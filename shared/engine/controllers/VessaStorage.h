@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/controllers/RecordingEncoder.h"
 #include "engine/controllers/Vessa.h"
+#include "engine/controllers/VessaClock.h"
 #include "utils/time/Date.h"
 #include "utils/time/Time.h"
 
@@ -26,7 +27,6 @@ class CVessaStorage : public CVessa
 public:
     static constexpr std::size_t kUniverses = 4;
     static constexpr std::size_t kUniverseSize = 512;
-    static constexpr double kSecondsPerDay = 86400.0;
 
     // Starts no worker: the model's driver does at the end of its construction.
     CVessaStorage(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
@@ -53,8 +53,8 @@ public:
     // the first block goes at once, the others with later flushes.
     void StoreCurrentAsCue(std::int32_t memory);
 
-    CDate GetControllerDate() const { return m_controllerDate; }
-    CTime GetControllerTime() const { return m_controllerTimeOfDay; }
+    CDate GetControllerDate() const { return m_clock.GetDate(); }
+    CTime GetControllerTime() const { return m_clock.GetTime(); }
     double GetCalibration() const { return m_calibration; }
     double GetDrift() const { return m_drift; }
     // The 512 levels of a universe of the output, null above the fourth.
@@ -97,12 +97,7 @@ private:
     void HandleReferenceTime(const CVessaMessage& reply);
     void QueueRecordingRequests();
 
-    CTime m_firstControllerTime;
-    CTime m_firstReferenceTime;
-    CTime m_secondControllerTime;
-    CTime m_secondReferenceTime;
-    CDate m_controllerDate;
-    CTime m_controllerTimeOfDay;
+    CVessaClock m_clock;
     double m_calibration = 0.0;
     double m_drift = 0.0;
     CMidiManager* m_midi = nullptr;

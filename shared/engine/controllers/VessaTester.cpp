@@ -3,11 +3,9 @@
 #include "engine/controllers/VessaProduction.h"
 #include "engine/vocabulary/Notification.h"
 
-CVessaTester::CVessaTester(CVessaOwner* owner, const CIpAddress& address, std::int32_t model,
-                           const char* threadName)
+CVessaTester::CVessaTester(CVessaOwner* owner, const CIpAddress& address, std::int32_t model)
     : CVessa(owner, address, model)
 {
-    StartWorker(threadName);
 }
 
 void CVessaTester::GetDefaultMessages(std::vector<CVessaMessage>& messages)

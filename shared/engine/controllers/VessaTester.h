@@ -15,6 +15,8 @@ public:
     void HandleReply(const CVessaMessage& reply) override;
 
 protected:
-    // Starts the worker under the thread name.
-    CVessaTester(CVessaOwner* owner, const CIpAddress& address, std::int32_t model, const char* threadName);
+    // Starts no worker: the model's driver does at the end of its
+    // construction, so that the worker never calls into a driver still
+    // being built.
+    CVessaTester(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
 };

@@ -130,16 +130,26 @@ int Base64DecodeInto(const std::string& text, std::uint8_t* buffer, int capacity
     }
 }
 
-void Base64Decode(const std::string& text, std::vector<std::uint8_t>& bytes)
+void Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes)
 {
     try {
-        const std::string work = text + kTail;
         std::size_t pos = 0;
-        while (pos < work.size() && !IsDigitOrPad(work[pos]))
+        while (pos < text.size() && !IsDigitOrPad(text[pos]))
             ++pos;
-        while (pos + 4 <= work.size()) {
+        bytes.reserve(bytes.size() + (text.size() - pos) / 4 * 3 + 3);
+        for (;;) {
+            // The last group is filled up with the padding, as if the text
+            // ended in it: a text of whole groups ends in a group of padding.
+            char group[4];
+            const char* at = text.data() + pos;
+            if (pos + 4 > text.size()) {
+                const std::size_t rest = text.size() - pos;
+                for (std::size_t i = 0; i < 4; ++i)
+                    group[i] = i < rest ? text[pos + i] : kTail[i];
+                at = group;
+            }
             std::uint8_t out[3];
-            const int n = Base64DecodeGroup(&work[pos], out);
+            const int n = Base64DecodeGroup(at, out);
             bytes.insert(bytes.end(), out, out + n);
             if (n < 3)
                 return;

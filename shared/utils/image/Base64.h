@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Base64 with the standard alphabet, "=" padding and no line breaks: the form
@@ -27,4 +28,4 @@ int Base64DecodeInto(const std::string& text, std::uint8_t* buffer, int capacity
 // text is read in runs of four characters, and the first group that yields
 // fewer than three bytes (padding, a blank, a line break) ends the decoding.
 // The bytes are appended to the vector.
-void Base64Decode(const std::string& text, std::vector<std::uint8_t>& bytes);
+void Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes);

@@ -72,10 +72,25 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
             if (done == text.size())
             {
                 // The file may have grown since fstat: read on, one byte past the limit at most
-                // (to the limit when only the head is wanted).
+                // (to the limit when only the head is wanted). The text grows only when there
+                // is more, so that a file read whole is not copied once more to learn its end.
                 if (text.size() > maxBytes || (!whole && text.size() == maxBytes))
                     break;
-                text.resize(std::min<std::size_t>(whole ? maxBytes + 1 : maxBytes, text.size() + 65536));
+                char more[4096];
+                const std::size_t room =
+                    std::min<std::size_t>(sizeof more, (whole ? maxBytes + 1 : maxBytes) - text.size());
+                const ssize_t got = ::read(file.Get(), more, room);
+                if (got < 0)
+                {
+                    if (errno == EINTR)
+                        continue;
+                    return Fail(text, reason, std::strerror(errno));
+                }
+                if (got == 0)
+                    break;
+                text.append(more, static_cast<std::size_t>(got));
+                done += static_cast<std::size_t>(got);
+                continue;
             }
             const ssize_t got = ::read(file.Get(), text.data() + done, text.size() - done);
             if (got < 0)

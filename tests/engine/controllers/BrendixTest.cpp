@@ -5,6 +5,9 @@
 // simulated controller receives it in a private network.
 #include "engine/controllers/Brendix.h"
 
+#include "../midi/MidiMapRig.h"
+#include "../vessa/FakeVessaLink.h"
+#include "engine/EnginePart.h"
 #include "engine/controllers/ControllerRig.h"
 #include "engine/controllers/RecordingDecoder.h"
 #include "engine/controllers/VessaTestOwner.h"
@@ -13,6 +16,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/argument/Argument.h"
+#include "utils/midi/MidiEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +303,51 @@ TEST(BrendixReplies, MidiInputIsLoggedWithoutAMidiManager)
         brendix.HandleReply(Reply(221, c.bytes));
         EXPECT_EQ(LogLines("[Brendix/"), (std::vector<std::string>{c.line}));
     }
+}
+
+// The controller manager's part as the MIDI manager sees it: one Brendix1.
+class CBrendixListing : public CEnginePart, public vessatest::FakeVessaLink
+{
+public:
+    explicit CBrendixListing(CEnginePart* parent) : CEnginePart(parent, EObjectType::VessaManager)
+    {
+        Connect("127.0.0.77", 0);
+    }
+    void OnMacro(const CMacro&) override {}
+};
+
+// With a MIDI manager the same line is logged and the bytes reach the
+// device that chose the controller as its input.
+TEST(BrendixReplies, MidiInputIsLoggedAndRoutedWithAMidiManager)
+{
+    CBrendixListing* listing = nullptr;
+    miditest::MidiMapRig rig({EPartSlot::ActionManager}, [&listing](CEngine& owner) {
+        listing = new CBrendixListing(&owner);
+        CPartSlot slot;
+        slot.object = listing;
+        slot.part = listing;
+        slot.destroy = [&listing] {
+            delete listing;
+            listing = nullptr;
+        };
+        return slot;
+    });
+    rig.Device(0).SetInput("127.0.0.77");
+    ASSERT_TRUE(rig.Device(0).HasInputController());
+    rig.Manager().ClearLogs();
+    CVessaTestOwner owner;
+    CProbeBrendix brendix(&owner);
+    brendix.AttachManagers(&rig.Manager(), nullptr);
+    miditest::LogLines().clear();
+    brendix.HandleReply(Reply(221, {0x90, 0x3C, 0x7F}));
+    std::vector<std::string> lines;
+    for (const std::string& line : miditest::LogLines())
+        if (line.rfind("Brendix|", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Brendix|ProcessIncomingMidi(3, 0x90, 0x3C, 0x7F)|3"}));
+    ASSERT_EQ(rig.Manager().GetInputLogCount(), 1u);
+    EXPECT_FALSE(rig.Manager().GetInputLogEvent(0).Differs(CMidiEvent(127, CMidiKey(9, 0, 60), CTime())));
+    brendix.AttachManagers(nullptr, nullptr);
 }
 
 TEST(BrendixReplies, MasterChangeIsLoggedAndNotifiedOnce)

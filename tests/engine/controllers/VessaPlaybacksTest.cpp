@@ -434,3 +434,21 @@ TEST(VessaPlaybacks, TheDocumentsDefaultsOfATessorBeginWithPlaybacksThenTracks)
         EXPECT_NE(m.GetCommand(), 173u);
     }
 }
+
+// The replies a Tessor's or a Brendix2's document hands to the playbacks:
+// the cue replies that go to the cuelists or the console on other models
+// (108, 110, the even numbers 112 to 122, 123, 126, 128, 129, 211 to 215,
+// 232, 233), the playbacks' own 245 to 268, 298 and 299, and the master
+// fade; their neighbours belong elsewhere.
+TEST(VessaPlaybacks, RepliesHandedToTheSection)
+{
+    std::vector<std::uint32_t> taken = {108, 110, 112, 114, 116, 118, 120, 122, 123, 126, 128, 129,
+                                        211, 212, 213, 214, 215, 232, 233, 298, 299, 327, 328};
+    for (std::uint32_t command = 245; command <= 268; ++command)
+        taken.push_back(command);
+    for (std::uint32_t command : taken)
+        EXPECT_TRUE(CVessaPlaybacks::IsPlaybacksReply(command)) << command;
+    for (std::uint32_t command : {107u, 109u, 111u, 113u, 121u, 124u, 125u, 127u, 130u, 210u, 216u, 231u, 234u,
+                                  244u, 269u, 297u, 300u, 326u, 329u})
+        EXPECT_FALSE(CVessaPlaybacks::IsPlaybacksReply(command)) << command;
+}

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,29 @@ TEST(FileReading, ReadsOnlyRegularFilesUpToTheLimitWithoutBlocking)
             EXPECT_EQ(reason, c.reason);
         }
     }
+}
+
+// A file that holds more than its size says (the kernel's files in /proc
+// say 0) is read on to its end, and held to the limit like any other.
+TEST(FileReading, ReadsOnPastTheSizeTheFileSaid)
+{
+    const std::string path = "/proc/self/cmdline";
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_EQ(info.st_size, 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(expected.size(), 8u);
+
+    std::string text;
+    std::string reason;
+    EXPECT_TRUE(ReadFileSafely(path, 1 << 20, text, &reason));
+    EXPECT_EQ(text, expected);
+    EXPECT_FALSE(ReadFileSafely(path, 8, text, &reason));
+    EXPECT_EQ(reason, "larger than 8 bytes");
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(ReadFileHeadSafely(path, 8, text, &reason));
+    EXPECT_EQ(text, expected.substr(0, 8));
 }
 
 } // namespace
