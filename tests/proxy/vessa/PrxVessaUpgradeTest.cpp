@@ -422,22 +422,26 @@ TEST_F(FirmwareUpgradeOverTheEngine, ABackupRightAfterAnUpgradeIsWritten)
     }));
     for (std::uint32_t index : {0u, 1u}) {
         SCOPED_TRACE(index);
-        CPrxVessa* vessa = List().GetVessa(index);
-        vessa->UpgradeFirmware(Firmwares().GetNewestFirmware(vessa->GetModel())->GetPath());
-        ASSERT_TRUE(FramesUntil([&] { return vessa->GetState() == 5; }));
+        // The mirror is looked up each time: the desk removes the controller
+        // that comes back with new firmware and adds it again.
+        const CIpAddress address = List().GetVessa(index)->GetAddress();
+        const std::int32_t model = List().GetVessa(index)->GetModel();
+        const auto state = [&] {
+            const CPrxVessa* vessa = List().FindByAddress(address);
+            return vessa ? vessa->GetState() : -1;
+        };
+        List().GetVessa(index)->UpgradeFirmware(Firmwares().GetNewestFirmware(model)->GetPath());
+        ASSERT_TRUE(FramesUntil([&] { return state() == 5; }));
         // Idle again on the mirror: the operator backs it up at once.
-        ASSERT_TRUE(FramesUntil([&] { return vessa->GetState() == 0; }, 40));
+        ASSERT_TRUE(FramesUntil([&] { return state() == 0; }, 40));
         const fs::path file = m_folder / ("after-upgrade-" + std::to_string(index) + ".xml");
-        List().GetVessa(index)->BackupToFile(file.string(), 1);
-        const bool written =
-            FramesUntil([&] { return fs::exists(file) && List().GetVessa(index)->GetState() == 0; }, 60);
+        List().FindByAddress(address)->BackupToFile(file.string(), 1);
+        const bool written = FramesUntil([&] { return fs::exists(file) && state() == 0; }, 60);
         std::string heard;
         for (const nettest::LogLine& line : m_log.Lines())
             if (line.source.rfind("Vessa", 0) == 0)
                 heard += line.source + ": " + line.text + "\n";
-        EXPECT_TRUE(written) << "state " << List().GetVessa(index)->GetState() << " \""
-                             << List().GetVessa(index)->GetStatusText() << "\"\n"
-                             << heard;
+        EXPECT_TRUE(written) << "state " << state() << "\n" << heard;
         if (written) {
             EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1"));
         }
