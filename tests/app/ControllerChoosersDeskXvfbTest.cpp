@@ -4,7 +4,9 @@
 // own joined to the desk's by a veth pair): F11, F1, the universe's
 // connection cell, "Change", the Tessor's port A and Return connect the
 // universe; then a GPI list's "Set Identifier" picks 10.77.1.2 (the Tessor has no
-// GPI and is not offered). Every step is typed or clicked with xdotool.
+// GPI and is not offered). Every step is typed or clicked with xdotool. The
+// professional edition, which claims the controllers it sends to, also
+// takes "1 @ 50" typed on the command line to the Tessor's port A.
 #include "DeskRun.h"
 #include "XdoDriving.h"
 #include "XvfbChild.h"
@@ -53,6 +55,28 @@ constexpr std::int32_t kPageActionManager = 10;
 const std::string kShow = desktest::ShowText("<universe label=\"Stage\" />\n",
                                              desktest::FixturesText("Generic", "Dimmer", "1 channel", "D", 1, 1, 1));
 
+// The level at channel (from 1) of the frame the simulator's controller
+// (by its place on the simulator's command line) last received on the
+// universe (0 is port A), from the file the simulator rewrites a few times
+// a second; -1 when it received none.
+int SimulatedLevel(const fs::path& dmx, int controller, int universe, int channel)
+{
+    std::ifstream in(dmx);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int c = -1;
+        int u = -1;
+        int count = 0;
+        std::string levels;
+        if (!(fields >> c >> u >> count >> levels) || c != controller || u != universe)
+            continue;
+        const std::size_t at = std::size_t(channel - 1) * 2;
+        return at + 2 <= levels.size() ? std::stoi(levels.substr(at, 2), nullptr, 16) : -1;
+    }
+    return -1;
+}
+
 CIpAddress ControllerIp(const char* text)
 {
     CIpAddress address;
@@ -60,12 +84,14 @@ CIpAddress ControllerIp(const char* text)
     return address;
 }
 
-void ChooseControllers()
+// The steps on the desk of the edition given; with typesLevels, "1 @ 50"
+// once the universe is connected, and the dimmer's level at the Tessor.
+void ChooseControllers(const std::string& edition, bool typesLevels)
 {
-    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow));
+    ASSERT_NO_FATAL_FAILURE(desktest::EnterNetworkAndWriteShow(kShow, edition));
     const fs::path simulator = fs::path(STAGORIN_BINARY_DIR) / "tests" / "controller-simulator";
     ASSERT_TRUE(fs::exists(simulator)) << simulator;
-    const fs::path dmx = desktest::DataFolder() / "controller-dmx.txt";
+    const fs::path dmx = desktest::DataFolder(edition) / "controller-dmx.txt";
     const std::string command = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "support" / "controllers" /
                                                "controllers_beside.py").string() +
                                 "' '" + simulator.string() + "' '" + dmx.string() +
@@ -83,7 +109,7 @@ void ChooseControllers()
         ::usleep(100000);
     ASSERT_TRUE(fs::exists(dmx)) << "the simulator did not start";
 
-    desktest::DeskRun desk;
+    desktest::DeskRun desk(edition);
     ASSERT_NO_FATAL_FAILURE(desk.Prepare());
     CProxyStagorin* hub = desk.hub;
     CPrxVessaManager* vessas = hub->GetVessaManager();
@@ -141,6 +167,16 @@ void ChooseControllers()
         << stage->GetConnection().GetText();
     EXPECT_EQ(universeWindow->GetConnectionDialog(), nullptr);
 
+    if (typesLevels) {
+        // "1 @ 50": the dimmer at half in the frames the Tessor receives on
+        // port A (the second controller of the simulator's line).
+        ASSERT_TRUE(Xdo("type --delay 60 '1 @ 50'"));
+        ASSERT_TRUE(desk.RunUntil([&] { return line->GetLine(0) == "> 1 @ 50"; })) << line->GetLine(0);
+        ASSERT_TRUE(Xdo("key Return"));
+        EXPECT_TRUE(desk.RunUntil([&] { return SimulatedLevel(dmx, 1, 0, 1) == 127; }, 40.0))
+            << SimulatedLevel(dmx, 1, 0, 1) << " at the Tessor's port A";
+    }
+
     // A GPI list, and "Set Identifier" on the action manager (F8, F4).
     hub->GetActionManager()->AddActionlist(kSourceGpi);
     ASSERT_TRUE(desk.RunUntil([&] { return hub->GetActionManager()->GetActionlistCount() == 1u; }));
@@ -166,12 +202,27 @@ void ChooseControllers()
     EXPECT_EQ(manager->GetVessaDialog(), nullptr);
 }
 
+bool CanBuildTheControllersNetwork()
+{
+    return ::geteuid() == 0 && RunCommand(std::string("command -v nsenter >/dev/null && command -v ip >/dev/null"));
+}
+
 TEST(ControllerChoosersDeskXvfb, AUniverseConnectedOnScreenPlaysThroughTheTessor)
 {
-    if (::geteuid() != 0 || !RunCommand(std::string("command -v nsenter >/dev/null && command -v ip >/dev/null")))
+    if (!CanBuildTheControllersNetwork())
         GTEST_SKIP() << "needs root, nsenter and ip for the controllers' network";
     DriveTheDeskUnderXvfb(kChildFlag, "controller-choosers-desk-xvfb-", "1280x800x24",
-                          "ControllerChoosersDeskXvfb.*", false, ChooseControllers);
+                          "ControllerChoosersDeskXvfb.AUniverseConnectedOnScreenPlaysThroughTheTessor", false,
+                          [] { ChooseControllers("Stagorin", false); });
+}
+
+TEST(ControllerChoosersDeskXvfb, TheProfessionalDeskSendsTheTypedLevelsToTheTessor)
+{
+    if (!CanBuildTheControllersNetwork())
+        GTEST_SKIP() << "needs root, nsenter and ip for the controllers' network";
+    DriveTheDeskUnderXvfb(kChildFlag, "controller-choosers-desk-pro-xvfb-", "1280x800x24",
+                          "ControllerChoosersDeskXvfb.TheProfessionalDeskSendsTheTypedLevelsToTheTessor", false,
+                          [] { ChooseControllers("StagorinPro", true); });
 }
 
 } // namespace

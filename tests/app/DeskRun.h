@@ -25,12 +25,12 @@
 
 namespace desktest {
 
-// The desk's data folder, under the test's XDG_DATA_HOME; empty when that
-// is not set.
-inline std::filesystem::path DataFolder()
+// The data folder of the edition the program's name selects, under the
+// test's XDG_DATA_HOME; empty when that is not set.
+inline std::filesystem::path DataFolder(const std::string& edition = "Stagorin")
 {
     const char* home = std::getenv("XDG_DATA_HOME");
-    return home ? std::filesystem::path(home) / "Quorvix" / "Stagorin" : std::filesystem::path();
+    return home ? std::filesystem::path(home) / "Quorvix" / edition : std::filesystem::path();
 }
 
 // The universe "Stage", sending Art-Net to this machine.
@@ -165,11 +165,11 @@ public:
 };
 
 // Enters a network namespace of the test's own and puts the show the desk
-// starts on into its data folder.
-inline void EnterNetworkAndWriteShow(const std::string& show)
+// starts on into the data folder of the edition given.
+inline void EnterNetworkAndWriteShow(const std::string& show, const std::string& edition = "Stagorin")
 {
     ASSERT_TRUE(nettest::EnterPrivateNetwork());
-    const std::filesystem::path data = DataFolder();
+    const std::filesystem::path data = DataFolder(edition);
     ASSERT_FALSE(data.empty()) << "XDG_DATA_HOME is not set";
     std::filesystem::create_directories(data);
     std::ofstream(data / "show01.xml", std::ios::binary) << show;
@@ -177,11 +177,16 @@ inline void EnterNetworkAndWriteShow(const std::string& show)
 
 // The desk as a test under Xvfb runs it: the program's application in the
 // test's own process, its frames run while the test waits for what it
-// expects of the screen, the engine or the wire.
+// expects of the screen, the engine or the wire. The program's name chooses
+// the edition, as the desk's own executable name does ("StagorinPro").
 class DeskRun
 {
 public:
-    DeskRun() : m_argv{m_executable.data(), nullptr}, app(CVersionNumber(1, 4, 39), 1, m_argv, std::string()) {}
+    explicit DeskRun(const std::string& executable = "Stagorin")
+        : m_executable(executable), m_argv{m_executable.data(), nullptr},
+          app(CVersionNumber(1, 4, 39), 1, m_argv, std::string())
+    {
+    }
 
     // Makes the screen and finds the hub and the main area.
     void Prepare()
@@ -198,7 +203,8 @@ public:
     // for the seconds given.
     void Focus(double settle = 0.3)
     {
-        window = WindowId();
+        // The window's title is the edition's name, which the program's name chooses.
+        window = WindowId(CApp2::GetWindowTitle(CApp::GetEdition()));
         ASSERT_FALSE(window.empty());
         ASSERT_TRUE(Xdo("windowfocus --sync " + window));
         Frames(settle);
@@ -230,7 +236,7 @@ public:
     // Runs frames for the seconds given.
     void Frames(double seconds) { RunUntil([] { return false; }, seconds); }
 
-    std::string m_executable = "Stagorin";
+    std::string m_executable;
     char* m_argv[2];
     CApp2 app;
     CProxyStagorin* hub = nullptr;

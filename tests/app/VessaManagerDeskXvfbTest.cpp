@@ -8,7 +8,9 @@
 // then shows; "Set Date & Time" sets its clock; "Browse" hands
 // "http://10.77.1.2" to an xdg-open of the test's own, which only writes it
 // down; "Backup" writes its configuration into the backup folder and
-// "Restore" brings it back after asking.
+// "Restore" brings it back after asking; "Upgrade", a firmware file of our
+// own picked in the dialog and the question answered bring it back with
+// the new version, its phases shown under its address meanwhile.
 #include "DeskRun.h"
 #include "XvfbChild.h"
 #include "../engine/controllers/ControllerRig.h"
@@ -20,10 +22,13 @@
 #include "gui/windows/display/AreaDisplay.h"
 #include "gui/dialogs/DialogMessage.h"
 #include "gui/windows/vessa/DialogBackup.h"
+#include "gui/windows/vessa/DialogFirmware.h"
 #include "gui/windows/vessa/WindowVessaManager.h"
 #include "proxy/backups/PrxBackup.h"
 #include "proxy/backups/PrxBackupManager.h"
 #include "proxy/dashboards/PrxDashboardDisplay.h"
+#include "proxy/firmware/PrxFirmware.h"
+#include "proxy/firmware/PrxFirmwareManager.h"
 #include "proxy/vessa/PrxVessa.h"
 #include "proxy/vessa/PrxVessaManager.h"
 #include "support/RunCommand.h"
@@ -31,9 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -49,6 +56,13 @@ std::string ReadAll(const std::filesystem::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 // The row of the property list that shows the property.
@@ -108,6 +122,10 @@ void ManageTheControllers()
     CControllerSimulator simulator;
     vessarig::Simulated brendix = vessarig::Controller("Brendix2", 7, "10.77.1.2");
     brendix.label = "Rack";
+    brendix.firmwareMajor = 1;
+    brendix.firmwareMinor = 25;
+    brendix.newFirmwareMajor = 1;
+    brendix.newFirmwareMinor = 26;
     simulator.Add(brendix);
     vessarig::Simulated tessor = vessarig::Controller("Tessor", 6, "10.77.1.3");
     tessor.label = "Truss";
@@ -245,8 +263,86 @@ void ManageTheControllers()
     ASSERT_TRUE(desk.RunUntil([&] { return mirror->GetState() == 0 && window->GetBrowseButton()->IsEnabled(); },
                               60.0))
         << "state " << mirror->GetState();
+    desk.Frames(0.3);
     ASSERT_TRUE(desk.Click(Middle(window->GetBrowseButton())));
-    EXPECT_TRUE(desk.RunUntil([&] { return ReadAll(opened) == "http://10.77.1.2\n"; })) << ReadAll(opened);
+    EXPECT_TRUE(desk.RunUntil([&] { return ReadAll(opened) == "http://10.77.1.2\n"; }))
+        << ReadAll(opened) << " browse enabled " << window->GetBrowseButton()->IsEnabled() << " visible "
+        << window->GetBrowseButton()->IsVisible() << " at " << Middle(window->GetBrowseButton()).GetX() << ","
+        << Middle(window->GetBrowseButton()).GetY() << " state " << mirror->GetState() << " question "
+        << (window->GetConfirmQuestion() != nullptr) << " restore " << (window->GetRestoreDialog() != nullptr)
+        << " selected " << window->GetSelection().GetCount();
+
+    // "Upgrade": a firmware file of our own for the Brendix2 in the
+    // library's user folder (in the common folder, beside the backups).
+    const std::filesystem::path user = folder.parent_path() / "Firmware" / "User";
+    std::filesystem::create_directories(user);
+    const std::filesystem::path image = desktest::DataFolder() / "image.bin";
+    {
+        std::ofstream out(image, std::ios::binary);
+        std::uint32_t seed = 11;
+        for (int i = 0; i < 6000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            out.put(static_cast<char>(seed >> 16));
+        }
+    }
+    std::string body;
+    std::string digest;
+    ASSERT_TRUE(RunCommand("base64 -w0 '" + image.string() + "'", &body));
+    ASSERT_TRUE(RunCommand("openssl dgst -sha1 -binary '" + image.string() + "' | base64 -w0", &digest));
+    std::ofstream(user / "brendix2-1.26.xml")
+        << "<?xml version=\"1.0\"?>\n<firmware device=\"Brendix2\" version=\"1.26.0\" date=\"20250301\" "
+           "format=\"1.0.0\" chksum=\""
+        << Trimmed(digest) << "\">" << Trimmed(body) << "</firmware>\n";
+    ASSERT_TRUE(desk.RunUntil([&] { return window->GetUpgradeButton()->IsEnabled(); }));
+    ASSERT_TRUE(desk.Click(Middle(window->GetUpgradeButton())));
+    ASSERT_TRUE(desk.RunUntil([&] { return window->GetFirmwareDialog() != nullptr; }));
+    CDialogFirmware* firmwareDialog = window->GetFirmwareDialog();
+    EXPECT_EQ(firmwareDialog->GetModel(), 7);
+    // The dialog scans the folders as it opens: the file's row appears.
+    CPrxFirmwareManager& firmwares = *desk.hub->GetFirmwareManager();
+    CPrxFirmware* ours = nullptr;
+    ASSERT_TRUE(desk.RunUntil([&] {
+        ours = nullptr;
+        for (std::uint32_t i = 0; i < firmwares.GetCount(); ++i)
+            if (std::filesystem::path(firmwares.GetFirmware(i)->GetPath()).filename() == "brendix2-1.26.xml")
+                ours = firmwares.GetFirmware(i);
+        return ours && ours->GetDevice() == 7 && ours->GetIndex() >= 0 &&
+               std::int32_t(firmwareDialog->GetGrid()->GetRowCount()) > ours->GetIndex();
+    }));
+    desk.Frames(0.3);
+    ASSERT_TRUE(firmwareDialog->GetGrid()->IsRowVisible(ours->GetIndex()));
+    ASSERT_TRUE(desk.Click(CellMiddle(firmwareDialog->GetGrid(), 0, ours->GetIndex())));
+    ASSERT_TRUE(desk.RunUntil([&] { return firmwareDialog->GetSelected() == ours && firmwareDialog->GetOkButton()->IsEnabled(); }));
+    ASSERT_TRUE(Xdo("key Return"));
+    // The question names the controller; nothing is sent before the answer.
+    ASSERT_TRUE(desk.RunUntil([&] { return window->GetFirmwareDialog() == nullptr && window->GetConfirmQuestion() != nullptr; }));
+    EXPECT_NE(window->GetConfirmQuestion()->GetDetailLabel()->GetText().find("10.77.1.2"), std::string::npos)
+        << window->GetConfirmQuestion()->GetDetailLabel()->GetText();
+    EXPECT_EQ(mirror->GetState(), 0);
+    desk.Frames(0.2);
+    ASSERT_TRUE(Xdo("key Return"));
+    // The device list's second line through the upgrade, read every frame.
+    std::set<std::string> shown;
+    const auto upgraded = [&] {
+        shown.insert(window->GetDeviceDetail(DeviceRow(window, "10.77.1.2")));
+        return mirror->GetVersionFirmware() == CVersionNumber(1, 26, 0) && mirror->GetState() == 0;
+    };
+    EXPECT_TRUE(desk.RunUntil(upgraded, 90.0)) << mirror->GetStatusText();
+    EXPECT_EQ(simulator.GetUpload(0).verified, 1);
+    EXPECT_EQ(simulator.GetUpload(1).verified, -1) << "the Tessor was asked to check an image";
+    std::string seen;
+    bool preparing = false;
+    bool uploadingWithPercent = false;
+    for (const std::string& text : shown) {
+        seen += "\"" + text + "\" ";
+        preparing = preparing || text.rfind("Preparing... ", 0) == 0;
+        uploadingWithPercent = uploadingWithPercent || (text.rfind("Uploading... ", 0) == 0 && text.size() > 13 &&
+                                                        text.back() == '%' && std::isdigit(static_cast<unsigned char>(text[13])));
+    }
+    EXPECT_TRUE(preparing) << seen;
+    EXPECT_TRUE(uploadingWithPercent) << seen;
+    EXPECT_TRUE(desk.RunUntil([&] { return PropertyValue(window, "Firmware Version").find("1.26") != std::string::npos; }))
+        << PropertyValue(window, "Firmware Version");
     simulator.Stop();
 }
 

@@ -23,11 +23,14 @@ inline bool Xdo(const std::string& arguments)
     return std::system(("xdotool " + arguments).c_str()) == 0;
 }
 
-// The id of the desk's window ("Stagorin"), waiting until it is mapped.
-inline std::string WindowId()
+// The id of the desk's window of that title (the edition's name), waiting
+// until it is mapped; empty when none shows within 30 seconds.
+inline std::string WindowId(const std::string& title = "Stagorin")
 {
     std::string output;
-    RunCommand(std::string("xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1"), &output);
+    // Waits for the window, but not for ever: a title that never shows
+    // (another edition's) fails the test instead of holding it.
+    RunCommand("timeout 30 xdotool search --sync --name '^" + title + "$' 2>/dev/null | head -n 1", &output);
     while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
         output.pop_back();
     return output;

@@ -26,7 +26,9 @@ public:
 protected:
     std::string m_path;
     std::int32_t m_device = kNoDevice;
-    CDate m_date;
+    // No calendar date until the file gives a valid one: a file without one
+    // shows none rather than a made-up day.
+    CDate m_date{CDate::kAnyYear, CDate::kAnyMonth, CDate::kAnyDay};
     std::uint32_t m_size = 0;
     CVersionNumber m_version;
 };

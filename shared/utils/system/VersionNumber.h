@@ -29,8 +29,9 @@ public:
     static bool IsAtLeast(const CVersionNumber& a, const CVersionNumber& b);
     static bool IsGreaterThan(const CVersionNumber& a, const CVersionNumber& b);
     static bool IsAtMost(const CVersionNumber& a, const CVersionNumber& b);
-    // The controller code's name for IsAtLeast: a is the same as or later than b.
-    static bool IsNewerThan(const CVersionNumber& a, const CVersionNumber& b) { return IsAtLeast(a, b); }
+    // a is later than b: equal versions are not newer (IsAtLeast asks for
+    // "the same or later").
+    static bool IsNewerThan(const CVersionNumber& a, const CVersionNumber& b) { return IsGreaterThan(a, b); }
 
 private:
     std::uint32_t m_major = 0;

@@ -298,9 +298,27 @@ TEST_F(FirmwareLibraryTest, FilesAreSortedByModelThenNewestAndTheirDatesChecked)
     EXPECT_EQ(leap->GetDate().GetYear(), 2020);
     EXPECT_EQ(leap->GetDate().GetMonth(), 2u);
     EXPECT_EQ(leap->GetDate().GetDay(), 29u);
-    EXPECT_FALSE(m_library->GetFirmware(4)->GetDate().Differs(CDate())) << "2019-02-29 keeps the default";
+    // A date the calendar lacks, or none at all, is no date: never a day
+    // the file does not give (the default date is 2007-01-01).
+    for (std::uint32_t index : {4u, 6u}) {
+        EXPECT_EQ(m_library->GetFirmware(index)->GetDate().GetDayNumber(), CDate::kNoDayNumber) << index;
+        EXPECT_EQ(m_library->GetFirmware(index)->GetDate().ToText(), "XXXX-XX-XX") << index;
+    }
     EXPECT_EQ(m_library->GetFirmware(6)->GetDevice(), 14);
     EXPECT_EQ(m_library->GetFirmware(6)->GetVersion(), CVersionNumber());
+}
+
+TEST_F(FirmwareLibraryTest, AFileWithoutADateHasNone)
+{
+    Write(Folder() / "User" / "undated.xml",
+          "<?xml version=\"1.0\"?>\n<firmware device=\"Tessor\" version=\"1.4.0\" format=\"1.0.0\">AAAA</firmware>\n");
+    Write(Folder() / "User" / "dated.xml", Firmware("Tessor", "1.3.0", "20070101"));
+    Start();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"undated.xml", "dated.xml"}));
+    EXPECT_EQ(m_library->GetFirmware(0)->GetDate().GetDayNumber(), CDate::kNoDayNumber);
+    // 2007-01-01 written in the file is a date like any other.
+    EXPECT_EQ(m_library->GetFirmware(1)->GetDate().ToText(), "2007-01-01");
+    EXPECT_NE(m_library->GetFirmware(1)->GetDate().GetDayNumber(), CDate::kNoDayNumber);
 }
 
 TEST(FirmwareSizes, WholeUnits)

@@ -92,8 +92,9 @@ protected:
     fs::path User() const { return m_folder / "common" / "Firmware" / "User"; }
 
     // A Brendix1 of the old protocol at .5 and a Tessor at .20; each comes
-    // back from an upgrade with the version its new image has.
-    void HostTwo()
+    // back from an upgrade with the version its new image has, after the
+    // restart's silence.
+    void HostTwo(std::uint32_t rebootMilliseconds = 1500)
     {
         vessarig::Simulated brendix = vessarig::Controller("Brendix1", 0, "127.0.0.5");
         brendix.protocolMajor = 0;
@@ -102,14 +103,14 @@ protected:
         brendix.firmwareMinor = 10;
         brendix.newFirmwareMajor = 1;
         brendix.newFirmwareMinor = 11;
-        brendix.rebootMilliseconds = 1500;
+        brendix.rebootMilliseconds = rebootMilliseconds;
         m_simulator.Add(brendix);
         vessarig::Simulated tessor = vessarig::Controller("Tessor", 6, "127.0.0.20");
         tessor.firmwareMajor = 1;
         tessor.firmwareMinor = 40;
         tessor.newFirmwareMajor = 1;
         tessor.newFirmwareMinor = 41;
-        tessor.rebootMilliseconds = 1500;
+        tessor.rebootMilliseconds = rebootMilliseconds;
         m_simulator.Add(tessor);
     }
     void Start()
@@ -392,6 +393,60 @@ TEST_F(FirmwareUpgradeOverTheEngine, ACancelMidUploadNeverStartsTheNewFirmware)
     EXPECT_TRUE(Mirrored(10, 40));
     EXPECT_EQ(m_simulator.GetState(1).firmwareMinor, 40);
     EXPECT_EQ(tessor->GetState(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A backup asked for as soon as the mirror shows the upgraded controller
+// idle again: the file is written all the same, though the controller
+// restarts for four seconds into its new firmware, and the desk takes it
+// for another device when it answers again. For each protocol: the
+// Brendix1 speaks the old one, the Tessor the new.
+TEST_F(FirmwareUpgradeOverTheEngine, ABackupRightAfterAnUpgradeIsWritten)
+{
+    HostTwo(4000);
+    Image("b.bin", 2000, 7);
+    Image("t.bin", 2000, 11);
+    Write(User() / "b.xml", "device=\"Brendix1\" version=\"1.11.0\" date=\"20250101\" format=\"1.0.0\"",
+          Base64("b.bin"));
+    Write(User() / "t.xml",
+          "device=\"Tessor\" version=\"1.41.0\" date=\"20250101\" format=\"1.0.1\" chksum=\"" + Digest("t.bin") + "\"",
+          Base64("t.bin"));
+    Start();
+    ASSERT_TRUE(FramesUntil([&] {
+        return Mirrored(10, 40) && Firmwares().GetNewestFirmware(0) && Firmwares().GetNewestFirmware(6) &&
+               !Firmwares().GetNewestFirmware(0)->GetPath().empty() &&
+               !Firmwares().GetNewestFirmware(6)->GetPath().empty();
+    }));
+    for (std::uint32_t index : {0u, 1u}) {
+        SCOPED_TRACE(index);
+        // The mirror is looked up each time: the desk removes the controller
+        // that comes back with new firmware and adds it again.
+        const CIpAddress address = List().GetVessa(index)->GetAddress();
+        const std::int32_t model = List().GetVessa(index)->GetModel();
+        const auto state = [&] {
+            const CPrxVessa* vessa = List().FindByAddress(address);
+            return vessa ? vessa->GetState() : -1;
+        };
+        List().GetVessa(index)->UpgradeFirmware(Firmwares().GetNewestFirmware(model)->GetPath());
+        ASSERT_TRUE(FramesUntil([&] { return state() == 5; }));
+        // Idle again on the mirror: the operator backs it up at once.
+        ASSERT_TRUE(FramesUntil([&] { return state() == 0; }, 40));
+        const fs::path file = m_folder / ("after-upgrade-" + std::to_string(index) + ".xml");
+        List().FindByAddress(address)->BackupToFile(file.string(), 1);
+        const bool written = FramesUntil([&] { return fs::exists(file) && state() == 0; }, 60);
+        std::string heard;
+        for (const nettest::LogLine& line : m_log.Lines())
+            if (line.source.rfind("Vessa", 0) == 0)
+                heard += line.source + ": " + line.text + "\n";
+        EXPECT_TRUE(written) << "state " << state() << "\n" << heard;
+        if (written) {
+            EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1"));
+        }
+    }
+    EXPECT_TRUE(FramesUntil([&] { return Mirrored(11, 41); }, 40));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "utils/system/VersionNumber.h"
 
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -88,7 +90,7 @@ TEST(VersionNumber, OrderTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(FormatVersionText(c.a) + " vs " + FormatVersionText(c.b));
         EXPECT_EQ(CVersionNumber::IsAtLeast(c.a, c.b), c.order >= 0);
-        EXPECT_EQ(CVersionNumber::IsNewerThan(c.a, c.b), c.order >= 0);
+        EXPECT_EQ(CVersionNumber::IsNewerThan(c.a, c.b), c.order > 0);
         EXPECT_EQ(CVersionNumber::IsGreaterThan(c.a, c.b), c.order > 0);
         EXPECT_EQ(CVersionNumber::IsAtMost(c.a, c.b), c.order <= 0);
         EXPECT_EQ(c.a.Differs(c.b), c.order != 0);
@@ -96,6 +98,28 @@ TEST(VersionNumber, OrderTable)
         EXPECT_EQ(CVersionNumber::IsGreaterThan(c.b, c.a), c.order < 0);
         EXPECT_EQ(CVersionNumber::IsAtLeast(c.b, c.a), c.order <= 0);
     }
+}
+
+// Newer, at least, at most and greater agree with dpkg's order of the
+// same versions written as texts, over pairs whose texts sort otherwise.
+TEST(VersionNumber, OrderAgreesWithDpkg)
+{
+    if (!RunCommand("command -v dpkg > /dev/null"))
+        GTEST_SKIP() << "no dpkg";
+    const CVersionNumber versions[] = {{1, 4, 39}, {1, 4, 4},  {1, 10, 0}, {1, 9, 99}, {2, 0, 0},
+                                       {0, 0, 0},  {0, 0, 1},  {1, 22, 3}, {1, 22, 0}, {10, 0, 0}};
+    for (const CVersionNumber& a : versions)
+        for (const CVersionNumber& b : versions) {
+            const std::string pair = FormatVersionText(a) + " vs " + FormatVersionText(b);
+            const auto dpkg = [&](const char* relation) {
+                return RunCommand("dpkg --compare-versions " + FormatVersionText(a) + " " + relation + " " +
+                                  FormatVersionText(b));
+            };
+            EXPECT_EQ(CVersionNumber::IsNewerThan(a, b), dpkg("gt")) << pair;
+            EXPECT_EQ(CVersionNumber::IsGreaterThan(a, b), dpkg("gt")) << pair;
+            EXPECT_EQ(CVersionNumber::IsAtLeast(a, b), dpkg("ge")) << pair;
+            EXPECT_EQ(CVersionNumber::IsAtMost(a, b), dpkg("le")) << pair;
+        }
 }
 
 TEST(VersionNumber, DiffersInAnySinglePart)

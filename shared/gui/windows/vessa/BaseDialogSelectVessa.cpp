@@ -53,8 +53,11 @@ CBaseDialogSelectVessa::CBaseDialogSelectVessa(CArea2* parent, CProxyStagorin* h
         static_cast<CBaseDialogSelectVessa*>(owner)->GetCellContent(column, row, text, colour, highlighted, icons);
     });
     m_grid->SetDetailCallback(this, [](void* owner, CAreaGrid*, std::int32_t column, std::int32_t row,
-                                       std::string& text, CColourRgba&) {
-        static_cast<CBaseDialogSelectVessa*>(owner)->GetCellSubText(column, row, text);
+                                       std::string& text, CColourRgba& colour) {
+        auto* dialog = static_cast<CBaseDialogSelectVessa*>(owner);
+        dialog->GetCellSubText(column, row, text);
+        if (dialog->IsRowHighlighted(row))
+            colour = HighlightedTextColour();
     });
     AddChild(m_grid);
     m_cancel = dialog_look::AddCloseButton(this, false);

@@ -53,6 +53,8 @@ public:
     {
     }
     virtual void GetCellSubText(std::int32_t, std::int32_t, std::string&) {}
+    // Whether the row is drawn on the highlight.
+    virtual bool IsRowHighlighted(std::int32_t) const { return false; }
     virtual void RefreshList() {}
     virtual void OnControllerNotify(CPrxVessa*, std::uint32_t) {}
 
@@ -65,6 +67,9 @@ public:
     void Layout() override;
 
 protected:
+    // The texts of a highlighted row: black, which reads on the light
+    // highlight as the screen shows it (the dialog's dark background does not).
+    static CColourRgba HighlightedTextColour() { return CColourRgba(0, 0, 0, 255); }
     // Orange when the controller has a master that is not this computer;
     // else the colour given.
     CColourRgba ControllerColour(const CBaseVessa& vessa, const CColourRgba& normal) const;

@@ -4,6 +4,7 @@
 #include "engine/controllers/BaseVessa.h"
 #include "engine/vocabulary/Notification.h"
 #include "gui/AreaServices.h"
+#include "gui/FontManager.h"
 #include "gui/dialogs/DialogNotification.h"
 #include "gui/dialogs/DialogShared.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -34,6 +35,7 @@ constexpr std::uint32_t kNotifyFolder = 104;
 constexpr std::int32_t kColumns = 5;
 constexpr std::int32_t kSideColumn = 150;
 constexpr std::int32_t kNarrowColumn = 80;
+constexpr std::uint32_t kDateColumn = 3;
 constexpr std::int32_t kCaptionWidth = 120;
 constexpr const char* kExtension = "xml";
 const CColourRgba kGrey(127, 127, 127, 255);
@@ -444,7 +446,16 @@ void CDialogBackup::Layout()
     const std::int32_t fieldH = m_name->GetHeight();
     m_name->SetRect(CRect(listX, h - fieldH, listW, fieldH));
     m_grid->SetRect(CRect(listX, 0, listW, std::max(h - fieldH - 4, 0)));
+    // The date column is as wide as "not-a-date-time" needs at the list's
+    // font (a cell keeps 5 pixels before its text and 8 after), so that the
+    // text is never cut; the narrow width is the least.
+    std::int32_t noDateWidth = 0;
+    std::int32_t noDateHeight = 0;
+    MeasureTextWithFont(CDialogFirmware::kNoDateText, noDateWidth, noDateHeight,
+                        CFontManager::Get().GetFont(m_grid->GetFontName(), m_grid->GetFontSize()));
+    const std::int32_t dateWidth = std::max(kNarrowColumn, noDateWidth + 13);
     for (std::uint32_t c = 1; c < kColumns; ++c)
-        m_grid->SetColumnWidth(c, kNarrowColumn);
-    m_grid->SetColumnWidth(0, std::max(listW - 6 - m_grid->GetScrollbarWidth() - 4 * kNarrowColumn, 0));
+        m_grid->SetColumnWidth(c, c == kDateColumn ? dateWidth : kNarrowColumn);
+    m_grid->SetColumnWidth(
+        0, std::max(listW - 6 - m_grid->GetScrollbarWidth() - 3 * kNarrowColumn - dateWidth, 0));
 }

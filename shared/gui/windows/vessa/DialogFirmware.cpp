@@ -82,7 +82,7 @@ CDialogFirmware::~CDialogFirmware()
 std::string CDialogFirmware::DateText(const CDate& date)
 {
     if (date.GetDayNumber() == CDate::kNoDayNumber)
-        return "not-a-date-time";
+        return kNoDateText;
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", date.GetYear(), date.GetMonth(), date.GetDay());
     return text;

@@ -54,8 +54,9 @@ public:
     // A cell as the list draws it.
     void GetCell(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour, bool& highlighted);
 
-    // "2016-03-08"; "not-a-date-time" for a date the calendar lacks.
+    // "2016-03-08"; kNoDateText for a date the calendar lacks.
     static std::string DateText(const CDate& date);
+    static constexpr const char* kNoDateText = "not-a-date-time";
 
     CAreaGrid* GetGrid() const { return m_grid; }
     CAreaButtonSoft* GetOkButton() const { return m_ok; }

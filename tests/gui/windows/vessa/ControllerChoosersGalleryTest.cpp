@@ -22,10 +22,13 @@
 #include "proxy/dashboards/PrxDashboardDisplay.h"
 #include "proxy/universes/PrxUniverseManager.h"
 #include "proxy/vessa/PrxVessaManager.h"
+#include "support/CaptionContrast.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace mainscreen_test;
 using namespace gallery_picture;
@@ -152,9 +155,49 @@ TEST_P(ControllerChoosersGalleryTest, TheControllerChooserOverDmxInputPorts)
 
     dialog->OnRowPress(1);
     main.Tick(0.04);
+    std::vector<CArea2::STextDrawn> drawn;
+    CArea2::SetTextObserver([&](const CArea2::STextDrawn& text) { drawn.push_back(text); });
     screen = Draw(main);
+    CArea2::SetTextObserver(nullptr);
     Write(screen, Name("controller-chooser"));
     EXPECT_FALSE(dialog->GetFirmwareWarning()->IsVisible());
+    // Every line of every row reads on its ground as the screen shows it,
+    // the highlighted row's address on the light highlight too.
+    const CQuorvixImage shown = caption_contrast::AsShown(screen);
+    const CAreaGrid* grid = dialog->GetGrid();
+    // A row's texts are drawn into the row's own picture: placed by the row.
+    // Rows are drawn in order, so a text's n-th drawing is its n-th row.
+    std::map<std::string, int> seen;
+    const auto rowOf = [&](const std::string& text) {
+        int skip = seen[text]++;
+        for (std::int32_t row = 0; row < std::int32_t(dialog->GetRowCount()); ++row)
+            if ((dialog->GetRowText(row) == text || dialog->GetRowSubText(row) == text) && skip-- == 0)
+                return row;
+        return -1;
+    };
+    bool highlightedAddress = false;
+    bool highlightedLabel = false;
+    for (const CArea2::STextDrawn& text : drawn) {
+        if (text.area != grid)
+            continue;
+        const std::int32_t row = rowOf(text.text);
+        if (text.area != grid || text.ink.GetWidth() == 0 || row < 0)
+            continue;
+        const CPoint place = caption_contrast::PlaceOf(grid);
+        const CRect ink(place.GetX() + 3 + grid->GetColumnRect(0).GetX() + text.ink.GetX(),
+                        place.GetY() + grid->GetHeaderHeight() + row * grid->GetRowHeight() - grid->GetScrollOffset() +
+                            text.ink.GetY(),
+                        text.ink.GetWidth(), text.ink.GetHeight());
+        const caption_contrast::SMeasured colours = caption_contrast::Measure(shown, ink);
+        EXPECT_GE(colours.Ratio(), caption_contrast::kLeast)
+            << "\"" << text.text << "\" reads " << int(colours.text.GetRed()) << "," << int(colours.text.GetGreen())
+            << "," << int(colours.text.GetBlue()) << " on " << int(colours.ground.GetRed()) << ","
+            << int(colours.ground.GetGreen()) << "," << int(colours.ground.GetBlue());
+        highlightedAddress = highlightedAddress || (row == 1 && text.text == dialog->GetRowSubText(1));
+        highlightedLabel = highlightedLabel || (row == 1 && text.text == dialog->GetRowText(1));
+    }
+    EXPECT_TRUE(highlightedAddress) << "the chosen row's address was not drawn";
+    EXPECT_TRUE(highlightedLabel) << "the chosen row's label was not drawn";
     EXPECT_GT(CountPixels(screen, InMain(*dialog->GetGrid()), IsNotBlack), 500);
     dialog->SetDialogResult(2);
     main.Tick(0.04);

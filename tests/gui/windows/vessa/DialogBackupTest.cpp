@@ -408,8 +408,14 @@ TEST_F(DialogBackupTest, TheLayoutPutsTheBoxesAndButtonsInTheRightColumn)
     EXPECT_EQ(field->GetWidth(), grid->GetWidth());
     EXPECT_EQ(field->GetBottom(), 350);
     EXPECT_EQ(field->GetY() - grid->GetBottom(), 4);
-    for (std::uint32_t c = 1; c < 5; ++c)
+    // Device, firmware and size 80 pixels wide; the date at least that.
+    for (std::uint32_t c : {1u, 2u, 4u})
         EXPECT_EQ(grid->GetColumnWidth(c), 80) << c;
+    EXPECT_GE(grid->GetColumnWidth(3), 80);
+    std::int32_t sum = 0;
+    for (std::uint32_t c = 0; c < 5; ++c)
+        sum += grid->GetColumnWidth(c);
+    EXPECT_EQ(sum, grid->GetWidth() - 6 - grid->GetScrollbarWidth());
 }
 
 TEST_F(DialogBackupTest, OnAnOpenerLowerThanItselfItKeepsInsideAndLaysOutThere)

@@ -185,9 +185,10 @@ TEST_F(DialogConnectionTest, ForeignMastersAreOrangeAndKeysStayInside)
     EXPECT_EQ(colour, kOrange);
     dialog->GetRowText(4, &colour);
     EXPECT_EQ(colour, dialog->GetTextColour());
+    // Black on the chosen row: it reads on the light highlight.
     Choose(dialog, 4, 4);
     dialog->GetRowText(4, &colour);
-    EXPECT_EQ(colour, dialog->GetBackgroundColour());
+    EXPECT_EQ(colour, CColourRgba(0, 0, 0, 255));
 
     for (const auto& [key, result] : std::vector<std::pair<int, std::int32_t>>{
              {SDLK_SPACE, 0}, {SDLK_ESCAPE, 2}, {SDLK_RETURN, 1}}) {

@@ -134,6 +134,9 @@ TEST_F(DialogFirmwareTest, DateTextsAgainstTheCalendar)
     };
     for (const auto& [date, text] : cases)
         EXPECT_EQ(CDialogFirmware::DateText(date), text) << date.ToText();
+    // A firmware whose file gives no date shows none, not the default day
+    // 2007-01-01.
+    EXPECT_EQ(CDialogFirmware::DateText(CBaseFirmware().GetDate()), "not-a-date-time");
 }
 
 TEST_F(DialogFirmwareTest, AGreyRowIsHighlightedButNeverConfirmed)

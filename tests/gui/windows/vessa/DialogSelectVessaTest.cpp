@@ -244,18 +244,19 @@ TEST_F(DialogSelectVessaTest, AControllerAnotherComputerMastersIsOrange)
     EXPECT_EQ(colour, dialog->GetTextColour());
     dialog->GetRowText(2, &colour);
     EXPECT_EQ(colour, dialog->GetTextColour());
-    // On the chosen row the normal text takes the background's colour, the
-    // orange stays.
+    // On the chosen row the normal text is black, which reads on the light
+    // highlight (the gallery measures it as shown); the orange stays.
+    const CColourRgba black(0, 0, 0, 255);
     dialog->OnRowPress(1);
     dialog->GetRowText(1, &colour);
-    EXPECT_EQ(colour, dialog->GetBackgroundColour());
+    EXPECT_EQ(colour, black);
     dialog->OnRowPress(0);
     dialog->GetRowText(0, &colour);
     EXPECT_EQ(colour, kOrange);
     // The master changes to this computer: normal again.
     o.Answer(0, ECommand::ccGetMaster, CArgument::CArgumentOfIpAddress(Ip("10.0.0.1", 5)));
     dialog->GetRowText(0, &colour);
-    EXPECT_EQ(colour, dialog->GetBackgroundColour());
+    EXPECT_EQ(colour, black);
 }
 
 TEST_F(DialogSelectVessaTest, AChosenControllerThatGoesIsForgotten)

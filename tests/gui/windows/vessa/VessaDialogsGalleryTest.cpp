@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -63,9 +65,11 @@ protected:
     }
 
     // Draws the screen with the dialog open, writes the page and checks the
-    // dialog's place, its texts and their contrast.
-    void Page(const std::string& name, const CArea2* dialog)
+    // dialog's place, its texts and their contrast; the texts drawn in the
+    // dialog, as drawn (a text cut to its room is drawn cut).
+    std::vector<std::string> Page(const std::string& name, const CArea2* dialog)
     {
+        std::vector<std::string> texts;
         for (int frame = 0; frame < 3; ++frame)
             rig.Frame();
         const auto [width, height] = GetParam();
@@ -92,6 +96,7 @@ protected:
                 inDialog = up == dialog;
             if (!inDialog)
                 continue;
+            texts.push_back(text.text);
             SCOPED_TRACE(name + ": \"" + text.text + "\"");
             EXPECT_GE(text.ink.GetX(), text.target.GetX());
             EXPECT_GE(text.ink.GetY(), text.target.GetY());
@@ -119,7 +124,9 @@ protected:
         const CAreaCaptionBar* bar = nullptr;
         for (int i = 0; i < dialog->GetChildCount() && !bar; ++i)
             bar = dynamic_cast<const CAreaCaptionBar*>(dialog->GetChild(i));
-        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_NE(bar, nullptr) << name;
+        if (!bar)
+            return texts;
         const CRect face = InMain(*bar);
         std::map<std::uint32_t, int> counts;
         for (std::int32_t y = face.GetY() + 4; y < face.GetBottom() - 4; ++y)
@@ -155,6 +162,7 @@ protected:
         EXPECT_EQ(ground.GetRed(), ground.GetGreen()) << name;
         EXPECT_EQ(ground.GetRed(), ground.GetBlue()) << name;
         EXPECT_GE(ratio, caption_contrast::kLeast) << name << " caption bar";
+        return texts;
     }
 
     VessaDialogRig rig;
@@ -172,13 +180,16 @@ TEST_P(VessaDialogsGalleryTest, EveryControllerDialogOnItsScreen)
 
     auto* firmware = rig.Open(CDialogFirmware::CreateInto(rig.opener, rig.hub.GetFirmwareManager(), 0));
     ASSERT_NE(firmware->GetSelected(), nullptr);
-    Page("firmware", firmware);
+    const std::vector<std::string> firmwareTexts = Page("firmware", firmware);
+    EXPECT_EQ(std::count(firmwareTexts.begin(), firmwareTexts.end(), "not-a-date-time"), 1);
     ClickButton(firmware->GetCancelButton());
     rig.Frame();
 
     auto* save = rig.Open(CDialogBackup::CreateInto(rig.opener, rig.hub.GetBackupManager(), 0, true));
     save->SetFileName("rack2.xml");
-    Page("backup-save", save);
+    // pindle.xml's 30 February is shown whole as no date, not cut in its column.
+    const std::vector<std::string> saveTexts = Page("backup-save", save);
+    EXPECT_EQ(std::count(saveTexts.begin(), saveTexts.end(), "not-a-date-time"), 1);
     // The overwrite question over it.
     std::ofstream(rig.BackupFolder() / "rack2.xml") << "<backup/>";
     ClickButton(save->GetActionButton());
