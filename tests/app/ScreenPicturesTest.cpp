@@ -59,16 +59,20 @@ TEST_F(ScreenPicturesTest, HiddenListsHoldNoPicturesAndSoftButtonsShareTheirPane
     }
     EXPECT_GT(hiddenGrids, 10) << shownGrids << " shown";
 
-    // Buttons of one size and text colour draw from one panel of each look.
-    std::map<std::tuple<std::int32_t, std::int32_t, std::uint32_t>, std::set<const CQuorvixImage*>> panels;
+    // Buttons whose panels are of one size (a hidden button keeps the size
+    // it was last laid out at) and of one text colour draw from one panel
+    // of each look.
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::set<const CQuorvixImage*>> panels;
     int buttons = 0;
     for (CArea2* area : areas) {
         const auto* button = dynamic_cast<const CAreaButtonSoft*>(area);
-        if (button == nullptr || button->GetWidth() <= 0 || button->GetHeight() <= 0)
+        if (button == nullptr)
+            continue;
+        const CQuorvixImage& panel = button->GetPanel(false, false);
+        if (panel.GetPixelCount() == 0)
             continue;
         ++buttons;
-        panels[{button->GetWidth(), button->GetHeight(), button->GetTextColour().GetValue() & 0xFFFFFFu}].insert(
-            &button->GetPanel(false, false));
+        panels[{panel.GetWidth(), panel.GetHeight(), button->GetTextColour().GetValue() & 0xFFFFFFu}].insert(&panel);
     }
     std::size_t distinct = 0;
     for (const auto& [look, images] : panels) {
