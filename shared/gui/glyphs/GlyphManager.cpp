@@ -173,6 +173,44 @@ void CGlyphManager::GetPanelImage(CQuorvixImage& image, std::int32_t width, std:
         m_panelCache.pop_back();
 }
 
+std::shared_ptr<const CQuorvixImage> CGlyphManager::ShareTintedPanel(std::int32_t width, std::int32_t height, bool on,
+                                                                     bool down, const CColourRgba& tint)
+{
+    const SharedPanelKey key(width, height, on, down, tint.GetValue() & 0x00FFFFFFu);
+    const auto found = m_sharedPanels.find(key);
+    if (found != m_sharedPanels.end()) {
+        if (std::shared_ptr<const CQuorvixImage> held = found->second.lock())
+            return held;
+    }
+    auto panel = std::make_shared<CQuorvixImage>();
+    GeneratePanelImage(*panel, width, height, on, down);
+    panel->Fill(tint, true);
+    if (found != m_sharedPanels.end()) {
+        found->second = panel;
+        return panel;
+    }
+    // Panels no area holds any more leave the table now and then, so that
+    // it stays as long as the panels held, whatever sizes came and went.
+    if (m_sharedPanels.size() >= m_sharedPanelSweepAt) {
+        std::erase_if(m_sharedPanels, [](const auto& entry) { return entry.second.expired(); });
+        m_sharedPanelSweepAt = std::max<std::size_t>(64, 2 * m_sharedPanels.size());
+    }
+    m_sharedPanels.emplace(key, panel);
+    return panel;
+}
+
+const CQuorvixImage& CGlyphManager::PanelOrEmpty(const std::shared_ptr<const CQuorvixImage>& panel)
+{
+    static const CQuorvixImage empty;
+    return panel ? *panel : empty;
+}
+
+std::size_t CGlyphManager::GetSharedPanelCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_sharedPanels.begin(), m_sharedPanels.end(),
+                                                  [](const auto& entry) { return !entry.second.expired(); }));
+}
+
 void CGlyphManager::BuildFillPanel(CQuorvixImage& image, std::int32_t width, std::int32_t height, bool pressed)
 {
     ClearTo(image, width, height);
@@ -277,6 +315,7 @@ void CGlyphManager::ClearCaches()
     m_panelCache.clear();
     m_fillPanelCache.clear();
     m_scanLineCache.clear();
+    m_sharedPanels.clear();
     for (const auto& page : m_pages)
         page->ClearTintedCache();
 }

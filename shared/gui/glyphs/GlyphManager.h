@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@
 // panels that buttons, fields, group boxes, tracks and caption bars use as
 // background, from the frame pieces of the page "display", and caches them
 // so that a panel of a given size and look is built once. Panels come
-// untinted: users tint a copy.
+// untinted: users tint a copy, or share one tinted panel with every other
+// area of that size and look (ShareTintedPanel).
 //
 // The application owns the one instance (CAreaServices::GetGlyphManager).
 // User-interface thread only.
@@ -56,6 +59,12 @@ public:
     // The framed panel of that size and look: interior alpha 255 on and
     // down, 165 on and up, 0 off; corners and sides from "display".
     void GetPanelImage(CQuorvixImage& image, std::int32_t width, std::int32_t height, bool on, bool down);
+    // The panel GetPanelImage gives with the red, green and blue of every
+    // pixel made the tint's (its alpha kept), one image for all areas that
+    // ask for the same size, look and tint: it is built when first asked for
+    // and let go when the last area holding it lets it go.
+    std::shared_ptr<const CQuorvixImage> ShareTintedPanel(std::int32_t width, std::int32_t height, bool on,
+                                                          bool down, const CColourRgba& tint);
     // The filled panel of scrollbar and progress tracks: alpha 255 pressed, else 153.
     void GetFillPanelImage(CQuorvixImage& image, std::int32_t width, std::int32_t height, bool pressed);
     // Alpha 153 with its two upper corners curved; built on every call.
@@ -79,6 +88,11 @@ public:
     std::size_t GetFillPanelCacheSize() const { return m_fillPanelCache.size(); }
     std::size_t GetScanLineCacheSize() const { return m_scanLineCache.size(); }
     std::size_t GetPanelBuildCount() const { return m_panelBuilds; }
+    // The image a holder of a shared panel draws: the panel, or an empty
+    // image when it holds none.
+    static const CQuorvixImage& PanelOrEmpty(const std::shared_ptr<const CQuorvixImage>& panel);
+    // The shared tinted panels some area still holds.
+    std::size_t GetSharedPanelCount() const;
 
 private:
     struct SPanelEntry
@@ -99,6 +113,11 @@ private:
     std::list<SPanelEntry> m_panelCache;
     std::list<SPanelEntry> m_fillPanelCache;
     std::list<CQuorvixImage> m_scanLineCache;
+    // Width, height, on, down and the tint's red, green and blue.
+    using SharedPanelKey = std::tuple<std::int32_t, std::int32_t, bool, bool, std::uint32_t>;
+    std::map<SharedPanelKey, std::weak_ptr<const CQuorvixImage>> m_sharedPanels;
+    // The count of shared panels at which the let-go ones are next swept out.
+    std::size_t m_sharedPanelSweepAt = 64;
     std::string m_folderPath;
     std::set<std::string> m_reportedMissing;
     std::size_t m_panelBuilds = 0;

@@ -59,26 +59,25 @@ void CAreaButtonSoft::SetTextColour(const CColourRgba& colour)
 void CAreaButtonSoft::Layout()
 {
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    if (!glyphs)
+        return;
     struct SLook
     {
-        CQuorvixImage* panel;
+        std::shared_ptr<const CQuorvixImage>* panel;
         bool on;
         bool down;
     };
     const SLook looks[] = {
         {&m_upPanel, false, false}, {&m_downPanel, false, true}, {&m_onPanel, true, false}, {&m_onDownPanel, true, true}};
-    for (const SLook& look : looks) {
-        if (glyphs)
-            glyphs->GetPanelImage(*look.panel, GetWidth(), GetHeight(), look.on, look.down);
-        look.panel->Fill(GetTextColour(), true);
-    }
+    for (const SLook& look : looks)
+        *look.panel = glyphs->ShareTintedPanel(GetWidth(), GetHeight(), look.on, look.down, GetTextColour());
 }
 
 const CQuorvixImage& CAreaButtonSoft::GetPanel(bool on, bool down) const
 {
     if (on)
-        return down ? m_onDownPanel : m_onPanel;
-    return down ? m_downPanel : m_upPanel;
+        return CGlyphManager::PanelOrEmpty(down ? m_onDownPanel : m_onPanel);
+    return CGlyphManager::PanelOrEmpty(down ? m_downPanel : m_upPanel);
 }
 
 void CAreaButtonSoft::PlayClickSound()
@@ -131,8 +130,7 @@ std::vector<std::string> CAreaButtonSoft::WrapLines(const std::string& text, std
 
 void CAreaButtonSoft::Draw(CBaseImage& target)
 {
-    const CQuorvixImage& panel = IsOn() ? (IsPressed() ? m_onDownPanel : m_onPanel)
-                                        : (IsPressed() ? m_downPanel : m_upPanel);
+    const CQuorvixImage& panel = GetPanel(IsOn(), IsPressed());
 
     if (m_fillBackground)
         target.FillRows(GetBackgroundColour(), false);

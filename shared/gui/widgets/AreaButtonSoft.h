@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,10 @@ public:
     const CQuorvixImage& GetPanel(bool on, bool down) const;
 
 private:
-    CQuorvixImage m_upPanel;
-    CQuorvixImage m_downPanel;
-    CQuorvixImage m_onPanel;
-    CQuorvixImage m_onDownPanel;
+    // Each shared with every soft button of its size, look and colour.
+    std::shared_ptr<const CQuorvixImage> m_upPanel;
+    std::shared_ptr<const CQuorvixImage> m_downPanel;
+    std::shared_ptr<const CQuorvixImage> m_onPanel;
+    std::shared_ptr<const CQuorvixImage> m_onDownPanel;
     bool m_fillBackground;
 };

@@ -85,14 +85,14 @@ void CAreaCheckbox::Layout()
     labelRect = CRect(labelX, 0, GetWidth() - labelX, labelRect.GetHeight());
     m_label->SetRect(labelRect);
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
-        glyphs->GetPanelImage(m_boxPanel, m_boxRect.GetWidth(), m_boxRect.GetHeight(), false, false);
-    m_boxPanel.Fill(GetTextColour(), true);
+        m_boxPanel = glyphs->ShareTintedPanel(m_boxRect.GetWidth(), m_boxRect.GetHeight(), false, false,
+                                              GetTextColour());
 }
 
 void CAreaCheckbox::Draw(CBaseImage& view)
 {
     const CColourRgba mark = m_state != 0 ? GetDimColour() : GetBackgroundColour();
-    view.BlendImageAt(m_boxRect.GetOrigin(), m_boxPanel);
+    view.BlendImageAt(m_boxRect.GetOrigin(), CGlyphManager::PanelOrEmpty(m_boxPanel));
     CRect inner = m_boxRect;
     inner.Inset(5);
     if (inner.GetWidth() > 0 && inner.GetHeight() > 0) {

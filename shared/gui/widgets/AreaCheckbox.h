@@ -39,7 +39,8 @@ public:
     void Draw(CBaseImage& view) override;
 
 private:
-    CQuorvixImage m_boxPanel;
+    // Shared with every box of its size and colour.
+    std::shared_ptr<const CQuorvixImage> m_boxPanel;
     CAreaLabel* m_label = nullptr;
     // The label when it is not shown (not a child).
     std::unique_ptr<CAreaLabel> m_ownedLabel;

@@ -118,7 +118,8 @@ bool CAreaEditField::IsNumberText(const std::string& text)
 void CAreaEditField::SetTextColour(const CColourRgba& colour)
 {
     CArea2::SetTextColour(colour);
-    m_panelImage.Fill(GetTextColour(), true);
+    if (m_panelImage)
+        ShareTextPanel();
 }
 
 void CAreaEditField::OnPointerDown(const CPoint&, int button, bool& handled)
@@ -284,14 +285,19 @@ void CAreaEditField::Layout()
         m_autoWidth ? static_cast<std::int32_t>(r.GetWidth() * 0.75) : r.GetWidth() - m_labelWidth;
     m_textRect = CRect(GetWidth() - boxWidth, r.GetY(), boxWidth, r.GetHeight());
     m_label->SetWidth(m_textRect.GetX());
+    ShareTextPanel();
+}
+
+void CAreaEditField::ShareTextPanel()
+{
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
-        glyphs->GetPanelImage(m_panelImage, m_textRect.GetWidth(), m_textRect.GetHeight(), false, false);
-    m_panelImage.Fill(GetTextColour(), true);
+        m_panelImage = glyphs->ShareTintedPanel(m_textRect.GetWidth(), m_textRect.GetHeight(), false, false,
+                                                GetTextColour());
 }
 
 void CAreaEditField::Draw(CBaseImage& view)
 {
-    view.BlendImageAt(m_textRect.GetOrigin(), m_panelImage);
+    view.BlendImageAt(m_textRect.GetOrigin(), CGlyphManager::PanelOrEmpty(m_panelImage));
     CRect inner = m_textRect;
     inner.Inset(6);
     const bool selection = m_selectionStart < m_text.size();

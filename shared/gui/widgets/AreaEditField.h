@@ -69,8 +69,11 @@ public:
 private:
     void HandleNavigationKey(int key, bool& handled);
     void CollapseSelection();
+    // Takes the text box's panel at its present size in the text colour.
+    void ShareTextPanel();
 
-    CQuorvixImage m_panelImage;
+    // Shared with every field of its size and colour.
+    std::shared_ptr<const CQuorvixImage> m_panelImage;
     bool m_readOnly = false;
     bool m_cursorVisible = false;
     std::string m_text;

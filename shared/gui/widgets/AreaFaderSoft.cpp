@@ -123,7 +123,24 @@ void CAreaFaderSoft::GetTrackRange(std::int32_t& start, std::int32_t& end) const
 void CAreaFaderSoft::SetTextColour(const CColourRgba& colour)
 {
     CArea2::SetTextColour(colour);
-    m_trackImage.Fill(GetTextColour(), true);
+    if (m_trackImage)
+        MakeTrack();
+}
+
+void CAreaFaderSoft::MakeTrack()
+{
+    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    if (!glyphs)
+        return;
+    if (m_horizontal) {
+        auto track = std::make_shared<CQuorvixImage>();
+        glyphs->GetPanelImage(*track, GetHeight(), GetWidth(), false, false);
+        track->Rotate(90);
+        track->Fill(GetTextColour(), true);
+        m_trackImage = std::move(track);
+    } else {
+        m_trackImage = glyphs->ShareTintedPanel(GetWidth(), GetHeight(), false, false, GetTextColour());
+    }
 }
 
 void CAreaFaderSoft::Changed()
@@ -208,17 +225,10 @@ void CAreaFaderSoft::Layout()
         m_segmentImage.Resize(0, 0, true);
     }
     if (glyphs) {
-        if (m_horizontal) {
-            glyphs->GetPanelImage(m_trackImage, GetHeight(), GetWidth(), false, false);
-            m_trackImage.Rotate(90);
-        } else {
-            glyphs->GetPanelImage(m_trackImage, GetWidth(), GetHeight(), false, false);
-        }
-        m_trackImage.Fill(GetTextColour(), true);
-        glyphs->GetPanelImage(m_knobImage, t, t, false, false);
-        glyphs->GetPanelImage(m_knobPressedImage, t, t, false, true);
-        m_knobImage.Fill(CColourRgba(255, 255, 255, 255), true);
-        m_knobPressedImage.Fill(CColourRgba(255, 255, 255, 255), true);
+        MakeTrack();
+        const CColourRgba white(255, 255, 255, 255);
+        m_knobImage = glyphs->ShareTintedPanel(t, t, false, false, white);
+        m_knobPressedImage = glyphs->ShareTintedPanel(t, t, false, true, white);
     }
     RebuildLevelImage();
 }
@@ -308,7 +318,7 @@ void CAreaFaderSoft::DrawCaption(CBaseImage& target)
 void CAreaFaderSoft::Draw(CBaseImage& view)
 {
     const float v = HighestDisplayed();
-    view.BlendImageAt(CPoint(0, 0), m_trackImage);
+    view.BlendImageAt(CPoint(0, 0), CGlyphManager::PanelOrEmpty(m_trackImage));
     const std::int32_t t = Thickness();
     const std::int32_t l = Length();
     const CPoint origin = m_horizontal ? CPoint(t / 2, t / 2 - m_levelImage.GetHeight() / 2)
@@ -319,10 +329,12 @@ void CAreaFaderSoft::Draw(CBaseImage& view)
     // Equal range ends put the knob at the start rather than dividing by zero.
     const float r = span != 0 ? (v - m_minimum) / span : 0.0f;
     const std::int32_t travel = std::max(l - t, 0);
-    const CPoint knob = m_horizontal ? CPoint(static_cast<std::int32_t>(r * travel), t / 2 - m_knobImage.GetHeight() / 2)
-                                     : CPoint(t / 2 - m_knobImage.GetWidth() / 2,
+    const CQuorvixImage& knobImage = CGlyphManager::PanelOrEmpty(m_knobImage);
+    const CQuorvixImage& knobPressed = CGlyphManager::PanelOrEmpty(m_knobPressedImage);
+    const CPoint knob = m_horizontal ? CPoint(static_cast<std::int32_t>(r * travel), t / 2 - knobImage.GetHeight() / 2)
+                                     : CPoint(t / 2 - knobImage.GetWidth() / 2,
                                               static_cast<std::int32_t>(travel - r * travel));
     if (IsEnabled())
-        view.BlendImageAt(knob, m_pressed && m_onKnob ? m_knobPressedImage : m_knobImage);
-    m_knobRect = CRect(knob.GetX(), knob.GetY(), m_knobImage.GetWidth(), m_knobImage.GetHeight());
+        view.BlendImageAt(knob, m_pressed && m_onKnob ? knobPressed : knobImage);
+    m_knobRect = CRect(knob.GetX(), knob.GetY(), knobImage.GetWidth(), knobImage.GetHeight());
 }

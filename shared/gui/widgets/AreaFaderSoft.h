@@ -5,6 +5,7 @@
 #include "utils/image/QuorvixImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,20 @@ private:
     std::int32_t Length() const { return m_horizontal ? GetWidth() : GetHeight(); }
     std::int32_t Thickness() const { return m_horizontal ? GetHeight() : GetWidth(); }
     void RebuildLevelImage();
+    // Takes the track's panel at the present size in the text colour.
+    void MakeTrack();
     void ApplyPoint(const CPoint& point);
     void Request(float level);
     void Changed();
     float HighestDisplayed() const;
 
     bool m_horizontal;
-    CQuorvixImage m_trackImage;
+    // An upright track and the knobs are shared with every fader of their
+    // size and colour; a lying track is turned, so it is the fader's own.
+    std::shared_ptr<const CQuorvixImage> m_trackImage;
     CQuorvixImage m_levelImage;
-    CQuorvixImage m_knobImage;
-    CQuorvixImage m_knobPressedImage;
+    std::shared_ptr<const CQuorvixImage> m_knobImage;
+    std::shared_ptr<const CQuorvixImage> m_knobPressedImage;
     CQuorvixImage m_segmentImage;
     void* m_changeOwner = nullptr;
     Callback m_change = nullptr;

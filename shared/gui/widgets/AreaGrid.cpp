@@ -325,10 +325,12 @@ CColourRgba CAreaGrid::GetHighlightColour() const
 
 std::size_t CAreaGrid::GetRowImagePixelCount() const
 {
-    std::size_t pixels = m_canvas.GetPixelCount();
-    for (const CQuorvixImage& image : m_rowImages)
-        pixels += image.GetPixelCount();
-    return pixels;
+    return std::size_t(m_canvas.GetPixelCount()) + m_rowImage.GetPixelCount();
+}
+
+std::size_t CAreaGrid::GetFrameImagePixelCount() const
+{
+    return std::size_t(m_frameTop.GetPixelCount()) + m_frameLeft.GetPixelCount() + m_frameBottom.GetPixelCount();
 }
 
 void CAreaGrid::Invalidate()
@@ -418,27 +420,55 @@ void CAreaGrid::Layout()
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
     m_scrollbar->SetRect(CRect(w - m_scrollbarWidth, 0, m_scrollbarWidth, h));
-    m_canvas.Resize(Side(w - m_scrollbarWidth - 2), Side(h - m_headerHeight - 9), true);
+    m_canvasWidth = std::min(Side(w - m_scrollbarWidth - 2), CQuorvixImage::kMaxSide);
+    m_canvasHeight = std::min(Side(h - m_headerHeight - 9), CQuorvixImage::kMaxSide);
+    // The pictures follow at the next drawing, which only a shown grid gets.
+    m_imagesMade = false;
+    if (!IsVisible())
+        ReleaseImages();
+    const std::uint32_t visible =
+        m_rowHeight > 0 ? static_cast<std::uint32_t>(float(m_canvasHeight) / float(m_rowHeight)) : 0;
+    if (visible != m_visibleRows) {
+        m_visibleRows = visible;
+        SyncScrollbar();
+    }
+    Invalidate();
+}
+
+void CAreaGrid::MakeImages()
+{
+    if (m_imagesMade)
+        return;
+    m_imagesMade = true;
+    const std::int32_t w = GetWidth();
+    m_canvas.Resize(m_canvasWidth, m_canvasHeight, true);
+    m_rowImage.Resize(m_canvasWidth, Side(m_rowHeight), true);
     if (w > 60 && w < 2560) {
         if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
-            glyphs->GetGridFrameImages(m_frameTop, m_frameLeft, m_frameBottom, w - m_scrollbarWidth, h,
+            glyphs->GetGridFrameImages(m_frameTop, m_frameLeft, m_frameBottom, w - m_scrollbarWidth, GetHeight(),
                                        m_headerHeight);
             m_frameTop.Fill(GetTextColour(), true);
             m_frameLeft.Fill(GetTextColour(), true);
             m_frameBottom.Fill(GetTextColour(), true);
         }
     }
-    const std::uint32_t visible =
-        m_rowHeight > 0 ? static_cast<std::uint32_t>(float(m_canvas.GetHeight()) / float(m_rowHeight)) : 0;
-    // One row image for each row that can show at once, part rows included.
-    m_rowImages.resize(visible + 2);
-    for (CQuorvixImage& image : m_rowImages)
-        image.Resize(m_canvas.GetWidth(), Side(m_rowHeight), true);
-    if (visible != m_visibleRows) {
-        m_visibleRows = visible;
-        SyncScrollbar();
-    }
-    Invalidate();
+}
+
+void CAreaGrid::ReleaseImages()
+{
+    m_imagesMade = false;
+    m_canvas = CQuorvixImage();
+    m_rowImage = CQuorvixImage();
+    m_frameTop = CQuorvixImage();
+    m_frameLeft = CQuorvixImage();
+    m_frameBottom = CQuorvixImage();
+}
+
+void CAreaGrid::OnVisibilityChanged()
+{
+    CArea2::OnVisibilityChanged();
+    if (!IsVisible())
+        ReleaseImages();
 }
 
 void CAreaGrid::DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const
@@ -536,6 +566,7 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
 
 void CAreaGrid::Draw(CBaseImage& view)
 {
+    MakeImages();
     view.BlendImageAt(CPoint(0, 0), m_frameTop);
     view.BlendImageAt(CPoint(0, m_frameTop.GetHeight()), m_frameLeft);
     view.BlendImageAt(CPoint(0, GetHeight() - m_frameBottom.GetHeight()), m_frameBottom);
@@ -547,11 +578,11 @@ void CAreaGrid::Draw(CBaseImage& view)
     for (std::uint32_t r = 0; r < m_rowCount && y < bottom; ++r, y += m_rowHeight) {
         if (y + m_rowHeight < 0)
             continue;
-        if (slot >= m_rowImages.size())
+        // No more rows than fit on the canvas at once, part rows included.
+        if (slot++ >= std::size_t(m_visibleRows) + 2)
             break;
-        CQuorvixImage& image = m_rowImages[slot++];
-        DrawRow(static_cast<std::int32_t>(r), image);
-        m_canvas.BlendImageAt(CPoint(3, y), image);
+        DrawRow(static_cast<std::int32_t>(r), m_rowImage);
+        m_canvas.BlendImageAt(CPoint(3, y), m_rowImage);
     }
     view.CopyImageAt(CPoint(3, m_headerHeight + 3), m_canvas, false);
     if (!IsEnabled())

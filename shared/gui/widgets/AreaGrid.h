@@ -17,8 +17,11 @@ class CAreaScrollbar;
 // every cell through callbacks and hears of presses, double clicks and
 // selection changes through callbacks.
 //
-// Rows are drawn through a small pool of row images, one per row that can
-// be on screen at once, so a long list costs no more memory than a short one.
+// Rows are drawn one after another through a single row image onto a canvas
+// the size of the rows' part, so a long list costs no more memory than a
+// short one. Those images and the frame are made when the grid is first
+// drawn after a layout and let go when it is hidden: a grid in a window that
+// is not shown holds no pictures.
 class CAreaGrid : public CArea2
 {
 public:
@@ -101,8 +104,10 @@ public:
     virtual void GetCellContent(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour,
                                 bool& highlighted, std::vector<CQuorvixImage>& icons);
     CColourRgba GetHighlightColour() const;
-    // The pixels held by the row images and the rows canvas together.
+    // The pixels held by the row image and the rows canvas together.
     std::size_t GetRowImagePixelCount() const;
+    // The pixels held by the frame's header, left and bottom pieces.
+    std::size_t GetFrameImagePixelCount() const;
 
     // ---- CArea2 -------------------------------------------------------------
 
@@ -114,6 +119,7 @@ public:
     void OnDoubleClick(const CPoint& point, int button, bool& handled) override;
     void OnWheel(const CPoint& point, int amount, bool& handled) override;
     void OnTick(double seconds) override;
+    void OnVisibilityChanged() override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
 
@@ -140,7 +146,12 @@ private:
     void DrawRow(std::int32_t row, CQuorvixImage& image);
     void DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const;
     std::int32_t ContentHeight() const { return static_cast<std::int32_t>(m_rowCount) * m_rowHeight; }
-    std::int32_t CanvasHeight() const { return m_canvas.GetHeight(); }
+    std::int32_t CanvasHeight() const { return static_cast<std::int32_t>(m_canvasHeight); }
+    // Makes the canvas, the row image and the frame for the present layout
+    // when they are not made yet.
+    void MakeImages();
+    // Lets go of the canvas, the row image and the frame.
+    void ReleaseImages();
 
     std::vector<std::int32_t> m_columnWidths;
     std::uint32_t m_columnCount = 1;
@@ -154,7 +165,7 @@ private:
     CRect m_selection;
     bool m_showSelection;
     std::uint32_t m_rowCount = 0;
-    std::vector<CQuorvixImage> m_rowImages;
+    CQuorvixImage m_rowImage;
     void* m_cellOwner = nullptr;
     CellCallback m_cell = nullptr;
     void* m_pressOwner = nullptr;
@@ -172,6 +183,10 @@ private:
     CQuorvixImage m_frameLeft;
     CQuorvixImage m_frameBottom;
     CQuorvixImage m_canvas;
+    std::uint32_t m_canvasWidth = 0;
+    std::uint32_t m_canvasHeight = 0;
+    // Whether the canvas, row image and frame are made for the present layout.
+    bool m_imagesMade = false;
     CPoint m_lastPoint;
     std::int32_t m_scrollbarWidth = 35;
     std::int32_t m_offset = 0;

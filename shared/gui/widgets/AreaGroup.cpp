@@ -62,16 +62,13 @@ void CAreaGroup::OnPointerUp(const CPoint& point, bool& handled)
 
 void CAreaGroup::Layout()
 {
-    if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
-        glyphs->GetPanelImage(m_frame, GetWidth(), GetHeight() - 4, false, false);
-    else
-        m_frame.Resize(0, 0, true);
-    m_frame.Fill(GetTextColour(), true);
+    CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    m_frame = glyphs ? glyphs->ShareTintedPanel(GetWidth(), GetHeight() - 4, false, false, GetTextColour()) : nullptr;
 }
 
 void CAreaGroup::Draw(CBaseImage& target)
 {
-    target.BlendImageAt(CPoint(0, 4), m_frame);
+    target.BlendImageAt(CPoint(0, 4), GetFrame());
     if (!m_showTitle)
         return;
     std::int32_t titleWidth = 0;

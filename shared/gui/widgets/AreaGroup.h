@@ -1,8 +1,10 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/glyphs/GlyphManager.h"
 #include "utils/image/QuorvixImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A titled group box: a thin frame (the off, up panel tinted in the text
@@ -36,12 +38,13 @@ public:
     // (6, 14, width - 12, height - 19): inside the frame, below the title.
     CRect GetContentRect() const override;
 
-    const CQuorvixImage& GetFrame() const { return m_frame; }
+    const CQuorvixImage& GetFrame() const { return CGlyphManager::PanelOrEmpty(m_frame); }
 
 private:
     std::string m_title;
     bool m_showTitle = true;
-    CQuorvixImage m_frame;
+    // Shared with every group of its size and colour.
+    std::shared_ptr<const CQuorvixImage> m_frame;
     void* m_owner = nullptr;
     Callback m_callback = nullptr;
     bool m_pressed = false;

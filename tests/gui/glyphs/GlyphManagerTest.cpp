@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using glyph_test::LogCapture;
 using glyph_test::Marked;
 using glyph_test::Plain;
@@ -308,6 +311,57 @@ TEST_F(GlyphManagerTest, PanelCacheKeepsTheMostRecent150)
     fresh.GetPanelImage(again, 20, 20, false, false);
     EXPECT_EQ(fresh.GetPanelBuildCount(), 152u);
     EXPECT_TRUE(again.Equals(first));
+}
+
+TEST_F(GlyphManagerTest, TintedPanelsAreSharedByOneSizeLookAndTintAndLiveWhileHeld)
+{
+    CGlyphManager manager;
+    Load(manager);
+    const CColourRgba tint(200, 100, 0, 255);
+    auto first = manager.ShareTintedPanel(40, 30, true, false, tint);
+    // The same as a panel from GetPanelImage tinted by the one who asked.
+    CQuorvixImage copy;
+    manager.GetPanelImage(copy, 40, 30, true, false);
+    copy.Fill(tint, true);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Equals(copy));
+
+    // One size, look and tint: one image. The tint's alpha takes no part,
+    // as a fill keeping the alpha ignores it.
+    const std::size_t builds = manager.GetPanelBuildCount();
+    auto second = manager.ShareTintedPanel(40, 30, true, false, CColourRgba(200, 100, 0, 17));
+    EXPECT_EQ(second.get(), first.get());
+    EXPECT_EQ(manager.GetPanelBuildCount(), builds);
+    EXPECT_EQ(manager.GetSharedPanelCount(), 1u);
+
+    // Any other size, look or tint is an image of its own.
+    struct Other
+    {
+        std::int32_t width;
+        std::int32_t height;
+        bool on;
+        bool down;
+        CColourRgba tint;
+    };
+    std::vector<std::shared_ptr<const CQuorvixImage>> others;
+    for (const Other& o : {Other{41, 30, true, false, tint}, Other{40, 31, true, false, tint},
+                           Other{40, 30, false, false, tint}, Other{40, 30, true, true, tint},
+                           Other{40, 30, true, false, CColourRgba(200, 100, 1, 255)}}) {
+        others.push_back(manager.ShareTintedPanel(o.width, o.height, o.on, o.down, o.tint));
+        EXPECT_NE(others.back().get(), first.get()) << o.width << " x " << o.height;
+    }
+    EXPECT_EQ(manager.GetSharedPanelCount(), 6u);
+
+    // Let go by every holder, it is gone; asked for again, it is built anew.
+    others.clear();
+    EXPECT_EQ(manager.GetSharedPanelCount(), 1u);
+    first.reset();
+    EXPECT_EQ(manager.GetSharedPanelCount(), 1u) << "still held by the second holder";
+    second.reset();
+    EXPECT_EQ(manager.GetSharedPanelCount(), 0u);
+    auto again = manager.ShareTintedPanel(40, 30, true, false, tint);
+    EXPECT_EQ(manager.GetPanelBuildCount(), builds + 6);
+    EXPECT_TRUE(again->Equals(copy));
 }
 
 TEST_F(GlyphManagerTest, FillPanelsPasteTheirCornersTurnedFirst)

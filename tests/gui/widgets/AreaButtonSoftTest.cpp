@@ -115,6 +115,28 @@ TEST_F(AreaButtonSoftTest, PanelsAreTintedWithTheTextColourAndFollowIt)
     EXPECT_EQ(button->GetPanel(true, false).GetPixelXY(50, 20), CColourRgba(0, 200, 0, 165));
 }
 
+TEST_F(AreaButtonSoftTest, ButtonsOfOneSizeAndColourShareTheirPanels)
+{
+    m_root.SetVisible(true);
+    CAreaButtonSoft* first = CAreaButtonSoft::CreateInto(&m_root, false);
+    CAreaButtonSoft* second = CAreaButtonSoft::CreateInto(&m_root, false);
+    for (const bool on : {false, true})
+        for (const bool down : {false, true})
+            EXPECT_EQ(&first->GetPanel(on, down), &second->GetPanel(on, down)) << on << down;
+    const CQuorvixImage before = first->GetPanel(true, false);
+
+    // Recoloured or resized, a button takes panels of its own; the other keeps its look.
+    second->SetTextColour(CColourRgba(0, 200, 0, 255));
+    EXPECT_NE(&first->GetPanel(true, false), &second->GetPanel(true, false));
+    EXPECT_TRUE(first->GetPanel(true, false).Equals(before));
+    EXPECT_EQ(second->GetPanel(true, false).GetPixelXY(50, 20), CColourRgba(0, 200, 0, 165));
+    second->SetTextColour(first->GetTextColour());
+    EXPECT_EQ(&first->GetPanel(true, false), &second->GetPanel(true, false));
+    second->SetWidth(120);
+    EXPECT_EQ(second->GetPanel(true, false).GetWidth(), 120);
+    EXPECT_EQ(first->GetPanel(true, false).GetWidth(), 100);
+}
+
 TEST_F(AreaButtonSoftTest, CaptionColourFollowsTheOnState)
 {
     // On its own background the lit caption is the background colour; a

@@ -553,6 +553,51 @@ TEST(GridDrawing, StaysInsideItsRectangleAndShowsItsRows)
     EXPECT_EQ(screen.TouchedGuardPixels(*grid), 0);
 }
 
+TEST(GridDrawing, AHiddenGridHoldsNoPicturesAndLooksTheSameWhenShownAgain)
+{
+    WidgetServices services;
+    GuardedScreen screen(400, 250);
+    auto* grid = new CAreaGrid(nullptr, true);
+    grid->SetColumnCount(2);
+    grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t c, std::int32_t r, std::string& text,
+                                      CColourRgba&, bool& highlighted, std::vector<CQuorvixImage>&) {
+        text = "Cell " + std::to_string(c) + "/" + std::to_string(r);
+        highlighted = r == 2;
+    });
+    grid->SetHeaderCallback(nullptr, [](void*, CAreaGrid*, std::int32_t c, std::string& text) {
+        text = "Column " + std::to_string(c);
+    });
+    screen.Place(grid);
+    grid->SetRowCount(30);
+    grid->SetTextColour(CColourRgba(200, 100, 0, 255));
+    EXPECT_EQ(grid->GetRowImagePixelCount(), 0u) << "laid out but not drawn yet";
+    EXPECT_EQ(grid->GetFrameImagePixelCount(), 0u) << "laid out but not drawn yet";
+
+    screen.Render();
+    const CQuorvixImage shown = screen.screen;
+    // The canvas, 363 x 206, and one row image of its width, 45 high.
+    EXPECT_EQ(grid->GetRowImagePixelCount(), std::size_t(363) * 206 + std::size_t(363) * 45);
+    EXPECT_GT(grid->GetFrameImagePixelCount(), 0u);
+
+    grid->SetVisible(false);
+    EXPECT_EQ(grid->GetRowImagePixelCount(), 0u);
+    EXPECT_EQ(grid->GetFrameImagePixelCount(), 0u);
+    // Laid out again while hidden (its window resized or recoloured), it still holds none.
+    grid->SetTextColour(CColourRgba(200, 100, 0, 255));
+    grid->Layout();
+    EXPECT_EQ(grid->GetRowImagePixelCount(), 0u);
+    EXPECT_EQ(grid->GetFrameImagePixelCount(), 0u);
+
+    grid->SetVisible(true);
+    screen.screen.Fill(GuardedScreen::Guard(), false);
+    screen.Render();
+    EXPECT_FALSE(screen.screen.Differs(shown)) << "shown again, the grid draws the same pixels";
+    // Scrolled, every row drawn comes from the one row image: rows far down look as the same rows drawn from the top.
+    grid->ScrollToRow(20, true);
+    screen.Render();
+    EXPECT_EQ(grid->GetRowImagePixelCount(), std::size_t(363) * 206 + std::size_t(363) * 45);
+}
+
 TEST(GridDrawing, TheHighlightScalesTheColourAndKeepsItsAlpha)
 {
     WidgetServices services;
