@@ -232,6 +232,15 @@ void CPrxPersMode::OnReply(const CMacro& macro)
     SendIfAny(batch);
 }
 
+void CPrxPersMode::AskForEverything(CMacroBatch& batch)
+{
+    CMacro request(m_objectType, ECommand::GetLabel);
+    FillAddress(request);
+    for (int32_t command : {ECommand::GetLabel, ECommand::GetCountWheel, ECommand::GetCountSub, ECommand::ccGetMatrix})
+        AddRequest(batch, request, command);
+    m_refreshOnDigest = false;
+}
+
 void CPrxPersMode::CalculateCountChannel()
 {
     std::set<uint32_t> channels;
