@@ -234,9 +234,12 @@ void CPrxPersMode::OnReply(const CMacro& macro)
 
 void CPrxPersMode::AskForEverything(CMacroBatch& batch)
 {
-    CMacro request(m_objectType, ECommand::GetLabel);
+    // The first answer comes as the label and, when not empty, the counts of
+    // sub-fixtures and wheels (which a new mirror holds as none), in one
+    // batch; the matrix has an answer of its own.
+    CMacro request(m_objectType, ECommand::ccGetInitialInfo);
     FillAddress(request);
-    for (int32_t command : {ECommand::GetLabel, ECommand::GetCountWheel, ECommand::GetCountSub, ECommand::ccGetMatrix})
+    for (int32_t command : {ECommand::ccGetInitialInfo, ECommand::ccGetMatrix})
         AddRequest(batch, request, command);
     m_refreshOnDigest = false;
 }

@@ -29,9 +29,10 @@ public:
     void InvalidateCountChannel() override;
 
     // A mirror that has not heard from the engine yet asks for all it holds
-    // at once: label, wheel and sub-fixture counts and the matrix, in the
-    // batch given, without first asking for the digest (which would start
-    // the same refresh a round trip later, for each mode in a batch of its own).
+    // at once: its first information (label, wheel and sub-fixture counts)
+    // and the matrix, in the batch given, without first asking for the
+    // digest (which would start a refresh of four requests a round trip
+    // later, for each mode in a batch of its own).
     void AskForEverything(CMacroBatch& batch);
 
     void Invalidate() override;
