@@ -12,7 +12,9 @@
 // that keeps the last element it was handed. Checks:
 // - the load ends within a number of steps bounded by the file's size;
 // - a file that does not read as a show changes no section (nothing is
-//   emptied or read);
+//   emptied or read), and the real owners still write the new show made
+//   before the first input (so the reset before each input also leaves
+//   nothing of the input before);
 // - every section is handed only elements of its own name;
 // - the show written from what was read loads back to the same sections.
 
@@ -246,12 +248,19 @@ CCueManager* g_cues = nullptr;
 CPlaybackManager* g_playbacks = nullptr;
 CPaletteManager* g_palettes = nullptr;
 std::string g_path;
+// What the real owners write of the new show PrepareShow makes: the same
+// before every input, so it is made once.
+std::map<std::string, std::string> g_newShow;
 
 // The show in memory before each input: a new show with one fixture patched,
 // the same every time so that no input depends on the one before.
 void PrepareShow()
 {
     g_owners->ResetReal();
+    // A new show keeps the matrix's mix of the show before (as the desk
+    // does); here every input starts from the first.
+    g_matrix->SetMix(MatrixMix::Blend);
+    g_matrix->SetModified(false);
     CPersReference spot;
     spot.SetText("\"Test Fixtures\" \"Spot 16\" \"-\" \"-1\"", g_personalities, false);
     CFixture* fixture = g_fixtures->AddFixture(spot, std::string(), -1, true);
@@ -340,6 +349,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_palettes->CreatePalettes();
     g_owners->AttachReal(*g_sections, "palettes", MakePaletteSection(g_palettes));
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
+    // The new show is the same every time it is made.
+    PrepareShow();
+    g_newShow = g_owners->RealSnapshot();
+    PrepareShow();
+    fuzz::Check(g_owners->RealSnapshot() == g_newShow, "the new show differs from the one made before");
     return 0;
 }
 
@@ -354,13 +368,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     g_owners->Clear();
     PrepareShow();
-    const auto realBefore = g_owners->RealSnapshot();
     const CShowLoad::EStep result = LoadShow(size);
     fuzz::Check(result == CShowLoad::EStep::Finished || result == CShowLoad::EStep::Failed,
                 "the load ended neither finished nor failed");
     if (result == CShowLoad::EStep::Failed) {
         fuzz::Check(g_owners->emptied.empty() && g_owners->reads == 0, "a file that does not read changed the show");
-        fuzz::Check(g_owners->RealSnapshot() == realBefore, "a file that does not read changed the patch");
+        const auto now = g_owners->RealSnapshot();
+        for (const auto& [name, printed] : g_newShow)
+            if (now.at(name) != printed)
+                fuzz::Fail("a file that does not read changed section " + name + ":\n" + printed + "\n----\n" +
+                           now.at(name));
     }
     TiXmlDocument document;
     SXmlLimits limits;

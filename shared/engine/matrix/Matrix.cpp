@@ -764,20 +764,21 @@ void CMatrix::WriteXml(TiXmlElement& section)
     section.SetAttribute("width", GetWidth());
     section.SetAttribute("height", GetHeight());
     section.SetAttribute("mix", MatrixMixName(m_mix));
-    TiXmlElement layers("layers");
+    // The elements are made in their places, not copied there.
+    auto* layers = new TiXmlElement("layers");
+    section.LinkEndChild(layers);
     for (const auto& layer : m_layers) {
-        TiXmlElement element("layer");
-        layer->WriteXml(element);
-        layers.InsertEndChild(element);
+        auto* element = new TiXmlElement("layer");
+        layers->LinkEndChild(element);
+        layer->WriteXml(*element);
     }
-    section.InsertEndChild(layers);
-    TiXmlElement members("members");
+    auto* members = new TiXmlElement("members");
+    section.LinkEndChild(members);
     for (const auto& member : m_members) {
-        TiXmlElement element("member");
-        member->WriteXml(element);
-        members.InsertEndChild(element);
+        auto* element = new TiXmlElement("member");
+        members->LinkEndChild(element);
+        member->WriteXml(*element);
     }
-    section.InsertEndChild(members);
     SetModified(false);
 }
 

@@ -130,9 +130,9 @@ void CPattern::WriteXml(TiXmlElement& element)
     element.SetAttribute("type", PatternTypeName(m_type));
     element.SetAttribute("label", m_label);
     for (CPatternParameter* parameter : m_parameters) {
-        TiXmlElement child("parameter");
-        parameter->WriteXml(child);
-        element.InsertEndChild(child);
+        auto* child = new TiXmlElement("parameter");
+        element.LinkEndChild(child);
+        parameter->WriteXml(*child);
     }
     SetModified(false);
 }

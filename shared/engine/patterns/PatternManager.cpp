@@ -188,10 +188,12 @@ void CPatternManager::SetModified(bool modified)
 
 void CPatternManager::WriteXml(TiXmlElement& section)
 {
+    // Each element is made in its place: a copy of a page would copy all
+    // its patterns and their parameters again.
     for (CPatternPage* page : m_pages) {
-        TiXmlElement element("page");
-        page->WriteXml(element);
-        section.InsertEndChild(element);
+        auto* element = new TiXmlElement("page");
+        section.LinkEndChild(element);
+        page->WriteXml(*element);
     }
     SetModified(false);
 }

@@ -174,9 +174,9 @@ void CPatternPage::WriteXml(TiXmlElement& element)
 {
     element.SetAttribute("label", m_label);
     for (CPattern* pattern : m_patterns) {
-        TiXmlElement child("pattern");
-        pattern->WriteXml(child);
-        element.InsertEndChild(child);
+        auto* child = new TiXmlElement("pattern");
+        element.LinkEndChild(child);
+        pattern->WriteXml(*child);
     }
     SetModified(false);
 }

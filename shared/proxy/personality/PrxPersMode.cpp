@@ -232,6 +232,18 @@ void CPrxPersMode::OnReply(const CMacro& macro)
     SendIfAny(batch);
 }
 
+void CPrxPersMode::AskForEverything(CMacroBatch& batch)
+{
+    // The first answer comes as the label and, when not empty, the counts of
+    // sub-fixtures and wheels (which a new mirror holds as none), in one
+    // batch; the matrix has an answer of its own.
+    CMacro request(m_objectType, ECommand::ccGetInitialInfo);
+    FillAddress(request);
+    for (int32_t command : {ECommand::ccGetInitialInfo, ECommand::ccGetMatrix})
+        AddRequest(batch, request, command);
+    m_refreshOnDigest = false;
+}
+
 void CPrxPersMode::CalculateCountChannel()
 {
     std::set<uint32_t> channels;

@@ -28,6 +28,13 @@ public:
     void OnMacro(const CMacro& macro) override;
     void InvalidateCountChannel() override;
 
+    // A mirror that has not heard from the engine yet asks for all it holds
+    // at once: its first information (label, wheel and sub-fixture counts)
+    // and the matrix, in the batch given, without first asking for the
+    // digest (which would start a refresh of four requests a round trip
+    // later, for each mode in a batch of its own).
+    void AskForEverything(CMacroBatch& batch);
+
     void Invalidate() override;
     // Mapping ("%i"), width ("%u"), label, the sub-fixtures' digests, the
     // wheels' digests.

@@ -327,6 +327,9 @@ bool CPrxPersModel::BringModesToCount(uint32_t count, CMacroBatch& batch)
         delete last;
         changed = true;
     }
+    // The modes mirrored already compare digests; the new ones ask for
+    // everything straight away, all of them in this one batch.
+    const size_t known = m_modes.size();
     while (m_modes.size() < count)
     {
         m_modes.push_back(new CPrxPersMode(m_hub, this));
@@ -334,11 +337,13 @@ bool CPrxPersModel::BringModesToCount(uint32_t count, CMacroBatch& batch)
     }
     CMacro request(EObjectType::PersMode, ECommand::ccDigest);
     const int level = FillAddress(request);
-    for (size_t i = 0; i < m_modes.size(); ++i)
+    for (size_t i = 0; i < known; ++i)
     {
         request.SetIndex(level, static_cast<int32_t>(i));
         batch.Add(request);
     }
+    for (size_t i = known; i < m_modes.size(); ++i)
+        m_modes[i]->AskForEverything(batch);
     return changed;
 }
 

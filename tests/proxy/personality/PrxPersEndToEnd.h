@@ -100,6 +100,7 @@ public:
     explicit ProbeHub(CEngine* engine) : CProxyStagorin(engine) {}
     void Receive(const CMacroBatch& batch) override
     {
+        macros += batch.GetCount();
         for (uint32_t i = 0; i < batch.GetCount(); ++i)
         {
             const CMacro macro = batch.Get(i);
@@ -109,6 +110,8 @@ public:
         CProxyStagorin::Receive(batch);
     }
     std::map<std::string, CDigest> digests;
+    // Every macro the engine sent.
+    uint64_t macros = 0;
 };
 
 // One mirror and the engine address it stands for.

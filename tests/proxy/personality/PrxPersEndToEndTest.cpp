@@ -298,3 +298,91 @@ TEST_F(PrxPersEndToEndUser, AMirrorWithModelsThatNowStandsForAnUnloadedManufactu
     EXPECT_FALSE(quorvix->IsResyncPending());
     EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
 }
+
+namespace
+{
+constexpr int kManyModels = 20;
+constexpr int kModesPerModel = 100;
+
+// A user library of dimmer models with a hundred modes each, as a library
+// of many modes is written.
+class PrxPersEndToEndManyModes : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndManyModes()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
+              for (int model = 1; model <= kManyModels; ++model)
+              {
+                  text += "<model label=\"Dimmer " + std::to_string(model) +
+                          "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                          "offset=\"0\">0,255</range></part>\n";
+                  for (int mode = 1; mode <= kModesPerModel; ++mode)
+                      text += "<mode label=\"Mode " + std::to_string(mode) + "\" />\n";
+                  text += "</model>\n";
+              }
+              text += "</manufacturer>\n</personalities>\n";
+              librarytest::WriteFile(user / "Many Modes.xml", text);
+          })
+    {
+    }
+};
+} // namespace
+
+// Mirroring a library of 2,000 modes takes a few batches for each model, not
+// one for each mode: the new mode mirrors ask for all they hold in their
+// model's batch (before, each asked for its digest, and each digest reply
+// sent a batch of four requests of its own), and a mode is answered with two
+// macros. The mirror ends whole and equal.
+TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatch)
+{
+    ASSERT_TRUE(Settle());
+    CPrxPersManufacturer* many = nullptr;
+    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+        if (Manager().GetManufacturer(int(i))->GetLabel() == "Many Modes")
+            many = Manager().GetManufacturer(int(i));
+    ASSERT_NE(many, nullptr);
+    const uint32_t before = engine->GetReceivedBatchCount();
+    const uint64_t macrosBefore = hub->macros;
+    many->Load();
+    ASSERT_TRUE(Settle());
+    const uint32_t batches = engine->GetReceivedBatchCount() - before;
+    const uint64_t answers = hub->macros - macrosBefore;
+    // The confirmation polls run on the user interface's clock; on a busy
+    // machine the engine may answer the last of them after the rig settled.
+    const auto pending = [&] {
+        for (int m = 0; m < kManyModels; ++m)
+            if (many->GetModel(m)->IsConfirmationPending())
+                return true;
+        return false;
+    };
+    for (int frame = 0; frame < 2500 && pending(); ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    ASSERT_EQ(many->GetCountModel(), uint32_t(kManyModels));
+    for (int m = 0; m < kManyModels; ++m)
+    {
+        CPrxPersModel* model = many->GetModel(m);
+        ASSERT_EQ(model->GetCountMode(), uint32_t(kModesPerModel)) << model->GetLabel();
+        for (int d = 0; d < kModesPerModel; ++d)
+            EXPECT_EQ(model->GetMode(d)->GetLabel(), "Mode " + std::to_string(d + 1)) << model->GetLabel();
+        EXPECT_FALSE(model->IsConfirmationPending()) << model->GetLabel();
+    }
+    // About a dozen for each model with its confirmation polls, however
+    // many modes it has (2,158 when each mode sent its own).
+    EXPECT_LE(batches, uint32_t(20 * kManyModels)) << "batches the engine received to mirror "
+                                                   << kManyModels * kModesPerModel << " modes";
+    // A mode without sub-fixtures or wheels is answered with its label and
+    // its matrix (four answers before, and its digest): the engine's answers
+    // wait for the interface in its queue, 480 bytes each.
+    EXPECT_LE(answers, uint64_t(2 * kManyModels * kModesPerModel + 40 * kManyModels))
+        << "macros the engine sent to mirror " << kManyModels * kModesPerModel << " modes";
+    RecordProperty("batches to mirror 2000 modes", static_cast<int>(batches));
+    RecordProperty("macros sent to mirror 2000 modes", static_cast<int>(answers));
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
