@@ -70,6 +70,25 @@ std::uint64_t CBatchQueue::AppendCompact(const CCompactMacro& macro)
     return ++m_appended;
 }
 
+std::uint64_t CBatchQueue::AppendRun(const CCompactMacro& first, int index, std::uint32_t count)
+{
+    if (count == 0 || index < 0 || index >= CMacro::kIndexCount) {
+        if (IsGathering())
+            return m_gatherBase + m_gatheredCount;
+        CMutexLock lock(&m_mutex);
+        return m_appended;
+    }
+    if (IsGathering()) {
+        m_gathered.entries.emplace_back(first, index, count);
+        m_gatheredCount += count;
+        return m_gatherBase + m_gatheredCount;
+    }
+    CMutexLock lock(&m_mutex);
+    Producing().entries.emplace_back(first, index, count);
+    m_appended += count;
+    return m_appended;
+}
+
 void CBatchQueue::BeginGathering()
 {
     std::thread::id none;

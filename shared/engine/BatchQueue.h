@@ -28,6 +28,12 @@ class CMutex;
 // function gets it back as a batch of the one macro, equal to the macro
 // appended, in its place among the other batches.
 //
+// A run of macros that differ only in one index, counting up from the
+// record's, travels as one record however long it is: the consumer's
+// function gets each member as a batch of the one macro, in order, as if
+// each had been appended on its own. A mirror asks for every one of its
+// thousands of new items this way without building a macro for each.
+//
 // While a thread gathers, what it appends waits in a list of its own, without
 // the lock, and goes over behind the producer's side all together, under one
 // lock, when it stops gathering: the engine thread takes the lock once a tick
@@ -50,6 +56,12 @@ public:
     std::uint64_t AppendMacro(CMacro&& macro);
     // Producer side: appends a batch of the one macro the record holds.
     std::uint64_t AppendCompact(const CCompactMacro& macro);
+    // Producer side: appends `count` batches of one macro each: the record's
+    // macro with index `index` (0 to 6) raised by 0, 1, ... count - 1. They
+    // are handed over one after the other, a run always whole, and count as
+    // that many batches for the marks; the mark of the last is returned
+    // (nothing is appended for a count of 0 or an index out of range).
+    std::uint64_t AppendRun(const CCompactMacro& first, int index, std::uint32_t count);
     // Producer side: the calling thread gathers what it appends until it
     // ends, which hands it all over in the order appended. Appends of any
     // other thread meanwhile go straight to the producer's side, ahead of
@@ -74,11 +86,18 @@ public:
         if (GetWaitingCount() != 0)
             return DrainWhile(handle, [] { return true; });
         SSide& taken = Flip();
-        const size_t count = taken.entries.size();
+        const size_t entries = taken.entries.size();
+        size_t count = 0;
         size_t whole = 0;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < entries; ++i) {
+            const SEntry& entry = taken.entries[i];
+            if (entry.run != 0) {
+                count += HandRun(entry, handle);
+                continue;
+            }
             handle(static_cast<const CMacroBatch&>(BatchOf(taken, i, whole)));
             m_handed.fetch_add(1, std::memory_order_release);
+            ++count;
         }
         Recycle(taken);
         return count;
@@ -100,6 +119,14 @@ public:
             SWaitingChunk& chunk = m_waitingChunks.front();
             const SEntry& entry = chunk.entries[chunk.next++];
             --m_waitingCount;
+            if (entry.run != 0) {
+                // Counted now: the chunk may go before the run ends.
+                const SEntry run = entry;
+                if (chunk.next == chunk.entries.size())
+                    ForgetFrontChunk();
+                count += HandRun(run, handle);
+                continue;
+            }
             if (entry.whole) {
                 const CMacroBatch batch = std::move(m_waitingBatches.front());
                 m_waitingBatches.pop_front();
@@ -118,9 +145,14 @@ public:
         // they lie, so the side keeps their room for the producer; only what
         // the portion leaves over moves to the waiting list.
         if (GetWaitingCount() == 0) {
-            for (; first < total && (count == 0 || more()); ++first, ++count) {
+            for (; first < total && (count == 0 || more()); ++first) {
+                if (taken.entries[first].run != 0) {
+                    count += HandRun(taken.entries[first], handle);
+                    continue;
+                }
                 handle(static_cast<const CMacroBatch&>(BatchOf(taken, first, whole)));
                 m_handed.fetch_add(1, std::memory_order_release);
+                ++count;
             }
         }
         KeepWaiting(taken, first, whole);
@@ -128,7 +160,8 @@ public:
         return count;
     }
 
-    // Consumer side: the batches a partial drain left waiting.
+    // Consumer side: the batches a partial drain left waiting (a run counts
+    // as one).
     size_t GetWaitingCount() const { return m_waitingCount; }
 
     // The macros an emptied batch keeps room for, and how many emptied
@@ -144,8 +177,16 @@ private:
     {
         explicit SEntry(const CCompactMacro& compact) : macro(compact) {}
         explicit SEntry(bool wholeBatch) : whole(wholeBatch) {}
+        SEntry(const CCompactMacro& compact, int index, std::uint32_t members)
+            : macro(compact), run(members), runIndex(static_cast<std::int8_t>(index))
+        {
+        }
         CCompactMacro macro;
         bool whole = false;
+        // A run: how many macros the record stands for (0 for one that is
+        // not a run), and the index that counts up.
+        std::uint32_t run = 0;
+        std::int8_t runIndex = 0;
     };
     // The batches of one vector: the first `live` wait for the consumer, the
     // rest are empty and ready for reuse. The entries hold the order of
@@ -181,6 +222,20 @@ private:
     const CMacroBatch& BatchOf(SSide& side, size_t i, size_t& whole);
     // Consumer side: the compact macro as a batch of the consumer's own.
     const CMacroBatch& Expanded(const CCompactMacro& macro);
+    // Consumer side: hands every member of the run to the function, each as
+    // a batch of the consumer's own; returns how many.
+    template <typename Handler>
+    size_t HandRun(const SEntry& run, Handler& handle)
+    {
+        const CMacroBatch& batch = Expanded(run.macro);
+        const std::int32_t base = run.macro.GetIndex(run.runIndex);
+        for (std::uint32_t member = 0; member < run.run; ++member) {
+            m_expanded.Edit(0).SetIndex(run.runIndex, base + static_cast<std::int32_t>(member));
+            handle(batch);
+            m_handed.fetch_add(1, std::memory_order_release);
+        }
+        return run.run;
+    }
     // Consumer side: moves the entries from `first` on, with their batches
     // (`whole` counting the live batches before `first`), behind the
     // waiting list. The side's records change places with an empty vector,

@@ -651,6 +651,11 @@ void CEngine::Post(CMacroBatch&& batch)
     m_incoming.Append(std::move(batch));
 }
 
+void CEngine::PostRun(const CCompactMacro& first, int index, std::uint32_t count)
+{
+    m_incoming.AppendRun(first, index, count);
+}
+
 void CEngine::SendBatch(const CMacroBatch& batch)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)

@@ -160,6 +160,10 @@ public:
     void Post(const CMacroBatch& batch);
     // User-interface thread: queues the batch itself, without a copy.
     void Post(CMacroBatch&& batch);
+    // User-interface thread: queues `count` requests, each a batch of its
+    // own: the record's macro with index `index` counting up from its own
+    // (CBatchQueue::AppendRun).
+    void PostRun(const CCompactMacro& first, int index, std::uint32_t count);
     // User-interface thread, once per frame: hands the batches the engine
     // sent since the last call to the receiver, in order. Nothing happens
     // before a receiver is set; the batches wait.

@@ -1,5 +1,6 @@
 #include "proxy/Proxy.h"
 
+#include "engine/CompactMacro.h"
 #include "engine/vocabulary/Notification.h"
 #include "utils/log/LogMessage.h"
 
@@ -55,6 +56,25 @@ void CProxy::Send(CMacroBatch&& batch)
     if (batch.GetCount() == 0 || DropWithoutEngine("Request", batch.GetCount()))
         return;
     Record(batch);
+    m_engine.load()->Post(std::move(batch));
+}
+
+void CProxy::SendReads(const CMacro& first, int index, uint32_t count)
+{
+    if (count == 0 || index < 0 || index >= CMacro::kIndexCount || DropWithoutEngine("Request", count))
+        return;
+    CCompactMacro compact;
+    if (compact.TakeMacro(first)) {
+        m_engine.load()->PostRun(compact, index, count);
+        return;
+    }
+    CMacroBatch batch;
+    batch.Reserve(count);
+    CMacro read = first;
+    for (uint32_t member = 0; member < count; ++member) {
+        read.SetIndex(index, first.GetIndex(index) + static_cast<int32_t>(member));
+        batch.Add(read);
+    }
     m_engine.load()->Post(std::move(batch));
 }
 

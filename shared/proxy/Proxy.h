@@ -42,6 +42,12 @@ public:
     void Send(const CMacroBatch& batch);
     // The same, handing the batch itself to the engine.
     void Send(CMacroBatch&& batch);
+    // Posts `count` reads: the macro with index `index` (0 to 6) counting
+    // up from its own, one after the other as if each were sent alone. A
+    // macro that fits a compact record goes as one record for them all, so
+    // a mirror asks for thousands of new items without building a macro for
+    // each; any other goes as a batch of them.
+    void SendReads(const CMacro& first, int index, uint32_t count);
     // Posts the newest undo step reversed and moves it to the redo history.
     void Undo();
     // Posts the newest redo step forward again and moves it back.

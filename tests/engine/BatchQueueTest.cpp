@@ -709,3 +709,119 @@ TEST(BatchQueue, AWaitingListThatNeverEmptiesKeepsEveryBatchInOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Each batch as "index0.index1" of its macros, a batch of several joined by
+// commas.
+std::vector<std::string> DrainAddresses(CBatchQueue& queue, int extra = -1)
+{
+    std::vector<std::string> batches;
+    const auto take = [&](const CMacroBatch& batch) {
+        std::string entry;
+        for (uint32_t i = 0; i < batch.GetCount(); ++i)
+            entry.append(i ? "," : "")
+                .append(std::to_string(batch.At(i).GetIndex0()))
+                .append(".")
+                .append(std::to_string(batch.At(i).GetIndex1()));
+        batches.push_back(entry);
+    };
+    if (extra < 0) {
+        queue.Drain(take);
+    } else {
+        int allowed = extra;
+        queue.DrainWhile(take, [&] { return allowed-- > 0; });
+    }
+    return batches;
+}
+
+CCompactMacro Address(int32_t index0, int32_t index1)
+{
+    CCompactMacro record(57, 44);
+    record.SetIndex0(index0);
+    record.SetIndex1(index1);
+    return record;
+}
+
+// A run stands for as many one-macro batches as it counts, each its record's
+// macro with the one index counted up, in its place among whole batches and
+// single macros, through full and portioned drains and while a thread
+// gathers; its members count one by one for the marks.
+TEST(BatchQueue, ARunComesBackAsOneMacroBatchesWithItsIndexCountingUp)
+{
+    struct Case
+    {
+        const char* name;
+        bool gathering;
+        int extra; // further batches per portioned drain; -1 drains whole
+        std::vector<std::vector<std::string>> drains;
+    };
+    const Case cases[] = {
+        {"full drain", false, -1, {{"1.-1", "3.7", "3.8", "3.9", "4.-1,5.-1", "6.0", "6.1", "9.-1"}, {}}},
+        {"gathered", true, -1, {{"1.-1", "3.7", "3.8", "3.9", "4.-1,5.-1", "6.0", "6.1", "9.-1"}, {}}},
+        // A run is handed over whole once begun, however small the portion;
+        // the portion's room ends only between batches.
+        {"one at a time", false, 0, {{"1.-1"}, {"3.7", "3.8", "3.9"}, {"4.-1,5.-1"}, {"6.0", "6.1"}, {"9.-1"}, {}}},
+        {"two at a time", false, 1,
+         {{"1.-1", "3.7", "3.8", "3.9"}, {"4.-1,5.-1", "6.0", "6.1"}, {"9.-1"}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMutex mutex;
+        CBatchQueue queue(mutex);
+        if (c.gathering)
+            queue.BeginGathering();
+        std::vector<std::uint64_t> marks;
+        marks.push_back(queue.AppendMacro(NumberedMacro(1)));
+        marks.push_back(queue.AppendRun(Address(3, 7), 1, 3));
+        CMacroBatch pair = Numbered(4);
+        pair.Add(NumberedMacro(5));
+        marks.push_back(queue.Append(std::move(pair)));
+        // Nothing for an empty run or an index past the path's end.
+        marks.push_back(queue.AppendRun(Address(8, 0), 1, 0));
+        marks.push_back(queue.AppendRun(Address(8, 0), CMacro::kIndexCount, 4));
+        marks.push_back(queue.AppendRun(Address(6, 0), 1, 2));
+        marks.push_back(queue.AppendMacro(NumberedMacro(9)));
+        if (c.gathering)
+            queue.EndGathering();
+        EXPECT_EQ(marks, (std::vector<std::uint64_t>{1, 4, 5, 5, 5, 7, 8}));
+        for (size_t d = 0; d < c.drains.size(); ++d) {
+            // The last batch's mark waits until the drain that hands it over.
+            EXPECT_EQ(queue.IsWaiting(8), d + 1 < c.drains.size()) << "drain " << d;
+            EXPECT_EQ(DrainAddresses(queue, c.extra), c.drains[d]) << "drain " << d;
+        }
+        EXPECT_FALSE(queue.IsWaiting(8));
+        EXPECT_EQ(queue.GetWaitingCount(), 0u);
+    }
+}
+
+// A run's members are macros like any other: the whole record comes back
+// in each, every index but the counting one as appended.
+TEST(BatchQueue, EveryMemberOfARunIsTheRecordsMacroWithItsOwnIndex)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    CMacro first(EObjectType::CueChange, ECommand::ccDigest);
+    for (int n = 0; n < CMacro::kIndexCount; ++n)
+        first.SetIndex(n, 10 * n + 1);
+    first.SetValue(CArgument::CArgumentOfUnsigned(77));
+    CCompactMacro record;
+    ASSERT_TRUE(record.TakeMacro(first));
+    EXPECT_EQ(queue.AppendRun(record, 3, 1000), 1000u);
+    uint32_t member = 0;
+    EXPECT_EQ(queue.Drain([&](const CMacroBatch& batch) {
+        ASSERT_EQ(batch.GetCount(), 1u);
+        CMacro expected = first;
+        expected.SetIndex3(31 + static_cast<int32_t>(member++));
+        const CMacro& got = batch.At(0);
+        EXPECT_EQ(got.GetObjectType(), expected.GetObjectType());
+        EXPECT_EQ(got.GetCommand(), expected.GetCommand());
+        for (int n = 0; n < CMacro::kIndexCount; ++n)
+            EXPECT_EQ(got.GetIndex(n), expected.GetIndex(n)) << n;
+        EXPECT_FALSE(CArgument::Differs(got.PeekValue(), expected.PeekValue()));
+    }),
+              1000u);
+    EXPECT_EQ(member, 1000u);
+}
+
+} // namespace

@@ -241,3 +241,39 @@ TEST_F(ProxyHistory, AfterTheEngineIsForgottenNothingIsSentAndEachDropIsLogged)
     EXPECT_EQ(hub.GetUndoCount(), 1u);
     EXPECT_EQ(hub.GetRedoCount(), 1u);
 }
+
+// Reads of many items reach the engine as if each were sent alone, in
+// their place among other requests: as one record for a macro that fits
+// one, as a batch for one that does not. Nothing is recorded for undo, and
+// without an engine the drop is logged like any other.
+TEST_F(ProxyHistory, ReadsOfManyItemsArriveOneByOneInTheirPlace)
+{
+    const auto line = [](int32_t command, int32_t index, const std::string& label = {}) {
+        return label.empty() ? Describe(MakeMacro(EObjectType::Universe, command, index))
+                             : Describe(MakeLabelMacro(EObjectType::Universe, command, index, label));
+    };
+    hub.Send(BatchOf({MakeMacro(EObjectType::Universe, ECommand::GetLabel, 0)}));
+    hub.SendReads(MakeMacro(EObjectType::Universe, ECommand::GetLabel, 3), 0, 3);
+    // A text does not fit a record.
+    hub.SendReads(MakeLabelMacro(EObjectType::Universe, ECommand::GetLabel, 7, "x"), 0, 2);
+    hub.SendReads(MakeMacro(EObjectType::Universe, ECommand::GetLabel, 9), 0, 0);
+    hub.SendReads(MakeMacro(EObjectType::Universe, ECommand::GetLabel, 9), CMacro::kIndexCount, 2);
+    hub.Send(BatchOf({MakeMacro(EObjectType::Universe, ECommand::GetLabel, 1)}));
+    EXPECT_EQ(engine.Posted(),
+              (std::vector<std::string>{line(ECommand::GetLabel, 0), line(ECommand::GetLabel, 3),
+                                        line(ECommand::GetLabel, 4), line(ECommand::GetLabel, 5),
+                                        line(ECommand::GetLabel, 7, "x"), line(ECommand::GetLabel, 8, "x"),
+                                        line(ECommand::GetLabel, 1)}));
+    EXPECT_EQ(hub.GetUndoCount(), 0u);
+    EXPECT_TRUE(observer.heard.empty());
+
+    std::vector<std::string> logged;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &logged;
+    SetLogSink([](const std::string& source, const std::string& text, int) { sink->push_back(source + "|" + text); });
+    hub.ForgetEngine();
+    hub.SendReads(MakeMacro(EObjectType::Universe, ECommand::GetLabel, 3), 0, 3);
+    SetLogSink(nullptr);
+    EXPECT_TRUE(engine.Posted().empty());
+    EXPECT_EQ(logged, std::vector<std::string>{"Proxy|Request not sent: no engine (3 macros)"});
+}

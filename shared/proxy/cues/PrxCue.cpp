@@ -49,7 +49,6 @@ bool Same(uint32_t a, uint32_t b) { return a == b; }
 
 CPrxCue::CPrxCue(CPrxCuelist* cuelist)
     : m_cuelist(cuelist)
-    , m_action(std::make_unique<CPrxAction>(static_cast<CPrxActionCueOwner*>(this)))
 {
     m_condition = kUnknownCondition;
     m_runPhase = kNoPhase;
@@ -63,6 +62,13 @@ CPrxCue::~CPrxCue()
         last.reset();
     }
     m_action.reset();
+}
+
+CPrxAction* CPrxCue::GetAction() const
+{
+    if (!m_action)
+        m_action = std::make_unique<CPrxAction>(static_cast<CPrxActionCueOwner*>(const_cast<CPrxCue*>(this)));
+    return m_action.get();
 }
 
 CPrxCueStream* CPrxCue::GetStream(uint32_t position) const
@@ -151,6 +157,12 @@ void CPrxCue::Send(CMacroBatch&& batch)
         m_cuelist->Send(std::move(batch));
 }
 
+void CPrxCue::SendReads(const CMacro& first, int index, uint32_t count)
+{
+    if (m_cuelist)
+        m_cuelist->SendReads(first, index, count);
+}
+
 void CPrxCue::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -165,7 +177,7 @@ void CPrxCue::OnMacro(const CMacro& macro)
         break;
     case EObjectType::CueAction:
     case EObjectType::CueActionTask:
-        m_action->Receive(macro);
+        GetAction()->Receive(macro);
         break;
     default:
         break;
@@ -245,11 +257,8 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         Resize(value.GetUnsigned(), requests);
         CMacro ask = Request(macro, ECommand::ccDigest);
         ask.SetObjectType(EObjectType::CueStream);
-        requests.Reserve(static_cast<uint32_t>(m_streams.size()));
-        for (size_t k = 0; k < m_streams.size(); ++k) {
-            ask.SetIndex2(static_cast<int32_t>(k));
-            requests.Add(ask);
-        }
+        ask.SetIndex2(0);
+        SendReads(ask, 2, static_cast<uint32_t>(m_streams.size()));
         break;
     }
     case ECommand::ccDigest:
@@ -478,5 +487,5 @@ void CPrxCue::WriteRestore(CMacroBatch& batch) const
     add(kSetLink, CArgument::CArgumentOfCueNumber(m_link));
     for (size_t s = 0; s < m_streams.size(); ++s)
         WriteStreamRestore(batch, static_cast<uint32_t>(s), static_cast<int32_t>(s));
-    m_action->AddRestoreMacros(batch);
+    GetAction()->AddRestoreMacros(batch);
 }

@@ -51,7 +51,9 @@ public:
     CPrxCuelist* GetCuelist() const { return m_cuelist; }
     // The position in the cuelist; -1 without cuelist.
     int32_t GetIndex() const;
-    CPrxAction* GetAction() const { return m_action.get(); }
+    // Made when first asked for or told of: a show's many cues come to the
+    // mirror without one each in the frame that finds them.
+    CPrxAction* GetAction() const;
     CTime GetPosition() const { return m_position; }
     std::string GetLabel() const override { return m_label; }
 
@@ -111,6 +113,8 @@ public:
     void Send(const CMacroBatch& batch) override;
     // The batch itself, without a copy.
     void Send(CMacroBatch&& batch);
+    // Reads of `count` items, index `index` counting up (CProxy::SendReads).
+    void SendReads(const CMacro& first, int index, uint32_t count);
 
 private:
     void HandleMacro(const CMacro& macro);
@@ -126,6 +130,6 @@ private:
     std::vector<std::unique_ptr<CPrxCueStream>> m_streams;
     std::vector<int32_t> m_features;
     CPrxCuelist* m_cuelist;
-    std::unique_ptr<CPrxAction> m_action;
+    mutable std::unique_ptr<CPrxAction> m_action;
     CTime m_position;
 };

@@ -188,6 +188,12 @@ void CPrxCueManager::Send(CMacroBatch&& batch)
         m_hub->Send(std::move(batch));
 }
 
+void CPrxCueManager::SendReads(const CMacro& first, int index, uint32_t count)
+{
+    if (m_hub)
+        m_hub->SendReads(first, index, count);
+}
+
 void CPrxCueManager::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -250,15 +256,10 @@ void CPrxCueManager::Resize(uint32_t count)
         changed = true;
     }
     // Every cuelist, old or new, reads itself again at its position: one
-    // request each, all in the one batch.
-    CMacroBatch requests;
+    // request each, all in one run.
     CMacro ask(EObjectType::CueList, ECommand::ccGetInitialInfo);
-    requests.Reserve(static_cast<uint32_t>(m_cuelists.size()));
-    for (size_t position = 0; position < m_cuelists.size(); ++position) {
-        ask.SetIndex0(static_cast<int32_t>(position));
-        requests.Add(ask);
-    }
-    Send(std::move(requests));
+    ask.SetIndex0(0);
+    SendReads(ask, 0, static_cast<uint32_t>(m_cuelists.size()));
     if (changed)
         Notify(NOTIFY_LIST);
 }

@@ -114,6 +114,8 @@ public:
     // Through the hub; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
     void Send(CMacroBatch&& batch);
+    // Reads of `count` items, index `index` counting up (CProxy::SendReads).
+    void SendReads(const CMacro& first, int index, uint32_t count);
 
 private:
     void OnManagerMacro(const CMacro& macro);

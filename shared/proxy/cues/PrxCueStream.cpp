@@ -138,6 +138,12 @@ void CPrxCueStream::Send(CMacroBatch&& batch)
         m_cue->Send(std::move(batch));
 }
 
+void CPrxCueStream::SendReads(const CMacro& first, int index, uint32_t count)
+{
+    if (m_cue)
+        m_cue->SendReads(first, index, count);
+}
+
 void CPrxCueStream::OnMacro(const CMacro& macro)
 {
     if (macro.GetObjectType() == EObjectType::CueStream) {
@@ -169,11 +175,8 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
         ask.ClearValues();
         ask.SetObjectType(EObjectType::CueChange);
         ask.SetCommand(ECommand::ccDigest);
-        requests.Reserve(static_cast<uint32_t>(m_changes.size()));
-        for (size_t k = 0; k < m_changes.size(); ++k) {
-            ask.SetIndex3(static_cast<int32_t>(k));
-            requests.Add(ask);
-        }
+        ask.SetIndex3(0);
+        SendReads(ask, 3, static_cast<uint32_t>(m_changes.size()));
         break;
     }
     case ECommand::ccDigest:

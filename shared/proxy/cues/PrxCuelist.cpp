@@ -147,6 +147,12 @@ void CPrxCuelist::Send(CMacroBatch&& batch)
         m_manager->Send(std::move(batch));
 }
 
+void CPrxCuelist::SendReads(const CMacro& first, int index, uint32_t count)
+{
+    if (m_manager)
+        m_manager->SendReads(first, index, count);
+}
+
 void CPrxCuelist::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -249,7 +255,7 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
     Send(std::move(requests));
 }
 
-void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch& requests)
+void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
 {
     bool changed = DropFront(m_cues, count);
     m_cues.reserve(count);
@@ -257,22 +263,19 @@ void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch& requests)
         m_cues.push_back(std::make_unique<CPrxCue>(this));
         changed = true;
     }
-    // Every cue, old or new, reads itself again at its position: one
-    // request each, all in the one batch.
-    CMacro ask(EObjectType::Cue, ECommand::ccGetInitialInfo);
-    ask.SetIndex0(GetIndex());
-    requests.Reserve(static_cast<uint32_t>(m_cues.size()));
-    for (size_t position = 0; position < m_cues.size(); ++position) {
-        ask.SetIndex1(static_cast<int32_t>(position));
-        requests.Add(ask);
-    }
     if (changed) {
         Notify(NOTIFY_LIST);
         RebuildFeatures();
     }
+    // Every cue, old or new, reads itself again at its position: one
+    // request each, all in one run.
+    CMacro ask(EObjectType::Cue, ECommand::ccGetInitialInfo);
+    ask.SetIndex0(GetIndex());
+    ask.SetIndex1(0);
+    SendReads(ask, 1, static_cast<uint32_t>(m_cues.size()));
 }
 
-void CPrxCuelist::ResizeTargets(uint32_t count, CMacroBatch& requests)
+void CPrxCuelist::ResizeTargets(uint32_t count, CMacroBatch&)
 {
     bool changed = DropFront(m_targets, count);
     m_targets.reserve(count);
@@ -282,13 +285,10 @@ void CPrxCuelist::ResizeTargets(uint32_t count, CMacroBatch& requests)
     }
     CMacro ask(EObjectType::CueTarget, ECommand::ccDigest);
     ask.SetIndex0(GetIndex());
-    requests.Reserve(static_cast<uint32_t>(m_targets.size()));
-    for (size_t position = 0; position < m_targets.size(); ++position) {
-        ask.SetIndex1(static_cast<int32_t>(position));
-        requests.Add(ask);
-    }
+    ask.SetIndex1(0);
     if (changed)
         Notify(NOTIFY_TARGET);
+    SendReads(ask, 1, static_cast<uint32_t>(m_targets.size()));
 }
 
 CMacro CPrxCuelist::MakeMacro(int32_t command) const

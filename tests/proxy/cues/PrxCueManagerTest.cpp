@@ -224,7 +224,7 @@ TEST(PrxCuelist, RepliesUpdateTheirFieldOnceAndNotify)
     EXPECT_TRUE(rig.Posted().empty());
 }
 
-TEST(PrxCuelist, ACueCountAsksEveryCueForItselfInOneBatch)
+TEST(PrxCuelist, ACueCountAsksEveryCueForItselfInOneRun)
 {
     CueRig rig;
     rig.Build(2);
@@ -232,10 +232,11 @@ TEST(PrxCuelist, ACueCountAsksEveryCueForItselfInOneBatch)
     heard.Observe(&rig.List(1));
     const uint32_t batches = rig.engine.GetReceivedBatchCount();
     rig.FromEngine(Reply(kList, ECommand::GetCount, {1}, Number(2)));
-    // One request for each cue, the whole cue at once, in one batch.
+    // One request for each cue, the whole cue at once, all sent as one run
+    // that the engine takes as if each had been sent alone.
     EXPECT_EQ(rig.Posted(), (std::vector<std::string>{Ask(kCue, ECommand::ccGetInitialInfo, "@1.0"),
                                                       Ask(kCue, ECommand::ccGetInitialInfo, "@1.1")}));
-    EXPECT_EQ(rig.engine.GetReceivedBatchCount() - batches, 1u);
+    EXPECT_EQ(rig.engine.GetReceivedBatchCount() - batches, 2u);
     EXPECT_EQ(heard.Take(), (std::vector<uint32_t>{NOTIFY_LIST, NOTIFY_POSITION}));
 }
 
