@@ -263,7 +263,9 @@ void ManageTheControllers()
     ASSERT_TRUE(desk.RunUntil([&] { return mirror->GetState() == 0 && window->GetBrowseButton()->IsEnabled(); },
                               60.0))
         << "state " << mirror->GetState();
-    desk.Frames(0.3);
+    // The screen catches up with the restore's end a moment later: the
+    // click goes to the button once it is drawn enabled too.
+    desk.Frames(1.5);
     ASSERT_TRUE(desk.Click(Middle(window->GetBrowseButton())));
     EXPECT_TRUE(desk.RunUntil([&] { return ReadAll(opened) == "http://10.77.1.2\n"; }))
         << ReadAll(opened) << " browse enabled " << window->GetBrowseButton()->IsEnabled() << " visible "
