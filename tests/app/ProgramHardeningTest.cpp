@@ -110,10 +110,11 @@ protected:
 // 60,000 and 120,000 actions end within 2 s of SIGTERM given a second after
 // the show is read (before: 23.7 s for 60,000 actions, more than 20 s for
 // 120,000, then 25-35 s while the desk built the text of a show it held
-// from the autosave), and the options are saved before the show goes. The
-// end of 100,000 cues is measured and printed: the user interface's mirrors
-// of them still keep it for many seconds. The shows are read-only, so no
-// closing save of the show adds its writing.
+// from the autosave), and the options are saved before the show goes. So
+// do 100,000 cues, now that the user interface asks for them in runs and
+// makes each cue's action only when it is needed (before: 5 to 35 s under
+// load). The shows are read-only, so no closing save of the show adds its
+// writing.
 TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
 {
     struct Case
@@ -121,12 +122,11 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
         const char* name;
         std::string show;
         std::string loaded;  // a line logged once the show is in
-        bool withinTwoSeconds;
     };
     const std::vector<Case> cases = {
-        {"60,000 actions", ShowOfActions(60000), kRead, true},
-        {"120,000 actions", ShowOfActions(120000), kRead, true},
-        {"100,000 cues", ShowOfCues(100000), kRead, false},
+        {"60,000 actions", ShowOfActions(60000), kRead},
+        {"120,000 actions", ShowOfActions(120000), kRead},
+        {"100,000 cues", ShowOfCues(100000), kRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,8 +138,7 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
         ExpectCleanEnd(end);
         std::printf("[ %s ] ended %lld ms after SIGTERM\n", c.name, static_cast<long long>(end.afterSignal.count()));
         RecordProperty(std::string("ms to end, ") + c.name, static_cast<int>(end.afterSignal.count()));
-        // The cues keep the bound they met before the actions came within 2 s.
-        EXPECT_LT(end.afterSignal, std::chrono::milliseconds(c.withinTwoSeconds ? 2000 : 20000))
+        EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000))
             << "the desk took long to end";
         const std::vector<std::string> texts = LogTexts();
         ASSERT_FALSE(texts.empty());
