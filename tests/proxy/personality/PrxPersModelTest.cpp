@@ -49,6 +49,18 @@ protected:
         return list;
     }
 
+    // What new mode mirrors ask, each in the model's batch: everything at
+    // once, with no digest round trip first.
+    std::vector<std::string> NewModes(int count)
+    {
+        std::vector<std::string> list;
+        for (int i = 0; i < count; ++i) {
+            list.push_back(Request(EObjectType::PersMode, ECommand::ccGetInitialInfo, 1, 1, i));
+            list.push_back(Request(EObjectType::PersMode, ECommand::ccGetMatrix, 1, 1, i));
+        }
+        return list;
+    }
+
     PersHub env;
     RecordingObserver observer;
 };
@@ -151,13 +163,14 @@ TEST_F(Model, CountRepliesTrimFromTheEndAndAskEveryChildsDigest)
         int32_t childType;
         std::vector<uint32_t> heard;
         std::function<uint32_t(CPrxPersModel*)> size;
+        int newModes = 0;  // new mode mirrors ask everything in place of their digest
     };
     auto modes = [](CPrxPersModel* m) { return m->GetCountMode(); };
     auto subs = [](CPrxPersModel* m) { return uint32_t(m->GetCountSub()); };
     auto wheels = [](CPrxPersModel* m) { return uint32_t(m->GetCountWheel()); };
     auto changes = [](CPrxPersModel* m) { return m->GetCountChange(); };
     for (const Case& c : {
-             Case{ECommand::GetCountMode, 3, EObjectType::PersMode, {NOTIFY_LIST_MODE, 1200}, modes},
+             Case{ECommand::GetCountMode, 3, EObjectType::PersMode, {NOTIFY_LIST_MODE, 1200}, modes, 3},
              Case{ECommand::GetCountMode, 3, EObjectType::PersMode, {}, modes},
              Case{ECommand::GetCountMode, 0, EObjectType::PersMode, {NOTIFY_LIST_MODE, 1200}, modes},
              Case{ECommand::GetCountSub, 2, EObjectType::PersModelSub, {NOTIFY_LIST_SUB, 1200}, subs},
@@ -175,7 +188,8 @@ TEST_F(Model, CountRepliesTrimFromTheEndAndAskEveryChildsDigest)
         Receive(c.command, U(c.count));
         EXPECT_EQ(c.size(Mirror()), c.count) << c.command << " " << c.count;
         EXPECT_EQ(observer.heard, c.heard) << c.command << " " << c.count;
-        EXPECT_EQ(env.Posted(), Children(c.childType, int(c.count))) << c.command << " " << c.count;
+        EXPECT_EQ(env.Posted(), c.newModes ? NewModes(c.newModes) : Children(c.childType, int(c.count)))
+            << c.command << " " << c.count;
         EXPECT_EQ(Mirror()->IsConfirmationPending(), !c.heard.empty()) << c.command << " " << c.count;
         Confirm();
         env.Posted();
