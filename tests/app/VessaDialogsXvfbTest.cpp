@@ -10,6 +10,7 @@
 // click on that row restores its label; the firmware file of our own
 // chosen with Return upgrades the Brendix1.
 #include "DeskRun.h"
+#include "FirmwareFileOfOurOwn.h"
 #include "XvfbChild.h"
 #include "../engine/controllers/ControllerRig.h"
 
@@ -80,13 +81,6 @@ public:
     std::string chosenPath;
     std::string backupPath;
 };
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 void WorkTheDialogs()
 {
@@ -201,23 +195,8 @@ void WorkTheDialogs()
     CPrxFirmwareManager& firmwares = *hub->GetFirmwareManager();
     const fs::path user = folder.parent_path() / "Firmware" / "User";
     fs::create_directories(user);
-    const fs::path image = desktest::DataFolder() / "b.bin";
-    {
-        std::ofstream out(image, std::ios::binary);
-        std::uint32_t seed = 7;
-        for (int i = 0; i < 3000; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            out.put(static_cast<char>(seed >> 16));
-        }
-    }
-    std::string body;
-    std::string digest;
-    ASSERT_TRUE(RunCommand("base64 -w0 '" + image.string() + "'", &body));
-    ASSERT_TRUE(RunCommand("openssl dgst -sha1 -binary '" + image.string() + "' | base64 -w0", &digest));
-    std::ofstream(user / "brendix-1.11.xml")
-        << "<?xml version=\"1.0\"?>\n<firmware device=\"Brendix1\" version=\"1.11.0\" date=\"20250101\" "
-           "format=\"1.0.0\" chksum=\""
-        << Trimmed(digest) << "\">" << Trimmed(body) << "</firmware>\n";
+    ASSERT_TRUE(desktest::WriteFirmwareFile({"Brendix1", "1.11.0", "20250101", 3000, 7},
+                                            desktest::DataFolder() / "b.bin", user / "brendix-1.11.xml"));
     firmwares.Refresh();
     ASSERT_TRUE(desk.RunUntil([&] { return firmwares.GetNewestFirmware(0) != nullptr; }));
     auto* firmware = open(CDialogFirmware::CreateInto(opener, &firmwares, 0));

@@ -12,6 +12,7 @@
 // own picked in the dialog and the question answered bring it back with
 // the new version, its phases shown under its address meanwhile.
 #include "DeskRun.h"
+#include "FirmwareFileOfOurOwn.h"
 #include "XvfbChild.h"
 #include "../engine/controllers/ControllerRig.h"
 
@@ -56,13 +57,6 @@ std::string ReadAll(const std::filesystem::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
 }
 
 // The row of the property list that shows the property.
@@ -278,23 +272,8 @@ void ManageTheControllers()
     // library's user folder (in the common folder, beside the backups).
     const std::filesystem::path user = folder.parent_path() / "Firmware" / "User";
     std::filesystem::create_directories(user);
-    const std::filesystem::path image = desktest::DataFolder() / "image.bin";
-    {
-        std::ofstream out(image, std::ios::binary);
-        std::uint32_t seed = 11;
-        for (int i = 0; i < 6000; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            out.put(static_cast<char>(seed >> 16));
-        }
-    }
-    std::string body;
-    std::string digest;
-    ASSERT_TRUE(RunCommand("base64 -w0 '" + image.string() + "'", &body));
-    ASSERT_TRUE(RunCommand("openssl dgst -sha1 -binary '" + image.string() + "' | base64 -w0", &digest));
-    std::ofstream(user / "brendix2-1.26.xml")
-        << "<?xml version=\"1.0\"?>\n<firmware device=\"Brendix2\" version=\"1.26.0\" date=\"20250301\" "
-           "format=\"1.0.0\" chksum=\""
-        << Trimmed(digest) << "\">" << Trimmed(body) << "</firmware>\n";
+    ASSERT_TRUE(desktest::WriteFirmwareFile({"Brendix2", "1.26.0", "20250301", 6000, 11},
+                                            desktest::DataFolder() / "image.bin", user / "brendix2-1.26.xml"));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetUpgradeButton()->IsEnabled(); }));
     ASSERT_TRUE(desk.Click(Middle(window->GetUpgradeButton())));
     ASSERT_TRUE(desk.RunUntil([&] { return window->GetFirmwareDialog() != nullptr; }));
