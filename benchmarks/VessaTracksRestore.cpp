@@ -2,7 +2,8 @@
 // loopback: eight tracks of 3 MiB (a recorder of 8 memories), from the
 // file to the driver back in state 0, the second of silence it waits for
 // included, with the driver ticked as the engine does; the longest tick
-// meanwhile is reported. Beside it, the same 1,024-byte blocks on a bare
+// meanwhile (the restore's call and the tick that takes the parsed file in
+// among them) is reported. Beside it, the same 1,024-byte blocks on a bare
 // socket, each waiting for its answer.
 //
 // The program moves itself into a network namespace of its own with only
@@ -115,8 +116,10 @@ CIpAddress TessorAddress()
 
 // Ticks the driver as the engine does (every 25 ms, its replies taken in
 // between) until the state is 0; the longest tick in seconds. The time the
-// queue first ran empty is kept in drained.
-double RunUntilIdle(CVessa& vessa, double& drained)
+// upload was first queued (the file read and parsed aside, then taken in by
+// a tick) is kept in loaded, the time the queue then first ran empty in
+// drained.
+double RunUntilIdle(CVessa& vessa, double& loaded, double& drained)
 {
     double lastTick = Now();
     const double start = lastTick;
@@ -131,7 +134,9 @@ double RunUntilIdle(CVessa& vessa, double& drained)
             ticked = true;
         }
         longest = std::max(longest, Now() - before);
-        if (drained < 0.0 && vessa.GetRequestCount() == 0)
+        if (loaded < 0.0 && vessa.GetProgressBase() > 0)
+            loaded = Now();
+        if (loaded >= 0.0 && drained < 0.0 && vessa.GetRequestCount() == 0)
             drained = Now();
         if (ticked && vessa.GetState() == CVessa::kIdle)
             break;
@@ -159,9 +164,10 @@ void TracksRestore(benchmark::State& state)
     COwner owner;
     double longest = 0.0;
     std::size_t requests = 0;
-    // The phases' seconds over all iterations: the file read into requests,
-    // their transfer until the queue ran empty, and the rest (the second of
-    // silence the driver waits for, and the tick that sees it).
+    // The phases' seconds over all iterations: the file read and parsed
+    // aside and taken into requests, their transfer until the queue ran
+    // empty, and the rest (the second of silence the driver waits for, and
+    // the tick that sees it).
     double loading = 0.0;
     double transfer = 0.0;
     double settling = 0.0;
@@ -173,10 +179,12 @@ void TracksRestore(benchmark::State& state)
         state.ResumeTiming();
         const double start = Now();
         vessa.RestoreConfiguration(TracksFile().string(), 8);
-        const double loaded = Now();
-        requests = vessa.GetProgressBase();
+        // The call itself is the engine thread's too.
+        longest = std::max(longest, Now() - start);
+        double loaded = -1.0;
         double drained = -1.0;
-        longest = std::max(longest, RunUntilIdle(vessa, drained));
+        longest = std::max(longest, RunUntilIdle(vessa, loaded, drained));
+        requests = vessa.GetProgressBase();
         const double ended = Now();
         loading += loaded - start;
         transfer += drained - loaded;

@@ -3,7 +3,8 @@
 # answers from the engine thread, the personality loader's hand-over, the
 # colour lookup lock, the UDP, OSC and touch-panel servers, the universe
 # snapshot, the audio sample hand-over, the movie decoder, the font library
-# lock, the logger, the mutex, the slab pool, and the controller drivers and
+# lock, the logger, the mutex, the slab pool, the file save and XML parse
+# jobs, and the controller drivers and
 # manager with the simulated controllers they talk to.
 #
 # A whole ThreadSanitizer build (-DSTAGORIN_TSAN=ON, in a build folder of its
@@ -47,7 +48,8 @@ set(thread_tests
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   utils/memory/SlabPoolTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
-  engine/controllers/VessaRecordingDumpTest.cpp
+  engine/controllers/VessaRecordingDumpTest.cpp engine/controllers/VessaFileTransferTest.cpp
+  utils/system/FileSaveJobTest.cpp
   proxy/vessa/PrxBrendixConfigurationTest.cpp proxy/vessa/PrxVessaTracksBackupTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
@@ -67,7 +69,8 @@ set(thread_classes
   engine/patterns/PatternFonts.cpp engine/patterns/MovieDecoder.cpp
   gui/FontManager.cpp gui/FontEntry.cpp
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
-  utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp)
+  utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp
+  utils/system/FileSaveJob.cpp utils/text/XmlParseJob.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
 file(GLOB controller_classes CONFIGURE_DEPENDS ${src}/engine/controllers/*.cpp)
 list(TRANSFORM thread_classes PREPEND ${src}/)

@@ -16,7 +16,10 @@
 #include "utils/log/LogMessage.h"
 #include "utils/net/AddressTexts.h"
 #include "utils/net/IpAddressText.h"
+#include "utils/system/FileSaveJob.h"
 #include "utils/text/CompareNoCase.h"
+#include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 #include "utils/time/Timecode.h"
 
 #include <SDL.h>
@@ -33,6 +36,8 @@
 #include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -576,10 +581,17 @@ void CVessa::Tick(float seconds)
         break;
     case kBackup:
         AnimateDots(seconds);
-        if (IdleElapsed(seconds))
+        if (m_backupSave)
+            ReportBackupSave();
+        else if (IdleElapsed(seconds))
             FinishBackup();
         break;
     case kRestore:
+        if (m_restoreRead) {
+            TakeRestoreRead();
+            break;
+        }
+        [[fallthrough]];
     case kApplyDefaults: {
         const std::size_t count = GetRequestCount();
         // Nothing to write is all written.
@@ -767,6 +779,8 @@ void CVessa::GetDefaultMessages(std::vector<CVessaMessage>& messages)
 
 void CVessa::BackupToFile(const std::string& path, std::int32_t mask)
 {
+    // The report of a file still being written for an earlier backup is given up.
+    m_backupSave.reset();
     m_backupPath = path;
     m_idleTimer = 0.0f;
     SetState(kBackup);
@@ -777,8 +791,20 @@ void CVessa::BackupToFile(const std::string& path, std::int32_t mask)
 
 void CVessa::FinishBackup()
 {
+    // The text is made here, where the document lives; the file is written
+    // and flushed to disk aside.
+    m_backupSave = std::make_unique<CFileSaveJob>(m_backupPath, m_document.ToText());
+    // Written already when no thread could be started.
+    ReportBackupSave();
+}
+
+void CVessa::ReportBackupSave()
+{
+    if (!m_backupSave->IsDone())
+        return;
     std::string reason;
-    const bool saved = m_document.SaveFile(m_backupPath, &reason);
+    const bool saved = m_backupSave->Succeeded(&reason);
+    m_backupSave.reset();
     SetState(kIdle);
     if (!saved) {
         LogMessage(kLogSource, "Backup of " + GetModelName() + " at " + FormatIpAddress(m_address) +
@@ -789,13 +815,26 @@ void CVessa::FinishBackup()
 
 void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
 {
+    // A file still being read for an earlier restore is given up.
+    m_restoreRead.reset();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > CVessaDocument::kParseAsideBytes) {
+        // Reading and parsing a large file takes seconds: the engine keeps
+        // ticking (and every universe's levels keep changing) meanwhile.
+        SetState(kRestore);
+        SXmlLimits limits;
+        limits.maxBytes = CVessaDocument::kMaxFileBytes;
+        m_restoreRead = std::make_unique<CXmlParseJob>(path, limits);
+        m_restorePath = path;
+        m_restoreMask = mask;
+        m_idleTimer = 0.0f;
+        ShowProgress(0.0f);
+        return;
+    }
     std::string reason;
     if (!m_document.LoadFile(path, mask, &reason)) {
-        // Nothing of a file that holds no configuration goes to the controller.
-        LogMessage(kLogSource, "Restore of \"" + path + "\" refused for " + GetModelName() + " at " +
-                                   FormatIpAddress(m_address) + ": " + reason, 1);
-        SetState(kIdle);
-        SetStatusText("Restore refused");
+        RefuseRestore(path, reason);
         return;
     }
     m_idleTimer = 0.0f;
@@ -804,6 +843,46 @@ void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
     m_document.AppendSetMessages(mask, messages);
     QueueRequests(messages);
     m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
+}
+
+void CVessa::TakeRestoreRead()
+{
+    if (!m_restoreRead->IsDone()) {
+        ShowProgress(0.0f);
+        return;
+    }
+    std::string reason;
+    const std::unique_ptr<TiXmlDocument> file = m_restoreRead->Take(&reason);
+    m_restoreRead.reset();
+    if (!file) {
+        RefuseRestore(m_restorePath, reason);
+        return;
+    }
+    StartRestore(*file, m_restorePath, m_restoreMask);
+}
+
+void CVessa::StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask)
+{
+    std::string reason;
+    if (!m_document.ReadDocument(file, mask, &reason)) {
+        RefuseRestore(path, reason);
+        return;
+    }
+    m_idleTimer = 0.0f;
+    SetState(kRestore);
+    std::vector<CVessaMessage> messages;
+    m_document.AppendSetMessages(mask, messages);
+    QueueRequests(messages);
+    m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
+}
+
+void CVessa::RefuseRestore(const std::string& path, const std::string& reason)
+{
+    // Nothing of a file that holds no configuration goes to the controller.
+    LogMessage(kLogSource, "Restore of \"" + path + "\" refused for " + GetModelName() + " at " +
+                               FormatIpAddress(m_address) + ": " + reason, 1);
+    SetState(kIdle);
+    SetStatusText("Restore refused");
 }
 
 void CVessa::CancelTransfer()
@@ -867,6 +946,11 @@ void CVessa::SetState(std::int32_t state)
 {
     if (state == m_state)
         return;
+    // A file still being written or read belongs to the state it was started in.
+    if (state != kBackup)
+        m_backupSave.reset();
+    if (state != kRestore)
+        m_restoreRead.reset();
     m_state = state;
     if (state == kCalibration)
         m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();

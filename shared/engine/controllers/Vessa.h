@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -19,11 +20,14 @@
 class CActionTrigger;
 class CArgument;
 class CEngine;
+class CFileSaveJob;
 class CMacro;
 class CTimecodeManager;
 class CVessaOwner;
 struct CVessaHost;
 struct SDL_Thread;
+class CXmlParseJob;
+class TiXmlDocument;
 
 // The engine's driver of one connected hardware controller. Its worker
 // thread owns the controller's UDP socket: it sends the head of the request
@@ -78,6 +82,13 @@ public:
     // everything (state 1); an upload of the file's sections (state 2),
     // refused with a log line and a status text when the file cannot be
     // read or holds no configuration; a cancel of either.
+    //
+    // The engine thread never waits on the disk for them: a file larger
+    // than CVessaDocument::kParseAsideBytes is read and parsed on a thread
+    // of its own while the state is already 2 (a cancel drops it), and the
+    // upload starts on the tick that finds it parsed; the downloaded
+    // document's text is written and flushed on a thread of its own, the
+    // state staying 1 until the file is written or has failed.
     void BackupToFile(const std::string& path, std::int32_t mask);
     void RestoreConfiguration(const std::string& path, std::int32_t mask);
     void CancelTransfer();
@@ -214,8 +225,16 @@ protected:
     void CheckIdle(float seconds);
     // True, once, when the request queue has stayed empty for over a second.
     bool IdleElapsed(float seconds);
-    // Writes the downloaded document and returns to state 0.
+    // Starts writing the downloaded document; the state stays 1.
     void FinishBackup();
+    // Once the file is written or has failed: state 0, a failure logged and
+    // shown in the status text.
+    void ReportBackupSave();
+    // Once the file read aside is parsed: its upload, or its refusal.
+    void TakeRestoreRead();
+    // Reads the parsed file into the document and queues its upload.
+    void StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask);
+    void RefuseRestore(const std::string& path, const std::string& reason);
     void AnimateDots(float seconds);
     // Reads the firmware file into the image, its format and digest; false,
     // with the reason, when it cannot be uploaded to this controller.
@@ -251,6 +270,13 @@ protected:
     CVessaOwner* m_owner = nullptr;
     CVessaDocument m_document{this};
     std::string m_backupPath;
+    // The backup's file being written, in state 1 only.
+    std::unique_ptr<CFileSaveJob> m_backupSave;
+    // The restore's file being read and parsed, in state 2 only, with the
+    // path and mask it was asked with.
+    std::unique_ptr<CXmlParseJob> m_restoreRead;
+    std::string m_restorePath;
+    std::int32_t m_restoreMask = 0;
 
     // The controller's clock as the model drivers last read it.
     std::uint64_t m_controllerTime = 0;

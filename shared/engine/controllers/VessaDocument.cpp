@@ -371,11 +371,7 @@ bool CVessaDocument::LoadFile(const std::string& path, std::int32_t mask, std::s
     limits.maxBytes = kMaxFileBytes;
     if (!LoadXmlFile(document, path, limits, std::string(), reason))
         return false;
-    if (Read(document.FirstChildElement("vessa"), mask))
-        return true;
-    if (reason)
-        *reason = "no \"vessa\" root";
-    return false;
+    return ReadDocument(document, mask, reason);
 }
 
 bool CVessaDocument::LoadText(const std::string& text, std::int32_t mask, std::string* reason)
@@ -385,6 +381,11 @@ bool CVessaDocument::LoadText(const std::string& text, std::int32_t mask, std::s
     limits.maxBytes = kMaxFileBytes;
     if (!ParseXmlText(document, text, limits, "text", std::string(), reason))
         return false;
+    return ReadDocument(document, mask, reason);
+}
+
+bool CVessaDocument::ReadDocument(const TiXmlDocument& document, std::int32_t mask, std::string* reason)
+{
     if (Read(document.FirstChildElement("vessa"), mask))
         return true;
     if (reason)

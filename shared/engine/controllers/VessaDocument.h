@@ -17,6 +17,7 @@
 #include <vector>
 
 class CVessa;
+class TiXmlDocument;
 class TiXmlElement;
 
 // The desk's copy of one controller's configuration: a header (versions,
@@ -83,6 +84,11 @@ public:
     bool LoadFile(const std::string& path, std::int32_t mask, std::string* reason = nullptr);
     // The same for a file's text.
     bool LoadText(const std::string& text, std::int32_t mask, std::string* reason = nullptr);
+    // The same for a file already read and parsed (on a thread of its own).
+    bool ReadDocument(const TiXmlDocument& document, std::int32_t mask, std::string* reason = nullptr);
+    // Files larger than this are read and parsed on a thread of their own
+    // for a restore; smaller ones take a millisecond or two in place.
+    static constexpr std::size_t kParseAsideBytes = 64u * 1024u;
 
     std::int32_t GetMask() const { return m_mask; }
     CVersionNumber GetFirmwareVersion() const { return m_firmware; }

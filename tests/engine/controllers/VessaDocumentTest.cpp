@@ -25,9 +25,11 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -547,6 +549,20 @@ TEST(VessaConfigurationFlows, RestoresOfFilesThatHoldNoConfigurationAreRefused)
     }
 }
 
+namespace {
+
+// The backup's file is written beside the engine thread: the driver stays
+// in state 1, ticked, until the file is written or has failed.
+void TickWhileWriting(CVessa& vessa)
+{
+    for (int i = 0; i < 5000 && vessa.GetState() == CVessa::kBackup; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        vessa.Tick(kTick);
+    }
+}
+
+} // namespace
+
 TEST(VessaConfigurationFlows, BackupRestoreCancelAndDefaultsInTheDriver)
 {
     TemporaryFolder folder("vessa-doc-");
@@ -577,6 +593,7 @@ TEST(VessaConfigurationFlows, BackupRestoreCancelAndDefaultsInTheDriver)
     EXPECT_EQ(vessa.GetState(), CVessa::kBackup);
     for (int i = 0; i < 3; ++i)
         vessa.Tick(kTick);
+    TickWhileWriting(vessa);
     EXPECT_EQ(vessa.GetState(), CVessa::kIdle);
     EXPECT_TRUE(fs::exists(path));
 
@@ -599,6 +616,7 @@ TEST(VessaConfigurationFlows, BackupRestoreCancelAndDefaultsInTheDriver)
     vessa.ClearRequests();
     for (int i = 0; i < 22; ++i)
         vessa.Tick(kTick);
+    TickWhileWriting(vessa);
     EXPECT_EQ(vessa.GetState(), CVessa::kIdle);
     EXPECT_EQ(vessa.GetStatusText(), "Backup failed");
     const auto lines = log.Get();

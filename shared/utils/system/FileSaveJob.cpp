@@ -1,0 +1,62 @@
+#include "utils/system/FileSaveJob.h"
+
+#include "utils/system/FileSaving.h"
+#include "utils/text/FileReading.h"
+
+#include <atomic>
+#include <exception>
+#include <new>
+#include <thread>
+#include <utility>
+
+struct CFileSaveJob::SState
+{
+    std::string path;
+    std::string text;
+    // Written by the writing thread before `done`, read after it.
+    bool saved = false;
+    std::string reason;
+    std::atomic<bool> done{false};
+
+    void Run()
+    {
+        try {
+            saved = ReplaceFileSafely(path, text, SFileReplace{}, &reason);
+        } catch (const std::bad_alloc&) {
+            saved = false;
+            reason = kNotEnoughMemory;
+        }
+        // The text is not needed any more: its room goes back at once.
+        std::string().swap(text);
+        done.store(true, std::memory_order_release);
+    }
+};
+
+CFileSaveJob::CFileSaveJob(const std::string& path, std::string text)
+    : m_state(std::make_shared<SState>())
+{
+    m_state->path = path;
+    m_state->text = std::move(text);
+    try {
+        // The thread holds the state: it outlives this job when the job is dropped first.
+        std::thread([state = m_state] { state->Run(); }).detach();
+    } catch (const std::exception&) {
+        m_state->Run();
+    }
+}
+
+CFileSaveJob::~CFileSaveJob() = default;
+
+bool CFileSaveJob::IsDone() const
+{
+    return m_state->done.load(std::memory_order_acquire);
+}
+
+bool CFileSaveJob::Succeeded(std::string* reason) const
+{
+    if (!IsDone())
+        return false;
+    if (!m_state->saved && reason)
+        *reason = m_state->reason;
+    return m_state->saved;
+}

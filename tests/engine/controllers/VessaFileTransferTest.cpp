@@ -1,0 +1,318 @@
+// A configuration file read, parsed and written beside the engine thread:
+// a Tessor driver against a simulated Tessor in a private network. While a
+// large restore file is read and parsed the driver goes on ticking and its
+// DMX output goes on reaching the controller; the upload starts on the tick
+// that finds the file parsed. A file that fails, a cancel and a driver
+// taken down while the file is still being read send nothing of it. A
+// backup's file is written aside, the state staying 1 until it is written,
+// its failure reported as in place.
+#include "engine/controllers/Tessor.h"
+
+#include "engine/controllers/ControllerRig.h"
+#include "engine/controllers/VessaTestOwner.h"
+#include "engine/controllers/VessaDocument.h"
+#include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "support/TestFiles.h"
+#include "support/controllers/ControllerSimulator.h"
+#include "support/controllers/SimTracks.h"
+#include "utils/text/XmlParseJob.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kTick = 0.025f;
+constexpr const char* kTessorAddress = "127.0.0.21";
+using Bytes = std::vector<std::uint8_t>;
+using Levels = std::array<std::uint8_t, 512>;
+
+CIpAddress Address(const char* text)
+{
+    CIpAddress address;
+    address.Parse(text);
+    return address;
+}
+
+// A Tessor whose master the test sets as the controller's answer would.
+class CMasteredTessor : public CTessor
+{
+public:
+    explicit CMasteredTessor(CVessaOwner* owner)
+        : CTessor(owner, Address("127.0.0.21:16946"))
+    {
+    }
+    void SetMasterField(const char* master) { m_master = Address(master); }
+};
+
+// A valid stream of about `bytes`: one channel of the track changing every frame.
+Bytes Stream(std::size_t bytes, std::uint32_t& frames)
+{
+    Bytes stream;
+    frames = 0;
+    while (stream.size() + 5 <= bytes) {
+        stream.insert(stream.end(), {0x10, 0x05, static_cast<std::uint8_t>(1 + frames % 150), 0xD0});
+        ++frames;
+    }
+    stream.push_back(0xE0);
+    return stream;
+}
+
+Levels Pattern(int offset)
+{
+    Levels levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = static_cast<std::uint8_t>((i * 7 + offset) & 0xFF);
+    return levels;
+}
+
+class VessaFileTransfer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vessarig::EnterControllerNetwork())
+            GTEST_SKIP() << "no private network namespace";
+        m_folder = MakeTemporaryFolder("vessa-file-transfer-");
+        m_owner.Host().localAddresses = {Address("127.0.0.1")};
+        m_simulator.Add(vessarig::Controller("Tessor", 6, kTessorAddress));
+        ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError();
+        m_tessor = std::make_unique<CMasteredTessor>(&m_owner);
+        // The identity answered: the firmware version is known.
+        ASSERT_TRUE(Run([&] { return m_tessor->GetVersionFirmware().GetMinor() == 25; }));
+        m_tessor->ClearRequests();
+    }
+    void TearDown() override
+    {
+        m_tessor.reset();
+        m_simulator.Stop();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Ticks the driver at about its pace until done or the time is up.
+    bool Run(const std::function<bool()>& done, int seconds = 60)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            m_owner.Advance(kTick);
+            m_tessor->Tick(kTick);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return false;
+    }
+    // A text well over the size read in place: parsing it takes a while.
+    fs::path Write(const char* name, const std::string& text)
+    {
+        EXPECT_GT(text.size(), CVessaDocument::kParseAsideBytes);
+        const fs::path path = m_folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // Waits until a parse of the same file, started now, is done: the
+    // driver's parse, started before, is then most likely done too.
+    static void WaitForAParseOf(const fs::path& path)
+    {
+        SXmlLimits limits;
+        limits.maxBytes = CVessaDocument::kMaxFileBytes;
+        CXmlParseJob job(path.string(), limits);
+        while (!job.IsDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    simstorage::SMemory Memory(const Bytes& stream, std::uint32_t frames)
+    {
+        simstorage::SMemory memory;
+        memory.label = "Large";
+        memory.sampleRate = 40;
+        memory.version = {1, 25};
+        memory.frames = frames;
+        memory.data = stream;
+        return memory;
+    }
+    Bytes Stored(std::uint16_t index)
+    {
+        const simstorage::SStorage storage = m_simulator.GetStorage(0);
+        const auto found = storage.memories.find(index);
+        if (found == storage.memories.end() || !found->second.ended)
+            return {};
+        const Bytes& data = found->second.data;
+        return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(simtracks::StreamSize(data)));
+    }
+    Levels Received(std::uint16_t universe)
+    {
+        const simdmx::SReception dmx = m_simulator.GetDmx(0);
+        const auto found = dmx.universes.find(universe);
+        return found == dmx.universes.end() ? Levels{} : found->second.levels;
+    }
+    bool WaitForLevels(std::uint16_t universe, const Levels& levels)
+    {
+        for (int i = 0; i < 1000 && Received(universe) != levels; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Received(universe) == levels;
+    }
+
+    fs::path m_folder;
+    CVessaTestOwner m_owner;
+    CControllerSimulator m_simulator;
+    std::unique_ptr<CMasteredTessor> m_tessor;
+};
+
+TEST_F(VessaFileTransfer, ALargeRestoreIsReadAsideWhileTheDriverTicksAndItsDmxGoesOn)
+{
+    // A backup of a track of 1.5 MiB, written aside.
+    std::uint32_t frames = 0;
+    const Bytes stream = Stream(3u << 19, frames);
+    simstorage::SStorage storage;
+    storage.memories[0] = Memory(stream, frames);
+    m_simulator.SetStorage(0, storage);
+    const fs::path file = m_folder / "tracks.xml";
+    m_tessor->BackupToFile(file.string(), 8);
+    ASSERT_TRUE(Run([&] {
+        if (m_tessor->GetState() != CVessa::kIdle)
+            return false;
+        // The state stays 1 until the file is written.
+        EXPECT_TRUE(fs::exists(file));
+        return true;
+    }));
+    EXPECT_NE(m_tessor->GetStatusText(), "Backup failed");
+    ASSERT_GT(fs::file_size(file), CVessaDocument::kParseAsideBytes);
+    m_simulator.SetStorage(0, simstorage::SStorage{});
+    ASSERT_TRUE(Stored(0).empty());
+
+    // The restore: the call comes back before the file is read, and the
+    // driver's output goes on meanwhile.
+    m_tessor->SetMasterField("127.0.0.1");
+    m_tessor->SetPortInUse(1, true);
+    m_tessor->ClearRequests();
+    m_tessor->RestoreConfiguration(file.string(), 8);
+    EXPECT_EQ(m_tessor->GetState(), CVessa::kRestore);
+    EXPECT_EQ(m_tessor->GetRequestCount(), 0u) << "nothing is queued before the file is parsed";
+    EXPECT_EQ(m_tessor->GetStatusText(), "0%");
+    // Each tick that finds the file still being read sends the levels the
+    // tick before set, and sets new ones.
+    int ticksWhileReading = 0;
+    int outputsWhileReading = 0;
+    ASSERT_TRUE(Run([&] {
+        if (m_tessor->GetProgressBase() != 0)
+            return true;
+        EXPECT_EQ(m_tessor->GetState(), CVessa::kRestore);
+        EXPECT_EQ(m_tessor->GetStatusText(), "0%");
+        if (ticksWhileReading > 0 && WaitForLevels(1, Pattern(ticksWhileReading)))
+            ++outputsWhileReading;
+        ++ticksWhileReading;
+        const Levels next = Pattern(ticksWhileReading);
+        m_tessor->SetDmxOutput(1, next.data());
+        return false;
+    }));
+    EXPECT_GE(ticksWhileReading, 1);
+    EXPECT_EQ(outputsWhileReading, ticksWhileReading - 1) << "the output went on during the read";
+    EXPECT_GT(m_tessor->GetRequestCount(), 1000u) << "the upload's blocks are queued at once";
+
+    // The transfer then runs as ever.
+    ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+    EXPECT_EQ(Stored(0), stream);
+}
+
+TEST_F(VessaFileTransfer, AFileReadAsideThatFailsIsRefusedAsInPlace)
+{
+    const std::string padding(100000, 'x');
+    struct SCase
+    {
+        const char* name;
+        std::string text;
+        const char* reasonEnd;
+    };
+    const SCase cases[] = {
+        {"not well-formed", "<?xml version=\"1.0\" ?>\n<vessa device=\"Tessor\">\n<tracks>" + padding, ""},
+        {"no vessa root", "<?xml version=\"1.0\" ?>\n<other>" + padding + "</other>\n", "no \"vessa\" root"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Write("refused.xml", c.text);
+        CLogCapture log;
+        m_tessor->ClearRequests();
+        m_tessor->RestoreConfiguration(path.string(), 8);
+        EXPECT_EQ(m_tessor->GetState(), CVessa::kRestore);
+        ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+        EXPECT_EQ(m_tessor->GetStatusText(), "Restore refused");
+        const std::vector<std::string> lines = log.Get();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string start = "[Vessa/1] Restore of \"" + path.string() + "\" refused for Tessor at " +
+                                  kTessorAddress + ": ";
+        EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+        EXPECT_GT(lines[0].size(), start.size()) << "with the reason";
+        EXPECT_TRUE(lines[0].ends_with(c.reasonEnd)) << lines[0];
+        EXPECT_EQ(m_tessor->GetProgressBase(), 0u);
+        EXPECT_TRUE(Stored(0).empty());
+    }
+}
+
+TEST_F(VessaFileTransfer, ACancelOrTheDriverGoneWhileTheFileIsReadSendsNothingOfIt)
+{
+    std::uint32_t frames = 0;
+    const Bytes stream = Stream(1u << 20, frames);
+    simstorage::SStorage storage;
+    storage.memories[0] = Memory(stream, frames);
+    m_simulator.SetStorage(0, storage);
+    const fs::path file = m_folder / "tracks.xml";
+    m_tessor->BackupToFile(file.string(), 8);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+    ASSERT_TRUE(fs::exists(file));
+    m_simulator.SetStorage(0, simstorage::SStorage{});
+
+    // Cancelled while the file is read.
+    m_tessor->RestoreConfiguration(file.string(), 8);
+    ASSERT_EQ(m_tessor->GetState(), CVessa::kRestore);
+    CMacro cancel(EObjectType::Vessa, ECommand::ccCancelTransfer);
+    m_tessor->HandleMacro(cancel);
+    EXPECT_EQ(m_tessor->GetState(), CVessa::kIdle);
+    WaitForAParseOf(file);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    Run([&] { return std::chrono::steady_clock::now() > end; });
+    EXPECT_EQ(m_tessor->GetState(), CVessa::kIdle);
+    EXPECT_EQ(m_tessor->GetProgressBase(), 0u);
+    EXPECT_TRUE(m_simulator.GetStorage(0).memories.empty());
+
+    // The driver taken down while the file is read: its reader ends by
+    // itself and nothing reaches the controller.
+    m_tessor->RestoreConfiguration(file.string(), 8);
+    m_tessor.reset();
+    WaitForAParseOf(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(m_simulator.GetStorage(0).memories.empty());
+}
+
+TEST_F(VessaFileTransfer, ABackupThatCannotBeWrittenIsReportedAsInPlace)
+{
+    CLogCapture log;
+    const std::string nowhere = (m_folder / "no-such-folder" / "b.xml").string();
+    m_tessor->BackupToFile(nowhere, 1);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+    EXPECT_EQ(m_tessor->GetStatusText(), "Backup failed");
+    std::vector<std::string> failures;
+    for (const std::string& line : log.Get())
+        if (line.rfind("[Vessa/1] Backup of ", 0) == 0)
+            failures.push_back(line);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind(std::string("[Vessa/1] Backup of Tessor at ") + kTessorAddress + " not saved: ", 0),
+              0u)
+        << failures[0];
+    EXPECT_NE(failures[0].find(nowhere), std::string::npos) << failures[0];
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+} // namespace

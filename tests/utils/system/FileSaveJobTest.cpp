@@ -1,0 +1,93 @@
+#include "utils/system/FileSaveJob.h"
+
+#include "support/TestFiles.h"
+#include "utils/system/FileSaving.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSaveJobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_folder = MakeTemporaryFolder("file-save-job-"); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    static void WaitUntilDone(const CFileSaveJob& job)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!job.IsDone() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::path m_folder;
+};
+
+TEST_F(FileSaveJobTest, WritesTheTextOrGivesTheWritersReason)
+{
+    // A large text, so that the write is still going on while the job is asked.
+    std::string text(8u << 20, 'a');
+    text.back() = '\n';
+    const fs::path path = m_folder / "large.xml";
+    std::ofstream(path) << "old";
+    {
+        CFileSaveJob job(path.string(), text);
+        std::string reason = "untouched";
+        WaitUntilDone(job);
+        ASSERT_TRUE(job.IsDone());
+        EXPECT_TRUE(job.Succeeded(&reason));
+        EXPECT_EQ(reason, "untouched");
+    }
+    EXPECT_EQ(Read(path), text);
+
+    // The same failure and reason as the writer gives in place.
+    const std::string nowhere = (m_folder / "no-such-folder" / "b.xml").string();
+    std::string inPlace;
+    ASSERT_FALSE(ReplaceFileSafely(nowhere, "x", SFileReplace{}, &inPlace));
+    CFileSaveJob failing(nowhere, "x");
+    WaitUntilDone(failing);
+    std::string reason;
+    EXPECT_FALSE(failing.Succeeded(&reason));
+    EXPECT_EQ(reason, inPlace);
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(FileSaveJobTest, AJobDroppedWhileWritingLeavesTheFileWhole)
+{
+    const fs::path path = m_folder / "dropped.xml";
+    const std::string old = "<old/>\n";
+    std::ofstream(path) << old;
+    std::string text(16u << 20, 'b');
+    {
+        CFileSaveJob job(path.string(), text);
+    }
+    // The write goes on to its end: the file is the old one or the new one,
+    // never a part of either.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Read(path) != text && std::chrono::steady_clock::now() < end) {
+        const std::string now = Read(path);
+        ASSERT_TRUE(now == old || now == text) << now.size() << " bytes";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(Read(path), text);
+    // Nothing is left beside it.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+}
+
+} // namespace
