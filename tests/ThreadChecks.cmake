@@ -97,7 +97,8 @@ set(thread_suites
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
-  VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine)
+  VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine
+  VessaFileTransfer FileSaveJobTest)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})
   add_test(NAME threads.${suite} COMMAND test_threads --gtest_filter=${suite}.*:*/${suite}.*)

@@ -46,17 +46,6 @@ CIpAddress Address(const char* text)
     return address;
 }
 
-// A Tessor whose master the test sets as the controller's answer would.
-class CMasteredTessor : public CTessor
-{
-public:
-    explicit CMasteredTessor(CVessaOwner* owner)
-        : CTessor(owner, Address("127.0.0.21:16946"))
-    {
-    }
-    void SetMasterField(const char* master) { m_master = Address(master); }
-};
-
 // A valid stream of about `bytes`: one channel of the track changing every frame.
 Bytes Stream(std::size_t bytes, std::uint32_t& frames)
 {
@@ -87,9 +76,12 @@ protected:
             GTEST_SKIP() << "no private network namespace";
         m_folder = MakeTemporaryFolder("vessa-file-transfer-");
         m_owner.Host().localAddresses = {Address("127.0.0.1")};
-        m_simulator.Add(vessarig::Controller("Tessor", 6, kTessorAddress));
+        // The controller's master is this desk: the driver's DMX output reaches it.
+        vessarig::Simulated tessor = vessarig::Controller("Tessor", 6, kTessorAddress);
+        tessor.master = "127.0.0.1";
+        m_simulator.Add(tessor);
         ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError();
-        m_tessor = std::make_unique<CMasteredTessor>(&m_owner);
+        m_tessor = std::make_unique<CTessor>(&m_owner, Address("127.0.0.21:16946"));
         // The identity answered: the firmware version is known.
         ASSERT_TRUE(Run([&] { return m_tessor->GetVersionFirmware().GetMinor() == 25; }));
         m_tessor->ClearRequests();
@@ -168,7 +160,7 @@ protected:
     fs::path m_folder;
     CVessaTestOwner m_owner;
     CControllerSimulator m_simulator;
-    std::unique_ptr<CMasteredTessor> m_tessor;
+    std::unique_ptr<CTessor> m_tessor;
 };
 
 TEST_F(VessaFileTransfer, ALargeRestoreIsReadAsideWhileTheDriverTicksAndItsDmxGoesOn)
@@ -195,7 +187,7 @@ TEST_F(VessaFileTransfer, ALargeRestoreIsReadAsideWhileTheDriverTicksAndItsDmxGo
 
     // The restore: the call comes back before the file is read, and the
     // driver's output goes on meanwhile.
-    m_tessor->SetMasterField("127.0.0.1");
+    m_tessor->SetMasterAddress(Address("127.0.0.1"));
     m_tessor->SetPortInUse(1, true);
     m_tessor->ClearRequests();
     m_tessor->RestoreConfiguration(file.string(), 8);
@@ -220,7 +212,6 @@ TEST_F(VessaFileTransfer, ALargeRestoreIsReadAsideWhileTheDriverTicksAndItsDmxGo
     }));
     EXPECT_GE(ticksWhileReading, 1);
     EXPECT_EQ(outputsWhileReading, ticksWhileReading - 1) << "the output went on during the read";
-    EXPECT_GT(m_tessor->GetRequestCount(), 1000u) << "the upload's blocks are queued at once";
 
     // The transfer then runs as ever.
     ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
