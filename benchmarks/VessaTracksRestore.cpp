@@ -4,7 +4,8 @@
 // included, with the driver ticked as the engine does; the longest tick
 // meanwhile (the restore's call and the tick that takes the parsed file in
 // among them) is reported. Beside it, the same 1,024-byte blocks on a bare
-// socket, each waiting for its answer.
+// socket, each waiting for its answer, and the engine thread's share of the
+// restore once the file is parsed (TracksTakeIn).
 //
 // The program moves itself into a network namespace of its own with only
 // loopback up, so nothing leaves the machine. Goals: the restore within
@@ -16,11 +17,13 @@
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/image/Base64.h"
 #include "utils/log/LogMessage.h"
+#include "utils/text/XmlLoading.h"
 
 #include "PrivateNetwork.h"
 #include "VessaBenchParts.h"
 
 #include <benchmark/benchmark.h>
+#include <tinyxml.h>
 
 #include <unistd.h>
 
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,6 +227,49 @@ void TracksBareRequestReply(benchmark::State& state)
 }
 BENCHMARK(TracksBareRequestReply)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+
+// The engine thread's share of the restore, once the file is parsed aside:
+// the document read from the parsed file (the streams decoded and checked),
+// its upload messages made, and queued. All of it runs in one tick.
+void TracksTakeIn(benchmark::State& state)
+{
+    Simulator();
+    COwner owner;
+    double reading = 0.0;
+    double making = 0.0;
+    double queueing = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CVessa vessa(&owner, TessorAddress(), 6);
+        auto file = std::make_unique<TiXmlDocument>();
+        SXmlLimits limits;
+        limits.maxBytes = CVessaDocument::kMaxFileBytes;
+        if (!LoadXmlFile(*file, TracksFile().string(), limits, std::string(), nullptr)) {
+            state.SkipWithError("the tracks file did not parse");
+            return;
+        }
+        state.ResumeTiming();
+        const double start = Now();
+        vessa.GetDocument().ReadDocument(*file, 8);
+        const double read = Now();
+        std::vector<CVessaMessage> messages;
+        vessa.GetDocument().AppendSetMessages(8, messages);
+        const double made = Now();
+        vessa.QueueRequests(messages);
+        const double queued = Now();
+        reading += read - start;
+        making += made - read;
+        queueing += queued - made;
+        state.PauseTiming();
+        vessa.ClearRequests();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = reading * 1000.0 / runs;
+    state.counters["make_ms"] = making * 1000.0 / runs;
+    state.counters["queue_ms"] = queueing * 1000.0 / runs;
+}
+BENCHMARK(TracksTakeIn)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
