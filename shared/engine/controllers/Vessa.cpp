@@ -817,14 +817,14 @@ void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
 {
     // A file still being read for an earlier restore is given up.
     m_restoreRead.reset();
+    SXmlLimits limits;
+    limits.maxBytes = CVessaDocument::kMaxFileBytes;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > CVessaDocument::kParseAsideBytes) {
         // Reading and parsing a large file takes seconds: the engine keeps
         // ticking (and every universe's levels keep changing) meanwhile.
         SetState(kRestore);
-        SXmlLimits limits;
-        limits.maxBytes = CVessaDocument::kMaxFileBytes;
         m_restoreRead = std::make_unique<CXmlParseJob>(path, limits);
         m_restorePath = path;
         m_restoreMask = mask;
@@ -832,17 +832,13 @@ void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
         ShowProgress(0.0f);
         return;
     }
+    TiXmlDocument file;
     std::string reason;
-    if (!m_document.LoadFile(path, mask, &reason)) {
+    if (!LoadXmlFile(file, path, limits, std::string(), &reason)) {
         RefuseRestore(path, reason);
         return;
     }
-    m_idleTimer = 0.0f;
-    SetState(kRestore);
-    std::vector<CVessaMessage> messages;
-    m_document.AppendSetMessages(mask, messages);
-    QueueRequests(messages);
-    m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
+    StartRestore(file, path, mask);
 }
 
 void CVessa::TakeRestoreRead()
