@@ -15,7 +15,8 @@ Two measurements of --seconds each (30 by default), after --settle seconds:
                ("Adding ...").
 For each it prints the desk's CPU share of one core from /proc/PID/stat, the
 UDP datagrams it received and sent a second (each answer of a controller is
-one received) and the busiest threads.
+one received), its threads' switches a second (voluntary and not, from
+/proc/PID/task/*/status) and the busiest threads.
 
 Goal: at most 6 % of one core with the 256 controllers.
 
@@ -78,18 +79,34 @@ def udp_counts(pid):
     return int(values["InDatagrams"]), int(values["OutDatagrams"])
 
 
+def switch_counts(pid):
+    """Context switches of every thread of the process, by thread id."""
+    counts = {}
+    for task in Path("/proc/%d/task" % pid).iterdir():
+        try:
+            lines = (task / "status").read_text().splitlines()
+        except OSError:
+            continue
+        counts[task.name] = sum(int(line.split()[1]) for line in lines if "ctxt_switches:" in line)
+    return counts
+
+
 def measure(pid, seconds):
     threads0 = desk_cpu.thread_seconds(pid)
     cpu0 = desk_cpu.cpu_seconds(pid)
     udp0 = udp_counts(pid)
+    switches0 = switch_counts(pid)
     start = time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - start
     cpu = desk_cpu.cpu_seconds(pid) - cpu0
     udp = udp_counts(pid)
+    switches = switch_counts(pid)
     threads = desk_cpu.thread_seconds(pid)
     shares = {name: 100.0 * (threads[name] - threads0.get(name, 0.0)) / wall for name in threads}
-    shares[None] = ((udp[0] - udp0[0]) / wall, (udp[1] - udp0[1]) / wall)
+    # Threads that started meanwhile count from 0; those that ended are left out.
+    switched = sum(count - switches0.get(task, 0) for task, count in switches.items())
+    shares[None] = ((udp[0] - udp0[0]) / wall, (udp[1] - udp0[1]) / wall, switched / wall)
     return 100.0 * cpu / wall, shares
 
 
@@ -97,9 +114,10 @@ def report(name, share, threads, goal=None):
     verdict = ""
     if goal is not None:
         verdict = " (goal at most %.0f %%: %s)" % (goal, "met" if share <= goal else "MISSED")
-    received, sent = threads.pop(None)
+    received, sent, switched = threads.pop(None)
     print("%-12s CPU %5.2f %% of one core%s" % (name, share, verdict))
     print("             UDP datagrams a second: %.0f received, %.0f sent" % (received, sent))
+    print("             thread switches a second: %.0f" % switched)
     busy = sorted(((s, t) for t, s in threads.items() if s >= 0.2), reverse=True)
     print("             by thread: " + (", ".join("%s %.1f %%" % (t, s) for s, t in busy) or "-"))
 

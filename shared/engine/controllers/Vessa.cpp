@@ -3,6 +3,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/controllers/VessaHost.h"
+#include "engine/controllers/VessaIoLoop.h"
 #include "engine/controllers/VessaOwner.h"
 #include "engine/timecode/TimecodeManager.h"
 #include "engine/vessa/VessaOutputRequests.h"
@@ -22,13 +23,12 @@
 #include "utils/text/XmlParseJob.h"
 #include "utils/time/Timecode.h"
 
-#include <SDL.h>
 #include <tinyxml.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +114,8 @@ constexpr std::int32_t kFlankChange = 0;
 constexpr std::int32_t kFlankDown = 1;
 constexpr std::int32_t kFlankUp = 2;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
+// The datagrams one read of a socket takes at most.
+constexpr unsigned kReceiveBatch = 8;
 constexpr int kWaitMilliseconds = 50;
 // The worker's wait while nothing is queued: a new head is sent by the
 // thread that queues it and the answer wakes the worker, so the wait only
@@ -216,16 +218,8 @@ void CVessa::StopWorker()
 {
     if (m_closing.exchange(true))
         return;
-    // The worker may wait for a second while nothing is queued: a datagram
-    // to its own port ends the wait.
-    const auto [socket, wakePort] = GetSocket();
-    if (socket >= 0 && wakePort != 0) {
-        const std::uint8_t nothing = 0;
-        const sockaddr_in own = ToSocketAddress(INADDR_LOOPBACK, wakePort);
-        sendto(socket, &nothing, 1, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&own), sizeof own);
-    }
-    if (m_thread)
-        SDL_WaitThread(m_thread, nullptr);
+    if (m_workerStarted)
+        CVessaIoLoop::Shared().Remove(this);
     // Closed only now that no worker reads it: a thread that queued a new
     // head may have sent on it up to here.
     const int left = m_socket.exchange(-1);
@@ -241,88 +235,109 @@ CVessa* CVessa::MakeStandIn(CVessaOwner* owner, const CIpAddress& address, std::
     return vessa;
 }
 
-void CVessa::StartWorker(const char* threadName)
+void CVessa::StartWorker(const char* /*threadName*/)
 {
-    if (!m_thread)
-        m_thread = SDL_CreateThread(WorkerEntry, threadName, this);
-}
-
-int CVessa::WorkerEntry(void* data)
-{
-    static_cast<CVessa*>(data)->Run();
-    return 0;
+    if (m_workerStarted || m_closing.load())
+        return;
+    m_workerStarted = true;
+    CVessaIoLoop::Shared().Add(this);
 }
 
 // ---------------------------------------------------------------------------
-// Worker thread
+// Worker (on the controllers' I/O thread)
 
-void CVessa::Run()
+int CVessa::OpenIo(double now, double& deadline)
 {
     const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
-        return;
+        return -1;
     // Any port of every address, and broadcasts allowed (the first MAC
     // request goes to all).
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
     sockaddr_in any = ToSocketAddress(INADDR_ANY, 0);
-    socklen_t length = sizeof any;
-    if (bind(socket, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
-        getsockname(socket, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
+    if (bind(socket, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
         close(socket);
-        return;
+        return -1;
     }
     {
-        // Only this thread publishes the socket, once, under B: a thread that
-        // takes it under B then sends on it after the worker made it. The
-        // destructor closes it.
+        // Only the worker publishes the socket, once, under B: a thread that
+        // takes it under B then sends on it after the worker made it.
+        // StopWorker closes it.
         std::lock_guard<CTimedMutex> lock(m_lockB);
-        m_wakePort = ntohs(any.sin_port);
         m_socket.store(socket);
     }
-    const sockaddr_in controller = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
     SendDatagram(socket, CVessaMessage(kGetMac), ToSocketAddress(0xFFFFFFFFu, m_address.GetPort()));
     // What was queued before the socket existed goes out now, not after the
     // first wait.
     SendRequest();
+    deadline = NextDeadline(now);
+    return socket;
+}
 
-    // The head goes out when it becomes the head (sent by the thread that
-    // queued it into an empty queue, or here when an answer removed the one
-    // before), and again whenever the controller has been silent for the
-    // wait. A datagram that answers nothing (a late second answer, a text
-    // line) sends nothing: answering it would keep an extra request in
-    // flight for ever and every request would travel twice. The wait is the
-    // read itself, so an answer costs one read and the next head's send;
-    // the socket's timeout changes only when the worker starts or stops
-    // waiting for an answer.
-    std::vector<std::uint8_t> receive(kReceiveSize);
-    int timeout = -1;
-    while (!m_closing.load()) {
-        const int wanted = m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds;
-        if (wanted != timeout) {
-            const timeval limit{wanted / 1000, (wanted % 1000) * 1000};
-            setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-            timeout = wanted;
+// The head goes out when it becomes the head (sent by the thread that
+// queued it into an empty queue, or here when an answer removed the one
+// before), and again whenever the controller has been silent for the wait.
+// A datagram that answers nothing (a late second answer, a text line) sends
+// nothing: answering it would keep an extra request in flight for ever and
+// every request would travel twice. Every datagram waiting is taken in one
+// read; the wait starts again after each.
+double CVessa::HandleIoReadable(double now)
+{
+    // Only the I/O thread reads, so one set of buffers serves every driver.
+    thread_local std::vector<std::uint8_t> buffers(kReceiveBatch * kReceiveSize);
+    std::array<mmsghdr, kReceiveBatch> messages{};
+    std::array<iovec, kReceiveBatch> pieces{};
+    std::array<sockaddr_in, kReceiveBatch> senders{};
+    const int socket = m_socket.load();
+    for (;;) {
+        for (unsigned i = 0; i < kReceiveBatch; ++i) {
+            pieces[i] = iovec{buffers.data() + i * kReceiveSize, kReceiveSize};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_iov = &pieces[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
         }
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t received =
-            recvfrom(socket, receive.data(), receive.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-        bool answered = false;
-        if (received > 0 && from.sin_addr.s_addr == controller.sin_addr.s_addr && from.sin_port == controller.sin_port) {
-            CVessaMessage reply;
-            if (reply.Read(receive.data(), static_cast<std::size_t>(received))) {
-                answered = PopAnswered(reply);
-                std::lock_guard<std::mutex> lock(m_lockA);
-                m_incoming.push_back(reply);
-            }
-        }
-        // Nothing came within the wait (or the read failed): the head goes again.
-        const bool waited = received < 0;
-        const double lastSent = m_lastSent.load();
-        if (waited || answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
-            SendRequest();
+        const int count = recvmmsg(socket, messages.data(), kReceiveBatch, MSG_DONTWAIT, nullptr);
+        if (count <= 0)
+            break;
+        for (int i = 0; i < count; ++i)
+            HandleDatagram(buffers.data() + i * kReceiveSize, messages[i].msg_len, senders[i].sin_addr.s_addr,
+                           senders[i].sin_port);
+        if (count < static_cast<int>(kReceiveBatch))
+            break;
     }
+    return NextDeadline(now);
+}
+
+void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::uint32_t fromAddress,
+                            std::uint16_t fromPort)
+{
+    bool answered = false;
+    if (size > 0 && fromAddress == htonl(m_address.GetHostOrder()) && fromPort == htons(m_address.GetPort())) {
+        CVessaMessage reply;
+        if (reply.Read(bytes, size)) {
+            answered = PopAnswered(reply);
+            std::lock_guard<std::mutex> lock(m_lockA);
+            m_incoming.push_back(reply);
+        }
+    }
+    const double lastSent = m_lastSent.load();
+    if (answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
+        SendRequest();
+}
+
+double CVessa::HandleIoDeadline(double now)
+{
+    // Nothing came within the wait: the head goes again.
+    SendRequest();
+    return NextDeadline(now);
+}
+
+double CVessa::NextDeadline(double now) const
+{
+    return now + (m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds) / 1000.0;
 }
 
 void CVessa::SendRequest()
@@ -370,10 +385,10 @@ void CVessa::SendRequest()
     }
 }
 
-std::pair<int, std::uint16_t> CVessa::GetSocket() const
+int CVessa::GetSocket() const
 {
     std::lock_guard<CTimedMutex> lock(m_lockB);
-    return {m_socket.load(), m_wakePort};
+    return m_socket.load();
 }
 
 std::uint64_t CVessa::PushUnderB(std::list<CVessaQueuedRequest>& node)
@@ -424,7 +439,7 @@ void CVessa::SendNow(const CVessaMessage& message)
     const std::uint32_t to =
         command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Taken under B, sent without it: the socket stays open until the destructor.
-    SendDatagram(GetSocket().first, message, ToSocketAddress(to, m_address.GetPort()));
+    SendDatagram(GetSocket(), message, ToSocketAddress(to, m_address.GetPort()));
 }
 
 bool CVessa::SendDatagramNow(const std::uint8_t* bytes, std::size_t size)

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/VessaDocument.h"
+#include "engine/controllers/VessaIoClient.h"
 #include "engine/controllers/VessaMessage.h"
 #include "engine/controllers/VessaQueuedRequest.h"
 #include "engine/universes/VessaPorts.h"
@@ -25,16 +26,18 @@ class CMacro;
 class CTimecodeManager;
 class CVessaOwner;
 struct CVessaHost;
-struct SDL_Thread;
 class CXmlParseJob;
 class TiXmlDocument;
 
 // The engine's driver of one connected hardware controller. Its worker
-// thread owns the controller's UDP socket: it sends the head of the request
-// queue again and again until the controller answers it and hands every
-// accepted reply over to the engine thread. A request queued into an empty
-// queue is sent at once by the queueing thread, so an idle worker sleeps
-// until an answer arrives. Everything else (polls, replies,
+// owns the controller's UDP socket: it sends the head of the request queue
+// again and again until the controller answers it and hands every accepted
+// reply over to the engine thread. The workers of all drivers run on the
+// one I/O thread (CVessaIoLoop), which waits on every driver's socket and
+// resend deadline at once, so one wake-up serves every reply that has
+// arrived. A request queued into an empty queue is sent at once by the
+// queueing thread, so an idle worker waits until an answer arrives.
+// Everything else (polls, replies,
 // states, notifications, the macros of object type 94) runs on the engine
 // thread through Tick and HandleMacro.
 //
@@ -42,10 +45,9 @@ class TiXmlDocument;
 // socket's publication. The engine thread may take B while holding A; the
 // worker never holds both.
 //
-// A model's driver starts the worker with its thread name at the end of its
-// construction; until the model drivers exist every model is driven by this
+// A model's driver starts the worker at the end of its construction; until the model drivers exist every model is driven by this
 // base behaviour (MakeStandIn).
-class CVessa : public CBaseVessa, public CVessaPorts
+class CVessa : public CBaseVessa, public CVessaPorts, private CVessaIoClient
 {
 public:
     enum EState : std::int32_t
@@ -67,7 +69,7 @@ public:
 
     // The address record holds the controller's address and port.
     CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model);
-    // Stops the worker (a datagram to its own port wakes it) and waits for it.
+    // Stops the worker.
     ~CVessa() override;
     CVessa(const CVessa&) = delete;
     CVessa& operator=(const CVessa&) = delete;
@@ -101,11 +103,14 @@ public:
     // The application's services; null without an owner.
     const CVessaHost* GetHost() const;
 
-    // Starts the worker thread; once only.
+    // Starts the worker: the driver joins the controllers' I/O thread, which
+    // opens its socket. Once only. The model's thread name names no thread
+    // of its own any more: every driver's worker runs on that one thread.
     void StartWorker(const char* threadName);
-    // Stops the worker and closes its socket; a model driver's destructor
-    // calls it first, so that the worker never runs beside a half-destroyed
-    // driver. Once only; the base destructor calls it too.
+    // Stops the worker (on return the I/O thread never calls this driver
+    // again) and closes its socket; a model driver's destructor calls it
+    // first, so that the worker never runs beside a half-destroyed driver.
+    // Once only; the base destructor calls it too. Never from the I/O thread.
     void StopWorker();
 
     virtual void HandleMacro(const CMacro& macro);
@@ -213,9 +218,8 @@ public:
     void ReportIndexed(std::int32_t command, std::int32_t index1, const CArgument& value);
 
 protected:
-    // Worker thread body.
-    virtual void Run();
-    // Worker thread: sends the queue head; gives it up when it waited too long.
+    // Worker (the I/O thread): sends the queue head; gives it up when it
+    // waited too long.
     virtual void SendRequest();
 
     void PollSlow();
@@ -282,7 +286,19 @@ protected:
     std::uint64_t m_controllerTime = 0;
 
 private:
-    static int WorkerEntry(void* data);
+    // The worker, on the I/O thread: the socket is made, published and the
+    // first requests sent; each datagram that arrived is read and accepted
+    // or not; silence for the wait resends the head.
+    int OpenIo(double now, double& deadline) override;
+    double HandleIoReadable(double now) override;
+    double HandleIoDeadline(double now) override;
+    // Worker: one datagram that arrived, from the address and port (both in
+    // network byte order).
+    void HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::uint32_t fromAddress,
+                        std::uint16_t fromPort);
+    // Worker: the next deadline, the wait after now: short while a head is
+    // out, long while nothing is.
+    double NextDeadline(double now) const;
     void RaiseInput(std::int32_t sourceKind, const CIpAddress& specifier, std::int32_t type,
                     const CArgument* triggerValue, std::int32_t flank, const CArgument& value, std::int32_t depth);
     // Under B: the node joins the queue's end; the number of the new head
@@ -294,9 +310,9 @@ private:
     // once on the worker's socket (nothing before the worker has one),
     // unless the head changed meanwhile, when the worker sends the next.
     void SendNewHead(int socket, const CVessaMessage& head, std::uint64_t headNumber);
-    // The worker's socket (null before it has one) and its port, taken
-    // under B, so that the socket is used after the worker made it.
-    std::pair<int, std::uint16_t> GetSocket() const;
+    // The worker's socket (-1 before it has one), taken under B, so that
+    // the socket is used after the worker made it.
+    int GetSocket() const;
     // Worker: the queue head answered by the reply goes; true when it did.
     bool PopAnswered(const CVessaMessage& reply);
 
@@ -320,13 +336,14 @@ private:
     // the worker has ended: a thread that took it under B sends on it
     // without holding B.
     std::atomic<int> m_socket{-1};
-    std::uint16_t m_wakePort = 0; // the socket's own port; under B
     // When a request last left, on the steady clock; < 0 never.
     std::atomic<double> m_lastSent{-1.0};
     // Worker only: whether its last look found a head to send.
     bool m_headInFlight = false;
     std::atomic<bool> m_closing{false};
-    SDL_Thread* m_thread = nullptr;
+    // Whether the driver joined the I/O thread; the thread that starts and
+    // stops the worker only.
+    bool m_workerStarted = false;
 
     std::uint64_t m_clockCopy = 0;
     float m_slowSeconds = 5.0f;
