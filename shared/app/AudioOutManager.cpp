@@ -38,16 +38,24 @@ CAudioOutManager::CAudioOutManager(bool enabled)
 
 CAudioOutManager::~CAudioOutManager()
 {
+    FinishClosing();
     // The samples go before the output they were converted for.
     m_sounds.clear();
     if (m_running)
         Mix_CloseAudio();
 }
 
+void CAudioOutManager::FinishClosing()
+{
+    if (m_closer.joinable())
+        m_closer.join();
+}
+
 bool CAudioOutManager::Resume()
 {
     if (!m_audioOpen)
         return false;
+    FinishClosing();
     m_quiet = 0.0f;
     if (m_running)
         return true;
@@ -87,7 +95,7 @@ void CAudioOutManager::Tick(float seconds)
     m_quiet += seconds;
     if (m_quiet < kQuietSeconds)
         return;
-    Mix_CloseAudio();
+    m_closer = std::thread([] { Mix_CloseAudio(); });
     m_running = false;
     m_quiet = 0.0f;
 }
@@ -100,6 +108,8 @@ void CAudioOutManager::Load()
 void CAudioOutManager::LoadFolder(const std::string& folder)
 {
     LogMessage(kLogSource, "Loading audios from \"" + folder + "\"", 1);
+    // Freeing a sample locks the output.
+    FinishClosing();
     m_sounds.clear();
     m_folder = folder;
     // The sounds are converted to the output's format, which needs it open.

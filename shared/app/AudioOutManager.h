@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The short sounds of the user interface: button clicks, encoder ticks, key
@@ -15,7 +16,9 @@
 // The audio output wakes its own thread for every buffer it mixes, silent or
 // not, so it runs only while there is something to hear: it is closed once no
 // sound has played for kQuietSeconds (counted by Tick) and opened again, in
-// the same format, by the next sound played.
+// the same format, by the next sound played. Closing waits for the output's
+// thread to end (tens of milliseconds), so it runs on a thread of its own;
+// nothing touches the mixer again until that thread has ended.
 class CAudioOutManager
 {
 public:
@@ -62,6 +65,8 @@ public:
 private:
     // Opens the output again when it was closed; false when it cannot be.
     bool Resume();
+    // Waits for a closing output to be closed.
+    void FinishClosing();
 
     std::vector<std::unique_ptr<CAudioOutSound>> m_sounds;
     std::atomic<bool> m_enabled;
@@ -74,4 +79,5 @@ private:
     unsigned m_format = 0;
     int m_outputChannels = 0;
     std::string m_folder;
+    std::thread m_closer;
 };

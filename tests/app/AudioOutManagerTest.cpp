@@ -283,7 +283,7 @@ TEST_F(AudioOutManagerTest, TheOutputRunsOnlyWhileThereIsSomethingToHear)
     EXPECT_TRUE(manager.IsOutputRunning());
     manager.Tick(0.2f);
     EXPECT_FALSE(manager.IsOutputRunning());
-    EXPECT_EQ(OutputThreads(), 0);
+    EXPECT_EQ(OutputThreadsOnceSettled(0), 0);
     EXPECT_TRUE(manager.IsAudioOpen());
 
     // Neither an unknown sound nor a sound while sounds are off opens it.
