@@ -685,6 +685,9 @@ void CApp2::RunFrame()
 
     if (CLogger* logger = GetLogger())
         logger->Tick(m_frameTimer->GetPeriod());
+    // The sound output closes while it has nothing to play.
+    if (s_audioOutManager)
+        s_audioOutManager->Tick(m_frameTimer->GetPeriod());
     // A language chosen on the engine thread is announced here.
     if (CLanguageManager* languages = GetLanguageManager())
         languages->DeliverPendingChange();

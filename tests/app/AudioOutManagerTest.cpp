@@ -5,6 +5,7 @@
 #include "support/SourcePaths.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,36 @@ long SoxSampleCount(const fs::path& path)
     pclose(pipe);
     return samples;
 }
+
+// Threads of this process that SDL runs for an open audio output.
+int OutputThreads()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (const dirent* entry = readdir(tasks)) {
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("SDLAudioP", 0) == 0)
+            ++count;
+    }
+    closedir(tasks);
+    return count;
+}
+
+// The count of output threads once it is the one wanted, or after a second;
+// a new thread takes its name a moment after it starts.
+int OutputThreadsOnceSettled(int wanted)
+{
+    int count = OutputThreads();
+    for (int i = 0; i < 100 && count != wanted; ++i) {
+        SDL_Delay(10);
+        count = OutputThreads();
+    }
+    return count;
+}
+
 
 class AudioOutManagerTest : public ::testing::Test
 {
@@ -224,6 +255,56 @@ TEST_F(AudioOutManagerTest, PlaysOnlyLoadedSoundsWhileEnabled)
         EXPECT_EQ(Mix_Playing(-1), c.playing);
         Mix_HaltChannel(-1);
     }
+}
+
+// The output's thread wakes for every buffer, silent or not: the output runs
+// only while a sound plays and for a while after, and the next sound opens it
+// again in the same format.
+TEST_F(AudioOutManagerTest, TheOutputRunsOnlyWhileThereIsSomethingToHear)
+{
+    WriteSilence(m_folder / "long.wav", 20);
+    CAudioOutManager manager(true);
+    manager.LoadFolder(m_folder.string());
+    ASSERT_NE(manager.Find("long"), nullptr);
+    ASSERT_NE(manager.Find("long")->GetChunk(), nullptr);
+    const Uint32 length = manager.Find("long")->GetChunk()->alen;
+    EXPECT_TRUE(manager.IsOutputRunning());
+    EXPECT_EQ(OutputThreadsOnceSettled(1), 1);
+
+    // Quiet time only counts while nothing plays.
+    const float quiet = CAudioOutManager::kQuietSeconds;
+    manager.Tick(quiet - 0.5f);
+    manager.Play("long");
+    manager.Tick(2 * quiet);
+    EXPECT_TRUE(manager.IsOutputRunning());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    Mix_HaltChannel(-1);
+    manager.Tick(quiet - 0.1f);
+    EXPECT_TRUE(manager.IsOutputRunning());
+    manager.Tick(0.2f);
+    EXPECT_FALSE(manager.IsOutputRunning());
+    EXPECT_EQ(OutputThreadsOnceSettled(0), 0);
+    EXPECT_TRUE(manager.IsAudioOpen());
+
+    // Neither an unknown sound nor a sound while sounds are off opens it.
+    manager.Play("short");
+    manager.SetEnabled(false);
+    manager.Play("long");
+    EXPECT_FALSE(manager.IsOutputRunning());
+    EXPECT_EQ(OutputThreads(), 0);
+
+    manager.SetEnabled(true);
+    manager.Play("long");
+    EXPECT_TRUE(manager.IsOutputRunning());
+    EXPECT_EQ(OutputThreadsOnceSettled(1), 1);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    ASSERT_NE(manager.Find("long"), nullptr);
+    EXPECT_EQ(manager.Find("long")->GetChunk()->alen, length);
+    // At most two sounds at once, as before the output closed.
+    manager.Play("long");
+    manager.Play("long");
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    Mix_HaltChannel(-1);
 }
 
 TEST_F(AudioOutManagerTest, WithoutAudioOutputNothingLoadsOrPlays)

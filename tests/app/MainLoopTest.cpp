@@ -1,6 +1,7 @@
 // The application's window, event pump and frame loop, first on SDL's dummy
 // video driver and then in a real X server (Xvfb) as the operator sees it.
 #include "app/App2.h"
+#include "app/AudioOutManager.h"
 #include "DummyApp.h"
 #include "ProbeArea.h"
 #include "XvfbChild.h"
@@ -230,6 +231,28 @@ TEST_F(MainLoopTest, TheTreeIsTickedEveryFrameAndDrawnOnlyWhenSomethingInItChang
     EXPECT_EQ(probe->ticks, 4);
     EXPECT_EQ(probe->draws, 3);
     EXPECT_EQ(screen.GetPixelXY(512, 384), green);
+}
+
+// The sound output's thread wakes for every buffer, silent or not: after ten
+// seconds of frames without a sound the loop has closed the output, and the
+// next sound opens it again.
+TEST_F(MainLoopTest, TheSoundOutputClosesAfterTenQuietSecondsOfFramesAndOpensForTheNextSound)
+{
+    CApp2& app = Start("Stagorin");
+    CAudioOutManager* sounds = CApp2::GetAudioOutManager();
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_TRUE(sounds->IsAudioOpen());
+    ASSERT_NE(sounds->Find("hw_down"), nullptr);
+    const int frames = static_cast<int>(CAudioOutManager::kQuietSeconds / 0.04f) + 2;
+    for (int frame = 0; frame < frames; ++frame)
+        app.RunFrame();
+    EXPECT_FALSE(sounds->IsOutputRunning());
+
+    sounds->SetEnabled(true);
+    CApp2::PlaySound("hw_down");
+    EXPECT_TRUE(sounds->IsOutputRunning());
+    app.RunFrame();
+    EXPECT_TRUE(sounds->IsOutputRunning());
 }
 
 // The screen image takes from a frame only the rectangle the tree painted;

@@ -235,18 +235,26 @@ TEST_F(PlayedShowTest, OnlyWhatTheScreenShowsCrossesToTheMirrorsAndReachesTheTex
     before = NoticeCounts(*fixtures);
     const unsigned uploads = CTexture::GetUploadCount();
     unsigned painted = 0;
+    int still = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {
+        const unsigned frameUploads = CTexture::GetUploadCount();
         app.RunFrame();
         for (const CRect& rect : app.GetLastPainted()) {
             ++painted;
             EXPECT_TRUE(inBeat(rect)) << "frame " << frame << " painted " << rect.GetX() << "," << rect.GetY() << " "
                                       << rect.GetWidth() << "x" << rect.GetHeight();
         }
+        // A frame in which nothing on screen changed uploads nothing.
+        EXPECT_EQ(CTexture::GetUploadCount() - frameUploads, app.GetLastPainted().size()) << "frame " << frame;
+        if (app.GetLastPainted().empty())
+            ++still;
         SDL_Delay(20);
     }
     // Each painted rectangle is one upload, and nothing else is uploaded.
     EXPECT_EQ(CTexture::GetUploadCount() - uploads, painted);
+    // The beat lamps change a few times a second: most frames show no change.
+    EXPECT_GT(still, 10);
     after = NoticeCounts(*fixtures);
     for (const auto& [mirror, count] : after)
         EXPECT_EQ(count, before[mirror]) << mirror->GetLabel() << " is shown nowhere";

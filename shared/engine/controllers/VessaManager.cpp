@@ -26,6 +26,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,8 +146,17 @@ void CVessaManager::Init()
 void CVessaManager::Close()
 {
     m_closing.store(true);
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        // Only a full counter refuses, and then the thread is awake already.
+        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+    }
     if (m_thread.joinable())
         m_thread.join();
+    if (m_wakeFd >= 0) {
+        close(m_wakeFd);
+        m_wakeFd = -1;
+    }
     std::vector<CVessa*> gone;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -211,6 +222,7 @@ void CVessaManager::BuildBroadcasts()
 
 void CVessaManager::StartDiscovery()
 {
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "VessaManagerThr");
         RunDiscovery();
@@ -234,9 +246,21 @@ void CVessaManager::RunDiscovery()
     std::vector<char> buffer(kReceiveSize);
     bool probed = false;
     double lastProbe = 0.0;
+    // On the steady clock the thread sleeps until a reply comes, the next
+    // probe is due or the manager closes. A clock given by the host may be
+    // moved by hand, and one without a way to wake the thread cannot be
+    // left waiting: both are looked at every 50 ms.
+    const bool sleepsUntilDue = !m_host.seconds && m_wakeFd >= 0;
     while (!m_closing.load()) {
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, kWaitMilliseconds) > 0) {
+        int wait = kWaitMilliseconds;
+        if (sleepsUntilDue && probed) {
+            // A millisecond past the due time, as the probe waits for more than the period.
+            const double due = lastProbe + kProbePeriod - GetElapsedSeconds();
+            wait = due <= 0.0 ? 0 : static_cast<int>(std::ceil(due * 1000.0)) + 1;
+        }
+        pollfd entries[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const nfds_t count = m_wakeFd >= 0 ? 2 : 1;
+        if (poll(entries, count, wait) > 0 && (entries[0].revents & POLLIN) != 0) {
             // Every reply waiting, so a crowd answering one probe is taken at once.
             for (;;) {
                 sockaddr_in from{};
@@ -253,6 +277,8 @@ void CVessaManager::RunDiscovery()
                 HandleReply(text, source);
             }
         }
+        if (m_closing.load())
+            break;
         const double now = GetElapsedSeconds();
         if (!probed || now - lastProbe > kProbePeriod) {
             SendProbes(fd);

@@ -169,6 +169,9 @@ private:
     mutable std::recursive_mutex m_lock;
     std::thread m_thread;
     std::atomic<bool> m_closing{false};
+    // Wakes the discovery thread out of its wait when the manager closes;
+    // -1 without one (the thread then looks at the closing flag every 50 ms).
+    int m_wakeFd = -1;
     float m_checkSeconds = 0.0f;
     double m_pendingLogged = -1e9;   // discovery thread, under the lock
     double m_controllersLogged = -1e9; // engine thread

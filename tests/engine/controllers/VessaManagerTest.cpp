@@ -21,6 +21,13 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -384,6 +391,90 @@ TEST_F(VessaManagerDiscoveryTest, OtherThreadsLookUpWhileTheListChanges)
     stop = true;
     reader.join();
     EXPECT_GT(seen.load(), 0);
+}
+
+// The context switches of the discovery thread so far; -1 when it is not found.
+long DiscoveryThreadSwitches()
+{
+    long switches = -1;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (const dirent* entry = readdir(tasks)) {
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        if (!std::getline(comm, name) || name != "VessaManagerThr")
+            continue;
+        std::ifstream status(task + "/status");
+        long total = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        switches = total;
+    }
+    closedir(tasks);
+    return switches;
+}
+
+// On the system's steady clock the discovery thread sleeps until a reply
+// comes, the next probe is due or the manager closes: a controller is
+// still found at once, a probe still goes out every three seconds, the
+// thread hardly wakes in between and the manager closes at once while the
+// thread waits.
+TEST_F(VessaManagerDiscoveryTest, OnTheSteadyClockTheThreadSleepsUntilAReplyTheNextProbeOrTheClose)
+{
+    // A suspect of the test's own counts the probes.
+    const int suspect = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(suspect, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(CVessaManager::kDiscoveryPort);
+    where.sin_addr.s_addr = htonl(0x7F00004Du); // 127.0.0.77
+    ASSERT_EQ(bind(suspect, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    const auto probeWithin = [&](std::chrono::milliseconds limit) {
+        pollfd entry{suspect, POLLIN, 0};
+        if (poll(&entry, 1, static_cast<int>(limit.count())) <= 0)
+            return false;
+        char buffer[2048];
+        return recv(suspect, buffer, sizeof buffer, 0) > 0;
+    };
+
+    m_simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
+    m_simulator.ListenForBroadcasts("127.255.255.255");
+    ASSERT_TRUE(m_simulator.Start()) << m_simulator.GetError();
+    m_folder.Write("suspects.txt", "127.0.0.77\n");
+    CVessaHost host;
+    host.dataDirectory = m_folder.Path();
+    host.broadcasts = {Address("127.255.255.255")};
+    host.discovery = true;
+    m_manager = std::make_unique<CVessaManager>(nullptr, host);
+
+    ASSERT_TRUE(probeWithin(std::chrono::milliseconds(1000)));
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_TRUE(TickUntil([&] { return m_manager->GetCount() == 1; }));
+
+    // Between probes the thread waits; polling every 50 ms would switch
+    // about twenty times in this second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = DiscoveryThreadSwitches();
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_LE(DiscoveryThreadSwitches() - before, 3);
+
+    // The next probe comes after three seconds, not much later.
+    ASSERT_TRUE(probeWithin(std::chrono::milliseconds(3500)));
+    const double period = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    EXPECT_GE(period, 3.0);
+    EXPECT_LT(period, 3.5);
+
+    // Closing while the thread waits for the probe after that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto closing = std::chrono::steady_clock::now();
+    m_manager.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+    EXPECT_EQ(DiscoveryThreadSwitches(), -1);
+    close(suspect);
 }
 
 } // namespace
