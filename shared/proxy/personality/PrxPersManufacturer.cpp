@@ -280,8 +280,11 @@ void CPrxPersManufacturer::OnMacro(const CMacro& macro)
 
 void CPrxPersManufacturer::Tick(float seconds)
 {
+    // The models' confirmation polls of this tick go as one batch.
+    CMacroBatch polls;
     for (size_t i = 0; i < m_models.size(); ++i)
-        m_models[i]->Tick(seconds);
+        m_models[i]->Tick(seconds, polls);
+    Send(polls);
     if (!m_resyncPending)
         return;
     s_poll += seconds;

@@ -67,7 +67,8 @@ public:
     // A macro the manager mirror routed here: type 4 is handled here, the
     // types below a model go to the model at index 1.
     void Receive(const CMacro& macro);
-    // Ticks the models; while a resync is pending, polls the engine's
+    // Ticks the models and sends their confirmation polls in one batch;
+    // while a resync is pending, polls the engine's
     // digest about once a second (the accumulator is shared by all
     // manufacturer mirrors).
     void Tick(float seconds);

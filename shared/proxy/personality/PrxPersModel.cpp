@@ -540,7 +540,7 @@ void CPrxPersModel::OnReply(const CMacro& macro)
     SendIfAny(requests);
 }
 
-void CPrxPersModel::Tick(float seconds)
+void CPrxPersModel::Tick(float seconds, CMacroBatch& polls)
 {
     if (!m_confirmationPending)
         return;
@@ -550,9 +550,7 @@ void CPrxPersModel::Tick(float seconds)
         s_poll = 0.0f;
         CMacro request(EObjectType::PersModel, ECommand::ccGetLoop);
         FillAddress(request);
-        CMacroBatch batch;
-        batch.Add(request);
-        Send(batch);
+        polls.Add(request);
     }
 }
 

@@ -98,8 +98,14 @@ public:
 
     // A macro the manufacturer mirror routed here, by object type.
     void OnMacro(const CMacro& macro) override;
-    // The confirmation poll.
-    void Tick(float seconds);
+    // The confirmation poll: while confirmation is pending the seconds go
+    // to the accumulator shared by all model mirrors, and the mirror whose
+    // addition passes one second adds its poll (192 ccGetLoop) to `polls`.
+    // The manufacturer mirror sends the polls of all its models in one
+    // batch: n pending models still poll about n times a second between
+    // them, but a library of thousands of models waiting for their modes no
+    // longer sends a batch for every poll.
+    void Tick(float seconds, CMacroBatch& polls);
 
     // Marks the derived class stale, and the digest once, passing that on
     // to the manufacturer.

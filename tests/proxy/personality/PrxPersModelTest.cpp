@@ -281,6 +281,52 @@ TEST_F(Model, PendingConfirmationsPollThroughOneSharedAccumulator)
     }
 }
 
+// A library whose models all wait for their confirmation (thousands of
+// models while their modes are mirrored) polls about once a second for each
+// of them between them, as before, but the polls of one tick reach the
+// engine as one batch. Before, each poll was a batch of its own: about n
+// batches a second for n pending models, 275,033 batches on the desk while
+// 300,000 modes in 3,000 models were mirrored.
+TEST(ModelPolls, ThePollsOfOneTickReachTheEngineAsOneBatch)
+{
+    struct Case
+    {
+        int models;
+        int frames;  // of 25 ms
+    };
+    for (const Case& c : {Case{1, 200}, Case{30, 200}, Case{600, 80}})
+    {
+        PersHub env;
+        env.MakeManufacturers({{"Many Modes", true}});
+        std::vector<std::string> labels;
+        for (int i = 0; i < c.models; ++i)
+            labels.push_back("Dimmer " + std::to_string(i + 1));
+        // A label that changed the mirror leaves each model pending.
+        env.MakeModels(0, labels);
+        for (int i = 0; i < c.models; ++i)
+            ASSERT_TRUE(env.Manager().GetManufacturer(0)->GetModel(i)->IsConfirmationPending()) << i;
+        const uint32_t before = env.engine.GetReceivedBatchCount();
+        int polls = 0;
+        int ticksThatPolled = 0;
+        for (int frame = 0; frame < c.frames; ++frame)
+        {
+            env.Manager().Tick(0.025f);
+            const std::vector<std::string> posted = env.Posted();
+            for (const std::string& request : posted)
+            {
+                EXPECT_EQ(request.substr(0, 6), "6 192 ");
+                ++polls;
+            }
+            ticksThatPolled += posted.empty() ? 0 : 1;
+        }
+        const int batches = int(env.engine.GetReceivedBatchCount() - before);
+        const int expected = c.models * c.frames / 40;  // one a second for each pending model
+        EXPECT_GE(polls, expected - c.models - 1) << c.models;
+        EXPECT_LE(polls, expected + 1) << c.models;
+        EXPECT_EQ(batches, ticksThatPolled) << c.models << " pending models";
+    }
+}
+
 TEST_F(Model, AnAgreeingPollConfirmsTheMirror)
 {
     Receive(ECommand::ccGetAlias, S("x"));
