@@ -37,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -549,6 +551,82 @@ TEST_F(WindowVessaManagerOverTheEngine, TheDhcpChoiceByChangeOnlyWhereTheModelHa
     EXPECT_EQ(Value("DHCP"), "No");
     Select({"127.0.0.2"});
     EXPECT_EQ(Row("DHCP"), -1);
+}
+
+TEST_F(WindowVessaManagerOverTheEngine, ABackupARestoreAndACalibrationShowTheirTextsAndTheMeasuredValues)
+{
+    Start({Unit("Tessor", 6, "127.0.0.6", 1, 40, 0x06, "Left")});
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    Select({"127.0.0.6"});
+    CPrxVessa* vessa = At("127.0.0.6");
+    // What the device list and the operation's button show in each state.
+    std::map<std::int32_t, std::set<std::string>> details;
+    std::map<std::int32_t, std::set<std::string>> captions;
+    const auto note = [&] {
+        const std::int32_t state = vessa->GetState();
+        details[state].insert(m_window->GetDeviceDetail(0));
+        captions[state].insert(m_window->GetBackupButton()->GetText() + "|" + m_window->GetRestoreButton()->GetText() +
+                               "|" + m_window->GetCalibrationButton()->GetText());
+    };
+    const std::filesystem::path file = m_folder.Path() / "rack2.xml";
+    vessa->BackupToFile(file.string(), 1);
+    ASSERT_TRUE(FramesUntil([&] {
+        note();
+        return details.count(1) && vessa->GetState() == 0 && std::filesystem::exists(file);
+    }));
+    for (const std::string& text : details[1])
+        EXPECT_TRUE(text.rfind("Backing up", 0) == 0 && text.find_first_not_of('.', 10) == std::string::npos) << text;
+    EXPECT_EQ(captions[1], (std::set<std::string>{"Cancel Backup|Restore|Start RTC Calibration"}));
+
+    details.clear();
+    captions.clear();
+    vessa->RestoreFromFile(file.string(), 1);
+    ASSERT_TRUE(FramesUntil([&] {
+        note();
+        return details.count(2) && vessa->GetState() == 0;
+    }));
+    for (const std::string& text : details[2]) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(text.rfind("Restoring... ", 0), 0u);
+        const std::string percent = text.substr(13);
+        if (percent.empty())
+            continue;
+        EXPECT_EQ(percent.back(), '%');
+        EXPECT_EQ(percent.find_first_not_of("0123456789"), percent.size() - 1);
+    }
+    EXPECT_EQ(captions[2], (std::set<std::string>{"Backup|Cancel Restore|Start RTC Calibration"}));
+
+    // A measurement over 400 s of the reference clock in which the
+    // controller's clock ran 500 s: drift 1 - 500 / 400 = -0.25.
+    details.clear();
+    captions.clear();
+    m_simulator.SetClocks(0, 12 * 3600, 12 * 3600);
+    Click(m_window->GetCalibrationButton());
+    ASSERT_TRUE(FramesUntil([&] {
+        note();
+        return vessa->GetState() == 3;
+    }));
+    Frames();
+    EXPECT_EQ(m_window->GetCalibrationButton()->GetText(), "Stop RTC Calibration");
+    EXPECT_EQ(m_window->GetDeviceDetail(0).rfind("Calibrating ", 0), 0u) << m_window->GetDeviceDetail(0);
+    EXPECT_EQ(Enabled(m_window), "-----c--");
+    m_simulator.SetClocks(0, 12 * 3600 + 500, 12 * 3600 + 400);
+    Click(m_window->GetCalibrationButton());
+    ASSERT_TRUE(FramesUntil([&] { return m_window->GetCalibrationQuestion() != nullptr; }));
+    // The values reach the mirror after the notice: the question follows.
+    CDialogMessage* question = m_window->GetCalibrationQuestion();
+    EXPECT_TRUE(FramesUntil([&] {
+        return question->GetDetailLabel()->GetText() == "Recommended calibration value is -0.25%" &&
+               vessa->GetState() == 0;
+    })) << question->GetDetailLabel()->GetText();
+    EXPECT_EQ(question->GetMessageLabel()->GetText(), "Current calibration value is 0.00%");
+    EXPECT_EQ(m_window->GetCalibrationQuestion(), question);
+    EXPECT_EQ(m_simulator.CountRequests(0, 20), 0u);
+    Close(1);
+    EXPECT_EQ(m_window->GetCalibrationQuestion(), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return m_simulator.CountRequests(0, 20) == 1; }));
+    EXPECT_NE(m_simulator.GetStorage(0).calibration, 0u);
 }
 
 } // namespace
