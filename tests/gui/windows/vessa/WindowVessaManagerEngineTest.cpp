@@ -359,7 +359,7 @@ TEST_F(WindowVessaManagerOverTheEngine, AnUploadHeldAtFortyPercentShowsItAndItsB
     Simulated tessor = Unit("Tessor", 6, "127.0.0.6", 1, 40, 0x06, "Left");
     tessor.uploadHold = 5;
     tessor.prepareStep = 1.0f;
-    Start({tessor});
+    Start({tessor, Unit("Tessor", 6, "127.0.0.7", 1, 40, 0x07, "Right")});
     if (HasFatalFailure() || IsSkipped())
         return;
     const std::filesystem::path path = FirmwareFolder() / "tessor-1.41.xml";
@@ -368,13 +368,20 @@ TEST_F(WindowVessaManagerOverTheEngine, AnUploadHeldAtFortyPercentShowsItAndItsB
     Select({"127.0.0.6"});
     CPrxVessa* vessa = At("127.0.0.6");
     vessa->UpgradeFirmware(path.string());
-    ASSERT_TRUE(FramesUntil([&] { return m_window->GetDeviceDetail(0) == "Uploading... 40%"; }))
-        << m_window->GetDeviceDetail(0);
+    ASSERT_TRUE(FramesUntil([&] { return m_window->GetDeviceDetail(DeviceRow("127.0.0.6")) == "Uploading... 40%"; }))
+        << m_window->GetDeviceDetail(DeviceRow("127.0.0.6"));
     EXPECT_EQ(vessa->GetState(), 5);
     EXPECT_EQ(Enabled(m_window), "--u-----");
     EXPECT_EQ(m_window->GetUpgradeButton()->GetText(), "Cancel Upgrade");
     EXPECT_EQ(m_window->GetBackupButton()->GetText(), "Backup");
     EXPECT_EQ(m_window->GetPropertyGrid()->GetRowCount(), 13u);
+
+    // With the idle Tessor beside it the selection is not uniform.
+    Select({"127.0.0.6", "127.0.0.7"});
+    EXPECT_EQ(Enabled(m_window), "--------");
+    EXPECT_EQ(m_window->GetUpgradeButton()->GetText(), "Upgrade");
+    EXPECT_EQ(m_window->GetPropertyGrid()->GetRowCount(), 0u);
+    Select({"127.0.0.6"});
 
     // The cancel takes effect with the controller's next answer.
     Click(m_window->GetUpgradeButton());
@@ -382,7 +389,7 @@ TEST_F(WindowVessaManagerOverTheEngine, AnUploadHeldAtFortyPercentShowsItAndItsB
     m_simulator.HoldUploads(0, static_cast<std::size_t>(-1));
     ASSERT_TRUE(FramesUntil([&] { return vessa->GetState() == 0; })) << vessa->GetState();
     EXPECT_EQ(m_window->GetUpgradeButton()->GetText(), "Upgrade");
-    EXPECT_EQ(m_window->GetDeviceDetail(0), "Tessor");
+    EXPECT_EQ(m_window->GetDeviceDetail(DeviceRow("127.0.0.6")), "Tessor");
     EXPECT_EQ(Enabled(m_window), "wbutfckr");
     // What the worker had already sent may still be checked, but the
     // controller is never told to switch to the new image.
