@@ -545,7 +545,13 @@ TEST_F(WindowVessaManagerOverTheEngine, TheDhcpChoiceByChangeOnlyWhereTheModelHa
             m_window->GetPropertyGrid()->SetSelection(CRect(1, row, 1, 1));
             Click(m_window->GetChangeButton());
         } else {
-            m_window->EditProperty(At(c.address), row, false);
+            // A double click on the row, as the pointer gives it.
+            CAreaGrid* grid = m_window->GetPropertyGrid();
+            ASSERT_EQ(grid->GetScrollOffset(), 0);
+            const std::int32_t y = grid->GetHeaderHeight() + 2 + row * grid->GetRowHeight() + grid->GetRowHeight() / 2;
+            bool handled = false;
+            grid->OnDoubleClick(CPoint(20, y), 1, handled);
+            m_root->Tick(0.04);
         }
         CDialogIpAndSubnet* dialog = m_window->GetAddressDialog();
         ASSERT_NE(dialog, nullptr);
