@@ -536,9 +536,15 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = Record(master);
         break;
     }
-    case 234:
-        out = simcodec::Little32(0);
+    case 234: {
+        // Whether it takes its address by DHCP: what the last
+        // SettingsSetDhcp (235) carried, off until one came.
+        const auto set = hosted.stored.find(235);
+        const bool dhcp = set != hosted.stored.end() && set->second.size() == 4 &&
+                          simcodec::ReadLittle32(set->second) != 0;
+        out = simcodec::Little32(dhcp ? 1 : 0);
         break;
+    }
     case 241:
         out = Record(0);
         break;
@@ -965,6 +971,7 @@ void CControllerSimulator::ResetSettings(std::size_t controller)
     std::lock_guard<std::mutex> lock(m_lock);
     SHosted& hosted = m_hosted.at(controller);
     hosted.settings.clear();
+    hosted.stored.erase(235);
     const auto label = simsettings::Factory(*simsettings::ByGet(17), 0, hosted.setup.model);
     hosted.setup.label.assign(label.begin(), label.end());
 }

@@ -562,6 +562,21 @@ TEST_F(WindowVessaManagerOverTheEngine, TheDhcpChoiceByChangeOnlyWhereTheModelHa
     // The Wexo-1 has the DHCP row, the Brendix1 none.
     EXPECT_GE(Row("DHCP"), 0);
     EXPECT_EQ(Value("DHCP"), "No");
+
+    // DHCP chosen, and the question answered: the controller has it on
+    // and its row follows.
+    m_window->GetPropertyGrid()->SetSelection(CRect(1, Row("IP Address"), 1, 1));
+    Click(m_window->GetChangeButton());
+    ASSERT_NE(m_window->GetAddressDialog(), nullptr);
+    m_window->GetAddressDialog()->SetDhcp(true);
+    Close(1);
+    ASSERT_NE(m_window->GetConfirmQuestion(), nullptr);
+    EXPECT_EQ(m_window->GetConfirmQuestion()->GetMessageLabel()->GetText(), "Switch DHCP on");
+    EXPECT_EQ(m_window->GetConfirmQuestion()->GetDetailLabel()->GetText(), "\"Wall\" 127.0.0.4 00:50:C2:00:01:04");
+    Close(1);
+    EXPECT_TRUE(FramesUntil([&] { return Value("DHCP") == "Yes"; })) << Value("DHCP");
+    EXPECT_EQ(m_simulator.CountRequests(1, 235), 1u);
+    EXPECT_EQ(m_simulator.CountRequests(1, 2), 0u) << "no address sent";
     Select({"127.0.0.2"});
     EXPECT_EQ(Row("DHCP"), -1);
 }
