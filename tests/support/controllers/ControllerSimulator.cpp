@@ -361,6 +361,9 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
     }
     if (setup.unanswered.count(frame.command))
         return {};
+    if ((frame.command == 24 || frame.command == 174) && frame.index1 >= setup.uploadHold)
+        return {};
+    AdvanceClock(hosted);
     simoutputs::Apply(setup.model, frame, setup.outputMask, hosted.outputs);
     if (const auto forced = setup.forcedAnswers.find(frame.command); forced != setup.forcedAnswers.end() &&
         forced->second.times > 0 && (forced->second.index1 < 0 || forced->second.index1 == frame.index1)) {
@@ -533,9 +536,15 @@ std::vector<std::uint8_t> CControllerSimulator::Answer(SHosted& hosted, const st
         out = Record(master);
         break;
     }
-    case 234:
-        out = simcodec::Little32(0);
+    case 234: {
+        // Whether it takes its address by DHCP: what the last
+        // SettingsSetDhcp (235) carried, off until one came.
+        const auto set = hosted.stored.find(235);
+        const bool dhcp = set != hosted.stored.end() && set->second.size() == 4 &&
+                          simcodec::ReadLittle32(set->second) != 0;
+        out = simcodec::Little32(dhcp ? 1 : 0);
         break;
+    }
     case 241:
         out = Record(0);
         break;
@@ -801,10 +810,39 @@ void CControllerSimulator::SetUnanswered(std::size_t controller, std::set<std::u
     m_hosted.at(controller).setup.unanswered = std::move(commands);
 }
 
+void CControllerSimulator::HoldUploads(std::size_t controller, std::size_t chunks)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).setup.uploadHold = chunks;
+}
+
+void CControllerSimulator::SetClockRuns(std::size_t controller, bool runs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    SHosted& hosted = m_hosted.at(controller);
+    AdvanceClock(hosted);
+    hosted.setup.clockRuns = runs;
+    hosted.clockMark = std::chrono::steady_clock::now();
+}
+
+void CControllerSimulator::AdvanceClock(SHosted& hosted)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!hosted.setup.clockRuns) {
+        hosted.clockMark = now;
+        return;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - hosted.clockMark);
+    hosted.storage.controllerSeconds =
+        static_cast<std::uint32_t>((hosted.storage.controllerSeconds + seconds.count()) % 86400);
+    hosted.clockMark += seconds;
+}
+
 void CControllerSimulator::SetClocks(std::size_t controller, std::uint32_t controllerSeconds,
                                      std::uint32_t referenceSeconds)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    m_hosted.at(controller).clockMark = std::chrono::steady_clock::now();
     m_hosted[controller].storage.controllerSeconds = controllerSeconds;
     m_hosted[controller].storage.referenceSeconds = referenceSeconds;
 }
@@ -933,6 +971,7 @@ void CControllerSimulator::ResetSettings(std::size_t controller)
     std::lock_guard<std::mutex> lock(m_lock);
     SHosted& hosted = m_hosted.at(controller);
     hosted.settings.clear();
+    hosted.stored.erase(235);
     const auto label = simsettings::Factory(*simsettings::ByGet(17), 0, hosted.setup.model);
     hosted.setup.label.assign(label.begin(), label.end());
 }

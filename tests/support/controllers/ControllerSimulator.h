@@ -95,6 +95,13 @@ public:
         // those sent to its own.
         bool hearsBroadcasts = true;
 
+        // Whether a storage controller's own clock (GetTime) advances with
+        // the time the simulator runs; a stopped clock keeps what was set.
+        bool clockRuns = false;
+        // Firmware chunks numbered from this on are taken but never
+        // answered: the upload holds where it is until the hold is lifted.
+        std::size_t uploadHold = static_cast<std::size_t>(-1);
+
         // Fault modes.
         bool silent = false;                 // answers nothing at all
         std::set<std::uint16_t> unanswered;  // commands never answered
@@ -164,6 +171,11 @@ public:
     // Firmware chunks arrive spoiled: each is kept with its first byte
     // changed, so the check that follows fails.
     void SetSpoilsUploads(std::size_t controller, bool spoils);
+    // Answers no firmware chunk numbered `chunks` or above from now on
+    // (SController::uploadHold); HoldUploads(controller, -1) lifts it.
+    void HoldUploads(std::size_t controller, std::size_t chunks);
+    // Starts or stops the controller's own clock (SController::clockRuns).
+    void SetClockRuns(std::size_t controller, bool runs);
     // Sends one DMX-input frame of the universe (512 levels) to where the
     // controller's last device request came from; false before any came.
     bool PushDmxInput(std::size_t controller, std::uint16_t universe, const std::vector<std::uint8_t>& levels);
@@ -255,6 +267,8 @@ private:
         // Set while restarting: silent until then.
         std::chrono::steady_clock::time_point restartEnd;
         bool restarting = false;
+        // The instant the running clock last advanced to.
+        std::chrono::steady_clock::time_point clockMark = std::chrono::steady_clock::now();
     };
 
     void Run();
@@ -273,6 +287,9 @@ private:
     // Under the lock: true while the controller is still restarting; once
     // the restart is over it runs the new firmware.
     static bool Restarting(SHosted& hosted);
+    // Under the lock: moves a running clock on by the whole seconds since
+    // its mark.
+    static void AdvanceClock(SHosted& hosted);
     void CloseAll();
 
     mutable std::mutex m_lock;

@@ -478,12 +478,10 @@ void CWindowVessaManager::Click(CAreaButton* button)
             MakeQuestion("Factory Defaults", "All user data will be lost.", "Are you sure? " + Describe(m_targets[0]), true);
         Open(m_defaultsQuestion);
     } else if (button == m_calibration) {
-        for (CPrxVessa* vessa : selected) {
-            if (vessa->GetState() == 3)
-                vessa->CancelTransfer();
-            else
-                vessa->MeasureClock();
-        }
+        // The first request begins a measurement (state 3), the next one
+        // ends it and brings the values the question shows.
+        for (CPrxVessa* vessa : selected)
+            vessa->MeasureClock();
     } else if (button == m_upgrade) {
         // The first idle controller opens the firmware dialog for its model;
         // an upload met before it is cancelled.
@@ -726,9 +724,8 @@ void CWindowVessaManager::AskNextCalibration()
         AskNextCalibration();
         return;
     }
-    m_calibrationQuestion = MakeQuestion("Apply Calibration",
-                                         Format("Current calibration value is %.2f%%", vessa->GetCalibration()),
-                                         Format("Recommended calibration value is %.2f%%", vessa->GetDrift()), true);
+    m_calibrationQuestion = MakeQuestion("Apply Calibration", "", "", true);
+    ShowCalibrationValues(*vessa);
     // The question shows in the grid's text colour, not the warning yellow.
     m_calibrationQuestion->GetMessageLabel()->SetTextColour(GetTextColour());
     m_calibrationQuestion->GetDetailLabel()->SetTextColour(GetTextColour());
@@ -736,6 +733,14 @@ void CWindowVessaManager::AskNextCalibration()
                                           Describe(m_calibrations.front()),
                                       false);
     Open(m_calibrationQuestion);
+}
+
+void CWindowVessaManager::ShowCalibrationValues(const CPrxVessa& vessa)
+{
+    if (!m_calibrationQuestion)
+        return;
+    m_calibrationQuestion->SetMessage(Format("Current calibration value is %.2f%%", vessa.GetCalibration()), false);
+    m_calibrationQuestion->SetDetail(Format("Recommended calibration value is %.2f%%", vessa.GetDrift()), false);
 }
 
 void CWindowVessaManager::OnDialogClosed(CArea2* dialog, std::int32_t result)
@@ -873,6 +878,13 @@ void CWindowVessaManager::OnVessa(CPrxVessa* vessa, std::uint32_t notification)
         break;
     case NOTIFY_VARIANT:
         RedrawDevice(vessa);
+        break;
+    case NOTIFY_CALIBRATION:
+    case NOTIFY_DRIFT:
+        // The engine tells that a measurement ended before the mirror has
+        // its values: the open question follows them as they arrive.
+        if (m_calibrationQuestion && !m_calibrations.empty() && TargetOf(*vessa).mac == m_calibrations.front().mac)
+            ShowCalibrationValues(*vessa);
         break;
     case NOTIFY_IP:
         UpdateButtons();

@@ -171,6 +171,8 @@ private:
     void AskToConfirm(EPending pending, const std::string& caption, const std::string& message);
     void ApplyPending();
     void AskNextCalibration();
+    // The open calibration question's texts from the controller's values.
+    void ShowCalibrationValues(const CPrxVessa& vessa);
 
     CProxyStagorin* m_hub;
     CPrxVessaManager* m_manager;

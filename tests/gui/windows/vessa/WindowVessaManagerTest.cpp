@@ -498,6 +498,29 @@ TEST_F(WindowVessaManagerTest, CalibrationQuestionsComeOneAfterAnotherEachForIts
     EXPECT_EQ(o.window->GetModalChild(), nullptr);
 }
 
+TEST_F(WindowVessaManagerTest, TheCalibrationButtonEndsAMeasurementAndTheQuestionFollowsTheValuesThatComeAfter)
+{
+    o.Controllers({Tessor("10.77.1.3", 1, 3)});
+    o.Select({0});
+    // In state 3 the button measures again, which ends the measurement.
+    o.Click(o.window->GetCalibrationButton());
+    EXPECT_EQ(o.Posted(), (std::vector<std::string>{"94/414@0"}));
+
+    // The engine's notice comes before the mirror has asked for the values.
+    o.Notice(0, NOTIFY_DRIFT);
+    o.Notice(0, NOTIFY_CLOCK_MEASURED);
+    o.Posted();
+    CDialogMessage* question = o.window->GetCalibrationQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetDetailLabel()->GetText(), "Recommended calibration value is 0.00%");
+    o.Answer(0, ECommand::ccGetDrift, CArgument::CArgumentOfFloat(-0.25f));
+    o.Answer(0, ECommand::ccGetCalibration, CArgument::CArgumentOfFloat(0.5f));
+    EXPECT_EQ(question->GetMessageLabel()->GetText(), "Current calibration value is 0.50%");
+    EXPECT_EQ(question->GetDetailLabel()->GetText(), "Recommended calibration value is -0.25%");
+    o.Close(1);
+    EXPECT_EQ(o.Posted(), (std::vector<std::string>{"94/419@0"}));
+}
+
 TEST_F(WindowVessaManagerTest, ButtonsSendToEverySelectedControllerOrTheFirst)
 {
     o.Controllers({Tessor("10.77.1.3", 1), Tessor("10.77.1.5", 2)});
