@@ -6,7 +6,7 @@
 // eighth of the cycle after the other) and the heads a quarter apart (4
 // angles), as in the played show. Baseline in the same run: every cell and
 // every head in step (one angle each), where a shape is worked out once a
-// tick for all of them. Goal: the spread tick within 1.5 times its baseline.
+// tick for all of them.
 #include "engine/effects/EffectPhase.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/FxValue.h"
