@@ -5,6 +5,7 @@
 #include "utils/geometry/Coordinate.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <numbers>
 
@@ -101,9 +102,11 @@ void SampleShape(int32_t shape, double angle, double& x, double& y, CColourRgba&
     }
 }
 
-// The last angle a shape was worked out for on this thread, and where it
-// stood there. An effect given to a whole selection without a spread runs
-// in step on every unit: all but the first take the shape from here.
+// The last angles a shape was worked out for on this thread, and where it
+// stood there. An effect given to a whole selection runs in step on every
+// unit, or spread over a few angles (a rainbow along the cells of a bar, a
+// circle a quarter apart on four heads): all but the first unit at each
+// angle take the shape from here.
 struct SShapeSample
 {
     double angle;
@@ -114,7 +117,40 @@ struct SShapeSample
     CColourValue value;
     bool known;
 };
-thread_local SShapeSample t_samples[CFxValue::kShapeCount];
+
+// The samples of one shape, taken over in turn. The units are ticked in
+// the same order each tick, so the angle asked for next is most often the
+// last one found (units in step) or the one after it (units spread): the
+// search starts there.
+struct SShapeSamples
+{
+    static constexpr size_t kCount = 32;
+    SShapeSample samples[kCount];
+    size_t last = 0;
+    size_t next = 0;
+
+    const SShapeSample& At(int32_t shape, double angle)
+    {
+        for (size_t step = 0; step < kCount; ++step) {
+            const size_t place = (last + step) % kCount;
+            const SShapeSample& sample = samples[place];
+            if (sample.known && sample.angle == angle) {
+                last = place;
+                return sample;
+            }
+        }
+        SShapeSample& sample = samples[next];
+        last = next;
+        next = (next + 1) % kCount;
+        sample.known = true;
+        sample.angle = angle;
+        sample.colour = CColourRgba();
+        SampleShape(shape, angle, sample.x, sample.y, sample.colour);
+        sample.value = CColourValue(sample.colour);
+        return sample;
+    }
+};
+thread_local SShapeSamples t_samples[CFxValue::kShapeCount];
 
 } // namespace
 
@@ -247,15 +283,7 @@ void CEffectPhase::Evaluate(const CFxValue& effect)
         y = m_start.GetY() + (m_target.GetY() - m_start.GetY()) * t;
         colour = CColourRgba::Mix(m_startColour, m_targetColour, static_cast<float>(t));
     } else if (!shapeless) {
-        SShapeSample& sample = t_samples[shape];
-        const double angle = GetAngle();
-        if (!sample.known || sample.angle != angle) {
-            sample.known = true;
-            sample.angle = angle;
-            sample.colour = CColourRgba();
-            SampleShape(shape, angle, sample.x, sample.y, sample.colour);
-            sample.value = CColourValue(sample.colour);
-        }
+        const SShapeSample& sample = t_samples[shape].At(shape, GetAngle());
         x = sample.x;
         y = sample.y;
         colour = sample.colour;

@@ -3,6 +3,8 @@
 #include "engine/effects/EffectClock.h"
 #include "engine/effects/EffectPhase.h"
 #include "utils/argument/Argument.h"
+#include "utils/colour/ColourRgba.h"
+#include "utils/colour/ColourValue.h"
 #include "utils/fixtures/FxValue.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -407,6 +410,43 @@ TEST(EffectPhaseTest, ShapesAgreeWhateverOtherPhasesEvaluatedBefore)
         EXPECT_NEAR(ahead.GetContributionFloat(), std::sin(ahead.GetAngle()), 1e-6) << tick;
         EXPECT_NEAR(behind.GetContributionFloat(), std::sin(behind.GetAngle()), 1e-6) << tick;
         EXPECT_NE(ahead.GetContributionFloat(), behind.GetContributionFloat()) << tick;
+    }
+}
+
+// A rig spreads one effect over a few angles: a rainbow along the cells of
+// bars, a circle a quarter apart on heads. However many angles there are
+// (fewer than the thread remembers, as many, more), and in whichever order
+// the units are ticked, each unit plays the shape at its own angle.
+TEST(EffectPhaseTest, UnitsSpreadOverManyAnglesEachPlayTheirOwn)
+{
+    const CFxValue rainbow = Effect(12, 0.5f, 1.0f);
+    const CFxValue circle = Effect(1, 0.5f, 0.5f);
+    for (int spread : {1, 4, 8, 32, 33, 40}) {
+        SCOPED_TRACE(spread);
+        std::vector<CEffectPhase> colours(spread, CEffectPhase(ArgumentKind::Colour));
+        std::vector<CEffectPhase> points(spread, CEffectPhase(ArgumentKind::Coordinate));
+        for (int unit = 0; unit < spread; ++unit) {
+            colours[unit].SetOffset(unit / double(spread));
+            points[unit].SetOffset(unit / double(spread));
+        }
+        for (int tick = 0; tick < 30; ++tick) {
+            // Every third tick the other way round.
+            for (int step = 0; step < spread; ++step) {
+                const int unit = tick % 3 == 2 ? spread - 1 - step : step;
+                CEffectPhase& colour = colours[unit];
+                CEffectPhase& point = points[unit];
+                colour.Advance(0.07);
+                point.Advance(0.07);
+                colour.Evaluate(rainbow);
+                point.Evaluate(circle);
+                CColourRgba expected;
+                expected.SetHsl(colour.GetAngle() / kTwoPi, 1.0, 0.5);
+                EXPECT_TRUE(colour.GetContributionColour() == CColourValue(expected)) << "tick " << tick << " unit "
+                                                                                      << unit;
+                EXPECT_NEAR(point.GetContributionCoordinate().GetX(), 0.5 * std::sin(point.GetAngle()), 1e-6);
+                EXPECT_NEAR(point.GetContributionCoordinate().GetY(), 0.5 * std::cos(point.GetAngle()), 1e-6);
+            }
+        }
     }
 }
 
