@@ -4,6 +4,7 @@
 #include "gui/FontManager.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaScrollbar.h"
+#include "utils/colour/ColourContrast.h"
 #include "utils/image/BaseImage.h"
 
 #include <algorithm>
@@ -323,6 +324,45 @@ CColourRgba CAreaGrid::GetHighlightColour() const
     return GetTextColour().Scaled(0.6f);
 }
 
+CAreaGrid::SCellColours CAreaGrid::GetCellColours(const CColourRgba& text, const CColourRgba& detail,
+                                                  bool highlighted) const
+{
+    SCellColours colours{GetBackgroundColour(), text, detail, false};
+    if (!highlighted)
+        return colours;
+    constexpr double kLeast = 4.5;
+    const CColourRgba black(0, 0, 0, 255);
+    // The grid's rows are copied onto the screen with their alpha, which
+    // shows them over black.
+    const auto shown = [&black](const CColourRgba& colour) { return BlendedOver(colour, black); };
+    const auto withAlpha = [](CColourRgba colour, std::uint8_t alpha) {
+        colour.SetAlpha(alpha);
+        return colour;
+    };
+    const auto written = [&](const CColourRgba& colour, const CColourRgba& fill) {
+        const CColourRgba wanted = colour == GetDimColour() ? GetBackgroundColour() : colour;
+        const CColourRgba ground = shown(fill);
+        const CColourRgba ink = shown(withAlpha(BlendedOver(wanted, fill), fill.GetAlpha()));
+        if (ContrastRatio(ink, ground) >= kLeast)
+            return wanted;
+        const CColourRgba white(255, 255, 255, 255);
+        return ContrastRatio(black, ground) >= ContrastRatio(white, ground) ? black : white;
+    };
+    colours.fill = GetHighlightColour();
+    const bool ownColour =
+        text != GetDimColour() && text != GetTextColour() && text != GetBackgroundColour() && text.GetAlpha() != 0;
+    const CColourRgba onHighlight = written(text, colours.fill);
+    if (ownColour && onHighlight != text) {
+        colours.fill = withAlpha(text, colours.fill.GetAlpha());
+        colours.ownFill = true;
+        colours.text = written(GetBackgroundColour(), colours.fill);
+    } else {
+        colours.text = onHighlight;
+    }
+    colours.detail = written(detail, colours.fill);
+    return colours;
+}
+
 std::size_t CAreaGrid::GetRowImagePixelCount() const
 {
     return std::size_t(m_canvas.GetPixelCount()) + m_rowImage.GetPixelCount();
@@ -502,13 +542,28 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
     const std::int32_t width = image.GetWidth();
     const std::int32_t height = image.GetHeight();
     if (highlighted) {
-        image.Fill(GetHighlightColour(), false);
-        if (colour == GetDimColour())
-            colour = GetBackgroundColour();
-        if (detailColour == GetDimColour())
-            detailColour = GetBackgroundColour();
+        const SCellColours colours = GetCellColours(colour, detailColour, true);
+        image.Fill(colours.fill, false);
+        colour = colours.text;
+        detailColour = colours.detail;
     }
-    const std::int32_t x = icons.empty() ? 5 : 7 + static_cast<std::int32_t>(icons.size()) * (height + 1);
+    // Icons are shown whole or not at all: where not all fit, an ellipsis
+    // after the last whole one says that more follow.
+    std::size_t iconsShown = icons.size();
+    std::int32_t x = icons.empty() ? 5 : 7 + static_cast<std::int32_t>(icons.size()) * (height + 1);
+    std::int32_t ellipsisX = -1;
+    if (!icons.empty() && 5 + static_cast<std::int32_t>(icons.size()) * (height + 1) - 1 > width - 2) {
+        std::int32_t dotsWidth = 0;
+        std::int32_t dotsHeight = 0;
+        MeasureText("...", dotsWidth, dotsHeight);
+        iconsShown = 0;
+        while (iconsShown < icons.size() &&
+               5 + static_cast<std::int32_t>(iconsShown + 1) * (height + 1) + dotsWidth + 2 <= width - 2)
+            ++iconsShown;
+        ellipsisX = 5 + static_cast<std::int32_t>(iconsShown) * (height + 1) + 1;
+        x = ellipsisX + dotsWidth + 2;
+        icons.resize(iconsShown);
+    }
     FitText(width - 8 - x, size, text);
     const std::int32_t textY = detail.empty() ? static_cast<std::int32_t>(0.5 * height)
                                               : static_cast<std::int32_t>(0.3 * height);
@@ -517,6 +572,9 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
         FitText(width - 8 - x, size, detail);
         DrawTextAtSize(image, detail, detailColour, size, CPoint(x, static_cast<std::int32_t>(0.7 * height)), 0, 2);
     }
+    if (ellipsisX >= 0)
+        DrawTextAtSize(image, "...", colour, GetFontSize(), CPoint(ellipsisX, static_cast<std::int32_t>(0.5 * height)),
+                       0, 2);
     if (m_showSelection && m_selection.Contains(CPoint(column, row)))
         image.DrawRectOutline(GetTextColour(), CRect(1, 1, width - 2, height - 2));
     DrawIcons(image, icons);

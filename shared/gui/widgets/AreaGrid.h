@@ -104,6 +104,22 @@ public:
     virtual void GetCellContent(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour,
                                 bool& highlighted, std::vector<CQuorvixImage>& icons);
     CColourRgba GetHighlightColour() const;
+    // How a cell is filled and written, from the colours its source gives.
+    // A highlighted cell lies on the highlight; its texts keep their colours
+    // where they read there at 4.5:1 as the screen shows them (the dim
+    // colour stands for the background's). A cell in a colour of its own (a
+    // state) that would not read is filled in that colour instead, so the
+    // state still shows, and written in the background's colour, or black
+    // or white, whichever reads; any other text becomes black or white.
+    struct SCellColours
+    {
+        CColourRgba fill;
+        CColourRgba text;
+        CColourRgba detail;
+        // Whether the fill is the cell's own colour.
+        bool ownFill = false;
+    };
+    SCellColours GetCellColours(const CColourRgba& text, const CColourRgba& detail, bool highlighted) const;
     // The pixels held by the row image and the rows canvas together.
     std::size_t GetRowImagePixelCount() const;
     // The pixels held by the frame's header, left and bottom pieces.

@@ -3,10 +3,13 @@
 #include "gui/widgets/AreaScrollbar.h"
 
 #include "gui/widgets/GuardedScreen.h"
+#include "support/CaptionContrast.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 using widget_test::GuardedScreen;
@@ -614,6 +617,158 @@ TEST(GridDrawing, TheHighlightScalesTheColourAndKeepsItsAlpha)
     for (const auto& c : cases) {
         grid.SetTextColour(c.text);
         EXPECT_EQ(grid.GetHighlightColour(), c.highlight);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every highlighted row reads at 4.5:1 as the screen shows it, whatever
+// colour its source gives it, in the opaque colours every list uses.
+struct HighlightLook
+{
+    const char* name;
+    CColourRgba text;
+    CColourRgba background;
+};
+
+class HighlightedRows : public ::testing::TestWithParam<HighlightLook>
+{
+};
+
+TEST_P(HighlightedRows, ReadAtFourAndAHalfToOneInEveryRowColour)
+{
+    struct Row
+    {
+        const char* name;
+        // Empty for the grid's dim colour, the one a source leaves.
+        std::optional<CColourRgba> colour;
+    };
+    std::vector<Row> rows = {
+        {"dim", std::nullopt},
+        {"text", GetParam().text},
+        {"background", GetParam().background},
+        {"orange", CColourRgba(255, 128, 0, 255)},
+        {"red", CColourRgba(255, 0, 0, 255)},
+        {"dark red", CColourRgba(128, 0, 0, 255)},
+        {"yellow", CColourRgba(255, 255, 0, 255)},
+        {"green", CColourRgba(0, 255, 0, 255)},
+        {"blue", CColourRgba(0, 0, 255, 255)},
+        {"white", CColourRgba(255, 255, 255, 255)},
+        {"black", CColourRgba(0, 0, 0, 255)},
+        {"grey of the highlight", CColourRgba(124, 124, 124, 255)},
+    };
+    WidgetServices services;
+    GuardedScreen screen(400, 45 * int(rows.size()) + 35 + 9);
+    auto* grid = new CAreaGrid(nullptr, false);
+    grid->SetSize(400, 45 * int(rows.size()) + 35 + 9);
+    grid->SetColumnCount(1);
+    grid->SetCellCallback(&rows, [](void* owner, CAreaGrid*, std::int32_t, std::int32_t r, std::string& text,
+                                    CColourRgba& colour, bool& highlighted, std::vector<CQuorvixImage>&) {
+        const Row& row = (*static_cast<const std::vector<Row>*>(owner))[std::size_t(r)];
+        text = "Mobile Booth";
+        if (row.colour)
+            colour = *row.colour;
+        highlighted = true;
+    });
+    grid->SetDetailCallback(nullptr, [](void*, CAreaGrid*, std::int32_t, std::int32_t, std::string& text,
+                                        CColourRgba&) { text = "10.0.0.50"; });
+    screen.Place(grid);
+    grid->SetRowCount(std::uint32_t(rows.size()));
+    grid->SetBackgroundColour(GetParam().background);
+    grid->SetTextColour(GetParam().text);
+    screen.Render();
+    ASSERT_EQ(grid->GetVisibleRowCount(), rows.size());
+    const CQuorvixImage shown = caption_contrast::AsShown(screen.screen);
+    const CRect cell = grid->GetColumnRect(0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(rows[r].name);
+        const std::int32_t x = GuardedScreen::kGuard + 3 + cell.GetX();
+        const std::int32_t y = GuardedScreen::kGuard + grid->GetHeaderHeight() + 3 + std::int32_t(r) * 45;
+        // The label in the upper half of the cell, the second line in the lower.
+        for (const CRect& half : {CRect(x + 3, y + 2, cell.GetWidth() - 6, 19),
+                                  CRect(x + 3, y + 23, cell.GetWidth() - 6, 19)}) {
+            const caption_contrast::SMeasured measured = caption_contrast::Measure(shown, half);
+            EXPECT_GE(measured.Ratio(), caption_contrast::kLeast)
+                << int(measured.text.GetRed()) << "," << int(measured.text.GetGreen()) << ","
+                << int(measured.text.GetBlue()) << " on " << int(measured.ground.GetRed()) << ","
+                << int(measured.ground.GetGreen()) << "," << int(measured.ground.GetBlue());
+        }
+        // A row in a state colour still shows it: either its text keeps the
+        // colour or the highlight takes it.
+        const CColourRgba colour = rows[r].colour.value_or(grid->GetDimColour());
+        const CAreaGrid::SCellColours drawn = grid->GetCellColours(colour, grid->GetDimColour(), true);
+        if (colour != grid->GetDimColour() && colour != grid->GetTextColour() && colour != grid->GetBackgroundColour())
+            EXPECT_TRUE(drawn.text == colour || (drawn.ownFill && drawn.fill.GetRed() == colour.GetRed() &&
+                                                 drawn.fill.GetGreen() == colour.GetGreen() &&
+                                                 drawn.fill.GetBlue() == colour.GetBlue()));
+        else
+            EXPECT_FALSE(drawn.ownFill);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, HighlightedRows,
+    ::testing::Values(HighlightLook{"Grey", CColourRgba(208, 208, 208, 255), CColourRgba(48, 48, 48, 255)},
+                      HighlightLook{"Amber", CColourRgba(255, 170, 0, 255), CColourRgba(20, 20, 20, 255)}),
+    [](const ::testing::TestParamInfo<HighlightLook>& info) { return std::string(info.param.name); });
+
+TEST(GridDrawing, AnUnhighlightedRowKeepsItsColoursAndTheGridsBackground)
+{
+    WidgetServices services;
+    CAreaGrid grid(nullptr, true);
+    grid.SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+    const CColourRgba orange(255, 128, 0, 255);
+    const CAreaGrid::SCellColours drawn = grid.GetCellColours(orange, grid.GetDimColour(), false);
+    EXPECT_EQ(drawn.fill, grid.GetBackgroundColour());
+    EXPECT_EQ(drawn.text, orange);
+    EXPECT_EQ(drawn.detail, grid.GetDimColour());
+    EXPECT_FALSE(drawn.ownFill);
+}
+
+} // namespace
+
+namespace {
+
+// A cell's icons show whole or not at all: where they do not all fit, the
+// last ones give way to an ellipsis.
+TEST(GridDrawing, IconsThatDoNotFitGiveWayToAnEllipsisAndNoneIsCut)
+{
+    const struct
+    {
+        int icons;
+        int whole;
+    } cases[] = {{1, 1}, {2, 2}, {3, 2}, {6, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icons);
+        WidgetServices services;
+        GuardedScreen screen(160, 150);
+        auto* grid = new CAreaGrid(nullptr, false);
+        grid->SetSize(160, 150);
+        static int count = 0;
+        count = c.icons;
+        grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t, std::int32_t, std::string&, CColourRgba&,
+                                          bool&, std::vector<CQuorvixImage>& icons) {
+            for (int i = 0; i < count; ++i) {
+                CQuorvixImage icon(8, 8);
+                icon.Fill(CColourRgba(255, 255, 255, 255), false);
+                icons.push_back(icon);
+            }
+        });
+        screen.Place(grid);
+        grid->SetRowCount(1);
+        grid->SetBackgroundColour(CColourRgba(10, 10, 10, 255));
+        grid->SetTextColour(CColourRgba(200, 100, 0, 255));
+        screen.Render();
+        EXPECT_EQ(screen.TouchedGuardPixels(*grid), 0);
+        const CRect cell = grid->GetColumnRect(0);
+        const std::int32_t x0 = GuardedScreen::kGuard + 3 + cell.GetX();
+        const std::int32_t y = GuardedScreen::kGuard + grid->GetHeaderHeight() + 3 + cell.GetHeight() / 2;
+        int white = 0;
+        for (std::int32_t x = x0; x < x0 + cell.GetWidth(); ++x)
+            white += screen.screen.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) == CColourRgba(255, 255, 255, 255);
+        EXPECT_EQ(white, c.whole * cell.GetHeight()) << "whole icons only";
     }
 }
 

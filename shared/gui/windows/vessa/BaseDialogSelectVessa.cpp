@@ -53,11 +53,8 @@ CBaseDialogSelectVessa::CBaseDialogSelectVessa(CArea2* parent, CProxyStagorin* h
         static_cast<CBaseDialogSelectVessa*>(owner)->GetCellContent(column, row, text, colour, highlighted, icons);
     });
     m_grid->SetDetailCallback(this, [](void* owner, CAreaGrid*, std::int32_t column, std::int32_t row,
-                                       std::string& text, CColourRgba& colour) {
-        auto* dialog = static_cast<CBaseDialogSelectVessa*>(owner);
-        dialog->GetCellSubText(column, row, text);
-        if (dialog->IsRowHighlighted(row))
-            colour = HighlightedTextColour();
+                                       std::string& text, CColourRgba&) {
+        static_cast<CBaseDialogSelectVessa*>(owner)->GetCellSubText(column, row, text);
     });
     AddChild(m_grid);
     m_cancel = dialog_look::AddCloseButton(this, false);
@@ -126,8 +123,11 @@ std::string CBaseDialogSelectVessa::GetRowText(std::int32_t row, CColourRgba* co
     bool lit = false;
     std::vector<CQuorvixImage> icons;
     GetCellContent(0, row, text, shown, lit, icons);
+    // As the grid draws it: where the highlight takes the row's own colour,
+    // that colour shows the row's state.
+    const CAreaGrid::SCellColours drawn = m_grid->GetCellColours(shown, m_grid->GetDimColour(), lit);
     if (colour)
-        *colour = shown;
+        *colour = drawn.ownFill ? drawn.fill : drawn.text;
     if (highlighted)
         *highlighted = lit;
     return text;

@@ -42,7 +42,7 @@ public:
     std::int32_t GetModelFilter() const { return m_modelFilter; }
     const CWatchSet& GetWatchSet() const { return m_watch; }
 
-    // The row's texts as the list draws them.
+    // The row's texts, and the colour the list shows the row in.
     std::string GetRowText(std::int32_t row, CColourRgba* colour = nullptr, bool* highlighted = nullptr);
     std::string GetRowSubText(std::int32_t row);
 
@@ -53,8 +53,6 @@ public:
     {
     }
     virtual void GetCellSubText(std::int32_t, std::int32_t, std::string&) {}
-    // Whether the row is drawn on the highlight.
-    virtual bool IsRowHighlighted(std::int32_t) const { return false; }
     virtual void RefreshList() {}
     virtual void OnControllerNotify(CPrxVessa*, std::uint32_t) {}
 
@@ -67,9 +65,6 @@ public:
     void Layout() override;
 
 protected:
-    // The texts of a highlighted row: black, which reads on the light
-    // highlight as the screen shows it (the dialog's dark background does not).
-    static CColourRgba HighlightedTextColour() { return CColourRgba(0, 0, 0, 255); }
     // Orange when the controller has a master that is not this computer;
     // else the colour given.
     CColourRgba ControllerColour(const CBaseVessa& vessa, const CColourRgba& normal) const;

@@ -140,18 +140,13 @@ void CDialogConnection::GetCellContent(std::int32_t column, std::int32_t row, st
     const CUniverseAddress& address = m_rows[std::size_t(row)];
     text = address.GetText();
     highlighted = IsSelected(address);
-    const CColourRgba normal = highlighted ? HighlightedTextColour() : GetTextColour();
+    const CColourRgba normal = highlighted ? GetBackgroundColour() : GetTextColour();
     colour = normal;
     CPrxVessaManager* manager = GetVessaManager();
     if (const CPrxVessa* vessa = manager ? manager->FindByAddress(address.GetEndpoint()) : nullptr) {
         colour = ControllerColour(*vessa, normal);
         AddControllerIcon(*vessa, icons);
     }
-}
-
-bool CDialogConnection::IsRowHighlighted(std::int32_t row) const
-{
-    return row >= 0 && std::size_t(row) < m_rows.size() && IsSelected(m_rows[std::size_t(row)]);
 }
 
 void CDialogConnection::GetCellSubText(std::int32_t column, std::int32_t row, std::string& text)

@@ -152,13 +152,8 @@ void CDialogSelectVessa::GetCellContent(std::int32_t column, std::int32_t row, s
     const CPrxVessa& vessa = *m_rows[std::size_t(row)].first;
     text = vessa.GetLabel();
     highlighted = row == m_selectedRow;
-    colour = ControllerColour(vessa, highlighted ? HighlightedTextColour() : GetTextColour());
+    colour = ControllerColour(vessa, highlighted ? GetBackgroundColour() : GetTextColour());
     AddControllerIcon(vessa, icons);
-}
-
-bool CDialogSelectVessa::IsRowHighlighted(std::int32_t row) const
-{
-    return row >= 0 && row == m_selectedRow && std::size_t(row) < m_rows.size();
 }
 
 void CDialogSelectVessa::GetCellSubText(std::int32_t column, std::int32_t row, std::string& text)

@@ -49,7 +49,6 @@ public:
     void GetCellContent(std::int32_t column, std::int32_t row, std::string& text, CColourRgba& colour,
                         bool& highlighted, std::vector<CQuorvixImage>& icons) override;
     void GetCellSubText(std::int32_t column, std::int32_t row, std::string& text) override;
-    bool IsRowHighlighted(std::int32_t row) const override;
     void RefreshList() override;
     void OnControllerNotify(CPrxVessa* vessa, std::uint32_t notification) override;
     void OnVisibilityChanged() override;
