@@ -5,6 +5,7 @@
 // and the answers the engine would give for each controller.
 #include "../../../proxy/MirrorRig.h"
 #include "../../widgets/WidgetTestSupport.h"
+#include "VessaWindowReading.h"
 
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
@@ -136,23 +137,10 @@ public:
         window->GetSelection().SetList(list);
     }
     // The property row of the name, -1 when the list lacks it.
-    std::int32_t Row(const std::string& name)
-    {
-        const auto& ids = window->GetPropertyIds();
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (VessaPropertyName(ids[i]) == name)
-                return std::int32_t(i);
-        return -1;
-    }
+    std::int32_t Row(const std::string& name) { return PropertyRow(window, name); }
     std::string Value(const std::string& name, CColourRgba* colour = nullptr)
     {
-        std::string text;
-        CColourRgba shown(1, 2, 3, 4);
-        bool highlighted = false;
-        window->GetPropertyCell(1, Row(name), text, shown, highlighted);
-        if (colour)
-            *colour = shown;
-        return text;
+        return PropertyValue(window, name, colour);
     }
     CColourRgba Colour(const std::string& name)
     {

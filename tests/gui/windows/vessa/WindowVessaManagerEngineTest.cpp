@@ -8,6 +8,7 @@
 // by "Change" and by double click; the texts of a backup, a restore and a
 // calibration as the controller goes through them.
 #include "VessaDialogRig.h"
+#include "VessaWindowReading.h"
 #include "../../../app/FirmwareFileOfOurOwn.h"
 #include "../../../engine/controllers/ControllerRig.h"
 
@@ -49,23 +50,9 @@ namespace {
 using vessarig::Controller;
 using vessarig::Simulated;
 
-const CColourRgba kRed(255, 0, 0, 255);
-const CColourRgba kOrange(255, 128, 0, 255);
-
-// The buttons enabled, one letter each, as the hand-fed table writes them.
-std::string Enabled(CWindowVessaManager* w)
-{
-    std::string text;
-    text += w->GetBrowseButton()->IsEnabled() ? 'w' : '-';
-    text += w->GetBlinkButton()->IsEnabled() ? 'b' : '-';
-    text += w->GetUpgradeButton()->IsEnabled() ? 'u' : '-';
-    text += w->GetDateTimeButton()->IsEnabled() ? 't' : '-';
-    text += w->GetDefaultsButton()->IsEnabled() ? 'f' : '-';
-    text += w->GetCalibrationButton()->IsEnabled() ? 'c' : '-';
-    text += w->GetBackupButton()->IsEnabled() ? 'k' : '-';
-    text += w->GetRestoreButton()->IsEnabled() ? 'r' : '-';
-    return text;
-}
+using vessawindow_test::Enabled;
+using vessawindow_test::kOrange;
+using vessawindow_test::kRed;
 
 Simulated Unit(const char* model, std::int32_t number, const char* address, std::uint8_t major, std::uint8_t minor,
                std::uint8_t last, const char* label)
@@ -215,23 +202,10 @@ protected:
         m_root->Tick(0.04);
     }
     std::int32_t DeviceRow(const std::string& address) { return At(address) ? At(address)->GetIndex() : -1; }
-    std::int32_t Row(const std::string& name)
-    {
-        const auto& ids = m_window->GetPropertyIds();
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (VessaPropertyName(ids[i]) == name)
-                return std::int32_t(i);
-        return -1;
-    }
+    std::int32_t Row(const std::string& name) { return vessawindow_test::PropertyRow(m_window, name); }
     std::string Value(const std::string& name, CColourRgba* colour = nullptr)
     {
-        std::string text;
-        CColourRgba shown(1, 2, 3, 4);
-        bool highlighted = false;
-        m_window->GetPropertyCell(1, Row(name), text, shown, highlighted);
-        if (colour)
-            *colour = shown;
-        return text;
+        return vessawindow_test::PropertyValue(m_window, name, colour);
     }
     CColourRgba Colour(const std::string& name)
     {

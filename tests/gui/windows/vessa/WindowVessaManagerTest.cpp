@@ -24,22 +24,9 @@ namespace {
 using vessawindow_test::SController;
 using vessawindow_test::VessaWindowRig;
 
-const CColourRgba kRed(255, 0, 0, 255);
-const CColourRgba kOrange(255, 128, 0, 255);
-
-std::string Enabled(CWindowVessaManager* w)
-{
-    std::string text;
-    text += w->GetBrowseButton()->IsEnabled() ? 'w' : '-';
-    text += w->GetBlinkButton()->IsEnabled() ? 'b' : '-';
-    text += w->GetUpgradeButton()->IsEnabled() ? 'u' : '-';
-    text += w->GetDateTimeButton()->IsEnabled() ? 't' : '-';
-    text += w->GetDefaultsButton()->IsEnabled() ? 'f' : '-';
-    text += w->GetCalibrationButton()->IsEnabled() ? 'c' : '-';
-    text += w->GetBackupButton()->IsEnabled() ? 'k' : '-';
-    text += w->GetRestoreButton()->IsEnabled() ? 'r' : '-';
-    return text;
-}
+using vessawindow_test::Enabled;
+using vessawindow_test::kOrange;
+using vessawindow_test::kRed;
 
 SController Brendix1(CVersionNumber firmware, std::uint8_t last = 0xF9)
 {
