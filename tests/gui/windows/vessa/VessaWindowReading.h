@@ -6,6 +6,8 @@
 #include "gui/windows/vessa/WindowVessaManager.h"
 #include "utils/colour/ColourRgba.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,21 @@ inline std::string PropertyValue(CWindowVessaManager* w, const std::string& name
     if (colour)
         *colour = shown;
     return text;
+}
+
+inline CColourRgba PropertyColour(CWindowVessaManager* w, const std::string& name)
+{
+    CColourRgba colour;
+    PropertyValue(w, name, &colour);
+    return colour;
+}
+
+// Presses and releases a button that must be enabled, as a click does.
+inline void Click(CAreaButtonSoft* button)
+{
+    ASSERT_TRUE(button->IsEnabled()) << button->GetName();
+    button->SimulatePress();
+    button->SimulateRelease();
 }
 
 } // namespace vessawindow_test

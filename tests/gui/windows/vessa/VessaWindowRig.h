@@ -142,19 +142,9 @@ public:
     {
         return PropertyValue(window, name, colour);
     }
-    CColourRgba Colour(const std::string& name)
-    {
-        CColourRgba colour;
-        Value(name, &colour);
-        return colour;
-    }
+    CColourRgba Colour(const std::string& name) { return PropertyColour(window, name); }
     void PickCell(const std::string& name) { window->GetPropertyGrid()->SetSelection(CRect(1, Row(name), 1, 1)); }
-    void Click(CAreaButtonSoft* button)
-    {
-        ASSERT_TRUE(button->IsEnabled()) << button->GetName();
-        button->SimulatePress();
-        button->SimulateRelease();
-    }
+    void Click(CAreaButtonSoft* button) { vessawindow_test::Click(button); }
     // Closes the window's dialog with the result, as Ok (1) or Cancel (2) does.
     void Close(std::int32_t result)
     {

@@ -207,18 +207,8 @@ protected:
     {
         return vessawindow_test::PropertyValue(m_window, name, colour);
     }
-    CColourRgba Colour(const std::string& name)
-    {
-        CColourRgba colour;
-        Value(name, &colour);
-        return colour;
-    }
-    void Click(CAreaButtonSoft* button)
-    {
-        ASSERT_TRUE(button->IsEnabled()) << button->GetName();
-        button->SimulatePress();
-        button->SimulateRelease();
-    }
+    CColourRgba Colour(const std::string& name) { return vessawindow_test::PropertyColour(m_window, name); }
+    void Click(CAreaButtonSoft* button) { vessawindow_test::Click(button); }
     void Close(std::int32_t result)
     {
         CArea2* dialog = m_window->GetModalChild();
