@@ -45,8 +45,9 @@ class TiXmlDocument;
 // socket's publication. The engine thread may take B while holding A; the
 // worker never holds both.
 //
-// A model's driver starts the worker at the end of its construction; until the model drivers exist every model is driven by this
-// base behaviour (MakeStandIn).
+// A model's driver starts the worker at the end of its construction; until
+// the model drivers exist every model is driven by this base behaviour
+// (MakeStandIn).
 class CVessa : public CBaseVessa, public CVessaPorts, private CVessaIoClient
 {
 public:

@@ -284,7 +284,7 @@ void CPrxPersManufacturer::Tick(float seconds)
     CMacroBatch polls;
     for (size_t i = 0; i < m_models.size(); ++i)
         m_models[i]->Tick(seconds, polls);
-    Send(polls);
+    Send(std::move(polls));
     if (!m_resyncPending)
         return;
     s_poll += seconds;

@@ -1,12 +1,11 @@
 #include "utils/system/FileSaveJob.h"
 
 #include "utils/system/FileSaving.h"
+#include "utils/system/RunAside.h"
 #include "utils/text/FileReading.h"
 
 #include <atomic>
-#include <exception>
 #include <new>
-#include <thread>
 #include <utility>
 
 struct CFileSaveJob::SState
@@ -37,12 +36,8 @@ CFileSaveJob::CFileSaveJob(const std::string& path, std::string text)
 {
     m_state->path = path;
     m_state->text = std::move(text);
-    try {
-        // The thread holds the state: it outlives this job when the job is dropped first.
-        std::thread([state = m_state] { state->Run(); }).detach();
-    } catch (const std::exception&) {
-        m_state->Run();
-    }
+    // The thread holds the state: it outlives this job when the job is dropped first.
+    RunAside(m_state);
 }
 
 CFileSaveJob::~CFileSaveJob() = default;

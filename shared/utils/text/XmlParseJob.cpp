@@ -1,6 +1,7 @@
 #include "utils/text/XmlParseJob.h"
 
 #include "utils/log/LogMessage.h"
+#include "utils/system/RunAside.h"
 #include "utils/text/FileReading.h"
 
 #include <tinyxml.h>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
-#include <exception>
 #include <new>
 #include <thread>
 #include <utility>
@@ -59,12 +59,8 @@ CXmlParseJob::CXmlParseJob(const std::string& path, const SXmlLimits& limits)
 {
     m_state->path = path;
     m_state->limits = limits;
-    try {
-        // The thread holds the state: it outlives this job when the job is dropped first.
-        std::thread([state = m_state] { state->Run(); }).detach();
-    } catch (const std::exception&) {
-        m_state->Run();
-    }
+    // The thread holds the state: it outlives this job when the job is dropped first.
+    RunAside(m_state);
 }
 
 CXmlParseJob::~CXmlParseJob() = default;
