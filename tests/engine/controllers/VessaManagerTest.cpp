@@ -462,10 +462,14 @@ TEST_F(VessaManagerDiscoveryTest, OnTheSteadyClockTheThreadSleepsUntilAReplyTheN
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_LE(DiscoveryThreadSwitches() - before, 3);
 
-    // The next probe comes after three seconds, not much later.
+    // The next probe comes after three seconds, not much later. The thread
+    // counts from just before it sends (to the broadcasts first, then to
+    // the suspects), this test from the first probe's arrival: a slow
+    // delivery of that one, as under a sanitizer, shortens what is seen
+    // here, so the lower bound leaves it a tenth of a second.
     ASSERT_TRUE(probeWithin(std::chrono::milliseconds(3500)));
     const double period = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
-    EXPECT_GE(period, 3.0);
+    EXPECT_GE(period, 2.9);
     EXPECT_LT(period, 3.5);
 
     // Closing while the thread waits for the probe after that.
