@@ -49,8 +49,13 @@ bool CXmlLoadQueue::Run()
         const std::uint64_t clears = m_clears;
         const bool ran = RunItem(m_items.front());
         m_added = nullptr;
-        if (m_clears != clears)
-            return m_items.empty(); // the item, and what it queued, went with the clear
+        if (m_clears != clears) {
+            // The item went with the clear, and so did what it had queued
+            // before it; what it queued after it comes first.
+            for (auto item = added.rbegin(); item != added.rend(); ++item)
+                m_items.push_front(std::move(*item));
+            continue;
+        }
         if (!ran)
             return false;
         m_items.pop_front();
@@ -114,6 +119,11 @@ void CXmlLoadQueue::Clear()
     ++m_clears;
     std::deque<SItem> items = std::move(m_items);
     m_items.clear();
+    // Called by a running step or reader: what it has queued so far goes
+    // too; what it queues after this stays.
+    std::vector<SItem> added;
+    if (m_added)
+        added.swap(*m_added);
     // The file being parsed is told it was not read, as a load given up
     // while waiting says; what was not begun yet is dropped unseen.
     if (!items.empty() && items.front().parse && items.front().reader)

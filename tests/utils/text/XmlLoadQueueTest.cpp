@@ -206,16 +206,18 @@ TEST_F(XmlLoadQueueTest, AReaderMayClearTheQueueAndAClearedParseIsToldItWasStopp
     const std::string small = Write("small.xml", Document("small", 1));
     CXmlLoadQueue queue(1024);
     // The small file's reader gives up the rest (an owner cancelling from
-    // inside its own reader): nothing after it runs, nothing is left.
+    // inside its own reader, then starting anew): nothing queued before the
+    // clear runs, what the reader queued after it does.
     queue.AddFile(small, SXmlLimits{}, [&](std::unique_ptr<TiXmlDocument> document, const std::string&) {
         m_seen.push_back(document ? "small" : "small failed");
-        queue.AddStep([&] { m_seen.push_back("queued by the reader"); });
+        queue.AddStep([&] { m_seen.push_back("queued before the clear"); });
         queue.Clear();
+        queue.AddStep([&] { m_seen.push_back("queued after the clear"); });
     });
     queue.AddStep([&] { m_seen.push_back("never"); });
     EXPECT_TRUE(queue.Run());
     EXPECT_TRUE(queue.IsEmpty());
-    EXPECT_EQ(m_seen, std::vector<std::string>{"small"});
+    EXPECT_EQ(m_seen, (std::vector<std::string>{"small", "queued after the clear"}));
 
     // A parse under way when the owner clears: its reader hears
     // kXmlLoadStopped (not a reason of the file's), once; later runs find nothing.
