@@ -140,6 +140,8 @@ struct SLongestCpu
 {
     double loading = 0.0;
     double transfer = 0.0;
+    // The tick that queued the upload.
+    double takeIn = 0.0;
 };
 
 double RunUntilIdle(CVessa& vessa, double& loaded, double& drained, SLongestCpu& longestCpu)
@@ -158,10 +160,13 @@ double RunUntilIdle(CVessa& vessa, double& loaded, double& drained, SLongestCpu&
             ticked = true;
         }
         longest = std::max(longest, Now() - before);
+        const double used = ThreadSeconds() - cpu;
         double& phase = loaded < 0.0 ? longestCpu.loading : longestCpu.transfer;
-        phase = std::max(phase, ThreadSeconds() - cpu);
-        if (loaded < 0.0 && vessa.GetProgressBase() > 0)
+        phase = std::max(phase, used);
+        if (loaded < 0.0 && vessa.GetProgressBase() > 0) {
             loaded = Now();
+            longestCpu.takeIn = std::max(longestCpu.takeIn, used);
+        }
         if (loaded >= 0.0 && drained < 0.0 && vessa.GetRequestCount() == 0)
             drained = Now();
         if (ticked && vessa.GetState() == CVessa::kIdle)
@@ -229,6 +234,7 @@ void TracksRestore(benchmark::State& state)
     state.counters["call_cpu_ms"] = longestCall * 1000.0;
     state.counters["load_tick_cpu_ms"] = longestCpu.loading * 1000.0;
     state.counters["transfer_tick_cpu_ms"] = longestCpu.transfer * 1000.0;
+    state.counters["take_in_tick_cpu_ms"] = longestCpu.takeIn * 1000.0;
     const double runs = static_cast<double>(state.iterations());
     state.counters["load_ms"] = loading * 1000.0 / runs;
     state.counters["transfer_ms"] = transfer * 1000.0 / runs;
