@@ -4,8 +4,8 @@
 // included, with the driver ticked as the engine does; the longest tick
 // meanwhile (the restore's call and the tick that takes the parsed file in
 // among them) is reported. Beside it, the same 1,024-byte blocks on a bare
-// socket, each waiting for its answer, and the engine thread's share of the
-// restore once the file is parsed (TracksTakeIn).
+// socket, each waiting for its answer, and the restore's work beside the
+// engine thread once the file is parsed (TracksTakeIn).
 //
 // The program moves itself into a network namespace of its own with only
 // loopback up, so nothing leaves the machine. Goals: the restore within
@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,15 @@ fs::path TracksFile()
     return path;
 }
 
+// The CPU the calling thread has used, in seconds: a tick's own work, however
+// busy the machine.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 CIpAddress TessorAddress()
 {
     CIpAddress address;
@@ -119,17 +129,29 @@ CIpAddress TessorAddress()
 }
 
 // Ticks the driver as the engine does (every 25 ms, its replies taken in
-// between) until the state is 0; the longest tick in seconds. The time the
+// between) until the state is 0; the longest tick in seconds, and in
+// longestCpu the most CPU one took in each phase. The time the
 // upload was first queued (the file read and parsed aside, then taken in by
 // a tick) is kept in loaded, the time the queue then first ran empty in
 // drained.
-double RunUntilIdle(CVessa& vessa, double& loaded, double& drained)
+// The most CPU of one tick, by phase: until the upload is queued (the tick
+// that takes the parsed file in among them), and after.
+struct SLongestCpu
+{
+    double loading = 0.0;
+    double transfer = 0.0;
+    // The tick that queued the upload.
+    double takeIn = 0.0;
+};
+
+double RunUntilIdle(CVessa& vessa, double& loaded, double& drained, SLongestCpu& longestCpu)
 {
     double lastTick = Now();
     const double start = lastTick;
     double longest = 0.0;
     while (Now() - start < 60.0) {
         const double before = Now();
+        const double cpu = ThreadSeconds();
         vessa.ProcessReplies();
         bool ticked = false;
         if (before - lastTick >= 0.025) {
@@ -138,8 +160,13 @@ double RunUntilIdle(CVessa& vessa, double& loaded, double& drained)
             ticked = true;
         }
         longest = std::max(longest, Now() - before);
-        if (loaded < 0.0 && vessa.GetProgressBase() > 0)
+        const double used = ThreadSeconds() - cpu;
+        double& phase = loaded < 0.0 ? longestCpu.loading : longestCpu.transfer;
+        phase = std::max(phase, used);
+        if (loaded < 0.0 && vessa.GetProgressBase() > 0) {
             loaded = Now();
+            longestCpu.takeIn = std::max(longestCpu.takeIn, used);
+        }
         if (loaded >= 0.0 && drained < 0.0 && vessa.GetRequestCount() == 0)
             drained = Now();
         if (ticked && vessa.GetState() == CVessa::kIdle)
@@ -167,6 +194,8 @@ void TracksRestore(benchmark::State& state)
     TracksFile();
     COwner owner;
     double longest = 0.0;
+    double longestCall = 0.0;
+    SLongestCpu longestCpu;
     std::size_t requests = 0;
     // The phases' seconds over all iterations: the file read and parsed
     // aside and taken into requests, their transfer until the queue ran
@@ -182,12 +211,14 @@ void TracksRestore(benchmark::State& state)
         Connect(vessa);
         state.ResumeTiming();
         const double start = Now();
+        const double cpu = ThreadSeconds();
         vessa.RestoreConfiguration(TracksFile().string(), 8);
         // The call itself is the engine thread's too.
         longest = std::max(longest, Now() - start);
+        longestCall = std::max(longestCall, ThreadSeconds() - cpu);
         double loaded = -1.0;
         double drained = -1.0;
-        longest = std::max(longest, RunUntilIdle(vessa, loaded, drained));
+        longest = std::max(longest, RunUntilIdle(vessa, loaded, drained, longestCpu));
         requests = vessa.GetProgressBase();
         const double ended = Now();
         loading += loaded - start;
@@ -200,6 +231,10 @@ void TracksRestore(benchmark::State& state)
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["MiB_stored"] = static_cast<double>(stored) / (1 << 20);
     state.counters["longest_tick_ms"] = longest * 1000.0;
+    state.counters["call_cpu_ms"] = longestCall * 1000.0;
+    state.counters["load_tick_cpu_ms"] = longestCpu.loading * 1000.0;
+    state.counters["transfer_tick_cpu_ms"] = longestCpu.transfer * 1000.0;
+    state.counters["take_in_tick_cpu_ms"] = longestCpu.takeIn * 1000.0;
     const double runs = static_cast<double>(state.iterations());
     state.counters["load_ms"] = loading * 1000.0 / runs;
     state.counters["transfer_ms"] = transfer * 1000.0 / runs;
@@ -228,19 +263,21 @@ void TracksBareRequestReply(benchmark::State& state)
 BENCHMARK(TracksBareRequestReply)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 
-// The engine thread's share of the restore, once the file is parsed aside:
-// the document read from the parsed file (the streams decoded and checked),
-// its upload messages made, and queued. All of it runs in one tick.
+// The restore's work beside the engine thread once the file is parsed: the
+// tracks read from the parsed file into a document of the controller's
+// facts (the streams decoded and checked) and their upload messages made.
+// The engine thread's share (the tick that takes them over and queues
+// them) is in TracksRestore's longest tick.
 void TracksTakeIn(benchmark::State& state)
 {
     Simulator();
     COwner owner;
+    CVessa vessa(&owner, TessorAddress(), 6);
+    const CVessaDocument::SFacts facts = vessa.GetDocument().GetFacts();
     double reading = 0.0;
     double making = 0.0;
-    double queueing = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        CVessa vessa(&owner, TessorAddress(), 6);
         auto file = std::make_unique<TiXmlDocument>();
         SXmlLimits limits;
         limits.maxBytes = CVessaDocument::kMaxFileBytes;
@@ -250,24 +287,18 @@ void TracksTakeIn(benchmark::State& state)
         }
         state.ResumeTiming();
         const double start = Now();
-        vessa.GetDocument().ReadDocument(*file, 8);
+        CVessaDocument document(facts);
+        document.ReadDocument(*file, 8);
         const double read = Now();
         std::vector<CVessaMessage> messages;
-        vessa.GetDocument().AppendSetMessages(8, messages);
+        document.AppendSetMessages(8, messages);
         const double made = Now();
-        vessa.QueueRequests(messages);
-        const double queued = Now();
         reading += read - start;
         making += made - read;
-        queueing += queued - made;
-        state.PauseTiming();
-        vessa.ClearRequests();
-        state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["read_ms"] = reading * 1000.0 / runs;
     state.counters["make_ms"] = making * 1000.0 / runs;
-    state.counters["queue_ms"] = queueing * 1000.0 / runs;
 }
 BENCHMARK(TracksTakeIn)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

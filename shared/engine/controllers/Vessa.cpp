@@ -18,9 +18,10 @@
 #include "utils/net/AddressTexts.h"
 #include "utils/net/IpAddressText.h"
 #include "utils/system/FileSaveJob.h"
+#include "utils/system/RunAside.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/XmlLoading.h"
-#include "utils/text/XmlParseJob.h"
+#include "utils/text/XmlLoadQueue.h"
 #include "utils/time/Timecode.h"
 
 #include <tinyxml.h>
@@ -202,6 +203,7 @@ CVersionNumber TwoByteVersion(const CVessaMessage& reply)
 CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model)
     : CBaseVessa(model)
     , m_owner(owner)
+    , m_restoreLoad(std::make_unique<CXmlLoadQueue>(CVessaDocument::kParseAsideBytes))
 {
     if (m_owner)
         m_variant = m_owner->GetHost().editionVariant;
@@ -455,12 +457,15 @@ bool CVessa::SendDatagramNow(const std::uint8_t* bytes, std::size_t size)
 // ---------------------------------------------------------------------------
 // Request queue
 
+bool CVessa::IsQueuedOnce(std::uint32_t command)
+{
+    return command == kGetMac || command == kGetPcbSerial || command == kGetDate || command == kGetTime ||
+           command == kOrbisk;
+}
+
 void CVessa::QueueRequest(const CVessaMessage& message)
 {
-    const std::uint32_t command = message.GetCommand();
-    const bool single = command == kGetMac || command == kGetPcbSerial || command == kGetDate ||
-                        command == kGetTime || command == kOrbisk;
-    QueueUnlessWaiting(message, single);
+    QueueUnlessWaiting(message, IsQueuedOnce(message.GetCommand()));
 }
 
 void CVessa::QueuePoll(const CVessaMessage& message)
@@ -496,10 +501,41 @@ void CVessa::QueueRequests(const std::vector<CVessaMessage>& messages)
 
 bool CVessa::IsRequestSupported(const CVessaMessage& message) const
 {
+    return IsRequestSupported(message, m_versionFirmware);
+}
+
+bool CVessa::IsRequestSupported(const CVessaMessage& message, const CVersionNumber& firmware)
+{
     const std::uint32_t command = message.GetCommand();
     if (command != kRecorderGetMode && command != kRecorderSetMode)
         return true;
-    return IsFirmwareAtLeast(1, 24);
+    return CVersionNumber::IsAtLeast(firmware, CVersionNumber(1, 24, 0));
+}
+
+void CVessa::QueuePrepared(std::list<CVessaQueuedRequest>& requests,
+                           const std::vector<std::list<CVessaQueuedRequest>::iterator>& once)
+{
+    // The requests dropped are freed after B is let go; the datagram leaves after it too.
+    std::list<CVessaQueuedRequest> dropped;
+    CVessaMessage head;
+    std::uint64_t headNumber = 0;
+    int socket = -1;
+    {
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        for (const auto& request : once) {
+            const CVessaMessage message = request->ToMessage();
+            if (std::any_of(m_requests.begin(), m_requests.end(),
+                            [&](const CVessaQueuedRequest& queued) { return queued.Equals(message); }))
+                dropped.splice(dropped.end(), requests, request);
+        }
+        if (requests.empty())
+            return;
+        if (m_requests.empty())
+            head = requests.front().ToMessage();
+        headNumber = PushUnderB(requests);
+        socket = m_socket.load();
+    }
+    SendNewHead(socket, head, headNumber);
 }
 
 void CVessa::ClearRequests()
@@ -602,8 +638,10 @@ void CVessa::Tick(float seconds)
             FinishBackup();
         break;
     case kRestore:
-        if (m_restoreRead) {
-            TakeRestoreRead();
+        if (!m_restoreLoad->IsEmpty()) {
+            // The file is still read aside; once it is, its upload is queued here.
+            if (!m_restoreLoad->Run())
+                ShowProgress(0.0f);
             break;
         }
         [[fallthrough]];
@@ -828,62 +866,123 @@ void CVessa::ReportBackupSave()
     }
 }
 
+struct CVessa::SRestoreUpload
+{
+    explicit SRestoreUpload(const CVessaDocument::SFacts& controller, std::int32_t sections)
+        : facts(controller)
+        , document(controller)
+        , mask(sections)
+    {
+    }
+
+    // On the thread that parsed the file: the recorder or tracks read from
+    // it (their streams decoded and checked) and their upload made.
+    void Prepare(const TiXmlDocument& file)
+    {
+        const std::int32_t streams = mask & CVessaDocument::kStreamSections;
+        read = document.ReadDocument(file, streams);
+        if (!read || streams == 0)
+            return;
+        std::vector<CVessaMessage> messages;
+        document.AppendSetMessages(streams, messages);
+        for (const CVessaMessage& message : messages) {
+            if (!IsRequestSupported(message, facts.firmware))
+                continue;
+            const bool single = IsQueuedOnce(message.GetCommand());
+            if (single && std::any_of(requests.begin(), requests.end(),
+                                      [&](const CVessaQueuedRequest& queued) { return queued.Equals(message); }))
+                continue;
+            requests.emplace_back(message);
+            if (single)
+                once.push_back(std::prev(requests.end()));
+        }
+    }
+
+    const CVessaDocument::SFacts facts;
+    CVessaDocument document;
+    const std::int32_t mask;
+    // Written by Prepare before the parse is reported done; read after.
+    bool read = false;
+    std::list<CVessaQueuedRequest> requests;
+    // Those of `requests` that are queued at most once.
+    std::vector<std::list<CVessaQueuedRequest>::iterator> once;
+};
+
+namespace {
+
+// What a restore leaves behind, freed on a thread of its own.
+template <typename Upload>
+struct SDroppedRestore
+{
+    std::unique_ptr<TiXmlDocument> file;
+    std::shared_ptr<Upload> upload;
+    void Run()
+    {
+        file.reset();
+        upload.reset();
+    }
+};
+
+} // namespace
+
 void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
 {
+    using SDropped = SDroppedRestore<SRestoreUpload>;
     // A file still being read for an earlier restore is given up.
-    m_restoreRead.reset();
+    m_restoreLoad->Clear();
     SXmlLimits limits;
     limits.maxBytes = CVessaDocument::kMaxFileBytes;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > CVessaDocument::kParseAsideBytes) {
-        // Reading and parsing a large file takes seconds: the engine keeps
-        // ticking (and every universe's levels keep changing) meanwhile.
-        SetState(kRestore);
-        m_restoreRead = std::make_unique<CXmlParseJob>(path, limits);
-        m_restorePath = path;
-        m_restoreMask = mask;
-        m_idleTimer = 0.0f;
-        ShowProgress(0.0f);
-        return;
-    }
-    TiXmlDocument file;
+    // The facts are taken here, on the engine thread; the parse's thread
+    // reads only what it was given.
+    auto upload = std::make_shared<SRestoreUpload>(m_document.GetFacts(), mask);
+    m_restoreLoad->AddFile(
+        path, limits,
+        [this, path, mask, upload](std::unique_ptr<TiXmlDocument> file, const std::string& reason) mutable {
+            if (file)
+                StartRestore(*file, path, mask, *upload);
+            else if (reason != kXmlLoadStopped)
+                RefuseRestore(path, reason);
+            // Stopped: the restore was given up (a cancel, a new restore), not refused.
+            // The parsed file and the sections the document gave up hold
+            // megabytes: they are freed aside, not on this thread.
+            auto dropped = std::make_shared<SDropped>();
+            dropped->file = std::move(file);
+            dropped->upload = std::move(upload);
+            RunAside(dropped);
+        },
+        [this] {
+            // Reading and parsing a large file takes seconds: the engine keeps
+            // ticking (and every universe's levels keep changing) meanwhile.
+            SetState(kRestore);
+            m_idleTimer = 0.0f;
+            ShowProgress(0.0f);
+        },
+        [upload](const TiXmlDocument& file) { upload->Prepare(file); });
+    // A small file is read, and its upload queued, right here.
+    m_restoreLoad->Run();
+}
+
+void CVessa::StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask,
+                          SRestoreUpload& upload)
+{
     std::string reason;
-    if (!LoadXmlFile(file, path, limits, std::string(), &reason)) {
+    if (!upload.read) {
+        // No configuration: the selected sections are reset, as reading
+        // such a file does, and nothing of it goes to the controller.
+        m_document.ReadDocument(file, mask, &reason);
         RefuseRestore(path, reason);
         return;
     }
-    StartRestore(file, path, mask);
-}
-
-void CVessa::TakeRestoreRead()
-{
-    if (!m_restoreRead->IsDone()) {
-        ShowProgress(0.0f);
-        return;
-    }
-    std::string reason;
-    const std::unique_ptr<TiXmlDocument> file = m_restoreRead->Take(&reason);
-    m_restoreRead.reset();
-    if (!file) {
-        RefuseRestore(m_restorePath, reason);
-        return;
-    }
-    StartRestore(*file, m_restorePath, m_restoreMask);
-}
-
-void CVessa::StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask)
-{
-    std::string reason;
-    if (!m_document.ReadDocument(file, mask, &reason)) {
-        RefuseRestore(path, reason);
-        return;
-    }
+    m_document.ReadDocument(file, mask & ~CVessaDocument::kStreamSections);
+    m_document.TakeStreamSections(upload.document);
     m_idleTimer = 0.0f;
     SetState(kRestore);
-    std::vector<CVessaMessage> messages;
-    m_document.AppendSetMessages(mask, messages);
-    QueueRequests(messages);
+    std::vector<CVessaMessage> before;
+    std::vector<CVessaMessage> after;
+    m_document.AppendSetMessagesAround(mask, before, after);
+    QueueRequests(before);
+    QueuePrepared(upload.requests, upload.once);
+    QueueRequests(after);
     m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
 }
 
@@ -961,7 +1060,7 @@ void CVessa::SetState(std::int32_t state)
     if (state != kBackup)
         m_backupSave.reset();
     if (state != kRestore)
-        m_restoreRead.reset();
+        m_restoreLoad->Clear();
     m_state = state;
     if (state == kCalibration)
         m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();

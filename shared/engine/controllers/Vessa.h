@@ -26,7 +26,7 @@ class CMacro;
 class CTimecodeManager;
 class CVessaOwner;
 struct CVessaHost;
-class CXmlParseJob;
+class CXmlLoadQueue;
 class TiXmlDocument;
 
 // The engine's driver of one connected hardware controller. Its worker
@@ -88,8 +88,10 @@ public:
     //
     // The engine thread never waits on the disk for them: a file larger
     // than CVessaDocument::kParseAsideBytes is read and parsed on a thread
-    // of its own while the state is already 2 (a cancel drops it), and the
-    // upload starts on the tick that finds it parsed; the downloaded
+    // of its own while the state is already 2 (a cancel drops it); there
+    // too its recorder or tracks are read, their streams decoded and their
+    // upload made, from the controller's facts as the restore began. The
+    // upload starts on the tick that finds it ready; the downloaded
     // document's text is written and flushed on a thread of its own, the
     // state staying 1 until the file is written or has failed.
     void BackupToFile(const std::string& path, std::int32_t mask);
@@ -147,6 +149,10 @@ public:
     // A copy of the queue, head first.
     std::vector<CVessaMessage> GetQueuedRequests() const;
     bool IsRequestSupported(const CVessaMessage& message) const;
+    // The same for a controller of that firmware.
+    static bool IsRequestSupported(const CVessaMessage& message, const CVersionNumber& firmware);
+    // Requests queued at most once: dropped while an equal one waits.
+    static bool IsQueuedOnce(std::uint32_t command);
     // Sends one message at once, outside the queue, on the worker's socket;
     // nothing while the worker has none. The setters by MAC go to
     // 255.255.255.255.
@@ -235,10 +241,18 @@ protected:
     // Once the file is written or has failed: state 0, a failure logged and
     // shown in the status text.
     void ReportBackupSave();
-    // Once the file read aside is parsed: its upload, or its refusal.
-    void TakeRestoreRead();
-    // Reads the parsed file into the document and queues its upload.
-    void StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask);
+    // The restore's recorder or tracks, read and made ready to queue beside
+    // the engine thread.
+    struct SRestoreUpload;
+    // Once the file is parsed and its streams are ready: the other sections
+    // read into the document, the streams taken over and the upload queued;
+    // or its refusal.
+    void StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask,
+                      SRestoreUpload& upload);
+    // Queues requests made ready aside, in one step; those queued once are
+    // dropped while an equal one waits.
+    void QueuePrepared(std::list<CVessaQueuedRequest>& requests,
+                       const std::vector<std::list<CVessaQueuedRequest>::iterator>& once);
     void RefuseRestore(const std::string& path, const std::string& reason);
     void AnimateDots(float seconds);
     // Reads the firmware file into the image, its format and digest; false,
@@ -277,11 +291,8 @@ protected:
     std::string m_backupPath;
     // The backup's file being written, in state 1 only.
     std::unique_ptr<CFileSaveJob> m_backupSave;
-    // The restore's file being read and parsed, in state 2 only, with the
-    // path and mask it was asked with.
-    std::unique_ptr<CXmlParseJob> m_restoreRead;
-    std::string m_restorePath;
-    std::int32_t m_restoreMask = 0;
+    // The restore's file being read and parsed, in state 2 only.
+    std::unique_ptr<CXmlLoadQueue> m_restoreLoad;
 
     // The controller's clock as the model drivers last read it.
     std::uint64_t m_controllerTime = 0;

@@ -105,40 +105,64 @@ void AddElementBool(TiXmlElement* parent, const char* name, bool flag)
 
 CVessaDocument::CVessaDocument(CVessa* controller)
     : m_controller(controller)
-    , m_recorder(this)
+    , m_recorder(std::make_unique<CVessaRecorder>(this))
     , m_console(this)
     , m_showControl(this)
     , m_patch(this)
     , m_cuelists(this)
     , m_settings(this)
     , m_playbacks(this)
-    , m_tracks(this)
+    , m_tracks(std::make_unique<CVessaTracks>(this))
 {
 }
 
+CVessaDocument::CVessaDocument(const SFacts& facts) : CVessaDocument(static_cast<CVessa*>(nullptr))
+{
+    m_facts = facts;
+}
+
+CVessaDocument::~CVessaDocument() = default;
+
 std::int32_t CVessaDocument::GetModel() const
 {
-    return m_controller ? m_controller->GetModel() : CBaseVessa::kNoModel;
+    return m_controller ? m_controller->GetModel() : m_facts.model;
 }
 
 std::int32_t CVessaDocument::GetVariant() const
 {
-    return m_controller ? m_controller->GetVariant() : kNoVariant;
+    return m_controller ? m_controller->GetVariant() : m_facts.variant;
+}
+
+CVessaDocument::SFacts CVessaDocument::GetFacts() const
+{
+    if (!m_controller)
+        return m_facts;
+    SFacts facts;
+    facts.model = m_controller->GetModel();
+    facts.variant = m_controller->GetVariant();
+    facts.firmware = m_controller->GetVersionFirmware();
+    facts.protocol = m_controller->GetVersionProtocol();
+    facts.logName = m_controller->GetLogName();
+    return facts;
 }
 
 CVersionNumber CVessaDocument::GetControllerFirmware() const
 {
-    return m_controller ? m_controller->GetVersionFirmware() : CVersionNumber();
+    return m_controller ? m_controller->GetVersionFirmware() : m_facts.firmware;
 }
 
 bool CVessaDocument::HasConsoleBlocks() const
 {
-    return m_controller && CVersionNumber::IsAtLeast(m_controller->GetVersionProtocol(), CVersionNumber(0, 4, 0));
+    const CVersionNumber protocol = m_controller ? m_controller->GetVersionProtocol() : m_facts.protocol;
+    return (m_controller || m_facts.model != CBaseVessa::kNoModel) &&
+           CVersionNumber::IsAtLeast(protocol, CVersionNumber(0, 4, 0));
 }
 
 bool CVessaDocument::HasShowControlCounts() const
 {
-    return m_controller && CVersionNumber::IsAtLeast(m_controller->GetVersionProtocol(), CVersionNumber(0, 6, 0));
+    const CVersionNumber protocol = m_controller ? m_controller->GetVersionProtocol() : m_facts.protocol;
+    return (m_controller || m_facts.model != CBaseVessa::kNoModel) &&
+           CVersionNumber::IsAtLeast(protocol, CVersionNumber(0, 6, 0));
 }
 
 void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages)
@@ -150,12 +174,12 @@ void CVessaDocument::AppendRequests(std::int32_t mask, std::vector<CVessaMessage
     if (GetModel() == 0 && Has(mask, kThird))
         m_console.AppendRequests(HasConsoleBlocks(), messages);
     if (GetModel() == 0 && Has(mask, kFourth))
-        m_recorder.AppendRequests(messages, HasConsoleBlocks());
+        m_recorder->AppendRequests(messages, HasConsoleBlocks());
     if (HasPlaybacksAndTracks(GetModel())) {
         if (Has(mask, kThird))
             m_playbacks.AppendRequests(messages);
         if (Has(mask, kFourth))
-            m_tracks.AppendRequests(messages);
+            m_tracks->AppendRequests(messages);
     }
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch)) {
@@ -208,7 +232,7 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
     else if (command >= CVessaPatch::kGetCount && command <= CVessaPatch::kSetFixture)
         m_patch.HandleReply(reply);
     else if (HasPlaybacksAndTracks(GetModel()) && CVessaTracks::IsTracksReply(command))
-        m_tracks.HandleReply(reply);
+        m_tracks->HandleReply(reply);
     else if (HasPlaybacksAndTracks(GetModel()) && CVessaPlaybacks::IsPlaybacksReply(command))
         m_playbacks.HandleReply(reply);
     else if (HasPatchAndCuelists(GetModel()) && CVessaCuelists::IsCuelistsReply(command))
@@ -217,36 +241,71 @@ void CVessaDocument::HandleReply(const CVessaMessage& reply)
              CVessaConsole::IsConsoleReply(command))
         m_console.HandleReply(reply);
     else if (GetModel() != 6 && GetModel() != 7 && CVessaRecorder::IsRecorderReply(command))
-        m_recorder.HandleReply(reply);
+        m_recorder->HandleReply(reply);
 }
 
 void CVessaDocument::AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages)
 {
+    AppendSet(mask, messages, &messages, messages);
+}
+
+void CVessaDocument::AppendSetMessagesAround(std::int32_t mask, std::vector<CVessaMessage>& before,
+                                             std::vector<CVessaMessage>& after)
+{
+    AppendSet(mask, before, nullptr, after);
+}
+
+void CVessaDocument::AppendSet(std::int32_t mask, std::vector<CVessaMessage>& before,
+                               std::vector<CVessaMessage>* streams, std::vector<CVessaMessage>& after)
+{
     m_mask = mask;
+    // Until the streams' place has passed, messages go before them.
+    std::vector<CVessaMessage>* messages = &before;
     if (HasPlaybacksAndTracks(GetModel())) {
-        if (Has(mask, kFourth))
-            m_tracks.AppendSetMessages(messages);
+        if (Has(mask, kFourth)) {
+            if (streams)
+                m_tracks->AppendSetMessages(*streams);
+            messages = &after;
+        }
         if (Has(mask, kThird))
-            m_playbacks.AppendSetMessages(messages);
+            m_playbacks.AppendSetMessages(*messages);
     }
     if (GetModel() == 0 && Has(mask, kThird))
-        m_console.AppendSetMessages(HasConsoleBlocks(), messages);
-    if (GetModel() == 0 && Has(mask, kFourth))
-        m_recorder.AppendSetMessages(messages, HasConsoleBlocks());
+        m_console.AppendSetMessages(HasConsoleBlocks(), *messages);
+    if (GetModel() == 0 && Has(mask, kFourth)) {
+        if (streams)
+            m_recorder->AppendSetMessages(*streams, HasConsoleBlocks());
+        messages = &after;
+    }
     if (HasPatchAndCuelists(GetModel())) {
         if (Has(mask, kPatch))
-            m_patch.AppendSetMessages(messages);
+            m_patch.AppendSetMessages(*messages);
         if (Has(mask, kThird)) {
             m_cuelists.SetModel(GetModel(), GetControllerFirmware());
-            m_cuelists.AppendSetMessages(messages);
+            m_cuelists.AppendSetMessages(*messages);
         }
     }
     if (Has(mask, kShowControl))
-        m_showControl.AppendSetMessages(GetModel(), HasShowControlCounts(), messages);
+        m_showControl.AppendSetMessages(GetModel(), HasShowControlCounts(), *messages);
     if (Has(mask, kSettings)) {
         m_settings.SetModel(GetModel(), GetControllerFirmware());
-        m_settings.GetWriteRequests(messages);
+        m_settings.GetWriteRequests(*messages);
     }
+}
+
+void CVessaDocument::TakeStreamSections(CVessaDocument& from)
+{
+    if (from.m_readRecorder) {
+        m_recorder.swap(from.m_recorder);
+        m_recorder->SetDocument(this);
+        from.m_recorder->SetDocument(&from);
+    }
+    if (from.m_readTracks) {
+        m_tracks.swap(from.m_tracks);
+        m_tracks->SetDocument(this);
+        from.m_tracks->SetDocument(&from);
+    }
+    from.m_readRecorder = from.m_readTracks = false;
 }
 
 void CVessaDocument::AppendDefaultMessages(std::vector<CVessaMessage>& messages)
@@ -260,7 +319,7 @@ void CVessaDocument::AppendDefaultMessages(std::vector<CVessaMessage>& messages)
         // The Horvane's show control gets its template.
         if (HasPlaybacksAndTracks(GetModel())) {
             m_playbacks.AppendDefaultMessages(messages);
-            m_tracks.AppendDefaultMessages(messages);
+            m_tracks->AppendDefaultMessages(messages);
         }
         m_showControl.AppendDefaultMessages(GetModel(), messages);
         m_settings.SetModel(GetModel(), GetControllerFirmware());
@@ -289,7 +348,7 @@ bool CVessaDocument::Send(const CVessaMessage& message)
 
 std::string CVessaDocument::GetLogName() const
 {
-    return m_controller ? m_controller->GetLogName() : std::string("a file");
+    return m_controller ? m_controller->GetLogName() : m_facts.logName;
 }
 
 std::uint32_t CVessaDocument::HoldCount(std::uint64_t count, const char* what)
@@ -341,12 +400,12 @@ std::string CVessaDocument::ToText() const
         if (Has(m_mask, kThird))
             m_console.WriteXml(section("console"));
         if (Has(m_mask, kFourth))
-            m_recorder.WriteXml(section("recorder"));
+            m_recorder->WriteXml(section("recorder"));
     } else if (model == 6 || model == 7) {
         if (Has(m_mask, kThird))
             m_playbacks.WriteXml(section("playbacks"));
         if (Has(m_mask, kFourth))
-            m_tracks.WriteXml(section("tracks"));
+            m_tracks->WriteXml(section("tracks"));
     } else if (model == 2 || model == 3) {
         if (Has(m_mask, kPatch))
             m_patch.WriteXml(section("patch"));
@@ -397,6 +456,7 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
 {
     bool settings = false, showControl = false, console = false, recorderOrTracks = false;
     bool playbacks = false, patch = false, cuelists = false;
+    m_readRecorder = m_readTracks = false;
     for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
         const std::string name = e->Value();
         if (name == "settings" && Has(mask, kSettings)) {
@@ -409,14 +469,14 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
             m_console.ReadXml(e);
             console = true;
         } else if (name == "recorder" && Has(mask, kFourth)) {
-            m_recorder.ReadXml(e);
-            recorderOrTracks = true;
+            m_recorder->ReadXml(e);
+            recorderOrTracks = m_readRecorder = true;
         } else if (name == "playbacks" && Has(mask, kThird)) {
             m_playbacks.ReadXml(e);
             playbacks = true;
         } else if (name == "tracks" && Has(mask, kFourth)) {
-            m_tracks.ReadXml(e);
-            recorderOrTracks = true;
+            m_tracks->ReadXml(e);
+            recorderOrTracks = m_readTracks = true;
         } else if (name == "patch" && Has(mask, kPatch)) {
             m_patch.ReadXml(e);
             patch = true;
@@ -441,8 +501,9 @@ bool CVessaDocument::Read(const TiXmlElement* root, std::int32_t mask)
             m_cuelists.Clear();
     }
     if (Has(mask, kFourth) && !recorderOrTracks) {
-        m_recorder.SetDefaults();
-        m_tracks.SetDefaults();
+        m_recorder->SetDefaults();
+        m_tracks->SetDefaults();
+        m_readRecorder = m_readTracks = true;
     }
     if (Has(mask, kPatch) && !patch)
         m_patch.Clear();

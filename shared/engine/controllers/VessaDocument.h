@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/controllers/BaseVessa.h"
 #include "engine/controllers/VessaConsole.h"
 #include "engine/controllers/VessaCuelists.h"
 #include "engine/controllers/VessaMessage.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,11 +37,24 @@ class TiXmlElement;
 // reaches, and one download asks at most kMaxFollowUps follow-up requests:
 // beyond them the controller's backup stops.
 //
-// Engine thread only.
+// Engine thread only; a document of its own made from the controller's
+// facts (SFacts) may be used on another thread, one at a time.
 class CVessaDocument
 {
 public:
     static constexpr std::int32_t kNoVariant = 3;
+    // What the document asks of its controller, taken at one moment: a
+    // document made from them reads a file and makes its messages as the
+    // controller's own does, without the controller.
+    struct SFacts
+    {
+        std::int32_t model = CBaseVessa::kNoModel;
+        std::int32_t variant = kNoVariant;
+        CVersionNumber firmware;
+        CVersionNumber protocol;
+        std::string logName = "a file";
+    };
+
     // A document may hold the recorder's streams of 24 MiB, base64-coded.
     static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
     static constexpr unsigned kFormatMajor = 0;
@@ -48,12 +63,17 @@ public:
     static constexpr std::size_t kMaxFollowUps = 200000;
 
     explicit CVessaDocument(CVessa* controller);
+    // A document of the facts' controller, not tied to it: it sends nothing.
+    explicit CVessaDocument(const SFacts& facts);
+    ~CVessaDocument();
     CVessaDocument(const CVessaDocument&) = delete;
     CVessaDocument& operator=(const CVessaDocument&) = delete;
 
     // The controller's model and variant; 14 and 3 without one.
     std::int32_t GetModel() const;
     std::int32_t GetVariant() const;
+    // The controller's facts as they are now (or the document's own).
+    SFacts GetFacts() const;
 
     // Stores the mask; appends the header's and the selected sections' read requests.
     void AppendRequests(std::int32_t mask, std::vector<CVessaMessage>& messages);
@@ -61,6 +81,15 @@ public:
     void HandleReply(const CVessaMessage& reply);
     // Stores the mask; appends the messages that store the selected sections.
     void AppendSetMessages(std::int32_t mask, std::vector<CVessaMessage>& messages);
+    // The same without the recorder's or tracks' (bit 3) messages, which are
+    // made aside: those of the sections sent before them go to `before`,
+    // the others to `after`.
+    void AppendSetMessagesAround(std::int32_t mask, std::vector<CVessaMessage>& before,
+                                 std::vector<CVessaMessage>& after);
+    // Takes over the recorder and tracks sections (bit 3) of a document
+    // made from this one's facts, as far as its last read changed them
+    // (both when its file had neither); this document's go to it.
+    void TakeStreamSections(CVessaDocument& from);
     // The messages that return the controller's sections to their
     // defaults; the settings record is set to its defaults on the way.
     void AppendDefaultMessages(std::vector<CVessaMessage>& messages);
@@ -89,6 +118,7 @@ public:
     // Files larger than this are read and parsed on a thread of their own
     // for a restore; smaller ones take a millisecond or two in place.
     static constexpr std::size_t kParseAsideBytes = 64u * 1024u;
+    static constexpr std::int32_t kStreamSections = 1 << 3;
 
     std::int32_t GetMask() const { return m_mask; }
     CVersionNumber GetFirmwareVersion() const { return m_firmware; }
@@ -102,12 +132,16 @@ public:
     CVessaConsole& GetConsole() { return m_console; }
     CVessaShowControl& GetShowControl() { return m_showControl; }
     CVessaCuelists& GetCuelists() { return m_cuelists; }
-    CVessaRecorder& GetRecorder() { return m_recorder; }
+    CVessaRecorder& GetRecorder() { return *m_recorder; }
     CVessaPlaybacks& GetPlaybacks() { return m_playbacks; }
-    CVessaTracks& GetTracks() { return m_tracks; }
+    CVessaTracks& GetTracks() { return *m_tracks; }
 
 private:
     bool Read(const TiXmlElement* root, std::int32_t mask);
+    // The selected sections' messages in their order; those of bit 3 go to
+    // `streams`, none when it is null.
+    void AppendSet(std::int32_t mask, std::vector<CVessaMessage>& before, std::vector<CVessaMessage>* streams,
+                   std::vector<CVessaMessage>& after);
     CVersionNumber GetControllerFirmware() const;
     // Whether the controller speaks protocol 0.4.0 or later: console cues
     // then travel as one block, and recorder streams in 1,024-byte blocks.
@@ -117,6 +151,8 @@ private:
     bool HasShowControlCounts() const;
 
     CVessa* m_controller = nullptr;
+    // Without a controller: what it would say.
+    SFacts m_facts;
     CVersionNumber m_firmware;
     CVersionNumber m_pcb;
     std::array<std::uint8_t, 6> m_mac{};
@@ -124,16 +160,20 @@ private:
     std::uint32_t m_serial = 0;
     std::int32_t m_mask = 0;
     std::size_t m_followUps = 0;
+    // What the last read changed of the recorder and of the tracks.
+    bool m_readRecorder = false;
+    bool m_readTracks = false;
     // Writing closes the streams of old firmware in place, so that what a
-    // restore sends afterwards is what was saved.
-    mutable CVessaRecorder m_recorder;
+    // restore sends afterwards is what was saved. Held apart, so that a
+    // document read aside can hand them over.
+    std::unique_ptr<CVessaRecorder> m_recorder;
     CVessaConsole m_console;
     CVessaShowControl m_showControl;
     CVessaPatch m_patch;
     CVessaCuelists m_cuelists;
     CVessaSettings m_settings;
     CVessaPlaybacks m_playbacks;
-    CVessaTracks m_tracks;
+    std::unique_ptr<CVessaTracks> m_tracks;
 };
 
 // The element functions of the settings writer: one new element under the

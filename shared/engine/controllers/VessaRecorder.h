@@ -26,6 +26,8 @@ public:
     ~CVessaRecorder();
     CVessaRecorder(const CVessaRecorder&) = delete;
     CVessaRecorder& operator=(const CVessaRecorder&) = delete;
+    // The document it belongs to now (one read aside hands it over).
+    void SetDocument(CVessaDocument* document) { m_document = document; }
 
     // The recorder's fields and every memory to their defaults.
     void SetDefaults();

@@ -42,6 +42,8 @@ public:
     ~CVessaTracks();
     CVessaTracks(const CVessaTracks&) = delete;
     CVessaTracks& operator=(const CVessaTracks&) = delete;
+    // The document it belongs to now (one read aside hands it over).
+    void SetDocument(CVessaDocument* document) { m_document = document; }
 
     // 64 memories, sample rate 40, trigger 512, "DMX", "Manual", no map
     // and 64 cleared tracks.

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-CXmlLoadQueue::CXmlLoadQueue() = default;
+CXmlLoadQueue::CXmlLoadQueue(std::size_t asideBytes) : m_asideBytes(asideBytes) {}
 
 CXmlLoadQueue::~CXmlLoadQueue() = default;
 
@@ -22,13 +22,14 @@ void CXmlLoadQueue::AddStep(std::function<void()> step)
 }
 
 void CXmlLoadQueue::AddFile(const std::string& path, const SXmlLimits& limits, Reader reader,
-                            std::function<void()> aside)
+                            std::function<void()> aside, CXmlParseJob::Prepare prepare)
 {
     SItem item;
     item.path = path;
     item.limits = limits;
     item.reader = std::move(reader);
     item.aside = std::move(aside);
+    item.prepare = std::move(prepare);
     Add(std::move(item));
 }
 
@@ -45,8 +46,16 @@ bool CXmlLoadQueue::Run()
     while (!m_items.empty()) {
         std::vector<SItem> added;
         m_added = &added;
+        const std::uint64_t clears = m_clears;
         const bool ran = RunItem(m_items.front());
         m_added = nullptr;
+        if (m_clears != clears) {
+            // The item went with the clear, and so did what it had queued
+            // before it; what it queued after it comes first.
+            for (auto item = added.rbegin(); item != added.rend(); ++item)
+                m_items.push_front(std::move(*item));
+            continue;
+        }
         if (!ran)
             return false;
         m_items.pop_front();
@@ -58,8 +67,10 @@ bool CXmlLoadQueue::Run()
 
 bool CXmlLoadQueue::RunItem(SItem& item)
 {
+    // A step or reader is moved out before it runs: a Clear it calls drops the item.
     if (item.step) {
-        item.step();
+        const std::function<void()> step = std::move(item.step);
+        step();
         return true;
     }
     std::unique_ptr<TiXmlDocument> document;
@@ -67,8 +78,8 @@ bool CXmlLoadQueue::RunItem(SItem& item)
     if (!item.parse) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(item.path, error);
-        if (!error && size > kXmlParseAsideBytes) {
-            item.parse = std::make_unique<CXmlParseJob>(item.path, item.limits);
+        if (!error && size > m_asideBytes) {
+            item.parse = std::make_unique<CXmlParseJob>(item.path, item.limits, std::move(item.prepare));
             if (item.aside)
                 item.aside();
             if (!item.parse->IsDone())
@@ -86,20 +97,33 @@ bool CXmlLoadQueue::RunItem(SItem& item)
             document = std::make_unique<TiXmlDocument>();
             if (!LoadXmlFile(*document, item.path, item.limits, std::string(), &reason))
                 document.reset();
+            else if (item.prepare) {
+                // Let go before the reader runs, as a parse aside lets it go.
+                const CXmlParseJob::Prepare prepare = std::exchange(item.prepare, nullptr);
+                prepare(*document);
+            }
         } catch (const std::bad_alloc&) {
             document.reset();
             reason = kNotEnoughMemory;
         }
     }
-    if (item.reader)
-        item.reader(std::move(document), reason);
+    const Reader reader = std::move(item.reader);
+    item.reader = nullptr;
+    if (reader)
+        reader(std::move(document), reason);
     return true;
 }
 
 void CXmlLoadQueue::Clear()
 {
+    ++m_clears;
     std::deque<SItem> items = std::move(m_items);
     m_items.clear();
+    // Called by a running step or reader: what it has queued so far goes
+    // too; what it queues after this stays.
+    std::vector<SItem> added;
+    if (m_added)
+        added.swap(*m_added);
     // The file being parsed is told it was not read, as a load given up
     // while waiting says; what was not begun yet is dropped unseen.
     if (!items.empty() && items.front().parse && items.front().reader)

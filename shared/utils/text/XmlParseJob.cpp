@@ -36,6 +36,7 @@ struct CXmlParseJob::SState
 {
     std::string path;
     SXmlLimits limits;
+    Prepare prepare;
     // Written by the parsing thread before `done`, read after it.
     std::unique_ptr<TiXmlDocument> document;
     std::string reason;
@@ -45,20 +46,28 @@ struct CXmlParseJob::SState
     {
         try {
             auto parsed = std::make_unique<TiXmlDocument>();
-            if (LoadXmlFile(*parsed, path, limits, std::string(), &reason))
+            if (LoadXmlFile(*parsed, path, limits, std::string(), &reason)) {
+                if (prepare)
+                    prepare(*parsed);
                 document = std::move(parsed);
+            }
         } catch (const std::bad_alloc&) {
+            document.reset();
             reason = kNotEnoughMemory;
         }
+        // What the preparation holds (the owner's) is let go here, not where
+        // the job is dropped.
+        prepare = nullptr;
         done.store(true, std::memory_order_release);
     }
 };
 
-CXmlParseJob::CXmlParseJob(const std::string& path, const SXmlLimits& limits)
+CXmlParseJob::CXmlParseJob(const std::string& path, const SXmlLimits& limits, Prepare prepare)
     : m_state(std::make_shared<SState>())
 {
     m_state->path = path;
     m_state->limits = limits;
+    m_state->prepare = std::move(prepare);
     // The thread holds the state: it outlives this job when the job is dropped first.
     RunAside(m_state);
 }

@@ -5,8 +5,9 @@
 #include "utils/text/XmlLoading.h"
 
 #include <atomic>
-#include <memory>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 class TiXmlDocument;
@@ -26,10 +27,15 @@ bool AreXmlLoadsStopped();
 class CXmlParseJob
 {
 public:
+    // Work on the parsed document that belongs beside the parse, not on the
+    // thread that waits for it: it runs on the parse's thread, after a
+    // parse that succeeded and before IsDone is true.
+    using Prepare = std::function<void(const TiXmlDocument& document)>;
+
     // Starts reading and parsing the file as LoadXmlFile does (nothing is
-    // logged). When no thread can be started the file is read before the
-    // constructor returns.
-    CXmlParseJob(const std::string& path, const SXmlLimits& limits);
+    // logged), then `prepare` (when given). When no thread can be started
+    // the file is read before the constructor returns.
+    CXmlParseJob(const std::string& path, const SXmlLimits& limits, Prepare prepare = nullptr);
     // A parse still running is left to end by itself; its result is dropped.
     ~CXmlParseJob();
     CXmlParseJob(const CXmlParseJob&) = delete;

@@ -2,8 +2,10 @@
 // a Tessor driver against a simulated Tessor in a private network. While a
 // large restore file is read and parsed the driver goes on ticking and its
 // DMX output goes on reaching the controller; the upload starts on the tick
-// that finds the file parsed. A file that fails, a cancel and a driver
-// taken down while the file is still being read send nothing of it. A
+// that finds the file parsed, and that tick is short: the streams were
+// decoded and their upload made beside it. A file that fails, a cancel and
+// a driver taken down while the file is still being read send nothing of
+// it, and a restore given up is not reported as refused. A
 // backup's file is written aside, the state staying 1 until it is written,
 // its failure reported as in place.
 #include "engine/controllers/Tessor.h"
@@ -21,6 +23,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -57,6 +62,15 @@ Bytes Stream(std::size_t bytes, std::uint32_t& frames)
     }
     stream.push_back(0xE0);
     return stream;
+}
+
+// The CPU time the calling thread has used, in seconds: a tick's own work,
+// whatever else the machine runs meanwhile.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 Levels Pattern(int offset)
@@ -218,6 +232,56 @@ TEST_F(VessaFileTransfer, ALargeRestoreIsReadAsideWhileTheDriverTicksAndItsDmxGo
     EXPECT_EQ(Stored(0), stream);
 }
 
+TEST_F(VessaFileTransfer, NoTickTakingInALargeRestoreHoldsTheEngine)
+{
+    // A backup of a track of 3 MiB: a file of about 4 MiB, its stream
+    // about 3,000 upload blocks.
+    std::uint32_t frames = 0;
+    const Bytes stream = Stream(3u << 20, frames);
+    simstorage::SStorage storage;
+    storage.memories[2] = Memory(stream, frames);
+    m_simulator.SetStorage(0, storage);
+    const fs::path file = m_folder / "tracks.xml";
+    m_tessor->BackupToFile(file.string(), 8);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+    ASSERT_TRUE(fs::exists(file));
+    m_simulator.SetStorage(0, simstorage::SStorage{});
+    m_tessor->ClearRequests();
+
+    // The engine thread's CPU for the call and for every tick until the
+    // upload is queued, then until the restore is done. The goal is 5 ms;
+    // the bound leaves room for the checked (thread sanitizer) build, which
+    // runs this test too. Reading the streams and making the upload on the
+    // tick took about 60 ms (hundreds checked).
+#if defined(__SANITIZE_THREAD__)
+    constexpr double kBound = 0.030;
+#else
+    constexpr double kBound = 0.005;
+#endif
+    double longest = 0.0;
+    double start = ThreadSeconds();
+    m_tessor->RestoreConfiguration(file.string(), 8);
+    longest = ThreadSeconds() - start;
+    ASSERT_EQ(m_tessor->GetRequestCount(), 0u);
+    std::size_t queued = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m_tessor->GetState() != CVessa::kIdle && std::chrono::steady_clock::now() < end) {
+        m_owner.Advance(kTick);
+        start = ThreadSeconds();
+        m_tessor->Tick(kTick);
+        longest = std::max(longest, ThreadSeconds() - start);
+        queued = std::max<std::size_t>(queued, m_tessor->GetProgressBase());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(m_tessor->GetState(), CVessa::kIdle);
+    EXPECT_GT(queued, 3000u) << "the whole stream went as upload blocks";
+    EXPECT_LT(longest, kBound) << "the longest tick's CPU, in seconds";
+    EXPECT_NE(m_tessor->GetStatusText(), "Restore refused");
+    EXPECT_EQ(Stored(2), stream);
+    // The document holds the file's track, taken over from the read aside.
+    EXPECT_EQ(m_tessor->GetDocument().GetTracks().GetTrack(2).stream, stream);
+}
+
 TEST_F(VessaFileTransfer, AFileReadAsideThatFailsIsRefusedAsInPlace)
 {
     const std::string padding(100000, 'x');
@@ -265,18 +329,35 @@ TEST_F(VessaFileTransfer, ACancelOrTheDriverGoneWhileTheFileIsReadSendsNothingOf
     ASSERT_TRUE(fs::exists(file));
     m_simulator.SetStorage(0, simstorage::SStorage{});
 
-    // Cancelled while the file is read.
+    // Cancelled while the file is read: given up, not refused.
+    CLogCapture log;
     m_tessor->RestoreConfiguration(file.string(), 8);
     ASSERT_EQ(m_tessor->GetState(), CVessa::kRestore);
     CMacro cancel(EObjectType::Vessa, ECommand::ccCancelTransfer);
     m_tessor->HandleMacro(cancel);
     EXPECT_EQ(m_tessor->GetState(), CVessa::kIdle);
+    EXPECT_NE(m_tessor->GetStatusText(), "Restore refused");
     WaitForAParseOf(file);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     Run([&] { return std::chrono::steady_clock::now() > end; });
     EXPECT_EQ(m_tessor->GetState(), CVessa::kIdle);
     EXPECT_EQ(m_tessor->GetProgressBase(), 0u);
     EXPECT_TRUE(m_simulator.GetStorage(0).memories.empty());
+    EXPECT_NE(m_tessor->GetStatusText(), "Restore refused");
+
+    // A second restore while the first file is read gives the first up:
+    // only the second is taken in, and nothing is refused.
+    const fs::path other = m_folder / "other.xml";
+    fs::copy_file(file, other);
+    m_tessor->RestoreConfiguration(file.string(), 8);
+    m_tessor->RestoreConfiguration(other.string(), 8);
+    EXPECT_EQ(m_tessor->GetState(), CVessa::kRestore);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+    EXPECT_EQ(Stored(0), stream);
+    for (const std::string& line : log.Get())
+        EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+    EXPECT_NE(m_tessor->GetStatusText(), "Restore refused");
+    m_simulator.SetStorage(0, simstorage::SStorage{});
 
     // The driver taken down while the file is read: its reader ends by
     // itself and nothing reaches the controller.

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -133,6 +136,110 @@ TEST_F(XmlLoadQueueTest, ClearDropsWhatIsQueuedAndABigParseStillRunning)
     if (m_seen.front() != "big") {
         EXPECT_EQ(m_seen, std::vector<std::string>{std::string("failed: ") + kXmlLoadStopped});
     }
+}
+
+TEST_F(XmlLoadQueueTest, TheOwnersThresholdDecidesWhatIsParsedAsideAndPreparedThere)
+{
+    // About 4 KiB and about 100 bytes against a threshold of 1 KiB: the
+    // first goes aside although it is far below the default threshold.
+    const std::string big = Write("big.xml", Document("big", 150));
+    const std::string small = Write("small.xml", Document("small", 1));
+    const std::string broken = Write("broken.xml", "<root name=\"broken\">");
+    ASSERT_GT(fs::file_size(big), 1024u);
+    ASSERT_LT(fs::file_size(big), kXmlParseAsideBytes);
+    ASSERT_LT(fs::file_size(small), 1024u);
+
+    CXmlLoadQueue queue(1024);
+    EXPECT_EQ(queue.GetAsideBytes(), 1024u);
+    EXPECT_EQ(CXmlLoadQueue().GetAsideBytes(), kXmlParseAsideBytes);
+    const std::thread::id here = std::this_thread::get_id();
+    // Where each file was prepared, and how many items its document held there.
+    struct SPrepared
+    {
+        std::thread::id where;
+        std::size_t items = 0;
+    };
+    auto prepared = std::make_shared<std::vector<std::pair<std::string, SPrepared>>>();
+    auto mutex = std::make_shared<std::mutex>();
+    const auto prepare = [prepared, mutex](const std::string& name) {
+        return [prepared, mutex, name](const TiXmlDocument& document) {
+            SPrepared seen;
+            seen.where = std::this_thread::get_id();
+            for (const TiXmlElement* e = document.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+                ++seen.items;
+            const std::lock_guard<std::mutex> lock(*mutex);
+            prepared->emplace_back(name, seen);
+        };
+    };
+    // The reader finds its file prepared already.
+    const auto reader = [&](const std::string& name) {
+        return [&, name](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
+            const std::lock_guard<std::mutex> lock(*mutex);
+            const bool ready = std::any_of(prepared->begin(), prepared->end(),
+                                           [&](const auto& entry) { return entry.first == name; });
+            m_seen.push_back(name + (document ? "" : " failed") + (ready ? " prepared" : ""));
+            (void)reason;
+        };
+    };
+    queue.AddFile(big, SXmlLimits{}, reader("big"), [&] { m_seen.push_back("aside big"); }, prepare("big"));
+    queue.AddFile(small, SXmlLimits{}, reader("small"), [&] { m_seen.push_back("aside small"); },
+                  prepare("small"));
+    queue.AddFile(broken, SXmlLimits{}, reader("broken"), nullptr, prepare("broken"));
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!queue.Run() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(m_seen, (std::vector<std::string>{"aside big", "big prepared", "small prepared", "broken failed"}));
+    ASSERT_EQ(prepared->size(), 2u) << "a file that did not parse is not prepared";
+    EXPECT_EQ((*prepared)[0].first, "big");
+    EXPECT_NE((*prepared)[0].second.where, here) << "a big file is prepared on its parse's thread";
+    EXPECT_EQ((*prepared)[0].second.items, 150u);
+    EXPECT_EQ((*prepared)[1].first, "small");
+    EXPECT_EQ((*prepared)[1].second.where, here) << "a small file is prepared in place";
+    EXPECT_EQ((*prepared)[1].second.items, 1u);
+}
+
+TEST_F(XmlLoadQueueTest, AReaderMayClearTheQueueAndAClearedParseIsToldItWasStopped)
+{
+    const std::string big = Write("big.xml", Document("big", 150));
+    const std::string small = Write("small.xml", Document("small", 1));
+    CXmlLoadQueue queue(1024);
+    // The small file's reader gives up the rest (an owner cancelling from
+    // inside its own reader, then starting anew): nothing queued before the
+    // clear runs, what the reader queued after it does.
+    queue.AddFile(small, SXmlLimits{}, [&](std::unique_ptr<TiXmlDocument> document, const std::string&) {
+        m_seen.push_back(document ? "small" : "small failed");
+        queue.AddStep([&] { m_seen.push_back("queued before the clear"); });
+        queue.Clear();
+        queue.AddStep([&] { m_seen.push_back("queued after the clear"); });
+    });
+    queue.AddStep([&] { m_seen.push_back("never"); });
+    EXPECT_TRUE(queue.Run());
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_EQ(m_seen, (std::vector<std::string>{"small", "queued after the clear"}));
+
+    // A parse under way when the owner clears: its reader hears
+    // kXmlLoadStopped (not a reason of the file's), once; later runs find nothing.
+    m_seen.clear();
+    std::string reason;
+    int calls = 0;
+    std::size_t count = 1;
+    while (Document("large", count).size() <= 4 * kXmlParseAsideBytes)
+        count *= 2;
+    const std::string large = Write("large.xml", Document("large", count));
+    queue.AddFile(large, SXmlLimits{}, [&](std::unique_ptr<TiXmlDocument> document, const std::string& why) {
+        ++calls;
+        reason = document ? std::string("a document") : why;
+    });
+    const bool parsedAtOnce = queue.Run();
+    queue.Clear();
+    EXPECT_EQ(calls, 1);
+    if (!parsedAtOnce) {
+        EXPECT_EQ(reason, kXmlLoadStopped);
+    }
+    EXPECT_TRUE(queue.Run());
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace
