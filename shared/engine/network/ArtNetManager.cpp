@@ -41,11 +41,18 @@ CArtNetManager::~CArtNetManager()
 {
     // The hooks below must not run once this part is half gone.
     Run(false);
+    if (m_links.universes)
+        m_links.universes->RemoveFrameSignal(&GetFrameSignal());
 }
 
 void CArtNetManager::Init(const CArtNetLinks& links, const std::string& bindAddress)
 {
+    if (m_links.universes)
+        m_links.universes->RemoveFrameSignal(&GetFrameSignal());
     m_links = links;
+    // The output follows the engine's frames.
+    if (m_links.universes)
+        m_links.universes->AddFrameSignal(&GetFrameSignal());
     SetBindAddressText(bindAddress);
     Run(true);
 }

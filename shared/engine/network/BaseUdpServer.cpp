@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -229,31 +231,53 @@ void CBaseUdpServer::ThreadLoop()
 void CBaseUdpServer::RunPeriods()
 {
     // One period after another until the state or the stop flag changes.
+    // The beat: when the current period began by the server's own clock.
     std::uint64_t periodStart = SDL_GetTicks64();
+    // When the last period ended, and the last frame signal taken.
+    std::uint64_t lastEnd = periodStart;
+    std::uint64_t lastFrame = 0;
+    bool seenFrame = false;
+    bool frameDue = false;
     while (!m_stop.load() && m_state.load() == kRunning) {
         const std::uint64_t period = m_period.load();
         const std::uint64_t now = SDL_GetTicks64();
-        const std::uint64_t elapsed = now - periodStart;
-        if (elapsed >= period) {
+        // A frame may end a period before the beat's: the beat's next period
+        // then begins ahead of now.
+        const std::uint64_t elapsed = now > periodStart ? now - periodStart : 0;
+        const bool following = seenFrame && now - lastFrame <= 2 * period;
+        // Following, a frame ends the period from half of it on, both by the
+        // beat and since the last end, and the beat itself half a period
+        // late: the frames choose the moments, the beat keeps the rate.
+        bool end = false;
+        std::uint64_t wait = period - std::min(elapsed, period);
+        if (!following) {
+            end = elapsed >= period;
+        } else {
+            const std::uint64_t half = period / 2;
+            const std::uint64_t sinceEnd = now - lastEnd;
+            const bool frameMay = elapsed >= half && sinceEnd >= half;
+            end = (frameDue && frameMay) || elapsed >= period + half;
+            wait = period + half - std::min(elapsed, period + half);
+            if (frameDue)
+                wait = std::min(wait, std::max(half - std::min(elapsed, half), half - std::min(sinceEnd, half)));
+        }
+        if (end) {
             OnPeriod();
+            frameDue = false;
+            lastEnd = now;
             // Keep the beat; after a long stall begin afresh.
             periodStart += period;
-            if (now - periodStart >= period)
+            if (now > periodStart && now - periodStart >= period)
                 periodStart = now;
             continue;
         }
-        const int ready = SDLNet_CheckSockets(m_set, static_cast<Uint32>(period - elapsed));
-        // An error counts as a wake-up without datagrams.
-        if (ready <= 0)
-            continue;
-        // What woke the thread has done its work: the loop looks at the
-        // stop flag and the state again.
-        if (m_waker && SDLNet_SocketReady(m_waker)) {
-            for (int count = 0; count < kMaxDatagramsPerWake; ++count)
-                if (SDLNet_UDP_Recv(m_waker, m_receive) <= 0)
-                    break;
+        const SWoken woken = WaitForInput(wait);
+        if (woken.frame) {
+            lastFrame = SDL_GetTicks64();
+            seenFrame = true;
+            frameDue = true;
         }
-        if (!SDLNet_SocketReady(m_socket))
+        if (!woken.socket)
             continue;
         // The rest stays in the socket for the next wake-up, so a flood of
         // input cannot hold the period back.
@@ -266,6 +290,37 @@ void CBaseUdpServer::RunPeriods()
                 break;
         }
     }
+}
+
+CBaseUdpServer::SWoken CBaseUdpServer::WaitForInput(std::uint64_t milliseconds)
+{
+    SWoken woken;
+    bool wakerReady = false;
+    if (m_sendFd >= 0 && m_frameSignal.GetFd() >= 0 && (!m_waker || m_wakerFd >= 0)) {
+        pollfd watched[3] = {{m_sendFd, POLLIN, 0}, {m_frameSignal.GetFd(), POLLIN, 0}, {m_wakerFd, POLLIN, 0}};
+        const nfds_t count = m_wakerFd >= 0 ? 3 : 2;
+        // An error or a signal counts as a wake-up without input.
+        if (::poll(watched, count, static_cast<int>(milliseconds)) <= 0)
+            return woken;
+        woken.socket = (watched[0].revents & (POLLIN | POLLERR)) != 0;
+        woken.frame = (watched[1].revents & POLLIN) != 0 && m_frameSignal.Take();
+        wakerReady = count == 3 && (watched[2].revents & POLLIN) != 0;
+    } else {
+        const int ready = SDLNet_CheckSockets(m_set, static_cast<Uint32>(milliseconds));
+        // An error counts as a wake-up without datagrams.
+        if (ready <= 0)
+            return woken;
+        woken.socket = SDLNet_SocketReady(m_socket);
+        wakerReady = m_waker && SDLNet_SocketReady(m_waker);
+    }
+    // What woke the thread has done its work: the loop looks at the stop
+    // flag and the state again.
+    if (wakerReady) {
+        for (int count = 0; count < kMaxDatagramsPerWake; ++count)
+            if (SDLNet_UDP_Recv(m_waker, m_receive) <= 0)
+                break;
+    }
+    return woken;
 }
 
 void CBaseUdpServer::Open()
@@ -389,6 +444,7 @@ void CBaseUdpServer::OpenWaker()
     packet->len = 1;
     packet->address.host = SDL_SwapBE32(0x7F000001u);
     packet->address.port = own->port;
+    m_wakerFd = FindUdpSocketOfPort(SDL_SwapBE16(own->port));
     std::lock_guard<std::mutex> lock(m_lock);
     m_waker = waker;
     m_wakePacket = packet;
@@ -439,6 +495,7 @@ void CBaseUdpServer::Close()
     // The filter and the descriptor went with the socket.
     m_ownDroppedInKernel = false;
     m_sendFd = -1;
+    m_wakerFd = -1;
     m_state = kClosed;
     m_ownAddress = kNoAddress;
 }

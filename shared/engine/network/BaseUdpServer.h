@@ -1,5 +1,6 @@
 #pragma once
 #include "linux/DatagramBatch.h"
+#include "linux/WakeSignal.h"
 #include "utils/net/IpAddress.h"
 
 #include <SDL_net.h>
@@ -29,6 +30,17 @@ struct SDL_Thread;
 // port, period and stop flag are atomic. Send may be called from both threads:
 // the socket is only closed or replaced under the lock Send takes, so nothing
 // is ever sent on a closed socket; the same holds for the waking socket.
+//
+// A sender may follow frames made elsewhere: whoever makes them raises the
+// server's frame signal once a frame (the engine's universe store at every
+// tick, for the Art-Net and sACN parts). While the signal comes at least
+// once in two periods, the periods end with the frames, but never sooner
+// than half a period after the last end nor half a period into the beat,
+// and the beat ends a period without a frame half a period late: the frames
+// choose the moments, the beat keeps the number of periods a second.
+// Waiting for a frame costs the thread far less than waiting for a clock.
+// Without descriptors to wait on (see m_sendFd) the signal is ignored and
+// the periods keep their own beat alone.
 //
 // A derived class must call Run(false) in its own destructor: the base
 // destructor stops the thread too, but by then the derived hooks are gone.
@@ -89,6 +101,10 @@ public:
     // nothing, while there is no open socket.
     bool Send(UDPpacket* packet);
 
+    // Any thread: raised once a frame by whoever makes the frames this
+    // server sends; lives as long as the server.
+    CWakeSignal& GetFrameSignal() { return m_frameSignal; }
+
     // The datagrams handed to the part since the server was made.
     std::uint64_t GetReceivedCount() const { return m_receivedCount.load(std::memory_order_relaxed); }
 
@@ -128,6 +144,14 @@ private:
     static int ThreadEntry(void* server);
     void ThreadLoop();
     void RunPeriods();
+    // Server thread: waits at most the milliseconds for the socket, the
+    // waking socket or the frame signal; tells which of the three woke it.
+    struct SWoken
+    {
+        bool socket = false;
+        bool frame = false;
+    };
+    SWoken WaitForInput(std::uint64_t milliseconds);
     void Open();
     void Close();
     // Server thread, in Open: the waking socket, added to the set; none when
@@ -166,7 +190,10 @@ private:
     // The socket's descriptor, found at Open; -1 when it cannot be told
     // apart, and the packets then go one by one through SDL_net.
     int m_sendFd = -1;
+    // The waking socket's descriptor, found the same way; -1 when unknown.
+    int m_wakerFd = -1;
     CDatagramBatch m_batch;
+    CWakeSignal m_frameSignal;
 
     // Owner's thread only.
     SDL_Thread* m_thread = nullptr;

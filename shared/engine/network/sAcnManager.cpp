@@ -36,11 +36,18 @@ CsAcnManager::CsAcnManager(CEnginePart* parent, const std::string& sourceName)
 CsAcnManager::~CsAcnManager()
 {
     Run(false);
+    if (m_universes)
+        m_universes->RemoveFrameSignal(&GetFrameSignal());
 }
 
 void CsAcnManager::Init(std::shared_ptr<CUniverseSnapshotStore> universes)
 {
+    if (m_universes)
+        m_universes->RemoveFrameSignal(&GetFrameSignal());
     m_universes = std::move(universes);
+    // The output follows the engine's frames.
+    if (m_universes)
+        m_universes->AddFrameSignal(&GetFrameSignal());
     Run(true);
 }
 

@@ -1,28 +1,58 @@
 #include "engine/universes/UniverseSnapshotStore.h"
 
+#include "linux/WakeSignal.h"
+
+#include <algorithm>
+
 void CUniverseSnapshotStore::Publish(const CUniverseSnapshot& snapshot)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    const std::uint64_t serial = m_snapshot.serial + 1;
-    m_snapshot = snapshot;
-    m_snapshot.serial = serial;
-    m_changedAt.fill(serial);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const std::uint64_t serial = m_snapshot.serial + 1;
+        m_snapshot = snapshot;
+        m_snapshot.serial = serial;
+        m_changedAt.fill(serial);
+    }
+    RaiseFrameSignals();
 }
 
 void CUniverseSnapshotStore::Publish(const CUniverseSnapshot& snapshot, const Positions& changed)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    const std::uint64_t serial = m_snapshot.serial + 1;
-    m_snapshot.count = snapshot.count;
-    m_snapshot.serial = serial;
-    if (changed.none())
-        return;
-    for (std::size_t position = 0; position < kSnapshotUniverseCount; ++position) {
-        if (!changed[position])
-            continue;
-        m_snapshot.universes[position] = snapshot.universes[position];
-        m_changedAt[position] = serial;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const std::uint64_t serial = m_snapshot.serial + 1;
+        m_snapshot.count = snapshot.count;
+        m_snapshot.serial = serial;
+        for (std::size_t position = 0; changed.any() && position < kSnapshotUniverseCount; ++position) {
+            if (!changed[position])
+                continue;
+            m_snapshot.universes[position] = snapshot.universes[position];
+            m_changedAt[position] = serial;
+        }
     }
+    RaiseFrameSignals();
+}
+
+void CUniverseSnapshotStore::AddFrameSignal(CWakeSignal* signal)
+{
+    if (!signal)
+        return;
+    std::lock_guard<std::mutex> lock(m_signalLock);
+    if (std::find(m_frameSignals.begin(), m_frameSignals.end(), signal) == m_frameSignals.end())
+        m_frameSignals.push_back(signal);
+}
+
+void CUniverseSnapshotStore::RemoveFrameSignal(CWakeSignal* signal)
+{
+    std::lock_guard<std::mutex> lock(m_signalLock);
+    m_frameSignals.erase(std::remove(m_frameSignals.begin(), m_frameSignals.end(), signal), m_frameSignals.end());
+}
+
+void CUniverseSnapshotStore::RaiseFrameSignals()
+{
+    std::lock_guard<std::mutex> lock(m_signalLock);
+    for (CWakeSignal* signal : m_frameSignals)
+        signal->Raise();
 }
 
 void CUniverseSnapshotStore::Copy(CUniverseSnapshot& into) const

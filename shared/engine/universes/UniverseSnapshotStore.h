@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
+
+class CWakeSignal;
 
 // Where the universe manager publishes the snapshot after every tick and the
 // Art-Net, sACN and CITP senders copy it from their own threads. Every
@@ -15,6 +18,10 @@
 // The store remembers the serial at which each position last changed, so a
 // sender that keeps its own copy takes over only the positions that changed
 // since it last looked (CopyChanged).
+//
+// A sender may also have its signal raised at every publication, so that it
+// sends each of the engine's frames as it comes instead of waking on a clock
+// of its own (AddFrameSignal).
 class CUniverseSnapshotStore
 {
 public:
@@ -37,9 +44,22 @@ public:
     // Any thread: the serial of the snapshot last published, 0 before the first.
     std::uint64_t GetSerial() const;
 
+    // Any thread: the signal is raised after every Publish from now on,
+    // until it is removed; it must be removed before it is destroyed. Adding
+    // one twice or removing one never added does nothing.
+    void AddFrameSignal(CWakeSignal* signal);
+    void RemoveFrameSignal(CWakeSignal* signal);
+
 private:
+    // Engine thread, after the snapshot's lock is let go.
+    void RaiseFrameSignals();
+
     mutable std::mutex m_lock;
     CUniverseSnapshot m_snapshot;
     // The serial that last changed each position; 0 never.
     std::array<std::uint64_t, kSnapshotUniverseCount> m_changedAt{};
+    // Guards the signals alone: a signal is raised under it, so one removed
+    // is never raised after RemoveFrameSignal returns.
+    std::mutex m_signalLock;
+    std::vector<CWakeSignal*> m_frameSignals;
 };

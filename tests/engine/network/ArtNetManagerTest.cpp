@@ -324,6 +324,34 @@ TEST_F(ArtNetManagerTest, TheDesksOwnOutputIsNotInput)
     EXPECT_EQ(part->GetLevel(0, 0), 0);
 }
 
+// The output follows the store's frames; the part's destruction leaves the
+// store without its signal.
+TEST_F(ArtNetManagerTest, TheOutputGoesOutWithThePublishedFrames)
+{
+    Start(false);
+    CUniverseSnapshot snapshot;
+    snapshot.count = 1;
+    snapshot.universes[0].present = true;
+    snapshot.universes[0].artNetEnabled = true;
+    snapshot.universes[0].artNetDestination.Parse("127.0.0.1");
+    store->Publish(snapshot);
+    ASSERT_TRUE(WaitFor([&] { return part->GetSentCount() >= 3; }));
+    // A datagram goes out soon after most frames (a beat of its own
+    // would send within 6 ms of about a quarter of them).
+    const int frames = 30;
+    int soon = 0;
+    for (int i = 0; i < frames; ++i) {
+        const uint64_t before = part->GetSentCount();
+        store->Publish(snapshot, CUniverseSnapshotStore::Positions());
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        soon += part->GetSentCount() > before ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(soon, frames * 2 / 3);
+    part.reset();
+    store->Publish(snapshot);
+}
+
 TEST_F(ArtNetManagerTest, TimeCodeIsHandedToTheTimecodeManagerOnTheTick)
 {
     Start(true);

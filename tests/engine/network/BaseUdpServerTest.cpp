@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace nettest;
@@ -364,6 +367,112 @@ TEST_F(BaseUdpServer, APeriodsPacketsGoOutTogetherEachWithItsOwnStatus)
     EXPECT_EQ(server.SendAll(packets), 0u);
     for (UDPpacket* packet : packets)
         SDLNet_FreePacket(packet);
+}
+
+// Notes the time of every period end.
+class TimedServer : public CountingServer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    std::vector<Clock::time_point> Ends() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_ends;
+    }
+
+protected:
+    void OnPeriod() override
+    {
+        CountingServer::OnPeriod();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ends.push_back(Clock::now());
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Clock::time_point> m_ends;
+};
+
+// The period ends between the two times, both included.
+int EndsBetween(const std::vector<TimedServer::Clock::time_point>& ends, TimedServer::Clock::time_point from,
+                TimedServer::Clock::time_point to)
+{
+    return static_cast<int>(std::count_if(ends.begin(), ends.end(), [&](auto end) { return end >= from && end <= to; }));
+}
+
+// At 40 a second (25 ms): frames a little slower than the beat (an engine
+// behind its clock) end the periods soon after they come, and the beat
+// keeps 40 ends a second with an end of its own now and then; frames far
+// faster than the beat never end more than the beat allows nor closer than
+// half a period (12 ms); when the frames stop, the beat alone goes on.
+TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
+{
+    using Clock = TimedServer::Clock;
+    using std::chrono::milliseconds;
+    TimedServer server;
+    server.SetRate(40);
+    server.SetPort(7111);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+    const auto wholeMs = [](Clock::duration span) {
+        return static_cast<int>(std::chrono::duration_cast<milliseconds>(span).count());
+    };
+
+    // Slower frames: 40 of them, 27 ms apart (about 1.1 s).
+    const Clock::time_point slowFrom = Clock::now();
+    std::vector<Clock::time_point> raised;
+    const int slowFrames = 40;
+    for (int i = 0; i < slowFrames; ++i) {
+        raised.push_back(Clock::now());
+        server.GetFrameSignal().Raise();
+        std::this_thread::sleep_for(milliseconds(27));
+    }
+    const Clock::time_point slowTo = Clock::now();
+
+    // Faster frames: every 5 ms for about 600 ms.
+    const Clock::time_point fastFrom = Clock::now();
+    while (Clock::now() - fastFrom < milliseconds(600)) {
+        server.GetFrameSignal().Raise();
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    const Clock::time_point fastTo = Clock::now();
+
+    // No frames: after two periods the beat alone is left.
+    std::this_thread::sleep_for(milliseconds(200));
+    const Clock::time_point beatFrom = Clock::now();
+    std::this_thread::sleep_for(milliseconds(500));
+    const Clock::time_point beatTo = Clock::now();
+    server.Run(false);
+    const std::vector<Clock::time_point> ends = server.Ends();
+
+    // As many ends as the beat has in the time, most of them within 8 ms of
+    // a frame (the beat alone would put about a third of them there).
+    const int slowEnds = EndsBetween(ends, slowFrom, slowTo);
+    const int slowBeats = wholeMs(slowTo - slowFrom) / 25;
+    EXPECT_GE(slowEnds, slowBeats - 2) << wholeMs(slowTo - slowFrom);
+    EXPECT_LE(slowEnds, slowBeats + 2) << wholeMs(slowTo - slowFrom);
+    int framesEndingAPeriod = 0;
+    for (const Clock::time_point frame : raised)
+        framesEndingAPeriod += EndsBetween(ends, frame, frame + milliseconds(8)) > 0 ? 1 : 0;
+    EXPECT_GE(framesEndingAPeriod, slowFrames * 3 / 4);
+
+    // Never more than the beat, never closer than 12 ms (the clock counts
+    // whole milliseconds).
+    const int fastEnds = EndsBetween(ends, fastFrom, fastTo);
+    EXPECT_LE(fastEnds, wholeMs(fastTo - fastFrom) / 25 + 2);
+    EXPECT_GE(fastEnds, wholeMs(fastTo - fastFrom) / 25 - 3);
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+        if (ends[i - 1] >= fastFrom && ends[i] <= fastTo) {
+            EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+        }
+    }
+
+    // The beat: about 20 in the half second.
+    const int beatEnds = EndsBetween(ends, beatFrom, beatTo);
+    EXPECT_GE(beatEnds, 17);
+    EXPECT_LE(beatEnds, 21);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 using namespace nettest;
@@ -93,6 +94,41 @@ TEST(sAcnManager, NumbersOutsideTheE131RangeAreNotSentAndLoggedOnce)
     EXPECT_EQ(refused[1].text, "Universe 2: sACN universe 64000 is outside 1..63999, not sent");
     // The one valid universe went out once per period.
     EXPECT_EQ(part.GetSentCount(), static_cast<uint64_t>(static_cast<uint8_t>(part.GetSequence())));
+}
+
+// The output follows the store's frames; the part's destruction leaves the
+// store without its signal.
+TEST(sAcnManager, TheOutputGoesOutWithThePublishedFrames)
+{
+    if (!EnterPrivateNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    enginetest::RecordingParent parent;
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    CUniverseSnapshot snapshot;
+    snapshot.count = 1;
+    snapshot.universes[0].present = true;
+    snapshot.universes[0].sacnEnabled = true;
+    snapshot.universes[0].sacnUniverse = 7;
+    store->Publish(snapshot);
+    {
+        CsAcnManager part(&parent, "Stagorin");
+        part.Init(store);
+        ASSERT_TRUE(WaitFor([&] { return part.GetSentCount() >= 3; }));
+        // A packet goes out soon after most frames (a beat of its own
+        // would send within 6 ms of about a quarter of them).
+        const int frames = 30;
+        int soon = 0;
+        for (int i = 0; i < frames; ++i) {
+            const uint64_t before = part.GetSentCount();
+            store->Publish(snapshot, CUniverseSnapshotStore::Positions());
+            std::this_thread::sleep_for(std::chrono::milliseconds(6));
+            soon += part.GetSentCount() > before ? 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GE(soon, frames * 2 / 3);
+    }
+    // The part took its signal with it.
+    store->Publish(snapshot);
 }
 
 // Each position's packet is prepared once and kept: whatever changes, what

@@ -1,5 +1,7 @@
 #include "engine/universes/UniverseSnapshotStore.h"
 
+#include "linux/WakeSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -124,6 +126,38 @@ TEST(UniverseSnapshotStoreTest, ACopyTakesOverOnlyThePositionsChangedSinceItsSer
     EXPECT_EQ(foreign.serial, store.GetSerial());
     EXPECT_FALSE(foreign.universes[40].present);
     EXPECT_EQ(foreign.universes[69].levels[0], 69);
+}
+
+// Both ways of publishing raise every signal added, once each; one added
+// twice is raised once, one removed no more.
+TEST(UniverseSnapshotStoreTest, EveryPublicationRaisesTheFrameSignalsAdded)
+{
+    CUniverseSnapshotStore store;
+    CWakeSignal first;
+    CWakeSignal second;
+    CUniverseSnapshot snapshot;
+    snapshot.count = 1;
+    store.Publish(snapshot);
+    EXPECT_FALSE(first.Take());
+
+    store.AddFrameSignal(&first);
+    store.AddFrameSignal(&first);
+    store.AddFrameSignal(&second);
+    store.AddFrameSignal(nullptr);
+    store.Publish(snapshot);
+    EXPECT_TRUE(first.Take());
+    EXPECT_TRUE(second.Take());
+    // Nothing changed is still a frame.
+    store.Publish(snapshot, CUniverseSnapshotStore::Positions());
+    EXPECT_TRUE(first.Take());
+    EXPECT_TRUE(second.Take());
+
+    store.RemoveFrameSignal(&first);
+    store.RemoveFrameSignal(&first);
+    store.Publish(snapshot, CUniverseSnapshotStore::Positions().set(0));
+    EXPECT_FALSE(first.Take());
+    EXPECT_TRUE(second.Take());
+    EXPECT_EQ(store.GetSerial(), 4u);
 }
 
 } // namespace
