@@ -444,7 +444,7 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
     // Declared before the lock, so freed after it is let go.
     std::list<CVessaQueuedRequest> answered;
     std::lock_guard<CTimedMutex> lock(m_lockB);
-    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front().ToMessage(), reply))
+    if (m_requests.empty() || !m_requests.front().IsAnsweredBy(reply))
         return false;
     answered.splice(answered.end(), m_requests, m_requests.begin());
     m_headNumber.fetch_add(1);
