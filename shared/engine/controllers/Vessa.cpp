@@ -262,6 +262,13 @@ int CVessa::OpenIo(double now, double& deadline)
         close(socket);
         return -1;
     }
+    SendDatagram(socket, CVessaMessage(kGetMac), ToSocketAddress(0xFFFFFFFFu, m_address.GetPort()));
+    // Connected to the controller, the socket keeps its route: a request
+    // costs no route lookup going out, its answer none coming in, and the
+    // kernel drops what comes from anywhere else. Unconnected (no route to
+    // the controller yet) it works as well, addressing each datagram.
+    const sockaddr_in controller = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
+    m_connected.store(::connect(socket, reinterpret_cast<const sockaddr*>(&controller), sizeof controller) == 0);
     {
         // Only the worker publishes the socket, once, under B: a thread that
         // takes it under B then sends on it after the worker made it.
@@ -269,7 +276,6 @@ int CVessa::OpenIo(double now, double& deadline)
         std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket.store(socket);
     }
-    SendDatagram(socket, CVessaMessage(kGetMac), ToSocketAddress(0xFFFFFFFFu, m_address.GetPort()));
     // What was queued before the socket existed goes out now, not after the
     // first wait.
     SendRequest();
@@ -323,6 +329,7 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
             answered = PopAnswered(reply);
             std::lock_guard<std::mutex> lock(m_lockA);
             m_incoming.push_back(reply);
+            m_repliesWaiting.store(true, std::memory_order_release);
         }
     }
     const double lastSent = m_lastSent.load();
@@ -382,7 +389,7 @@ void CVessa::SendRequest()
                    1);
     }
     if (send) {
-        SendDatagram(m_socket.load(), head, ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort()));
+        SendToController(m_socket.load(), head);
         m_lastSent.store(SteadySeconds());
     }
 }
@@ -411,8 +418,26 @@ void CVessa::SendNewHead(int socket, const CVessaMessage& head, std::uint64_t he
     // of silence), which is the resend a lost datagram gets anyway.
     if (m_headNumber.load() != headNumber)
         return;
-    SendDatagram(socket, head, ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort()));
+    SendToController(socket, head);
     m_lastSent.store(SteadySeconds());
+}
+
+bool CVessa::SendToController(int socket, const std::uint8_t* bytes, std::size_t size, int flags) const
+{
+    if (socket < 0)
+        return false;
+    if (m_connected.load())
+        return ::send(socket, bytes, size, flags) >= 0;
+    const sockaddr_in to = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
+    return sendto(socket, bytes, size, flags, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+}
+
+bool CVessa::SendToController(int socket, const CVessaMessage& message) const
+{
+    if (socket < 0)
+        return false;
+    std::array<std::uint8_t, CVessaMessage::kHeaderSize + CVessaMessage::kDataSize> buffer;
+    return SendToController(socket, buffer.data(), message.Write(buffer.data()), 0);
 }
 
 bool CVessa::PopAnswered(const CVessaMessage& reply)
@@ -421,7 +446,7 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
     // Declared before the lock, so freed after it is let go.
     std::list<CVessaQueuedRequest> answered;
     std::lock_guard<CTimedMutex> lock(m_lockB);
-    if (m_requests.empty() || !CVessaMessage::MatchesRequest(m_requests.front().ToMessage(), reply))
+    if (m_requests.empty() || !m_requests.front().IsAnsweredBy(reply))
         return false;
     answered.splice(answered.end(), m_requests, m_requests.begin());
     m_headNumber.fetch_add(1);
@@ -438,20 +463,17 @@ bool CVessa::IsConnected() const
 void CVessa::SendNow(const CVessaMessage& message)
 {
     const std::uint32_t command = message.GetCommand();
-    const std::uint32_t to =
-        command == kSetIpByMac || command == kSetSubnetByMac ? 0xFFFFFFFFu : m_address.GetHostOrder();
     // Taken under B, sent without it: the socket stays open until the destructor.
-    SendDatagram(GetSocket(), message, ToSocketAddress(to, m_address.GetPort()));
+    if (command == kSetIpByMac || command == kSetSubnetByMac)
+        SendDatagram(GetSocket(), message, ToSocketAddress(0xFFFFFFFFu, m_address.GetPort()));
+    else
+        SendToController(GetSocket(), message);
 }
 
 bool CVessa::SendDatagramNow(const std::uint8_t* bytes, std::size_t size)
 {
-    const sockaddr_in to = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
     std::lock_guard<CTimedMutex> lock(m_lockB);
-    const int socket = m_socket.load();
-    if (socket < 0)
-        return false;
-    return sendto(socket, bytes, size, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+    return SendToController(m_socket.load(), bytes, size, MSG_DONTWAIT);
 }
 
 // ---------------------------------------------------------------------------
@@ -572,9 +594,14 @@ std::vector<CVessaMessage> CVessa::GetQueuedRequests() const
 void CVessa::ProcessReplies()
 {
     // Taken out whole under A and handled without it: handling notifies
-    // and queues, which must not wait on the worker.
+    // and queues, which must not wait on the worker. Most ticks find
+    // nothing new and leave A alone; a reply handed over meanwhile waits
+    // for the next tick.
+    if (!m_repliesWaiting.load(std::memory_order_acquire))
+        return;
     {
         std::lock_guard<std::mutex> lock(m_lockA);
+        m_repliesWaiting.store(false, std::memory_order_relaxed);
         if (m_incoming.empty())
             return;
         m_handling.swap(m_incoming);

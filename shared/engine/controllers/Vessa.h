@@ -322,6 +322,9 @@ private:
     // once on the worker's socket (nothing before the worker has one),
     // unless the head changed meanwhile, when the worker sends the next.
     void SendNewHead(int socket, const CVessaMessage& head, std::uint64_t headNumber);
+    // Sends to the controller's address and port on the socket.
+    bool SendToController(int socket, const std::uint8_t* bytes, std::size_t size, int flags) const;
+    bool SendToController(int socket, const CVessaMessage& message) const;
     // The worker's socket (-1 before it has one), taken under B, so that
     // the socket is used after the worker made it.
     int GetSocket() const;
@@ -335,6 +338,9 @@ private:
     // allocation once the two have grown.
     std::vector<CVessaMessage> m_incoming;
     std::vector<CVessaMessage> m_handling;
+    // Whether m_incoming holds a reply: changed under A, read without it by
+    // the engine thread, which takes A only when there is something to take.
+    std::atomic<bool> m_repliesWaiting{false};
     // Under B. A list, so that a node is made before B is taken and freed
     // after it is let go: nothing is allocated or freed under B. Each keeps
     // only the bytes its message travels with.
@@ -348,6 +354,9 @@ private:
     // the worker has ended: a thread that took it under B sends on it
     // without holding B.
     std::atomic<int> m_socket{-1};
+    // Whether the socket is connected to the controller's address and port:
+    // set before the socket is published, never changed after.
+    std::atomic<bool> m_connected{false};
     // When a request last left, on the steady clock; < 0 never.
     std::atomic<double> m_lastSent{-1.0};
     // Worker only: whether its last look found a head to send.
@@ -369,12 +378,15 @@ private:
     // < 0 none since the controller last answered about its master.
     double m_releaseSent = -1.0;
     double m_calibrationStart = 0.0;
-    std::array<std::uint8_t, 512> m_dmxInput{};
     std::array<bool, 4> m_portsInUse{};
     std::atomic<double> m_lastAnswer{0.0};
     float m_clockTimer = 0.0f;
     float m_idleTimer = 0.0f;
     std::int32_t m_inputListeners = 0;
+    // How long each pressed input has been held; -1 once it was long.
+    std::array<float, kMaxInputPorts> m_holdTimers{};
+    // Counts down from 1 s after each DMX-input frame.
+    float m_receivingTimer = 0.0f;
     // The letters of the DMX ports set to input ("A" for the first), as the
     // controller last reported its ports.
     std::string m_dmxInputPorts;
@@ -390,9 +402,8 @@ private:
     std::array<std::uint8_t, 20> m_digest{};
     bool m_digestPresent = false;
     bool m_upgradeCancel = false;
-    // How long each pressed input has been held; -1 once it was long.
-    std::array<float, kMaxInputPorts> m_holdTimers{};
-    // Counts down from 1 s after each DMX-input frame.
-    float m_receivingTimer = 0.0f;
     bool m_indicator = false;
+    // Away from what every tick reads (above), which an idle driver's tick
+    // then finds in a few cache lines.
+    std::array<std::uint8_t, 512> m_dmxInput{};
 };

@@ -36,3 +36,18 @@ bool CVessaQueuedRequest::Equals(const CVessaMessage& other) const
     // The bytes kept reach at least as far as the compared ones.
     return m_compared == 0 || std::memcmp(m_payload.data(), other.GetData(), m_compared) == 0;
 }
+
+bool CVessaQueuedRequest::IsAnsweredBy(const CVessaMessage& reply) const
+{
+    constexpr std::uint32_t kFirmwareVerify = 26;
+    if (m_command != reply.GetCommand() || m_index1 != reply.GetIndex1() || m_index2 != reply.GetIndex2() ||
+        m_index3 != reply.GetIndex3())
+        return false;
+    if (m_length == 0 || m_command == kFirmwareVerify || reply.GetLength() != m_length)
+        return true;
+    // The whole message is zero past the bytes kept.
+    const std::size_t kept = std::min<std::size_t>(m_payload.size(), m_length);
+    const std::uint8_t* data = reply.GetData();
+    return std::memcmp(m_payload.data(), data, kept) == 0 &&
+           std::all_of(data + kept, data + m_length, [](std::uint8_t byte) { return byte == 0; });
+}

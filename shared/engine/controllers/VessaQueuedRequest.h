@@ -21,6 +21,10 @@ public:
     // CVessaMessage::Equals of the queued message and another, without
     // making the queued one whole.
     bool Equals(const CVessaMessage& other) const;
+    // CVessaMessage::MatchesRequest of the queued message and a reply,
+    // without making the queued one whole: each answer costs the worker
+    // this test.
+    bool IsAnsweredBy(const CVessaMessage& reply) const;
 
 private:
     std::uint32_t m_command = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,4 +103,39 @@ TEST(VessaQueuedRequest, TellsOtherMessagesApartAsTheWholeMessageDoes)
             EXPECT_FALSE(queued.Equals(otherPayload));
         }
     }
+}
+
+// The worker's reply test on the kept bytes is the whole message's: for each
+// request, the replies that differ from it in each way a reply may.
+TEST(VessaQueuedRequest, IsAnsweredAsTheWholeMessageIs)
+{
+    for (const SCase& each : Cases()) {
+        SCOPED_TRACE(each.name);
+        const CVessaMessage message = each.make(false);
+        const CVessaQueuedRequest queued(message);
+        CVessaMessage otherIndex = message;
+        otherIndex.SetIndex3(static_cast<std::uint16_t>(message.GetIndex3() + 1));
+        CVessaMessage otherLength = message;
+        otherLength.SetLength(static_cast<std::uint8_t>(message.GetLength() + 1));
+        CVessaMessage bare(message.GetCommand(), message.GetIndex1(), message.GetIndex2(), message.GetIndex3());
+        bare.SetLength(message.GetLength());
+        CVessaMessage otherCommand = message;
+        otherCommand.SetCommand(message.GetCommand() + 1);
+        const std::vector<std::pair<const char*, CVessaMessage>> replies = {
+            {"itself", message}, {"another payload", each.make(true)}, {"another index", otherIndex},
+            {"another length", otherLength}, {"no payload", bare}, {"another command", otherCommand}};
+        for (const auto& [name, reply] : replies) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(queued.IsAnsweredBy(reply), CVessaMessage::MatchesRequest(message, reply));
+        }
+        EXPECT_TRUE(queued.IsAnsweredBy(message));
+        EXPECT_FALSE(queued.IsAnsweredBy(otherIndex));
+    }
+    // A firmware check is answered whatever its payload.
+    CVessaMessage verify(26, 1);
+    verify.SetUnsigned32(7);
+    CVessaMessage answer = verify;
+    answer.SetUnsigned32(8);
+    EXPECT_TRUE(CVessaQueuedRequest(verify).IsAnsweredBy(answer));
+    EXPECT_TRUE(CVessaMessage::MatchesRequest(verify, answer));
 }
