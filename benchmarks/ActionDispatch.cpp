@@ -5,11 +5,24 @@
 // the heap allocations of each event counted; and the Art-Net tick of 256
 // changing universes while no actionlist listens to Art-Net, beside the same
 // tick with no action manager.
+//
+// And the road of the desk: the same lists in the engine's own action
+// manager, with the program's programmer, fixture manager and selection, the
+// number event answered by the last of the 256 actions, whose task clears
+// the programmer; the action lights and the notices of the action and the
+// programmer go through the engine to the user interface's receiver, which
+// takes them and drops them. Beside it, in the same run, the same number
+// offered where no action answers, to this manager and to the unparented one
+// above.
+#include "engine/Engine.h"
+#include "engine/MacroBatch.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/ActionTask.h"
 #include "engine/actions/Actionlist.h"
 #include "engine/network/ArtNetManager.h"
 #include "engine/network/ArtNetPackets.h"
+#include "utils/actions/ActionTaskVocabulary.h"
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
 
@@ -96,6 +109,98 @@ void NumberEventOfferedTo64Lists(benchmark::State& state)
     });
 }
 BENCHMARK(NumberEventOfferedTo64Lists);
+
+// The engine with the parts an action clearing the programmer reaches,
+// built without a thread: the benchmark's thread is the engine's.
+class DispatchEngine : public CEngine
+{
+public:
+    DispatchEngine()
+        : CEngine(
+              CEngineHost{},
+              [](EPartSlot slot, CEngine& engine) {
+                  switch (slot) {
+                  case EPartSlot::UniverseManager:
+                  case EPartSlot::FixtureManager:
+                  case EPartSlot::SelectionFixture:
+                  case EPartSlot::Programmer:
+                  case EPartSlot::ActionManager:
+                      return MakeProgramPart(slot, engine);
+                  default:
+                      return CPartSlot{};
+                  }
+              },
+              CSchedulerTiming::System())
+    {
+    }
+};
+
+// Counts what reaches the user interface and drops it.
+class Receiver : public CBatchReceiver
+{
+public:
+    void Receive(const CMacroBatch& batch) override { macros += batch.GetCount(); }
+    std::uint64_t macros = 0;
+};
+
+// 63 lists of other kinds and one UDP list of 256 actions waiting for the
+// numbers 0 to 255 in the engine's action manager, the last action's task
+// clearing the programmer; `number` offered again and again, and what the
+// engine sends on delivered after each.
+void NumberThroughTheEngine(benchmark::State& state, std::uint32_t number)
+{
+    DispatchEngine engine;
+    Receiver receiver;
+    engine.SetProxy(&receiver);
+    CActionManager* manager = engine.GetActionManager();
+    if (!manager || !engine.GetProgrammer()) {
+        state.SkipWithError("the engine has no action manager or programmer");
+        return;
+    }
+    for (int i = 0; i < 63; ++i)
+        manager->Add(i % 2 == 0 ? 6 : 8, -1, true);
+    CActionlist* udp = manager->Add(kUdp, 31, true);
+    for (int i = 0; i < 256; ++i) {
+        CAction& action = *udp->AddAction(16, -1, true);
+        action.SetTriggerType(TriggerType::Unsigned);
+        action.SetTriggerValue(CArgument::CArgumentOfUnsigned(static_cast<std::uint32_t>(i)));
+        if (i == 255) {
+            CActionTask* task = action.AddTask(TaskKind::Programmer, -1, true);
+            if (!task) {
+                state.SkipWithError("the action took no programmer task");
+                return;
+            }
+            task->SetFeature(TaskFeature::Clear);
+        }
+    }
+    engine.DeliverToProxy();
+    receiver.macros = 0;
+    CActionTrigger event(TriggerType::Unsigned, TriggerFlank::Change);
+    event.SetValue(CArgument::CArgumentOfUnsigned(number));
+    const CArgument value = CArgument::CArgumentOfFloat(1.0f);
+    const std::uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        manager->Trigger(kUdp, event, value, 0);
+        engine.DeliverToProxy();
+    }
+    const auto events = static_cast<double>(state.iterations());
+    state.counters["allocations per event"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / events);
+    state.counters["notices per event"] = benchmark::Counter(static_cast<double>(receiver.macros) / events);
+    engine.SetProxy(nullptr);
+}
+
+void NumberFiringTheLastActionThroughTheEngine(benchmark::State& state)
+{
+    NumberThroughTheEngine(state, 255);
+}
+BENCHMARK(NumberFiringTheLastActionThroughTheEngine);
+
+void NumberNoActionAnswersThroughTheEngine(benchmark::State& state)
+{
+    NumberThroughTheEngine(state, 1000);
+}
+BENCHMARK(NumberNoActionAnswersThroughTheEngine);
 
 void ArgumentEquality256(benchmark::State& state)
 {

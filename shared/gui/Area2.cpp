@@ -938,6 +938,48 @@ void CArea2::SetFontSize(std::int32_t size)
     Invalidate();
 }
 
+namespace {
+
+// Texts measured again in the same font, as every redraw that fits its texts
+// to their places does, are shaped once: the widths are kept by font and
+// text. The cache belongs to the measuring thread and is emptied when it
+// grows past its size or a font manager closes its fonts.
+class CTextWidths
+{
+public:
+    // False when the font could not measure the text; that is not kept.
+    bool Get(const std::string& text, TTF_Font* font, int& width)
+    {
+        const std::uint64_t closed = CFontManager::GetClosedCount();
+        if (closed != m_closed || m_widths.size() >= kMostWidths) {
+            m_widths.clear();
+            m_closed = closed;
+        }
+        m_key.assign(text);
+        const auto fontBits = reinterpret_cast<std::uintptr_t>(font);
+        m_key.append(reinterpret_cast<const char*>(&fontBits), sizeof fontBits);
+        const auto found = m_widths.find(m_key);
+        if (found != m_widths.end()) {
+            width = found->second;
+            return true;
+        }
+        int measuredHeight = 0;
+        width = 0;
+        if (TTF_SizeUTF8(font, text.c_str(), &width, &measuredHeight) != 0)
+            return false;
+        m_widths.emplace(m_key, width);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMostWidths = 8192;
+    std::unordered_map<std::string, int> m_widths;
+    std::uint64_t m_closed = 0;
+    std::string m_key;
+};
+
+} // namespace
+
 std::int32_t CArea2::MeasureTextWithFont(const std::string& text, std::int32_t& width, std::int32_t& height,
                                          TTF_Font* font)
 {
@@ -945,9 +987,9 @@ std::int32_t CArea2::MeasureTextWithFont(const std::string& text, std::int32_t& 
     height = 0;
     if (font == nullptr)
         return 0;
+    thread_local CTextWidths widths;
     int measuredWidth = 0;
-    int measuredHeight = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &measuredWidth, &measuredHeight) != 0)
+    if (!widths.Get(text, font, measuredWidth))
         std::printf("TTF error : %s", SDL_GetError());
     width = measuredWidth;
     height = TTF_FontLineSkip(font);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -610,15 +612,31 @@ void CAreaGrid::DrawHeader(CBaseImage& image)
 
 void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
 {
-    image.Fill(GetBackgroundColour(), false);
+    const CColourRgba background = GetBackgroundColour();
+    image.Fill(background, false);
+    // The cells are drawn on images of the drawing thread, one a column,
+    // made again only when a column's size changes: a grid holds none.
+    thread_local std::vector<CQuorvixImage> cells;
+    if (cells.size() < m_columnCount)
+        cells.resize(m_columnCount);
+    // A cell blended onto pixels still fully transparent takes its own
+    // pixels unchanged, so there a copy places it for less. Cells lie side
+    // by side; one reaching back over another is blended.
+    const bool clear = background.GetAlpha() == 0;
+    std::int64_t covered = std::numeric_limits<std::int64_t>::min();
     for (std::uint32_t c = 0; c < m_columnCount; ++c) {
         const CRect rect = GetColumnRect(c);
         if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
             continue;
-        CQuorvixImage cell(Side(rect.GetWidth()), Side(rect.GetHeight()));
-        cell.Fill(GetBackgroundColour(), false);
+        CQuorvixImage& cell = cells[c];
+        cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
+        cell.Fill(background, false);
         DrawCell(static_cast<std::int32_t>(c), row, cell);
-        image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
+        if (clear && rect.GetX() >= covered)
+            image.CopyImageAt(CPoint(rect.GetX(), 0), cell, false);
+        else
+            image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
+        covered = std::max(covered, std::int64_t(rect.GetX()) + cell.GetWidth());
     }
 }
 
@@ -629,10 +647,25 @@ void CAreaGrid::Draw(CBaseImage& view)
     view.BlendImageAt(CPoint(0, m_frameTop.GetHeight()), m_frameLeft);
     view.BlendImageAt(CPoint(0, GetHeight() - m_frameBottom.GetHeight()), m_frameBottom);
     DrawHeader(view);
-    m_canvas.Fill(GetBackgroundColour(), false);
+    const CColourRgba background = GetBackgroundColour();
     std::int32_t y = -m_offset;
     std::size_t slot = 0;
     const std::int32_t bottom = m_canvas.GetHeight();
+    // Rows lie one below the other on the canvas filled with the
+    // background. Where that is fully transparent, a row blended onto it
+    // keeps its own pixels; where it is opaque, so is every pixel of a row
+    // (filled with it, and a cell blended on an opaque pixel leaves it
+    // opaque), and an opaque pixel blended is taken as it is. Either way a
+    // copy places the row for less, and the background is needed only
+    // where no row lands: the band left of the rows and above and below them.
+    const std::uint8_t backgroundAlpha = background.GetAlpha();
+    const bool copyRows = (backgroundAlpha == 0 || backgroundAlpha == 255) && m_rowHeight > 0 &&
+                          std::int32_t(m_rowImage.GetHeight()) == m_rowHeight &&
+                          m_rowImage.GetWidth() == m_canvas.GetWidth();
+    if (!copyRows)
+        m_canvas.Fill(background, false);
+    std::int32_t rowsTop = 0;
+    std::int32_t rowsBottom = 0;
     for (std::uint32_t r = 0; r < m_rowCount && y < bottom; ++r, y += m_rowHeight) {
         if (y + m_rowHeight < 0)
             continue;
@@ -640,7 +673,24 @@ void CAreaGrid::Draw(CBaseImage& view)
         if (slot++ >= std::size_t(m_visibleRows) + 2)
             break;
         DrawRow(static_cast<std::int32_t>(r), m_rowImage);
-        m_canvas.BlendImageAt(CPoint(3, y), m_rowImage);
+        if (copyRows) {
+            m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
+            if (rowsBottom <= rowsTop)
+                rowsTop = y;
+            rowsBottom = y + m_rowHeight;
+        } else {
+            m_canvas.BlendImageAt(CPoint(3, y), m_rowImage);
+        }
+    }
+    if (copyRows) {
+        const std::int32_t width = m_canvas.GetWidth();
+        if (rowsBottom <= rowsTop) {
+            m_canvas.Fill(background, false);
+        } else {
+            m_canvas.FillRect(background, CRect(0, 0, width, rowsTop));
+            m_canvas.FillRect(background, CRect(0, rowsBottom, width, bottom - rowsBottom));
+            m_canvas.FillRect(background, CRect(0, rowsTop, std::min(3, width), rowsBottom - rowsTop));
+        }
     }
     view.CopyImageAt(CPoint(3, m_headerHeight + 3), m_canvas, false);
     if (!IsEnabled())

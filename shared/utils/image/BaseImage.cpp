@@ -110,6 +110,33 @@ template <int N>
     return first + steps;
 }
 
+// Whether every lane of a comparison's result is set (all its bits), or
+// none is: the lanes are read as whole words, which compiles to a few
+// instructions where a loop over the lanes would not.
+template <typename Mask>
+[[gnu::always_inline]] inline bool AllLanes(const Mask& mask)
+{
+    static_assert(sizeof mask % sizeof(std::uint64_t) == 0);
+    std::uint64_t words[sizeof mask / sizeof(std::uint64_t)];
+    std::memcpy(words, &mask, sizeof mask);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (const std::uint64_t word : words)
+        all &= word;
+    return all == ~std::uint64_t{0};
+}
+
+template <typename Mask>
+[[gnu::always_inline]] inline bool NoLane(const Mask& mask)
+{
+    static_assert(sizeof mask % sizeof(std::uint64_t) == 0);
+    std::uint64_t words[sizeof mask / sizeof(std::uint64_t)];
+    std::memcpy(words, &mask, sizeof mask);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words)
+        any |= word;
+    return any == 0;
+}
+
 // Alpha-weighted blending of one pixel: a transparent destination or an
 // opaque source takes the source, a transparent source keeps the destination.
 CColourRgba BlendPixel(const CColourRgba& destination, const CColourRgba& source)
@@ -141,13 +168,22 @@ template <int N>
         const typename L::U32 s = LoadBlock<typename L::U32>(source + i);
         const typename L::I32 aD = (typename L::I32)(d >> 24);
         const typename L::I32 aS = (typename L::I32)(s >> 24);
+        // Blocks that are all source or all kept destination, as most of a
+        // picture of opaque pieces or of a text on its clear ground are, need
+        // none of the arithmetic below and come out the same.
+        const auto takeSource = (aD == 0) | (aS == 255);
+        if (AllLanes(takeSource)) {
+            StoreBlock(destination + i, s);
+            continue;
+        }
+        if (AllLanes(aS == 0) && NoLane(aD == 0))
+            continue;
         // Lanes whose alphas sum to 0 take the source below; the guard only
         // keeps their fraction a number.
         const typename L::F32 sum = __builtin_convertvector(aD + aS, typename L::F32);
         const typename L::F32 one = typename L::F32{} + 1.0f;
         const typename L::F32 fraction = __builtin_convertvector(aS, typename L::F32) / (sum < one ? one : sum);
         const typename L::U32 mixed = MixBlock<N>(d, s, fraction);
-        const auto takeSource = (aD == 0) | (aS == 255);
         StoreBlock(destination + i, takeSource ? s : mixed);
     }
     for (; i < count; ++i)
@@ -167,6 +203,16 @@ template <int N>
         const typename L::U32 s = LoadBlock<typename L::U32>(source + i);
         const typename L::I32 aD = (typename L::I32)(d >> 24);
         const typename L::I32 aS = (typename L::I32)(s >> 24);
+        // As in BlendRowLanes: a block all source is stored as it is, and a
+        // block of clear source pixels over pixels not clear (each only
+        // tinted by nothing) stays as it was.
+        const auto takeSource = (aD == 0) | (aS == 255);
+        if (AllLanes(takeSource)) {
+            StoreBlock(destination + i, s);
+            continue;
+        }
+        if (AllLanes(aS == 0) && NoLane(aD == 0))
+            continue;
         const auto tint = aS < aD;
         const typename L::F32 sum = __builtin_convertvector(aD + aS, typename L::F32);
         const typename L::F32 one = typename L::F32{} + 1.0f;
@@ -176,7 +222,6 @@ template <int N>
         // A tint keeps the destination's alpha; a transparent destination
         // never tints, so taking the source below cannot clash with it.
         const typename L::U32 tinted = tint ? ((mixed & 0x00FFFFFFu) | (d & 0xFF000000u)) : mixed;
-        const auto takeSource = (aD == 0) | (aS == 255);
         StoreBlock(destination + i, takeSource ? s : tinted);
     }
     for (; i < count; ++i)

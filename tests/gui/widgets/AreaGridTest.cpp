@@ -773,3 +773,106 @@ TEST(GridDrawing, IconsThatDoNotFitGiveWayToAnEllipsisAndNoneIsCut)
 }
 
 } // namespace
+
+namespace {
+
+// The rows on screen are each row's cells blended one by one onto a row of
+// the grid's background, and the rows blended one below the other onto the
+// background: whatever the grid takes shorter ways to that, on a clear,
+// an opaque or a half-clear background, with cells of every kind
+// (highlighted, with half-clear icons, selected, with two lines), columns
+// equal or set, and a part row at the bottom.
+TEST(GridDrawing, RowsLookAsTheirCellsBlendedOneByOne)
+{
+    const struct
+    {
+        const char* name;
+        CColourRgba background;
+        bool fixedColumns;
+    } cases[] = {
+        {"clear", CColourRgba(0, 0, 0, 0), false},
+        {"clear in a colour", CColourRgba(90, 10, 10, 0), true},
+        {"opaque", CColourRgba(20, 30, 40, 255), false},
+        {"opaque, set columns", CColourRgba(20, 30, 40, 255), true},
+        {"half clear", CColourRgba(20, 30, 40, 128), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetServices services;
+        GuardedScreen screen(420, 300);
+        auto* grid = new CAreaGrid(nullptr, true);
+        grid->SetSize(420, 300);
+        grid->SetColumnCount(3);
+        if (c.fixedColumns) {
+            grid->SetFixedColumns(true);
+            grid->SetColumnWidth(0, 90);
+            grid->SetColumnWidth(1, 150);
+            grid->SetColumnWidth(2, 60);
+        }
+        grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t column, std::int32_t row, std::string& text,
+                                          CColourRgba& colour, bool& highlighted, std::vector<CQuorvixImage>& icons) {
+            text = "Cue " + std::to_string(row) + "." + std::to_string(column);
+            highlighted = row % 3 == 1;
+            if (row % 4 == 2)
+                colour = CColourRgba(255, 128, 0, 160);
+            if (column == 1 && row % 2 == 0) {
+                CQuorvixImage icon(8, 8);
+                icon.Fill(CColourRgba(255, 255, 255, 100), false);
+                icon.SetPixelXY(3, 3, CColourRgba(0, 255, 0, 255));
+                icons.push_back(icon);
+            }
+        });
+        grid->SetDetailCallback(nullptr, [](void*, CAreaGrid*, std::int32_t column, std::int32_t row,
+                                            std::string& detail, CColourRgba&) {
+            if (column == 2 && row % 2 == 1)
+                detail = "detail " + std::to_string(row);
+        });
+        screen.Place(grid);
+        grid->SetRowCount(40);
+        grid->SetBackgroundColour(c.background);
+        grid->SetTextColour(CColourRgba(200, 100, 0, 255));
+        grid->SetSelection(CRect(1, 2, 2, 3));
+        grid->ScrollToRow(20, true);
+
+        CQuorvixImage view(420, 300);
+        view.Fill(CColourRgba(7, 7, 7, 255), false);
+        grid->Draw(view);
+
+        // The same rows composed as described above.
+        const std::int32_t canvasWidth = 420 - grid->GetScrollbarWidth() - 2;
+        const std::int32_t canvasHeight = 300 - grid->GetHeaderHeight() - 9;
+        const std::int32_t rowHeight = grid->GetRowHeight();
+        ASSERT_NE(canvasHeight % rowHeight, 0) << "a part row at the bottom";
+        CQuorvixImage canvas{std::uint32_t(canvasWidth), std::uint32_t(canvasHeight)};
+        canvas.Fill(c.background, false);
+        std::int32_t y = -grid->GetScrollOffset();
+        std::size_t slot = 0;
+        for (std::uint32_t r = 0; r < grid->GetRowCount() && y < canvasHeight; ++r, y += rowHeight) {
+            if (y + rowHeight < 0)
+                continue;
+            if (slot++ >= std::size_t(grid->GetVisibleRowCount()) + 2)
+                break;
+            CQuorvixImage row{std::uint32_t(canvasWidth), std::uint32_t(rowHeight)};
+            row.Fill(c.background, false);
+            for (std::uint32_t column = 0; column < grid->GetColumnCount(); ++column) {
+                const CRect rect = grid->GetColumnRect(column);
+                if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
+                    continue;
+                CQuorvixImage cell{std::uint32_t(rect.GetWidth()), std::uint32_t(rect.GetHeight())};
+                cell.Fill(c.background, false);
+                grid->DrawCell(std::int32_t(column), std::int32_t(r), cell);
+                row.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
+            }
+            canvas.BlendImageAt(CPoint(3, y), row);
+        }
+        int differing = 0;
+        for (std::int32_t py = 0; py < canvasHeight; ++py)
+            for (std::int32_t px = 0; px < canvasWidth; ++px)
+                differing += view.GetPixelXY(std::uint32_t(3 + px), std::uint32_t(grid->GetHeaderHeight() + 3 + py)) !=
+                             canvas.GetPixelXY(std::uint32_t(px), std::uint32_t(py));
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(grid->GetScrollOffset(), 0);
+    }
+}
+
+} // namespace

@@ -220,6 +220,72 @@ TEST(ImageCompositing, BlendsFollowTheRulesForEveryPairOfAlphas)
               "");
 }
 
+// Blocks of eight pixels alike in their alphas, as pictures of opaque
+// pieces and texts on a clear ground are made of, beside blocks where only
+// one pixel differs: each block kind, with the source placed at every
+// offset within a block, follows the rules pixel by pixel.
+TEST(ImageCompositing, BlendsOfBlocksAlikeInAlphaFollowTheRules)
+{
+    struct SBlock
+    {
+        const char* name;
+        std::uint8_t destination; // the alpha of every destination pixel of the block
+        std::uint8_t source;      // and of every source pixel
+        int odd;                  // one pixel of the block whose alphas are given below, or -1
+        std::uint8_t oddDestination;
+        std::uint8_t oddSource;
+    };
+    const std::vector<SBlock> blocks = {
+        {"opaque source", 128, 255, -1, 0, 0},
+        {"opaque source on opaque", 255, 255, -1, 0, 0},
+        {"onto clear", 0, 77, -1, 0, 0},
+        {"clear onto clear", 0, 0, -1, 0, 0},
+        {"clear source", 200, 0, -1, 0, 0},
+        {"clear source, one clear destination", 200, 0, 5, 0, 0},
+        {"clear source, one destination nearly clear", 200, 0, 2, 1, 0},
+        {"opaque source but one", 90, 255, 7, 90, 254},
+        {"opaque source but one clear", 255, 255, 0, 255, 0},
+        {"onto clear but one", 0, 40, 3, 30, 40},
+        {"alike and half", 128, 128, -1, 0, 0},
+        {"weaker source", 255, 60, -1, 0, 0},
+    };
+    constexpr std::uint32_t kBlock = 8;
+    constexpr std::uint32_t kBlocks = 6;
+    for (const SBlock& block : blocks) {
+        for (std::uint32_t offset = 0; offset < kBlock; ++offset) {
+            SCOPED_TRACE(std::string(block.name) + ", offset " + std::to_string(offset));
+            const std::uint32_t width = kBlock * kBlocks + offset;
+            CQuorvixImage destination = Random(width, 2, 21 + offset);
+            CQuorvixImage source = Random(width - offset, 2, 31 + offset);
+            for (std::uint32_t y = 0; y < 2; ++y) {
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const bool odd = block.odd >= 0 && x % kBlock == std::uint32_t(block.odd);
+                    CColourRgba d = destination.GetPixelXY(x, y);
+                    d.SetAlpha(odd ? block.oddDestination : block.destination);
+                    destination.SetPixelXY(x, y, d);
+                    if (x >= offset) {
+                        CColourRgba s = source.GetPixelXY(x - offset, y);
+                        s.SetAlpha(odd ? block.oddSource : block.source);
+                        source.SetPixelXY(x - offset, y, s);
+                    }
+                }
+            }
+            const auto expected = [&](const auto& rule) {
+                return [&, rule](std::uint32_t x, std::uint32_t y) {
+                    const CColourRgba d = destination.GetPixelXY(x, y);
+                    return x < offset ? d : rule(d, source.GetPixelXY(x - offset, y));
+                };
+            };
+            CQuorvixImage blended = destination;
+            blended.BlendImageAt(CPoint(std::int32_t(offset), 0), source);
+            EXPECT_EQ(Mismatches(blended, expected(ReferenceBlend)), "");
+            CQuorvixImage higher = destination;
+            higher.BlendImageHigherAlphaAt(CPoint(std::int32_t(offset), 0), source);
+            EXPECT_EQ(Mismatches(higher, expected(ReferenceBlendHigherAlpha)), "");
+        }
+    }
+}
+
 TEST(ImageCompositing, MaxAndByAlphaPerPixel)
 {
     CQuorvixImage image = Filled(2, 1, CColourRgba(10, 200, 30, 100));
