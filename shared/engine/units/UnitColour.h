@@ -109,7 +109,6 @@ private:
     CUnitShutter* m_shutter = nullptr;
     CUnitIntensity* m_intensity = nullptr;
     CMasterControl* m_master;
-    std::array<CChannelFunction, kMixFunctionCount> m_mix;
     // The cyan, magenta and yellow filters, written when cyan is defined;
     // the emitters, written when red, a white or UV is.
     std::array<SMixPair, 3> m_filterPairs;
@@ -126,4 +125,7 @@ private:
     float m_dimmerContribution = 0.0f;
     CSharedGoboChannel* m_gobo = nullptr;
     CSharedMacroChannel* m_macro = nullptr;
+    // Last: every tick of a running effect reads the fields above, which
+    // lie together, and of the mixing ranges at most hue's.
+    std::array<CChannelFunction, kMixFunctionCount> m_mix;
 };
