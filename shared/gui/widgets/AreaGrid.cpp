@@ -625,6 +625,21 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
                        0, 2);
     if (m_showSelection && m_selection.Contains(CPoint(column, row)))
         image.DrawRectOutline(GetTextColour(), CRect(1, 1, width - 2, height - 2));
+    // The icons are drawn in white and greys: on a highlight where white
+    // does not read they take the row's text colour, their coloured parts
+    // kept.
+    const CColourRgba white(255, 255, 255, 255);
+    if (highlighted && !icons.empty() && GetCellColours(white, GetDimColour(), true).text != white)
+        for (CQuorvixImage& icon : icons)
+            for (std::uint32_t py = 0; py < icon.GetHeight(); ++py)
+                for (std::uint32_t px = 0; px < icon.GetWidth(); ++px) {
+                    const CColourRgba p = icon.GetPixelXY(px, py);
+                    const int spread = std::max({p.GetRed(), p.GetGreen(), p.GetBlue()}) -
+                                       std::min({p.GetRed(), p.GetGreen(), p.GetBlue()});
+                    if (p.GetAlpha() != 0 && spread <= 8)
+                        icon.SetPixelXY(px, py, CColourRgba(colour.GetRed(), colour.GetGreen(), colour.GetBlue(),
+                                                            p.GetAlpha()));
+                }
     DrawIcons(image, icons);
 }
 

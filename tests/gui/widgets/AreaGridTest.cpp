@@ -812,6 +812,49 @@ namespace {
 
 // A cell's icons show whole or not at all: where they do not all fit, the
 // last ones give way to an ellipsis.
+// A list's icons are line drawings in white (a language's letters, a
+// source's sign): on the grey highlight white reads at 4.17:1 only, so
+// there they take the row's text colour; their coloured parts, and the
+// icons of rows not highlighted, keep their colours.
+TEST(GridDrawing, WhiteIconsOnAHighlightTakeTheRowsTextColour)
+{
+    WidgetServices services;
+    GuardedScreen screen(300, 35 + 9 + 2 * 45);
+    auto* grid = new CAreaGrid(nullptr, false);
+    grid->SetSize(300, 35 + 9 + 2 * 45);
+    grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t, std::int32_t r, std::string& text,
+                                      CColourRgba&, bool& highlighted, std::vector<CQuorvixImage>& icons) {
+        text = "English";
+        highlighted = r == 0;
+        // Left half white, right half red.
+        CQuorvixImage icon(16, 16);
+        icon.Fill(CColourRgba(255, 255, 255, 255), false);
+        for (std::uint32_t y = 0; y < 16; ++y)
+            for (std::uint32_t x = 8; x < 16; ++x)
+                icon.SetPixelXY(x, y, CColourRgba(255, 0, 0, 255));
+        icons.push_back(icon);
+    });
+    screen.Place(grid);
+    grid->SetRowCount(2);
+    grid->SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+    grid->SetTextColour(CColourRgba(208, 208, 208, 255));
+    screen.Render();
+    const CRect cell = grid->GetColumnRect(0);
+    const std::int32_t x = GuardedScreen::kGuard + 3 + cell.GetX() + 5;
+    for (int row = 0; row < 2; ++row) {
+        const std::int32_t y = GuardedScreen::kGuard + grid->GetHeaderHeight() + 3 + row * 45 + 22;
+        const CColourRgba left = screen.screen.GetPixelXY(std::uint32_t(x + 10), std::uint32_t(y));
+        const CColourRgba right = screen.screen.GetPixelXY(std::uint32_t(x + 35), std::uint32_t(y));
+        EXPECT_EQ(right, CColourRgba(255, 0, 0, 255)) << "row " << row << ": the coloured part is kept";
+        if (row == 0) {
+            EXPECT_EQ(left, CColourRgba(0, 0, 0, 255)) << "the row's text is black on the grey highlight";
+            EXPECT_GE(caption_contrast::Contrast(left, CColourRgba(124, 124, 124, 255)), caption_contrast::kLeast);
+        } else {
+            EXPECT_EQ(left, CColourRgba(255, 255, 255, 255)) << "not highlighted: white";
+        }
+    }
+}
+
 TEST(GridDrawing, IconsThatDoNotFitGiveWayToAnEllipsisAndNoneIsCut)
 {
     const struct
