@@ -4,6 +4,7 @@
 // luminance of linearised sRGB, ratio of (L1 + 0.05) / (L2 + 0.05)).
 #include "gui/Area2.h"
 #include "gui/widgets/AreaCaptionBar.h"
+#include "gui/widgets/AreaGrid.h"
 #include "utils/colour/ColourRgba.h"
 #include "utils/geometry/Rect.h"
 #include "utils/image/QuorvixImage.h"
@@ -187,6 +188,80 @@ inline std::vector<SCaptionShown> CaptionBarsShown(const CArea2& drawn, const CQ
             CollectCaptionBars(*child, child->GetX(), child->GetY(), image, found);
     if (const CArea2* dialog = drawn.GetModalChild())
         CollectCaptionBars(*dialog, dialog->GetX(), dialog->GetY(), image, found);
+    return found;
+}
+
+// Every line written on a highlighted row of every visible list the image
+// shows, found through the lists' own record of where they drew their
+// highlighted cells (not by looking for them in the pixels), and measured
+// as the screen shows it: the line's colour against the fill around it.
+struct SRowShown
+{
+    // The list's rectangle on the image and the line's box there.
+    CRect grid;
+    CRect line;
+    SMeasured measured;
+};
+
+inline void CollectHighlightedRows(const CArea2& area, std::int32_t x, std::int32_t y, const CQuorvixImage& image,
+                                   std::vector<SRowShown>& found)
+{
+    if (!area.IsVisible())
+        return;
+    // An area with a dialog open draws the dialog alone.
+    if (const CArea2* dialog = area.GetModalChild()) {
+        CollectHighlightedRows(*dialog, x + dialog->GetX(), y + dialog->GetY(), image, found);
+        return;
+    }
+    if (const auto* grid = dynamic_cast<const CAreaGrid*>(&area)) {
+        const CRect onImage(x, y, grid->GetWidth(), grid->GetHeight());
+        const bool inside = x >= 0 && y >= 0 && onImage.GetRight() <= std::int32_t(image.GetWidth()) &&
+                            onImage.GetBottom() <= std::int32_t(image.GetHeight());
+        for (const CAreaGrid::SHighlightShown& cell : inside ? grid->GetHighlightsShown()
+                                                             : std::vector<CAreaGrid::SHighlightShown>()) {
+            for (const CRect& box : cell.texts) {
+                // The line and the ring of pixels around it, as shown.
+                const CRect line = box.Translated(CPoint(x, y));
+                const CRect around(line.GetX() - 1, line.GetY() - 1, line.GetWidth() + 2, line.GetHeight() + 2);
+                CQuorvixImage own{std::uint32_t(around.GetWidth()), std::uint32_t(around.GetHeight())};
+                for (std::int32_t py = 0; py < around.GetHeight(); ++py)
+                    for (std::int32_t px = 0; px < around.GetWidth(); ++px)
+                        own.SetPixelXY(std::uint32_t(px), std::uint32_t(py),
+                                       image.GetPixelXY(std::uint32_t(around.GetX() + px),
+                                                        std::uint32_t(around.GetY() + py)));
+                const SMeasured measured = Measure(AsShown(own), CRect(1, 1, line.GetWidth(), line.GetHeight()));
+                // A line without a single pixel apart from what lies around
+                // it is not on the image (its window was not drawn there).
+                if (measured.text != measured.ground)
+                    found.push_back({onImage, line, measured});
+            }
+        }
+    }
+    // What a later child (drawn over the earlier ones) covers does not show.
+    const auto dropCovered = [&found](std::size_t from, std::size_t to, const CRect& over) {
+        found.erase(std::remove_if(found.begin() + std::ptrdiff_t(from), found.begin() + std::ptrdiff_t(to),
+                                   [&over](const SRowShown& row) {
+                                       return row.line.GetX() < over.GetRight() && over.GetX() < row.line.GetRight() &&
+                                              row.line.GetY() < over.GetBottom() && over.GetY() < row.line.GetBottom();
+                                   }),
+                    found.begin() + std::ptrdiff_t(to));
+    };
+    const std::size_t first = found.size();
+    for (int i = 0; i < area.GetChildCount(); ++i) {
+        const CArea2* child = area.GetChild(i);
+        if (!child || !child->IsVisible())
+            continue;
+        const CRect over(x + child->GetX(), y + child->GetY(), child->GetWidth(), child->GetHeight());
+        dropCovered(first, found.size(), over);
+        CollectHighlightedRows(*child, x + child->GetX(), y + child->GetY(), image, found);
+    }
+}
+
+inline std::vector<SRowShown> HighlightedRowsShown(const CArea2& drawn, const CQuorvixImage& image)
+{
+    // The drawn area itself lies at the image's origin.
+    std::vector<SRowShown> found;
+    CollectHighlightedRows(drawn, 0, 0, image, found);
     return found;
 }
 

@@ -19,6 +19,19 @@ std::uint32_t Side(std::int32_t value)
     return value > 0 ? static_cast<std::uint32_t>(value) : 0u;
 }
 
+// The part of the rectangle, moved by (dx, dy), that lies inside the bounds;
+// empty where none does.
+CRect MovedInside(const CRect& rect, std::int32_t dx, std::int32_t dy, const CRect& bounds)
+{
+    const std::int32_t left = std::max(rect.GetX() + dx, bounds.GetX());
+    const std::int32_t top = std::max(rect.GetY() + dy, bounds.GetY());
+    const std::int32_t right = std::min(rect.GetRight() + dx, bounds.GetRight());
+    const std::int32_t bottom = std::min(rect.GetBottom() + dy, bounds.GetBottom());
+    if (left >= right || top >= bottom)
+        return CRect();
+    return CRect(left, top, right - left, bottom - top);
+}
+
 } // namespace
 
 CAreaGrid::CAreaGrid(CArea2* parent, bool showSelection) : CArea2(parent, false, 400, 250), m_showSelection(showSelection)
@@ -334,21 +347,43 @@ CAreaGrid::SCellColours CAreaGrid::GetCellColours(const CColourRgba& text, const
         return colours;
     constexpr double kLeast = 4.5;
     const CColourRgba black(0, 0, 0, 255);
-    // The grid's rows are copied onto the screen with their alpha, which
-    // shows them over black.
-    const auto shown = [&black](const CColourRgba& colour) { return BlendedOver(colour, black); };
+    const CColourRgba white(255, 255, 255, 255);
+    const CColourRgba background = GetBackgroundColour();
+    // Every colour is judged as the screen will show it, by the same steps
+    // that draw it: a pixel its letters cover whole is the text laid on the
+    // fill (so a translucent text's alpha counts once, as it is drawn), the
+    // cell is laid on the row and the row on the canvas over the grid's
+    // background (which shows through a translucent fill), and the screen
+    // shows the canvas over black by its alpha.
+    const auto onePixel = [](const CColourRgba& colour) {
+        CQuorvixImage image(1, 1);
+        image.Fill(colour, false);
+        return image;
+    };
+    const auto shown = [&](const CColourRgba& cellPixel) {
+        CQuorvixImage row = onePixel(background);
+        row.BlendImageHigherAlphaAt(CPoint(0, 0), onePixel(cellPixel));
+        CQuorvixImage canvas = onePixel(background);
+        canvas.BlendImageAt(CPoint(0, 0), row);
+        return BlendedOver(canvas.GetPixelXY(0, 0), black);
+    };
+    const auto inkOn = [&](const CColourRgba& colour, const CColourRgba& fill) {
+        CQuorvixImage cell = onePixel(fill);
+        cell.BlendImageHigherAlphaAt(CPoint(0, 0), onePixel(colour));
+        return cell.GetPixelXY(0, 0);
+    };
     const auto withAlpha = [](CColourRgba colour, std::uint8_t alpha) {
         colour.SetAlpha(alpha);
         return colour;
     };
     const auto written = [&](const CColourRgba& colour, const CColourRgba& fill) {
-        const CColourRgba wanted = colour == GetDimColour() ? GetBackgroundColour() : colour;
+        const CColourRgba wanted = colour == GetDimColour() ? background : colour;
         const CColourRgba ground = shown(fill);
-        const CColourRgba ink = shown(withAlpha(BlendedOver(wanted, fill), fill.GetAlpha()));
-        if (ContrastRatio(ink, ground) >= kLeast)
+        if (ContrastRatio(shown(inkOn(wanted, fill)), ground) >= kLeast)
             return wanted;
-        const CColourRgba white(255, 255, 255, 255);
-        return ContrastRatio(black, ground) >= ContrastRatio(white, ground) ? black : white;
+        return ContrastRatio(shown(inkOn(black, fill)), ground) >= ContrastRatio(shown(inkOn(white, fill)), ground)
+                   ? black
+                   : white;
     };
     colours.fill = GetHighlightColour();
     const bool ownColour =
@@ -548,6 +583,7 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
         image.Fill(colours.fill, false);
         colour = colours.text;
         detailColour = colours.detail;
+        NoteHighlightedCell();
     }
     // Icons are shown whole or not at all: where not all fit, an ellipsis
     // after the last whole one says that more follow.
@@ -570,15 +606,42 @@ void CAreaGrid::DrawCell(std::int32_t column, std::int32_t row, CQuorvixImage& i
     const std::int32_t textY = detail.empty() ? static_cast<std::int32_t>(0.5 * height)
                                               : static_cast<std::int32_t>(0.3 * height);
     DrawTextAtSize(image, text, colour, size, CPoint(x, textY), 0, 2);
+    // The box of a line written at (x, y), left and middle aligned.
+    const auto lineBox = [this, x](const std::string& line, std::int32_t lineSize, std::int32_t y) {
+        std::int32_t lineWidth = 0;
+        std::int32_t lineHeight = 0;
+        MeasureTextWithFont(line, lineWidth, lineHeight, CFontManager::Get().GetFont(GetFontName(), lineSize));
+        return CRect(x, y - lineHeight / 2, lineWidth, lineHeight);
+    };
+    if (highlighted && !text.empty())
+        NoteHighlightedText(lineBox(text, size, textY));
     if (!detail.empty()) {
         FitText(width - 8 - x, size, detail);
-        DrawTextAtSize(image, detail, detailColour, size, CPoint(x, static_cast<std::int32_t>(0.7 * height)), 0, 2);
+        const std::int32_t detailY = static_cast<std::int32_t>(0.7 * height);
+        DrawTextAtSize(image, detail, detailColour, size, CPoint(x, detailY), 0, 2);
+        if (highlighted)
+            NoteHighlightedText(lineBox(detail, size, detailY));
     }
     if (ellipsisX >= 0)
         DrawTextAtSize(image, "...", colour, GetFontSize(), CPoint(ellipsisX, static_cast<std::int32_t>(0.5 * height)),
                        0, 2);
     if (m_showSelection && m_selection.Contains(CPoint(column, row)))
         image.DrawRectOutline(GetTextColour(), CRect(1, 1, width - 2, height - 2));
+    // The icons are drawn in white and greys: on a highlight where white
+    // does not read they take the row's text colour, their coloured parts
+    // kept.
+    const CColourRgba white(255, 255, 255, 255);
+    if (highlighted && !icons.empty() && GetCellColours(white, GetDimColour(), true).text != white)
+        for (CQuorvixImage& icon : icons)
+            for (std::uint32_t py = 0; py < icon.GetHeight(); ++py)
+                for (std::uint32_t px = 0; px < icon.GetWidth(); ++px) {
+                    const CColourRgba p = icon.GetPixelXY(px, py);
+                    const int spread = std::max({p.GetRed(), p.GetGreen(), p.GetBlue()}) -
+                                       std::min({p.GetRed(), p.GetGreen(), p.GetBlue()});
+                    if (p.GetAlpha() != 0 && spread <= 8)
+                        icon.SetPixelXY(px, py, CColourRgba(colour.GetRed(), colour.GetGreen(), colour.GetBlue(),
+                                                            p.GetAlpha()));
+                }
     DrawIcons(image, icons);
 }
 
@@ -631,13 +694,35 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
         CQuorvixImage& cell = cells[c];
         cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
         cell.Fill(background, false);
+        m_cellHighlighted = false;
+        m_cellTexts.clear();
         DrawCell(static_cast<std::int32_t>(c), row, cell);
         if (clear && rect.GetX() >= covered)
             image.CopyImageAt(CPoint(rect.GetX(), 0), cell, false);
         else
             image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
         covered = std::max(covered, std::int64_t(rect.GetX()) + cell.GetWidth());
+        if (m_cellHighlighted) {
+            // Inside the cell's outline, on the row.
+            const CRect inside(2, 2, rect.GetWidth() - 4, rect.GetHeight() - 4);
+            SHighlightShown shown{CRect(rect.GetX(), 0, rect.GetWidth(), rect.GetHeight()), {}};
+            for (const CRect& box : m_cellTexts)
+                if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
+                    shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
+            m_rowHighlights.push_back(std::move(shown));
+        }
     }
+}
+
+void CAreaGrid::NoteHighlightedCell()
+{
+    m_cellHighlighted = true;
+}
+
+void CAreaGrid::NoteHighlightedText(const CRect& box)
+{
+    m_cellHighlighted = true;
+    m_cellTexts.push_back(box);
 }
 
 void CAreaGrid::Draw(CBaseImage& view)
@@ -648,6 +733,7 @@ void CAreaGrid::Draw(CBaseImage& view)
     view.BlendImageAt(CPoint(0, GetHeight() - m_frameBottom.GetHeight()), m_frameBottom);
     DrawHeader(view);
     const CColourRgba background = GetBackgroundColour();
+    m_highlightsShown.clear();
     std::int32_t y = -m_offset;
     std::size_t slot = 0;
     const std::int32_t bottom = m_canvas.GetHeight();
@@ -672,6 +758,7 @@ void CAreaGrid::Draw(CBaseImage& view)
         // No more rows than fit on the canvas at once, part rows included.
         if (slot++ >= std::size_t(m_visibleRows) + 2)
             break;
+        m_rowHighlights.clear();
         DrawRow(static_cast<std::int32_t>(r), m_rowImage);
         if (copyRows) {
             m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
@@ -680,6 +767,19 @@ void CAreaGrid::Draw(CBaseImage& view)
             rowsBottom = y + m_rowHeight;
         } else {
             m_canvas.BlendImageAt(CPoint(3, y), m_rowImage);
+        }
+        // On the grid as far as the canvas shows the row: a line cut by
+        // the canvas's edge is left out, a cell cut there kept in part.
+        const CRect canvas(3, m_headerHeight + 3, CanvasWidth(), CanvasHeight());
+        for (const SHighlightShown& cell : m_rowHighlights) {
+            SHighlightShown shown{MovedInside(cell.cell, 3 + 3, m_headerHeight + 3 + y, canvas), {}};
+            for (const CRect& box : cell.texts) {
+                const CRect part = MovedInside(box, 3 + 3, m_headerHeight + 3 + y, canvas);
+                if (part.GetHeight() == box.GetHeight())
+                    shown.texts.push_back(part);
+            }
+            if (shown.cell.GetWidth() > 0)
+                m_highlightsShown.push_back(std::move(shown));
         }
     }
     if (copyRows) {

@@ -120,6 +120,15 @@ public:
         bool ownFill = false;
     };
     SCellColours GetCellColours(const CColourRgba& text, const CColourRgba& detail, bool highlighted) const;
+    // Where the last drawing showed each highlighted cell: the cell and the
+    // boxes of the lines written in it, on the grid, as far as the rows'
+    // part shows them. For checks of what the screen shows.
+    struct SHighlightShown
+    {
+        CRect cell;
+        std::vector<CRect> texts;
+    };
+    const std::vector<SHighlightShown>& GetHighlightsShown() const { return m_highlightsShown; }
     // The pixels held by the row image and the rows canvas together.
     std::size_t GetRowImagePixelCount() const;
     // The pixels held by the frame's header, left and bottom pieces.
@@ -154,6 +163,10 @@ protected:
     }
     // A rectangle spanning two cells, both included, in either order.
     static CRect SpanCells(std::int32_t column1, std::int32_t row1, std::int32_t column2, std::int32_t row2);
+    // Notes that the cell being drawn lies on the highlight, with the box of
+    // a line written on it (in the cell's image), for GetHighlightsShown.
+    void NoteHighlightedText(const CRect& box);
+    void NoteHighlightedCell();
 
 private:
     static void OnScrollbar(void* owner, CAreaScrollbar* bar);
@@ -163,6 +176,7 @@ private:
     void DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const;
     std::int32_t ContentHeight() const { return static_cast<std::int32_t>(m_rowCount) * m_rowHeight; }
     std::int32_t CanvasHeight() const { return static_cast<std::int32_t>(m_canvasHeight); }
+    std::int32_t CanvasWidth() const { return static_cast<std::int32_t>(m_canvasWidth); }
     // Makes the canvas, the row image and the frame for the present layout
     // when they are not made yet.
     void MakeImages();
@@ -208,4 +222,10 @@ private:
     std::int32_t m_offset = 0;
     std::int32_t m_target = 0;
     bool m_syncing = false;
+    // What the present drawing wrote on the highlight: the cell being drawn
+    // (in its image) and the cells drawn so far (on the grid).
+    bool m_cellHighlighted = false;
+    std::vector<CRect> m_cellTexts;
+    std::vector<SHighlightShown> m_rowHighlights;
+    std::vector<SHighlightShown> m_highlightsShown;
 };

@@ -625,7 +625,9 @@ TEST(GridDrawing, TheHighlightScalesTheColourAndKeepsItsAlpha)
 namespace {
 
 // Every highlighted row reads at 4.5:1 as the screen shows it, whatever
-// colour its source gives it, in the opaque colours every list uses.
+// colour its source gives it, opaque or translucent, in the colours every
+// list uses and in a translucent text colour of the grid's own (whose
+// highlight is translucent too).
 struct HighlightLook
 {
     const char* name;
@@ -658,6 +660,22 @@ TEST_P(HighlightedRows, ReadAtFourAndAHalfToOneInEveryRowColour)
         {"white", CColourRgba(255, 255, 255, 255)},
         {"black", CColourRgba(0, 0, 0, 255)},
         {"grey of the highlight", CColourRgba(124, 124, 124, 255)},
+        // Translucent colours: their alpha counts once, as the text is drawn.
+        {"translucent white", CColourRgba(255, 255, 255, 128)},
+        {"translucent black", CColourRgba(0, 0, 0, 160)},
+        {"translucent orange", CColourRgba(255, 128, 0, 100)},
+        {"faint text", CColourRgba(GetParam().text.GetRed(), GetParam().text.GetGreen(), GetParam().text.GetBlue(), 90)},
+        // Drawn, this one's letters come out 18 on the grey highlight
+        // (4.49:1), not the 17 a blend by its alpha alone would give.
+        {"almost opaque black", CColourRgba(0, 0, 0, 220)},
+        {"almost opaque white", CColourRgba(255, 255, 255, 230)},
+        {"mid green", CColourRgba(0, 170, 0, 255)},
+        {"sky blue", CColourRgba(0, 170, 255, 255)},
+        {"translucent mid green", CColourRgba(0, 170, 0, 120)},
+        // On a translucent highlight the grid's background shows through
+        // the fill: white no longer reads on these there.
+        {"lavender", CColourRgba(204, 170, 255, 255)},
+        {"light blue", CColourRgba(102, 170, 255, 100)},
     };
     WidgetServices services;
     GuardedScreen screen(400, 45 * int(rows.size()) + 35 + 9);
@@ -711,8 +729,69 @@ TEST_P(HighlightedRows, ReadAtFourAndAHalfToOneInEveryRowColour)
 INSTANTIATE_TEST_SUITE_P(
     Grid, HighlightedRows,
     ::testing::Values(HighlightLook{"Grey", CColourRgba(208, 208, 208, 255), CColourRgba(48, 48, 48, 255)},
-                      HighlightLook{"Amber", CColourRgba(255, 170, 0, 255), CColourRgba(20, 20, 20, 255)}),
+                      HighlightLook{"Amber", CColourRgba(255, 170, 0, 255), CColourRgba(20, 20, 20, 255)},
+                      HighlightLook{"TranslucentText", CColourRgba(208, 208, 208, 160), CColourRgba(48, 48, 48, 255)},
+                      HighlightLook{"TranslucentWhite", CColourRgba(255, 255, 255, 200), CColourRgba(0, 0, 0, 255)}),
     [](const ::testing::TestParamInfo<HighlightLook>& info) { return std::string(info.param.name); });
+
+// The grid tells where it drew each highlighted cell and the lines on it:
+// the cell's pixels outside those lines are the fill, each line holds ink,
+// and rows scrolled away are not told.
+TEST(GridDrawing, TheHighlightsShownAreWhereTheHighlightIsDrawn)
+{
+    WidgetServices services;
+    GuardedScreen screen(400, 250);
+    auto* grid = new CAreaGrid(nullptr, true);
+    grid->SetColumnCount(2);
+    grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t c, std::int32_t r, std::string& text,
+                                      CColourRgba&, bool& highlighted, std::vector<CQuorvixImage>&) {
+        text = c == 0 ? "Cell " + std::to_string(r) : std::string();
+        highlighted = r == 1 || r == 3;
+    });
+    grid->SetDetailCallback(nullptr, [](void*, CAreaGrid*, std::int32_t c, std::int32_t, std::string& text,
+                                        CColourRgba&) { text = c == 0 ? "10.0.0.50" : ""; });
+    screen.Place(grid);
+    grid->SetRowCount(30);
+    grid->SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+    grid->SetTextColour(CColourRgba(208, 208, 208, 255));
+    grid->SetSelection(CRect(0, 1, 1, 1));
+    screen.Render();
+    const CColourRgba fill(124, 124, 124, 255);
+    const std::vector<CAreaGrid::SHighlightShown>& shown = grid->GetHighlightsShown();
+    ASSERT_EQ(shown.size(), 4u) << "two rows of two cells";
+    std::size_t lines = 0;
+    for (const CAreaGrid::SHighlightShown& cell : shown) {
+        const CRect on = cell.cell.Translated(CPoint(GuardedScreen::kGuard, GuardedScreen::kGuard));
+        const auto inLine = [&](std::int32_t x, std::int32_t y) {
+            for (const CRect& line : cell.texts)
+                if (line.Translated(CPoint(GuardedScreen::kGuard, GuardedScreen::kGuard)).Contains(CPoint(x, y)))
+                    return true;
+            return false;
+        };
+        int other = 0;
+        for (std::int32_t y = on.GetY() + 2; y < on.GetBottom() - 2; ++y)
+            for (std::int32_t x = on.GetX() + 2; x < on.GetRight() - 2; ++x)
+                if (!inLine(x, y) && screen.screen.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) != fill)
+                    ++other;
+        EXPECT_EQ(other, 0) << "outside its lines the cell is the highlight";
+        for (const CRect& line : cell.texts) {
+            ++lines;
+            EXPECT_TRUE(cell.cell.Contains(line.GetOrigin()) &&
+                        cell.cell.Contains(CPoint(line.GetRight() - 1, line.GetBottom() - 1)));
+            const CRect onScreen = line.Translated(CPoint(GuardedScreen::kGuard, GuardedScreen::kGuard));
+            int ink = 0;
+            for (std::int32_t y = onScreen.GetY(); y < onScreen.GetBottom(); ++y)
+                for (std::int32_t x = onScreen.GetX(); x < onScreen.GetRight(); ++x)
+                    if (screen.screen.GetPixelXY(std::uint32_t(x), std::uint32_t(y)) != fill)
+                        ++ink;
+            EXPECT_GT(ink, 10);
+        }
+    }
+    EXPECT_EQ(lines, 4u) << "the label and the second line of each first cell";
+    grid->ScrollToEnd();
+    screen.Render();
+    EXPECT_TRUE(grid->GetHighlightsShown().empty()) << "both rows scrolled away";
+}
 
 TEST(GridDrawing, AnUnhighlightedRowKeepsItsColoursAndTheGridsBackground)
 {
@@ -733,6 +812,49 @@ namespace {
 
 // A cell's icons show whole or not at all: where they do not all fit, the
 // last ones give way to an ellipsis.
+// A list's icons are line drawings in white (a language's letters, a
+// source's sign): on the grey highlight white reads at 4.17:1 only, so
+// there they take the row's text colour; their coloured parts, and the
+// icons of rows not highlighted, keep their colours.
+TEST(GridDrawing, WhiteIconsOnAHighlightTakeTheRowsTextColour)
+{
+    WidgetServices services;
+    GuardedScreen screen(300, 35 + 9 + 2 * 45);
+    auto* grid = new CAreaGrid(nullptr, false);
+    grid->SetSize(300, 35 + 9 + 2 * 45);
+    grid->SetCellCallback(nullptr, [](void*, CAreaGrid*, std::int32_t, std::int32_t r, std::string& text,
+                                      CColourRgba&, bool& highlighted, std::vector<CQuorvixImage>& icons) {
+        text = "English";
+        highlighted = r == 0;
+        // Left half white, right half red.
+        CQuorvixImage icon(16, 16);
+        icon.Fill(CColourRgba(255, 255, 255, 255), false);
+        for (std::uint32_t y = 0; y < 16; ++y)
+            for (std::uint32_t x = 8; x < 16; ++x)
+                icon.SetPixelXY(x, y, CColourRgba(255, 0, 0, 255));
+        icons.push_back(icon);
+    });
+    screen.Place(grid);
+    grid->SetRowCount(2);
+    grid->SetBackgroundColour(CColourRgba(48, 48, 48, 255));
+    grid->SetTextColour(CColourRgba(208, 208, 208, 255));
+    screen.Render();
+    const CRect cell = grid->GetColumnRect(0);
+    const std::int32_t x = GuardedScreen::kGuard + 3 + cell.GetX() + 5;
+    for (int row = 0; row < 2; ++row) {
+        const std::int32_t y = GuardedScreen::kGuard + grid->GetHeaderHeight() + 3 + row * 45 + 22;
+        const CColourRgba left = screen.screen.GetPixelXY(std::uint32_t(x + 10), std::uint32_t(y));
+        const CColourRgba right = screen.screen.GetPixelXY(std::uint32_t(x + 35), std::uint32_t(y));
+        EXPECT_EQ(right, CColourRgba(255, 0, 0, 255)) << "row " << row << ": the coloured part is kept";
+        if (row == 0) {
+            EXPECT_EQ(left, CColourRgba(0, 0, 0, 255)) << "the row's text is black on the grey highlight";
+            EXPECT_GE(caption_contrast::Contrast(left, CColourRgba(124, 124, 124, 255)), caption_contrast::kLeast);
+        } else {
+            EXPECT_EQ(left, CColourRgba(255, 255, 255, 255)) << "not highlighted: white";
+        }
+    }
+}
+
 TEST(GridDrawing, IconsThatDoNotFitGiveWayToAnEllipsisAndNoneIsCut)
 {
     const struct

@@ -63,13 +63,42 @@ inline int ExpectReadableCaptionBars(const CArea2& drawn, const CQuorvixImage& i
     return int(bars.size());
 }
 
-// The main screen drawn whole; every caption bar it shows is measured.
+// Every line on a highlighted row of every list the image shows reads at
+// 4.5:1 or more against the row's fill, as the screen shows it. Gives how
+// many were measured.
+inline int ExpectReadableHighlightedRows(const CArea2& drawn, const CQuorvixImage& image)
+{
+    const std::vector<caption_contrast::SRowShown> rows = caption_contrast::HighlightedRowsShown(drawn, image);
+    for (const caption_contrast::SRowShown& row : rows) {
+        const CColourRgba& text = row.measured.text;
+        const CColourRgba& ground = row.measured.ground;
+        std::printf("highlighted row at %4d,%4d  %3d,%3d,%3d on %3d,%3d,%3d  %5.2f:1\n", row.line.GetX(),
+                    row.line.GetY(), text.GetRed(), text.GetGreen(), text.GetBlue(), ground.GetRed(),
+                    ground.GetGreen(), ground.GetBlue(), row.measured.Ratio());
+        EXPECT_GE(row.measured.Ratio(), caption_contrast::kLeast)
+            << "the highlighted row's line at " << row.line.GetX() << "," << row.line.GetY() << " ("
+            << row.line.GetWidth() << " x " << row.line.GetHeight() << "): " << int(text.GetRed()) << ","
+            << int(text.GetGreen()) << "," << int(text.GetBlue()) << " on " << int(ground.GetRed()) << ","
+            << int(ground.GetGreen()) << "," << int(ground.GetBlue());
+    }
+    return int(rows.size());
+}
+
+// The caption bars and the highlighted rows of what the image shows.
+inline void ExpectReadable(const CArea2& drawn, const CQuorvixImage& image)
+{
+    ExpectReadableCaptionBars(drawn, image);
+    ExpectReadableHighlightedRows(drawn, image);
+}
+
+// The main screen drawn whole; every caption bar and highlighted row it
+// shows is measured.
 inline CQuorvixImage Draw(CAreaMain& main)
 {
     CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
     CTextureAdapter view(image);
     main.Render(view, CPoint(), true);
-    ExpectReadableCaptionBars(main, image);
+    ExpectReadable(main, image);
     return image;
 }
 

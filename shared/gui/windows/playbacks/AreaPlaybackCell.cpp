@@ -139,5 +139,9 @@ void CAreaPlaybackCell::Draw(CBaseImage& view)
         return;
     const CPoint anchor(inner.GetX() + 3,
                         inner.GetY() + std::max(0, (inner.GetHeight() - kBarHeight - m_text.GetHeight()) / 2));
-    view.BlendImageAt(anchor, m_text);
+    // Each pixel takes the label's colour by how much of it the letters
+    // cover, as the kit lays every text (a blend weighted by the face's
+    // alpha too would bring a pixel the letters half cover only a third
+    // of the way).
+    view.BlendImageHigherAlphaAt(anchor, m_text);
 }

@@ -92,7 +92,7 @@ TEST(ActionWindowsGallery, TheManagerAndItsDialogs)
         CQuorvixImage whole(std::uint32_t(display->GetWidth()), std::uint32_t(display->GetHeight()));
         CTextureAdapter view(whole);
         display->Render(view, CPoint(-display->GetX(), -display->GetY()), true);
-        gallery_picture::ExpectReadableCaptionBars(*display, whole);
+        gallery_picture::ExpectReadable(*display, whole);
         gallery_picture::Write(whole, name);
         return whole;
     };
@@ -221,7 +221,7 @@ TEST(ActionWindowsGallery, TheEditorAndItsTriggerTypeChooser)
         CQuorvixImage whole(std::uint32_t(display->GetWidth()), std::uint32_t(display->GetHeight()));
         CTextureAdapter view(whole);
         display->Render(view, CPoint(-display->GetX(), -display->GetY()), true);
-        gallery_picture::ExpectReadableCaptionBars(*display, whole);
+        gallery_picture::ExpectReadable(*display, whole);
         gallery_picture::Write(whole, name);
         return whole;
     };

@@ -32,7 +32,7 @@ CQuorvixImage Shoot(CArea2& area, const char* name)
     CQuorvixImage whole(std::uint32_t(area.GetWidth()), std::uint32_t(area.GetHeight()));
     CTextureAdapter view(whole);
     area.Render(view, CPoint(-area.GetX(), -area.GetY()), true);
-    gallery_picture::ExpectReadableCaptionBars(area, whole);
+    gallery_picture::ExpectReadable(area, whole);
     gallery_picture::Write(whole, name);
     return whole;
 }

@@ -63,7 +63,7 @@ TEST(CuelistWindowsGallery, TheManagerAndTheGeneratorsPages)
         CQuorvixImage whole(std::uint32_t(display->GetWidth()), std::uint32_t(display->GetHeight()));
         CTextureAdapter view(whole);
         display->Render(view, CPoint(-display->GetX(), -display->GetY()), true);
-        gallery_picture::ExpectReadableCaptionBars(*display, whole);
+        gallery_picture::ExpectReadable(*display, whole);
         gallery_picture::Write(whole, name);
         return whole;
     };

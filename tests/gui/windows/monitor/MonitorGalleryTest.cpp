@@ -128,7 +128,7 @@ protected:
         CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
         CTextureAdapter target(image);
         main.Render(target, CPoint(), true);
-        gallery_picture::ExpectReadableCaptionBars(main, image);
+        gallery_picture::ExpectReadable(main, image);
         CArea2::SetTextObserver(nullptr);
         int measured = 0;
         for (const auto& text : drawn) {

@@ -27,7 +27,7 @@ CQuorvixImage DrawArea(CArea2& area)
     CQuorvixImage image(std::uint32_t(area.GetWidth()), std::uint32_t(area.GetHeight()));
     CTextureAdapter view(image);
     area.Render(view, CPoint(-area.GetX(), -area.GetY()), true);
-    gallery_picture::ExpectReadableCaptionBars(area, image);
+    gallery_picture::ExpectReadable(area, image);
     return image;
 }
 

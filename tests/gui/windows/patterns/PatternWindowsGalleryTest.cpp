@@ -69,7 +69,7 @@ TEST(PatternWindowsGallery, TheManagerThePatternWindowAndTheirChoosers)
         CQuorvixImage whole(std::uint32_t(display->GetWidth()), std::uint32_t(display->GetHeight()));
         CTextureAdapter view(whole);
         display->Render(view, CPoint(-display->GetX(), -display->GetY()), true);
-        gallery_picture::ExpectReadableCaptionBars(*display, whole);
+        gallery_picture::ExpectReadable(*display, whole);
         gallery_picture::Write(whole, name);
         return whole;
     };
@@ -163,7 +163,7 @@ TEST(PatternWindowsGallery, TheMatrixViewAndTheLayerWindow)
         CQuorvixImage whole(std::uint32_t(display->GetWidth()), std::uint32_t(display->GetHeight()));
         CTextureAdapter view(whole);
         display->Render(view, CPoint(-display->GetX(), -display->GetY()), true);
-        gallery_picture::ExpectReadableCaptionBars(*display, whole);
+        gallery_picture::ExpectReadable(*display, whole);
         gallery_picture::Write(whole, name);
         return whole;
     };

@@ -148,4 +148,51 @@ TEST_F(AreaPlaybackCellTest, TheLabelKeepsFourAndAHalfToOneInEveryStateAndSelect
     EXPECT_EQ(measured, 20);
 }
 
+// Every pixel of the label is its colour laid over the face by how much of
+// the pixel the letters cover, as the kit draws every text. A half-covered
+// pixel weighted against the opaque face as well only came halfway to the
+// label's colour: at the grids' small size no pixel is covered whole, so a
+// selected red cell's label stayed dark red on red (about 2.5:1).
+TEST_F(AreaPlaybackCellTest, TheLabelIsItsColourOverTheFaceByCoverage)
+{
+    if (!cell.GetFont())
+        GTEST_SKIP() << "no font";
+    cell.SetPlayback(&playback);
+    const std::string label = "Front wash";
+    Report(15, CArgument::CArgumentOfString(label));
+    Report(147, CArgument::CArgumentOfFloat(0.0f));
+    for (std::uint32_t state : {0u, 3u})
+        for (bool selected : {false, true}) {
+            Report(62, CArgument::CArgumentOfPlayState(state));
+            cell.Update();
+            cell.SetSelected(selected);
+            const std::string name = "state " + std::to_string(state) + (selected ? " selected" : "");
+            const CQuorvixImage image = Drawn();
+            const CColourRgba face = image.GetPixelXY(3, 3);
+            const CColourRgba ink = selected ? CColourRgba(16, 16, 16, 255) : CColourRgba(224, 224, 224, 255);
+            // Where the cell writes it: 3 pixels into the inside, in the
+            // middle of the room above the level bar.
+            CQuorvixImage coverage;
+            CArea2::RenderText(coverage, label, CColourRgba(255, 255, 255, 255), cell.GetFont());
+            ASSERT_LE(coverage.GetWidth(), 70u) << "the label fits unshortened";
+            const std::int32_t left = 2 + 3;
+            const std::int32_t top =
+                2 + std::max(0, (26 - CAreaPlaybackCell::kBarHeight - std::int32_t(coverage.GetHeight())) / 2);
+            int wrong = 0;
+            for (std::uint32_t y = 0; y < coverage.GetHeight(); ++y)
+                for (std::uint32_t x = 0; x < coverage.GetWidth(); ++x) {
+                    const int a = coverage.GetPixelXY(x, y).GetAlpha();
+                    const auto expected = [&](int over, int under) { return under + (over - under) * a / 255; };
+                    const CColourRgba p = image.GetPixelXY(std::uint32_t(left) + x, std::uint32_t(top) + y);
+                    if (std::abs(p.GetRed() - expected(ink.GetRed(), face.GetRed())) > 2 ||
+                        std::abs(p.GetGreen() - expected(ink.GetGreen(), face.GetGreen())) > 2 ||
+                        std::abs(p.GetBlue() - expected(ink.GetBlue(), face.GetBlue())) > 2)
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << name;
+            const caption_contrast::SMeasured colours = caption_contrast::Measure(image, CRect(4, 4, 72, 18));
+            EXPECT_GE(colours.Ratio(), caption_contrast::kLeast) << name;
+        }
+}
+
 } // namespace

@@ -33,7 +33,7 @@ protected:
         image.Fill(CColourRgba(0, 0, 0, 255), false);
         CTextureAdapter view(image);
         rig.root.Render(view, CPoint(), true);
-        gallery_picture::ExpectReadableCaptionBars(rig.root, image);
+        gallery_picture::ExpectReadable(rig.root, image);
         return image;
     }
 

@@ -178,6 +178,7 @@ TEST(PlaybackStripsGalleryTest, TheBankWindow)
     window.GetColumn(0).grid->SetSelection(CRect(1, 1, 1, 1));
     window.UpdateStates();
     const CQuorvixImage page = widget_test::RenderAlone(screen, CColourRgba(0, 0, 0, 255));
+    gallery_picture::ExpectReadable(screen, page);
     gallery_picture::Write(page, "bank-window");
 
     EXPECT_EQ(window.GetColumn(0).grid->GetRowCount(), 4u);

@@ -40,7 +40,7 @@ CQuorvixImage Draw(CAreaMain& main)
     CQuorvixImage image(std::uint32_t(main.GetWidth()), std::uint32_t(main.GetHeight()));
     CTextureAdapter view(image);
     main.Render(view, CPoint(), true);
-    gallery_picture::ExpectReadableCaptionBars(main, image);
+    gallery_picture::ExpectReadable(main, image);
     return image;
 }
 

@@ -60,7 +60,7 @@ protected:
         CQuorvixImage image(std::uint32_t(page.GetWidth()), std::uint32_t(page.GetHeight()));
         CTextureAdapter view(image);
         page.Render(view, CPoint(), true);
-        gallery_picture::ExpectReadableCaptionBars(page, image);
+        gallery_picture::ExpectReadable(page, image);
         gallery_picture::Write(image, name);
         return image;
     }

@@ -78,7 +78,7 @@ protected:
         CQuorvixImage screen(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         CTextureAdapter view(screen);
         rig.root.Render(view, CPoint(), true);
-        gallery_picture::ExpectReadableCaptionBars(rig.root, screen);
+        gallery_picture::ExpectReadable(rig.root, screen);
         CArea2::SetTextObserver(nullptr);
         Write(screen, "vessa-dialog-" + name + "-" + std::to_string(width) + "x" + std::to_string(height));
 

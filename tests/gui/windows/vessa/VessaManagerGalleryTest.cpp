@@ -21,7 +21,7 @@ CQuorvixImage DrawWindow(CWindowVessaManager& window)
     CQuorvixImage image(std::uint32_t(window.GetWidth()), std::uint32_t(window.GetHeight()));
     CTextureAdapter view(image);
     window.Render(view, CPoint(), true);
-    gallery_picture::ExpectReadableCaptionBars(window, image);
+    gallery_picture::ExpectReadable(window, image);
     return image;
 }
 
