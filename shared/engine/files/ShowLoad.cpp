@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <tinyxml.h>
 
@@ -25,6 +26,8 @@ bool CShowLoad::Start(const std::string& path, const std::string& letters)
     m_letters = letters;
     m_error.clear();
     m_skipped = 0;
+    m_unknownSections = 0;
+    m_firstUnknown.clear();
     m_finishing = false;
     m_step = 0;
     return true;
@@ -126,12 +129,32 @@ CShowLoad::EStep CShowLoad::Step()
         }
         if (!next)
         {
+            if (m_unknownSections == 1)
+                LogMessage("FileManager", "A section the desk does not know was skipped: \"" + m_firstUnknown + "\"",
+                           1);
+            else if (m_unknownSections > 1)
+                LogMessage("FileManager",
+                           std::to_string(m_unknownSections) +
+                               " sections the desk does not know were skipped, the first: \"" + m_firstUnknown + "\"",
+                           1);
             m_finishing = true;
             m_step = std::max(m_step + 1, kFinishStep);
             return EStep::Running;
         }
         m_cursor = next;
-        m_sections.Read(*next, m_letters, &m_skipped);
+        const TiXmlElement* element = next->ToElement();
+        if (element && !m_sections.Find(element->ValueStr()))
+        {
+            // A section the desk does not know is held nowhere, so writing
+            // the show now would drop it: it counts as an item left out.
+            if (m_unknownSections++ == 0)
+                m_firstUnknown = element->ValueStr();
+            ++m_skipped;
+        }
+        else
+        {
+            m_sections.Read(*next, m_letters, &m_skipped);
+        }
     }
     ++m_step;
     return EStep::Running;

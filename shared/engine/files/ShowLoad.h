@@ -45,7 +45,8 @@ public:
     // The last load failed because the memory ran out: the file may well be
     // sound and must not be taken for damaged.
     bool LackedMemory() const;
-    // How many items the owners left out of the sections the load read.
+    // How many items the owners left out of the sections the load read, the
+    // sections the desk does not know among them.
     std::size_t GetSkipped() const { return m_skipped; }
 
 private:
@@ -60,6 +61,9 @@ private:
     std::string m_letters;
     std::string m_error;
     std::size_t m_skipped = 0;
+    // Children of "show" that name no section: kept in the file, never read.
+    std::size_t m_unknownSections = 0;
+    std::string m_firstUnknown;
     // The parse of a big show, running aside while the step stays 0.
     std::unique_ptr<CXmlParseJob> m_parse;
     std::unique_ptr<TiXmlDocument> m_document;

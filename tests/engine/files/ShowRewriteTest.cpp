@@ -457,4 +457,37 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
     }
 }
 
+// A section of the show the desk does not know (written by a later
+// version, or by hand) is held nowhere: the show is not written over
+// automatically, so the section stays in the file until the operator saves.
+TEST_F(ShowRewrite, SectionsTheDeskDoesNotKnowStayInTheFileUntilTheOperatorSaves)
+{
+    const fs::path show = ShowWith({});
+    const std::string clean = ReadWholeFile(show);
+    const std::size_t end = clean.rfind("</show>");
+    ASSERT_NE(end, std::string::npos);
+    const std::string note = "<notes><note>Spot 2 needs a new lamp</note></notes>";
+    for (const int times : {1, 3}) {
+        SCOPED_TRACE(times);
+        std::string text = clean;
+        text.insert(end, Repeated(note, times));
+        WriteText(show, text);
+        const std::string original = ReadWholeFile(show);
+        LogCapture log;
+        Open(show);
+        EXPECT_EQ(patched.fixtures->GetCount(), 2) << "the sections it knows are read";
+        EXPECT_EQ(log.CountOfAnySource(times == 1
+                                           ? "FileManager|A section the desk does not know was skipped: \"notes\""
+                                           : "FileManager|3 sections the desk does not know were skipped, the first: "
+                                             "\"notes\""),
+                  1u);
+        EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without " + std::to_string(times) +
+                                       " of its items; it is not written over until it is saved: " + show.string()),
+                  1u);
+        patched.fixtures->GetFixture(0)->SetLabel("Renamed", false);
+        Autosave(3);
+        EXPECT_EQ(ReadWholeFile(show), original) << "the notes stay in the file";
+    }
+}
+
 } // namespace
