@@ -157,6 +157,23 @@ CColourRgba BlendHigherAlphaPixel(const CColourRgba& destination, const CColourR
     return BlendPixel(destination, source);
 }
 
+// Blocks that are all source (a clear destination or an opaque source) are
+// stored as they are, and a block of clear source pixels over pixels not clear
+// stays as it was: most of a picture of opaque pieces or of a text on its
+// clear ground is such blocks, which need none of a blend's arithmetic and come
+// out the same. Returns whether the block is done.
+template <int N>
+[[gnu::always_inline]] inline bool StoreWholeBlock(CColourRgba* destination, const typename Lanes<N>::U32& s,
+                                                   const typename Lanes<N>::I32& aD,
+                                                   const typename Lanes<N>::I32& aS)
+{
+    if (AllLanes((aD == 0) | (aS == 255))) {
+        StoreBlock(destination, s);
+        return true;
+    }
+    return AllLanes(aS == 0) && NoLane(aD == 0);
+}
+
 template <int N>
 [[gnu::always_inline]] inline void BlendRowLanes(CColourRgba* destination, const CColourRgba* source,
                                                  std::size_t count)
@@ -168,16 +185,9 @@ template <int N>
         const typename L::U32 s = LoadBlock<typename L::U32>(source + i);
         const typename L::I32 aD = (typename L::I32)(d >> 24);
         const typename L::I32 aS = (typename L::I32)(s >> 24);
-        // Blocks that are all source or all kept destination, as most of a
-        // picture of opaque pieces or of a text on its clear ground are, need
-        // none of the arithmetic below and come out the same.
+        if (StoreWholeBlock<N>(destination + i, s, aD, aS))
+            continue;
         const auto takeSource = (aD == 0) | (aS == 255);
-        if (AllLanes(takeSource)) {
-            StoreBlock(destination + i, s);
-            continue;
-        }
-        if (AllLanes(aS == 0) && NoLane(aD == 0))
-            continue;
         // Lanes whose alphas sum to 0 take the source below; the guard only
         // keeps their fraction a number.
         const typename L::F32 sum = __builtin_convertvector(aD + aS, typename L::F32);
@@ -203,16 +213,9 @@ template <int N>
         const typename L::U32 s = LoadBlock<typename L::U32>(source + i);
         const typename L::I32 aD = (typename L::I32)(d >> 24);
         const typename L::I32 aS = (typename L::I32)(s >> 24);
-        // As in BlendRowLanes: a block all source is stored as it is, and a
-        // block of clear source pixels over pixels not clear (each only
-        // tinted by nothing) stays as it was.
+        if (StoreWholeBlock<N>(destination + i, s, aD, aS))
+            continue;
         const auto takeSource = (aD == 0) | (aS == 255);
-        if (AllLanes(takeSource)) {
-            StoreBlock(destination + i, s);
-            continue;
-        }
-        if (AllLanes(aS == 0) && NoLane(aD == 0))
-            continue;
         const auto tint = aS < aD;
         const typename L::F32 sum = __builtin_convertvector(aD + aS, typename L::F32);
         const typename L::F32 one = typename L::F32{} + 1.0f;
