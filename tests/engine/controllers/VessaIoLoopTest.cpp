@@ -81,6 +81,7 @@ public:
         return bytes;
     }
     bool IsBound() const { return m_port != 0; }
+    int GetSocket() const { return m_socket; }
     std::uint32_t GetAddress() const { return m_address; }
     std::uint16_t GetPort() const { return m_port; }
 
@@ -380,6 +381,65 @@ TEST(VessaIoLoopTest, AnswersSentWhileServedAllLeaveInOrder)
         client->Leave();
         EXPECT_EQ(client->m_faults.load(), 0);
     }
+}
+
+// A thread that sends to many controllers in one go (the engine's tick)
+// keeps what it sends while a batch lives: nothing leaves before the
+// outermost batch ends, then all of it in order, also more than is kept
+// before a part leaves early; after the batch a send leaves at once again.
+TEST(VessaIoLoopTest, ABatchSendsWhenItEnds)
+{
+    CPeer listener;
+    CPeer other;
+    ASSERT_TRUE(listener.IsBound() && other.IsBound());
+    const auto to = [](const CPeer& peer) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(peer.GetPort());
+        return address;
+    };
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    const auto pending = [](const CPeer& peer) {
+        // A peer's socket is readable when a datagram waits.
+        std::vector<std::uint8_t> bytes(8);
+        return recv(peer.GetSocket(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_PEEK) >= 0;
+    };
+
+    struct SCase
+    {
+        const char* name;
+        int count;
+    };
+    const SCase cases[] = {{"a few", 3}, {"more than is kept", 150}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CVessaIoLoop::CSendBatch outer;
+            {
+                CVessaIoLoop::CSendBatch inner;
+                for (int n = 0; n < c.count; ++n) {
+                    const std::uint8_t bytes[] = {std::uint8_t(n), std::uint8_t(n >> 8)};
+                    EXPECT_TRUE(CVessaIoLoop::Send(socket, bytes, sizeof bytes, to(n % 2 ? other : listener), 0));
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Only a batch too long to keep has sent a part of itself.
+            if (c.count < 64) {
+                EXPECT_FALSE(pending(listener));
+                EXPECT_FALSE(pending(other));
+            }
+        }
+        for (int n = 0; n < c.count; ++n) {
+            const std::vector<std::uint8_t> expected = {std::uint8_t(n), std::uint8_t(n >> 8)};
+            ASSERT_EQ((n % 2 ? other : listener).Receive(), expected) << n;
+        }
+    }
+    const std::uint8_t bytes[] = {9};
+    EXPECT_TRUE(CVessaIoLoop::Send(socket, bytes, sizeof bytes, to(listener), 0));
+    EXPECT_EQ(listener.Receive(), (std::vector<std::uint8_t>{9}));
+    close(socket);
 }
 
 TEST(VessaIoLoopTest, ClientsComeAndGoWhileOthersAreServed)
