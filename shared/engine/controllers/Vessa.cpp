@@ -115,8 +115,6 @@ constexpr std::int32_t kFlankChange = 0;
 constexpr std::int32_t kFlankDown = 1;
 constexpr std::int32_t kFlankUp = 2;
 constexpr std::size_t kReceiveSize = CVessaMessage::kMaxDatagram;
-// The datagrams one read of a socket takes at most.
-constexpr unsigned kReceiveBatch = 8;
 constexpr int kWaitMilliseconds = 50;
 // The worker's wait while nothing is queued: a new head is sent by the
 // thread that queues it and the answer wakes the worker, so the wait only
@@ -158,7 +156,7 @@ bool SendDatagram(int socket, const CVessaMessage& message, const sockaddr_in& t
         return false;
     std::array<std::uint8_t, CVessaMessage::kHeaderSize + CVessaMessage::kDataSize> buffer;
     const std::size_t length = message.Write(buffer.data());
-    return sendto(socket, buffer.data(), length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+    return CVessaIoLoop::Send(socket, buffer.data(), length, to, 0);
 }
 
 // Stores the value when it differs from the field; true when it did.
@@ -208,6 +206,7 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
     if (m_owner)
         m_variant = m_owner->GetHost().editionVariant;
     m_address = address;
+    m_socketAddress = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
     QueueRequest(CVessaMessage(kGetVersionProtocol));
 }
 
@@ -222,11 +221,10 @@ void CVessa::StopWorker()
         return;
     if (m_workerStarted)
         CVessaIoLoop::Shared().Remove(this);
-    // Closed only now that no worker reads it: a thread that queued a new
-    // head may have sent on it up to here.
-    const int left = m_socket.exchange(-1);
-    if (left >= 0)
-        close(left);
+    // The socket is the I/O thread's, shared by every driver: this driver
+    // only stops using it. It stays open while any driver is joined, so a
+    // thread that queued a new head may have sent on it up to here.
+    m_socket.store(-1);
 }
 
 CVessa* CVessa::MakeStandIn(CVessaOwner* owner, const CIpAddress& address, std::int32_t model,
@@ -242,45 +240,29 @@ void CVessa::StartWorker(const char* /*threadName*/)
     if (m_workerStarted || m_closing.load())
         return;
     m_workerStarted = true;
-    CVessaIoLoop::Shared().Add(this);
+    CVessaIoLoop::Shared().Add(this, m_address.GetHostOrder(), m_address.GetPort());
 }
 
 // ---------------------------------------------------------------------------
 // Worker (on the controllers' I/O thread)
 
-int CVessa::OpenIo(double now, double& deadline)
+bool CVessa::OpenIo(int socket, double now, double& deadline)
 {
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
-        return -1;
-    // Any port of every address, and broadcasts allowed (the first MAC
-    // request goes to all).
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
-    sockaddr_in any = ToSocketAddress(INADDR_ANY, 0);
-    if (bind(socket, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
-        close(socket);
-        return -1;
-    }
+        return false;
+    // The socket allows broadcasts: the first MAC request goes to all.
     SendDatagram(socket, CVessaMessage(kGetMac), ToSocketAddress(0xFFFFFFFFu, m_address.GetPort()));
-    // Connected to the controller, the socket keeps its route: a request
-    // costs no route lookup going out, its answer none coming in, and the
-    // kernel drops what comes from anywhere else. Unconnected (no route to
-    // the controller yet) it works as well, addressing each datagram.
-    const sockaddr_in controller = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
-    m_connected.store(::connect(socket, reinterpret_cast<const sockaddr*>(&controller), sizeof controller) == 0);
     {
         // Only the worker publishes the socket, once, under B: a thread that
-        // takes it under B then sends on it after the worker made it.
-        // StopWorker closes it.
+        // takes it under B then sends on it after the worker began.
         std::lock_guard<CTimedMutex> lock(m_lockB);
         m_socket.store(socket);
     }
-    // What was queued before the socket existed goes out now, not after the
+    // What was queued before the worker began goes out now, not after the
     // first wait.
     SendRequest();
     deadline = NextDeadline(now);
-    return socket;
+    return true;
 }
 
 // The head goes out when it becomes the head (sent by the thread that
@@ -290,32 +272,10 @@ int CVessa::OpenIo(double now, double& deadline)
 // nothing: answering it would keep an extra request in flight for ever and
 // every request would travel twice. Every datagram waiting is taken in one
 // read; the wait starts again after each.
-double CVessa::HandleIoReadable(double now)
+double CVessa::HandleIoDatagram(const std::uint8_t* bytes, std::size_t size, std::uint32_t fromAddress,
+                                std::uint16_t fromPort, double now)
 {
-    // Only the I/O thread reads, so one set of buffers serves every driver.
-    thread_local std::vector<std::uint8_t> buffers(kReceiveBatch * kReceiveSize);
-    std::array<mmsghdr, kReceiveBatch> messages{};
-    std::array<iovec, kReceiveBatch> pieces{};
-    std::array<sockaddr_in, kReceiveBatch> senders{};
-    const int socket = m_socket.load();
-    for (;;) {
-        for (unsigned i = 0; i < kReceiveBatch; ++i) {
-            pieces[i] = iovec{buffers.data() + i * kReceiveSize, kReceiveSize};
-            messages[i] = mmsghdr{};
-            messages[i].msg_hdr.msg_iov = &pieces[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-            messages[i].msg_hdr.msg_name = &senders[i];
-            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
-        }
-        const int count = recvmmsg(socket, messages.data(), kReceiveBatch, MSG_DONTWAIT, nullptr);
-        if (count <= 0)
-            break;
-        for (int i = 0; i < count; ++i)
-            HandleDatagram(buffers.data() + i * kReceiveSize, messages[i].msg_len, senders[i].sin_addr.s_addr,
-                           senders[i].sin_port);
-        if (count < static_cast<int>(kReceiveBatch))
-            break;
-    }
+    HandleDatagram(bytes, std::min(size, kReceiveSize), fromAddress, fromPort);
     return NextDeadline(now);
 }
 
@@ -424,12 +384,7 @@ void CVessa::SendNewHead(int socket, const CVessaMessage& head, std::uint64_t he
 
 bool CVessa::SendToController(int socket, const std::uint8_t* bytes, std::size_t size, int flags) const
 {
-    if (socket < 0)
-        return false;
-    if (m_connected.load())
-        return ::send(socket, bytes, size, flags) >= 0;
-    const sockaddr_in to = ToSocketAddress(m_address.GetHostOrder(), m_address.GetPort());
-    return sendto(socket, bytes, size, flags, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+    return CVessaIoLoop::Send(socket, bytes, size, m_socketAddress, flags);
 }
 
 bool CVessa::SendToController(int socket, const CVessaMessage& message) const

@@ -7,6 +7,8 @@
 #include "engine/universes/VessaPorts.h"
 #include "utils/system/TimedMutex.h"
 
+#include <netinet/in.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -30,12 +32,13 @@ class CXmlLoadQueue;
 class TiXmlDocument;
 
 // The engine's driver of one connected hardware controller. Its worker
-// owns the controller's UDP socket: it sends the head of the request queue
-// again and again until the controller answers it and hands every accepted
-// reply over to the engine thread. The workers of all drivers run on the
-// one I/O thread (CVessaIoLoop), which waits on every driver's socket and
-// resend deadline at once, so one wake-up serves every reply that has
-// arrived. A request queued into an empty queue is sent at once by the
+// sends the head of the request queue again and again until the controller
+// answers it and hands every accepted reply over to the engine thread. The
+// workers of all drivers run on the one I/O thread (CVessaIoLoop), which
+// owns the one UDP socket they share: it waits on the socket and every
+// driver's resend deadline at once and gives each datagram to the driver of
+// the address and port that sent it (the driver checks them again), so one
+// wake-up serves every reply that has arrived. A request queued into an empty queue is sent at once by the
 // queueing thread, so an idle worker waits until an answer arrives.
 // Everything else (polls, replies,
 // states, notifications, the macros of object type 94) runs on the engine
@@ -298,11 +301,12 @@ protected:
     std::uint64_t m_controllerTime = 0;
 
 private:
-    // The worker, on the I/O thread: the socket is made, published and the
-    // first requests sent; each datagram that arrived is read and accepted
-    // or not; silence for the wait resends the head.
-    int OpenIo(double now, double& deadline) override;
-    double HandleIoReadable(double now) override;
+    // The worker, on the I/O thread: the shared socket is published and the
+    // first requests sent; each datagram from the controller is accepted or
+    // not; silence for the wait resends the head.
+    bool OpenIo(int socket, double now, double& deadline) override;
+    double HandleIoDatagram(const std::uint8_t* bytes, std::size_t size, std::uint32_t fromAddress,
+                            std::uint16_t fromPort, double now) override;
     double HandleIoDeadline(double now) override;
     // Worker: one datagram that arrived, from the address and port (both in
     // network byte order).
@@ -350,13 +354,13 @@ private:
     std::atomic<std::uint64_t> m_headNumber{0};
     // When the present head became the head, on the manager's clock; < 0 unknown.
     double m_headSince = -1.0;
-    // Published once by the worker under B, closed by the destructor after
-    // the worker has ended: a thread that took it under B sends on it
-    // without holding B.
+    // The I/O thread's socket, which every driver shares: published once by
+    // the worker under B and forgotten when the worker stops; a thread that
+    // took it under B sends on it without holding B.
     std::atomic<int> m_socket{-1};
-    // Whether the socket is connected to the controller's address and port:
-    // set before the socket is published, never changed after.
-    std::atomic<bool> m_connected{false};
+    // The controller's address and port as the socket takes them; set once
+    // with the address.
+    sockaddr_in m_socketAddress{};
     // When a request last left, on the steady clock; < 0 never.
     std::atomic<double> m_lastSent{-1.0};
     // Worker only: whether its last look found a head to send.

@@ -7,18 +7,24 @@
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+
 class CVessaIoClient;
 
-// One thread serving the sockets of every controller driver: it waits on
-// all of them and on their deadlines at once, so that a wake-up hands over
-// every reply that has arrived, whichever controllers sent them. The
-// clients keep their own state, locks and queues; only their waiting
-// happens here.
+// One thread and one UDP socket serving every controller driver: it waits
+// on the socket and on the drivers' deadlines at once, reads what arrived in
+// batches and gives each datagram to the client whose peer sent it, so that
+// a wake-up hands over every reply that has arrived, whichever controllers
+// sent them. What the clients send while the thread serves them leaves
+// together at the end of the wake-up. The clients keep their own state,
+// locks and queues; only their waiting happens here.
 //
-// The thread runs while at least one client is joined. Add and Remove may
-// come from any thread but the I/O thread itself; Remove returns only when
-// the I/O thread will never call the client again, so that the client may
-// close its socket and be destroyed. No client is called under a lock.
+// The socket (any port of every address, broadcasts allowed) is made when
+// the thread starts and closed when it has ended. The thread runs while at
+// least one client is joined. Add and Remove may come from any thread but
+// the I/O thread itself; Remove returns only when the I/O thread will never
+// call the client again, so that the client may be destroyed. No client is
+// called under a lock.
 class CVessaIoLoop
 {
 public:
@@ -33,9 +39,11 @@ public:
     // The loop the drivers share.
     static CVessaIoLoop& Shared();
 
-    // The client joins; its OpenIo runs on the I/O thread soon after. Once
-    // per client until it is removed.
-    void Add(CVessaIoClient* client);
+    // The client joins, served the datagrams from its peer's address and
+    // port (host byte order); its OpenIo runs on the I/O thread soon after.
+    // Once per client until it is removed. Clients of the same peer each
+    // get its datagrams.
+    void Add(CVessaIoClient* client, std::uint32_t peerAddress, std::uint16_t peerPort);
     // The client leaves: on return the I/O thread has let it go.
     void Remove(CVessaIoClient* client);
     // The clients joined (and not removed since).
@@ -44,15 +52,43 @@ public:
     std::uint64_t GetWakeCount() const;
     // Whether the I/O thread runs (while a client is joined).
     bool IsRunning() const;
+    // The shared socket's local port (host byte order); 0 while the thread
+    // does not run.
+    std::uint16_t GetPort() const;
+
+    // Sends one datagram on a socket. On an I/O thread serving its clients
+    // it is kept and leaves with the others of the wake-up (one call for
+    // all of them); elsewhere it leaves at once. False when it could not
+    // be sent (or kept).
+    static bool Send(int socket, const std::uint8_t* bytes, std::size_t size, const sockaddr_in& to, int flags);
+
+    // While one lives, what its thread sends through Send is kept in the
+    // same way and leaves, one call a socket, when it ends (or, in a long
+    // run, each time enough has gathered). For a thread that sends to many
+    // controllers in one go, as the engine's tick does. Nested, the
+    // outermost one sends; on an I/O thread it changes nothing.
+    class CSendBatch
+    {
+    public:
+        CSendBatch();
+        ~CSendBatch();
+        CSendBatch(const CSendBatch&) = delete;
+        CSendBatch& operator=(const CSendBatch&) = delete;
+
+    private:
+        bool m_outermost = false;
+    };
 
 private:
     struct SCommand
     {
         CVessaIoClient* client = nullptr;
+        std::uint64_t peer = 0;
         bool add = false;
         bool stop = false;
     };
     struct SEntry;
+    class COutbox;
 
     void Post(const SCommand& command, bool wait);
     void StartThread();
@@ -76,4 +112,8 @@ private:
     std::atomic<std::uint64_t> m_wakes{0};
     int m_epoll = -1;
     int m_wakeup = -1; // an eventfd: written when a command waits
+    // The shared socket: made by StartThread, closed by StopThread after the
+    // thread ended.
+    std::atomic<int> m_socket{-1};
+    std::atomic<std::uint16_t> m_port{0};
 };

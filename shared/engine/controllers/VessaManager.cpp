@@ -8,6 +8,7 @@
 #include "engine/controllers/Pindle.h"
 #include "engine/controllers/Vandro.h"
 #include "engine/controllers/Vessa.h"
+#include "engine/controllers/VessaIoLoop.h"
 #include "engine/controllers/VessaDrivers.h"
 #include "engine/controllers/VessaStorage.h"
 #include "engine/midi/MidiManager.h"
@@ -385,9 +386,13 @@ std::size_t CVessaManager::GetPendingCount() const
 
 void CVessaManager::Tick(float seconds)
 {
-    // Only this thread changes the list: it reads it without the lock.
-    for (CVessa* vessa : m_vessas)
-        vessa->Tick(seconds);
+    {
+        // The requests the polls send leave together once every driver ticked.
+        CVessaIoLoop::CSendBatch batch;
+        // Only this thread changes the list: it reads it without the lock.
+        for (CVessa* vessa : m_vessas)
+            vessa->Tick(seconds);
+    }
 
     std::vector<CVessa*> removed;
     m_checkSeconds += seconds;

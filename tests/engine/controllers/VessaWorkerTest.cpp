@@ -15,6 +15,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -217,6 +219,67 @@ TEST_F(VessaWorkerTest, SilentControllerKeepsItsHead)
     const double before = vessa->GetLastAnswerTime();
     ASSERT_TRUE(TickUntil(*vessa, [&] { return m_simulator.CountRequests(0, 204) >= 3; }));
     EXPECT_EQ(vessa->GetLastAnswerTime(), before);
+}
+
+// Every driver's requests leave from the one socket of the I/O thread, and
+// the replies of several controllers, two of them on one address, arrive
+// there interleaved: each driver learns its own controller only, also from
+// the answers every controller on its port gives to the first, broadcast
+// MAC request.
+TEST_F(VessaWorkerTest, DriversSharingTheSocketEachLearnTheirOwnController)
+{
+    struct SCase
+    {
+        const char* address;
+        std::uint16_t port;
+        const char* label;
+        std::uint32_t serial;
+        std::uint8_t macEnd;
+    };
+    const SCase cases[] = {
+        {"127.0.0.14", 16946, "First", 101, 0x01},
+        {"127.0.0.14", 16947, "SecondPort", 102, 0x02},
+        {"127.0.0.15", 16946, "OtherAddress", 103, 0x03},
+        {"127.0.0.16", 16946, "Fourth", 104, 0x04},
+    };
+    for (const SCase& c : cases) {
+        Simulated tessor;
+        tessor.address = c.address;
+        tessor.port = c.port;
+        tessor.label = c.label;
+        tessor.serial = c.serial;
+        tessor.mac[5] = c.macEnd;
+        Host(tessor);
+    }
+    Start();
+    std::vector<std::unique_ptr<CVessa>> drivers;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        drivers.push_back(Drive(i));
+    const auto learned = [&] {
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            if (drivers[i]->GetLabel() != cases[i].label || drivers[i]->GetSerial() != cases[i].serial ||
+                drivers[i]->GetMac()[5] != cases[i].macEnd)
+                return false;
+        return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!learned() && std::chrono::steady_clock::now() < end) {
+        for (const auto& driver : drivers)
+            driver->Tick(0.025f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(drivers[i]->GetLabel(), cases[i].label);
+        EXPECT_EQ(drivers[i]->GetSerial(), cases[i].serial);
+        EXPECT_EQ(drivers[i]->GetMac()[5], cases[i].macEnd);
+    }
+    // One socket: every request came from the same address and port.
+    std::set<std::string> senders;
+    for (const auto& received : m_simulator.GetReceived())
+        if (!received.discovery)
+            senders.insert(received.from.substr(received.from.find(':')));
+    EXPECT_EQ(senders.size(), 1u);
 }
 
 TEST_F(VessaWorkerTest, DestructionEndsTheWorker)
