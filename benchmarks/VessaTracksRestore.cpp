@@ -133,7 +133,7 @@ CIpAddress TessorAddress()
 // between) until the state is 0; the longest tick in seconds, and in
 // longestCpu the most CPU one took in each phase. The time the
 // upload was first queued (the file read and parsed aside, then taken in by
-// a tick) is kept in loaded, the time the queue then first ran empty in
+// a tick) is kept in loaded, the last time the queue then held requests in
 // drained.
 // The most CPU of one tick, by phase: until the upload is queued (the tick
 // that takes the parsed file in among them), and after.
@@ -168,7 +168,9 @@ double RunUntilIdle(CVessa& vessa, double& loaded, double& drained, SLongestCpu&
             loaded = Now();
             longestCpu.takeIn = std::max(longestCpu.takeIn, used);
         }
-        if (loaded >= 0.0 && drained < 0.0 && vessa.GetRequestCount() == 0)
+        // The upload may reach the queue in parts: the transfer ends when
+        // the queue was last seen holding requests.
+        if (loaded >= 0.0 && vessa.GetRequestCount() != 0)
             drained = Now();
         if (ticked && vessa.GetState() == CVessa::kIdle)
             break;

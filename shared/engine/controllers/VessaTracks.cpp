@@ -176,6 +176,12 @@ void CVessaTracks::AppendRequests(std::vector<CVessaMessage>& messages) const
 
 void CVessaTracks::AppendSetMessages(std::vector<CVessaMessage>& messages) const
 {
+    AppendSetMessages(messages, nullptr);
+}
+
+void CVessaTracks::AppendSetMessages(std::vector<CVessaMessage>& messages,
+                                     const std::function<void(std::vector<CVessaMessage>&)>& deliver) const
+{
     messages.push_back(Number(kSetMemories, memories));
     messages.push_back(Number(kSetTrigger, trigger));
     messages.push_back(Number(kSetSampleRate, sampleRate));
@@ -183,8 +189,14 @@ void CVessaTracks::AppendSetMessages(std::vector<CVessaMessage>& messages) const
     messages.push_back(Text(kSetMode, mode));
     if (!intensityMap.empty())
         messages.push_back(MakeIntensityMapMessage(intensityMap));
-    for (std::size_t p = 0; p < m_tracks.size(); ++p)
+    for (std::size_t p = 0; p < m_tracks.size(); ++p) {
         m_tracks[p]->AppendSetMessages(static_cast<std::uint16_t>(p), messages);
+        if (deliver)
+            deliver(messages);
+    }
+    // No track: the settings are a part of their own.
+    if (deliver && !messages.empty())
+        deliver(messages);
 }
 
 void CVessaTracks::AppendDefaultMessages(std::vector<CVessaMessage>& messages) const

@@ -155,6 +155,8 @@ SLiftedText LiftLongRuns(const std::string& text)
 bool RestoreLongRuns(TiXmlDocument& document, const SLiftedText& lifted)
 {
     std::size_t next = 0;
+    // One buffer for every run on its way in: the text node makes its own copy.
+    std::string run;
     // Depth first, in document order.
     std::vector<TiXmlNode*> stack;
     for (TiXmlNode* child = document.LastChild(); child; child = child->PreviousSibling())
@@ -167,7 +169,8 @@ bool RestoreLongRuns(TiXmlDocument& document, const SLiftedText& lifted)
             if (value.compare(0, lifted.prefix.size(), lifted.prefix) == 0) {
                 if (next >= lifted.runs.size() || value != lifted.prefix + std::to_string(next))
                     return false;
-                textNode->SetValue(std::string(lifted.runs[next]));
+                run.assign(lifted.runs[next]);
+                textNode->SetValue(run);
                 ++next;
             }
             continue;
