@@ -17,6 +17,7 @@
 #include "support/controllers/ControllerSimulator.h"
 #include "utils/image/Base64.h"
 #include "utils/log/LogMessage.h"
+#include "utils/text/FileReading.h"
 #include "utils/text/XmlLoading.h"
 
 #include "PrivateNetwork.h"
@@ -132,7 +133,7 @@ CIpAddress TessorAddress()
 // between) until the state is 0; the longest tick in seconds, and in
 // longestCpu the most CPU one took in each phase. The time the
 // upload was first queued (the file read and parsed aside, then taken in by
-// a tick) is kept in loaded, the time the queue then first ran empty in
+// a tick) is kept in loaded, the last time the queue then held requests in
 // drained.
 // The most CPU of one tick, by phase: until the upload is queued (the tick
 // that takes the parsed file in among them), and after.
@@ -167,7 +168,9 @@ double RunUntilIdle(CVessa& vessa, double& loaded, double& drained, SLongestCpu&
             loaded = Now();
             longestCpu.takeIn = std::max(longestCpu.takeIn, used);
         }
-        if (loaded >= 0.0 && drained < 0.0 && vessa.GetRequestCount() == 0)
+        // The upload may reach the queue in parts: the transfer ends when
+        // the queue was last seen holding requests.
+        if (loaded >= 0.0 && vessa.GetRequestCount() != 0)
             drained = Now();
         if (ticked && vessa.GetState() == CVessa::kIdle)
             break;
@@ -301,6 +304,40 @@ void TracksTakeIn(benchmark::State& state)
     state.counters["make_ms"] = making * 1000.0 / runs;
 }
 BENCHMARK(TracksTakeIn)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The file's way into a parsed document, step by step: read from the disk,
+// then checked and parsed as every XML file the desk reads.
+void TracksParse(benchmark::State& state)
+{
+    TracksFile();
+    double reading = 0.0;
+    double parsing = 0.0;
+    for (auto _ : state) {
+        const double start = Now();
+        std::string text;
+        if (!ReadFileSafely(TracksFile().string(), CVessaDocument::kMaxFileBytes, text)) {
+            state.SkipWithError("the tracks file could not be read");
+            return;
+        }
+        const double read = Now();
+        TiXmlDocument document;
+        SXmlLimits limits;
+        limits.maxBytes = CVessaDocument::kMaxFileBytes;
+        if (!ParseXmlText(document, text, limits, "tracks.xml", std::string())) {
+            state.SkipWithError("the tracks file did not parse");
+            return;
+        }
+        const double parsed = Now();
+        reading += read - start;
+        parsing += parsed - read;
+        state.PauseTiming();
+        document.Clear();
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = reading * 1000.0 / runs;
+    state.counters["parse_ms"] = parsing * 1000.0 / runs;
+}
+BENCHMARK(TracksParse)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

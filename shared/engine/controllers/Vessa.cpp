@@ -212,6 +212,8 @@ CVessa::CVessa(CVessaOwner* owner, const CIpAddress& address, std::int32_t model
 
 CVessa::~CVessa()
 {
+    // The rest of an upload still being made is not wanted any more.
+    DropRestoreUpload();
     StopWorker();
 }
 
@@ -626,15 +628,20 @@ void CVessa::Tick(float seconds)
                 ShowProgress(0.0f);
             break;
         }
-        [[fallthrough]];
-    case kApplyDefaults: {
-        const std::size_t count = GetRequestCount();
-        // Nothing to write is all written.
-        ShowProgress(m_progressBase == 0 ? 1.0f
-                                         : 1.0f - static_cast<float>(count) / static_cast<float>(m_progressBase));
+        if (!TakeRestoreUpload()) {
+            // More of the upload is still being made: the queue running
+            // empty meanwhile is no end.
+            ShowQueueProgress();
+            m_idleTimer = 0.0f;
+            break;
+        }
+        ShowQueueProgress();
         CheckIdle(seconds);
         break;
-    }
+    case kApplyDefaults:
+        ShowQueueProgress();
+        CheckIdle(seconds);
+        break;
     case kFirmwareUpload:
         CheckIdle(seconds);
         break;
@@ -777,6 +784,14 @@ void CVessa::UpdateClockFlag(float seconds)
         Report(ECommand::ccGetClockRunning, CArgument::CArgumentOfBool(m_clockRunning));
 }
 
+void CVessa::ShowQueueProgress()
+{
+    // What is still being made counts as queued.
+    const std::size_t count = GetRequestCount() + m_restoreOutstanding;
+    // Nothing to write is all written.
+    ShowProgress(m_progressBase == 0 ? 1.0f : 1.0f - static_cast<float>(count) / static_cast<float>(m_progressBase));
+}
+
 void CVessa::CheckIdle(float seconds)
 {
     if (IdleElapsed(seconds))
@@ -848,7 +863,7 @@ void CVessa::ReportBackupSave()
     }
 }
 
-struct CVessa::SRestoreUpload
+struct CVessa::SRestoreUpload : std::enable_shared_from_this<CVessa::SRestoreUpload>
 {
     explicit SRestoreUpload(const CVessaDocument::SFacts& controller, std::int32_t sections)
         : facts(controller)
@@ -857,37 +872,99 @@ struct CVessa::SRestoreUpload
     {
     }
 
+    // Uploads up to this many requests are made where the file was parsed,
+    // at once; longer ones a memory at a time on a thread of their own.
+    static constexpr std::size_t kMadeInPlace = 1024;
+
     // On the thread that parsed the file: the recorder or tracks read from
-    // it (their streams decoded and checked) and their upload made.
+    // it (their streams decoded and checked) and their upload counted. A
+    // long upload is then made on a thread of its own, a memory at a time,
+    // so that the first memory's requests are on the wire while the later
+    // ones are still made.
     void Prepare(const TiXmlDocument& file)
     {
-        const std::int32_t streams = mask & CVessaDocument::kStreamSections;
+        streams = mask & CVessaDocument::kStreamSections;
         read = document.ReadDocument(file, streams);
-        if (!read || streams == 0)
+        if (!read || streams == 0) {
+            Finish();
             return;
-        std::vector<CVessaMessage> messages;
-        document.AppendSetMessages(streams, messages);
-        for (const CVessaMessage& message : messages) {
-            if (!IsRequestSupported(message, facts.firmware))
-                continue;
-            const bool single = IsQueuedOnce(message.GetCommand());
-            if (single && std::any_of(requests.begin(), requests.end(),
-                                      [&](const CVessaQueuedRequest& queued) { return queued.Equals(message); }))
-                continue;
-            requests.emplace_back(message);
-            if (single)
-                once.push_back(std::prev(requests.end()));
         }
+        document.AppendStreamSetMessages(streams, [this](std::vector<CVessaMessage>& part) {
+            total += static_cast<std::size_t>(std::count_if(part.begin(), part.end(), [this](const CVessaMessage& m) {
+                return IsRequestSupported(m, facts.firmware);
+            }));
+            part.clear();
+        });
+        if (total <= kMadeInPlace)
+            Run();
+        else
+            RunAside(shared_from_this());
+    }
+
+    // The upload made, a memory at a time.
+    void Run()
+    {
+        document.AppendStreamSetMessages(streams, [this](std::vector<CVessaMessage>& part) { Deliver(part); });
+        Finish();
+    }
+
+    void Deliver(std::vector<CVessaMessage>& part)
+    {
+        std::list<CVessaQueuedRequest> made;
+        std::vector<std::list<CVessaQueuedRequest>::iterator> madeOnce;
+        if (!stopped.load()) {
+            for (const CVessaMessage& message : part) {
+                if (!IsRequestSupported(message, facts.firmware))
+                    continue;
+                const bool single = IsQueuedOnce(message.GetCommand());
+                if (single && std::any_of(made.begin(), made.end(),
+                                          [&](const CVessaQueuedRequest& queued) { return queued.Equals(message); }))
+                    continue;
+                made.emplace_back(message);
+                if (single)
+                    madeOnce.push_back(std::prev(made.end()));
+            }
+        }
+        part.clear();
+        std::lock_guard<std::mutex> lock(mutex);
+        ready.splice(ready.end(), made);
+        once.insert(once.end(), madeOnce.begin(), madeOnce.end());
+    }
+
+    void Finish()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+
+    // Engine thread: the requests made since the last call, in their order,
+    // and those of them queued at most once; true once all is made (the
+    // document is then the engine's to take).
+    bool Take(std::list<CVessaQueuedRequest>& requests, std::vector<std::list<CVessaQueuedRequest>::iterator>& single)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.splice(requests.end(), ready);
+        single.swap(once);
+        once.clear();
+        return finished;
     }
 
     const CVessaDocument::SFacts facts;
+    // Read by the thread making the upload until it is finished.
     CVessaDocument document;
     const std::int32_t mask;
+    std::int32_t streams = 0;
     // Written by Prepare before the parse is reported done; read after.
     bool read = false;
-    std::list<CVessaQueuedRequest> requests;
-    // Those of `requests` that are queued at most once.
+    std::size_t total = 0;
+    // The engine gave the restore up: nothing more is made.
+    std::atomic<bool> stopped{false};
+
+    std::mutex mutex;
+    // Under the mutex: made and not yet taken, and whether all is made.
+    std::list<CVessaQueuedRequest> ready;
     std::vector<std::list<CVessaQueuedRequest>::iterator> once;
+    bool finished = false;
 };
 
 namespace {
@@ -910,8 +987,10 @@ struct SDroppedRestore
 void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
 {
     using SDropped = SDroppedRestore<SRestoreUpload>;
-    // A file still being read for an earlier restore is given up.
+    // A file still being read for an earlier restore is given up, and so
+    // is the rest of its upload.
     m_restoreLoad->Clear();
+    DropRestoreUpload();
     SXmlLimits limits;
     limits.maxBytes = CVessaDocument::kMaxFileBytes;
     // The facts are taken here, on the engine thread; the parse's thread
@@ -921,7 +1000,7 @@ void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
         path, limits,
         [this, path, mask, upload](std::unique_ptr<TiXmlDocument> file, const std::string& reason) mutable {
             if (file)
-                StartRestore(*file, path, mask, *upload);
+                StartRestore(*file, path, mask, upload);
             else if (reason != kXmlLoadStopped)
                 RefuseRestore(path, reason);
             // Stopped: the restore was given up (a cancel, a new restore), not refused.
@@ -945,10 +1024,10 @@ void CVessa::RestoreConfiguration(const std::string& path, std::int32_t mask)
 }
 
 void CVessa::StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask,
-                          SRestoreUpload& upload)
+                          const std::shared_ptr<SRestoreUpload>& upload)
 {
     std::string reason;
-    if (!upload.read) {
+    if (!upload->read) {
         // No configuration: the selected sections are reset, as reading
         // such a file does, and nothing of it goes to the controller.
         m_document.ReadDocument(file, mask, &reason);
@@ -956,16 +1035,51 @@ void CVessa::StartRestore(const TiXmlDocument& file, const std::string& path, st
         return;
     }
     m_document.ReadDocument(file, mask & ~CVessaDocument::kStreamSections);
-    m_document.TakeStreamSections(upload.document);
     m_idleTimer = 0.0f;
     SetState(kRestore);
     std::vector<CVessaMessage> before;
-    std::vector<CVessaMessage> after;
-    m_document.AppendSetMessagesAround(mask, before, after);
+    m_restoreAfter.clear();
+    m_document.AppendSetMessagesAround(mask, before, m_restoreAfter);
     QueueRequests(before);
-    QueuePrepared(upload.requests, upload.once);
-    QueueRequests(after);
-    m_progressBase = static_cast<std::uint32_t>(GetRequestCount());
+    const auto after = std::count_if(m_restoreAfter.begin(), m_restoreAfter.end(),
+                                     [this](const CVessaMessage& message) { return IsRequestSupported(message); });
+    m_restoreOutstanding = upload->total + static_cast<std::size_t>(after);
+    m_progressBase = static_cast<std::uint32_t>(GetRequestCount() + m_restoreOutstanding);
+    m_restoreUpload = upload;
+    TakeRestoreUpload();
+}
+
+bool CVessa::TakeRestoreUpload()
+{
+    if (!m_restoreUpload)
+        return true;
+    std::list<CVessaQueuedRequest> requests;
+    std::vector<std::list<CVessaQueuedRequest>::iterator> once;
+    const bool finished = m_restoreUpload->Take(requests, once);
+    m_restoreOutstanding -= std::min(m_restoreOutstanding, requests.size());
+    if (!requests.empty())
+        QueuePrepared(requests, once);
+    if (!finished)
+        return false;
+    // The sections the upload was made from are the document's now; the
+    // requests of the sections sent after them follow.
+    m_document.TakeStreamSections(m_restoreUpload->document);
+    QueueRequests(m_restoreAfter);
+    DropRestoreUpload();
+    return true;
+}
+
+void CVessa::DropRestoreUpload()
+{
+    m_restoreAfter.clear();
+    m_restoreOutstanding = 0;
+    if (!m_restoreUpload)
+        return;
+    m_restoreUpload->stopped.store(true);
+    // Its sections hold megabytes: freed aside, not on this thread.
+    auto dropped = std::make_shared<SDroppedRestore<SRestoreUpload>>();
+    dropped->upload = std::move(m_restoreUpload);
+    RunAside(dropped);
 }
 
 void CVessa::RefuseRestore(const std::string& path, const std::string& reason)
@@ -1041,8 +1155,10 @@ void CVessa::SetState(std::int32_t state)
     // A file still being written or read belongs to the state it was started in.
     if (state != kBackup)
         m_backupSave.reset();
-    if (state != kRestore)
+    if (state != kRestore) {
         m_restoreLoad->Clear();
+        DropRestoreUpload();
+    }
     m_state = state;
     if (state == kCalibration)
         m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();

@@ -237,6 +237,9 @@ protected:
     void PollFast();
     void UpdateClockFlag(float seconds);
     void CheckIdle(float seconds);
+    // States 2 and 7: the share of the requests queued at the start that
+    // has been answered.
+    void ShowQueueProgress();
     // True, once, when the request queue has stayed empty for over a second.
     bool IdleElapsed(float seconds);
     // Starts writing the downloaded document; the state stays 1.
@@ -251,7 +254,14 @@ protected:
     // read into the document, the streams taken over and the upload queued;
     // or its refusal.
     void StartRestore(const TiXmlDocument& file, const std::string& path, std::int32_t mask,
-                      SRestoreUpload& upload);
+                      const std::shared_ptr<SRestoreUpload>& upload);
+    // Queues what was made of the upload since the last call; once all of
+    // it is made, the sections it was made from are taken over and the
+    // requests of the sections after it queued: true then (and without an
+    // upload under way).
+    bool TakeRestoreUpload();
+    // Gives up the rest of an upload under way.
+    void DropRestoreUpload();
     // Queues requests made ready aside, in one step; those queued once are
     // dropped while an equal one waits.
     void QueuePrepared(std::list<CVessaQueuedRequest>& requests,
@@ -296,6 +306,12 @@ protected:
     std::unique_ptr<CFileSaveJob> m_backupSave;
     // The restore's file being read and parsed, in state 2 only.
     std::unique_ptr<CXmlLoadQueue> m_restoreLoad;
+    // The restore's recorder or tracks upload while it is still being made
+    // aside, and the requests of the sections that follow it.
+    std::shared_ptr<SRestoreUpload> m_restoreUpload;
+    std::vector<CVessaMessage> m_restoreAfter;
+    // The requests of the progress base not queued yet.
+    std::size_t m_restoreOutstanding = 0;
 
     // The controller's clock as the model drivers last read it.
     std::uint64_t m_controllerTime = 0;

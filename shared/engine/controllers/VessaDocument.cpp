@@ -293,6 +293,19 @@ void CVessaDocument::AppendSet(std::int32_t mask, std::vector<CVessaMessage>& be
     }
 }
 
+void CVessaDocument::AppendStreamSetMessages(std::int32_t mask,
+                                             const std::function<void(std::vector<CVessaMessage>&)>& deliver)
+{
+    m_mask = mask;
+    std::vector<CVessaMessage> messages;
+    if (!Has(mask, kFourth))
+        return;
+    if (HasPlaybacksAndTracks(GetModel()))
+        m_tracks->AppendSetMessages(messages, deliver);
+    if (GetModel() == 0)
+        m_recorder->AppendSetMessages(messages, HasConsoleBlocks(), deliver);
+}
+
 void CVessaDocument::TakeStreamSections(CVessaDocument& from)
 {
     if (from.m_readRecorder) {

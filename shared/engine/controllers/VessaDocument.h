@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ public:
     // made from this one's facts, as far as its last read changed them
     // (both when its file had neither); this document's go to it.
     void TakeStreamSections(CVessaDocument& from);
+    // The recorder's or tracks' (bit 3 of the mask) messages alone, as
+    // AppendSetMessages makes them, handed to `deliver` in parts in their
+    // order: a memory's at a time, the section's own settings with the
+    // first. `deliver` may take the messages out of the vector it is given.
+    void AppendStreamSetMessages(std::int32_t mask,
+                                 const std::function<void(std::vector<CVessaMessage>&)>& deliver);
     // The messages that return the controller's sections to their
     // defaults; the settings record is set to its defaults on the way.
     void AppendDefaultMessages(std::vector<CVessaMessage>& messages);

@@ -196,6 +196,12 @@ void CVessaRecorder::AppendRequests(std::vector<CVessaMessage>& messages, bool f
 
 void CVessaRecorder::AppendSetMessages(std::vector<CVessaMessage>& messages, bool fast) const
 {
+    AppendSetMessages(messages, fast, nullptr);
+}
+
+void CVessaRecorder::AppendSetMessages(std::vector<CVessaMessage>& messages, bool fast,
+                                       const std::function<void(std::vector<CVessaMessage>&)>& deliver) const
+{
     messages.emplace_back(kRecorderBegin);
     messages.push_back(Number(kSetRouteDmx, m_routeDmx ? 1 : 0));
     messages.push_back(Number(kSetRouteArtnet, m_routeArtnet ? 1 : 0));
@@ -204,8 +210,14 @@ void CVessaRecorder::AppendSetMessages(std::vector<CVessaMessage>& messages, boo
     messages.push_back(Number(kSetSampleRate, static_cast<std::uint32_t>(m_sampleRate)));
     messages.push_back(Text(kSetSource, m_source));
     messages.push_back(Text(kSetPrecedence, m_precedence));
-    for (std::size_t i = 0; i < GetUsedCount(); ++i)
+    for (std::size_t i = 0; i < GetUsedCount(); ++i) {
         m_recordings[i]->AppendSetMessages(messages, fast);
+        if (deliver)
+            deliver(messages);
+    }
+    // No memory in use: the settings are a part of their own.
+    if (deliver && !messages.empty())
+        deliver(messages);
 }
 
 void CVessaRecorder::WriteXml(TiXmlElement* element)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     void AppendRequests(std::vector<CVessaMessage>& messages, bool fast);
     // Only the memories in use are stored.
     void AppendSetMessages(std::vector<CVessaMessage>& messages, bool fast) const;
+    // The same in parts: `deliver` is handed the messages after each
+    // memory's (the recorder's own settings come with the first memory's)
+    // and may take them out.
+    void AppendSetMessages(std::vector<CVessaMessage>& messages, bool fast,
+                           const std::function<void(std::vector<CVessaMessage>&)>& deliver) const;
     void ReadXml(const TiXmlElement* element);
     // Closes the streams of old firmware on the way (CVessaRecording::WriteXml).
     void WriteXml(TiXmlElement* element);

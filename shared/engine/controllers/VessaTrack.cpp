@@ -107,6 +107,15 @@ void CVessaTrack::AppendSetMessages(std::uint16_t position, std::vector<CVessaMe
 
 void CVessaTrack::ReadXml(const TiXmlElement* element)
 {
+    std::vector<std::uint8_t> decoded;
+    if (element)
+        if (const char* text = element->GetText())
+            Base64Decode(text, decoded);
+    ReadXml(element, std::move(decoded));
+}
+
+void CVessaTrack::ReadXml(const TiXmlElement* element, std::vector<std::uint8_t> decoded)
+{
     Clear();
     if (!element)
         return;
@@ -120,8 +129,7 @@ void CVessaTrack::ReadXml(const TiXmlElement* element)
         read.Parse(text);
         version = CVersionNumber(read.GetMajor(), read.GetMinor(), 0);
     }
-    if (const char* text = element->GetText())
-        Base64Decode(text, stream);
+    stream = std::move(decoded);
     // A stream that fails its check can be neither saved nor uploaded: it
     // is dropped here, so that the file and a file saved from it restore
     // the memory alike (erased).

@@ -34,6 +34,8 @@ public:
     // The upload of the stream (always the fast form), then 148 label.
     void AppendSetMessages(std::uint16_t position, std::vector<CVessaMessage>& messages) const;
     void ReadXml(const TiXmlElement* element);
+    // The same with the element's text already decoded into `decoded`.
+    void ReadXml(const TiXmlElement* element, std::vector<std::uint8_t> decoded);
     void WriteXml(TiXmlElement* element, std::size_t position) const;
 
     CVersionNumber version;

@@ -9,9 +9,51 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+// The streams of a file of megabytes are decoded side by side, on up to
+// this many threads; a small one in place.
+constexpr std::size_t kDecodeThreads = 4;
+constexpr std::size_t kDecodeAsideBytes = 1u << 20;
+
+// Each element's text decoded, in the elements' order.
+std::vector<std::vector<std::uint8_t>> DecodeStreams(const std::vector<const TiXmlElement*>& elements)
+{
+    std::vector<std::vector<std::uint8_t>> decoded(elements.size());
+    std::vector<const char*> texts(elements.size(), nullptr);
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        texts[i] = elements[i]->GetText();
+        bytes += texts[i] ? std::strlen(texts[i]) : 0;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < texts.size(); i = next.fetch_add(1))
+            if (texts[i])
+                Base64Decode(texts[i], decoded[i]);
+    };
+    std::vector<std::thread> helpers;
+    if (bytes >= kDecodeAsideBytes) {
+        const std::size_t count = std::min(kDecodeThreads, elements.size()) - 1;
+        try {
+            for (std::size_t t = 0; t < count; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are do the work.
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return decoded;
+}
 
 bool ReadNumber(const TiXmlElement* element, const char* name, std::int64_t& value)
 {
@@ -176,6 +218,12 @@ void CVessaTracks::AppendRequests(std::vector<CVessaMessage>& messages) const
 
 void CVessaTracks::AppendSetMessages(std::vector<CVessaMessage>& messages) const
 {
+    AppendSetMessages(messages, nullptr);
+}
+
+void CVessaTracks::AppendSetMessages(std::vector<CVessaMessage>& messages,
+                                     const std::function<void(std::vector<CVessaMessage>&)>& deliver) const
+{
     messages.push_back(Number(kSetMemories, memories));
     messages.push_back(Number(kSetTrigger, trigger));
     messages.push_back(Number(kSetSampleRate, sampleRate));
@@ -183,8 +231,14 @@ void CVessaTracks::AppendSetMessages(std::vector<CVessaMessage>& messages) const
     messages.push_back(Text(kSetMode, mode));
     if (!intensityMap.empty())
         messages.push_back(MakeIntensityMapMessage(intensityMap));
-    for (std::size_t p = 0; p < m_tracks.size(); ++p)
+    for (std::size_t p = 0; p < m_tracks.size(); ++p) {
         m_tracks[p]->AppendSetMessages(static_cast<std::uint16_t>(p), messages);
+        if (deliver)
+            deliver(messages);
+    }
+    // No track: the settings are a part of their own.
+    if (deliver && !messages.empty())
+        deliver(messages);
 }
 
 void CVessaTracks::AppendDefaultMessages(std::vector<CVessaMessage>& messages) const
@@ -221,6 +275,8 @@ void CVessaTracks::ReadXml(const TiXmlElement* element)
         memories = HoldMemories(count);
     SetCount(static_cast<std::size_t>(memories));
     std::int64_t position = -1;
+    std::vector<const TiXmlElement*> read;
+    std::vector<std::size_t> positions;
     for (const TiXmlElement* child = element->FirstChildElement("track"); child;
          child = child->NextSiblingElement("track")) {
         std::int64_t index = 0;
@@ -229,8 +285,14 @@ void CVessaTracks::ReadXml(const TiXmlElement* element)
             position = index - 1;
         if (position < 0 || position >= static_cast<std::int64_t>(m_tracks.size()))
             continue;
-        m_tracks[static_cast<std::size_t>(position)]->ReadXml(child);
+        read.push_back(child);
+        positions.push_back(static_cast<std::size_t>(position));
     }
+    // The streams are decoded first, side by side; the tracks then read in
+    // the file's order, as one after the other.
+    std::vector<std::vector<std::uint8_t>> streams = DecodeStreams(read);
+    for (std::size_t i = 0; i < read.size(); ++i)
+        m_tracks[positions[i]]->ReadXml(read[i], std::move(streams[i]));
 }
 
 void CVessaTracks::WriteXml(TiXmlElement* element) const

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ public:
     void HandleReply(const CVessaMessage& reply);
     void AppendRequests(std::vector<CVessaMessage>& messages) const;
     void AppendSetMessages(std::vector<CVessaMessage>& messages) const;
+    // The same in parts: `deliver` is handed the messages after each
+    // track's (the section's own settings come with the first track's) and
+    // may take them out.
+    void AppendSetMessages(std::vector<CVessaMessage>& messages,
+                           const std::function<void(std::vector<CVessaMessage>&)>& deliver) const;
     void AppendDefaultMessages(std::vector<CVessaMessage>& messages) const;
     void ReadXml(const TiXmlElement* element);
     void WriteXml(TiXmlElement* element) const;

@@ -1,11 +1,13 @@
 #include "utils/text/FileReading.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -38,6 +40,21 @@ private:
     int m_fd;
 };
 
+// A text of megabytes is asked to come in huge pages where the system has
+// them to give: every first touch of a page costs, and one huge page is
+// touched once for 512 small ones. Only whole huge pages inside the buffer.
+void AdviseHugePages(const char* data, std::size_t size)
+{
+    constexpr std::uintptr_t kHugePage = 2u << 20;
+    if (size < 2 * kHugePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Reads a regular file up to maxBytes; `whole` refuses a file that is larger,
 // else the first maxBytes are the text.
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string* reason,
@@ -65,7 +82,11 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
         if (whole && static_cast<unsigned long long>(info.st_size) > maxBytes)
             return Fail(text, reason, tooLarge);
         text.clear();
-        text.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes));
+        const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes);
+        // Room is made before it is first touched (by the resize's zeros).
+        text.reserve(expected);
+        AdviseHugePages(text.data(), expected);
+        text.resize(expected);
         std::size_t done = 0;
         while (true)
         {

@@ -82,8 +82,8 @@ bool CXmlLoadQueue::RunItem(SItem& item)
             item.parse = std::make_unique<CXmlParseJob>(item.path, item.limits, std::move(item.prepare));
             if (item.aside)
                 item.aside();
-            if (!item.parse->IsDone())
-                return false;
+            // Its reader runs on a later pass, however soon the parse is done.
+            return false;
         }
     } else if (!item.parse->IsDone()) {
         return false;

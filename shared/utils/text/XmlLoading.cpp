@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,148 @@ bool IsNormalXmlText(const std::string& text)
     return true;
 }
 
+
+// A run of character data this long, made only of base64 characters (a
+// recording or an image kept in the file), is what TinyXML reads slowest:
+// one character at a time into a string that grows as it goes. Such a run
+// reads as itself (no entity, no blank to condense, no line end), so the
+// parser is handed the text with a short stand-in for it, and the run is put
+// into its text node afterwards, in one copy.
+constexpr std::size_t kLiftedRunBytes = 64u * 1024u;
+
+bool IsBase64Character(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+           c == '=';
+}
+
+bool IsBase64Run(std::string_view run)
+{
+    return std::all_of(run.begin(), run.end(), [](char c) { return IsBase64Character(static_cast<unsigned char>(c)); });
+}
+
+// The text with its long base64 runs replaced by the stand-ins prefix + 0,
+// prefix + 1, ... in the order they stand; empty `runs` when there is none
+// (or the text spells characters by number, which could spell a stand-in).
+struct SLiftedText
+{
+    std::string skeleton;
+    std::string prefix;
+    std::vector<std::string_view> runs;
+};
+
+SLiftedText LiftLongRuns(const std::string& text)
+{
+    SLiftedText lifted;
+    if (text.size() < kLiftedRunBytes || text.find("&#") != std::string::npos)
+        return lifted;
+    // Character data starts only after an element's start tag; comments,
+    // CDATA sections, declarations and processing instructions are passed
+    // over as MeasureXmlDepth passes them.
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        pos = text.find('<', pos);
+        if (pos == std::string::npos)
+            break;
+        if (text.compare(pos, 4, "<!--") == 0) {
+            pos = SkipPast(text, pos + 4, "-->");
+        } else if (text.compare(pos, 9, "<![CDATA[") == 0) {
+            pos = SkipPast(text, pos + 9, "]]>");
+        } else if (pos + 1 < size && (text[pos + 1] == '?' || text[pos + 1] == '!' || text[pos + 1] == '/')) {
+            pos = SkipPast(text, pos + 2, ">");
+        } else {
+            std::size_t at = pos + 1;
+            char quote = 0;
+            for (; at < size; ++at) {
+                const char c = text[at];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (at >= size)
+                break;
+            const char first = pos + 1 < size ? text[pos + 1] : 0;
+            const bool element = std::isalpha(static_cast<unsigned char>(first)) || first == '_';
+            pos = at + 1;
+            if (!element || text[at - 1] == '/')
+                continue;
+            const std::size_t end = std::min(text.find('<', pos), size);
+            if (end - pos >= kLiftedRunBytes && IsBase64Run(std::string_view(text).substr(pos, end - pos)))
+                found.emplace_back(pos, end - pos);
+            pos = end;
+        }
+        if (pos == std::string::npos)
+            break;
+    }
+    if (found.empty())
+        return lifted;
+    // A stand-in the text does not hold anywhere.
+    lifted.prefix = "LiftedRun";
+    for (int n = 0; text.find(lifted.prefix) != std::string::npos; ++n)
+        lifted.prefix = "LiftedRun" + std::to_string(n) + "x";
+    std::size_t copied = 0;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        lifted.skeleton.append(text, copied, found[k].first - copied);
+        lifted.skeleton += lifted.prefix + std::to_string(k);
+        lifted.runs.emplace_back(std::string_view(text).substr(found[k].first, found[k].second));
+        copied = found[k].first + found[k].second;
+    }
+    lifted.skeleton.append(text, copied, std::string::npos);
+    return lifted;
+}
+
+// Puts the lifted runs back into the text nodes of their stand-ins, in
+// document order; false when the stand-ins found are not exactly the runs.
+bool RestoreLongRuns(TiXmlDocument& document, const SLiftedText& lifted)
+{
+    std::size_t next = 0;
+    // One buffer for every run on its way in: the text node makes its own copy.
+    std::string run;
+    // Depth first, in document order.
+    std::vector<TiXmlNode*> stack;
+    for (TiXmlNode* child = document.LastChild(); child; child = child->PreviousSibling())
+        stack.push_back(child);
+    while (!stack.empty()) {
+        TiXmlNode* node = stack.back();
+        stack.pop_back();
+        if (TiXmlText* textNode = node->ToText()) {
+            const std::string& value = textNode->ValueTStr();
+            if (value.compare(0, lifted.prefix.size(), lifted.prefix) == 0) {
+                if (next >= lifted.runs.size() || value != lifted.prefix + std::to_string(next))
+                    return false;
+                run.assign(lifted.runs[next]);
+                textNode->SetValue(run);
+                ++next;
+            }
+            continue;
+        }
+        for (TiXmlNode* child = node->LastChild(); child; child = child->PreviousSibling())
+            stack.push_back(child);
+    }
+    return next == lifted.runs.size();
+}
+
+// TinyXML's parse of the text, its long base64 runs lifted out meanwhile.
+void ParseLifted(TiXmlDocument& document, const std::string& text)
+{
+    const SLiftedText lifted = LiftLongRuns(text);
+    if (!lifted.runs.empty()) {
+        document.Parse(lifted.skeleton.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (document.Error() || RestoreLongRuns(document, lifted))
+            return;
+        // Not what was lifted: read the text as it is.
+        document.Clear();
+        document.ClearError();
+    }
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+}
 }
 
 std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes)
@@ -158,7 +303,7 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLi
         }
         document.Clear();
         document.ClearError();
-        document.Parse(parsed->c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        ParseLifted(document, *parsed);
         if (document.Error()) {
             std::string why = document.ErrorDesc() ? document.ErrorDesc() : "parse error";
             if (document.ErrorRow() > 0)

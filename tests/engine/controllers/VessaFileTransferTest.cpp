@@ -32,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -280,6 +281,77 @@ TEST_F(VessaFileTransfer, NoTickTakingInALargeRestoreHoldsTheEngine)
     EXPECT_EQ(Stored(2), stream);
     // The document holds the file's track, taken over from the read aside.
     EXPECT_EQ(m_tessor->GetDocument().GetTracks().GetTrack(2).stream, stream);
+}
+
+// A long upload reaches the queue in parts, a track at a time, while the
+// later tracks' requests are still made: on the wire it is exactly the
+// upload the file makes in one piece, in the same order, and the progress
+// counts the whole upload from its first part on.
+TEST_F(VessaFileTransfer, ALongUploadGoesOutInPartsInTheFilesOrder)
+{
+    // Three tracks of 700 KiB: about 2,100 upload blocks.
+    simstorage::SStorage storage;
+    std::vector<Bytes> streams;
+    for (std::uint16_t m : {0, 1, 4}) {
+        std::uint32_t frames = 0;
+        streams.push_back(Stream((700u << 10) + m * 4099u, frames));
+        storage.memories[m] = Memory(streams.back(), frames);
+    }
+    m_simulator.SetStorage(0, storage);
+    const fs::path file = m_folder / "tracks.xml";
+    m_tessor->BackupToFile(file.string(), 8);
+    ASSERT_TRUE(Run([&] { return m_tessor->GetState() == CVessa::kIdle; }));
+    m_simulator.SetStorage(0, simstorage::SStorage{});
+    m_tessor->ClearRequests();
+
+    // The upload as the file makes it in one piece.
+    CVessaDocument whole(m_tessor->GetDocument().GetFacts());
+    ASSERT_TRUE(whole.LoadFile(file.string(), 8));
+    std::vector<CVessaMessage> messages;
+    whole.AppendSetMessages(8, messages);
+    std::vector<std::vector<std::uint8_t>> expected;
+    std::set<std::uint16_t> commands;
+    for (const CVessaMessage& message : messages) {
+        if (!m_tessor->IsRequestSupported(message))
+            continue;
+        expected.push_back(message.ToBytes());
+        commands.insert(static_cast<std::uint16_t>(message.GetCommand()));
+    }
+    ASSERT_GT(expected.size(), 2000u);
+
+    m_simulator.ClearReceived();
+    m_tessor->RestoreConfiguration(file.string(), 8);
+    std::vector<int> shown;
+    ASSERT_TRUE(Run([&] {
+        const std::string text = m_tessor->GetStatusText();
+        if (m_tessor->GetProgressBase() != 0 && !text.empty())
+            shown.push_back(std::stoi(text));
+        return m_tessor->GetState() == CVessa::kIdle;
+    }));
+    EXPECT_EQ(m_tessor->GetProgressBase(), expected.size()) << "counted whole from the first part on";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the progress never goes back";
+    EXPECT_EQ(shown.back(), 100);
+
+    // The requests that reached the controller, each once (a resend repeats
+    // the head), in their order.
+    std::vector<std::vector<std::uint8_t>> received;
+    for (const CControllerSimulator::SReceived& datagram : m_simulator.GetReceived()) {
+        CVessaMessage message;
+        if (datagram.discovery || !message.Read(datagram.bytes.data(), datagram.bytes.size()) ||
+            commands.count(static_cast<std::uint16_t>(message.GetCommand())) == 0)
+            continue;
+        std::vector<std::uint8_t> bytes = message.ToBytes();
+        if (received.empty() || received.back() != bytes)
+            received.push_back(std::move(bytes));
+    }
+    ASSERT_EQ(received.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_TRUE(received[i] == expected[i]) << "request " << i << " of " << expected.size();
+    EXPECT_EQ(Stored(0), streams[0]);
+    EXPECT_EQ(Stored(1), streams[1]);
+    EXPECT_EQ(Stored(4), streams[2]);
+    EXPECT_EQ(m_tessor->GetDocument().GetTracks().GetTrack(4).stream, streams[2]);
 }
 
 TEST_F(VessaFileTransfer, AFileReadAsideThatFailsIsRefusedAsInPlace)

@@ -141,4 +141,62 @@ TEST(XmlLoadingTest, StrayBytesDoNotSwallowMarkup)
     EXPECT_STREQ(again.RootElement()->GetText(), "t\xC3\x84>");
 }
 
+
+// Long base64 texts are lifted out around the parser and put back into their
+// text nodes: every document must read exactly as TinyXML reads the text
+// itself, lifted or not (the parser is the reference here).
+TEST(XmlLoadingTest, LongBase64TextsReadAsTheParserReadsThem)
+{
+    const std::string run(70000, 'Q');
+    const std::string other = std::string(69999, 'A') + "+/=";
+    const std::string wrapped = std::string(40000, 'B') + "\n" + std::string(40000, 'C');
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one stream", "<vessa><tracks><track index=\"1\">" + run + "</track></tracks></vessa>"},
+        {"two streams and a short text", "<v><a x=\"1\">" + run + "</a><b>short</b><a>" + other + "</a></v>"},
+        {"mixed content", "<v>" + run + "<br/>" + other + "</v>"},
+        {"line breaks in the text", "<v><a>" + wrapped + "</a></v>"},
+        {"blanks around the text", "<v><a> " + run + " </a></v>"},
+        {"an entity in the text", "<v><a>" + run + "&amp;" + run + "</a></v>"},
+        {"a character by number", "<v><a>" + run + "</a><b>&#76;iftedRun0</b></v>"},
+        {"the stand-in's name in the file", "<v><b>LiftedRun0</b><a>" + run + "</a><c>LiftedRun</c></v>"},
+        {"in a comment", "<v><!-- <a>" + run + " --><a>x</a></v>"},
+        {"in a CDATA section", "<v><a><![CDATA[<b>" + run + "]]></a></v>"},
+        {"a '>' in an attribute", "<v><a t=\"a>" + run + "\">" + run + "</a></v>"},
+        {"in an attribute", "<v><a t=\"" + run + "\"/></v>"},
+        {"after an empty element", "<v><a/>" + run + "</v>"},
+        {"after a declaration", "<?xml version=\"1.0\" ?>\n<!DOCTYPE v>\n<v>\n<a>" + run + "</a>\n</v>"},
+        {"a broken document after it", "<v>\n<a>" + run + "</a>\n<b>\n</v>"},
+        {"a broken document before it", "<v>\n<b x=>\n<a>" + run + "</a></v>"},
+        {"unclosed", "<v><a>" + run},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument reference;
+        reference.Parse(c.text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        TiXmlDocument read;
+        const bool ok = ParseXmlText(read, c.text, SXmlLimits{}, "text", "");
+        EXPECT_EQ(ok, !reference.Error() && reference.RootElement() != nullptr) << c.what;
+        if (reference.Error()) {
+            std::string reason;
+            TiXmlDocument again;
+            ParseXmlText(again, c.text, SXmlLimits{}, "text", "", &reason);
+            EXPECT_NE(reason.find(reference.ErrorDesc()), std::string::npos) << c.what << ": " << reason;
+            if (reference.ErrorRow() > 0) {
+                EXPECT_NE(reason.find("in row " + std::to_string(reference.ErrorRow())), std::string::npos)
+                    << c.what << ": " << reason;
+            }
+            continue;
+        }
+        TiXmlPrinter expected;
+        reference.Accept(&expected);
+        TiXmlPrinter printed;
+        read.Accept(&printed);
+        EXPECT_TRUE(printed.Str() == expected.Str()) << c.what;
+    }
+}
+
 }
