@@ -145,6 +145,18 @@ void CUnitColour::CollectPairs()
         for (const auto& emitter : kEmitters)
             m_emitterPairCount += collect(&m_emitterPairs[m_emitterPairCount], emitter.coarse, emitter.component, false);
     }
+
+    // Hue and saturation stand at the bottom of their ranges; kept here so
+    // that an output does not reach for the ranges at the end of the unit.
+    const auto fixed = [this](SMixPair& pair, int32_t function) {
+        pair = SMixPair();
+        const CChannelFunction& range = Mix(function);
+        pair.coarse = range.IsDefined();
+        pair.coarseOffset = range.GetOffset();
+        pair.coarseMin = range.GetMin();
+    };
+    fixed(m_hue, kHue);
+    fixed(m_saturation, kSaturation);
 }
 
 void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourValue& colour)
@@ -392,19 +404,28 @@ void CUnitColour::SetHighlight(bool highlight)
 
 void CUnitColour::Tick(float seconds)
 {
-    // Without an effect running the contributions taken last stay.
-    if (m_colourPhase.Rests(m_colourEffect) && m_dimmerPhase.Rests(m_dimmerEffect))
+    // Without an effect running the contribution taken last stays: a
+    // resting phase is not run (most often the dimmer's, beside a colour
+    // effect), as a tick of it would change nothing.
+    const bool colourRests = m_colourPhase.Rests(m_colourEffect);
+    const bool dimmerRests = m_dimmerPhase.Rests(m_dimmerEffect);
+    if (colourRests && dimmerRests)
         return;
     const CEffectClock* clock = m_owner->GetEffectClock();
-    m_colourPhase.Run(m_colourEffect, seconds, clock);
-    const CColourValue colour = m_colourPhase.GetContributionColour();
-    const bool colourMoved = !(colour == m_colourContribution);
-    m_colourContribution = colour;
-
-    m_dimmerPhase.Run(m_dimmerEffect, seconds, clock);
-    const float level = m_dimmerPhase.GetContributionFloat();
-    const bool dimmerMoved = level != m_dimmerContribution;
-    m_dimmerContribution = level;
+    bool colourMoved = false;
+    if (!colourRests) {
+        m_colourPhase.Run(m_colourEffect, seconds, clock);
+        const CColourValue colour = m_colourPhase.GetContributionColour();
+        colourMoved = !(colour == m_colourContribution);
+        m_colourContribution = colour;
+    }
+    bool dimmerMoved = false;
+    if (!dimmerRests) {
+        m_dimmerPhase.Run(m_dimmerEffect, seconds, clock);
+        const float level = m_dimmerPhase.GetContributionFloat();
+        dimmerMoved = level != m_dimmerContribution;
+        m_dimmerContribution = level;
+    }
 
     // Both effects usually move together: the channels are written once.
     if (colourMoved || dimmerMoved)
@@ -435,9 +456,9 @@ void CUnitColour::Output()
         WritePairs(m_emitterPairs.data(), m_emitterPairCount, colour);
     }
 
-    if (Has(kHue)) {
-        m_owner->SetChannel(Mix(kHue).GetOffset(), Mix(kHue).GetMin());
-        if (Has(kSaturation))
-            m_owner->SetChannel(Mix(kSaturation).GetOffset(), Mix(kSaturation).GetMin());
+    if (m_hue.coarse) {
+        m_owner->SetChannel(m_hue.coarseOffset, m_hue.coarseMin);
+        if (m_saturation.coarse)
+            m_owner->SetChannel(m_saturation.coarseOffset, m_saturation.coarseMin);
     }
 }

@@ -113,6 +113,9 @@ private:
     // the emitters, written when red, a white or UV is.
     std::array<SMixPair, 3> m_filterPairs;
     std::array<SMixPair, CColourValue::kEmitterCount> m_emitterPairs;
+    // The hue and saturation channels, when defined (coarse set).
+    SMixPair m_hue;
+    SMixPair m_saturation;
     uint8_t m_filterPairCount = 0;
     uint8_t m_emitterPairCount = 0;
     CFxValue m_dimmerEffect;
@@ -126,6 +129,7 @@ private:
     CSharedGoboChannel* m_gobo = nullptr;
     CSharedMacroChannel* m_macro = nullptr;
     // Last: every tick of a running effect reads the fields above, which
-    // lie together, and of the mixing ranges at most hue's.
+    // lie together, and none of the mixing ranges (hue and saturation are
+    // kept above).
     std::array<CChannelFunction, kMixFunctionCount> m_mix;
 };

@@ -427,3 +427,74 @@ TEST_F(UnitColourTest, CoarseOnlyBytesMatchTheRangePairOverEveryLevel)
         }
     }
 }
+
+// Of the unit's two effects, one may rest while the other moves: the resting
+// one is left out of the tick. Each row runs a unit beside a reference whose
+// resting effect is a shape of size 0 instead (it runs every tick and adds
+// nothing): every channel and both live values must be the same each tick.
+// The last row takes the dimmer's effect away while the rainbow runs: from
+// the next tick on the unit plays as one that never had it.
+TEST_F(UnitColourTest, AnEffectAtRestIsLeftOutOfTheTickAndTheOtherPlaysTheSame)
+{
+    struct Row
+    {
+        const char* what;
+        CArgument colourFx;
+        CArgument dimmerFx;
+        CArgument referenceColourFx;
+        CArgument referenceDimmerFx;
+        // Before the effect of the dimmer is taken away at tick 10.
+        bool removeDimmerFx;
+    };
+    const CArgument none = Fx(0, 0.0f, 0.0f);
+    const Row rows[] = {
+        {"a rainbow beside a dimmer at rest", Fx(12, 1.0f, 1.0f), none, Fx(12, 1.0f, 1.0f), Fx(8, 1.0f, 0.0f), false},
+        {"a dimmer sinus beside a colour at rest", none, Fx(8, 0.7f, 0.5f), Fx(12, 1.0f, 0.0f), Fx(8, 0.7f, 0.5f),
+         false},
+        {"both moving", Fx(12, 0.4f, 0.8f, 0.25f), Fx(8, 0.7f, 0.5f), Fx(12, 0.4f, 0.8f, 0.25f), Fx(8, 0.7f, 0.5f),
+         false},
+        {"the dimmer's effect taken away while the rainbow runs", Fx(12, 1.0f, 1.0f), Fx(8, 0.7f, 0.5f),
+         Fx(12, 1.0f, 1.0f), none, true},
+    };
+    for (const Row& row : rows) {
+        DmxOwner referenceOwner;
+        auto unit = Make("LED RGBWAU", nullptr);
+        auto reference = std::make_unique<CUnitColour>(&referenceOwner, nullptr);
+        CPersWheel* mix = rig.Wheel("LED RGBWAU", WheelPart::ColourMix);
+        ASSERT_NE(mix, nullptr);
+        for (int function = 16; function <= 35; ++function)
+            reference->SetChannelFunction(mix->GetChannelFunction(function, 0));
+        for (auto* played : {unit.get(), reference.get()}) {
+            played->SetValue(14, C({40000, 20000, 0, 0, 0, 0, 0}));
+            played->SetValue(3, F(0.6f));
+        }
+        unit->SetValue(15, row.colourFx);
+        unit->SetValue(4, row.dimmerFx);
+        reference->SetValue(15, row.referenceColourFx);
+        reference->SetValue(4, row.referenceDimmerFx);
+        for (int tick = 0; tick < 60; ++tick) {
+            if (row.removeDimmerFx && tick == 10)
+                unit->SetValue(4, none);
+            unit->Tick(0.025f);
+            reference->Tick(0.025f);
+            if (row.removeDimmerFx && tick < 10)
+                continue;
+            for (int32_t channel = 0; channel < 7; ++channel)
+                ASSERT_EQ(owner.Level(channel), referenceOwner.Level(channel))
+                    << row.what << ", tick " << tick << ", channel " << channel;
+            for (int32_t attribute : {3, 14}) {
+                CArgument live;
+                CArgument referenceLive;
+                unit->FillLiveValue(attribute, live);
+                reference->FillLiveValue(attribute, referenceLive);
+                ASSERT_FALSE(CArgument::Differs(live, referenceLive))
+                    << row.what << ", tick " << tick << ", attribute " << attribute;
+            }
+        }
+        // The moving effect still changed the bytes along the way.
+        owner.ClearLevels();
+        unit->Tick(0.025f);
+        EXPECT_NE(owner.Level(0), -1) << row.what << ": a moving effect writes its channels every tick";
+        owner.ClearRecords();
+    }
+}

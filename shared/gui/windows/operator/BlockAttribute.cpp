@@ -159,22 +159,31 @@ bool CBlockAttribute::Concerns(std::uint32_t notification) const
     return false;
 }
 
-void CBlockAttribute::ReadValues(CArgument& first, CArgument& second) const
+void CBlockAttribute::ReadValues(CArgument& first, CArgument& second)
 {
     first = CArgument();
     second = CArgument();
+    m_readColour = false;
+    m_readLevel = false;
     if (!m_sub)
         return;
     if (!IsShared()) {
         first = m_sub->GetValue(m_attribute);
         return;
     }
-    if (m_sub->SupportsAttribute(kColourRgb))
+    // What the sub-fixture plays is looked up once a refresh: the picture
+    // is drawn from what was read here.
+    if (m_sub->SupportsAttribute(kColourRgb)) {
         first = m_sub->GetValue(kColourRgb);
-    else if (m_sub->SupportsAttribute(kColourCmy))
+        m_readColour = true;
+    } else if (m_sub->SupportsAttribute(kColourCmy)) {
         first = m_sub->GetValue(kColourCmy);
-    if (m_sub->SupportsAttribute(kDimmer))
+        m_readColour = true;
+    }
+    if (m_sub->SupportsAttribute(kDimmer)) {
         second = m_sub->GetValue(kDimmer);
+        m_readLevel = true;
+    }
 }
 
 bool CBlockAttribute::Refresh()
@@ -210,11 +219,11 @@ void CBlockAttribute::RenderValue(CQuorvixImage& picture) const
     }
     // The values as ReadValues took them: the colour first, the level second.
     CColourValue colour(GetTextColour());
-    if (m_sub->SupportsAttribute(kColourRgb) || m_sub->SupportsAttribute(kColourCmy))
+    if (m_readColour)
         colour = m_first.GetColourAt(0);
     float level = 1.0f;
     bool number = false;
-    if (m_sub->SupportsAttribute(kDimmer)) {
+    if (m_readLevel) {
         level = m_second.GetFloat();
         number = picture.GetWidth() >= 20 && picture.GetHeight() > 29;
     }
@@ -262,7 +271,8 @@ void CBlockAttribute::Draw(CBaseImage& view)
     Settle();
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    view.FillRows(GetBackgroundColour(), false);
+    // The tile is drawn unbuffered: the frame has filled the view with its
+    // background already.
     view.BlendImageAt(CPoint(w - m_value.GetWidth(), h - m_value.GetHeight()), m_value);
     if (!(m_single && IsShared()))
         view.BlendImageAt(CPoint(0, 0), m_icon);

@@ -67,7 +67,7 @@ private:
     // Refreshes when a notice is waiting for it.
     void Settle();
     bool Concerns(std::uint32_t notification) const;
-    void ReadValues(CArgument& first, CArgument& second) const;
+    void ReadValues(CArgument& first, CArgument& second);
     // The values last read (m_first, m_second) drawn into the picture,
     // which keeps its size.
     void RenderValue(CQuorvixImage& picture) const;
@@ -82,5 +82,9 @@ private:
     bool m_single = false;
     bool m_outline = false;
     bool m_stale = false;
+    // Whether the values last read hold a colour (m_first) and a level
+    // (m_second) of a shared tile.
+    bool m_readColour = false;
+    bool m_readLevel = false;
     std::uint32_t m_redraws = 0;
 };
