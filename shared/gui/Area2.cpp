@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -900,10 +901,20 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
     }
     bool childForce = force;
     if (needsDrawing) {
-        if (m_buffered)
+        // Where a child paints every pixel anyway, the background under it
+        // is left out: a screen drawn whole fills each pixel about once, not
+        // once for every area over it.
+        if (m_buffered) {
             CopyImageRows(view, m_ownImage);
-        else
-            view.FillRows(m_backgroundColour, false);
+        } else if (!PaintsOwnBackground()) {
+            const std::vector<CRect>& open = GetUncoveredRects(view);
+            if (open.size() == 1 && open.front().GetX() == 0 && open.front().GetY() == 0 &&
+                open.front().GetWidth() == view.GetWidth() && open.front().GetHeight() == view.GetHeight())
+                view.FillRows(m_backgroundColour, false);
+            else
+                for (const CRect& rect : open)
+                    view.FillRect(m_backgroundColour, rect);
+        }
         Draw(view);
         view.MarkPainted();
         m_dirty = false;
@@ -913,8 +924,97 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
         m_modal->Render(view, topLeft, childForce);
         return;
     }
-    for (std::size_t i = 0; i < m_children.size(); ++i)
+    // The next child is fetched from memory while this one is drawn: a
+    // screen of a thousand small areas otherwise waits for each in turn.
+    const std::size_t count = m_children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) {
+            __builtin_prefetch(m_children[i + 1]);
+            __builtin_prefetch(&m_children[i + 1]->m_visible);
+        }
         m_children[i]->Render(view, topLeft, childForce);
+    }
+}
+
+const std::vector<CRect>& CArea2::GetUncoveredRects(const CBaseImage& view) const
+{
+    // Scratch lists of the drawing thread, kept so that a frame allocates
+    // nothing once they have grown.
+    thread_local std::vector<CRect> open;
+    thread_local std::vector<CRect> covers;
+    thread_local std::vector<std::int32_t> edges;
+    thread_local std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    open.clear();
+    covers.clear();
+    const std::int32_t width = view.GetWidth();
+    const std::int32_t height = view.GetHeight();
+    if (width <= 0 || height <= 0)
+        return open;
+    for (const CArea2* child : m_children) {
+        if (!child->m_visible || child->m_modal != nullptr || child->m_buffered)
+            continue;
+        const CRect rect = child->GetRect();
+        const std::int32_t left = std::max(rect.GetX(), 0);
+        const std::int32_t top = std::max(rect.GetY(), 0);
+        const std::int32_t right =
+            static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(rect.GetX()) + rect.GetWidth(), width));
+        const std::int32_t bottom =
+            static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(rect.GetY()) + rect.GetHeight(), height));
+        if (left < right && top < bottom)
+            covers.push_back(CRect(left, top, right - left, bottom - top));
+    }
+    if (covers.empty()) {
+        open.push_back(CRect(0, 0, width, height));
+        return open;
+    }
+    // Bands between the children's top and bottom edges; in each, the
+    // columns no child spanning the band covers.
+    edges.clear();
+    edges.push_back(0);
+    edges.push_back(height);
+    for (const CRect& rect : covers) {
+        edges.push_back(rect.GetY());
+        edges.push_back(rect.GetY() + rect.GetHeight());
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const std::int32_t top = edges[e];
+        const std::int32_t bottom = edges[e + 1];
+        spans.clear();
+        for (const CRect& rect : covers)
+            if (rect.GetY() <= top && rect.GetY() + rect.GetHeight() >= bottom)
+                spans.emplace_back(rect.GetX(), rect.GetX() + rect.GetWidth());
+        std::sort(spans.begin(), spans.end());
+        std::int32_t x = 0;
+        for (const auto& [left, right] : spans) {
+            if (left > x)
+                open.push_back(CRect(x, top, left - x, bottom - top));
+            x = std::max(x, right);
+        }
+        if (x < width)
+            open.push_back(CRect(x, top, width - x, bottom - top));
+    }
+    // A gap that continues the one above it with the same columns joins it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        bool joined = false;
+        for (std::size_t j = kept; j-- > 0;) {
+            CRect& above = open[j];
+            if (above.GetY() + above.GetHeight() < open[i].GetY())
+                break;
+            if (above.GetX() == open[i].GetX() && above.GetWidth() == open[i].GetWidth() &&
+                above.GetY() + above.GetHeight() == open[i].GetY()) {
+                above = CRect(above.GetX(), above.GetY(), above.GetWidth(), above.GetHeight() + open[i].GetHeight());
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            open[kept++] = open[i];
+    }
+    open.resize(kept);
+    return open;
 }
 
 void CArea2::StippleBackground(CBaseImage& image) const

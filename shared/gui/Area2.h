@@ -71,6 +71,10 @@ public:
     virtual void Layout() {}
     // Paints the area's content into the view, in the area's own coordinates.
     virtual void Draw(CBaseImage& view) {}
+    // True when Draw sets every pixel of its view that no shown child paints
+    // over (see GetUncoveredRects), whatever was there before: Render then
+    // fills no background under it. False here.
+    virtual bool PaintsOwnBackground() const { return false; }
     // Areas that watch proxies attach when shown and detach when hidden.
     virtual void OnVisibilityChanged() {}
     // Told once when the modal child closes, with its result, just before it
@@ -255,6 +259,13 @@ public:
     // origin is the parent's top-left corner in the target's underlying image.
     // Every area painted marks its view painted (CTextureAdapter::MarkPainted).
     void Render(const CTextureAdapter& target, const CPoint& origin, bool force);
+    // The parts of the view, in the area's coordinates, that its children do
+    // not paint over when the area is drawn whole. A child that is shown, has
+    // no dialog open and keeps no image of its own sets every pixel of its
+    // rectangle then (it fills its background, or its Draw paints it), so
+    // whatever the area paints there first is never seen. The list belongs
+    // to the calling thread and holds until its next call.
+    const std::vector<CRect>& GetUncoveredRects(const CBaseImage& view) const;
     // Lays a checkerboard of the background colour over the image (the
     // disabled look of widgets): on odd rows from x = 0, on even rows from x = 1.
     void StippleBackground(CBaseImage& image) const;

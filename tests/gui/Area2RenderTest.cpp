@@ -277,6 +277,157 @@ TEST_F(RenderPass, ChildrenAreCutToTheirParentAndTheScreen)
     }
 }
 
+// An area whose Draw sets every pixel no child paints over, in its own
+// colour: its parent's background is not filled under it.
+class OwnBackground : public AreaProbe
+{
+public:
+    using AreaProbe::AreaProbe;
+    bool PaintsOwnBackground() const override { return true; }
+    void Draw(CBaseImage& view) override
+    {
+        AreaProbe::Draw(view);
+        for (const CRect& rect : GetUncoveredRects(view))
+            view.FillRect(Px('f'), rect);
+    }
+};
+
+// A whole repaint leaves the background out where a child paints over it
+// anyway: whatever the screen held before, every pixel comes out as the
+// areas painted one over the other would leave it.
+TEST_F(RenderPass, AWholeRepaintLeavesNothingOfWhatWasUnderIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> build;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"no child", [] {}, {"a a a a a a", "a a a a a a", "a a a a a a", "a a a a a a"}},
+        {"side by side with a gap",
+         [this] {
+             Add(root, "b", CRect(0, 0, 2, 4), 'b');
+             Add(root, "c", CRect(3, 0, 3, 2), 'c');
+         },
+         {"b b a c c c", "b b a c c c", "b b a a a a", "b b a a a a"}},
+        {"one over the other",
+         [this] {
+             Add(root, "b", CRect(0, 0, 4, 3), 'b');
+             Add(root, "c", CRect(2, 1, 4, 3), 'c');
+         },
+         {"b b b b a a", "b b c c c c", "b b c c c c", "a a c c c c"}},
+        {"a hidden child leaves its place to the parent",
+         [this] {
+             Add(root, "b", CRect(0, 0, 6, 4), 'b')->SetVisible(false);
+             Add(root, "c", CRect(1, 1, 2, 2), 'c');
+         },
+         {"a a a a a a", "a c c a a a", "a c c a a a", "a a a a a a"}},
+        {"partly outside the parent",
+         [this] {
+             Add(root, "b", CRect(-2, -1, 4, 3), 'b');
+             Add(root, "c", CRect(4, 2, 5, 5), 'c');
+         },
+         {"b b a a a a", "b b a a a a", "a a a a c c", "a a a a c c"}},
+        {"grandchildren over their parent",
+         [this] {
+             AreaProbe* b = Add(root, "b", CRect(0, 0, 6, 4), 'b');
+             Add(*b, "d", CRect(0, 0, 3, 4), 'd');
+             Add(*b, "e", CRect(3, 0, 3, 2), 'e');
+         },
+         {"d d d e e e", "d d d e e e", "d d d b b b", "d d d b b b"}},
+        {"a buffered child",
+         [this] {
+             AreaProbe* b = Add(root, "b", CRect(1, 1, 2, 2), 'b', true);
+             b->GetOwnImage().Fill(Px('e'), false);
+             b->GetOwnImage().SetPixelXY(1, 1, CColourRgba(0u));
+         },
+         {"a a a a a a", "a e e a a a", "a e T a a a", "a a a a a a"}},
+        {"a child with an open dialog",
+         [this] {
+             AreaProbe* holder = Add(root, "holder", CRect(0, 0, 6, 4), 'b');
+             Add(*holder, "child", CRect(0, 0, 6, 1), 'c');
+             auto* dialog = new AreaProbe(holder, "dialog", &journal, false, 2, 2);
+             dialog->SetBackgroundColour(Px('d'));
+             holder->OpenDialog(dialog, false);
+         },
+         {"a a a a a a", "a a d d a a", "a a d d a a", "a a a a a a"}},
+        {"a child that paints its own background",
+         [this] {
+             auto* own = new OwnBackground(&root, "own", &journal, false, 4, 3);
+             own->SetRect(CRect(1, 1, 4, 3));
+             own->SetBackgroundColour(Px('b'));
+             root.AddChild(own);
+             Add(*own, "c", CRect(1, 0, 2, 2), 'c');
+             Add(*own, "d", CRect(3, 2, 1, 1), 'd')->SetVisible(false);
+         },
+         {"a a a a a a", "a f c c f a", "a f c c f a", "a f f f f a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.DeleteChildren();
+        c.build();
+        for (const char under : {'y', 'z'}) {
+            screen.Fill(Px(under), false);
+            CTextureAdapter whole(screen);
+            root.Render(whole, CPoint(0, 0), true);
+            EXPECT_EQ(Screen(), Expected(6, 4, c.rows)) << "over " << under;
+        }
+    }
+}
+
+TEST_F(RenderPass, UncoveredRectsAreThePartsNoShownChildPaints)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CRect> children;
+        std::vector<bool> shown;
+        // 'o' where the parent itself must paint, '.' under a child.
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"none", {}, {}, {"oooooo", "oooooo", "oooooo", "oooooo"}},
+        {"all", {CRect(0, 0, 6, 4)}, {true}, {"......", "......", "......", "......"}},
+        {"a hidden one", {CRect(0, 0, 6, 4)}, {false}, {"oooooo", "oooooo", "oooooo", "oooooo"}},
+        {"a grid with gaps",
+         {CRect(0, 0, 2, 2), CRect(3, 0, 2, 2), CRect(0, 3, 2, 1), CRect(3, 3, 3, 1)},
+         {true, true, true, true},
+         {"..o..o", "..o..o", "oooooo", "..o..."}},
+        {"overlapping and past the edges",
+         {CRect(-3, -3, 5, 5), CRect(1, 1, 2, 2), CRect(4, 2, 9, 9)},
+         {true, true, true},
+         {"..oooo", "...ooo", "o..o..", "oooo.."}},
+        {"empty rectangles", {CRect(1, 1, 0, 3), CRect(2, 0, 3, 0)}, {true, true}, {"oooooo", "oooooo", "oooooo", "oooooo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.DeleteChildren();
+        for (std::size_t i = 0; i < c.children.size(); ++i)
+            Add(root, "child", c.children[i], 'b')->SetVisible(c.shown[i]);
+        CQuorvixImage marks(6, 4);
+        marks.Fill(Px('u'), false);
+        CTextureAdapter whole(marks);
+        const std::vector<CRect> open = root.GetUncoveredRects(whole);
+        for (const CRect& rect : open)
+            for (std::int32_t y = rect.GetY(); y < rect.GetY() + rect.GetHeight(); ++y)
+                for (std::int32_t x = rect.GetX(); x < rect.GetX() + rect.GetWidth(); ++x) {
+                    ASSERT_TRUE(x >= 0 && y >= 0 && x < 6 && y < 4) << x << ", " << y;
+                    EXPECT_EQ(marks.GetPixelXY(std::uint32_t(x), std::uint32_t(y)), Px('u'))
+                        << "twice at " << x << ", " << y;
+                    marks.SetPixelXY(std::uint32_t(x), std::uint32_t(y), Px('o'));
+                }
+        std::vector<std::string> rows;
+        for (const std::string& row : c.rows) {
+            std::string spaced;
+            for (const char mark : row)
+                spaced += std::string(spaced.empty() ? "" : " ") + (mark == '.' ? 'u' : mark);
+            rows.push_back(spaced);
+        }
+        EXPECT_EQ(Describe(marks), Expected(6, 4, rows));
+    }
+}
+
 TEST_F(RenderPass, AnOpenDialogIsDrawnAloneOverItsHolder)
 {
     AreaProbe* holder = Add(root, "holder", CRect(0, 0, 6, 4), 'b');

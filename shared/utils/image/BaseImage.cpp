@@ -766,9 +766,15 @@ void CBaseImage::CopyImageInRect(const CPoint& point, const CBaseImage& source, 
         // Columns from `left` on; the source covers [sourceLeft, sourceRight).
         ChangeRow(*this, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(left), count, destinationBuffer,
                   [&](CColourRgba* row) {
-                      std::fill_n(row, count, CColourRgba());
-                      if (from != nullptr)
-                          std::copy(from, from + (sourceRight - sourceLeft), row + (sourceLeft - left));
+                      // Black only where the source does not reach.
+                      if (from == nullptr) {
+                          std::fill_n(row, count, CColourRgba());
+                          return;
+                      }
+                      std::fill_n(row, static_cast<std::size_t>(sourceLeft - left), CColourRgba());
+                      std::copy(from, from + (sourceRight - sourceLeft), row + (sourceLeft - left));
+                      std::fill_n(row + (sourceRight - left), static_cast<std::size_t>(right - sourceRight),
+                                  CColourRgba());
                   });
     }
 }

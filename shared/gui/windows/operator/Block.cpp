@@ -213,10 +213,25 @@ CColourRgba CBlock::LabelColour(std::int32_t y) const
     return ReadableOn(GetDimColour(), band, kLeastLabelContrast);
 }
 
+bool CBlock::PaintsOwnBackground() const
+{
+    return GetWidth() > 0 && GetHeight() > 0 && m_panel.GetWidth() >= GetWidth() && m_panel.GetHeight() >= GetHeight();
+}
+
+void CBlock::DrawPanel(CBaseImage& view) const
+{
+    if (!PaintsOwnBackground()) {
+        view.FillRows(GetBackgroundColour(), false);
+        view.CopyImageAt(CPoint(0, 0), m_panel, false);
+        return;
+    }
+    for (const CRect& rect : GetUncoveredRects(view))
+        view.CopyImageInRect(CPoint(0, 0), m_panel, rect);
+}
+
 void CBlock::Draw(CBaseImage& view)
 {
-    view.FillRows(GetBackgroundColour(), false);
-    view.CopyImageAt(CPoint(0, 0), m_panel, false);
+    DrawPanel(view);
     const std::string label = FittedLabel(m_label, GetWidth() - 6);
     const std::int32_t y = GetHeight() > 60 ? 3 : 0;
     DrawText(view, label, LabelColour(y + 5), CPoint(3, y), 0, 0);

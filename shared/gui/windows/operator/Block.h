@@ -55,6 +55,8 @@ public:
     void OnPointerUp(const CPoint& point, bool& handled) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
+    // True while the panel covers the whole block.
+    bool PaintsOwnBackground() const override;
     void OnVisibilityChanged() override;
     // Where the child tiles go.
     CRect GetContentRect() const override;
@@ -62,6 +64,9 @@ public:
 protected:
     // The panel from the glyph "block_fixture", tinted in the text colour.
     void RebuildPanel();
+    // The panel over the background: where the panel covers the block, it
+    // is copied only where no child tile paints over it.
+    void DrawPanel(CBaseImage& view) const;
     // The font size for the block's height: 9 below 76 pixels, else 10.
     void ApplyFontSize();
     // Every child in the grid of the content rectangle.

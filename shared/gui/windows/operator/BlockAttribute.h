@@ -59,6 +59,8 @@ public:
     void OnPointerMove(const CPoint& point) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
+    // Draw fills the whole tile first.
+    bool PaintsOwnBackground() const override { return true; }
 
 private:
     // Reads the values again and replaces the picture when they changed;

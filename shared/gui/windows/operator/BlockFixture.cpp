@@ -241,6 +241,7 @@ void CBlockFixture::Layout()
 {
     ApplyFontSize();
     RebuildPanel();
+    m_iconSize = 0;
     if (!m_fixture || GetChildCount() == 0)
         return;
     const CRect content = GetContentRect();
@@ -331,19 +332,24 @@ void CBlockFixture::Draw(CBaseImage& view)
         iconSize = 14;
     }
     const std::int32_t iconX = 4;
-    view.FillRows(GetBackgroundColour(), false);
-    view.CopyImageAt(CPoint(0, 0), GetPanel(), false);
+    DrawPanel(view);
     const std::uint32_t fixtureClass = m_fixture ? fixture_class::ClassOf(m_fixture) : fixture_class::kUnknown;
     std::int32_t textX = iconX;
     const std::int32_t textY = h <= 60 ? 0 : 3;
     std::string text = GetLabel();
     if (fixtureClass != fixture_class::kUnknown) {
-        const CQuorvixImage glyph = fixture_class::Icon(fixtureClass);
-        if (glyph.GetPixelCount() > 0) {
-            CQuorvixImage icon{std::uint32_t(iconSize), std::uint32_t(iconSize)};
-            icon.ScaleImageFrom(glyph, true);
-            view.BlendImageAt(CPoint(iconX, iconY), icon);
+        if (fixtureClass != m_iconClass || iconSize != m_iconSize) {
+            m_iconClass = fixtureClass;
+            m_iconSize = iconSize;
+            m_icon = CQuorvixImage();
+            const CQuorvixImage glyph = fixture_class::Icon(fixtureClass);
+            if (glyph.GetPixelCount() > 0) {
+                m_icon = CQuorvixImage{std::uint32_t(iconSize), std::uint32_t(iconSize)};
+                m_icon.ScaleImageFrom(glyph, true);
+            }
         }
+        if (m_icon.GetPixelCount() > 0)
+            view.BlendImageAt(CPoint(iconX, iconY), m_icon);
         text = m_fixture->GetLabel();
         textX += iconSize;
     }

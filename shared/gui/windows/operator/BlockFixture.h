@@ -56,4 +56,9 @@ private:
     CPrxSelectionFixture* m_selection;
     CPrxFixture* m_fixture = nullptr;
     std::vector<CBlockAttribute*> m_attributes;
+    // The class icon at the size drawn, made again when either changes or
+    // the block is laid out.
+    CQuorvixImage m_icon;
+    std::uint32_t m_iconClass = 0;
+    std::int32_t m_iconSize = 0;
 };

@@ -236,16 +236,12 @@ void CBlockFixtureSub::Draw(CBaseImage& view)
 {
     if (!m_sub)
         return;
-    if (IsSingleTileClass()) {
-        m_panel.Fill(GetBackgroundColour(), false);
-        return;
-    }
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    m_panel.Fill(GetTextColour(), false);
-    if (w < 21 || h < 31)
+    if (w < 21 || h < 31 || IsSingleTileClass())
         return;
-    view.CopyImageAt(CPoint(0, 0), m_panel, false);
+    // The panel's place in the text colour.
+    view.FillRect(GetTextColour(), CRect(0, 0, m_panel.GetWidth(), m_panel.GetHeight()));
     char number[16];
     std::snprintf(number, sizeof number, "%u", unsigned(m_sub->GetIndex() + 1));
     DrawText(view, number, GetDimColour(), CPoint(w / 2, h > 67 ? 1 : 0), 2, 0);

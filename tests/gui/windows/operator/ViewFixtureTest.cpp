@@ -8,6 +8,8 @@
 #include "gui/windows/operator/BlockFixture.h"
 #include "gui/windows/operator/BlockFixtureSub.h"
 #include "gui/windows/operator/ViewFixture.h"
+#include "gui/TextureAdapter.h"
+#include "utils/image/QuorvixImage.h"
 
 #include <set>
 
@@ -79,6 +81,21 @@ protected:
     bool SelectionIs(const std::set<CPrxFixtureSub*>& wanted)
     {
         return o.Until([&] { return Selected() == wanted; });
+    }
+
+    // The root drawn onto the image, whole or only what changed.
+    void Render(CQuorvixImage& image, bool force)
+    {
+        CTextureAdapter target(image);
+        o.root.Render(target, CPoint(), force);
+    }
+    // A whole redraw onto an image that held the colour.
+    CQuorvixImage Redrawn(const CColourRgba& under)
+    {
+        CQuorvixImage image(1280, 800);
+        image.Fill(under, false);
+        Render(image, true);
+        return image;
     }
 
     OperatorRig o;
@@ -203,6 +220,35 @@ TEST_F(ViewFixtureTest, ADoubleClickOnAFixtureBlockTogglesAllItsSubFixtures)
     const CPoint onTile = SubTile(0, 1)->GetRect().GetCentre();
     Block(0)->OnDoubleClick(onTile, 1, handled);
     EXPECT_FALSE(handled) << "a double click on a sub-fixture tile is the tile's";
+}
+
+// The blocks leave out what their tiles paint over: a whole redraw still
+// sets every pixel (the image held before shows nowhere), a frame that
+// changes nothing leaves the pixels as they were, and a change drawn by
+// itself gives what a whole redraw gives.
+TEST_F(ViewFixtureTest, EveryPixelIsDrawnWholeAndAChangeAloneComesOutTheSame)
+{
+    ASSERT_TRUE(o.Patch({{testpersonalities::kBar8, 2}, {testpersonalities::kSpot16, 3}, {testpersonalities::kBar4, 2}}));
+    ASSERT_TRUE(Show());
+    ASSERT_TRUE(o.Until([&] { return Block(0)->GetChildCount() == 8 && Block(5)->GetChildCount() == 4; }));
+    o.Frames(5);
+
+    const CQuorvixImage overRed = Redrawn(CColourRgba(255, 0, 0, 255));
+    const CQuorvixImage overClear = Redrawn(CColourRgba(0, 0, 0, 0));
+    EXPECT_FALSE(overRed.Differs(overClear)) << "something shows what lay under it";
+
+    CQuorvixImage screen = overRed;
+    Render(screen, false);
+    EXPECT_FALSE(screen.Differs(overRed)) << "a frame without a change moved pixels";
+
+    ClickAt(SubCentre(0, 3));
+    ASSERT_TRUE(SelectionIs({o.Patched(0)->GetSub(3)}));
+    ASSERT_TRUE(o.Until([&] { return SubTile(0, 3)->GetBackgroundColour() == CColourRgba(64, 64, 255, 255); }));
+    ASSERT_TRUE(o.root.NeedsRedraw());
+    Render(screen, false);
+    EXPECT_TRUE(screen.Differs(overRed)) << "the selection was not drawn";
+    const CQuorvixImage whole = Redrawn(CColourRgba(0, 255, 0, 255));
+    EXPECT_FALSE(screen.Differs(whole)) << "the change drawn alone differs from a whole redraw";
 }
 
 } // namespace
