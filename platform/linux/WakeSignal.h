@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 
 // A signal one thread raises and another waits for with poll, select or
 // epoll on its descriptor: an eventfd counting the raises not yet taken.
@@ -21,6 +24,17 @@ public:
     // readable until the next one. Never blocks.
     bool Take();
 
+    // Any thread: raises made before the given time of the steady clock are
+    // dropped, for a waiter that only wants the first raise after it (the
+    // raiser then neither writes nor wakes anyone). QuietForNow drops every
+    // raise, HearAll none (as at the start).
+    void SetQuietUntil(std::chrono::steady_clock::time_point until);
+    void QuietForNow();
+    void HearAll();
+
 private:
+    // The steady clock's nanoseconds until which raises are dropped; 0 none,
+    // the largest value all.
+    std::atomic<std::int64_t> m_quietUntil{0};
     int m_fd = -1;
 };

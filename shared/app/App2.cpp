@@ -8,6 +8,7 @@
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaManagerSlot.h"
 #include "engine/Engine.h"
+#include "engine/universes/UniverseManager.h"
 #include "engine/vessa/VessaMakerData.h"
 #include "gui/Area2.h"
 #include "gui/PaintedRegion.h"
@@ -345,6 +346,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
         s_engine = std::make_unique<CEngineWithOverrides>(MakeEngineHost(), g_partOverrides);
     else
         s_engine = std::make_unique<CEngine>(MakeEngineHost());
+    // The engine's frames wake the loop: only the engine thread keeps a timer.
+    if (CUniverseManager* universes = s_engine->GetUniverseManager())
+        m_frameTimer->FollowFrames(universes->GetSnapshotStore());
 
     CFontManager::Get().Load(GetResourceDirectory());
 

@@ -2,8 +2,11 @@
 #include "engine/Pacer.h"
 
 #include <cstdint>
+#include <memory>
 
 class CClock;
+class CFrameFollower;
+class CUniverseSnapshotStore;
 
 // Keeps the user-interface loop at its frame rate by the same rule that
 // keeps the engine thread at its tick rate (CPacer). Frames are measured on a
@@ -21,6 +24,7 @@ public:
     // beginning and at the end of every frame. Empty timing functions mean
     // the steady clock of the process and SDL_Delay.
     explicit CFrameTimer(float rate, CClock* clock = nullptr, CSchedulerTiming timing = {});
+    ~CFrameTimer();
 
     CFrameTimer(const CFrameTimer&) = delete;
     CFrameTimer& operator=(const CFrameTimer&) = delete;
@@ -37,6 +41,21 @@ public:
     // What the last frame end meant to sleep; 0 or negative when it did not.
     int32_t GetRequestedSleep() const { return m_pacer.GetRequestedSleep(); }
 
+    // From now on each frame's sleep ends with the first frame the engine
+    // publishes after it, a period later at most (CFrameFollower): the count
+    // of frames stays, since the pacing rule pays the wait beyond the sleep
+    // back from the next frames. Only for the system's timing; the store is
+    // held until the timer goes.
+    void FollowFrames(std::shared_ptr<CUniverseSnapshotStore> store);
+    // Whether the last sleep ended with a frame (false when not following).
+    bool IsFollowingFrames() const;
+
 private:
+    // The timing with its sleep through Sleep.
+    CSchedulerTiming ThroughSleep(CSchedulerTiming timing);
+    void Sleep(uint32_t milliseconds);
+
+    std::function<void(uint32_t)> m_sleep;
+    std::unique_ptr<CFrameFollower> m_follower;
     CPacer m_pacer;
 };

@@ -5,15 +5,17 @@
 #include <SDL.h>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
-int32_t WholeMilliseconds(std::chrono::microseconds from, std::chrono::microseconds to)
+constexpr int64_t kMicrosecondsAMillisecond = 1000;
+
+// Microseconds from one time to a later one; 0 when it is not later.
+int64_t MicrosecondsBetween(std::chrono::microseconds from, std::chrono::microseconds to)
 {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-    if (elapsed <= 0)
-        return 0;
-    return elapsed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(elapsed);
+    const int64_t elapsed = (to - from).count();
+    return elapsed > 0 ? elapsed : 0;
 }
 
 } // namespace
@@ -29,11 +31,24 @@ CSchedulerTiming CSchedulerTiming::System()
     return timing;
 }
 
+int32_t CPacer::WholeMilliseconds(int64_t microseconds)
+{
+    const int64_t milliseconds = microseconds / kMicrosecondsAMillisecond;
+    if (milliseconds > INT32_MAX)
+        return INT32_MAX;
+    if (milliseconds < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(milliseconds);
+}
+
 CPacer::CPacer(float rate, CClock* clock, CSchedulerTiming timing)
     : m_clock(clock)
     , m_timing(std::move(timing))
     , m_period(1000.0f / rate)
-    , m_lateness(static_cast<int32_t>(m_period))
+    , m_periodMicroseconds(std::llround(1'000'000.0 / static_cast<double>(rate)))
+    // One period with its fraction of a millisecond dropped is owed at the
+    // start; the first beginning takes a period off.
+    , m_lateness(static_cast<int64_t>(m_period) * kMicrosecondsAMillisecond)
 {
     if (!m_timing.now || !m_timing.sleep)
         m_timing = CSchedulerTiming::System();
@@ -47,10 +62,11 @@ std::chrono::microseconds CPacer::Begin()
     m_begin = m_timing.now();
 
     if (m_requestedSleep > 0)
-        // Sleeping longer than asked makes the periods later.
-        m_lateness += WholeMilliseconds(m_end, m_begin) - m_requestedSleep;
+        // Sleeping longer than asked makes the periods later; sleeping less
+        // (the fraction of a millisecond not slept) puts them ahead.
+        m_lateness += (m_begin - m_end).count() - m_requestedSleep;
     else
-        m_lateness = static_cast<int32_t>(static_cast<float>(m_lateness) - m_period);
+        m_lateness -= m_periodMicroseconds;
     return m_begin;
 }
 
@@ -61,7 +77,7 @@ CPacer::SEnd CPacer::End()
         m_clock->Update();
     m_end = m_timing.now();
 
-    m_remaining = static_cast<int32_t>(m_period - static_cast<float>(WholeMilliseconds(m_begin, m_end)));
+    m_remaining = m_periodMicroseconds - MicrosecondsBetween(m_begin, m_end);
 
     if (m_remaining <= 0) {
         // The period overran: the overrun is owed.
@@ -80,15 +96,19 @@ CPacer::SEnd CPacer::End()
             // The loop must stay responsive whatever it owes; the requested
             // sleep keeps the full amount, so the next period counts the
             // shortfall as time ahead.
-            if (m_remaining > kLongestSleep) {
-                end.cutSleep = m_remaining;
-                m_remaining = kLongestSleep;
+            if (m_remaining > int64_t{kLongestSleep} * kMicrosecondsAMillisecond) {
+                end.cutSleep = WholeMilliseconds(m_remaining);
+                m_remaining = int64_t{kLongestSleep} * kMicrosecondsAMillisecond;
             }
-            m_timing.sleep(static_cast<uint32_t>(m_remaining));
+            // Whole milliseconds are slept; the fraction left out is counted
+            // at the next beginning as time ahead.
+            const int64_t milliseconds = m_remaining / kMicrosecondsAMillisecond;
+            if (milliseconds > 0)
+                m_timing.sleep(static_cast<uint32_t>(milliseconds));
         }
     }
 
-    if (m_lateness > kLatenessLimit) {
+    if (WholeMilliseconds(m_lateness) > kLatenessLimit) {
         m_lateness = 0;
         end.latenessForgiven = true;
     }

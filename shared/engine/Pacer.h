@@ -25,6 +25,13 @@ struct CSchedulerTiming
 // paid off from later periods' spare time before any sleep. It never runs
 // extra periods to catch up, never sleeps longer than 100 ms at once, and
 // forgives a lateness above 5000 ms instead of paying it back.
+//
+// The rule keeps its account in microseconds and sleeps whole milliseconds:
+// the part of a millisecond a sleep leaves out, a period's work shorter than
+// a millisecond and the part of a millisecond a sleep runs over are all
+// carried into the next period instead of being dropped, so the periods keep
+// their rate on average however the sleeps fall. The getters give whole
+// milliseconds (truncated), as the rule counts them.
 class CPacer
 {
 public:
@@ -53,18 +60,24 @@ public:
     // Milliseconds.
     float GetPeriod() const { return m_period; }
     // How far the periods are behind their schedule; negative when ahead.
-    int32_t GetLateness() const { return m_lateness; }
-    int32_t GetRemaining() const { return m_remaining; }
+    int32_t GetLateness() const { return WholeMilliseconds(m_lateness); }
+    int32_t GetRemaining() const { return WholeMilliseconds(m_remaining); }
     // What the last period end meant to sleep; 0 or negative when it did not.
-    int32_t GetRequestedSleep() const { return m_requestedSleep; }
+    int32_t GetRequestedSleep() const { return WholeMilliseconds(m_requestedSleep); }
+    // The same in microseconds.
+    int64_t GetLatenessMicroseconds() const { return m_lateness; }
 
 private:
+    static int32_t WholeMilliseconds(int64_t microseconds);
+
     CClock* m_clock;
     CSchedulerTiming m_timing;
     float m_period;
+    // The period and the account, in microseconds.
+    int64_t m_periodMicroseconds;
     std::chrono::microseconds m_begin{0};
     std::chrono::microseconds m_end{0};
-    int32_t m_requestedSleep = 0;
-    int32_t m_remaining = 0;
-    int32_t m_lateness;
+    int64_t m_requestedSleep = 0;
+    int64_t m_remaining = 0;
+    int64_t m_lateness;
 };
