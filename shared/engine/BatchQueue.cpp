@@ -1,7 +1,33 @@
 #include "engine/BatchQueue.h"
 
+#include "utils/system/FreedMemory.h"
 #include "utils/system/Mutex.h"
 #include "utils/system/MutexLock.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// A vector keeps room for at most this many times the batches and records
+// its last drain took (and never less than for kLeastKept), so that a flood,
+// such as the mirrors filling at start, leaves no room resident once the
+// flow is steady again; a steady flow, even an uneven one, keeps its room.
+constexpr size_t kRoomPerUse = 8;
+constexpr size_t kLeastKept = 64;
+// Once the queues have let go of this much, the freed pages go back to the
+// system after this many drains in a row let nothing go: by then what the
+// flood's batches held has been freed too, wherever it was taken apart.
+constexpr size_t kReturnBytes = size_t{1} << 20;
+constexpr unsigned kQuietDrains = 64;
+
+// What every queue of the program let go of since the pages last went back,
+// and the drains since any let something go. The allocator's pages are the
+// whole program's, so these are too.
+std::atomic<size_t> s_letGo{0};
+std::atomic<unsigned> s_quietDrains{0};
+
+} // namespace
 
 CBatchQueue::CBatchQueue(CMutex& mutex)
     : m_mutex(mutex)
@@ -131,9 +157,15 @@ void CBatchQueue::HandOverGathered()
         }
     }
     // Nothing that came back, or was swapped for what went over, is live
-    // any more; NextBatch empties each before it is filled again.
+    // any more; NextBatch empties each before it is filled again. The
+    // gatherer keeps its room: it gathers as much again next time.
     m_gathered.live = 0;
-    Recycle(m_gathered);
+    if (m_gathered.batches.size() > kKeptBatches)
+        m_gathered.batches.resize(kKeptBatches);
+    if (m_gathered.entries.capacity() > kKeptEntries)
+        std::vector<SEntry>().swap(m_gathered.entries);
+    else
+        m_gathered.entries.clear();
 }
 
 CMacroBatch& CBatchQueue::NextBatch(SSide& side)
@@ -154,14 +186,48 @@ CMacroBatch& CBatchQueue::NextBatch(SSide& side)
 void CBatchQueue::Recycle(SSide& side)
 {
     // The batches handed over are emptied when the producer takes them
-    // again (NextBatch); those past the kept ones go now.
-    if (side.batches.size() > kKeptBatches)
-        side.batches.resize(kKeptBatches);
+    // again (NextBatch); those past the kept ones go now, counted as the
+    // room an emptied batch keeps (a bigger one gave the rest back when it
+    // was last taken, or gives it back now). A drain that took nothing
+    // says nothing of the flow and lets nothing go; records a partial drain
+    // left waiting took their room along, so only records recycled here
+    // decide what room records keep.
+    const size_t records = side.entries.size();
+    const bool tookSome = side.live != 0 || records != 0;
+    const size_t keptBatches =
+        tookSome ? std::min(kKeptBatches, kRoomPerUse * std::max(side.live, kLeastKept)) : kKeptBatches;
+    // Records grow by doubling: their room may be twice what they held.
+    const size_t keptEntries =
+        records != 0 ? std::min(kKeptEntries, 2 * kRoomPerUse * std::max(records, kLeastKept)) : kKeptEntries;
+    size_t letGo = 0;
+    if (side.batches.size() > keptBatches) {
+        letGo += (side.batches.size() - keptBatches) * (kKeptRoom * sizeof(CMacro) + sizeof(CMacroBatch));
+        side.batches.resize(keptBatches);
+        if (letGo >= kReturnBytes)
+            side.batches.shrink_to_fit();
+        // The kept batches this drain did not take may still hold what an
+        // earlier, bigger drain left in them: as much room as an emptied
+        // batch keeps stays.
+        for (size_t i = side.live; i < side.batches.size(); ++i)
+            side.batches[i].Clear(kKeptRoom);
+    }
     side.live = 0;
-    if (side.entries.capacity() > kKeptEntries)
+    if (side.entries.capacity() > keptEntries) {
+        letGo += side.entries.capacity() * sizeof(SEntry);
         std::vector<SEntry>().swap(side.entries);
-    else
+    } else {
         side.entries.clear();
+    }
+    // Only the consumer recycles, never under the lock: the pages go back
+    // without holding up the producer.
+    if (letGo != 0) {
+        s_letGo.fetch_add(letGo, std::memory_order_relaxed);
+        s_quietDrains.store(0, std::memory_order_relaxed);
+    } else if (tookSome && s_letGo.load(std::memory_order_relaxed) >= kReturnBytes &&
+               s_quietDrains.fetch_add(1, std::memory_order_relaxed) + 1 >= kQuietDrains) {
+        if (s_letGo.exchange(0, std::memory_order_relaxed) >= kReturnBytes)
+            ReturnFreedMemory();
+    }
 }
 
 const CMacroBatch& CBatchQueue::BatchOf(SSide& side, size_t i, size_t& whole)

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -822,6 +828,138 @@ TEST(BatchQueue, EveryMemberOfARunIsTheRecordsMacroWithItsOwnIndex)
     }),
               1000u);
     EXPECT_EQ(member, 1000u);
+}
+
+// A sanitizer's allocator keeps books of its own: the figures below then
+// tell nothing of the queue.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+
+// Bytes the allocator has handed out, and the process's resident bytes.
+size_t BytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A flood, such as the mirrors filling at start, leaves neither room in use
+// nor resident pages behind once the flow is steady again, whether it came
+// as whole batches, big batches or compact macros, drained at once or in
+// portions; every batch still comes over in order.
+TEST(BatchQueue, AFloodLeavesNoRoomBehindOnceTheFlowIsSteady)
+{
+    enum class EKind { Whole, Big, Compact };
+    struct Case
+    {
+        const char* name;
+        EKind kind;
+        int32_t flood;
+        bool portions;
+    };
+    const Case cases[] = {
+        {"whole batches at once", EKind::Whole, 40000, false},
+        {"whole batches in portions", EKind::Whole, 40000, true},
+        {"batches of 40 macros", EKind::Big, 3000, false},
+        {"compact macros", EKind::Compact, 300000, false},
+    };
+    constexpr size_t kMiB = size_t{1} << 20;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CMutex mutex;
+        CBatchQueue queue(mutex);
+        int32_t next = 0;
+        int32_t expected = 0;
+        bool inOrder = true;
+        const auto append = [&](int32_t count, EKind kind) {
+            for (int32_t i = 0; i < count; ++i) {
+                CMacro macro(57, 44);
+                macro.SetIndex0(next++);
+                if (kind == EKind::Compact) {
+                    queue.AppendMacro(macro);
+                    continue;
+                }
+                CMacroBatch batch;
+                batch.Add(macro);
+                for (int m = 1; m < (kind == EKind::Big ? 40 : 3); ++m)
+                    batch.Add(CMacro(57, 45));
+                queue.Append(std::move(batch));
+            }
+        };
+        const auto drain = [&](bool portions) {
+            int allowed = 999;
+            const auto take = [&](const CMacroBatch& batch) {
+                inOrder = inOrder && batch.Get(0).GetIndex0() == expected++;
+            };
+            if (portions)
+                queue.DrainWhile(take, [&] { return allowed-- > 0; });
+            else
+                queue.Drain(take);
+        };
+        const auto steady = [&] {
+            for (int d = 0; d < 200; ++d) {
+                append(20, EKind::Whole);
+                drain(false);
+            }
+        };
+        steady();
+        const size_t inUse = BytesInUse();
+        const size_t resident = ResidentBytes();
+        // Under a sanitizer only the order is checked: a tenth will do.
+        append(kPlainAllocator ? test.flood : test.flood / 10, test.kind);
+        const size_t floodResident = ResidentBytes();
+        while (expected < next)
+            drain(test.portions);
+        steady();
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(expected, next);
+        if (!kPlainAllocator)
+            continue;
+        ASSERT_GT(floodResident, resident + 20 * kMiB) << "the flood is too small to tell";
+        EXPECT_LT(BytesInUse(), inUse + 2 * kMiB) << "the queue kept the flood's room";
+        EXPECT_LT(ResidentBytes(), resident + 8 * kMiB) << "the flood's pages stayed resident";
+    }
+}
+
+// A steady flow, even one whose drains take up to seven times as much as
+// others, keeps the room it uses: nothing is let go and taken again.
+TEST(BatchQueue, AnUnevenSteadyFlowKeepsItsRoom)
+{
+    CMutex mutex;
+    CBatchQueue queue(mutex);
+    int32_t next = 0;
+    int32_t expected = 0;
+    bool inOrder = true;
+    const int32_t sizes[] = {100, 700, 300, 100, 100, 700};
+    size_t least = SIZE_MAX;
+    size_t most = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (const int32_t size : sizes) {
+            for (int32_t i = 0; i < size; ++i)
+                queue.Append(Numbered(next++));
+            queue.Drain([&](const CMacroBatch& batch) { inOrder = inOrder && batch.Get(0).GetIndex0() == expected++; });
+            if (round >= 10) {
+                least = std::min(least, BytesInUse());
+                most = std::max(most, BytesInUse());
+            }
+        }
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, next);
+    if (kPlainAllocator) {
+        EXPECT_LT(most - least, size_t{64} << 10) << "room was let go and taken again";
+    }
 }
 
 } // namespace

@@ -166,37 +166,52 @@ void CAreaScrollbar::OnPointerUp(const CPoint&, bool& handled)
     handled = true;
 }
 
+const CQuorvixImage& CAreaScrollbar::GetTrack() const
+{
+    static const CQuorvixImage kNone;
+    return m_track ? *m_track : kNone;
+}
+
 void CAreaScrollbar::Layout()
 {
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
     const std::int32_t width = GetWidth();
     const std::int32_t height = GetHeight();
+    // The lists of every window have bars of a few sizes: a plain track is
+    // shared rather than held by each.
+    if (glyphs && !m_edgeShading) {
+        m_track = glyphs->ShareTintedPanel(width, height, false, false, GetTextColour());
+        BuildThumb();
+        return;
+    }
+    auto track = std::make_shared<CQuorvixImage>();
     if (glyphs)
-        glyphs->GetPanelImage(m_trackImage, width, height, false, false);
+        glyphs->GetPanelImage(*track, width, height, false, false);
     if (glyphs && m_edgeShading) {
         const CQuorvixImage piece = glyphs->GetImage("display", IsDragging() ? "side_off_down" : "side_off_up", 32);
         if (!IsVertical()) {
             CQuorvixImage turned = piece;
             turned.Rotate(180);
             for (std::int32_t k = 0; k < 10; ++k)
-                m_trackImage.DrawImageByAlpha(CPoint(width - k, height - turned.GetHeight()), turned);
+                track->DrawImageByAlpha(CPoint(width - k, height - turned.GetHeight()), turned);
             turned.Rotate(90);
             for (std::int32_t k = 0; k < 10; ++k)
-                m_trackImage.DrawImageByAlpha(CPoint(0, k), turned);
+                track->DrawImageByAlpha(CPoint(0, k), turned);
         } else {
             for (std::int32_t k = 0; k < 10; ++k)
-                m_trackImage.DrawImageByAlpha(CPoint(k, 0), piece);
+                track->DrawImageByAlpha(CPoint(k, 0), piece);
             if (m_separator) {
-                m_trackImage.DrawImageByAlpha(CPoint(0, m_separatorOffset - 1), piece);
-                m_trackImage.DrawImageByAlpha(CPoint(1, m_separatorOffset - 1), piece);
+                track->DrawImageByAlpha(CPoint(0, m_separatorOffset - 1), piece);
+                track->DrawImageByAlpha(CPoint(1, m_separatorOffset - 1), piece);
             }
             CQuorvixImage turned = piece;
             turned.Rotate(180);
             for (std::int32_t k = 0; k < 10; ++k)
-                m_trackImage.DrawImageByAlpha(CPoint(k, height - turned.GetHeight()), turned);
+                track->DrawImageByAlpha(CPoint(k, height - turned.GetHeight()), turned);
         }
     }
-    m_trackImage.Fill(GetTextColour(), true);
+    track->Fill(GetTextColour(), true);
+    m_track = std::move(track);
     BuildThumb();
 }
 
@@ -218,7 +233,7 @@ void CAreaScrollbar::BuildThumb()
 
 void CAreaScrollbar::Draw(CBaseImage& view)
 {
-    CQuorvixImage work = m_trackImage;
+    CQuorvixImage work = GetTrack();
     const CRect thumb = GetThumbRect();
     if (m_total != 0)
         work.DrawImageByAlpha(thumb.GetOrigin(), m_thumbImage);

@@ -5,6 +5,7 @@
 #include "utils/image/QuorvixImage.h"
 
 #include <cstdint>
+#include <memory>
 
 // Scrolls a list it does not hold: the owner tells it how many items exist
 // (total), how many are visible (page) and reads the first visible one
@@ -39,6 +40,10 @@ public:
     bool IsVertical() const { return GetHeight() >= GetWidth(); }
     CRect GetThumbRect() const;
     bool IsDragging() const { return m_pressed && m_dragging; }
+    // The track as the last layout built it (empty before): one image for
+    // every bar of its size and colour without shaded edges, a bar's own
+    // when they are shaded.
+    const CQuorvixImage& GetTrack() const;
 
     void SetTextColour(const CColourRgba& colour) override;
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
@@ -54,7 +59,7 @@ private:
     void BuildThumb();
     void Changed();
 
-    CQuorvixImage m_trackImage;
+    std::shared_ptr<const CQuorvixImage> m_track;
     CQuorvixImage m_thumbImage;
     CPoint m_grabOffset;
     std::uint32_t m_total = 0;

@@ -1,6 +1,7 @@
 #include "utils/system/FileSaveJob.h"
 
 #include "utils/system/FileSaving.h"
+#include "utils/system/FreedMemory.h"
 #include "utils/system/RunAside.h"
 #include "utils/text/FileReading.h"
 
@@ -25,8 +26,11 @@ struct CFileSaveJob::SState
             saved = false;
             reason = kNotEnoughMemory;
         }
-        // The text is not needed any more: its room goes back at once.
+        // The text is not needed any more: its room goes back at once, and
+        // with it the pages of the text and of the document it was made
+        // from, which the thread that made them would otherwise keep.
         std::string().swap(text);
+        ReturnFreedMemory();
         done.store(true, std::memory_order_release);
     }
 };

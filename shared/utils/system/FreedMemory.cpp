@@ -1,5 +1,8 @@
 #include "utils/system/FreedMemory.h"
 
+// Any library header defines __GLIBC__ when the C library is glibc's.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,5 +1,7 @@
 #include "gui/widgets/AreaScrollbar.h"
 
+#include "gui/AreaServices.h"
+#include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/GuardedScreen.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,64 @@ TEST(ScrollbarDrawing, TheThumbShowsAGripOfRidgesInItsFill)
         }
         EXPECT_GE(lit, 2);
         EXPECT_GE(shadow, 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The track a bar held of its own before: the untinted panel of its size,
+// tinted with its colour.
+CQuorvixImage OwnTrack(int width, int height, const CColourRgba& colour)
+{
+    CQuorvixImage track;
+    CAreaServices::GetGlyphManager()->GetPanelImage(track, width, height, false, false);
+    track.Fill(colour, true);
+    return track;
+}
+
+// Every list of every window has a bar: plain bars of one size and colour
+// share one track, which looks as a bar's own did; a bar of another size or
+// colour, or with shaded edges, has its own.
+TEST(ScrollbarDrawing, PlainBarsOfOneSizeAndColourShareTheirTrack)
+{
+    WidgetServices services;
+    ASSERT_NE(CAreaServices::GetGlyphManager(), nullptr);
+    struct Case
+    {
+        const char* name;
+        int width;
+        int height;
+        int secondHeight;
+        bool recoloured;
+        bool shaded;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"the same size and colour", 40, 300, 300, false, false, true},
+        {"another height", 40, 300, 280, false, false, false},
+        {"another colour", 40, 300, 300, true, false, false},
+        {"shaded edges", 40, 300, 300, false, true, false},
+        {"horizontal, the same size", 300, 40, 40, false, false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CArea2 root(nullptr, false, 400, 400);
+        auto* first = new CAreaScrollbar(&root, false);
+        first->SetSize(test.width, test.height);
+        auto* second = new CAreaScrollbar(&root, false);
+        second->SetSize(test.width, test.secondHeight);
+        if (test.recoloured)
+            second->SetTextColour(CColourRgba(0, 200, 0, 255));
+        second->SetEdgeShading(test.shaded);
+        first->Layout();
+        second->Layout();
+        EXPECT_EQ(&first->GetTrack() == &second->GetTrack(), test.shared);
+        EXPECT_TRUE(first->GetTrack().Equals(OwnTrack(test.width, test.height, first->GetTextColour())));
+        const bool plain =
+            second->GetTrack().Equals(OwnTrack(test.width, test.secondHeight, second->GetTextColour()));
+        EXPECT_EQ(plain, !test.shaded);
     }
 }
 

@@ -2,12 +2,19 @@
 
 #include "support/TestFiles.h"
 #include "utils/system/FileSaving.h"
+#include "utils/system/FreedMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -88,6 +95,47 @@ TEST_F(FileSaveJobTest, AJobDroppedWhileWritingLeavesTheFileWhole)
     for (const auto& entry : fs::directory_iterator(m_folder))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
+}
+
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// As a show is saved: the thread that makes the text reads it out of a
+// document of many small pieces, which it lets go before the text is
+// written (some pieces of the show stay); once the text is written, the
+// pages of both go back to the system.
+TEST_F(FileSaveJobTest, TheDocumentsPagesGoBackOnceTheTextIsWritten)
+{
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps pages of its own";
+#endif
+    constexpr size_t kMiB = size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> staying;
+    std::string text;
+    // What earlier tests freed would otherwise serve the document.
+    ReturnFreedMemory();
+    const size_t before = ResidentBytes();
+    {
+        std::vector<std::unique_ptr<char[]>> document;
+        document.reserve(40000);
+        for (int i = 0; i < 40000; ++i)
+            document.push_back(std::make_unique<char[]>(1500));
+        for (size_t i = 63; i < document.size(); i += 64)
+            staying.push_back(std::move(document[i]));
+        text.assign(4u << 20, 'a');
+    }
+    ASSERT_GT(ResidentBytes(), before + 40 * kMiB) << "the allocator gave the pages back by itself";
+    const fs::path path = m_folder / "show.xml";
+    CFileSaveJob job(path.string(), std::move(text));
+    WaitUntilDone(job);
+    ASSERT_TRUE(job.Succeeded(nullptr));
+    EXPECT_LT(ResidentBytes(), before + 10 * kMiB);
 }
 
 } // namespace
