@@ -271,8 +271,8 @@ void CBlockAttribute::Draw(CBaseImage& view)
     Settle();
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    // The tile is drawn unbuffered: the frame has filled the view with its
-    // background already.
+    // The tile paints its own background: the frame leaves it unfilled.
+    view.FillRows(GetBackgroundColour(), false);
     view.BlendImageAt(CPoint(w - m_value.GetWidth(), h - m_value.GetHeight()), m_value);
     if (!(m_single && IsShared()))
         view.BlendImageAt(CPoint(0, 0), m_icon);
