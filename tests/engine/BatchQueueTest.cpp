@@ -1,5 +1,7 @@
 #include "engine/BatchQueue.h"
 
+#include "support/ResidentMemory.h"
+
 #include "engine/Macro.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -843,15 +845,6 @@ size_t BytesInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // A flood, such as the mirrors filling at start, leaves neither room in use

@@ -33,6 +33,25 @@ std::size_t SkipPast(const std::string& text, std::size_t pos, const char* end)
     return found == std::string::npos ? std::string::npos : found + std::strlen(end);
 }
 
+// The ">" that ends the start tag opened by the "<" at `pos`, minding quoted
+// attribute values; npos when the tag does not end before `to`.
+std::size_t FindXmlStartTagEnd(const std::string& text, std::size_t pos, std::size_t to)
+{
+    char quote = 0;
+    for (std::size_t at = pos + 1; at < to; ++at) {
+        const char c = text[at];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
 // Well-formed UTF-8 without a carriage return: NormaliseXmlText would not change it.
 bool IsNormalXmlText(const std::string& text)
 {
@@ -105,19 +124,7 @@ SLiftedText LiftLongRuns(const std::string& text)
         } else if (pos + 1 < size && (text[pos + 1] == '?' || text[pos + 1] == '!' || text[pos + 1] == '/')) {
             pos = SkipPast(text, pos + 2, ">");
         } else {
-            std::size_t at = pos + 1;
-            char quote = 0;
-            for (; at < size; ++at) {
-                const char c = text[at];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
+            const std::size_t at = std::min(FindXmlStartTagEnd(text, pos, size), size);
             if (at >= size)
                 break;
             const char first = pos + 1 < size ? text[pos + 1] : 0;
@@ -249,19 +256,7 @@ std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit)
             pos = SkipPast(text, pos + 2, ">");
         } else {
             // An element start: find its end, minding quoted attribute values.
-            std::size_t at = pos + 1;
-            char quote = 0;
-            for (; at < size; ++at) {
-                const char c = text[at];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
+            const std::size_t at = std::min(FindXmlStartTagEnd(text, pos, size), size);
             if (at >= size) {
                 // Unterminated: the parser refuses it; count it as one level.
                 ++depth;

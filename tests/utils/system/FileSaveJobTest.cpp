@@ -1,5 +1,6 @@
 #include "utils/system/FileSaveJob.h"
 
+#include "support/ResidentMemory.h"
 #include "support/TestFiles.h"
 #include "utils/system/FileSaving.h"
 #include "utils/system/FreedMemory.h"
@@ -95,15 +96,6 @@ TEST_F(FileSaveJobTest, AJobDroppedWhileWritingLeavesTheFileWhole)
     for (const auto& entry : fs::directory_iterator(m_folder))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
-}
-
-size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // As a show is saved: the thread that makes the text reads it out of a

@@ -1,5 +1,7 @@
 #include "utils/system/FreedMemory.h"
 
+#include "support/ResidentMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,15 +13,6 @@
 #include <vector>
 
 namespace {
-
-size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 constexpr size_t kMiB = size_t{1} << 20;
 
