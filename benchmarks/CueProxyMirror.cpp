@@ -11,10 +11,14 @@
 // the time other processes held the core, each the worst of every
 // iteration; "frames" until the mirror agrees). Beside it, "teardown_ms":
 // the longest time taken to drop a whole mirror, which a desk pays in one
-// frame when the engine's cuelists go. Baseline in the same run:
+// frame when the desk lets the whole hub go. DropShow: the frame in which
+// the engine's cuelists go from a watched mirror, and the frames that free
+// what it dropped. Baseline in the same run:
 // the batches of one more such mirror, frame by frame as they came, handed
 // to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
 #include "engine/cues/CueManager.h"
@@ -24,6 +28,7 @@
 #include "engine/cues/Cuelist.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Observer.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
@@ -319,6 +324,125 @@ void MirrorShow(benchmark::State& state)
     state.counters["macros"] = static_cast<double>(macros);
 }
 BENCHMARK(MirrorShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Watches what a cue window shows of each cuelist: the cuelist and, of its
+// first few cues, the cue, every stream and every change.
+class Watcher : public CObserver
+{
+};
+
+constexpr uint32_t kWatchedCues = 3;
+
+void WatchEveryCuelist(CPrxCueManager& mirror, std::vector<std::unique_ptr<Watcher>>& watchers)
+{
+    for (int32_t l = 0; l < mirror.GetCount(); ++l) {
+        CPrxCuelist& list = *mirror.GetCuelist(l);
+        auto& watcher = *watchers.emplace_back(std::make_unique<Watcher>());
+        watcher.Observe(&list);
+        for (uint32_t c = 0; c < std::min(kWatchedCues, list.GetCount()); ++c) {
+            CPrxCue& cue = *list.GetCue(c);
+            watcher.Observe(&cue);
+            for (uint32_t s = 0; s < cue.GetCount(); ++s) {
+                CPrxCueStream& stream = *cue.GetStream(s);
+                watcher.Observe(&stream);
+                for (uint32_t k = 0; k < stream.GetCount(); ++k)
+                    watcher.Observe(stream.GetChange(k));
+            }
+        }
+    }
+}
+
+// Frees what the mirror dropped, a frame at a time, as the hub's tick does;
+// nothing for a mirror that frees everything as it drops it.
+template <typename Mirror>
+int FreeDroppedFrame(Mirror& mirror)
+{
+    if constexpr (requires(Mirror& m) { m.FreeDropped(); })
+        return mirror.FreeDropped() > 0 ? 1 : 0;
+    else
+        return 0;
+}
+
+// The frame in which the engine reports its cuelists gone (a new show, or
+// the show cleared): the mirror drops all of them and tells the watchers of
+// each, with a window watching every cuelist; then the frames that free
+// what it dropped. Goal: no frame above 10 ms ("worst_frame_ms" and
+// "worst_frame_cpu_ms", the drop frame's own in "drop_frame_ms" and
+// "drop_frame_cpu_ms"; "free_frames" after it).
+void DropShow(benchmark::State& state)
+{
+    EngineOnItsThread& thread = Engine();
+    SteppedEngine& engine = thread.Get();
+    double worst = 0;
+    double worstCpu = 0;
+    double drop = 0;
+    double dropCpu = 0;
+    int freeFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto hub = std::make_unique<MirrorHub>(&engine);
+        engine.SetProxy(hub.get());
+        CPrxCueManager& mirror = *hub->GetCueManager();
+        CMacro refresh(EObjectType::CueManager, ECommand::Notify);
+        refresh.SetValue(CArgument::CArgumentOfUnsigned(0));
+        mirror.OnMacro(refresh);
+        int frames = 0;
+        while (frames++ < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
+            thread.Tick();
+            engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+        }
+        engine.SetProxy(nullptr);
+        if (!Mirrored(mirror, *engine.GetCueManager())) {
+            state.SkipWithError("the mirror does not hold the show");
+            break;
+        }
+        std::vector<std::unique_ptr<Watcher>> watchers;
+        WatchEveryCuelist(mirror, watchers);
+        state.ResumeTiming();
+
+        CMacro gone(EObjectType::CueManager, ECommand::GetCount);
+        gone.SetValue(CArgument::CArgumentOfUnsigned(0));
+        CMacroBatch report;
+        report.Add(gone);
+        auto start = std::chrono::steady_clock::now();
+        double startCpu = ThreadMilliseconds();
+        hub->Receive(report);
+        const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
+        const double spentCpu = ThreadMilliseconds() - startCpu;
+        double total = spent;
+        drop = std::max(drop, spent);
+        dropCpu = std::max(dropCpu, spentCpu);
+        worst = std::max(worst, spent);
+        worstCpu = std::max(worstCpu, spentCpu);
+        int freeing = 0;
+        for (int more = 1; more > 0;) {
+            start = std::chrono::steady_clock::now();
+            startCpu = ThreadMilliseconds();
+            more = FreeDroppedFrame(mirror);
+            const double frame = Milliseconds(std::chrono::steady_clock::now() - start);
+            worst = std::max(worst, frame);
+            worstCpu = std::max(worstCpu, ThreadMilliseconds() - startCpu);
+            total += frame;
+            ++freeing;
+        }
+        if (mirror.GetCount() != 0) {
+            state.SkipWithError("the mirror kept cuelists");
+            break;
+        }
+        freeFrames = std::max(freeFrames, freeing);
+        state.SetIterationTime(total / 1000.0);
+        state.PauseTiming();
+        watchers.clear();
+        hub.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_cpu_ms"] = worstCpu;
+    state.counters["drop_frame_ms"] = drop;
+    state.counters["drop_frame_cpu_ms"] = dropCpu;
+    state.counters["free_frames"] = freeFrames;
+}
+BENCHMARK(DropShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same batches, frame by frame as they came, to a receiver that only
 // counts them.

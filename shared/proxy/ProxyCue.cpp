@@ -2,6 +2,7 @@
 
 #include "proxy/actions/PrxActionSlots.h"
 #include "proxy/clipboard/PrxClipboardSlot.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueSlot.h"
 #include "proxy/dashboards/PrxDashboardSlots.h"
 #include "proxy/files/PrxFileSlots.h"
@@ -113,6 +114,8 @@ void CProxyCue::Tick(float seconds)
         persManager.tick(seconds);
     if (auto* fixtures = dynamic_cast<CPrxFixtureManager*>(GetSlot(EProxySlot::FixtureManager).subject))
         fixtures->RefreshWaiting(seconds);
+    if (auto* cues = dynamic_cast<CPrxCueManager*>(GetSlot(EProxySlot::CueManager).subject))
+        cues->Tick(seconds);
 }
 
 CProxySlot CProxyCue::MakeProgramProxy(EProxySlot slot, CProxy& hub)

@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Observer.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/cues/PrxCueChange.h"
@@ -62,6 +63,32 @@ CPrxCue::~CPrxCue()
         last.reset();
     }
     m_action.reset();
+}
+
+void CPrxCue::CountPartWatchers(std::ptrdiff_t delta)
+{
+    m_partWatchers = static_cast<size_t>(static_cast<std::ptrdiff_t>(m_partWatchers) + delta);
+}
+
+void CPrxCue::ReleaseWatchers()
+{
+    for (size_t i = m_streams.size(); i-- > 0 && m_partWatchers > 0;) {
+        if (i < m_streams.size() && m_streams[i]->GetWatcherCount() > 0)
+            m_streams[i]->ReleaseWatchers();
+    }
+    // The action tells its own as it goes; it is made again if asked for.
+    if (m_action && m_action->GetObserverCount() > 0)
+        m_action.reset();
+    if (GetObserverCount() == 0)
+        return;
+    Notify(NOTIFY_RELEASE);
+    while (GetObserverCount() > 0) {
+        CObserver* observer = GetObservers().back();
+        if (observer->IsObserving(this))
+            observer->Unobserve(this);
+        else
+            Detach(observer);
+    }
 }
 
 CPrxAction* CPrxCue::GetAction() const

@@ -7,6 +7,7 @@
 #include "utils/cues/CueNumber.h"
 #include "utils/time/Time.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,6 +69,22 @@ public:
     // Watch sets: every stream; every change of every stream.
     void ObserveStreams(CObserver* area, CWatchSet* set);
     void ObserveChanges(CObserver* area, CWatchSet* set);
+
+    // The observers of its streams and of their changes, each entry once.
+    size_t GetPartWatcherCount() const { return m_partWatchers; }
+    // A stream's or a change's observers came (positive) or went (negative).
+    void CountPartWatchers(std::ptrdiff_t delta);
+    // Tells the observers of its streams and changes (the last stream
+    // first), then those of its action (which goes), then its own, of the
+    // release and lets them go, as its destruction would: a dropped cue is
+    // then freed later without anyone watching it. Streams nobody watches
+    // are passed over; the count is read again at each stream, so that a
+    // watcher turning during the walk to a part not yet passed is told as
+    // well, once.
+    void ReleaseWatchers();
+    // The cue leaves its cuelist's list for good: it no longer reaches the
+    // cuelist, which may go before it.
+    void LeaveCuelist() { m_cuelist = nullptr; }
 
     // The edits.
     void SetLabel(const std::string& label) override;
@@ -132,4 +149,5 @@ private:
     CPrxCuelist* m_cuelist;
     mutable std::unique_ptr<CPrxAction> m_action;
     CTime m_position;
+    size_t m_partWatchers = 0;
 };

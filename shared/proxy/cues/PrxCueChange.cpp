@@ -5,11 +5,13 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Observer.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "utils/digest/DigestBuilder.h"
 
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -43,7 +45,42 @@ CPrxCueChange::CPrxCueChange(CPrxCueStream* stream)
 {
 }
 
-CPrxCueChange::~CPrxCueChange() = default;
+CPrxCueChange::~CPrxCueChange()
+{
+    ReleaseObservers();
+}
+
+void CPrxCueChange::Attach(CObserver* observer)
+{
+    const size_t before = GetObserverCount();
+    CSubject::Attach(observer);
+    if (m_stream && GetObserverCount() != before)
+        m_stream->CountWatchers(static_cast<std::ptrdiff_t>(GetObserverCount() - before));
+}
+
+void CPrxCueChange::Detach(CObserver* observer)
+{
+    const size_t before = GetObserverCount();
+    CSubject::Detach(observer);
+    if (m_stream && GetObserverCount() != before)
+        m_stream->CountWatchers(-static_cast<std::ptrdiff_t>(before - GetObserverCount()));
+}
+
+void CPrxCueChange::ReleaseObservers()
+{
+    if (GetObserverCount() == 0)
+        return;
+    Notify(NOTIFY_RELEASE);
+    // As the subject's own destructor does, but through this class's
+    // Detach, so that the stream's count follows.
+    while (GetObserverCount() > 0) {
+        CObserver* observer = GetObservers().back();
+        if (observer->IsObserving(this))
+            observer->Unobserve(this);
+        else
+            Detach(observer);
+    }
+}
 
 int32_t CPrxCueChange::GetIndex() const
 {

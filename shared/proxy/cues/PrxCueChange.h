@@ -7,6 +7,7 @@
 
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CPrxCueStream;
 
 // The mirror of one change of a cue stream: its attribute, value and palette
@@ -22,7 +23,16 @@ public:
     static constexpr uint32_t kNoAttribute = 60;
 
     explicit CPrxCueChange(CPrxCueStream* stream);
+    // Tells its observers of the release itself, so that its stream's count
+    // of watchers follows them out.
     ~CPrxCueChange() override;
+
+    // Each observer that comes or goes is counted in the stream's watchers.
+    void Attach(CObserver* observer) override;
+    void Detach(CObserver* observer) override;
+    // Tells the observers of the release and lets every one go; nothing
+    // for a change nobody watches.
+    void ReleaseObservers();
 
     void OnMacro(const CMacro& macro);
 

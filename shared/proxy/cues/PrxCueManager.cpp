@@ -10,6 +10,7 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/cues/PrxClipCuelist.h"
 #include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueStream.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/cues/PrxCuelistHolders.h"
@@ -17,10 +18,11 @@
 #include "proxy/playbacks/PrxPlaybackBank.h"
 #include "proxy/playbacks/PrxPlaybackManager.h"
 #include "utils/argument/Argument.h"
-#include "utils/memory/DropFront.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -76,6 +78,59 @@ CPrxCueManager::~CPrxCueManager()
         m_cuelists.pop_back();
         last.reset();
     }
+    // The dropped cues have no watchers left and reach no cuelist.
+    m_dropped.clear();
+}
+
+void CPrxCueManager::KeepDropped(std::vector<std::unique_ptr<CPrxCue>>&& cues)
+{
+    if (m_droppedFreed > 0 && m_droppedFreed == m_dropped.size()) {
+        m_dropped.clear();
+        m_droppedFreed = 0;
+    }
+    if (m_dropped.empty()) {
+        m_dropped = std::move(cues);
+        return;
+    }
+    m_dropped.insert(m_dropped.end(), std::make_move_iterator(cues.begin()), std::make_move_iterator(cues.end()));
+}
+
+size_t CPrxCueManager::FreeDropped(size_t parts)
+{
+    size_t freed = 0;
+    while (m_droppedFreed < m_dropped.size() && (freed == 0 || freed < parts)) {
+        // The slot is emptied before the cue goes, so that nothing its
+        // destruction reaches finds it half gone.
+        std::unique_ptr<CPrxCue> cue = std::move(m_dropped[m_droppedFreed]);
+        ++m_droppedFreed;
+        if (!cue)
+            continue;
+        freed += 1 + cue->GetCount();
+        for (uint32_t s = 0; s < cue->GetCount(); ++s)
+            freed += cue->GetStream(s)->GetCount();
+        cue.reset();
+    }
+    if (m_droppedFreed == m_dropped.size()) {
+        // Gives the list's own block back once everything in it is gone.
+        std::vector<std::unique_ptr<CPrxCue>>().swap(m_dropped);
+        m_droppedFreed = 0;
+    }
+    return m_dropped.size() - m_droppedFreed;
+}
+
+void CPrxCueManager::Tick(float)
+{
+    FreeDropped();
+}
+
+void CPrxCueManager::Drop(std::unique_ptr<CPrxCuelist> cuelist)
+{
+    if (!cuelist)
+        return;
+    cuelist->ReleaseWatchers();
+    KeepDropped(cuelist->TakeCues());
+    // Its targets and the cuelist itself tell their observers as they go.
+    cuelist.reset();
 }
 
 CPrxCuelist* CPrxCueManager::GetCuelist(int32_t position) const
@@ -249,7 +304,18 @@ void CPrxCueManager::OnManagerMacro(const CMacro& macro)
 
 void CPrxCueManager::Resize(uint32_t count)
 {
-    bool changed = DropFront(m_cuelists, count);
+    bool changed = false;
+    if (m_cuelists.size() > count) {
+        // The cuelists in front of the last `count` go, first to last, each
+        // once the list no longer holds any of them.
+        const auto drop = static_cast<std::ptrdiff_t>(m_cuelists.size() - count);
+        std::vector<std::unique_ptr<CPrxCuelist>> dropped(std::make_move_iterator(m_cuelists.begin()),
+                                                          std::make_move_iterator(m_cuelists.begin() + drop));
+        m_cuelists.erase(m_cuelists.begin(), m_cuelists.begin() + drop);
+        for (auto& cuelist : dropped)
+            Drop(std::move(cuelist));
+        changed = true;
+    }
     m_cuelists.reserve(count);
     while (m_cuelists.size() < count) {
         m_cuelists.push_back(std::make_unique<CPrxCuelist>(this, EObjectType::CueList));
@@ -270,7 +336,7 @@ void CPrxCueManager::RemoveAt(int32_t position)
         return;
     std::unique_ptr<CPrxCuelist> taken = std::move(m_cuelists[static_cast<size_t>(position)]);
     m_cuelists.erase(m_cuelists.begin() + position);
-    taken.reset();
+    Drop(std::move(taken));
     Notify(NOTIFY_LIST);
 }
 

@@ -6,6 +6,7 @@
 #include "proxy/selection/PrxSelectionSources.h"
 #include "utils/cues/BaseCuelistManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ class CMacroBatch;
 class CObserver;
 class CProxy;
 class CPrxClipCuelist;
+class CPrxCue;
 class CPrxCuelist;
 class CPrxCuelistHolders;
 class CWatchSet;
@@ -111,6 +113,22 @@ public:
     // playbacks that held it. Returns the number of cuelists afterwards.
     int32_t WriteReAdd(CMacroBatch& batch, const CPrxCuelist& cuelist, int32_t position, int32_t count) const;
 
+    // Cues that left the mirror, their watchers already told: freed a few
+    // a frame (Tick), the first dropped first, so that a dropped show does
+    // not cost its whole mirror in one frame.
+    void KeepDropped(std::vector<std::unique_ptr<CPrxCue>>&& cues);
+    // Frees dropped cues, the first dropped first, until about `parts`
+    // streams and changes have gone with them (one cue at least, when any
+    // waits); returns how many cues still wait.
+    size_t FreeDropped(size_t parts = kPartsFreedAFrame);
+    size_t GetDroppedCueCount() const { return m_dropped.size() - m_droppedFreed; }
+    // Once a frame: frees the next few dropped cues.
+    void Tick(float seconds);
+
+    // Streams and changes freed with the dropped cues in one frame: about a
+    // millisecond's work.
+    static constexpr size_t kPartsFreedAFrame = 8192;
+
     // Through the hub; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
     void Send(CMacroBatch&& batch);
@@ -125,7 +143,14 @@ private:
     // The playbacks whose cuelist carries the label, addressed.
     std::vector<CMacro> HoldersOf(const std::string& label) const;
 
+    // Releases the watchers of a cuelist leaving the mirror, keeps its cues
+    // for freeing later and deletes it.
+    void Drop(std::unique_ptr<CPrxCuelist> cuelist);
+
     std::vector<std::unique_ptr<CPrxCuelist>> m_cuelists;
+    // The dropped cues; those in front of m_droppedFreed are freed already.
+    std::vector<std::unique_ptr<CPrxCue>> m_dropped;
+    size_t m_droppedFreed = 0;
     CProxy* m_hub;
     const CPrxCuelistHolders* m_holders = nullptr;
 };

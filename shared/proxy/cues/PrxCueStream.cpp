@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "proxy/Observer.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
 #include "proxy/cues/PrxCueTarget.h"
@@ -51,6 +52,53 @@ CPrxCueStream::~CPrxCueStream()
         std::unique_ptr<CPrxCueChange> last = std::move(m_changes.back());
         m_changes.pop_back();
         last.reset();
+    }
+    ReleaseOwnObservers();
+}
+
+void CPrxCueStream::Attach(CObserver* observer)
+{
+    const size_t before = GetObserverCount();
+    CSubject::Attach(observer);
+    if (GetObserverCount() != before)
+        CountWatchers(static_cast<std::ptrdiff_t>(GetObserverCount() - before));
+}
+
+void CPrxCueStream::Detach(CObserver* observer)
+{
+    const size_t before = GetObserverCount();
+    CSubject::Detach(observer);
+    if (GetObserverCount() != before)
+        CountWatchers(-static_cast<std::ptrdiff_t>(before - GetObserverCount()));
+}
+
+void CPrxCueStream::CountWatchers(std::ptrdiff_t delta)
+{
+    m_watchers = static_cast<size_t>(static_cast<std::ptrdiff_t>(m_watchers) + delta);
+    if (m_cue)
+        m_cue->CountPartWatchers(delta);
+}
+
+void CPrxCueStream::ReleaseWatchers()
+{
+    for (size_t i = m_changes.size(); i-- > 0 && m_watchers > 0;) {
+        if (i < m_changes.size())
+            m_changes[i]->ReleaseObservers();
+    }
+    ReleaseOwnObservers();
+}
+
+void CPrxCueStream::ReleaseOwnObservers()
+{
+    if (GetObserverCount() == 0)
+        return;
+    Notify(NOTIFY_RELEASE);
+    while (GetObserverCount() > 0) {
+        CObserver* observer = GetObservers().back();
+        if (observer->IsObserving(this))
+            observer->Unobserve(this);
+        else
+            Detach(observer);
     }
 }
 

@@ -10,6 +10,7 @@
 class CArgument;
 class CMacro;
 class CMacroBatch;
+class CObserver;
 class CPrxCue;
 class CPrxCueChange;
 class CPrxPalette;
@@ -25,8 +26,23 @@ class CPrxCueStream : public CSubject
 {
 public:
     explicit CPrxCueStream(CPrxCue* cue);
-    // Deletes the change proxies, the last first.
+    // Deletes the change proxies, the last first, then tells its own
+    // observers of the release itself, so that the cue's count follows.
     ~CPrxCueStream() override;
+
+    // Each observer that comes or goes is counted in the watchers, and in
+    // the cue's watchers of its parts.
+    void Attach(CObserver* observer) override;
+    void Detach(CObserver* observer) override;
+    // The observers of the stream and of its changes, each entry once.
+    size_t GetWatcherCount() const { return m_watchers; }
+    // A change's observers came (positive) or went (negative).
+    void CountWatchers(std::ptrdiff_t delta);
+    // Tells the observers of its changes, the last first, then its own, of
+    // the release and lets them go. The count is read again before each
+    // change, so that a watcher turning to a change not yet passed during
+    // the walk is told as well; a stream nobody watches is passed over.
+    void ReleaseWatchers();
 
     // A big show's mirror holds hundreds of thousands of streams: they come
     // from slabs, so that dropping the mirror gives the heap back a few
@@ -87,6 +103,8 @@ public:
 
 private:
     void HandleMacro(const CMacro& macro);
+    // Tells the stream's own observers of the release and lets them go.
+    void ReleaseOwnObservers();
     void Resize(uint32_t count, CMacroBatch& requests);
     // One edit of the attribute's change as a step of its own.
     void EditChange(int32_t attribute, const CArgument& value, int32_t paletteIndex, bool byPalette);
@@ -94,4 +112,5 @@ private:
     CPrxCue* m_cue;
     std::vector<std::unique_ptr<CPrxCueChange>> m_changes;
     std::vector<int32_t> m_features;
+    size_t m_watchers = 0;
 };

@@ -15,7 +15,9 @@
 #include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -255,9 +257,44 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
     Send(std::move(requests));
 }
 
+void CPrxCuelist::ReleaseWatchers()
+{
+    for (size_t i = m_cues.size(); i-- > 0;) {
+        if (i >= m_cues.size())
+            continue;
+        CPrxCue& cue = *m_cues[i];
+        if (cue.GetObserverCount() > 0 || cue.GetPartWatcherCount() > 0)
+            cue.ReleaseWatchers();
+    }
+}
+
+std::vector<std::unique_ptr<CPrxCue>> CPrxCuelist::TakeCues()
+{
+    std::vector<std::unique_ptr<CPrxCue>> cues = std::move(m_cues);
+    m_cues.clear();
+    for (auto& cue : cues)
+        cue->LeaveCuelist();
+    return cues;
+}
+
 void CPrxCuelist::ResizeCues(uint32_t count, CMacroBatch&)
 {
-    bool changed = DropFront(m_cues, count);
+    bool changed = false;
+    if (m_cues.size() > count) {
+        // The cues in front of the last `count` go: their watchers hear of
+        // it now, first to last, and the manager frees them a few a frame.
+        const auto drop = static_cast<std::ptrdiff_t>(m_cues.size() - count);
+        std::vector<std::unique_ptr<CPrxCue>> dropped(std::make_move_iterator(m_cues.begin()),
+                                                      std::make_move_iterator(m_cues.begin() + drop));
+        m_cues.erase(m_cues.begin(), m_cues.begin() + drop);
+        for (auto& cue : dropped)
+            cue->ReleaseWatchers();
+        for (auto& cue : dropped)
+            cue->LeaveCuelist();
+        if (m_manager)
+            m_manager->KeepDropped(std::move(dropped));
+        changed = true;
+    }
     m_cues.reserve(count);
     while (m_cues.size() < count) {
         m_cues.push_back(std::make_unique<CPrxCue>(this));

@@ -107,6 +107,14 @@ public:
     void WriteRestore(CMacroBatch& batch) const { WriteRestoreAt(batch, GetIndex()); }
     void WriteRestoreAt(CMacroBatch& batch, int32_t position) const;
 
+    // Tells the observers of its cues and of their parts (the last cue
+    // first) of the release and lets them go; cues nobody watches are passed
+    // over. The targets and the cuelist itself tell theirs when it goes.
+    void ReleaseWatchers();
+    // Hands over its cues, emptied of watchers, for the manager to free a
+    // few a frame; each no longer reaches this cuelist.
+    std::vector<std::unique_ptr<CPrxCue>> TakeCues();
+
     // Through the manager; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
     void Send(CMacroBatch&& batch);
