@@ -125,9 +125,9 @@ public:
     // Once a frame: frees the next few dropped cues.
     void Tick(float seconds);
 
-    // Streams and changes freed with the dropped cues in one frame: about a
-    // millisecond's work.
-    static constexpr size_t kPartsFreedAFrame = 8192;
+    // Cues, streams and changes freed in one frame: a millisecond's work on
+    // a quiet machine, a few on a loaded one.
+    static constexpr size_t kPartsFreedAFrame = 2048;
 
     // Through the hub; nothing without one or for an empty batch.
     void Send(const CMacroBatch& batch);
