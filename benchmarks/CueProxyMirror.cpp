@@ -368,7 +368,8 @@ int FreeDroppedFrame(Mirror& mirror)
 // each, with a window watching every cuelist; then the frames that free
 // what it dropped. Goal: no frame above 10 ms ("worst_frame_ms" and
 // "worst_frame_cpu_ms", the drop frame's own in "drop_frame_ms" and
-// "drop_frame_cpu_ms"; "free_frames" after it).
+// "drop_frame_cpu_ms"; "free_frames" after it, the costliest of them in
+// "worst_free_frame" and "worst_free_frame_cpu_ms").
 void DropShow(benchmark::State& state)
 {
     EngineOnItsThread& thread = Engine();
@@ -378,6 +379,9 @@ void DropShow(benchmark::State& state)
     double drop = 0;
     double dropCpu = 0;
     int freeFrames = 0;
+    // The freeing frame that took the most processor time, counted from 1.
+    double worstFreeCpu = 0;
+    int worstFreeFrame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto hub = std::make_unique<MirrorHub>(&engine);
@@ -420,8 +424,13 @@ void DropShow(benchmark::State& state)
             startCpu = ThreadMilliseconds();
             more = FreeDroppedFrame(mirror);
             const double frame = Milliseconds(std::chrono::steady_clock::now() - start);
+            const double frameCpu = ThreadMilliseconds() - startCpu;
+            if (frameCpu > worstFreeCpu) {
+                worstFreeCpu = frameCpu;
+                worstFreeFrame = freeing + 1;
+            }
             worst = std::max(worst, frame);
-            worstCpu = std::max(worstCpu, ThreadMilliseconds() - startCpu);
+            worstCpu = std::max(worstCpu, frameCpu);
             total += frame;
             ++freeing;
         }
@@ -441,6 +450,8 @@ void DropShow(benchmark::State& state)
     state.counters["drop_frame_ms"] = drop;
     state.counters["drop_frame_cpu_ms"] = dropCpu;
     state.counters["free_frames"] = freeFrames;
+    state.counters["worst_free_frame"] = worstFreeFrame;
+    state.counters["worst_free_frame_cpu_ms"] = worstFreeCpu;
 }
 BENCHMARK(DropShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

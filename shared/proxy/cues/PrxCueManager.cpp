@@ -111,8 +111,10 @@ size_t CPrxCueManager::FreeDropped(size_t parts)
         cue.reset();
     }
     if (m_droppedFreed == m_dropped.size()) {
-        // Gives the list's own block back once everything in it is gone.
-        std::vector<std::unique_ptr<CPrxCue>>().swap(m_dropped);
+        // The list keeps its room: giving a block that big back to the heap
+        // makes it gather every small block freed before it, tens of
+        // milliseconds after a big show, in this frame.
+        m_dropped.clear();
         m_droppedFreed = 0;
     }
     return m_dropped.size() - m_droppedFreed;
