@@ -88,7 +88,7 @@ void CPrxCueManager::KeepDropped(std::vector<std::unique_ptr<CPrxCue>>&& cues)
         m_dropped.clear();
         m_droppedFreed = 0;
     }
-    if (m_dropped.empty()) {
+    if (m_dropped.empty() && m_dropped.capacity() < cues.size()) {
         m_dropped = std::move(cues);
         return;
     }
@@ -314,6 +314,12 @@ void CPrxCueManager::Resize(uint32_t count)
         std::vector<std::unique_ptr<CPrxCuelist>> dropped(std::make_move_iterator(m_cuelists.begin()),
                                                           std::make_move_iterator(m_cuelists.begin() + drop));
         m_cuelists.erase(m_cuelists.begin(), m_cuelists.begin() + drop);
+        // Room for all their cues at once, rather than growing the list of
+        // dropped cues step by step.
+        size_t cues = m_dropped.size();
+        for (const auto& cuelist : dropped)
+            cues += cuelist->GetCount();
+        m_dropped.reserve(cues);
         for (auto& cuelist : dropped)
             Drop(std::move(cuelist));
         changed = true;
