@@ -285,17 +285,21 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
                             std::uint16_t fromPort)
 {
     bool answered = false;
+    bool wake = false;
     if (size > 0 && fromAddress == htonl(m_address.GetHostOrder()) && fromPort == htons(m_address.GetPort())) {
         CVessaMessage reply;
         if (reply.Read(bytes, size)) {
             answered = PopAnswered(reply);
             std::lock_guard<std::mutex> lock(m_lockA);
             m_incoming.push_back(reply);
-            m_repliesWaiting.store(true, std::memory_order_release);
+            // The first reply since the engine thread took them asks for
+            // its tick; those after it are taken at that tick too.
+            wake = !m_repliesWaiting.exchange(true, std::memory_order_acq_rel);
         }
-        // After the flag: a tick that found it clear is followed by another.
-        WakeTick();
     }
+    // After the flag, without A: a tick that found it clear is followed by another.
+    if (wake)
+        WakeTick();
     const double lastSent = m_lastSent.load();
     if (answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
         SendRequest();

@@ -116,10 +116,8 @@ void CVessaTickScheduler::Tick(float seconds)
         }
     }
     m_awake.resize(kept);
-    bool anyAsleep = false;
-    if (m_awake.size() != m_slots.size())
-        anyAsleep = true;
-    if (!anyAsleep)
+    // With every driver awake no tick is owed to any.
+    if (m_awake.size() == m_slots.size())
         m_missed.clear();
 }
 

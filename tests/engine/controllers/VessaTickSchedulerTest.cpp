@@ -6,13 +6,19 @@
 #include "engine/controllers/VessaTickScheduler.h"
 
 #include "engine/controllers/Vessa.h"
+#include "engine/controllers/ControllerRig.h"
 #include "engine/controllers/VessaTestOwner.h"
 #include "engine/vocabulary/Command.h"
+#include "engine/vocabulary/ObjectType.h"
+#include "support/controllers/ControllerSimulator.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -117,8 +123,9 @@ TEST_P(VessaTickSchedulerPolls, QueueAtTheSameTicksAsADriverTickedEveryTime)
         polled += expected.empty() ? 0 : 1;
     }
     EXPECT_EQ(everyOwner.Notifications(), scheduledOwner.Notifications());
-    // Polls came at many ticks, yet most ticks passed the driver by.
-    EXPECT_GT(polled, 100);
+    // Polls came at many ticks (the Ravlet's every 5 s only), yet most
+    // ticks passed the driver by.
+    EXPECT_GE(polled, 11);
     EXPECT_LT(scheduled.ticks, ticks / 3) << "of " << ticks;
 }
 
@@ -219,6 +226,55 @@ TEST(VessaTickSchedulerWakes, OnlyWokenDriversTickAndThoseThatWentAreNotTouched)
     // Each of the others woke for its half-second polls: about 8 times in 4 s.
     EXPECT_GE(drivers[0]->ticks, 8);
     EXPECT_LT(drivers[0]->ticks, 40);
+}
+
+// Over the I/O thread and a simulated controller: a reply that arrives
+// while its driver sleeps is handled at the very next tick.
+TEST(VessaTickSchedulerWakes, AReplyFromTheControllerWakesItsSleepingDriver)
+{
+    if (!vessarig::EnterControllerNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    CControllerSimulator simulator;
+    simulator.Add(vessarig::Controller("Tessor", 6, "127.0.0.5"));
+    ASSERT_TRUE(simulator.Start()) << simulator.GetError();
+    CWakingOwner owner;
+    CVessaTickScheduler scheduler;
+    owner.scheduler = &scheduler;
+    CCountingVessa vessa(&owner, 6);
+    scheduler.Add(&vessa);
+    vessa.StartWorker("TessorThread");
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    };
+    // Answered and asleep: the first polls' replies all handled.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end &&
+           !(vessa.GetLabel() == "MyTessor" && vessa.GetRequestCount() == 0 && scheduler.GetAwakeCount() == 0)) {
+        scheduler.Tick(0.001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(scheduler.GetAwakeCount(), 0u) << vessa.GetLabel() << ", " << vessa.GetRequestCount() << " queued";
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // A request sent at once; its reply arrives with no tick meanwhile.
+        CMacro lock(EObjectType::Vessa, ECommand::ccSetLock);
+        lock.SetValue(CArgument::CArgumentOfBool(round % 2 == 0));
+        vessa.HandleMacro(lock);
+        ASSERT_TRUE(waitFor([&] { return vessa.GetSecondsUntilDue() == 0.0f; }));
+        const int before = vessa.ticks;
+        scheduler.Tick(0.001f);
+        EXPECT_EQ(vessa.ticks, before + 1);
+        EXPECT_GT(vessa.GetSecondsUntilDue(), 0.0f);
+        // Nothing more due: asleep again.
+        scheduler.Tick(0.001f);
+        EXPECT_EQ(vessa.ticks, before + 1);
+    }
+    vessa.StopWorker();
+    simulator.Stop();
 }
 
 } // namespace
