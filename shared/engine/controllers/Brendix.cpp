@@ -177,6 +177,21 @@ void CBrendix::SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels)
     m_sendTimer = 1.0f;
 }
 
+float CBrendix::GetSecondsUntilDue() const
+{
+    // The DMX send timer: due once it has passed its second.
+    const float due = CVessa::GetSecondsUntilDue();
+    return m_sendTimer < 1.0f ? std::min(due, 1.0f - m_sendTimer) : 0.0f;
+}
+
+void CBrendix::CatchUpTicks(const float* seconds, std::size_t count)
+{
+    CVessa::CatchUpTicks(seconds, count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_sendTimer < 1.0f)
+            m_sendTimer += seconds[i];
+}
+
 void CBrendix::Tick(float seconds)
 {
     CVessa::Tick(seconds);

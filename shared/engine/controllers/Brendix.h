@@ -44,6 +44,8 @@ public:
     void HandleMacro(const CMacro& macro) override;
     // The base's tick, then the DMX output when it is due.
     void Tick(float seconds) override;
+    float GetSecondsUntilDue() const override;
+    void CatchUpTicks(const float* seconds, std::size_t count) override;
     // Universe 0 fills the first universe of the output, any other the
     // second; the output is due at the next tick.
     void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) override;

@@ -64,6 +64,17 @@ const std::uint8_t* CBrendix2::GetDmxInput(std::uint32_t universe) const
     return universe == 1 ? m_dmxInput1.data() : CVessaStorage::GetDmxInput(universe);
 }
 
+float CBrendix2::GetSecondsUntilDue() const
+{
+    return GetSecondsUntilDmxDue();
+}
+
+void CBrendix2::CatchUpTicks(const float* seconds, std::size_t count)
+{
+    CVessaStorage::CatchUpTicks(seconds, count);
+    CatchUpDmxTimer(seconds, count);
+}
+
 void CBrendix2::Tick(float seconds)
 {
     CVessaStorage::Tick(seconds);

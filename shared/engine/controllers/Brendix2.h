@@ -20,6 +20,8 @@ public:
     void HandleMacro(const CMacro& macro) override;
     // As the Tessor's, with the one block of ports 0 and 1.
     void Tick(float seconds) override;
+    float GetSecondsUntilDue() const override;
+    void CatchUpTicks(const float* seconds, std::size_t count) override;
     void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) override;
     const std::uint8_t* GetDmxInput(std::uint32_t universe) const override;
     std::uint32_t GetDmxInputCount() const override { return 2; }

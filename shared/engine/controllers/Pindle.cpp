@@ -9,6 +9,8 @@
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
+
+#include <algorithm>
 #include "utils/text/CompareNoCase.h"
 
 #include <cstring>
@@ -45,6 +47,21 @@ void CPindle::SetDmxOutput(std::uint32_t, const std::uint8_t* levels)
 {
     std::memcpy(m_datagram.data() + kHeaderSize, levels, kDatagramSize - kHeaderSize);
     m_sendTimer = 1.0f;
+}
+
+float CPindle::GetSecondsUntilDue() const
+{
+    // The DMX send timer: due once it has passed its second.
+    const float due = CVessa::GetSecondsUntilDue();
+    return m_sendTimer < 1.0f ? std::min(due, 1.0f - m_sendTimer) : 0.0f;
+}
+
+void CPindle::CatchUpTicks(const float* seconds, std::size_t count)
+{
+    CVessa::CatchUpTicks(seconds, count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_sendTimer < 1.0f)
+            m_sendTimer += seconds[i];
 }
 
 void CPindle::Tick(float seconds)

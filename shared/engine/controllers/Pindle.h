@@ -23,6 +23,8 @@ public:
     void HandleMacro(const CMacro& macro) override;
     void HandleReply(const CVessaMessage& reply) override;
     void Tick(float seconds) override;
+    float GetSecondsUntilDue() const override;
+    void CatchUpTicks(const float* seconds, std::size_t count) override;
     void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) override;
 
     // Outputs count from 0.

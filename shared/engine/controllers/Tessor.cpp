@@ -34,6 +34,17 @@ const std::uint8_t* CTessor::GetDmxInput(std::uint32_t universe) const
     return CVessaStorage::GetDmxInput(universe);
 }
 
+float CTessor::GetSecondsUntilDue() const
+{
+    return GetSecondsUntilDmxDue();
+}
+
+void CTessor::CatchUpTicks(const float* seconds, std::size_t count)
+{
+    CVessaStorage::CatchUpTicks(seconds, count);
+    CatchUpDmxTimer(seconds, count);
+}
+
 void CTessor::Tick(float seconds)
 {
     CVessaStorage::Tick(seconds);

@@ -19,6 +19,8 @@ public:
     // The base's tick, then the DMX output when it is due: at once after a
     // change, else about once a second; only while this computer is the master.
     void Tick(float seconds) override;
+    float GetSecondsUntilDue() const override;
+    void CatchUpTicks(const float* seconds, std::size_t count) override;
     void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) override;
     const std::uint8_t* GetDmxInput(std::uint32_t universe) const override;
     std::uint32_t GetDmxInputCount() const override { return 4; }

@@ -285,15 +285,21 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
                             std::uint16_t fromPort)
 {
     bool answered = false;
+    bool wake = false;
     if (size > 0 && fromAddress == htonl(m_address.GetHostOrder()) && fromPort == htons(m_address.GetPort())) {
         CVessaMessage reply;
         if (reply.Read(bytes, size)) {
             answered = PopAnswered(reply);
             std::lock_guard<std::mutex> lock(m_lockA);
             m_incoming.push_back(reply);
-            m_repliesWaiting.store(true, std::memory_order_release);
+            // The first reply since the engine thread took them asks for
+            // its tick; those after it are taken at that tick too.
+            wake = !m_repliesWaiting.exchange(true, std::memory_order_acq_rel);
         }
     }
+    // After the flag, without A: a tick that found it clear is followed by another.
+    if (wake)
+        WakeTick();
     const double lastSent = m_lastSent.load();
     if (answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
         SendRequest();
@@ -649,6 +655,52 @@ void CVessa::Tick(float seconds)
         break;
     }
     ProcessReplies();
+}
+
+float CVessa::GetSecondsUntilDue() const
+{
+    if (m_state != kIdle && m_state != kCalibration && m_state != kFirmwarePrepare)
+        return 0.0f;
+    if (m_repliesWaiting.load(std::memory_order_acquire) || m_receivingTimer > 0.0f)
+        return 0.0f;
+    const std::uint32_t ports = std::min<std::uint32_t>(GetInputPortCount(), kMaxInputPorts);
+    for (std::uint32_t port = 0; port < ports; ++port)
+        if (m_inputValues[port] != 0 && m_holdTimers[port] >= 0.0f)
+            return 0.0f;
+    // The clock flag: a new reading, or a running clock's end.
+    if (m_controllerTime != m_clockCopy)
+        return 0.0f;
+    float due = std::min({5.0f - m_slowSeconds, 1.0f - m_secondSeconds, 0.5f - m_fastSeconds});
+    if (m_clockRunning) {
+        if (m_clockTimer > 3.0f)
+            return 0.0f;
+        due = std::min(due, 3.0f - m_clockTimer);
+    }
+    // The release of the master is checked at every tick while it may be due.
+    if (IsProfessionalEdition() && std::none_of(m_portsInUse.begin(), m_portsInUse.end(), [](bool b) { return b; }) &&
+        m_inputListeners == 0 && m_owner && IsMasterLocal(m_owner->GetHost().localAddresses))
+        return 0.0f;
+    return std::max(due, 0.0f);
+}
+
+void CVessa::CatchUpTicks(const float* seconds, std::size_t count)
+{
+    // As Tick in a polling state with nothing due: no input held or
+    // receiving, the clock reading unchanged, no poll's timer at its end.
+    for (std::size_t i = 0; i < count; ++i) {
+        const float s = seconds[i];
+        if (!(m_clockTimer > 3.0f))
+            m_clockTimer += s;
+        m_slowSeconds += s;
+        m_secondSeconds += s;
+        m_fastSeconds += s;
+    }
+}
+
+void CVessa::WakeTick()
+{
+    if (m_owner)
+        m_owner->WakeForTick(this);
 }
 
 void CVessa::PollSlow()
@@ -1160,6 +1212,7 @@ void CVessa::SetState(std::int32_t state)
         DropRestoreUpload();
     }
     m_state = state;
+    WakeTick();
     if (state == kCalibration)
         m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     Notify(NOTIFY_STATE);
@@ -1184,13 +1237,16 @@ void CVessa::ShowProgress(float fraction)
 
 void CVessa::SetPortInUse(std::uint32_t port, bool inUse)
 {
-    if (port < CBaseVessa::GetDmxPortCount() && port < m_portsInUse.size())
+    if (port < CBaseVessa::GetDmxPortCount() && port < m_portsInUse.size() && m_portsInUse[port] != inUse) {
         m_portsInUse[port] = inUse;
+        WakeTick();
+    }
 }
 
 void CVessa::SetPortLevels(std::uint32_t port, const std::array<std::uint8_t, kDmxChannelCount>& levels)
 {
     SetDmxOutput(port, levels.data());
+    WakeTick();
 }
 
 const std::uint8_t* CVessa::GetDmxInput(std::uint32_t universe) const
@@ -1609,6 +1665,7 @@ void CVessa::CountInputListener(bool up)
         ++m_inputListeners;
     else if (m_inputListeners > 0)
         --m_inputListeners;
+    WakeTick();
 }
 
 std::int32_t CVessa::GetIndex() const
@@ -1698,6 +1755,7 @@ void CVessa::SetMasterAddress(const CIpAddress& master)
     if (IsSameIpAddress(master, m_master))
         return;
     m_master = master;
+    WakeTick();
     LogMessage(kLogSource,
                "Master of " + GetModelName() + " at " + FormatIpAddress(m_address) + " is set to " +
                    FormatIpAddress(master),

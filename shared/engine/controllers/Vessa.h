@@ -121,6 +121,16 @@ public:
 
     virtual void HandleMacro(const CMacro& macro);
     virtual void Tick(float seconds);
+    // The seconds of ticks before this driver's tick next does more than
+    // step its timers; 0 while it has to tick every time (a state other
+    // than polling, a reply waiting, an input held, a timer at its end).
+    // Engine thread.
+    virtual float GetSecondsUntilDue() const;
+    // Steps the timers through ticks of these lengths that the driver was
+    // not given, adding each length as its tick would have; only for ticks
+    // that GetSecondsUntilDue said were all before anything came due.
+    // Engine thread.
+    virtual void CatchUpTicks(const float* seconds, std::size_t count);
     // The universe's 512 levels for a DMX port; the base has no DMX output.
     virtual void SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels) {}
     virtual void Attach(CEngine* engine) {}
@@ -279,6 +289,8 @@ protected:
     void HandleFirmwareReply(const CVessaMessage& reply);
     // The hold timers of the pressed inputs and the receiving timer of DMX input.
     void TickInputs(float seconds);
+    // Asks the owner for this driver's next tick (WakeForTick); any thread.
+    void WakeTick();
     bool IsProfessionalEdition() const;
     bool IsFirmwareAtLeast(std::uint32_t major, std::uint32_t minor, std::uint32_t build = 0) const;
     bool IsProtocolAtLeast(std::uint32_t major, std::uint32_t minor) const;

@@ -174,6 +174,8 @@ void CVessaManager::Close()
             universes->ForgetController(*it);
         delete *it;
     }
+    // After the workers stopped: no wake of theirs comes later.
+    m_ticks.Clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -389,9 +391,9 @@ void CVessaManager::Tick(float seconds)
     {
         // The requests the polls send leave together once every driver ticked.
         CVessaIoLoop::CSendBatch batch;
-        // Only this thread changes the list: it reads it without the lock.
-        for (CVessa* vessa : m_vessas)
-            vessa->Tick(seconds);
+        // Only the drivers with something due tick, in the list's order;
+        // only this thread changes the list.
+        m_ticks.Tick(seconds);
     }
 
     std::vector<CVessa*> removed;
@@ -420,6 +422,7 @@ void CVessaManager::Tick(float seconds)
             universes->ForgetController(vessa);
         vessa->Detach();
         delete vessa;
+        m_ticks.Remove(vessa);
     }
 
     const bool added = AddPending();
@@ -469,13 +472,16 @@ bool CVessaManager::AddPending()
         vessa->SetLastAnswerTime(now);
         vessa->Attach(m_engine);
         m_vessas.push_back(vessa);
+        m_ticks.Add(vessa);
         m_added.push_back(record.address);
         added = true;
     }
     // Sorted under the same hold as the additions: another thread never
     // sees the new drivers out of address order.
-    if (added)
+    if (added) {
         std::stable_sort(m_vessas.begin(), m_vessas.end(), &CVessa::IsAddressBefore);
+        m_ticks.SetOrder(m_vessas);
+    }
     return added;
 }
 
@@ -511,6 +517,8 @@ void CVessaManager::OnMacro(const CMacro& macro)
         return;
     }
     vessa->HandleMacro(macro);
+    // Whatever the macro changed is the tick's to act on.
+    m_ticks.Wake(vessa);
 }
 
 // ---------------------------------------------------------------------------

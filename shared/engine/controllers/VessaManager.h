@@ -2,6 +2,7 @@
 #include "engine/EnginePart.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaOwner.h"
+#include "engine/controllers/VessaTickScheduler.h"
 #include "engine/universes/VessaFinder.h"
 #include "engine/vessa/VessaLink.h"
 #include "engine/vessa/VessaRecordingSink.h"
@@ -105,6 +106,7 @@ public:
     void RaiseTrigger(std::int32_t sourceKind, const CActionTrigger& trigger, const CArgument& value,
                       std::int32_t depth) override;
     void RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count) override;
+    void WakeForTick(CVessa* vessa) override { m_ticks.Wake(vessa); }
 
     // The recorder fan-out, engine thread only. The memory count is the
     // smallest over every mastered controller, whatever its model. Each
@@ -160,6 +162,8 @@ private:
     CUniverseManager* m_universes = nullptr;
     CVessaHost m_host;
     std::vector<CVessa*> m_vessas;
+    // Ticks the drivers of m_vessas that have something due.
+    CVessaTickScheduler m_ticks;
     std::vector<CIpAddress> m_suspects;
     std::deque<VessaDiscoveryRecord> m_pending;
     std::vector<CIpAddress> m_broadcasts;

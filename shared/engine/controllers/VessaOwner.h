@@ -34,4 +34,8 @@ public:
     // MIDI bytes that arrived at the controller's MIDI input; nothing where
     // no MIDI manager hears them. Engine thread.
     virtual void RouteMidiInput(const CIpAddress& address, const std::uint8_t* bytes, std::size_t count) {}
+    // The driver has something to do at the next engine tick (a reply
+    // handed over, a state, levels or ports changed); the owner may let a
+    // driver with nothing due miss ticks until then. Any thread.
+    virtual void WakeForTick(CVessa* vessa) {}
 };

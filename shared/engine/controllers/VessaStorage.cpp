@@ -82,6 +82,19 @@ void CVessaStorage::StoreDmxOutput(std::uint32_t universe, const std::uint8_t* l
     m_sendTimer = 1.0f;
 }
 
+float CVessaStorage::GetSecondsUntilDmxDue() const
+{
+    const float due = CVessa::GetSecondsUntilDue();
+    return m_sendTimer < 1.0f ? std::min(due, 1.0f - m_sendTimer) : 0.0f;
+}
+
+void CVessaStorage::CatchUpDmxTimer(const float* seconds, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_sendTimer < 1.0f)
+            m_sendTimer += seconds[i];
+}
+
 bool CVessaStorage::TakeDmxDue(float seconds)
 {
     if (m_sendTimer < 1.0f) {

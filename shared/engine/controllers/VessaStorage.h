@@ -80,6 +80,12 @@ protected:
     // change, else once the send timer has passed a second (the 42nd tick
     // at 40 Hz); a due output restarts the timer.
     bool TakeDmxDue(float seconds);
+    // For the models that send with TakeDmxDue: the base's seconds until
+    // due, at most those until the send timer passes its second (none while
+    // it has); and the send timer stepped through missed ticks as
+    // TakeDmxDue would have.
+    float GetSecondsUntilDmxDue() const;
+    void CatchUpDmxTimer(const float* seconds, std::size_t count);
     // The output of universes block and block + 1 to the controller at once,
     // when the model has both ports; built in the driver's own buffer.
     void SendDmxBlock(std::uint32_t block);

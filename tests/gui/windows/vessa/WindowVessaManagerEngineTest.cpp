@@ -300,7 +300,12 @@ TEST_F(WindowVessaManagerOverTheEngine, SelectionsEnableWhatTheControllersModelS
         EXPECT_EQ(Value("IP Address"), r.address);
         EXPECT_EQ(m_window->GetDeviceDetail(DeviceRow(r.address)), r.detail);
     }
+    // Listed and answering is not yet every answer: the label and serial
+    // come with later replies, which a loaded machine may still be sending.
     Select({"127.0.0.6"});
+    EXPECT_TRUE(FramesUntil([&] {
+        return Value("Label") == "Left" && Value("Serial") == "506" && Value("MAC Address") == "00:50:C2:00:01:06";
+    }));
     EXPECT_EQ(Value("Label"), "Left");
     EXPECT_EQ(Value("MAC Address"), "00:50:C2:00:01:06");
     EXPECT_EQ(Value("Serial"), "506");
