@@ -13,6 +13,7 @@
 #include "utils/time/Clock.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
+#include "utils/system/FreedMemory.h"
 #include "utils/text/Utf8Text.h"
 
 #include <cstdio>
@@ -270,6 +271,13 @@ void CFileManager::Tick(double seconds)
             SetProgress(static_cast<float>(m_load.GetStep()) / 10.0f);
     }
 
+    if (m_settledReturnIn >= 0.0)
+    {
+        m_settledReturnIn -= seconds;
+        if (m_settledReturnIn < 0.0)
+            ReturnFreedMemory();
+    }
+
     if (m_historyPending)
     {
         m_historyTimer += static_cast<float>(seconds);
@@ -287,6 +295,7 @@ void CFileManager::FinishLoad()
     SetProgress(kNoProgress);
     NoteUnreadShow();
     SendToInterface(ECommand::ccBeepSuccess);
+    m_settledReturnIn = kSettledReturnSeconds;
     const bool first = m_firstLoad;
     m_firstLoad = false;
     for (const CShowSection& section : m_showSections.GetAll())
@@ -341,6 +350,7 @@ void CFileManager::FailLoad()
         m_options->SetShowFile(m_showBeforeLoad);
     NoteUnreadShow();
     SendToInterface(ECommand::ccBeepFailure);
+    m_settledReturnIn = kSettledReturnSeconds;
 }
 
 void CFileManager::NoteUnreadShow()

@@ -20,6 +20,10 @@ class CFileManager : public CEnginePart, public CBaseFileManager
 {
 public:
     static constexpr float kHistoryCopySeconds = 900.0f;
+    // A loaded show starts its playbacks, and the user interface asks for
+    // what it shows, over the ticks after the load: what that first rush
+    // freed is given back to the system this long after the load ended.
+    static constexpr double kSettledReturnSeconds = 10.0;
 
     CFileManager(CEnginePart* parent, COptions* options, CFileBrowser* browser, CFileManagerHost host);
     CFileManager(const CFileManager&) = delete;
@@ -104,6 +108,9 @@ private:
     CShowLoad m_load{m_showSections};
     std::string m_historyRoot;
     float m_historyTimer = 0.0f;
+    // Seconds left until the pages freed after the last load go back; none
+    // is due when negative.
+    double m_settledReturnIn = -1.0;
     bool m_historyPending = false;
     bool m_quietLoad = true;
     std::function<void(const std::string&)> m_print;

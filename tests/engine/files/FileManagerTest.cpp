@@ -8,10 +8,14 @@
 #include "engine/files/ShowHistory.h"
 #include "engine/options/Options.h"
 #include "utils/argument/Argument.h"
+#include "utils/system/FreedMemory.h"
+#include "support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 using namespace filestest;
 using enginetest::RecordingParent;
@@ -196,6 +200,56 @@ TEST_F(FileManager, AShowThatDoesNotParseEndsTheLoadAndKeepsTheLoadedShow)
     EXPECT_EQ(log.CountStarting("Could not load showfile " + (data / "broken.xml").string()), 1u);
     EXPECT_EQ(owners->content["groups"], "mine");
     EXPECT_FLOAT_EQ(manager->GetProgress(), -0.1f);
+}
+
+// A loaded show's first seconds (playbacks starting, the user interface
+// asking for what it shows) free memory after the load's own returns: many
+// small blocks with a few kept among them, so the allocator cannot give the
+// pages back by itself. They go back once the show has settled, whether the
+// load ended well or not.
+TEST_F(FileManager, WhatIsFreedAfterALoadGoesBackOnceTheShowHasSettled)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a show that loads", "<show application=\"Stagorin Pro\"><groups>mine</groups></show>"},
+        {"a show that does not parse", "<show application=\"Stagorin Pro\"><groups></show>"},
+    };
+    Send(ECommand::New);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriteText(data / "next.xml", test.text);
+        Send(ECommand::Load, (data / "next.xml").string());
+        RunLoad();
+        ASSERT_FALSE(manager->IsLoading());
+        ReturnFreedMemory();
+        const std::size_t before = ResidentBytes();
+
+        std::vector<std::unique_ptr<char[]>> kept;
+        {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            blocks.reserve(40000);
+            for (int i = 0; i < 40000; ++i)
+                blocks.push_back(std::make_unique<char[]>(1500));
+            for (std::size_t i = 63; i < blocks.size(); i += 64)
+                kept.push_back(std::move(blocks[i]));
+        }
+        const int ticksPerSecond = 40;
+        const double period = 1.0 / ticksPerSecond;
+        const int settling = static_cast<int>((CFileManager::kSettledReturnSeconds - 1.0) * ticksPerSecond);
+        for (int tick = 0; tick < settling; ++tick)
+            manager->Tick(period);
+        ASSERT_GT(ResidentBytes(), before + 40 * kMiB) << "given back before the show settled";
+        for (int tick = 0; tick < 2 * ticksPerSecond; ++tick)
+            manager->Tick(period);
+        EXPECT_LT(ResidentBytes(), before + 10 * kMiB);
+    }
+    EXPECT_EQ(Successes(), 1);
+    EXPECT_EQ(Failures(), 1);
 }
 
 // The files of the data folder kept as damaged copies of the show.
