@@ -23,6 +23,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,11 @@ const PassRow kPassRows[] = {
              side.cuelist->Release();
      }},
 };
+
+void PrintTo(const PassRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class CuelistApplyPass : public ::testing::TestWithParam<PassRow>
 {
