@@ -103,7 +103,7 @@ void CCueTarget::Resolve(bool quiet)
 void CCueTarget::SetFixture(CFixtureSub* fixture)
 {
     m_fixture = fixture;
-    m_dirty = true;
+    MarkDirty();
 }
 
 const CArgument* CCueTarget::FindValue(uint32_t feature) const
@@ -117,7 +117,7 @@ const CArgument* CCueTarget::FindValue(uint32_t feature) const
 
 void CCueTarget::SetValue(uint32_t feature, const CArgument& value)
 {
-    m_dirty = true;
+    MarkDirty();
     for (auto& entry : m_values) {
         if (entry.first == feature) {
             entry.second = value;
@@ -129,7 +129,7 @@ void CCueTarget::SetValue(uint32_t feature, const CArgument& value)
 
 void CCueTarget::SetValue(uint32_t feature, CArgument&& value)
 {
-    m_dirty = true;
+    MarkDirty();
     for (auto& entry : m_values) {
         if (entry.first == feature) {
             entry.second = std::move(value);
@@ -141,7 +141,7 @@ void CCueTarget::SetValue(uint32_t feature, CArgument&& value)
 
 CArgument& CCueTarget::EditValue(uint32_t feature)
 {
-    m_dirty = true;
+    MarkDirty();
     for (auto& entry : m_values) {
         if (entry.first == feature)
             return entry.second;
@@ -213,6 +213,13 @@ void CCueTarget::UnscaleShownValue(uint32_t feature, CArgument& value) const
         return;
     if (m_lastLevel > 0.0f && m_lastLevel < 1.0f)
         value = CArgument::CArgumentOfFloat(value.GetFloat() / m_lastLevel);
+}
+
+void CCueTarget::MarkDirty()
+{
+    m_dirty = true;
+    if (m_cuelist)
+        m_cuelist->TargetMarked();
 }
 
 void CCueTarget::Apply(uint32_t feature, float level, float speedOffset)
@@ -296,7 +303,7 @@ void CCueTarget::BringToFront()
 void CCueTarget::Release()
 {
     m_values.clear();
-    m_dirty = true;
+    MarkDirty();
     if (m_fixture)
         RemoveContribution(kAllFeatures);
 }
@@ -321,7 +328,7 @@ void CCueTarget::OnMacro(const CMacro& macro)
         }
         SetLabel(macro.GetValue().GetString(), false);
         Resolve(false);
-        m_dirty = true;
+        MarkDirty();
         break;
     case ECommand::ccDigest:
         Reply(macro, CArgument::CArgumentOfDigest(GetDigest()));

@@ -93,6 +93,9 @@ private:
     void ApplyOutput(uint32_t feature, const CArgument& output, const CArgument& value, float level,
                      int32_t precedence, uint32_t dominant);
 
+    // Marks the values to be applied again, and tells the cuelist.
+    void MarkDirty();
+
     CCuelist* m_cuelist;
     std::string m_label;
     CFixtureSub* m_fixture = nullptr;

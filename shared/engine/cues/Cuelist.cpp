@@ -307,6 +307,8 @@ CCueTarget* CCuelist::AddTarget(const std::string& label, bool quiet)
     const int32_t targetType = IsGlobalList(GetObjectType()) ? EObjectType::CueTargetGlobal : EObjectType::CueTarget;
     m_targets.push_back(std::make_unique<CCueTarget>(this, label, targetType, m_fixtures));
     CCueTarget* target = m_targets.back().get();
+    // A new target has all its values to apply.
+    m_targetsApplied = false;
     // A target read from a file starts without a label: its label comes
     // next, and all of them are looked up together once the list is read.
     if (!label.empty())
@@ -1053,8 +1055,17 @@ void CCuelist::Tick(bool beatBreak, double period, float speed, float level, flo
         }
     }
 
-    for (const auto& target : m_targets)
-        target->Apply(CCueTarget::kAllFeatures, level, speedOffset);
+    // A target applies its values again only once marked or at another
+    // level or speed offset: while none is marked and both stay (a cue
+    // resting on its effects), the pass over the targets, thousands on a
+    // big show, is left out. A target marked during the pass makes the next.
+    if (!m_targetsApplied || level != m_appliedLevel || speedOffset != m_appliedSpeedOffset) {
+        m_targetsApplied = true;
+        m_appliedLevel = level;
+        m_appliedSpeedOffset = speedOffset;
+        for (const auto& target : m_targets)
+            target->Apply(CCueTarget::kAllFeatures, level, speedOffset);
+    }
 
     if (m_newlyStarted) {
         m_newlyStarted->CaptureStartValues();

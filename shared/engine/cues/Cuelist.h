@@ -103,6 +103,9 @@ public:
     CCueTarget* AddTarget(const std::string& label, bool quiet);
     CCueTarget* AddTargetOfFixture(CFixtureSub* fixture, bool quiet);
     void RemoveTarget(CCueTarget* target);
+    // A target has values to apply again: the next tick's pass over the
+    // targets is made whatever the level.
+    void TargetMarked() { m_targetsApplied = false; }
     void ClearTargets();
     void RemoveUnusedTargets();
     bool RemoveDuplicateTargets();
@@ -210,6 +213,11 @@ private:
     std::vector<std::unique_ptr<CCue>> m_cues;
     std::vector<CCue*> m_running;
     std::vector<std::unique_ptr<CCueTarget>> m_targets;
+    // Every target was applied at this level and speed offset and none has
+    // been marked since: a pass at the same ones would change nothing.
+    bool m_targetsApplied = false;
+    float m_appliedLevel = 0.0f;
+    float m_appliedSpeedOffset = 0.0f;
     mutable std::vector<uint32_t> m_features;
     mutable bool m_featuresValid = true;
     // For each target position, the features (below 64) some cue sets there.
