@@ -221,6 +221,100 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
 }
 
+// The number in a closing line such as "Proxy|Proxy received 123 macros";
+// -1 when the log has none.
+long long CountInLine(const std::vector<std::string>& texts, const std::string& prefix)
+{
+    for (const std::string& text : texts)
+        if (text.rfind(prefix, 0) == 0)
+            return std::atoll(text.c_str() + prefix.size());
+    return -1;
+}
+
+// A personality library of one manufacturer whose dimmer models have
+// 300,000 modes in all, a hundred to a model (made by
+// tests/app/make_big_show.py), and a show with one fixture of it: the engine
+// reads the library for the fixture and the user interface mirrors every
+// model and mode. Under an address-space limit it loads, the mirror is
+// made, and the desk ends within 2 s of SIGTERM with the options saved. Its
+// peak memory, the macros the user interface received and its end are
+// printed and recorded. Before, the modes took 3.0 GB and 949,764 macros:
+// each mode was answered with two or three macros of its own, all waiting
+// in the queues at once.
+TEST_F(ProgramHardening, ALibraryOf300000ModesLoadsUnderAMemoryLimitAndEndsSoon)
+{
+    if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "prlimit is not installed";
+    constexpr long kMegabyte = 1024 * 1024;
+    constexpr int kModes = 300000;
+    const fs::path library = Common() / "Personalities" / "User" / "Many Modes.xml";
+    fs::create_directories(library.parent_path());
+    const std::string make = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
+                             "' modes " + std::to_string(kModes) + " '" + library.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    WriteText(Data() / "show01.xml",
+              kReadOnlyHead + "<universes />\n<fixtures>\n<fixture user=\"true\" manufacturer=\"Many Modes\" "
+                              "model=\"Dimmer 1\" mode=\"Mode 1\" label=\"Many\" address=\"1:1\" />\n</fixtures>\n" +
+                  kTail);
+    ::sync();
+    const long size = static_cast<long>(fs::file_size(library));
+    // The address space of a desk at rest is about 1.3 GB (libraries, thread
+    // stacks, two malloc arenas); the library may add 60 times its size.
+    const long limit = 1300 * kMegabyte + 60 * size;
+    std::vector<std::string> environment = Environment();
+    environment.push_back("MALLOC_ARENA_MAX=2");
+    const auto started = Clock::now();
+    CDesk desk(Program(), environment, Output("modes"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
+    ASSERT_TRUE(desk.WaitUntilReady());
+    const pid_t pid = desk.Pid();
+    const long atRest = StatusKilobytes(pid, "VmRSS");
+    const auto deadline = Clock::now() + kGiveUpAfter;
+    while (desk.Running() && !HasPrefix(LogTexts(), kRead) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(HasPrefix(LogTexts(), kRead)) << "the show was not read";
+    // The user interface mirrors the library after the engine read it: its
+    // memory settles once it has caught up.
+    long peak = StatusKilobytes(pid, "VmHWM");
+    auto settled = Clock::now();
+    for (auto quiet = Clock::now(); desk.Running() && Clock::now() < deadline &&
+                                    Clock::now() - quiet < std::chrono::seconds(6);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const long now = StatusKilobytes(pid, "VmHWM");
+        if (now > peak + 1024)
+            settled = quiet = Clock::now();
+        peak = std::max(peak, now);
+    }
+    const long resident = StatusKilobytes(pid, "VmRSS");
+    ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
+    const SEnd end = desk.Stop(SIGTERM);
+    ExpectCleanEnd(end);
+    const std::vector<std::string> texts = LogTexts();
+    const long long macros = CountInLine(texts, "Proxy|Proxy received ");
+    const long long asked = CountInLine(texts, "EngineThread|Engine received ");
+    const long grown = peak * 1024 - atRest * 1024;
+    const auto loaded = std::chrono::duration_cast<std::chrono::milliseconds>(settled - started).count();
+    std::printf("[ %d modes, a library of %.1f MB ] peak %ld MB resident, settled %ld MB (%ld MB at rest), %.1f "
+                "times its size; mirrored within %lld ms of the start; the interface received %lld macros and "
+                "sent %lld; ended %lld ms after SIGTERM\n",
+                kModes, static_cast<double>(size) / kMegabyte, peak / 1024, resident / 1024, atRest / 1024,
+                static_cast<double>(grown) / static_cast<double>(size), static_cast<long long>(loaded), macros,
+                asked, static_cast<long long>(end.afterSignal.count()));
+    RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+    RecordProperty("settled resident MB", static_cast<int>(resident / 1024));
+    RecordProperty("macros the interface received", static_cast<int>(macros));
+    RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
+    RecordProperty("growth per byte of the library", static_cast<int>(grown / size));
+    EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
+    // A few macros for each model of a hundred modes (two or three for each
+    // mode before).
+    EXPECT_GE(macros, 0) << "no count of macros in the log";
+    EXPECT_LT(macros, kModes / 10) << "macros the interface received";
+    EXPECT_FALSE(HasPrefix(texts, "PersonalityManager|Error loading file")) << "the library was read";
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Logger|Close");
+    EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+}
+
 // Art-Net: the DMX data begins at this byte of the UDP payload.
 constexpr std::size_t kDmxOffset = 18;
 

@@ -386,3 +386,113 @@ TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatc
     RecordProperty("macros sent to mirror 2000 modes", static_cast<int>(answers));
     EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
 }
+
+namespace
+{
+constexpr int kBarModes = 300;
+
+// A mode of the bar: every fiftieth has a sub-fixture and a part of its own,
+// the eighth a matrix; the labels hold what the list's text separates with.
+std::string BarModeLabel(int mode)
+{
+    return "Mode " + std::to_string(mode) + (mode % 3 == 0 ? ":1 2 3 4" : "") + (mode % 7 == 0 ? " &amp; \xc3\xa9" : "");
+}
+std::string BarModeLabelRead(int mode)
+{
+    return "Mode " + std::to_string(mode) + (mode % 3 == 0 ? ":1 2 3 4" : "") + (mode % 7 == 0 ? " & \xc3\xa9" : "");
+}
+
+// A user library of a bar of 300 modes of several shapes, a model of one
+// mode and one of none.
+class PrxPersEndToEndModeLists : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndModeLists()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Mode Lists\">\n"
+                                 "<model label=\"Bar\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range "
+                                 "function=\"Dimmer\" offset=\"0\">0,255</range></part>\n";
+              for (int mode = 0; mode < kBarModes; ++mode)
+              {
+                  text += "<mode label=\"" + BarModeLabel(mode) + "\"";
+                  if (mode == 8)
+                      text += " matrix_width=\"8\" matrix_mapping=\"hrvt\"";
+                  text += ">";
+                  if (mode % 50 == 0)
+                      text += "<sub><part attribute=\"Dimmer\"><range function=\"Control\" offset=\"1\">0,255</range>"
+                              "</part></sub><part attribute=\"Lamp\"><range function=\"On\" offset=\"2\">200,255"
+                              "</range></part>";
+                  text += "</mode>\n";
+              }
+              text += "</model>\n<model label=\"One\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                      "offset=\"0\">0,255</range></part><mode label=\"Only\" /></model>\n"
+                      "<model label=\"Zero\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                      "offset=\"0\">0,255</range></part></model>\n</manufacturer>\n</personalities>\n";
+              librarytest::WriteFile(user / "Mode Lists.xml", text);
+          })
+    {
+    }
+};
+} // namespace
+
+// A model's modes come as one list in one batch, in runs of 256 in order,
+// and every mode mirror holds what the engine's mode holds: label, matrix,
+// sub-fixtures and wheels (whose mirrors still ask for their own), with the
+// digests equal. Fewer macros come than there are modes (two or three for
+// each mode before).
+TEST_F(PrxPersEndToEndModeLists, AModelsModesArriveAsOneListWholeAndInOrder)
+{
+    ASSERT_TRUE(Settle());
+    CPrxPersManufacturer* lists = nullptr;
+    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+        if (Manager().GetManufacturer(int(i))->GetLabel() == "Mode Lists")
+            lists = Manager().GetManufacturer(int(i));
+    ASSERT_NE(lists, nullptr);
+    const uint64_t macrosBefore = hub->macros;
+    hub->modeLists.clear();
+    lists->Load();
+    ASSERT_TRUE(Settle());
+    const uint64_t answers = hub->macros - macrosBefore;
+
+    ASSERT_EQ(lists->GetCountModel(), 3u);
+    CPrxPersModel* bar = lists->FindModel("Bar");
+    CPrxPersModel* one = lists->FindModel("One");
+    CPrxPersModel* zero = lists->FindModel("Zero");
+    ASSERT_TRUE(bar && one && zero);
+    ASSERT_EQ(bar->GetCountMode(), uint32_t(kBarModes));
+    for (int d = 0; d < kBarModes; ++d)
+    {
+        SCOPED_TRACE(d);
+        const CPrxPersMode* mode = bar->GetMode(d);
+        EXPECT_EQ(mode->GetLabel(), BarModeLabelRead(d));
+        EXPECT_EQ(mode->GetCountSub(), d % 50 == 0 ? 1 : 0);
+        EXPECT_EQ(mode->GetCountWheel(), d % 50 == 0 ? 1 : 0);
+        EXPECT_EQ(mode->GetMatrixWidth(), d == 8 ? 8u : 0u);
+        if (d % 50 == 0)
+            EXPECT_EQ(mode->GetSub(0)->GetCountWheel(), 1);
+    }
+    EXPECT_NE(bar->GetMode(8)->GetMatrixMapping(), CBasePersonalityMode::kNoMapping);
+    ASSERT_EQ(one->GetCountMode(), 1u);
+    EXPECT_EQ(one->GetMode(0)->GetLabel(), "Only");
+    EXPECT_EQ(zero->GetCountMode(), 0u);
+
+    // One batch for each model with modes; the bar's two runs in order.
+    std::map<int32_t, std::vector<std::vector<uint32_t>>> runs;
+    for (const auto& batch : hub->modeLists)
+    {
+        std::map<int32_t, std::vector<uint32_t>> inBatch;
+        for (const auto& [model, first] : batch)
+            inBatch[model].push_back(first);
+        for (auto& [model, firsts] : inBatch)
+            runs[model].push_back(firsts);
+    }
+    using Runs = std::vector<std::vector<uint32_t>>;
+    EXPECT_EQ(runs[bar->GetIndex()], (Runs{{0, 256}}));
+    EXPECT_EQ(runs[one->GetIndex()], (Runs{{0}}));
+    EXPECT_EQ(runs.count(zero->GetIndex()), 0u);
+    EXPECT_LT(answers, uint64_t(kBarModes)) << "macros the engine sent to mirror " << kBarModes + 1 << " modes";
+    RecordProperty("macros sent to mirror 301 modes", static_cast<int>(answers));
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
