@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 using namespace prxperse2e;
 namespace fs = std::filesystem;
 
@@ -471,7 +474,9 @@ TEST_F(PrxPersEndToEndModeLists, AModelsModesArriveAsOneListWholeAndInOrder)
         EXPECT_EQ(mode->GetCountWheel(), d % 50 == 0 ? 1 : 0);
         EXPECT_EQ(mode->GetMatrixWidth(), d == 8 ? 8u : 0u);
         if (d % 50 == 0)
+        {
             EXPECT_EQ(mode->GetSub(0)->GetCountWheel(), 1);
+        }
     }
     EXPECT_NE(bar->GetMode(8)->GetMatrixMapping(), CBasePersonalityMode::kNoMapping);
     ASSERT_EQ(one->GetCountMode(), 1u);
@@ -495,4 +500,92 @@ TEST_F(PrxPersEndToEndModeLists, AModelsModesArriveAsOneListWholeAndInOrder)
     EXPECT_LT(answers, uint64_t(kBarModes)) << "macros the engine sent to mirror " << kBarModes + 1 << " modes";
     RecordProperty("macros sent to mirror 301 modes", static_cast<int>(answers));
     EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
+
+namespace
+{
+constexpr int kBigModels = 3000;
+
+// The resident memory of this process in kB.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// A user library of 300,000 modes: dimmer models of a hundred modes each, as
+// tests/app/make_big_show.py writes it.
+class PrxPersEndToEndBigLibrary : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndBigLibrary()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
+              for (int model = 1; model <= kBigModels; ++model)
+              {
+                  text += "<model label=\"Dimmer " + std::to_string(model) +
+                          "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                          "offset=\"0\">0,255</range></part>\n";
+                  for (int mode = 1; mode <= kModesPerModel; ++mode)
+                      text += "<mode label=\"Mode " + std::to_string(mode) + "\" />\n";
+                  text += "</model>\n";
+              }
+              text += "</manufacturer>\n</personalities>\n";
+              librarytest::WriteFile(user / "Many Modes.xml", text);
+          })
+    {
+    }
+};
+} // namespace
+
+// The user interface mirrors a library of 300,000 modes with a few dozen
+// macros for each model of a hundred modes, not two or three for each mode
+// (949,764 in all before, waiting in the queues together, about 3 GB in the
+// desk). Every mode mirror holds its label. The macros, the growth of this
+// process's resident memory and the time to mirror are printed and
+// recorded.
+TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesAreMirroredWithAFewMacrosAModel)
+{
+    ASSERT_TRUE(Settle());
+    CPrxPersManufacturer* many = nullptr;
+    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+        if (Manager().GetManufacturer(int(i))->GetLabel() == "Many Modes")
+            many = Manager().GetManufacturer(int(i));
+    ASSERT_NE(many, nullptr);
+    const long before = ResidentKilobytes();
+    const uint64_t macrosBefore = hub->macros;
+    const uint32_t batchesBefore = engine->GetReceivedBatchCount();
+    const auto started = std::chrono::steady_clock::now();
+    many->Load();
+    ASSERT_TRUE(Settle());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const long grown = ResidentKilobytes() - before;
+    const uint64_t answers = hub->macros - macrosBefore;
+    const uint32_t batches = engine->GetReceivedBatchCount() - batchesBefore;
+
+    ASSERT_EQ(many->GetCountModel(), uint32_t(kBigModels));
+    uint64_t modes = 0;
+    int wrong = 0;
+    for (int m = 0; m < kBigModels; ++m)
+    {
+        CPrxPersModel* model = many->GetModel(m);
+        modes += model->GetCountMode();
+        for (uint32_t d = 0; d < model->GetCountMode(); ++d)
+            if (model->GetMode(int(d))->GetLabel() != "Mode " + std::to_string(d + 1))
+                ++wrong;
+    }
+    EXPECT_EQ(modes, uint64_t(kBigModels) * kModesPerModel);
+    EXPECT_EQ(wrong, 0) << "mode mirrors without their label";
+    std::printf("[ %d modes ] mirrored in %lld ms with %llu macros from the engine in reply to %u batches; this "
+                "process grew by %ld MB\n",
+                kBigModels * kModesPerModel, static_cast<long long>(took.count()),
+                static_cast<unsigned long long>(answers), batches, grown / 1024);
+    RecordProperty("macros sent to mirror 300000 modes", static_cast<int>(answers));
+    RecordProperty("MB grown to mirror 300000 modes", static_cast<int>(grown / 1024));
+    EXPECT_LT(answers, uint64_t(40) * kBigModels) << "macros the engine sent";
 }
