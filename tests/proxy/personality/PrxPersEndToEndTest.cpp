@@ -551,17 +551,29 @@ protected:
 // recorded.
 TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesAreMirroredWithAFewMacrosAModel)
 {
-    ASSERT_TRUE(Settle());
+    // The file is big enough to be parsed aside: the manufacturer is listed
+    // once the parse is done.
     CPrxPersManufacturer* many = nullptr;
-    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
-        if (Manager().GetManufacturer(int(i))->GetLabel() == "Many Modes")
-            many = Manager().GetManufacturer(int(i));
+    const auto listed = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!many && std::chrono::steady_clock::now() < listed)
+    {
+        ASSERT_TRUE(Settle());
+        for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+            if (Manager().GetManufacturer(int(i))->GetLabel() == "Many Modes")
+                many = Manager().GetManufacturer(int(i));
+    }
     ASSERT_NE(many, nullptr);
     const long before = ResidentKilobytes();
     const uint64_t macrosBefore = hub->macros;
     const uint32_t batchesBefore = engine->GetReceivedBatchCount();
     const auto started = std::chrono::steady_clock::now();
     many->Load();
+    // The loader parses the file on a thread of its own: the mirror settles
+    // once the models are listed and nothing more arrives.
+    const auto loaded = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do
+        ASSERT_TRUE(Settle());
+    while (many->GetCountModel() < uint32_t(kBigModels) && std::chrono::steady_clock::now() < loaded);
     ASSERT_TRUE(Settle());
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     const long grown = ResidentKilobytes() - before;
