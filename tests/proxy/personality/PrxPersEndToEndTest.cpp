@@ -571,9 +571,22 @@ TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesAreMirroredWithAFewMa
     // The loader parses the file on a thread of its own: the mirror settles
     // once the models are listed and nothing more arrives.
     const auto loaded = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto mirrored = [&] {
+        // Every mode counted, and the last of each model with its label.
+        uint64_t modes = 0;
+        for (uint32_t m = 0; m < many->GetCountModel(); ++m)
+        {
+            const CPrxPersModel* model = many->GetModel(int(m));
+            modes += model->GetCountMode();
+            if (model->GetCountMode() > 0 && model->GetMode(int(model->GetCountMode()) - 1)->GetLabel().empty())
+                return false;
+        }
+        return modes == uint64_t(kBigModels) * kModesPerModel;
+    };
     do
         ASSERT_TRUE(Settle());
-    while (many->GetCountModel() < uint32_t(kBigModels) && std::chrono::steady_clock::now() < loaded);
+    while (!(many->GetCountModel() == uint32_t(kBigModels) && mirrored()) &&
+           std::chrono::steady_clock::now() < loaded);
     ASSERT_TRUE(Settle());
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     const long grown = ResidentKilobytes() - before;
