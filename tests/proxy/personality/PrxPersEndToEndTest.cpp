@@ -337,8 +337,8 @@ protected:
 // Mirroring a library of 2,000 modes takes a few batches for each model, not
 // one for each mode: the new mode mirrors ask for all they hold in their
 // model's batch (before, each asked for its digest, and each digest reply
-// sent a batch of four requests of its own), and a mode is answered with two
-// macros. The mirror ends whole and equal.
+// sent a batch of four requests of its own), and the modes are answered in
+// their model's list. The mirror ends whole and equal.
 TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatch)
 {
     ASSERT_TRUE(Settle());
@@ -380,9 +380,9 @@ TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatc
     // many modes it has (2,158 when each mode sent its own).
     EXPECT_LE(batches, uint32_t(20 * kManyModels)) << "batches the engine received to mirror "
                                                    << kManyModels * kModesPerModel << " modes";
-    // A mode without sub-fixtures or wheels is answered with its label and
-    // its matrix (four answers before, and its digest): the engine's answers
-    // wait for the interface in its queue, 480 bytes each.
+    // At most two macros for a mode without sub-fixtures or wheels (four
+    // answers once, and its digest; now the model's list holds them all):
+    // the engine's answers wait for the interface in its queue, 480 bytes each.
     EXPECT_LE(answers, uint64_t(2 * kManyModels * kModesPerModel + 40 * kManyModels))
         << "macros the engine sent to mirror " << kManyModels * kModesPerModel << " modes";
     RecordProperty("batches to mirror 2000 modes", static_cast<int>(batches));
