@@ -545,8 +545,9 @@ protected:
 
 // The user interface mirrors a library of 300,000 modes with a few dozen
 // macros for each model of a hundred modes, not two or three for each mode
-// (949,764 in all before, waiting in the queues together, about 3 GB in the
-// desk). Every mode mirror holds its label. The macros, the growth of this
+// (about 645,000 macros here before, waiting in the queues together, and
+// 370-480 MB of growth against about 120 MB now). Every mode mirror holds
+// its label. The macros, the growth of this
 // process's resident memory and the time to mirror are printed and
 // recorded.
 TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesAreMirroredWithAFewMacrosAModel)
