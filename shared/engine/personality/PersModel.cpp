@@ -6,6 +6,7 @@
 #include "engine/personality/PersChildren.h"
 #include "engine/personality/PersLists.h"
 #include "engine/personality/PersModelOwner.h"
+#include "engine/personality/PersModeList.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/personality/PersonalityXml.h"
 #include "engine/vocabulary/Command.h"
@@ -694,6 +695,9 @@ void CPersModel::OnCommand(const CMacro& macro)
     case ECommand::ccGetModified:
         reply(command, CArgument::CArgumentOfBool(IsModified()));
         break;
+    case CPersModeList::kCommandGetModes:
+        AnswerModes(macro, batch);
+        break;
     case ECommand::ccGetMatrix: {
         CMacro answer = macro;
         answer.SetValue(CArgument::CArgumentOfUnsigned(m_matrixMapping));
@@ -722,6 +726,35 @@ void CPersModel::OnCommand(const CMacro& macro)
     }
     if (batch.GetCount() > 0)
         SendBatch(batch);
+}
+
+void CPersModel::AnswerModes(const CMacro& request, CMacroBatch& batch) const
+{
+    // A first index past the end is answered with an empty list: the mirror
+    // hears that there is nothing there.
+    const size_t first = std::min<size_t>(request.GetValue().GetUnsigned(), m_modes.size());
+    size_t at = first;
+    do
+    {
+        const size_t end = std::min(m_modes.size(), at + CPersModeList::kModesPerMacro);
+        std::string text;
+        for (size_t i = at; i < end; ++i)
+        {
+            const CPersMode* mode = m_modes[i];
+            CPersModeList::SMode entry;
+            entry.label = mode->GetLabel();
+            entry.mapping = mode->GetMatrixMapping();
+            entry.width = mode->GetMatrixWidth();
+            entry.subs = static_cast<uint32_t>(mode->GetCountSub());
+            entry.wheels = static_cast<uint32_t>(mode->CountWheels());
+            CPersModeList::Append(text, entry);
+        }
+        CMacro answer = request;
+        answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));
+        answer.SetValue2(CArgument::CArgumentOfString(text));
+        batch.Add(std::move(answer));
+        at = end;
+    } while (at < m_modes.size());
 }
 
 CDigest CPersModel::ComputeDigest()

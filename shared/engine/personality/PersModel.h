@@ -5,6 +5,7 @@
 #include <vector>
 
 class CDateAndTime;
+class CMacroBatch;
 class CPersChange;
 
 // One fixture type of a manufacturer: label, fixture class, the word new
@@ -103,6 +104,9 @@ public:
     void WriteXml(TiXmlElement* element) const override;
 
 private:
+    // The first information of the modes from the index asked for on, in
+    // macros of at most CPersModeList::kModesPerMacro modes, in order.
+    void AnswerModes(const CMacro& request, CMacroBatch& batch) const;
     // A mode of this label, taken as free, at the position (the end for -1).
     CPersMode* NewMode(const std::string& label, int position, bool silent);
     void DeleteModes();

@@ -244,6 +244,27 @@ void CPrxPersMode::AskForEverything(CMacroBatch& batch)
     m_refreshOnDigest = false;
 }
 
+void CPrxPersMode::TakeFirstInformation(const std::string& label, uint32_t mapping, uint32_t width, uint32_t subs,
+                                        uint32_t wheels, CMacroBatch& batch)
+{
+    m_refreshOnDigest = false;
+    TakeLabel(label);
+    TakeMatrixMapping(mapping);
+    TakeMatrixWidth(width);
+    // As the first information's own answer: a count of none is left out,
+    // which a new mirror holds already.
+    if (wheels != 0 && BringWheelsToCount(wheels, batch))
+    {
+        InvalidateCountChannel();
+        Notify(ENotification::NOTIFY_LIST_WHEEL);
+    }
+    if (subs != 0 && BringSubsToCount(subs, batch))
+    {
+        InvalidateCountChannel();
+        Notify(ENotification::NOTIFY_LIST_SUB);
+    }
+}
+
 void CPrxPersMode::CalculateCountChannel()
 {
     std::set<uint32_t> channels;

@@ -3,6 +3,7 @@
 #include "proxy/personality/PrxPersSub.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The user interface's mirror of one mode of a model: label, matrix mapping
@@ -34,6 +35,11 @@ public:
     // digest (which would start a refresh of four requests a round trip
     // later, for each mode in a batch of its own).
     void AskForEverything(CMacroBatch& batch);
+    // A new mirror takes its first information from its model's list of
+    // modes: label, matrix and, when not none, the counts of sub-fixtures
+    // and wheels, whose mirrors then ask for their digests in the batch.
+    void TakeFirstInformation(const std::string& label, uint32_t mapping, uint32_t width, uint32_t subs,
+                              uint32_t wheels, CMacroBatch& batch);
 
     void Invalidate() override;
     // Mapping ("%i"), width ("%u"), label, the sub-fixtures' digests, the

@@ -5,6 +5,7 @@
 
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
+#include "engine/personality/PersModeList.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -327,9 +328,11 @@ bool CPrxPersModel::BringModesToCount(uint32_t count, CMacroBatch& batch)
         delete last;
         changed = true;
     }
-    // The modes mirrored already compare digests; the new ones ask for
-    // everything straight away, all of them in this one batch.
+    // The modes mirrored already compare digests; the new ones are answered
+    // all at once by the model, their labels, matrices and counts in one
+    // list, rather than each mode with two or three macros of its own.
     const size_t known = m_modes.size();
+    m_modes.reserve(count);
     while (m_modes.size() < count)
     {
         m_modes.push_back(new CPrxPersMode(m_hub, this));
@@ -342,8 +345,33 @@ bool CPrxPersModel::BringModesToCount(uint32_t count, CMacroBatch& batch)
         request.SetIndex(level, static_cast<int32_t>(i));
         batch.Add(request);
     }
-    for (size_t i = known; i < m_modes.size(); ++i)
-        m_modes[i]->AskForEverything(batch);
+    if (known < m_modes.size())
+    {
+        CMacro list(EObjectType::PersModel, CPersModeList::kCommandGetModes);
+        FillAddress(list);
+        list.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(known)));
+        batch.Add(list);
+    }
+    return changed;
+}
+
+bool CPrxPersModel::TakeModeList(uint32_t first, const std::string& text, CMacroBatch& batch)
+{
+    std::vector<CPersModeList::SMode> modes;
+    if (!CPersModeList::Read(text, modes))
+    {
+        for (size_t i = first; i < m_modes.size(); ++i)
+            m_modes[i]->AskForEverything(batch);
+        return false;
+    }
+    bool changed = false;
+    for (size_t k = 0; k < modes.size() && first + k < m_modes.size(); ++k)
+    {
+        const CPersModeList::SMode& entry = modes[k];
+        m_modes[first + k]->TakeFirstInformation(entry.label, entry.mapping, entry.width, entry.subs, entry.wheels,
+                                                 batch);
+        changed = true;
+    }
     return changed;
 }
 
@@ -523,6 +551,10 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         break;
     case ECommand::ccGetMatrixWidth:
         TakeMatrixWidth(value.GetUnsigned());
+        break;
+    case CPersModeList::kCommandGetModes:
+        if (TakeModeList(value.GetUnsigned(), macro.GetValue2().GetString(), requests))
+            changedMirror = true;
         break;
     case ECommand::ccGetLoop:
         if (value.GetDigest().Equals(GetDigest()))

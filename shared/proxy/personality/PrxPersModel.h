@@ -139,6 +139,11 @@ private:
     // Each brings its list to the count, from the end, and asks every entry
     // for its digest; true when the list changed.
     bool BringModesToCount(uint32_t count, CMacroBatch& batch);
+    // The model's answer with the first information of its modes from an
+    // index on: each mirror there takes its own; a list that does not read
+    // has those mirrors ask for everything one by one instead. True when a
+    // mirror changed.
+    bool TakeModeList(uint32_t first, const std::string& text, CMacroBatch& batch);
     bool BringChangesToCount(uint32_t count, CMacroBatch& batch);
     void DeleteModes();
     void DeleteChanges();

@@ -2,6 +2,7 @@
 
 #include "PersTestSupport.h"
 #include "engine/personality/PersChange.h"
+#include "engine/personality/PersModeList.h"
 #include "engine/personality/PersWheel.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
@@ -304,3 +305,67 @@ TEST_F(PersModelCommandTest, SettersNotifyOnlyChangesAndRefuseValuesThatWouldNot
     EXPECT_EQ(read->GetMatrixMapping(), 2u);
 }
 } // namespace
+
+// The first information of a model's modes goes in one batch of macros of at
+// most 256 modes each, in order, each macro naming its first index: the
+// modes of a model reach the user interface together, not two or three
+// macros for each mode. A first index past the end is answered with an empty
+// list.
+TEST_F(PersModelCommandTest, TheModesListIsAnsweredInOneBatchOfRunsInOrder)
+{
+    constexpr int kModes = 600;
+    for (int i = 0; i < kModes; ++i)
+        model->AddMode("Mode " + std::to_string(i + 1), -1, true);
+    model->GetMode(7)->SetMatrixMapping(3, true);
+    model->GetMode(7)->SetMatrixWidth(4);
+    model->GetMode(300)->AddSub(EObjectType::PersModeSub, -1, true);
+    model->GetMode(300)->AddSub(EObjectType::PersModeSub, -1, true);
+    model->GetMode(599)->AddWheel(WheelPart::Dimmer, -1, true);
+    struct Case
+    {
+        uint32_t first;
+        std::vector<uint32_t> runs;  // the first index of each macro
+        int modes;
+    };
+    for (const Case& c : {Case{0, {0, 256, 512}, kModes}, Case{590, {590}, 10}, Case{256, {256, 512}, 344},
+                          Case{600, {600}, 0}, Case{4000000000u, {600}, 0}})
+    {
+        SCOPED_TRACE(c.first);
+        manufacturer.ClearRecords();
+        Send(CPersModeList::kCommandGetModes, U(c.first));
+        ASSERT_EQ(manufacturer.batches.size(), 1u);
+        const std::vector<CMacro> replies = manufacturer.Replies();
+        ASSERT_EQ(replies.size(), c.runs.size());
+        std::vector<CPersModeList::SMode> all;
+        for (size_t r = 0; r < replies.size(); ++r)
+        {
+            EXPECT_EQ(replies[r].GetCommand(), CPersModeList::kCommandGetModes);
+            EXPECT_EQ(replies[r].GetObjectType(), EObjectType::PersModel);
+            EXPECT_EQ(replies[r].GetIndex1(), 0);
+            EXPECT_EQ(replies[r].GetValue().GetUnsigned(), c.runs[r]);
+            std::vector<CPersModeList::SMode> run;
+            ASSERT_TRUE(CPersModeList::Read(replies[r].GetValue2().GetString(), run));
+            EXPECT_LE(run.size(), CPersModeList::kModesPerMacro);
+            EXPECT_EQ(c.runs[r] - c.runs[0], all.size());
+            all.insert(all.end(), run.begin(), run.end());
+        }
+        ASSERT_EQ(all.size(), size_t(c.modes));
+        for (size_t k = 0; k < all.size(); ++k)
+        {
+            const CPersMode* mode = model->GetMode(int(c.runs[0] + k));
+            EXPECT_EQ(all[k].label, mode->GetLabel());
+            EXPECT_EQ(all[k].mapping, mode->GetMatrixMapping());
+            EXPECT_EQ(all[k].width, mode->GetMatrixWidth());
+            EXPECT_EQ(all[k].subs, uint32_t(mode->GetCountSub()));
+            EXPECT_EQ(all[k].wheels, uint32_t(mode->CountWheels()));
+        }
+        if (c.first == 0)
+        {
+            EXPECT_EQ(all[7].mapping, 3u);
+            EXPECT_EQ(all[7].width, 4u);
+            EXPECT_EQ(all[300].subs, 2u);
+            EXPECT_EQ(all[599].wheels, 1u);
+            EXPECT_EQ(all[0].mapping, CBasePersonalityMode::kNoMapping);
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "engine/personality/PersManager.h"
 #include "engine/personality/PersManagerSlot.h"
 #include "engine/personality/PersManufacturer.h"
+#include "engine/personality/PersModeList.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/ProxyStagorin.h"
@@ -101,17 +102,26 @@ public:
     void Receive(const CMacroBatch& batch) override
     {
         macros += batch.GetCount();
+        std::vector<std::pair<int32_t, uint32_t>> runs;
         for (uint32_t i = 0; i < batch.GetCount(); ++i)
         {
             const CMacro macro = batch.Get(i);
             if (macro.GetCommand() == ECommand::ccDigest)
                 digests[AddressKey(macro)] = macro.GetValue().GetDigest();
+            if (macro.GetObjectType() == EObjectType::PersModel &&
+                macro.GetCommand() == CPersModeList::kCommandGetModes)
+                runs.emplace_back(macro.GetIndex1(), macro.GetValue().GetUnsigned());
         }
+        if (!runs.empty())
+            modeLists.push_back(std::move(runs));
         CProxyStagorin::Receive(batch);
     }
     std::map<std::string, CDigest> digests;
     // Every macro the engine sent.
     uint64_t macros = 0;
+    // For each batch that held lists of modes: the model index and the first
+    // mode index of each list, in the batch's order.
+    std::vector<std::vector<std::pair<int32_t, uint32_t>>> modeLists;
 };
 
 // One mirror and the engine address it stands for.

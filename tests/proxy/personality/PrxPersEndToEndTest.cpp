@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 using namespace prxperse2e;
 namespace fs = std::filesystem;
 
@@ -334,8 +337,8 @@ protected:
 // Mirroring a library of 2,000 modes takes a few batches for each model, not
 // one for each mode: the new mode mirrors ask for all they hold in their
 // model's batch (before, each asked for its digest, and each digest reply
-// sent a batch of four requests of its own), and a mode is answered with two
-// macros. The mirror ends whole and equal.
+// sent a batch of four requests of its own), and the modes are answered in
+// their model's list. The mirror ends whole and equal.
 TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatch)
 {
     ASSERT_TRUE(Settle());
@@ -377,12 +380,238 @@ TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatc
     // many modes it has (2,158 when each mode sent its own).
     EXPECT_LE(batches, uint32_t(20 * kManyModels)) << "batches the engine received to mirror "
                                                    << kManyModels * kModesPerModel << " modes";
-    // A mode without sub-fixtures or wheels is answered with its label and
-    // its matrix (four answers before, and its digest): the engine's answers
-    // wait for the interface in its queue, 480 bytes each.
+    // At most two macros for a mode without sub-fixtures or wheels (four
+    // answers once, and its digest; now the model's list holds them all):
+    // the engine's answers wait for the interface in its queue, 480 bytes each.
     EXPECT_LE(answers, uint64_t(2 * kManyModels * kModesPerModel + 40 * kManyModels))
         << "macros the engine sent to mirror " << kManyModels * kModesPerModel << " modes";
     RecordProperty("batches to mirror 2000 modes", static_cast<int>(batches));
     RecordProperty("macros sent to mirror 2000 modes", static_cast<int>(answers));
     EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
+
+namespace
+{
+constexpr int kBarModes = 300;
+
+// A mode of the bar: every fiftieth has a sub-fixture and a part of its own,
+// the eighth a matrix; the labels hold what the list's text separates with.
+std::string BarModeLabel(int mode)
+{
+    return "Mode " + std::to_string(mode) + (mode % 3 == 0 ? ":1 2 3 4" : "") + (mode % 7 == 0 ? " &amp; \xc3\xa9" : "");
+}
+std::string BarModeLabelRead(int mode)
+{
+    return "Mode " + std::to_string(mode) + (mode % 3 == 0 ? ":1 2 3 4" : "") + (mode % 7 == 0 ? " & \xc3\xa9" : "");
+}
+
+// A user library of a bar of 300 modes of several shapes, a model of one
+// mode and one of none.
+class PrxPersEndToEndModeLists : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndModeLists()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Mode Lists\">\n"
+                                 "<model label=\"Bar\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range "
+                                 "function=\"Dimmer\" offset=\"0\">0,255</range></part>\n";
+              for (int mode = 0; mode < kBarModes; ++mode)
+              {
+                  text += "<mode label=\"" + BarModeLabel(mode) + "\"";
+                  if (mode == 8)
+                      text += " matrix_width=\"8\" matrix_mapping=\"hrvt\"";
+                  text += ">";
+                  if (mode % 50 == 0)
+                      text += "<sub><part attribute=\"Dimmer\"><range function=\"Control\" offset=\"1\">0,255</range>"
+                              "</part></sub><part attribute=\"Lamp\"><range function=\"On\" offset=\"2\">200,255"
+                              "</range></part>";
+                  text += "</mode>\n";
+              }
+              text += "</model>\n<model label=\"One\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                      "offset=\"0\">0,255</range></part><mode label=\"Only\" /></model>\n"
+                      "<model label=\"Zero\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                      "offset=\"0\">0,255</range></part></model>\n</manufacturer>\n</personalities>\n";
+              librarytest::WriteFile(user / "Mode Lists.xml", text);
+          })
+    {
+    }
+};
+} // namespace
+
+// A model's modes come as one list in one batch, in runs of 256 in order,
+// and every mode mirror holds what the engine's mode holds: label, matrix,
+// sub-fixtures and wheels (whose mirrors still ask for their own), with the
+// digests equal. Fewer macros come than there are modes (two or three for
+// each mode before).
+TEST_F(PrxPersEndToEndModeLists, AModelsModesArriveAsOneListWholeAndInOrder)
+{
+    ASSERT_TRUE(Settle());
+    CPrxPersManufacturer* lists = nullptr;
+    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+        if (Manager().GetManufacturer(int(i))->GetLabel() == "Mode Lists")
+            lists = Manager().GetManufacturer(int(i));
+    ASSERT_NE(lists, nullptr);
+    const uint64_t macrosBefore = hub->macros;
+    hub->modeLists.clear();
+    lists->Load();
+    ASSERT_TRUE(Settle());
+    const uint64_t answers = hub->macros - macrosBefore;
+
+    ASSERT_EQ(lists->GetCountModel(), 3u);
+    CPrxPersModel* bar = lists->FindModel("Bar");
+    CPrxPersModel* one = lists->FindModel("One");
+    CPrxPersModel* zero = lists->FindModel("Zero");
+    ASSERT_TRUE(bar && one && zero);
+    ASSERT_EQ(bar->GetCountMode(), uint32_t(kBarModes));
+    for (int d = 0; d < kBarModes; ++d)
+    {
+        SCOPED_TRACE(d);
+        const CPrxPersMode* mode = bar->GetMode(d);
+        EXPECT_EQ(mode->GetLabel(), BarModeLabelRead(d));
+        EXPECT_EQ(mode->GetCountSub(), d % 50 == 0 ? 1 : 0);
+        EXPECT_EQ(mode->GetCountWheel(), d % 50 == 0 ? 1 : 0);
+        EXPECT_EQ(mode->GetMatrixWidth(), d == 8 ? 8u : 0u);
+        if (d % 50 == 0)
+        {
+            EXPECT_EQ(mode->GetSub(0)->GetCountWheel(), 1);
+        }
+    }
+    EXPECT_NE(bar->GetMode(8)->GetMatrixMapping(), CBasePersonalityMode::kNoMapping);
+    ASSERT_EQ(one->GetCountMode(), 1u);
+    EXPECT_EQ(one->GetMode(0)->GetLabel(), "Only");
+    EXPECT_EQ(zero->GetCountMode(), 0u);
+
+    // One batch for each model with modes; the bar's two runs in order.
+    std::map<int32_t, std::vector<std::vector<uint32_t>>> runs;
+    for (const auto& batch : hub->modeLists)
+    {
+        std::map<int32_t, std::vector<uint32_t>> inBatch;
+        for (const auto& [model, first] : batch)
+            inBatch[model].push_back(first);
+        for (auto& [model, firsts] : inBatch)
+            runs[model].push_back(firsts);
+    }
+    using Runs = std::vector<std::vector<uint32_t>>;
+    EXPECT_EQ(runs[bar->GetIndex()], (Runs{{0, 256}}));
+    EXPECT_EQ(runs[one->GetIndex()], (Runs{{0}}));
+    EXPECT_EQ(runs.count(zero->GetIndex()), 0u);
+    EXPECT_LT(answers, uint64_t(kBarModes)) << "macros the engine sent to mirror " << kBarModes + 1 << " modes";
+    RecordProperty("macros sent to mirror 301 modes", static_cast<int>(answers));
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
+
+namespace
+{
+constexpr int kBigModels = 3000;
+
+// The resident memory of this process in kB.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// A user library of 300,000 modes: dimmer models of a hundred modes each, as
+// tests/app/make_big_show.py writes it.
+class PrxPersEndToEndBigLibrary : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndBigLibrary()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
+              for (int model = 1; model <= kBigModels; ++model)
+              {
+                  text += "<model label=\"Dimmer " + std::to_string(model) +
+                          "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                          "offset=\"0\">0,255</range></part>\n";
+                  for (int mode = 1; mode <= kModesPerModel; ++mode)
+                      text += "<mode label=\"Mode " + std::to_string(mode) + "\" />\n";
+                  text += "</model>\n";
+              }
+              text += "</manufacturer>\n</personalities>\n";
+              librarytest::WriteFile(user / "Many Modes.xml", text);
+          })
+    {
+    }
+};
+} // namespace
+
+// The user interface mirrors a library of 300,000 modes with a few dozen
+// macros for each model of a hundred modes, not two or three for each mode
+// (about 645,000 macros here before, waiting in the queues together, and
+// 370-480 MB of growth against about 120 MB now). Every mode mirror holds
+// its label. The macros, the growth of this
+// process's resident memory and the time to mirror are printed and
+// recorded.
+TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesAreMirroredWithAFewMacrosAModel)
+{
+    // The file is big enough to be parsed aside: the manufacturer is listed
+    // once the parse is done.
+    CPrxPersManufacturer* many = nullptr;
+    const auto listed = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!many && std::chrono::steady_clock::now() < listed)
+    {
+        ASSERT_TRUE(Settle());
+        for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+            if (Manager().GetManufacturer(int(i))->GetLabel() == "Many Modes")
+                many = Manager().GetManufacturer(int(i));
+    }
+    ASSERT_NE(many, nullptr);
+    const long before = ResidentKilobytes();
+    const uint64_t macrosBefore = hub->macros;
+    const uint32_t batchesBefore = engine->GetReceivedBatchCount();
+    const auto started = std::chrono::steady_clock::now();
+    many->Load();
+    // The loader parses the file on a thread of its own: the mirror settles
+    // once the models are listed and nothing more arrives.
+    const auto loaded = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto mirrored = [&] {
+        // Every mode counted, and the last of each model with its label.
+        uint64_t modes = 0;
+        for (uint32_t m = 0; m < many->GetCountModel(); ++m)
+        {
+            const CPrxPersModel* model = many->GetModel(int(m));
+            modes += model->GetCountMode();
+            if (model->GetCountMode() > 0 && model->GetMode(int(model->GetCountMode()) - 1)->GetLabel().empty())
+                return false;
+        }
+        return modes == uint64_t(kBigModels) * kModesPerModel;
+    };
+    do
+        ASSERT_TRUE(Settle());
+    while (!(many->GetCountModel() == uint32_t(kBigModels) && mirrored()) &&
+           std::chrono::steady_clock::now() < loaded);
+    ASSERT_TRUE(Settle());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const long grown = ResidentKilobytes() - before;
+    const uint64_t answers = hub->macros - macrosBefore;
+    const uint32_t batches = engine->GetReceivedBatchCount() - batchesBefore;
+
+    ASSERT_EQ(many->GetCountModel(), uint32_t(kBigModels));
+    uint64_t modes = 0;
+    int wrong = 0;
+    for (int m = 0; m < kBigModels; ++m)
+    {
+        CPrxPersModel* model = many->GetModel(m);
+        modes += model->GetCountMode();
+        for (uint32_t d = 0; d < model->GetCountMode(); ++d)
+            if (model->GetMode(int(d))->GetLabel() != "Mode " + std::to_string(d + 1))
+                ++wrong;
+    }
+    EXPECT_EQ(modes, uint64_t(kBigModels) * kModesPerModel);
+    EXPECT_EQ(wrong, 0) << "mode mirrors without their label";
+    std::printf("[ %d modes ] mirrored in %lld ms with %llu macros from the engine in reply to %u batches; this "
+                "process grew by %ld MB\n",
+                kBigModels * kModesPerModel, static_cast<long long>(took.count()),
+                static_cast<unsigned long long>(answers), batches, grown / 1024);
+    RecordProperty("macros sent to mirror 300000 modes", static_cast<int>(answers));
+    RecordProperty("MB grown to mirror 300000 modes", static_cast<int>(grown / 1024));
+    EXPECT_LT(answers, uint64_t(40) * kBigModels) << "macros the engine sent";
 }

@@ -1,6 +1,7 @@
 #include "PrxPersHubSupport.h"
 #include "PrxPersTestSupport.h"
 
+#include "engine/personality/PersModeList.h"
 #include "proxy/personality/PrxPersChange.h"
 #include "proxy/personality/PrxPersWheel.h"
 #include "utils/digest/DigestBuilder.h"
@@ -49,16 +50,11 @@ protected:
         return list;
     }
 
-    // What new mode mirrors ask, each in the model's batch: everything at
-    // once, with no digest round trip first.
-    std::vector<std::string> NewModes(int count)
+    // What new mode mirrors ask, however many: their model asks once for
+    // the list of its modes, with no digest round trip first.
+    std::vector<std::string> NewModes(int)
     {
-        std::vector<std::string> list;
-        for (int i = 0; i < count; ++i) {
-            list.push_back(Request(EObjectType::PersMode, ECommand::ccGetInitialInfo, 1, 1, i));
-            list.push_back(Request(EObjectType::PersMode, ECommand::ccGetMatrix, 1, 1, i));
-        }
-        return list;
+        return {Request(EObjectType::PersModel, CPersModeList::kCommandGetModes, 1, 1, -1)};
     }
 
     PersHub env;
@@ -194,6 +190,47 @@ TEST_F(Model, CountRepliesTrimFromTheEndAndAskEveryChildsDigest)
         Confirm();
         env.Posted();
     }
+}
+
+// The model's list of its modes fills the new mode mirrors from the index it
+// names: labels and matrices; a mode with sub-fixtures or wheels has their
+// mirrors made and asking for their digests. More modes than mirrors are
+// left out. A list that does not read has the mirrors from that index ask
+// for everything one by one, as they did before lists.
+TEST_F(Model, AListOfModesFillsTheNewMirrorsAndABrokenOneAsksEachMode)
+{
+    Receive(ECommand::GetCountMode, U(3));
+    ASSERT_EQ(env.Posted(), NewModes(3));
+    std::string text;
+    CPersModeList::Append(text, {"Dim", 9, 0, 0, 0});
+    CPersModeList::Append(text, {"Pix 1:2", 2, 8, 2, 1});
+    Receive(CPersModeList::kCommandGetModes, U(1), S(text));
+    CPrxPersModel* model = Mirror();
+    EXPECT_EQ(model->GetMode(0)->GetLabel(), "");
+    EXPECT_EQ(model->GetMode(1)->GetLabel(), "Dim");
+    EXPECT_EQ(model->GetMode(2)->GetLabel(), "Pix 1:2");
+    EXPECT_EQ(model->GetMode(2)->GetMatrixMapping(), 2u);
+    EXPECT_EQ(model->GetMode(2)->GetMatrixWidth(), 8u);
+    EXPECT_EQ(model->GetMode(2)->GetCountSub(), 2);
+    EXPECT_EQ(model->GetMode(2)->GetCountWheel(), 1);
+    EXPECT_EQ(model->GetMode(1)->GetCountSub(), 0);
+    EXPECT_EQ(env.Posted(), (std::vector<std::string>{Request(EObjectType::PersModeWheel, ECommand::ccDigest, 1, 1, 2),
+                                                      Request(EObjectType::PersModeSub, ECommand::ccDigest, 1, 1, 2),
+                                                      Request(EObjectType::PersModeSub, ECommand::ccDigest, 1, 1, 2)}));
+    EXPECT_TRUE(model->IsConfirmationPending());
+
+    // A list of more modes than there are mirrors, and one that does not read.
+    std::string more = text;
+    CPersModeList::Append(more, {"Extra", 9, 0, 0, 0});
+    Receive(CPersModeList::kCommandGetModes, U(1), S(more));
+    EXPECT_EQ(model->GetCountMode(), 3u);
+    env.Posted();
+    Receive(CPersModeList::kCommandGetModes, U(1), S("3:Dim 9 0 0"));
+    EXPECT_EQ(env.Posted(), (std::vector<std::string>{Request(EObjectType::PersMode, ECommand::ccGetInitialInfo, 1, 1, 1),
+                                                      Request(EObjectType::PersMode, ECommand::ccGetMatrix, 1, 1, 1),
+                                                      Request(EObjectType::PersMode, ECommand::ccGetInitialInfo, 1, 1, 2),
+                                                      Request(EObjectType::PersMode, ECommand::ccGetMatrix, 1, 1, 2)}));
+    EXPECT_EQ(model->GetMode(1)->GetLabel(), "Dim");
 }
 
 TEST_F(Model, AShrinkingListDeletesFromTheEnd)
