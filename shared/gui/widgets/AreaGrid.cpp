@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -534,6 +535,7 @@ void CAreaGrid::MakeImages()
 void CAreaGrid::ReleaseImages()
 {
     m_imagesMade = false;
+    ForgetKeptCells();
     m_canvas = CQuorvixImage();
     m_rowImage = CQuorvixImage();
     m_frameTop = CQuorvixImage();
@@ -691,12 +693,20 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
         const CRect rect = GetColumnRect(c);
         if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
             continue;
-        CQuorvixImage& cell = cells[c];
-        cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
-        cell.Fill(background, false);
-        m_cellHighlighted = false;
-        m_cellTexts.clear();
-        DrawCell(static_cast<std::int32_t>(c), row, cell);
+        const CQuorvixImage* drawn = nullptr;
+        if (m_keepCells) {
+            drawn = &KeptCell(static_cast<std::int32_t>(c), row, rect);
+        } else {
+            CQuorvixImage& cell = cells[c];
+            cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
+            cell.Fill(background, false);
+            m_cellHighlighted = false;
+            m_cellTexts.clear();
+            DrawCell(static_cast<std::int32_t>(c), row, cell);
+            ++m_cellsDrawn;
+            drawn = &cell;
+        }
+        const CQuorvixImage& cell = *drawn;
         if (clear && rect.GetX() >= covered)
             image.CopyImageAt(CPoint(rect.GetX(), 0), cell, false);
         else
@@ -712,6 +722,104 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
             m_rowHighlights.push_back(std::move(shown));
         }
     }
+}
+
+bool CAreaGrid::SKeptCell::SameSources(const SKeptCell& other) const
+{
+    if (text != other.text || detail != other.detail || colour != other.colour ||
+        detailColour != other.detailColour || highlighted != other.highlighted || selected != other.selected ||
+        std::memcmp(&progress, &other.progress, sizeof progress) != 0 || icons.size() != other.icons.size())
+        return false;
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        if (icons[i].GetWidth() != other.icons[i].GetWidth() || icons[i].GetHeight() != other.icons[i].GetHeight() ||
+            icons[i].Differs(other.icons[i]))
+            return false;
+    return true;
+}
+
+void CAreaGrid::SetKeepsCells(bool on)
+{
+    if (on == m_keepCells)
+        return;
+    m_keepCells = on;
+    ForgetKeptCells();
+    Invalidate();
+}
+
+void CAreaGrid::ForgetKeptCells()
+{
+    m_keptRows.clear();
+    m_keptRows.shrink_to_fit();
+    m_keptLook = SKeptLook{};
+}
+
+std::size_t CAreaGrid::GetKeptCellPixelCount() const
+{
+    std::size_t pixels = 0;
+    for (const SKeptRow& kept : m_keptRows)
+        for (const SKeptCell& cell : kept.cells)
+            pixels += cell.image.GetPixelCount();
+    return pixels;
+}
+
+const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, const CRect& rect)
+{
+    const auto slot = static_cast<std::size_t>((std::int64_t(row) % std::int64_t(m_keptRows.size()) +
+                                                std::int64_t(m_keptRows.size())) %
+                                               std::int64_t(m_keptRows.size()));
+    SKeptRow& kept = m_keptRows[slot];
+    if (kept.row != row) {
+        kept.row = row;
+        for (SKeptCell& cell : kept.cells)
+            cell.drawn = false;
+    }
+    if (kept.cells.size() != m_columnCount)
+        kept.cells.resize(m_columnCount);
+    SKeptCell& cell = kept.cells[static_cast<std::size_t>(column)];
+
+    // What the sources give now, asked as DrawCell asks them.
+    SKeptCell& asked = m_asked;
+    asked.text.clear();
+    asked.detail.clear();
+    asked.icons.clear();
+    asked.colour = GetDimColour();
+    asked.detailColour = GetDimColour();
+    asked.highlighted = false;
+    asked.progress = 0.0f;
+    if (HasCellSource()) {
+        GetCellContent(column, row, asked.text, asked.colour, asked.highlighted, asked.icons);
+        asked.progress = GetCellProgress();
+        if (m_detail)
+            m_detail(m_detailOwner, this, column, row, asked.detail, asked.detailColour);
+    }
+    asked.selected = m_showSelection && m_selection.Contains(CPoint(column, row));
+
+    const std::uint32_t width = Side(rect.GetWidth());
+    const std::uint32_t height = Side(rect.GetHeight());
+    if (cell.drawn && cell.image.GetWidth() == width && cell.image.GetHeight() == height &&
+        cell.SameSources(asked)) {
+        m_cellHighlighted = cell.noted;
+        m_cellTexts = cell.texts;
+        return cell.image;
+    }
+    cell.image.Resize(width, height, true);
+    cell.image.Fill(GetBackgroundColour(), false);
+    m_cellHighlighted = false;
+    m_cellTexts.clear();
+    DrawCell(column, row, cell.image);
+    ++m_cellsDrawn;
+    cell.drawn = true;
+    std::swap(cell.text, asked.text);
+    std::swap(cell.detail, asked.detail);
+    std::swap(cell.icons, asked.icons);
+    cell.colour = asked.colour;
+    cell.detailColour = asked.detailColour;
+    cell.highlighted = asked.highlighted;
+    cell.selected = asked.selected;
+    cell.progress = asked.progress;
+    cell.noted = m_cellHighlighted;
+    cell.texts = m_cellTexts;
+    return cell.image;
 }
 
 void CAreaGrid::NoteHighlightedCell()
@@ -752,6 +860,17 @@ void CAreaGrid::Draw(CBaseImage& view)
         m_canvas.Fill(background, false);
     std::int32_t rowsTop = 0;
     std::int32_t rowsBottom = 0;
+    m_cellsDrawn = 0;
+    if (m_keepCells) {
+        // A change of the grid's look draws every cell again.
+        const SKeptLook look{GetFontName(),   GetFontSize(),        GetTextColour(), GetDimColour(),
+                             background,      GetHighlightColour(), m_showSelection, m_columnCount,
+                             m_visibleRows + 2};
+        if (!(look == m_keptLook)) {
+            m_keptRows.assign(look.slots, SKeptRow{});
+            m_keptLook = look;
+        }
+    }
     for (std::uint32_t r = 0; r < m_rowCount && y < bottom; ++r, y += m_rowHeight) {
         if (y + m_rowHeight < 0)
             continue;
