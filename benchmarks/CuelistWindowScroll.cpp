@@ -282,9 +282,12 @@ struct Desk
         if (window)
             Glide();
         root.Tick(kFramePeriod);
+        cellsDrawn = 0;
         if (root.NeedsRedraw()) {
             CTextureAdapter view(image);
             root.Render(view, CPoint(), false);
+            if (window)
+                cellsDrawn = window->GetCueGrid()->GetCellsDrawnLastTime();
         }
         ++frame;
         return delivered;
@@ -313,6 +316,8 @@ struct Desk
     std::string failure;
     int frame = 0;
     int target = 0;
+    // The cells the cue grid drew in the last frame.
+    std::uint32_t cellsDrawn = 0;
     int32_t lastCurrent = -1;
     double lastPosition = -1.0;
 };
@@ -359,7 +364,7 @@ void Run(benchmark::State& state, bool running, bool keepCells = true)
             const double cpuStart = ThreadMilliseconds();
             delivered += desk.Frame();
             benchmark::ClobberMemory();
-            cellsDrawn += desk.window->GetCueGrid()->GetCellsDrawnLastTime();
+            cellsDrawn += desk.cellsDrawn;
             const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             cpuTimes.push_back(ThreadMilliseconds() - cpuStart);
             times.push_back(spent);
