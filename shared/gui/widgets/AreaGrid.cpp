@@ -694,8 +694,9 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
         if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
             continue;
         const CQuorvixImage* drawn = nullptr;
+        bool opaque = false;
         if (m_keepCells) {
-            drawn = &KeptCell(static_cast<std::int32_t>(c), row, rect);
+            drawn = &KeptCell(static_cast<std::int32_t>(c), row, rect, opaque);
         } else {
             CQuorvixImage& cell = cells[c];
             cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
@@ -707,7 +708,7 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
             drawn = &cell;
         }
         const CQuorvixImage& cell = *drawn;
-        if (clear && rect.GetX() >= covered)
+        if ((clear && rect.GetX() >= covered) || opaque)
             image.CopyImageAt(CPoint(rect.GetX(), 0), cell, false);
         else
             image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
@@ -762,7 +763,7 @@ std::size_t CAreaGrid::GetKeptCellPixelCount() const
     return pixels;
 }
 
-const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, const CRect& rect)
+const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, const CRect& rect, bool& opaque)
 {
     const auto slot = static_cast<std::size_t>((std::int64_t(row) % std::int64_t(m_keptRows.size()) +
                                                 std::int64_t(m_keptRows.size())) %
@@ -800,6 +801,7 @@ const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, 
         cell.SameSources(asked)) {
         m_cellHighlighted = cell.noted;
         m_cellTexts = cell.texts;
+        opaque = cell.opaque;
         return cell.image;
     }
     cell.image.Resize(width, height, true);
@@ -819,7 +821,82 @@ const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, 
     cell.progress = asked.progress;
     cell.noted = m_cellHighlighted;
     cell.texts = m_cellTexts;
+    const CColourRgba* pixels = cell.image.GetPixels();
+    const std::size_t count = cell.image.GetPixelCount();
+    cell.opaque = pixels != nullptr && count != 0 &&
+                  std::all_of(pixels, pixels + count, [](const CColourRgba& p) { return p.GetAlpha() == 255; });
+    opaque = cell.opaque;
     return cell.image;
+}
+
+void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y)
+{
+    const CColourRgba background = GetBackgroundColour();
+    const bool clear = background.GetAlpha() == 0;
+    struct SPlaced
+    {
+        std::int32_t x;
+        const CQuorvixImage* cell;
+        bool copy;
+    };
+    thread_local std::vector<SPlaced> placed;
+    placed.clear();
+    // Cells side by side from the row's left edge go straight onto the
+    // canvas; a cell reaching back over another, or left of the row, has
+    // the row put together on the row image first, as DrawRow does.
+    bool sideBySide = true;
+    std::int64_t covered = std::numeric_limits<std::int64_t>::min();
+    for (std::uint32_t c = 0; c < m_columnCount; ++c) {
+        const CRect rect = GetColumnRect(c);
+        if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
+            continue;
+        bool opaque = false;
+        const CQuorvixImage& cell = KeptCell(static_cast<std::int32_t>(c), row, rect, opaque);
+        const bool after = rect.GetX() >= covered;
+        sideBySide = sideBySide && after && rect.GetX() >= 0;
+        placed.push_back({rect.GetX(), &cell, (clear && after) || opaque});
+        covered = std::max(covered, std::int64_t(rect.GetX()) + cell.GetWidth());
+        if (m_cellHighlighted) {
+            const CRect inside(2, 2, rect.GetWidth() - 4, rect.GetHeight() - 4);
+            SHighlightShown shown{CRect(rect.GetX(), 0, rect.GetWidth(), rect.GetHeight()), {}};
+            for (const CRect& box : m_cellTexts)
+                if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
+                    shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
+            m_rowHighlights.push_back(std::move(shown));
+        }
+    }
+    const std::int32_t width = m_rowImage.GetWidth();
+    if (!sideBySide) {
+        m_rowImage.Fill(background, false);
+        for (const SPlaced& each : placed) {
+            if (each.copy)
+                m_rowImage.CopyImageAt(CPoint(each.x, 0), *each.cell, false);
+            else
+                m_rowImage.BlendImageHigherAlphaAt(CPoint(each.x, 0), *each.cell);
+        }
+        m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
+        return;
+    }
+    // The background where no cell is copied: between and after the cells,
+    // below them, and under a cell that is blended.
+    std::int32_t left = 0;
+    for (const SPlaced& each : placed) {
+        const std::int32_t cellWidth = each.cell->GetWidth();
+        const std::int32_t cellHeight = each.cell->GetHeight();
+        if (each.x > left)
+            m_canvas.FillRect(background, CRect(3 + left, y, each.x - left, m_rowHeight));
+        if (cellHeight < m_rowHeight)
+            m_canvas.FillRect(background, CRect(3 + each.x, y + cellHeight, cellWidth, m_rowHeight - cellHeight));
+        if (each.copy) {
+            m_canvas.CopyImageAt(CPoint(3 + each.x, y), *each.cell, false);
+        } else {
+            m_canvas.FillRect(background, CRect(3 + each.x, y, cellWidth, std::min(cellHeight, m_rowHeight)));
+            m_canvas.BlendImageHigherAlphaAt(CPoint(3 + each.x, y), *each.cell);
+        }
+        left = std::max(left, each.x + cellWidth);
+    }
+    if (left < width)
+        m_canvas.FillRect(background, CRect(3 + left, y, width - left, m_rowHeight));
 }
 
 void CAreaGrid::NoteHighlightedCell()
@@ -878,9 +955,13 @@ void CAreaGrid::Draw(CBaseImage& view)
         if (slot++ >= std::size_t(m_visibleRows) + 2)
             break;
         m_rowHighlights.clear();
-        DrawRow(static_cast<std::int32_t>(r), m_rowImage);
+        if (copyRows && m_keepCells)
+            PlaceKeptRow(static_cast<std::int32_t>(r), y);
+        else
+            DrawRow(static_cast<std::int32_t>(r), m_rowImage);
         if (copyRows) {
-            m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
+            if (!m_keepCells)
+                m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
             if (rowsBottom <= rowsTop)
                 rowsTop = y;
             rowsBottom = y + m_rowHeight;

@@ -217,6 +217,9 @@ private:
         bool noted = false;
         std::vector<CRect> texts;
         CQuorvixImage image;
+        // Whether every pixel of the picture is opaque: placed by the
+        // higher alpha, it then lands as it is, and a copy places it.
+        bool opaque = false;
 
         bool SameSources(const SKeptCell& other) const;
     };
@@ -242,8 +245,11 @@ private:
     };
     // The kept cell of the row and column, drawn anew into its picture
     // when its sources changed; the picture to place.
-    const CQuorvixImage& KeptCell(std::int32_t column, std::int32_t row, const CRect& rect);
+    const CQuorvixImage& KeptCell(std::int32_t column, std::int32_t row, const CRect& rect, bool& opaque);
     void ForgetKeptCells();
+    // Places the kept cells of a row at y on the canvas, as DrawRow and a
+    // copy of its row image there would, with no row image between.
+    void PlaceKeptRow(std::int32_t row, std::int32_t y);
 
     std::vector<std::int32_t> m_columnWidths;
     std::uint32_t m_columnCount = 1;
