@@ -821,10 +821,15 @@ const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, 
     cell.progress = asked.progress;
     cell.noted = m_cellHighlighted;
     cell.texts = m_cellTexts;
+    // Every pixel's value and-ed together keeps an alpha of 255 only where
+    // all are opaque: one pass with no branch, which the compiler widens.
     const CColourRgba* pixels = cell.image.GetPixels();
     const std::size_t count = cell.image.GetPixelCount();
-    cell.opaque = pixels != nullptr && count != 0 &&
-                  std::all_of(pixels, pixels + count, [](const CColourRgba& p) { return p.GetAlpha() == 255; });
+    std::uint32_t all = 0xffffffffu;
+    if (pixels != nullptr)
+        for (std::size_t i = 0; i < count; ++i)
+            all &= pixels[i].GetValue();
+    cell.opaque = pixels != nullptr && count != 0 && CColourRgba(all).GetAlpha() == 255;
     opaque = cell.opaque;
     return cell.image;
 }
