@@ -28,7 +28,10 @@
 // thread's own processor time: the wall clock also counts the time others
 // held the core, the engine thread and, on a shared machine, every other
 // program. Baseline in the same run: the same
-// scroll with the cuelist released and stopped. Beside them: the steps and
+// scroll with the cuelist released and stopped, and the chasing scroll with
+// the cue grid drawing every cell it shows at every frame, as it did before
+// it kept its cells ("EveryCellDrawn"). Beside them: the cells the grid drew
+// a frame, the steps and
 // position updates the mirror saw a second, and the batches a frame
 // delivered, which show the chase ran as it should.
 #include "FrameTimes.h"
@@ -279,9 +282,12 @@ struct Desk
         if (window)
             Glide();
         root.Tick(kFramePeriod);
+        cellsDrawn = 0;
         if (root.NeedsRedraw()) {
             CTextureAdapter view(image);
             root.Render(view, CPoint(), false);
+            if (window)
+                cellsDrawn = window->GetCueGrid()->GetCellsDrawnLastTime();
         }
         ++frame;
         return delivered;
@@ -310,6 +316,8 @@ struct Desk
     std::string failure;
     int frame = 0;
     int target = 0;
+    // The cells the cue grid drew in the last frame.
+    std::uint32_t cellsDrawn = 0;
     int32_t lastCurrent = -1;
     double lastPosition = -1.0;
 };
@@ -320,13 +328,14 @@ Desk& TheDesk()
     return desk;
 }
 
-void Run(benchmark::State& state, bool running)
+void Run(benchmark::State& state, bool running, bool keepCells = true)
 {
     Desk& desk = TheDesk();
     if (!desk.failure.empty()) {
         state.SkipWithError(desk.failure.c_str());
         return;
     }
+    desk.window->GetCueGrid()->SetKeepsCells(keepCells);
     if (!desk.Press(running ? kGoButton : kReleaseButton, running ? kPlaying : kStopped)) {
         state.SkipWithError(running ? "Go never started the chase" : "Release never stopped the chase");
         return;
@@ -340,6 +349,7 @@ void Run(benchmark::State& state, bool running)
     long steps = 0;
     long positions = 0;
     size_t delivered = 0;
+    double cellsDrawn = 0;
     double seconds = 0;
     desk.Look(steps, positions);
     steps = 0;
@@ -354,6 +364,7 @@ void Run(benchmark::State& state, bool running)
             const double cpuStart = ThreadMilliseconds();
             delivered += desk.Frame();
             benchmark::ClobberMemory();
+            cellsDrawn += desk.cellsDrawn;
             const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             cpuTimes.push_back(ThreadMilliseconds() - cpuStart);
             times.push_back(spent);
@@ -375,6 +386,7 @@ void Run(benchmark::State& state, bool running)
     state.counters["p50_cpu_ms"] = Percentile(cpuTimes, 50);
     state.counters["p99_cpu_ms"] = Percentile(cpuTimes, 99);
     state.counters["frames"] = static_cast<double>(times.size());
+    state.counters["cells_per_frame"] = cellsDrawn / static_cast<double>(times.size());
     state.counters["steps_per_s"] = static_cast<double>(steps) / seconds;
     state.counters["positions_per_s"] = static_cast<double>(positions) / seconds;
     state.counters["batches_per_frame"] = static_cast<double>(delivered) / static_cast<double>(times.size());
@@ -395,6 +407,15 @@ void BM_CuelistWindowScrollWhileChasing(benchmark::State& state)
     Run(state, true);
 }
 BENCHMARK(BM_CuelistWindowScrollWhileChasing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CuelistWindowScrollWhileChasingEveryCellDrawn(benchmark::State& state)
+{
+    Run(state, true, false);
+}
+BENCHMARK(BM_CuelistWindowScrollWhileChasingEveryCellDrawn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_CuelistWindowScrollStopped(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -534,6 +535,7 @@ void CAreaGrid::MakeImages()
 void CAreaGrid::ReleaseImages()
 {
     m_imagesMade = false;
+    ForgetKeptCells();
     m_canvas = CQuorvixImage();
     m_rowImage = CQuorvixImage();
     m_frameTop = CQuorvixImage();
@@ -691,13 +693,22 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
         const CRect rect = GetColumnRect(c);
         if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
             continue;
-        CQuorvixImage& cell = cells[c];
-        cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
-        cell.Fill(background, false);
-        m_cellHighlighted = false;
-        m_cellTexts.clear();
-        DrawCell(static_cast<std::int32_t>(c), row, cell);
-        if (clear && rect.GetX() >= covered)
+        const CQuorvixImage* drawn = nullptr;
+        bool opaque = false;
+        if (m_keepCells) {
+            drawn = &KeptCell(static_cast<std::int32_t>(c), row, rect, opaque);
+        } else {
+            CQuorvixImage& cell = cells[c];
+            cell.Resize(Side(rect.GetWidth()), Side(rect.GetHeight()), true);
+            cell.Fill(background, false);
+            m_cellHighlighted = false;
+            m_cellTexts.clear();
+            DrawCell(static_cast<std::int32_t>(c), row, cell);
+            ++m_cellsDrawn;
+            drawn = &cell;
+        }
+        const CQuorvixImage& cell = *drawn;
+        if ((clear && rect.GetX() >= covered) || opaque)
             image.CopyImageAt(CPoint(rect.GetX(), 0), cell, false);
         else
             image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
@@ -712,6 +723,185 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
             m_rowHighlights.push_back(std::move(shown));
         }
     }
+}
+
+bool CAreaGrid::SKeptCell::SameSources(const SKeptCell& other) const
+{
+    if (text != other.text || detail != other.detail || colour != other.colour ||
+        detailColour != other.detailColour || highlighted != other.highlighted || selected != other.selected ||
+        std::memcmp(&progress, &other.progress, sizeof progress) != 0 || icons.size() != other.icons.size())
+        return false;
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        if (icons[i].GetWidth() != other.icons[i].GetWidth() || icons[i].GetHeight() != other.icons[i].GetHeight() ||
+            icons[i].Differs(other.icons[i]))
+            return false;
+    return true;
+}
+
+void CAreaGrid::SetKeepsCells(bool on)
+{
+    if (on == m_keepCells)
+        return;
+    m_keepCells = on;
+    ForgetKeptCells();
+    Invalidate();
+}
+
+void CAreaGrid::ForgetKeptCells()
+{
+    m_keptRows.clear();
+    m_keptRows.shrink_to_fit();
+    m_keptLook = SKeptLook{};
+}
+
+std::size_t CAreaGrid::GetKeptCellPixelCount() const
+{
+    std::size_t pixels = 0;
+    for (const SKeptRow& kept : m_keptRows)
+        for (const SKeptCell& cell : kept.cells)
+            pixels += cell.image.GetPixelCount();
+    return pixels;
+}
+
+const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, const CRect& rect, bool& opaque)
+{
+    const auto slot = static_cast<std::size_t>((std::int64_t(row) % std::int64_t(m_keptRows.size()) +
+                                                std::int64_t(m_keptRows.size())) %
+                                               std::int64_t(m_keptRows.size()));
+    SKeptRow& kept = m_keptRows[slot];
+    if (kept.row != row) {
+        kept.row = row;
+        for (SKeptCell& cell : kept.cells)
+            cell.drawn = false;
+    }
+    if (kept.cells.size() != m_columnCount)
+        kept.cells.resize(m_columnCount);
+    SKeptCell& cell = kept.cells[static_cast<std::size_t>(column)];
+
+    // What the sources give now, asked as DrawCell asks them.
+    SKeptCell& asked = m_asked;
+    asked.text.clear();
+    asked.detail.clear();
+    asked.icons.clear();
+    asked.colour = GetDimColour();
+    asked.detailColour = GetDimColour();
+    asked.highlighted = false;
+    asked.progress = 0.0f;
+    if (HasCellSource()) {
+        GetCellContent(column, row, asked.text, asked.colour, asked.highlighted, asked.icons);
+        asked.progress = GetCellProgress();
+        if (m_detail)
+            m_detail(m_detailOwner, this, column, row, asked.detail, asked.detailColour);
+    }
+    asked.selected = m_showSelection && m_selection.Contains(CPoint(column, row));
+
+    const std::uint32_t width = Side(rect.GetWidth());
+    const std::uint32_t height = Side(rect.GetHeight());
+    if (cell.drawn && cell.image.GetWidth() == width && cell.image.GetHeight() == height &&
+        cell.SameSources(asked)) {
+        m_cellHighlighted = cell.noted;
+        m_cellTexts = cell.texts;
+        opaque = cell.opaque;
+        return cell.image;
+    }
+    cell.image.Resize(width, height, true);
+    cell.image.Fill(GetBackgroundColour(), false);
+    m_cellHighlighted = false;
+    m_cellTexts.clear();
+    DrawCell(column, row, cell.image);
+    ++m_cellsDrawn;
+    cell.drawn = true;
+    std::swap(cell.text, asked.text);
+    std::swap(cell.detail, asked.detail);
+    std::swap(cell.icons, asked.icons);
+    cell.colour = asked.colour;
+    cell.detailColour = asked.detailColour;
+    cell.highlighted = asked.highlighted;
+    cell.selected = asked.selected;
+    cell.progress = asked.progress;
+    cell.noted = m_cellHighlighted;
+    cell.texts = m_cellTexts;
+    // Every pixel's value and-ed together keeps an alpha of 255 only where
+    // all are opaque: one pass with no branch, which the compiler widens.
+    const CColourRgba* pixels = cell.image.GetPixels();
+    const std::size_t count = cell.image.GetPixelCount();
+    std::uint32_t all = 0xffffffffu;
+    if (pixels != nullptr)
+        for (std::size_t i = 0; i < count; ++i)
+            all &= pixels[i].GetValue();
+    cell.opaque = pixels != nullptr && count != 0 && CColourRgba(all).GetAlpha() == 255;
+    opaque = cell.opaque;
+    return cell.image;
+}
+
+void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y)
+{
+    const CColourRgba background = GetBackgroundColour();
+    const bool clear = background.GetAlpha() == 0;
+    struct SPlaced
+    {
+        std::int32_t x;
+        const CQuorvixImage* cell;
+        bool copy;
+    };
+    thread_local std::vector<SPlaced> placed;
+    placed.clear();
+    // Cells side by side from the row's left edge go straight onto the
+    // canvas; a cell reaching back over another, or left of the row, has
+    // the row put together on the row image first, as DrawRow does.
+    bool sideBySide = true;
+    std::int64_t covered = std::numeric_limits<std::int64_t>::min();
+    for (std::uint32_t c = 0; c < m_columnCount; ++c) {
+        const CRect rect = GetColumnRect(c);
+        if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
+            continue;
+        bool opaque = false;
+        const CQuorvixImage& cell = KeptCell(static_cast<std::int32_t>(c), row, rect, opaque);
+        const bool after = rect.GetX() >= covered;
+        sideBySide = sideBySide && after && rect.GetX() >= 0;
+        placed.push_back({rect.GetX(), &cell, (clear && after) || opaque});
+        covered = std::max(covered, std::int64_t(rect.GetX()) + cell.GetWidth());
+        if (m_cellHighlighted) {
+            const CRect inside(2, 2, rect.GetWidth() - 4, rect.GetHeight() - 4);
+            SHighlightShown shown{CRect(rect.GetX(), 0, rect.GetWidth(), rect.GetHeight()), {}};
+            for (const CRect& box : m_cellTexts)
+                if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
+                    shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
+            m_rowHighlights.push_back(std::move(shown));
+        }
+    }
+    const std::int32_t width = m_rowImage.GetWidth();
+    if (!sideBySide) {
+        m_rowImage.Fill(background, false);
+        for (const SPlaced& each : placed) {
+            if (each.copy)
+                m_rowImage.CopyImageAt(CPoint(each.x, 0), *each.cell, false);
+            else
+                m_rowImage.BlendImageHigherAlphaAt(CPoint(each.x, 0), *each.cell);
+        }
+        m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
+        return;
+    }
+    // The background where no cell is copied: between and after the cells,
+    // below them, and under a cell that is blended.
+    std::int32_t left = 0;
+    for (const SPlaced& each : placed) {
+        const std::int32_t cellWidth = each.cell->GetWidth();
+        const std::int32_t cellHeight = each.cell->GetHeight();
+        if (each.x > left)
+            m_canvas.FillRect(background, CRect(3 + left, y, each.x - left, m_rowHeight));
+        if (cellHeight < m_rowHeight)
+            m_canvas.FillRect(background, CRect(3 + each.x, y + cellHeight, cellWidth, m_rowHeight - cellHeight));
+        if (each.copy) {
+            m_canvas.CopyImageAt(CPoint(3 + each.x, y), *each.cell, false);
+        } else {
+            m_canvas.FillRect(background, CRect(3 + each.x, y, cellWidth, std::min(cellHeight, m_rowHeight)));
+            m_canvas.BlendImageHigherAlphaAt(CPoint(3 + each.x, y), *each.cell);
+        }
+        left = std::max(left, each.x + cellWidth);
+    }
+    if (left < width)
+        m_canvas.FillRect(background, CRect(3 + left, y, width - left, m_rowHeight));
 }
 
 void CAreaGrid::NoteHighlightedCell()
@@ -752,6 +942,17 @@ void CAreaGrid::Draw(CBaseImage& view)
         m_canvas.Fill(background, false);
     std::int32_t rowsTop = 0;
     std::int32_t rowsBottom = 0;
+    m_cellsDrawn = 0;
+    if (m_keepCells) {
+        // A change of the grid's look draws every cell again.
+        const SKeptLook look{GetFontName(),   GetFontSize(),        GetTextColour(), GetDimColour(),
+                             background,      GetHighlightColour(), m_showSelection, m_columnCount,
+                             m_visibleRows + 2};
+        if (!(look == m_keptLook)) {
+            m_keptRows.assign(look.slots, SKeptRow{});
+            m_keptLook = look;
+        }
+    }
     for (std::uint32_t r = 0; r < m_rowCount && y < bottom; ++r, y += m_rowHeight) {
         if (y + m_rowHeight < 0)
             continue;
@@ -759,9 +960,13 @@ void CAreaGrid::Draw(CBaseImage& view)
         if (slot++ >= std::size_t(m_visibleRows) + 2)
             break;
         m_rowHighlights.clear();
-        DrawRow(static_cast<std::int32_t>(r), m_rowImage);
+        if (copyRows && m_keepCells)
+            PlaceKeptRow(static_cast<std::int32_t>(r), y);
+        else
+            DrawRow(static_cast<std::int32_t>(r), m_rowImage);
         if (copyRows) {
-            m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
+            if (!m_keepCells)
+                m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
             if (rowsBottom <= rowsTop)
                 rowsTop = y;
             rowsBottom = y + m_rowHeight;

@@ -134,6 +134,21 @@ public:
     // The pixels held by the frame's header, left and bottom pieces.
     std::size_t GetFrameImagePixelCount() const;
 
+    // ---- Kept cells -----------------------------------------------------------
+
+    // With kept cells on, the grid keeps the picture of every cell it shows
+    // and draws a cell again only when what its sources give for it (text,
+    // colours, highlight, icons, detail, progress, whether it is selected)
+    // or the grid's look changed: a scroll draws only the rows it brings in,
+    // and a running cue only its own cells. For grids whose cells are
+    // drawn from those sources alone (not one whose DrawCell adds more).
+    void SetKeepsCells(bool on);
+    bool KeepsCells() const { return m_keepCells; }
+    // The pixels of the kept cells' pictures; none while the grid is hidden.
+    std::size_t GetKeptCellPixelCount() const;
+    // The cells the last drawing drew anew (the others were kept ones).
+    std::uint32_t GetCellsDrawnLastTime() const { return m_cellsDrawn; }
+
     // ---- CArea2 -------------------------------------------------------------
 
     void Invalidate() override;
@@ -167,6 +182,9 @@ protected:
     // a line written on it (in the cell's image), for GetHighlightsShown.
     void NoteHighlightedText(const CRect& box);
     void NoteHighlightedCell();
+    // The progress the last GetCellContent gave the cell, drawn along its
+    // edge by grids that show one; what a kept cell is compared by.
+    virtual float GetCellProgress() const { return 0.0f; }
 
 private:
     static void OnScrollbar(void* owner, CAreaScrollbar* bar);
@@ -182,6 +200,56 @@ private:
     void MakeImages();
     // Lets go of the canvas, the row image and the frame.
     void ReleaseImages();
+
+    // What a cell was drawn from, and its picture.
+    struct SKeptCell
+    {
+        bool drawn = false;
+        std::string text;
+        std::string detail;
+        CColourRgba colour;
+        CColourRgba detailColour;
+        bool highlighted = false;
+        bool selected = false;
+        float progress = 0.0f;
+        std::vector<CQuorvixImage> icons;
+        // What the drawing noted of the highlight (see NoteHighlightedText).
+        bool noted = false;
+        std::vector<CRect> texts;
+        CQuorvixImage image;
+        // Whether every pixel of the picture is opaque: placed by the
+        // higher alpha, it then lands as it is, and a copy places it.
+        bool opaque = false;
+
+        bool SameSources(const SKeptCell& other) const;
+    };
+    struct SKeptRow
+    {
+        std::int64_t row = -1;
+        std::vector<SKeptCell> cells;
+    };
+    // The grid's look that every cell's drawing follows.
+    struct SKeptLook
+    {
+        std::string fontName;
+        std::int32_t fontSize = 0;
+        CColourRgba text;
+        CColourRgba dim;
+        CColourRgba background;
+        CColourRgba highlight;
+        bool showSelection = false;
+        std::uint32_t columns = 0;
+        std::uint32_t slots = 0;
+
+        bool operator==(const SKeptLook& other) const = default;
+    };
+    // The kept cell of the row and column, drawn anew into its picture
+    // when its sources changed; the picture to place.
+    const CQuorvixImage& KeptCell(std::int32_t column, std::int32_t row, const CRect& rect, bool& opaque);
+    void ForgetKeptCells();
+    // Places the kept cells of a row at y on the canvas, as DrawRow and a
+    // copy of its row image there would, with no row image between.
+    void PlaceKeptRow(std::int32_t row, std::int32_t y);
 
     std::vector<std::int32_t> m_columnWidths;
     std::uint32_t m_columnCount = 1;
@@ -228,4 +296,11 @@ private:
     std::vector<CRect> m_cellTexts;
     std::vector<SHighlightShown> m_rowHighlights;
     std::vector<SHighlightShown> m_highlightsShown;
+    bool m_keepCells = false;
+    // One row of kept cells for each row the canvas can show, by row number
+    // modulo their count: rows shown together never share one.
+    std::vector<SKeptRow> m_keptRows;
+    SKeptLook m_keptLook;
+    SKeptCell m_asked;
+    std::uint32_t m_cellsDrawn = 0;
 };

@@ -146,6 +146,9 @@ public:
         image.CopyImageAt(CPoint(0, image.GetHeight() - kBarHeight), bar, false);
     }
 
+protected:
+    float GetCellProgress() const override { return m_typedCell ? m_progress : 0.0f; }
+
 private:
     std::int32_t ItemCount() { return m_count ? m_count(m_countOwner, this) : 0; }
     // Null for rows outside 0..count - 1: the owner is asked only for rows it has.

@@ -116,6 +116,9 @@ CWindowCuelist::CWindowCuelist(CArea2* parent, CProxyStagorin* hub)
     m_targetGrid->SetName("target grid");
     m_targetGrid->SetColumnCount(2);
     m_targetGrid->SetFixedColumns(false);
+    // Both grids draw their cells from their sources alone: a scroll or a
+    // running cue draws only the cells that changed.
+    m_targetGrid->SetKeepsCells(true);
     m_targetGrid->SetColumnWidth(0, 60);
     m_targetGrid->SetColumnWidth(1, 300);
     AddChild(m_targetGrid);
@@ -123,6 +126,7 @@ CWindowCuelist::CWindowCuelist(CArea2* parent, CProxyStagorin* hub)
     m_cueGrid->SetName("cue grid");
     m_cueGrid->SetColumnCount(kColumns);
     m_cueGrid->SetFixedColumns(false);
+    m_cueGrid->SetKeepsCells(true);
     AddChild(m_cueGrid);
 
     m_targetGrid->SetHeaderCallback(this, [](void*, CAreaGrid*, std::int32_t column, std::string& text) {
