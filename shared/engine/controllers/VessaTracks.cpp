@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -27,16 +27,18 @@ constexpr std::size_t kDecodeAsideBytes = 1u << 20;
 std::vector<std::vector<std::uint8_t>> DecodeStreams(const std::vector<const TiXmlElement*>& elements)
 {
     std::vector<std::vector<std::uint8_t>> decoded(elements.size());
-    std::vector<const char*> texts(elements.size(), nullptr);
+    // The texts are measured once, here.
+    std::vector<std::string_view> texts(elements.size());
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        texts[i] = elements[i]->GetText();
-        bytes += texts[i] ? std::strlen(texts[i]) : 0;
+        if (const char* text = elements[i]->GetText())
+            texts[i] = text;
+        bytes += texts[i].size();
     }
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next.fetch_add(1); i < texts.size(); i = next.fetch_add(1))
-            if (texts[i])
+            if (!texts[i].empty())
                 Base64Decode(texts[i], decoded[i]);
     };
     std::vector<std::thread> helpers;

@@ -22,6 +22,22 @@ constexpr std::array<int, 256> MakeValues()
 }
 constexpr std::array<int, 256> kValues = MakeValues();
 
+// The digit of every byte already in its place in a group of four (first
+// digit highest); a byte outside the alphabet sets bit 24 instead, so that
+// one test of the four or-ed together finds a group that is not four digits.
+constexpr std::uint32_t kNotDigit = 1u << 24;
+constexpr std::array<std::uint32_t, 256> MakePlaced(int shift)
+{
+    std::array<std::uint32_t, 256> placed{};
+    for (std::size_t c = 0; c < 256; ++c)
+        placed[c] = kValues[c] < 0 ? kNotDigit : static_cast<std::uint32_t>(kValues[c]) << shift;
+    return placed;
+}
+constexpr std::array<std::uint32_t, 256> kPlaced0 = MakePlaced(18);
+constexpr std::array<std::uint32_t, 256> kPlaced1 = MakePlaced(12);
+constexpr std::array<std::uint32_t, 256> kPlaced2 = MakePlaced(6);
+constexpr std::array<std::uint32_t, 256> kPlaced3 = MakePlaced(0);
+
 int ValueOf(char c)
 {
     return kValues[static_cast<unsigned char>(c)];
@@ -132,30 +148,46 @@ int Base64DecodeInto(const std::string& text, std::uint8_t* buffer, int capacity
 
 void Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes)
 {
+    std::size_t pos = 0;
+    while (pos < text.size() && !IsDigitOrPad(text[pos]))
+        ++pos;
+    const std::size_t start = bytes.size();
     try {
-        std::size_t pos = 0;
-        while (pos < text.size() && !IsDigitOrPad(text[pos]))
-            ++pos;
-        bytes.reserve(bytes.size() + (text.size() - pos) / 4 * 3 + 3);
-        for (;;) {
-            // The last group is filled up with the padding, as if the text
-            // ended in it: a text of whole groups ends in a group of padding.
-            char group[4];
-            const char* at = text.data() + pos;
-            if (pos + 4 > text.size()) {
-                const std::size_t rest = text.size() - pos;
-                for (std::size_t i = 0; i < 4; ++i)
-                    group[i] = i < rest ? text[pos + i] : kTail[i];
-                at = group;
-            }
-            std::uint8_t out[3];
-            const int n = Base64DecodeGroup(at, out);
-            bytes.insert(bytes.end(), out, out + n);
-            if (n < 3)
-                return;
-            pos += 4;
-        }
+        // Room for every group, the last one short; what is not used is
+        // given back at the end.
+        bytes.resize(start + (text.size() - pos) / 4 * 3 + 3);
     } catch (const std::bad_alloc&) {
-        // Out of memory: the bytes decoded so far stay, as for damaged text.
+        // Out of memory: nothing is decoded, as for damaged text.
+        return;
     }
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint8_t* const first = bytes.data() + start;
+    std::uint8_t* out = first;
+    for (;;) {
+        if (pos + 4 <= text.size()) {
+            // Four digits, by far the most groups of a long text: by the tables.
+            const std::uint32_t n = kPlaced0[in[pos]] | kPlaced1[in[pos + 1]] | kPlaced2[in[pos + 2]] |
+                                    kPlaced3[in[pos + 3]];
+            if ((n & kNotDigit) == 0) {
+                out[0] = static_cast<std::uint8_t>(n >> 16);
+                out[1] = static_cast<std::uint8_t>(n >> 8);
+                out[2] = static_cast<std::uint8_t>(n);
+                out += 3;
+                pos += 4;
+                continue;
+            }
+        }
+        // Padding, a character outside the alphabet or the end of the text:
+        // the last group is filled up with the padding, as if the text ended
+        // in it, so that a text of whole groups ends in a group of padding.
+        char group[4];
+        for (std::size_t i = 0; i < 4; ++i)
+            group[i] = pos + i < text.size() ? text[pos + i] : kTail[i];
+        const int n = Base64DecodeGroup(group, out);
+        out += n;
+        if (n < 3)
+            break;
+        pos += 4;
+    }
+    bytes.resize(start + static_cast<std::size_t>(out - first));
 }

@@ -227,3 +227,92 @@ TEST(Base64, StrictDecoderAppendsToTheVector)
     Base64Decode("YmFy\nZm9v", out);
     EXPECT_EQ(Text(out), "xyfoobar");
 }
+
+// The strict decoder reads runs of four digits by table and any other group
+// through Base64DecodeGroup: a long text with one fault at every place of a
+// group, near the start, the middle and the end, decodes as the groups read
+// one at a time do (the model below), and so does every shortened text.
+TEST(Base64, StrictDecoderStopsAtTheFirstFaultWhereverItIs)
+{
+    // Group by group, as the decoder is documented: junk before the first
+    // digit skipped, the last group filled up with "=", the first group of
+    // fewer than three bytes the end.
+    const auto model = [](const std::string& text) {
+        std::vector<std::uint8_t> bytes;
+        std::size_t pos = text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+        if (pos == std::string::npos)
+            pos = text.size();
+        for (;; pos += 4) {
+            char group[4];
+            for (std::size_t i = 0; i < 4; ++i)
+                group[i] = pos + i < text.size() ? text[pos + i] : '=';
+            std::uint8_t out[3];
+            const int n = Base64DecodeGroup(group, out);
+            bytes.insert(bytes.end(), out, out + n);
+            if (n < 3)
+                return bytes;
+        }
+    };
+    std::vector<std::uint8_t> data(3000);
+    std::mt19937 random(4648);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(random());
+    const std::string clean = Base64EncodeVector(data);
+    ASSERT_EQ(DecodeStrict(clean), data);
+    struct Fault {
+        const char* name;
+        char character;
+    };
+    const std::vector<Fault> faults = {
+        {"padding", '='}, {"blank", ' '}, {"line break", '\n'}, {"URL-safe digit", '-'},
+        {"zero byte", '\0'}, {"byte above 127", '\xC3'},
+    };
+    for (const Fault& fault : faults) {
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                                     std::size_t{2001}, std::size_t{2002}, std::size_t{2003}, std::size_t{2004},
+                                     clean.size() - 4, clean.size() - 3, clean.size() - 2, clean.size() - 1}) {
+            SCOPED_TRACE(std::string(fault.name) + " at " + std::to_string(at));
+            std::string text = clean;
+            text[at] = fault.character;
+            const std::vector<std::uint8_t> expected = model(text);
+            EXPECT_EQ(DecodeStrict(text), expected);
+            // The bytes before the faulty group are all there.
+            EXPECT_GE(expected.size(), at / 4 * 3);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(at / 4 * 3),
+                                   data.begin()));
+        }
+    }
+    for (std::size_t length = clean.size() - 9; length <= clean.size(); ++length) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(DecodeStrict(clean.substr(0, length)), model(clean.substr(0, length)));
+    }
+}
+
+// A recording's worth (3 MiB, not a whole number of groups) encoded by
+// coreutils: the text is ours byte for byte, and the strict decoder gives
+// the data back behind what the vector held.
+TEST(Base64, LongTextAgreesWithCoreutils)
+{
+    std::string probe;
+    if (!RunCommand("command -v base64", &probe))
+        GTEST_SKIP() << "coreutils base64 is not installed";
+    TemporaryFolder dir("base64long");
+    ASSERT_FALSE(dir.Path().empty());
+    std::vector<std::uint8_t> data((3u << 20) + 2);
+    std::mt19937 random(1987);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(random());
+    const auto file = dir.Path() / "data.bin";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+    std::string reference;
+    ASSERT_TRUE(RunCommand("base64 -w0 '" + file.string() + "'", &reference));
+    EXPECT_EQ(Base64EncodeVector(data), reference);
+    std::vector<std::uint8_t> decoded = Bytes("kept");
+    Base64Decode(reference, decoded);
+    ASSERT_EQ(decoded.size(), data.size() + 4);
+    EXPECT_EQ(Text(std::vector<std::uint8_t>(decoded.begin(), decoded.begin() + 4)), "kept");
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), decoded.begin() + 4));
+}
