@@ -86,8 +86,10 @@ CFxValue FadeShape(const CFxValue& from, const CFxValue& goal, float fraction)
 } // namespace
 
 CCueChange::CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType)
-    : CEnginePart(stream, objectType), CBaseChange(feature), m_stream(stream), m_engine(engine)
+    : CEnginePart(stream, objectType), CBaseChange(feature), m_stream(stream)
 {
+    // Every change is made by its stream with the stream's engine.
+    (void)engine;
 }
 
 CCueChange::~CCueChange()
@@ -250,17 +252,18 @@ CTime CCueChange::GetFadeOut() const
 
 CPaletteLink* CCueChange::FindPalette() const
 {
-    if (m_palette < 0 || !m_engine)
+    CEngine* engine = m_stream ? m_stream->GetEngine() : nullptr;
+    if (m_palette < 0 || !engine)
         return nullptr;
     // The program's palette manager, found without a search: this runs for
     // every change of every running cue at every tick.
-    const CEnginePart* part = m_engine->GetSlotPart(EPartSlot::PaletteManager);
+    const CEnginePart* part = engine->GetSlotPart(EPartSlot::PaletteManager);
     if (part && part->GetObjectType() == EObjectType::PaletteManager)
-        if (CPaletteManager* manager = m_engine->GetPaletteManager())
+        if (CPaletteManager* manager = engine->GetPaletteManager())
             return manager->GetPalette(static_cast<uint64_t>(m_palette));
     CMacro address(EObjectType::Palette, ECommand::Notify);
     address.SetIndex0(m_palette);
-    return dynamic_cast<CPaletteLink*>(m_engine->FindInSlot(EPartSlot::PaletteManager, address));
+    return dynamic_cast<CPaletteLink*>(engine->FindInSlot(EPartSlot::PaletteManager, address));
 }
 
 CArgument CCueChange::GetTargetValue() const

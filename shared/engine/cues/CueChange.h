@@ -23,7 +23,9 @@ class CCueChange : public CEnginePart, public CBaseChange
 {
 public:
     // A default change (not among its stream's changes) has no place in the
-    // stream's list and reports -1 as its position.
+    // stream's list and reports -1 as its position. The engine is the
+    // stream's: a change finds its palettes through the stream, and one
+    // without a stream finds none.
     CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType);
     ~CCueChange() override;
 
@@ -127,7 +129,6 @@ private:
     // None while the change has neither own times nor an unread palette.
     std::unique_ptr<SOwn> m_own;
     CCueStream* m_stream;
-    CEngine* m_engine;
     mutable bool m_modified = true;
     bool m_followDelay = true;
     bool m_followFadeIn = true;
