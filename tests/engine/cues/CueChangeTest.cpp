@@ -469,12 +469,12 @@ TEST(CueChange, EveryFieldOfAChangeIsWrittenBackAsItWasRead)
         "<change attribute=\"Dimmer\" palette=\"0\" />",
         "<change attribute=\"Dimmer\" palette=\"4294967296\" />",
         "<change attribute=\"Dimmer\" palette=\"x\" />",
-        "<change attribute=\"Dimmer\" delay=\"00-00-02-50\" global_delay=\"false\"><argument type=\"Float\">1</argument></change>",
-        "<change attribute=\"Dimmer\" fade_in=\"-00-01-00-00\" global_fade_in=\"false\"><argument type=\"Float\">1</argument></change>",
-        "<change attribute=\"Dimmer\" fade_out=\"01-02-03-04\" global_fade_out=\"false\"><argument type=\"Float\">1</argument></change>",
+        "<change attribute=\"Dimmer\" delay=\"00-00-02-50\" global_delay=\"false\"><argument type=\"Float\">1.0000</argument></change>",
+        "<change attribute=\"Dimmer\" fade_in=\"-00-01-00-00\" global_fade_in=\"false\"><argument type=\"Float\">1.0000</argument></change>",
+        "<change attribute=\"Dimmer\" fade_out=\"01-02-03-04\" global_fade_out=\"false\"><argument type=\"Float\">1.0000</argument></change>",
         // Own times equal to those a change starts with.
         "<change attribute=\"Dimmer\" delay=\"00-00-01-00\" fade_in=\"00-00-01-00\" fade_out=\"00-00-01-00\" "
-        "global_delay=\"false\" global_fade_in=\"false\" global_fade_out=\"false\"><argument type=\"Float\">1</argument></change>",
+        "global_delay=\"false\" global_fade_in=\"false\" global_fade_out=\"false\"><argument type=\"Float\">1.0000</argument></change>",
         "<change attribute=\"Dimmer\" palette=\"x\" delay=\"00-00-00-00\" fade_in=\"00-00-09-90\" fade_out=\"00-00-00-10\" "
         "global_delay=\"false\" global_fade_in=\"false\" global_fade_out=\"false\" />",
          })
