@@ -86,13 +86,39 @@ CFxValue FadeShape(const CFxValue& from, const CFxValue& goal, float fraction)
 } // namespace
 
 CCueChange::CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType)
-    : CEnginePart(stream, objectType), CBaseChange(feature), m_stream(stream), m_engine(engine)
+    : CEnginePart(stream, objectType), CBaseChange(feature), m_stream(stream)
 {
+    // Every change is made by its stream with the stream's engine.
+    (void)engine;
 }
 
 CCueChange::~CCueChange()
 {
     SendNotification(NOTIFY_RELEASE);
+}
+
+CCueChange::SOwn& CCueChange::Own()
+{
+    if (!m_own)
+        m_own = std::make_unique<SOwn>();
+    return *m_own;
+}
+
+bool CCueChange::PutOwnTime(CTime SOwn::*field, const CTime& time)
+{
+    if (!m_own && !time.Differs(CTime(1.0)))
+        return false;
+    CTime& own = Own().*field;
+    if (!time.Differs(own))
+        return false;
+    own = time;
+    return true;
+}
+
+const std::string& CCueChange::UnreadPalette() const
+{
+    static const std::string none;
+    return m_own ? m_own->unreadPalette : none;
 }
 
 int32_t CCueChange::GetIndex() const
@@ -148,10 +174,11 @@ void CCueChange::SetValue(const CArgument& value)
 
 void CCueChange::SetPalette(int32_t index)
 {
-    if (index == m_palette && m_unreadPalette.empty())
+    if (index == m_palette && UnreadPalette().empty())
         return;
     m_palette = index;
-    m_unreadPalette.clear();
+    if (m_own)
+        m_own->unreadPalette.clear();
     SendNotification(kNotifyPalette);
     if (!m_modified)
         MarkModified();
@@ -173,10 +200,10 @@ void CCueChange::CopySettings(const CCueChange& other)
 {
     m_value = other.m_value;
     m_palette = other.m_palette;
-    m_unreadPalette = other.m_unreadPalette;
-    m_delay = other.m_delay;
-    m_fadeIn = other.m_fadeIn;
-    m_fadeOut = other.m_fadeOut;
+    if (other.m_own)
+        Own() = *other.m_own;
+    else
+        m_own.reset();
     m_followDelay = other.m_followDelay;
     m_followFadeIn = other.m_followFadeIn;
     m_followFadeOut = other.m_followFadeOut;
@@ -185,9 +212,8 @@ void CCueChange::CopySettings(const CCueChange& other)
 
 void CCueChange::SetDelay(const CTime& time)
 {
-    if (!time.Differs(m_delay))
+    if (!PutOwnTime(&SOwn::delay, time))
         return;
-    m_delay = time;
     SendNotification(NOTIFY_DELAY);
     // A change of its own times must reach the next save like any edit.
     MarkModified();
@@ -195,50 +221,49 @@ void CCueChange::SetDelay(const CTime& time)
 
 void CCueChange::SetFadeIn(const CTime& time)
 {
-    if (!time.Differs(m_fadeIn))
+    if (!PutOwnTime(&SOwn::fadeIn, time))
         return;
-    m_fadeIn = time;
     SendNotification(NOTIFY_FADE_IN);
     MarkModified();
 }
 
 void CCueChange::SetFadeOut(const CTime& time)
 {
-    if (!time.Differs(m_fadeOut))
+    if (!PutOwnTime(&SOwn::fadeOut, time))
         return;
-    m_fadeOut = time;
     SendNotification(NOTIFY_FADE_OUT);
     MarkModified();
 }
 
 CTime CCueChange::GetDelay() const
 {
-    return m_followDelay && m_stream ? m_stream->GetDelay() : m_delay;
+    return m_followDelay && m_stream ? m_stream->GetDelay() : GetOwnDelay();
 }
 
 CTime CCueChange::GetFadeIn() const
 {
-    return m_followFadeIn && m_stream ? m_stream->GetFadeIn() : m_fadeIn;
+    return m_followFadeIn && m_stream ? m_stream->GetFadeIn() : GetOwnFadeIn();
 }
 
 CTime CCueChange::GetFadeOut() const
 {
-    return m_followFadeOut && m_stream ? m_stream->GetFadeOut() : m_fadeOut;
+    return m_followFadeOut && m_stream ? m_stream->GetFadeOut() : GetOwnFadeOut();
 }
 
 CPaletteLink* CCueChange::FindPalette() const
 {
-    if (m_palette < 0 || !m_engine)
+    CEngine* engine = m_stream ? m_stream->GetEngine() : nullptr;
+    if (m_palette < 0 || !engine)
         return nullptr;
     // The program's palette manager, found without a search: this runs for
     // every change of every running cue at every tick.
-    const CEnginePart* part = m_engine->GetSlotPart(EPartSlot::PaletteManager);
+    const CEnginePart* part = engine->GetSlotPart(EPartSlot::PaletteManager);
     if (part && part->GetObjectType() == EObjectType::PaletteManager)
-        if (CPaletteManager* manager = m_engine->GetPaletteManager())
+        if (CPaletteManager* manager = engine->GetPaletteManager())
             return manager->GetPalette(static_cast<uint64_t>(m_palette));
     CMacro address(EObjectType::Palette, ECommand::Notify);
     address.SetIndex0(m_palette);
-    return dynamic_cast<CPaletteLink*>(m_engine->FindInSlot(EPartSlot::PaletteManager, address));
+    return dynamic_cast<CPaletteLink*>(engine->FindInSlot(EPartSlot::PaletteManager, address));
 }
 
 CArgument CCueChange::GetTargetValue() const
@@ -304,7 +329,7 @@ uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const Foll
 {
     if (m_finished)
         return CCueStream::Finished;
-    const std::int64_t delay = m_followDelay && m_stream ? times.delay : m_delay.GetSignedMilliseconds();
+    const std::int64_t delay = m_followDelay && m_stream ? times.delay : GetOwnDelay().GetSignedMilliseconds();
     if (elapsed < delay || !target || !m_stream)
         return CCueStream::Running;
     // A release goes to what the fixture shows once the cuelist is gone,
@@ -342,7 +367,7 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
     }
     const CArgument& start = GetStartValue();
 
-    const std::int64_t fadeIn = m_followFadeIn ? times.fadeIn : m_fadeIn.GetSignedMilliseconds();
+    const std::int64_t fadeIn = m_followFadeIn ? times.fadeIn : GetOwnFadeIn().GetSignedMilliseconds();
     bool fading = false;
     std::int64_t fadeTime = 0;
     if (IsFadeable(m_attribute)) {
@@ -351,7 +376,7 @@ uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgume
         const bool rising = start.IsLess(goal);
         fadeTime = rising || m_attribute == 0 || IsColourMix(m_attribute)
                        ? fadeIn
-                       : (m_followFadeOut ? times.fadeOut : m_fadeOut.GetSignedMilliseconds());
+                       : (m_followFadeOut ? times.fadeOut : GetOwnFadeOut().GetSignedMilliseconds());
         fading = elapsed < fadeTime && fadeTime > 0;
     }
 
@@ -431,19 +456,19 @@ void CCueChange::OnMacro(const CMacro& macro)
         Reply(macro, CArgument::CArgumentOfUnsigned(m_attribute));
         break;
     case ECommand::GetDelay:
-        Reply(macro, CArgument::CArgumentOfTime(m_delay));
+        Reply(macro, CArgument::CArgumentOfTime(GetOwnDelay()));
         break;
     case ECommand::SetDelay:
         SetDelay(macro.GetValue().GetClockTime());
         break;
     case ECommand::GetFadeIn:
-        Reply(macro, CArgument::CArgumentOfTime(m_fadeIn));
+        Reply(macro, CArgument::CArgumentOfTime(GetOwnFadeIn()));
         break;
     case ECommand::SetFadeIn:
         SetFadeIn(macro.GetValue().GetClockTime());
         break;
     case ECommand::GetFadeOut:
-        Reply(macro, CArgument::CArgumentOfTime(m_fadeOut));
+        Reply(macro, CArgument::CArgumentOfTime(GetOwnFadeOut()));
         break;
     case ECommand::SetFadeOut:
         SetFadeOut(macro.GetValue().GetClockTime());
@@ -485,18 +510,24 @@ void CCueChange::ReadXml(const TiXmlElement* element)
         int32_t index = 0;
         if (ParsePaletteReference(text, index)) {
             m_palette = index;
-            m_unreadPalette.clear();
+            if (m_own)
+                m_own->unreadPalette.clear();
         } else {
             m_palette = kUnreadPalette;
-            m_unreadPalette = text;
+            Own().unreadPalette = text;
         }
     }
-    if (QueryXmlAttributeText(element, "delay", text) == 0)
-        m_delay.ParseText(text);
-    if (QueryXmlAttributeText(element, "fade_in", text) == 0)
-        m_fadeIn.ParseText(text);
-    if (QueryXmlAttributeText(element, "fade_out", text) == 0)
-        m_fadeOut.ParseText(text);
+    // Each parsed over the time held so far, as a text that does not read
+    // leaves it.
+    const auto readTime = [&](const char* name, CTime SOwn::*field, CTime held) {
+        if (QueryXmlAttributeText(element, name, text) != 0)
+            return;
+        held.ParseText(text);
+        PutOwnTime(field, held);
+    };
+    readTime("delay", &SOwn::delay, GetOwnDelay());
+    readTime("fade_in", &SOwn::fadeIn, GetOwnFadeIn());
+    readTime("fade_out", &SOwn::fadeOut, GetOwnFadeOut());
     if (QueryXmlAttributeText(element, "global_delay", text) == 0 && text == "false")
         m_followDelay = false;
     if (QueryXmlAttributeText(element, "global_fade_in", text) == 0 && text == "false")
@@ -514,16 +545,16 @@ void CCueChange::WriteXml(TiXmlElement* element) const
     if (!element)
         return;
     element->SetAttribute("attribute", FeatureName(m_attribute));
-    if (!m_unreadPalette.empty())
-        element->SetAttribute("palette", m_unreadPalette);
+    if (!UnreadPalette().empty())
+        element->SetAttribute("palette", UnreadPalette());
     else if (m_palette != -1)
         element->SetAttribute("palette", std::to_string(m_palette));
     if (!m_followDelay)
-        element->SetAttribute("delay", m_delay.ToStorageText());
+        element->SetAttribute("delay", GetOwnDelay().ToStorageText());
     if (!m_followFadeIn)
-        element->SetAttribute("fade_in", m_fadeIn.ToStorageText());
+        element->SetAttribute("fade_in", GetOwnFadeIn().ToStorageText());
     if (!m_followFadeOut)
-        element->SetAttribute("fade_out", m_fadeOut.ToStorageText());
+        element->SetAttribute("fade_out", GetOwnFadeOut().ToStorageText());
     if (!m_followDelay)
         element->SetAttribute("global_delay", "false");
     if (!m_followFadeIn)

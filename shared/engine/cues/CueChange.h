@@ -23,7 +23,9 @@ class CCueChange : public CEnginePart, public CBaseChange
 {
 public:
     // A default change (not among its stream's changes) has no place in the
-    // stream's list and reports -1 as its position.
+    // stream's list and reports -1 as its position. The engine is the
+    // stream's: a change finds its palettes through the stream, and one
+    // without a stream finds none.
     CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType);
     ~CCueChange() override;
 
@@ -45,9 +47,11 @@ public:
     void SetDelay(const CTime& time);
     void SetFadeIn(const CTime& time);
     void SetFadeOut(const CTime& time);
-    CTime GetOwnDelay() const { return m_delay; }
-    CTime GetOwnFadeIn() const { return m_fadeIn; }
-    CTime GetOwnFadeOut() const { return m_fadeOut; }
+    // A change holds times of its own only once one was set or read; until
+    // then each is one second.
+    CTime GetOwnDelay() const { return m_own ? m_own->delay : CTime(1.0); }
+    CTime GetOwnFadeIn() const { return m_own ? m_own->fadeIn : CTime(1.0); }
+    CTime GetOwnFadeOut() const { return m_own ? m_own->fadeOut : CTime(1.0); }
     bool FollowsDelay() const { return m_followDelay; }
     bool FollowsFadeIn() const { return m_followFadeIn; }
     bool FollowsFadeOut() const { return m_followFadeOut; }
@@ -107,13 +111,25 @@ private:
     uint32_t Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal, const FollowedTimes& times);
     CPaletteLink* FindPalette() const;
 
-    mutable bool m_modified = true;
-    std::string m_unreadPalette;
+    // What few changes hold: times of their own and the text of a palette
+    // reference that names no palette.
+    struct SOwn
+    {
+        CTime delay{1.0};
+        CTime fadeIn{1.0};
+        CTime fadeOut{1.0};
+        std::string unreadPalette;
+    };
+    // The block, made when it is first needed.
+    SOwn& Own();
+    // Sets one of the own times when it differs; false when it was the same.
+    bool PutOwnTime(CTime SOwn::*field, const CTime& time);
+    const std::string& UnreadPalette() const;
+
+    // None while the change has neither own times nor an unread palette.
+    std::unique_ptr<SOwn> m_own;
     CCueStream* m_stream;
-    CEngine* m_engine;
-    CTime m_delay{1.0};
-    CTime m_fadeIn{1.0};
-    CTime m_fadeOut{1.0};
+    mutable bool m_modified = true;
     bool m_followDelay = true;
     bool m_followFadeIn = true;
     bool m_followFadeOut = true;

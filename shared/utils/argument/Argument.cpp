@@ -248,19 +248,11 @@ void CArgument::TakePayloadOf(Other&& other)
     m_kind = other.m_kind;
     switch (m_kind) {
     case ArgumentKind::String:
-        m_string = std::forward<Other>(other).m_string;
-        break;
     case ArgumentKind::Action:
     case ArgumentKind::Actionlist:
-        m_string = std::forward<Other>(other).m_string;
-        m_actionlist = other.m_actionlist;
-        m_action = other.m_action;
-        break;
     case ArgumentKind::Path:
-        m_path = std::forward<Other>(other).m_path;
-        break;
     case ArgumentKind::Image:
-        m_image = std::forward<Other>(other).m_image;
+        TakeHeldOf(std::forward<Other>(other));
         break;
     default:
         m_value = other.m_value;
@@ -269,6 +261,110 @@ void CArgument::TakePayloadOf(Other&& other)
         m_third = other.m_third;
         m_area = other.m_area;
         break;
+    }
+}
+
+const std::string& CArgument::EmptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+CArgument::SHeld& CArgument::Edit()
+{
+    if (!m_held) {
+        m_held = new SHeld;
+    } else if (m_held->owners.load(std::memory_order_acquire) != 1) {
+        SHeld* own = new SHeld;
+        own->text = m_held->text;
+        own->path = m_held->path;
+        own->image = m_held->image;
+        own->imageSet = m_held->imageSet;
+        own->actionlist = m_held->actionlist;
+        own->action = m_held->action;
+        Release();
+        m_held = own;
+    }
+    return *m_held;
+}
+
+void CArgument::Release() noexcept
+{
+    if (m_held && m_held->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_held;
+    m_held = nullptr;
+}
+
+template <typename Other>
+void CArgument::TakeHeldOf(Other&& other)
+{
+    constexpr bool kMoving = std::is_rvalue_reference_v<Other&&> && !std::is_const_v<std::remove_reference_t<Other>>;
+    SHeld* from = other.m_held;
+    // The same block, or none on either side: this holds what it takes already.
+    if (from == m_held)
+        return;
+    const std::int32_t kind = other.m_kind;
+    const bool text = kind == ArgumentKind::String || kind == ArgumentKind::Action || kind == ArgumentKind::Actionlist;
+    const bool references = kind == ArgumentKind::Action || kind == ArgumentKind::Actionlist;
+    const bool path = kind == ArgumentKind::Path;
+    const bool image = kind == ArgumentKind::Image;
+    if (!from) {
+        // The other holds the defaults of what its kind uses.
+        const SHeld& held = *m_held;
+        if ((text && !held.text.empty()) || (references && (held.actionlist || held.action)) ||
+            (path && !held.path.empty()) || (image && held.imageSet)) {
+            SHeld& mine = Edit();
+            if (text)
+                mine.text.clear();
+            if (references) {
+                mine.actionlist = nullptr;
+                mine.action = nullptr;
+            }
+            if (path)
+                mine.path.clear();
+            if (image) {
+                mine.image = CQuorvixImage();
+                mine.imageSet = false;
+            }
+        }
+        return;
+    }
+    // A block that holds nothing beyond what the kind uses is shared as it
+    // is by a value that holds no block of its own.
+    if (!m_held && (text || from->text.empty()) && (references || (!from->actionlist && !from->action)) &&
+        (path || from->path.empty()) && (image || !from->imageSet)) {
+        if constexpr (kMoving) {
+            other.m_held = nullptr;
+        } else {
+            from->owners.fetch_add(1, std::memory_order_relaxed);
+        }
+        m_held = from;
+        return;
+    }
+    SHeld& mine = Edit();
+    const bool alone = kMoving && from->owners.load(std::memory_order_acquire) == 1;
+    if (text) {
+        if (alone)
+            mine.text = std::move(from->text);
+        else
+            mine.text = from->text;
+    }
+    if (references) {
+        mine.actionlist = from->actionlist;
+        mine.action = from->action;
+    }
+    if (path) {
+        if (alone)
+            mine.path = std::move(from->path);
+        else
+            mine.path = from->path;
+    }
+    if (image) {
+        if (alone)
+            mine.image = std::move(from->image);
+        else
+            mine.image = from->image;
+        mine.imageSet = true;
     }
 }
 
@@ -323,11 +419,7 @@ void CArgument::CopyFrom(const CArgument& other)
     m_minimum = fresh.m_minimum;
     m_maximum = fresh.m_maximum;
     m_third = fresh.m_third;
-    m_string = std::move(fresh.m_string);
-    m_path = std::move(fresh.m_path);
-    m_image = std::move(fresh.m_image);
-    m_actionlist = fresh.m_actionlist;
-    m_action = fresh.m_action;
+    std::swap(m_held, fresh.m_held);
     m_area = fresh.m_area;
 }
 
@@ -338,8 +430,11 @@ void CArgument::Reset(std::int32_t kind)
     m_minimum = 0.0f;
     m_maximum = 1.0f;
     m_third = 0.5f;
-    m_actionlist = nullptr;
-    m_action = nullptr;
+    if (m_held && (m_held->actionlist || m_held->action)) {
+        SHeld& held = Edit();
+        held.actionlist = nullptr;
+        held.action = nullptr;
+    }
     m_area.fill(0);
 }
 
@@ -474,7 +569,8 @@ CArgument CArgument::CArgumentOfAction(CAction* action)
 {
     CArgument argument;
     argument.m_kind = ArgumentKind::Action;
-    argument.m_action = action;
+    if (action)
+        argument.Edit().action = action;
     return argument;
 }
 
@@ -514,7 +610,8 @@ CArgument CArgument::CArgumentOfPath(const std::string& path)
 {
     CArgument argument;
     argument.m_kind = ArgumentKind::Path;
-    argument.m_path = path;
+    if (!path.empty())
+        argument.Edit().path = path;
     return argument;
 }
 
@@ -522,7 +619,9 @@ CArgument CArgument::CArgumentOfImage(const CQuorvixImage& image)
 {
     CArgument argument;
     argument.m_kind = ArgumentKind::Image;
-    argument.m_image = image;
+    SHeld& held = argument.Edit();
+    held.image = image;
+    held.imageSet = true;
     return argument;
 }
 
@@ -587,7 +686,7 @@ void CArgument::SetUnsigned(std::uint32_t value)
 void CArgument::SetString(const std::string& text)
 {
     m_kind = ArgumentKind::String;
-    m_string = text;
+    AssignString(text);
 }
 
 void CArgument::SetColour(const CColourValue& colour)
@@ -673,7 +772,8 @@ bool CArgument::SetKind(std::int32_t kind)
 
 void CArgument::AssignString(const std::string& text)
 {
-    m_string = text;
+    if (m_held || !text.empty())
+        Edit().text = text;
 }
 
 void CArgument::AddColour(const CColourValue& colour)
@@ -752,11 +852,11 @@ bool CArgument::Equals(const CArgument& a, const CArgument& b)
     case ArgumentKind::String:
     case ArgumentKind::Action:
     case ArgumentKind::Actionlist:
-        return a.m_string == b.m_string;
+        return a.Text() == b.Text();
     case ArgumentKind::Bool:
         return a.GetBool() == b.GetBool();
     case ArgumentKind::Path:
-        return std::filesystem::path(a.m_path) == std::filesystem::path(b.m_path);
+        return std::filesystem::path(a.Path()) == std::filesystem::path(b.Path());
     default:
         return a.m_area == b.m_area;
     }
@@ -768,12 +868,13 @@ bool CArgument::HoldsSame(const CArgument& other) const
         return false;
     switch (m_kind) {
     case ArgumentKind::String:
-        return m_string == other.m_string;
+        return Text() == other.Text();
     case ArgumentKind::Action:
     case ArgumentKind::Actionlist:
-        return m_string == other.m_string && m_actionlist == other.m_actionlist && m_action == other.m_action;
+        return Text() == other.Text() && GetActionlistReference() == other.GetActionlistReference() &&
+               GetActionReference() == other.GetActionReference();
     case ArgumentKind::Path:
-        return m_path == other.m_path;
+        return Path() == other.Path();
     case ArgumentKind::Image:
         return false;
     default: {
@@ -875,7 +976,7 @@ std::string CArgument::ToDisplayText() const
     case ArgumentKind::String:
     case ArgumentKind::Action:
     case ArgumentKind::Actionlist:
-        return m_string;
+        return Text();
     case ArgumentKind::Colour:
         return GetColourAt(0).ToText();
     case ArgumentKind::Bool:
@@ -896,7 +997,7 @@ std::string CArgument::ToDisplayText() const
     case ArgumentKind::Digest:
         return GetDigest().ToText();
     case ArgumentKind::Path:
-        return m_path;
+        return Path();
     case ArgumentKind::CueNumber:
         return CueNumberToText(GetCueNumber());
     case ArgumentKind::Unknown:
@@ -963,7 +1064,7 @@ bool CArgument::ReadPayloadText(const std::string& text)
     case ArgumentKind::String:
     case ArgumentKind::Action:
     case ArgumentKind::Actionlist:
-        m_string = text;
+        AssignString(text);
         return true;
     case ArgumentKind::Colour: {
         // Up to four colours, each the text up to the next single blank.
@@ -1118,7 +1219,8 @@ bool CArgument::ReadPayloadText(const std::string& text)
         return true;
     }
     case ArgumentKind::Path:
-        m_path = text;
+        if (m_held || !text.empty())
+            Edit().path = text;
         return true;
     case ArgumentKind::CueNumber: {
         CCueNumber number = GetCueNumber();
@@ -1199,7 +1301,7 @@ bool CArgument::IsLess(const CArgument& other) const
     case ArgumentKind::TempoDivider:
         return GetUnsigned() < other.GetUnsigned();
     case ArgumentKind::String:
-        return m_string < other.m_string;
+        return Text() < other.Text();
     case ArgumentKind::Colour:
         return GetColourAt(0).GetBrightness() < other.GetColourAt(0).GetBrightness();
     case ArgumentKind::Bool:
@@ -1357,36 +1459,45 @@ bool CArgument::SplitActionText(const std::string& text, std::string& actionlist
 void CArgument::ResolveReferences(const ActionlistFinder& findActionlist, const ActionFinder& findAction)
 {
     if (m_kind == ArgumentKind::Actionlist) {
-        m_actionlist = findActionlist(m_string);
+        CActionlist* actionlist = findActionlist(Text());
+        if (actionlist || GetActionlistReference())
+            Edit().actionlist = actionlist;
         return;
     }
     if (m_kind != ArgumentKind::Action)
         return;
     std::string actionlistLabel;
     std::string actionLabel;
-    if (!SplitActionText(m_string, actionlistLabel, actionLabel))
+    if (!SplitActionText(Text(), actionlistLabel, actionLabel))
         return;
-    m_actionlist = findActionlist(actionlistLabel);
+    CActionlist* actionlist = findActionlist(actionlistLabel);
     // An action of an actionlist that is not found is no longer referred to:
     // it may be gone.
-    m_action = m_actionlist ? findAction(m_actionlist, actionLabel) : nullptr;
+    CAction* action = actionlist ? findAction(actionlist, actionLabel) : nullptr;
+    if (actionlist || action || GetActionlistReference() || GetActionReference()) {
+        SHeld& held = Edit();
+        held.actionlist = actionlist;
+        held.action = action;
+    }
 }
 
 void CArgument::ForgetActionlist(const CActionlist* actionlist, const std::string& label)
 {
-    if (actionlist == nullptr || m_actionlist != actionlist)
+    if (actionlist == nullptr || GetActionlistReference() != actionlist)
         return;
-    m_string = label;
-    m_actionlist = nullptr;
+    SHeld& held = Edit();
+    held.text = label;
+    held.actionlist = nullptr;
 }
 
 void CArgument::ForgetAction(const CAction* action, const std::string& actionlistLabel, const std::string& actionLabel)
 {
-    if (action == nullptr || m_action != action)
+    if (action == nullptr || GetActionReference() != action)
         return;
-    m_string = JoinActionText(actionlistLabel, actionLabel);
-    m_actionlist = nullptr;
-    m_action = nullptr;
+    SHeld& held = Edit();
+    held.text = JoinActionText(actionlistLabel, actionLabel);
+    held.actionlist = nullptr;
+    held.action = nullptr;
 }
 
 std::string CArgument::JoinActionText(const std::string& actionlistLabel, const std::string& actionLabel)

@@ -24,6 +24,7 @@
 #include "utils/time/WeekdayAndTime.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +100,12 @@ std::int32_t ArgumentKindOfName(const std::string& text);
 // it with its padding bytes cleared: equal payloads always leave equal bytes.
 // The bytes a kind does not use are not cleared by the setters, so a value that
 // changed kind may differ from a fresh one of the same payload.
+//
+// The texts, the image and the references live in a block of their own,
+// made only once one of them is set: most values never hold any, and a show
+// keeps a value in every change. Copies share the block while it holds only
+// what the copy takes, and whoever changes a shared block changes a copy of
+// it; the block's count is atomic, so values may cross threads as before.
 class CArgument
 {
 public:
@@ -114,7 +121,7 @@ public:
     CArgument(CArgument&& other) noexcept;
     CArgument& operator=(const CArgument& other);
     CArgument& operator=(CArgument&& other) noexcept;
-    ~CArgument() = default;
+    ~CArgument() { Release(); }
 
     static CArgument CArgumentOfKind(std::int32_t kind);
     static CArgument CArgumentOfFloat(float value);
@@ -243,10 +250,10 @@ public:
     std::uint32_t GetUnsigned() const { return Take<std::uint32_t>(); }
     std::uint32_t GetPlayState() const { return Take<std::uint32_t>(); }
     bool GetBool() const { return m_area[0] != 0; }
-    std::string GetString() const { return m_string; }
-    std::string CopyString() const { return m_string; }
-    std::string GetPath() const { return m_path; }
-    CQuorvixImage GetImage() const { return m_image; }
+    std::string GetString() const { return Text(); }
+    std::string CopyString() const { return Text(); }
+    std::string GetPath() const { return m_held ? m_held->path : std::string(); }
+    CQuorvixImage GetImage() const { return m_held ? m_held->image : CQuorvixImage(); }
     CColourValue GetColour() const { return GetColourAt(0); }
     CColourValue GetColourValue() const { return GetColourAt(0); }
     // Slots 0 to 3; any other index gives the empty colour.
@@ -329,8 +336,8 @@ public:
     // The references of Action and Actionlist values. The text names them and
     // is what files keep; the references are found from it by show control
     // and are not owned.
-    CActionlist* GetActionlistReference() const { return m_actionlist; }
-    CAction* GetActionReference() const { return m_action; }
+    CActionlist* GetActionlistReference() const { return m_held ? m_held->actionlist : nullptr; }
+    CAction* GetActionReference() const { return m_held ? m_held->action : nullptr; }
     // Splits the text of an Action value into the actionlist's and the
     // action's label at the first " - ". False, with both left alone, when the
     // text holds no " - ".
@@ -364,7 +371,7 @@ public:
     template <typename Actionlist>
     void ForgetActionlist(const Actionlist* actionlist)
     {
-        if (actionlist && m_actionlist == actionlist)
+        if (actionlist && GetActionlistReference() == actionlist)
             ForgetActionlist(actionlist, actionlist->GetLabel());
     }
     // Before an action goes away: a value that refers to it keeps the current
@@ -373,11 +380,37 @@ public:
     template <typename Action>
     void ForgetAction(const Action* action)
     {
-        if (action && m_action == action)
+        if (action && GetActionReference() == action)
             ForgetAction(action, action->GetActionlist()->GetLabel(), action->GetLabel());
     }
 
 private:
+    // What only a few values hold. Shared by copies; changed only by the one
+    // value that holds it alone (see Edit).
+    struct SHeld
+    {
+        std::atomic<std::uint32_t> owners{1};
+        std::string text;
+        std::string path;
+        CQuorvixImage image;
+        // Whether an image was ever put here: a block without one may be
+        // shared by copies of texts, paths and references.
+        bool imageSet = false;
+        CActionlist* actionlist = nullptr;
+        CAction* action = nullptr;
+    };
+    static const std::string& EmptyText();
+    const std::string& Text() const { return m_held ? m_held->text : EmptyText(); }
+    const std::string& Path() const { return m_held ? m_held->path : EmptyText(); }
+    // The block to change: made when there is none, copied when it is shared.
+    SHeld& Edit();
+    // Lets go of the block; the last owner deletes it.
+    void Release() noexcept;
+    // Takes what the other's block holds for the other's kind (see Assign);
+    // the rest of this value's block stays.
+    template <typename Other>
+    void TakeHeldOf(Other&& other);
+
     // A payload with its padding bytes cleared, so that equal payloads leave
     // equal bytes in the area; the rest of the area keeps its bytes.
     template <typename T>
@@ -427,11 +460,8 @@ private:
     // Beside the numbers: a number or an area payload then lies within the
     // first two cache lines of the value.
     alignas(8) std::array<unsigned char, kValueAreaSize> m_area{};
-    std::string m_string;
-    std::string m_path;
-    CQuorvixImage m_image;
-    CActionlist* m_actionlist = nullptr;
-    CAction* m_action = nullptr;
+    // None until a text, path, image or reference is set.
+    SHeld* m_held = nullptr;
 };
 
 // Feeds the display text of the value to the digest builder, as its other

@@ -12,6 +12,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <string>
+#include <vector>
 
 using namespace cuetest;
 
@@ -411,3 +414,155 @@ TEST(CueStream, RemovingARunningChangeKeepsTheLastStoredValue)
 }
 
 } // namespace
+
+namespace {
+
+std::string Printed(const TiXmlElement& element)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    element.Accept(&printer);
+    return printer.CStr();
+}
+
+// The stream element read into a new cue's first stream and written again.
+std::string ReadAndWritten(CueRig& rig, const std::string& xml)
+{
+    CCue* cue = rig.AddCue();
+    auto document = Parse(xml);
+    cue->GetStream(0)->ReadXml(document->RootElement());
+    TiXmlElement element("stream");
+    cue->GetStream(0)->WriteXml(&element);
+    return Printed(element);
+}
+
+} // namespace
+
+// A change holds its own times and the text of a palette reference that
+// names no palette only when it has them: every such field and every value
+// a change carries is written back byte for byte.
+TEST(CueChange, EveryFieldOfAChangeIsWrittenBackAsItWasRead)
+{
+    std::vector<std::string> rows;
+    // A value of each kind a change carries, as the values write themselves.
+    CFxValue shape;
+    shape.SetShape(2);
+    shape.SetSize(0.5f);
+    const std::pair<const char*, CArgument> values[] = {
+        {"Dimmer", Float(0.25f)},
+        {"Dimmer", Float(-0.0f)},
+        {"Colour RGB", CArgument::CArgumentOfColourRgba(CColourRgba(16, 32, 255))},
+        {"Gobo 1", CArgument::CArgumentOfUnsigned(4294967295u)},
+        {"Position", CArgument::CArgumentOfCoordinate(CCoordinate(0.25f, 0.75f))},
+        {"Dimmer", CArgument::CArgumentOfShape(shape)},
+        {"Dimmer", CArgument::CArgumentOfTime(CTime(2.5))},
+        {"Dimmer", CArgument::CArgumentOfString("a text")},
+    };
+    for (const auto& [attribute, value] : values) {
+        TiXmlElement change("change");
+        change.SetAttribute("attribute", attribute);
+        value.WriteXml(&change);
+        rows.push_back(Printed(change));
+    }
+    for (const char* row : {
+        "<change attribute=\"Dimmer\" palette=\"4\" />",
+        "<change attribute=\"Dimmer\" palette=\"0\" />",
+        "<change attribute=\"Dimmer\" palette=\"4294967296\" />",
+        "<change attribute=\"Dimmer\" palette=\"x\" />",
+        "<change attribute=\"Dimmer\" delay=\"00-00-02-50\" global_delay=\"false\"><argument type=\"Float\">1.0000</argument></change>",
+        "<change attribute=\"Dimmer\" fade_in=\"-00-01-00-00\" global_fade_in=\"false\"><argument type=\"Float\">1.0000</argument></change>",
+        "<change attribute=\"Dimmer\" fade_out=\"01-02-03-04\" global_fade_out=\"false\"><argument type=\"Float\">1.0000</argument></change>",
+        // Own times equal to those a change starts with.
+        "<change attribute=\"Dimmer\" delay=\"00-00-01-00\" fade_in=\"00-00-01-00\" fade_out=\"00-00-01-00\" "
+        "global_delay=\"false\" global_fade_in=\"false\" global_fade_out=\"false\"><argument type=\"Float\">1.0000</argument></change>",
+        "<change attribute=\"Dimmer\" palette=\"x\" delay=\"00-00-00-00\" fade_in=\"00-00-09-90\" fade_out=\"00-00-00-10\" "
+        "global_delay=\"false\" global_fade_in=\"false\" global_fade_out=\"false\" />",
+         })
+        rows.push_back(row);
+    for (const std::string& change : rows) {
+        SCOPED_TRACE(change);
+        CueRig rig;
+        rig.cuelist->AddTarget("Spot 1", true);
+        const std::string stream = "<stream>" + change + "</stream>";
+        auto document = Parse(stream);
+        ASSERT_NE(document->RootElement(), nullptr);
+        const std::string once = ReadAndWritten(rig, stream);
+        EXPECT_EQ(once, Printed(*document->RootElement()));
+        EXPECT_EQ(ReadAndWritten(rig, once), once);
+    }
+}
+
+// Setting, clearing and copying the fields a change holds only when it has
+// them: a copy takes them all, a change of one leaves the other alone, and
+// clearing gives what a change that never had them writes.
+TEST(CueChange, OwnTimesAndAnUnreadPaletteAreSetClearedAndCopied)
+{
+    const std::string full = "<stream><change attribute=\"Dimmer\" palette=\"x\" delay=\"00-00-02-00\" "
+                             "fade_in=\"00-00-03-00\" fade_out=\"00-00-04-00\" global_delay=\"false\" "
+                             "global_fade_in=\"false\" global_fade_out=\"false\" /></stream>";
+    const auto written = [](const CCueChange* change) {
+        TiXmlElement element("change");
+        change->WriteXml(&element);
+        return Printed(element);
+    };
+    CueRig rig;
+    rig.cuelist->AddTarget("Spot 1", true);
+    CCue* cue = rig.AddCue();
+    auto document = Parse(full);
+    cue->GetStream(0)->ReadXml(document->RootElement());
+    CCueChange* source = cue->GetStream(0)->GetChange(0);
+    const std::string sourceText = written(source);
+
+    // Copied onto a plain change: everything comes along.
+    CCueChange* copy = rig.Set(cue, 0, 9, Float(0.5f));
+    copy->CopySettings(*source);
+    copy->SetAttribute(3);
+    EXPECT_EQ(written(copy), sourceText);
+    // The copy's own times change; the source's stay.
+    copy->SetFadeIn(CTime(7.0));
+    EXPECT_DOUBLE_EQ(copy->GetOwnFadeIn().GetTotalSeconds(), 7.0);
+    EXPECT_DOUBLE_EQ(source->GetOwnFadeIn().GetTotalSeconds(), 3.0);
+    EXPECT_EQ(written(source), sourceText);
+    // A palette number clears the unread text of the copy only.
+    copy->SetPalette(5);
+    EXPECT_EQ(copy->GetPalette(), 5);
+    EXPECT_NE(written(copy).find("palette=\"5\""), std::string::npos);
+    EXPECT_EQ(written(source), sourceText);
+    // A value drops the palette reference altogether.
+    copy->SetValue(Float(0.5f));
+    EXPECT_EQ(written(copy).find("palette"), std::string::npos);
+
+    // A plain change copied over one that has them: none are left.
+    CCueChange* plain = rig.Set(cue, 0, 9, Float(0.5f));
+    const std::string plainText = written(plain);
+    CCueChange* target = rig.Set(cue, 0, 27, Float(0.5f));
+    target->CopySettings(*source);
+    target->CopySettings(*plain);
+    target->SetAttribute(9);
+    EXPECT_EQ(written(target), plainText);
+    EXPECT_DOUBLE_EQ(target->GetOwnDelay().GetTotalSeconds(), 1.0);
+    EXPECT_EQ(target->GetPalette(), -1);
+
+    // Times set by command on a change that follows the cue: kept and
+    // answered, and written once the change stops following.
+    const struct
+    {
+        int32_t set;
+        int32_t get;
+        double seconds;
+    } commands[] = {{ECommand::SetDelay, ECommand::GetDelay, 2.5},
+                    {ECommand::SetFadeIn, ECommand::GetFadeIn, 0.0},
+                    {ECommand::SetFadeOut, ECommand::GetFadeOut, 1.0}};
+    for (const auto& command : commands) {
+        CCueChange* change = rig.Set(cue, 0, 3, Float(1.0f));
+        CMacro set(EObjectType::CueChange, command.set);
+        set.SetValue(CArgument::CArgumentOfTime(CTime(command.seconds)));
+        change->OnMacro(set);
+        rig.manager.Clear();
+        CMacro get(EObjectType::CueChange, command.get);
+        change->OnMacro(get);
+        const std::vector<CMacro> replies = rig.manager.Replies();
+        ASSERT_EQ(replies.size(), 1u) << command.set;
+        EXPECT_DOUBLE_EQ(replies[0].GetValue().GetTime().GetTotalSeconds(), command.seconds) << command.set;
+    }
+}

@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <ostream>
+#include <utility>
 #include <new>
 #include <set>
 #include <string>
@@ -542,4 +545,192 @@ TEST(ArgumentRecord, HoldsSameLooksAtWhatACopyTakes)
         EXPECT_EQ(CArgument::Equals(c.held, c.offered), c.equal);
         EXPECT_EQ(c.held.HoldsSame(c.offered), c.same);
     }
+}
+
+namespace {
+
+// What a value holds outside its numbers and value area.
+struct SHeldView
+{
+    std::int32_t kind;
+    std::string text;
+    std::string path;
+    int imageWidth;
+    CActionlist* actionlist;
+    CAction* action;
+    bool operator==(const SHeldView&) const = default;
+};
+
+SHeldView ViewOf(const CArgument& value)
+{
+    return {value.GetKind(),         value.GetString(),          value.GetPath(), value.GetImage().GetWidth(),
+            value.GetActionlistReference(), value.GetActionReference()};
+}
+
+std::ostream& operator<<(std::ostream& os, const SHeldView& view)
+{
+    return os << "{" << ArgumentKindName(view.kind) << " text '" << view.text << "' path '" << view.path << "' image "
+              << view.imageWidth << " refs " << (view.actionlist != nullptr) << (view.action != nullptr) << "}";
+}
+
+// A value holding a text, a path, an image and both references, of the kind.
+CArgument HoldingEverything(std::int32_t kind)
+{
+    CArgument value = CArgument::CArgumentOfImage(CQuorvixImage(3, 1));
+    value.SetKind(ArgumentKind::Path);
+    value.FromText("/shows/a.xml");
+    value.SetKind(ArgumentKind::Actionlist);
+    value.AssignString("Main");
+    value.ResolveReferences([](const std::string&) { return ActionlistAt(1); },
+                            [](CActionlist*, const std::string&) { return ActionAt(1); });
+    value.SetKind(ArgumentKind::Action);
+    value.AssignString("Main - Go");
+    value.ResolveReferences([](const std::string&) { return ActionlistAt(1); },
+                            [](CActionlist*, const std::string&) { return ActionAt(1); });
+    value.SetKind(kind);
+    return value;
+}
+
+struct SHeldEdit
+{
+    const char* name;
+    std::function<CArgument()> make;
+    // Changes the copy; the value it was copied from must not see it.
+    std::function<void(CArgument&)> edit;
+    // What the copy holds after the edit.
+    SHeldView expected;
+};
+
+} // namespace
+
+// Texts, paths, images and references live in a block that copies share
+// while it holds only what they take: every way of changing one copy leaves
+// the others as they were, and copies take only what their kind uses.
+TEST(ArgumentHeld, ChangingACopyLeavesEveryOtherCopyAsItWas)
+{
+    using namespace ArgumentKind;
+    const auto findNothing = [](CArgument& v) {
+        v.ResolveReferences([](const std::string&) { return static_cast<CActionlist*>(nullptr); },
+                            [](CActionlist*, const std::string&) { return static_cast<CAction*>(nullptr); });
+    };
+    const std::vector<SHeldEdit> rows = {
+        {"a text set", [] { return CArgument::CArgumentOfString("first"); },
+         [](CArgument& v) { v.SetString("second"); }, {String, "second", "", 0, nullptr, nullptr}},
+        {"a text cleared", [] { return CArgument::CArgumentOfString("first"); },
+         [](CArgument& v) { v.AssignString(""); }, {String, "", "", 0, nullptr, nullptr}},
+        {"a text read", [] { return CArgument::CArgumentOfString("first"); },
+         [](CArgument& v) { v.FromText("read"); }, {String, "read", "", 0, nullptr, nullptr}},
+        {"a text assigned from a value without one", [] { return CArgument::CArgumentOfString("first"); },
+         [](CArgument& v) { v = CArgument::CArgumentOfKind(String); }, {String, "", "", 0, nullptr, nullptr}},
+        {"a path read", [] { return CArgument::CArgumentOfPath("/a/b"); },
+         [](CArgument& v) { v.FromText("/c"); }, {Path, "", "/c", 0, nullptr, nullptr}},
+        {"a path cleared", [] { return CArgument::CArgumentOfPath("/a/b"); },
+         [](CArgument& v) { v.FromText(""); }, {Path, "", "", 0, nullptr, nullptr}},
+        {"a text given to a path", [] { return CArgument::CArgumentOfPath("/a/b"); },
+         [](CArgument& v) { v.Assign(CArgument::CArgumentOfString("t")); }, {String, "t", "/a/b", 0, nullptr, nullptr}},
+        {"an image replaced", [] { return CArgument::CArgumentOfImage(CQuorvixImage(2, 2)); },
+         [](CArgument& v) { v = CArgument::CArgumentOfImage(CQuorvixImage(5, 1)); }, {Image, "", "", 5, nullptr, nullptr}},
+        {"an image cleared", [] { return CArgument::CArgumentOfImage(CQuorvixImage(2, 2)); },
+         [](CArgument& v) { v = CArgument::CArgumentOfKind(Image); }, {Image, "", "", 0, nullptr, nullptr}},
+        {"an action forgotten", [] { return ActionNamed("Main - Go", ActionAt(2)); },
+         [](CArgument& v) { v.ForgetAction(ActionAt(2), "Main", "Went"); }, {Action, "Main - Went", "", 0, nullptr, nullptr}},
+        {"an actionlist forgotten",
+         [] {
+             CArgument v = ActionlistNamed("Main");
+             v.ResolveReferences([](const std::string&) { return ActionlistAt(2); },
+                                 [](CActionlist*, const std::string&) { return static_cast<CAction*>(nullptr); });
+             return v;
+         },
+         [](CArgument& v) { v.ForgetActionlist(ActionlistAt(2), "Renamed"); }, {Actionlist, "Renamed", "", 0, nullptr, nullptr}},
+        {"references resolved to none", [] { return ActionNamed("Main - Go", ActionAt(2)); }, findNothing,
+         {Action, "Main - Go", "", 0, nullptr, nullptr}},
+        {"references reset", [] { return ActionNamed("Main - Go", ActionAt(2)); },
+         [](CArgument& v) { v.Reset(Action); }, {Action, "Main - Go", "", 0, nullptr, nullptr}},
+        {"a fresh copy of a number", [] { return CArgument::CArgumentOfString("first"); },
+         [](CArgument& v) { v.CopyFrom(CArgument::CArgumentOfFloat(0.5f)); }, {Float, "", "", 0, nullptr, nullptr}},
+    };
+    for (const SHeldEdit& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CArgument original = row.make();
+        const SHeldView before = ViewOf(original);
+        // Each way a second value comes to hold what the first does.
+        const std::vector<std::pair<const char*, std::function<CArgument()>>> ways = {
+            {"copied", [&] { return CArgument(original); }},
+            {"assigned", [&] {
+                 CArgument v;
+                 v = original;
+                 return v;
+             }},
+            {"moved from a copy", [&] {
+                 CArgument staging(original);
+                 CArgument v(std::move(staging));
+                 return v;
+             }},
+            {"move-assigned from a copy", [&] {
+                 CArgument staging(original);
+                 CArgument v;
+                 v = std::move(staging);
+                 return v;
+             }},
+        };
+        for (const auto& [way, take] : ways) {
+            SCOPED_TRACE(way);
+            CArgument copy = take();
+            const CArgument second(copy);
+            EXPECT_EQ(ViewOf(copy), before);
+            row.edit(copy);
+            EXPECT_EQ(ViewOf(copy), row.expected);
+            EXPECT_EQ(ViewOf(original), before);
+            EXPECT_EQ(ViewOf(second), before);
+        }
+        // The original changed in place leaves its copy as it was.
+        CArgument edited = row.make();
+        const CArgument copy(edited);
+        row.edit(edited);
+        EXPECT_EQ(ViewOf(edited), row.expected);
+        EXPECT_EQ(ViewOf(copy), before);
+    }
+}
+
+TEST(ArgumentHeld, CopiesOfAValueHoldingEverythingTakeOnlyWhatTheirKindUses)
+{
+    using namespace ArgumentKind;
+    const struct
+    {
+        std::int32_t kind;
+        SHeldView expected;
+    } rows[] = {
+        {String, {String, "Main - Go", "", 0, nullptr, nullptr}},
+        {Action, {Action, "Main - Go", "", 0, ActionlistAt(1), ActionAt(1)}},
+        {Actionlist, {Actionlist, "Main - Go", "", 0, ActionlistAt(1), ActionAt(1)}},
+        {Path, {Path, "", "/shows/a.xml", 0, nullptr, nullptr}},
+        {Image, {Image, "", "", 3, nullptr, nullptr}},
+        {Float, {Float, "", "", 0, nullptr, nullptr}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(ArgumentKindName(row.kind));
+        const CArgument full = HoldingEverything(row.kind);
+        EXPECT_EQ(ViewOf(full), (SHeldView{row.kind, "Main - Go", "/shows/a.xml", 3, ActionlistAt(1), ActionAt(1)}));
+        EXPECT_EQ(ViewOf(CArgument(full)), row.expected);
+        CArgument moved(full);
+        EXPECT_EQ(ViewOf(CArgument(std::move(moved))), row.expected);
+        // Assigned onto a value that holds other things: those stay.
+        CArgument target = CArgument::CArgumentOfPath("/kept");
+        target.AssignString("kept");
+        target = full;
+        SHeldView kept = row.expected;
+        if (row.kind != Path)
+            kept.path = "/kept";
+        if (row.kind != String && row.kind != Action && row.kind != Actionlist)
+            kept.text = "kept";
+        EXPECT_EQ(ViewOf(target), kept);
+        EXPECT_EQ(ViewOf(full), (SHeldView{row.kind, "Main - Go", "/shows/a.xml", 3, ActionlistAt(1), ActionAt(1)}));
+    }
+}
+
+// A value whose kind holds nothing out of line is no bigger than its
+// numbers, its value area and one pointer.
+TEST(ArgumentHeld, AValueIsItsNumbersItsAreaAndOnePointer)
+{
+    EXPECT_LE(sizeof(CArgument), 5 * sizeof(float) + 4 + CArgument::kValueAreaSize + sizeof(void*));
 }
