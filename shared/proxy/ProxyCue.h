@@ -52,8 +52,9 @@ public:
     // The program's proxy of a slot of this level or the one below.
     static CProxySlot MakeProgramProxy(EProxySlot slot, CProxy& hub);
 
-    // Ticks the personality-library proxy, when there is one, and lets the
-    // program's fixture-manager proxy fetch the attribute values that wait.
+    // Ticks the personality-library proxy, when there is one, lets the
+    // program's fixture-manager proxy fetch the attribute values that wait,
+    // and lets the cue-manager proxy free a few of the cues it dropped.
     void Tick(float seconds) override;
 
     // Each gives the proxy, or null while its subsystem is not part of the

@@ -33,6 +33,21 @@ std::size_t SkipPast(const std::string& text, std::size_t pos, const char* end)
     return found == std::string::npos ? std::string::npos : found + std::strlen(end);
 }
 
+// A comment, CDATA section, declaration or processing instruction starting at
+// the '<' at pos: true, with pos past its end (npos when it has none).
+bool SkipMarkupThatIsNoElement(const std::string& text, std::size_t& pos)
+{
+    if (text.compare(pos, 4, "<!--") == 0)
+        pos = SkipPast(text, pos + 4, "-->");
+    else if (text.compare(pos, 9, "<![CDATA[") == 0)
+        pos = SkipPast(text, pos + 9, "]]>");
+    else if (pos + 1 < text.size() && (text[pos + 1] == '?' || text[pos + 1] == '!'))
+        pos = SkipPast(text, pos + 2, ">");
+    else
+        return false;
+    return true;
+}
+
 // The ">" that ends the start tag opened by the "<" at `pos`, minding quoted
 // attribute values; npos when the tag does not end before `to`.
 std::size_t FindXmlStartTagEnd(const std::string& text, std::size_t pos, std::size_t to)
@@ -117,11 +132,9 @@ SLiftedText LiftLongRuns(const std::string& text)
         pos = text.find('<', pos);
         if (pos == std::string::npos)
             break;
-        if (text.compare(pos, 4, "<!--") == 0) {
-            pos = SkipPast(text, pos + 4, "-->");
-        } else if (text.compare(pos, 9, "<![CDATA[") == 0) {
-            pos = SkipPast(text, pos + 9, "]]>");
-        } else if (pos + 1 < size && (text[pos + 1] == '?' || text[pos + 1] == '!' || text[pos + 1] == '/')) {
+        if (SkipMarkupThatIsNoElement(text, pos)) {
+            // Passed over.
+        } else if (pos + 1 < size && text[pos + 1] == '/') {
             pos = SkipPast(text, pos + 2, ">");
         } else {
             const std::size_t at = std::min(FindXmlStartTagEnd(text, pos, size), size);
@@ -244,12 +257,8 @@ std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit)
         pos = text.find('<', pos);
         if (pos == std::string::npos)
             break;
-        if (text.compare(pos, 4, "<!--") == 0) {
-            pos = SkipPast(text, pos + 4, "-->");
-        } else if (text.compare(pos, 9, "<![CDATA[") == 0) {
-            pos = SkipPast(text, pos + 9, "]]>");
-        } else if (pos + 1 < size && (text[pos + 1] == '?' || text[pos + 1] == '!')) {
-            pos = SkipPast(text, pos + 2, ">");
+        if (SkipMarkupThatIsNoElement(text, pos)) {
+            // Passed over.
         } else if (pos + 1 < size && text[pos + 1] == '/') {
             if (depth > 0)
                 --depth;
