@@ -150,6 +150,8 @@ public:
 
     // The test's side: the client has left (set right after Remove returns).
     void Leave() { m_left.store(true); }
+    // The I/O thread has opened the client: from now on what its peer sends reaches it.
+    bool IsOpen() const { return m_open.load(); }
     // Every datagram is sent back to where it came from.
     void AnswerEach() { m_answer = true; }
     // The bytes of every datagram served, in order, and where each came from.
@@ -189,10 +191,13 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint16_t>> m_from;
 };
 
-// Joins the client to the loop as the client of the peer.
+// Joins the client to the loop as the client of the peer, and waits until
+// the I/O thread has taken it in: a datagram that comes before then is
+// nobody's and is dropped, as the loop drops any stranger's.
 void Join(CVessaIoLoop& loop, CTestClient& client, const CPeer& peer)
 {
     loop.Add(&client, peer.GetAddress(), peer.GetPort());
+    EXPECT_TRUE(WaitUntil([&] { return client.IsOpen(); })) << "the client was never opened";
 }
 
 TEST(VessaIoLoopTest, DeadlinesAreServedOnTimeAndNeverEarly)
