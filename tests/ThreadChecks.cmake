@@ -4,8 +4,8 @@
 # colour lookup lock, the UDP, OSC and touch-panel servers, the universe
 # snapshot, the audio sample hand-over, the movie decoder, the font library
 # lock, the logger, the mutex, the slab pool, the file save and XML parse
-# jobs, and the controllers' I/O thread, drivers and manager with the
-# simulated controllers they talk to.
+# jobs, and the controllers' I/O thread, drivers, tick scheduler and manager
+# with the simulated controllers they talk to.
 #
 # A whole ThreadSanitizer build (-DSTAGORIN_TSAN=ON, in a build folder of its
 # own) instruments every layer and costs as much again as the normal build.
@@ -47,7 +47,7 @@ set(thread_tests
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
   utils/memory/SlabPoolTest.cpp
-  engine/controllers/VessaIoLoopTest.cpp
+  engine/controllers/VessaIoLoopTest.cpp engine/controllers/VessaTickSchedulerTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   engine/controllers/VessaRecordingDumpTest.cpp engine/controllers/VessaFileTransferTest.cpp
   utils/system/FileSaveJobTest.cpp utils/text/XmlLoadQueueTest.cpp
@@ -97,7 +97,8 @@ set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
-  VessaIoLoopTest VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
+  VessaIoLoopTest VessaTickSchedulerPolls VessaTickSchedulerWakes
+  VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
   VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine
   VessaFileTransfer FileSaveJobTest XmlLoadQueueTest)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")

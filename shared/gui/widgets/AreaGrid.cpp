@@ -33,6 +33,18 @@ CRect MovedInside(const CRect& rect, std::int32_t dx, std::int32_t dy, const CRe
     return CRect(left, top, right - left, bottom - top);
 }
 
+// Where a highlighted cell at `rect` of the row shows the lines written in
+// it (`texts`, on the cell): inside its outline, on the row.
+CAreaGrid::SHighlightShown HighlightOnTheRow(const CRect& rect, const std::vector<CRect>& texts)
+{
+    const CRect inside(2, 2, rect.GetWidth() - 4, rect.GetHeight() - 4);
+    CAreaGrid::SHighlightShown shown{CRect(rect.GetX(), 0, rect.GetWidth(), rect.GetHeight()), {}};
+    for (const CRect& box : texts)
+        if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
+            shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
+    return shown;
+}
+
 } // namespace
 
 CAreaGrid::CAreaGrid(CArea2* parent, bool showSelection) : CArea2(parent, false, 400, 250), m_showSelection(showSelection)
@@ -713,15 +725,8 @@ void CAreaGrid::DrawRow(std::int32_t row, CQuorvixImage& image)
         else
             image.BlendImageHigherAlphaAt(CPoint(rect.GetX(), 0), cell);
         covered = std::max(covered, std::int64_t(rect.GetX()) + cell.GetWidth());
-        if (m_cellHighlighted) {
-            // Inside the cell's outline, on the row.
-            const CRect inside(2, 2, rect.GetWidth() - 4, rect.GetHeight() - 4);
-            SHighlightShown shown{CRect(rect.GetX(), 0, rect.GetWidth(), rect.GetHeight()), {}};
-            for (const CRect& box : m_cellTexts)
-                if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
-                    shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
-            m_rowHighlights.push_back(std::move(shown));
-        }
+        if (m_cellHighlighted)
+            m_rowHighlights.push_back(HighlightOnTheRow(rect, m_cellTexts));
     }
 }
 
@@ -861,14 +866,8 @@ void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y)
         sideBySide = sideBySide && after && rect.GetX() >= 0;
         placed.push_back({rect.GetX(), &cell, (clear && after) || opaque});
         covered = std::max(covered, std::int64_t(rect.GetX()) + cell.GetWidth());
-        if (m_cellHighlighted) {
-            const CRect inside(2, 2, rect.GetWidth() - 4, rect.GetHeight() - 4);
-            SHighlightShown shown{CRect(rect.GetX(), 0, rect.GetWidth(), rect.GetHeight()), {}};
-            for (const CRect& box : m_cellTexts)
-                if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
-                    shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
-            m_rowHighlights.push_back(std::move(shown));
-        }
+        if (m_cellHighlighted)
+            m_rowHighlights.push_back(HighlightOnTheRow(rect, m_cellTexts));
     }
     const std::int32_t width = m_rowImage.GetWidth();
     if (!sideBySide) {
