@@ -9,8 +9,14 @@ CSubject::CSubject() = default;
 
 CSubject::~CSubject()
 {
-    if (!m_observers.empty())
-        Notify(NOTIFY_RELEASE);
+    ReleaseAllObservers();
+}
+
+void CSubject::ReleaseAllObservers()
+{
+    if (m_observers.empty())
+        return;
+    Notify(NOTIFY_RELEASE);
     // From the back, because each Unobserve shrinks the list; an observer
     // that only stands here through a direct Attach is not in its own set
     // and would not leave on Unobserve, so it is detached by hand.

@@ -36,6 +36,10 @@ public:
 protected:
     // The entries as attached, the first attached first.
     const std::vector<CObserver*>& GetObservers() const { return m_observers; }
+    // Tells every observer the subject is released and lets each go, as the
+    // destructor does; called earlier by a class of its own, its own Detach
+    // runs for each.
+    void ReleaseAllObservers();
 
     bool m_stale = true;
 

@@ -5,7 +5,6 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "proxy/Observer.h"
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/cues/PrxCueChange.h"
@@ -79,16 +78,7 @@ void CPrxCue::ReleaseWatchers()
     // The action tells its own as it goes; it is made again if asked for.
     if (m_action && m_action->GetObserverCount() > 0)
         m_action.reset();
-    if (GetObserverCount() == 0)
-        return;
-    Notify(NOTIFY_RELEASE);
-    while (GetObserverCount() > 0) {
-        CObserver* observer = GetObservers().back();
-        if (observer->IsObserving(this))
-            observer->Unobserve(this);
-        else
-            Detach(observer);
-    }
+    ReleaseAllObservers();
 }
 
 CPrxAction* CPrxCue::GetAction() const

@@ -5,7 +5,6 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "proxy/Observer.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "utils/digest/DigestBuilder.h"
@@ -68,18 +67,9 @@ void CPrxCueChange::Detach(CObserver* observer)
 
 void CPrxCueChange::ReleaseObservers()
 {
-    if (GetObserverCount() == 0)
-        return;
-    Notify(NOTIFY_RELEASE);
-    // As the subject's own destructor does, but through this class's
-    // Detach, so that the stream's count follows.
-    while (GetObserverCount() > 0) {
-        CObserver* observer = GetObservers().back();
-        if (observer->IsObserving(this))
-            observer->Unobserve(this);
-        else
-            Detach(observer);
-    }
+    // Here rather than in the subject's destructor: this class's Detach
+    // runs, so that the stream's count follows.
+    ReleaseAllObservers();
 }
 
 int32_t CPrxCueChange::GetIndex() const

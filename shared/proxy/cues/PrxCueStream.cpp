@@ -5,7 +5,6 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "proxy/Observer.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
 #include "proxy/cues/PrxCueTarget.h"
@@ -90,16 +89,7 @@ void CPrxCueStream::ReleaseWatchers()
 
 void CPrxCueStream::ReleaseOwnObservers()
 {
-    if (GetObserverCount() == 0)
-        return;
-    Notify(NOTIFY_RELEASE);
-    while (GetObserverCount() > 0) {
-        CObserver* observer = GetObservers().back();
-        if (observer->IsObserving(this))
-            observer->Unobserve(this);
-        else
-            Detach(observer);
-    }
+    ReleaseAllObservers();
 }
 
 CPrxCueChange* CPrxCueStream::GetChange(uint32_t position) const
