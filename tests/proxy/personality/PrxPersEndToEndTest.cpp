@@ -307,28 +307,33 @@ namespace
 constexpr int kManyModels = 20;
 constexpr int kModesPerModel = 100;
 
+// A user library of one manufacturer, "Many Modes", of that many dimmer
+// models with a hundred modes each, as a library of many modes is written.
+void WriteManyModes(const fs::path& common, int models)
+{
+    const fs::path user = common / "Personalities" / "User";
+    fs::create_directories(user);
+    std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
+    for (int model = 1; model <= models; ++model)
+    {
+        text += "<model label=\"Dimmer " + std::to_string(model) +
+                "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                "offset=\"0\">0,255</range></part>\n";
+        for (int mode = 1; mode <= kModesPerModel; ++mode)
+            text += "<mode label=\"Mode " + std::to_string(mode) + "\" />\n";
+        text += "</model>\n";
+    }
+    text += "</manufacturer>\n</personalities>\n";
+    librarytest::WriteFile(user / "Many Modes.xml", text);
+}
+
 // A user library of dimmer models with a hundred modes each, as a library
 // of many modes is written.
 class PrxPersEndToEndManyModes : public ::testing::Test, public EndToEnd
 {
 protected:
     PrxPersEndToEndManyModes()
-        : EndToEnd([](const fs::path& common) {
-              const fs::path user = common / "Personalities" / "User";
-              fs::create_directories(user);
-              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
-              for (int model = 1; model <= kManyModels; ++model)
-              {
-                  text += "<model label=\"Dimmer " + std::to_string(model) +
-                          "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
-                          "offset=\"0\">0,255</range></part>\n";
-                  for (int mode = 1; mode <= kModesPerModel; ++mode)
-                      text += "<mode label=\"Mode " + std::to_string(mode) + "\" />\n";
-                  text += "</model>\n";
-              }
-              text += "</manufacturer>\n</personalities>\n";
-              librarytest::WriteFile(user / "Many Modes.xml", text);
-          })
+        : EndToEnd([](const fs::path& common) { WriteManyModes(common, kManyModels); })
     {
     }
 };
@@ -522,22 +527,7 @@ class PrxPersEndToEndBigLibrary : public ::testing::Test, public EndToEnd
 {
 protected:
     PrxPersEndToEndBigLibrary()
-        : EndToEnd([](const fs::path& common) {
-              const fs::path user = common / "Personalities" / "User";
-              fs::create_directories(user);
-              std::string text = "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
-              for (int model = 1; model <= kBigModels; ++model)
-              {
-                  text += "<model label=\"Dimmer " + std::to_string(model) +
-                          "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
-                          "offset=\"0\">0,255</range></part>\n";
-                  for (int mode = 1; mode <= kModesPerModel; ++mode)
-                      text += "<mode label=\"Mode " + std::to_string(mode) + "\" />\n";
-                  text += "</model>\n";
-              }
-              text += "</manufacturer>\n</personalities>\n";
-              librarytest::WriteFile(user / "Many Modes.xml", text);
-          })
+        : EndToEnd([](const fs::path& common) { WriteManyModes(common, kBigModels); })
     {
     }
 };
