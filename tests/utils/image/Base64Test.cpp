@@ -50,6 +50,23 @@ std::vector<std::uint8_t> DecodeStrict(const std::string& text)
     return out;
 }
 
+std::vector<std::uint8_t> RandomBytes(std::size_t length, std::mt19937& random)
+{
+    std::vector<std::uint8_t> data(length);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(random());
+    return data;
+}
+
+// The bytes as a file in the folder, for coreutils to read.
+std::filesystem::path WriteData(const std::filesystem::path& folder, const std::vector<std::uint8_t>& data)
+{
+    const auto file = folder / "data.bin";
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return file;
+}
+
 }
 
 // Test vectors of RFC 4648, section 10.
@@ -100,14 +117,8 @@ TEST(Base64, AgreesWithCoreutilsOnRandomData)
     std::mt19937 random(20240611);
     for (std::size_t length = 0; length <= 300; length += (length < 20 ? 1 : 7)) {
         SCOPED_TRACE(length);
-        std::vector<std::uint8_t> data(length);
-        for (auto& b : data)
-            b = static_cast<std::uint8_t>(random());
-        const auto file = dir.Path() / "data.bin";
-        {
-            std::ofstream out(file, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        }
+        const std::vector<std::uint8_t> data = RandomBytes(length, random);
+        const auto file = WriteData(dir.Path(), data);
         std::string reference;
         ASSERT_TRUE(RunCommand("base64 -w0 '" + file.string() + "'", &reference));
         EXPECT_EQ(Base64EncodeVector(data), reference);
@@ -298,15 +309,9 @@ TEST(Base64, LongTextAgreesWithCoreutils)
         GTEST_SKIP() << "coreutils base64 is not installed";
     TemporaryFolder dir("base64long");
     ASSERT_FALSE(dir.Path().empty());
-    std::vector<std::uint8_t> data((3u << 20) + 2);
     std::mt19937 random(1987);
-    for (auto& b : data)
-        b = static_cast<std::uint8_t>(random());
-    const auto file = dir.Path() / "data.bin";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    }
+    const std::vector<std::uint8_t> data = RandomBytes((3u << 20) + 2, random);
+    const auto file = WriteData(dir.Path(), data);
     std::string reference;
     ASSERT_TRUE(RunCommand("base64 -w0 '" + file.string() + "'", &reference));
     EXPECT_EQ(Base64EncodeVector(data), reference);
