@@ -71,6 +71,24 @@ function(stagorin_fast_link target)
   if(STAGORIN_HAVE_LLD)
     target_link_options(${target} PRIVATE -fuse-ld=lld)
   endif()
+  stagorin_lean_debug_info(${target})
+endfunction()
+
+# Every test and benchmark program carries the layers' debug information,
+# most of its size: linked plainly, the build of the tests and benchmarks took
+# about 12 GB of disk, which a build machine may not have. The test programs
+# keep it compressed, so a sanitizer's or debugger's stack still shows files
+# and lines; the benchmarks keep their symbols, which is what a profile of them
+# reads, and drop the rest unless STAGORIN_BENCH_DEBUG_INFO asks for it.
+option(STAGORIN_BENCH_DEBUG_INFO "Keep the debug information in the benchmark programs" OFF)
+check_linker_flag(CXX -Wl,--compress-debug-sections=zlib STAGORIN_HAVE_COMPRESSED_DEBUG)
+function(stagorin_lean_debug_info target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(dir MATCHES "/benchmarks$" AND NOT STAGORIN_BENCH_DEBUG_INFO)
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
+  elseif(STAGORIN_HAVE_COMPRESSED_DEBUG)
+    target_link_options(${target} PRIVATE -Wl,--compress-debug-sections=zlib)
+  endif()
 endfunction()
 
 # ccache only reuses results of compiles that read a precompiled header when
