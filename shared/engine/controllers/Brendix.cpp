@@ -174,34 +174,25 @@ void CBrendix::SetDmxOutput(std::uint32_t universe, const std::uint8_t* levels)
     if (!levels)
         return;
     std::copy(levels, levels + kUniverseSize, m_dmxOutput.begin() + (universe == 0 ? 0 : kUniverseSize));
-    m_sendTimer = 1.0f;
+    m_sendTimer.Arm();
 }
 
 float CBrendix::GetSecondsUntilDue() const
 {
-    // The DMX send timer: due once it has passed its second.
-    const float due = CVessa::GetSecondsUntilDue();
-    return m_sendTimer < 1.0f ? std::min(due, 1.0f - m_sendTimer) : 0.0f;
+    return m_sendTimer.GetSecondsUntilDue(CVessa::GetSecondsUntilDue());
 }
 
 void CBrendix::CatchUpTicks(const float* seconds, std::size_t count)
 {
     CVessa::CatchUpTicks(seconds, count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (m_sendTimer < 1.0f)
-            m_sendTimer += seconds[i];
+    m_sendTimer.CatchUp(seconds, count);
 }
 
 void CBrendix::Tick(float seconds)
 {
     CVessa::Tick(seconds);
-    if (m_sendTimer < 1.0f) {
-        m_sendTimer += seconds;
-        return;
-    }
-    if (m_owner && IsMasterLocal(m_owner->GetHost().localAddresses))
+    if (m_sendTimer.Take(seconds) && m_owner && IsMasterLocal(m_owner->GetHost().localAddresses))
         SendDmx();
-    m_sendTimer = 0.0f;
 }
 
 void CBrendix::SendDmx()

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/controllers/DmxSendTimer.h"
 #include "engine/controllers/RecordingEncoder.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaClock.h"
@@ -106,7 +107,7 @@ private:
     CMidiManager* m_midi = nullptr;
     CTimecodeManager* m_timecodeManager = nullptr;
     std::array<std::uint8_t, kUniverses * kUniverseSize> m_dmxOutput{};
-    float m_sendTimer = 0.0f;
+    CDmxSendTimer m_sendTimer;
     CRecordingEncoder m_recording{kUniverses};
     // Kept between flushes, so that a block costs no new room.
     std::vector<CVessaMessage> m_recordingRequests;

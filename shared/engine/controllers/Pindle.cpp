@@ -46,22 +46,18 @@ CPindle::~CPindle()
 void CPindle::SetDmxOutput(std::uint32_t, const std::uint8_t* levels)
 {
     std::memcpy(m_datagram.data() + kHeaderSize, levels, kDatagramSize - kHeaderSize);
-    m_sendTimer = 1.0f;
+    m_sendTimer.Arm();
 }
 
 float CPindle::GetSecondsUntilDue() const
 {
-    // The DMX send timer: due once it has passed its second.
-    const float due = CVessa::GetSecondsUntilDue();
-    return m_sendTimer < 1.0f ? std::min(due, 1.0f - m_sendTimer) : 0.0f;
+    return m_sendTimer.GetSecondsUntilDue(CVessa::GetSecondsUntilDue());
 }
 
 void CPindle::CatchUpTicks(const float* seconds, std::size_t count)
 {
     CVessa::CatchUpTicks(seconds, count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (m_sendTimer < 1.0f)
-            m_sendTimer += seconds[i];
+    m_sendTimer.CatchUp(seconds, count);
 }
 
 void CPindle::Tick(float seconds)
@@ -72,14 +68,11 @@ void CPindle::Tick(float seconds)
 
 void CPindle::SendDmx(float seconds)
 {
-    if (m_sendTimer < 1.0f) {
-        m_sendTimer += seconds;
+    if (!m_sendTimer.Take(seconds))
         return;
-    }
     const CVessaHost* host = GetHost();
     if (host && IsMasterLocal(host->localAddresses) && IsPortInUse(0))
         SendDatagramNow(m_datagram.data(), m_datagram.size());
-    m_sendTimer = 0.0f;
 }
 
 void CPindle::SetOutput(std::uint32_t output, bool on)

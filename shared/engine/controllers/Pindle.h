@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/controllers/DmxSendTimer.h"
 #include "engine/controllers/Vessa.h"
 
 #include <array>
@@ -48,7 +49,7 @@ private:
 
     std::string m_serialLine;
     bool m_dmxPortIsInput = false;
-    float m_sendTimer = 0.0f;
+    CDmxSendTimer m_sendTimer;
     // The DmxOutput datagram, its header written once: the output is copied
     // straight into it, so a send allocates nothing.
     std::array<std::uint8_t, kDatagramSize> m_datagram{};

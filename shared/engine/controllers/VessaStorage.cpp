@@ -79,30 +79,22 @@ void CVessaStorage::StoreDmxOutput(std::uint32_t universe, const std::uint8_t* l
     if (universe >= GetDmxPortCount() || universe >= kUniverses || !levels)
         return;
     std::copy(levels, levels + kUniverseSize, m_dmxOutput.begin() + universe * kUniverseSize);
-    m_sendTimer = 1.0f;
+    m_sendTimer.Arm();
 }
 
 float CVessaStorage::GetSecondsUntilDmxDue() const
 {
-    const float due = CVessa::GetSecondsUntilDue();
-    return m_sendTimer < 1.0f ? std::min(due, 1.0f - m_sendTimer) : 0.0f;
+    return m_sendTimer.GetSecondsUntilDue(CVessa::GetSecondsUntilDue());
 }
 
 void CVessaStorage::CatchUpDmxTimer(const float* seconds, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        if (m_sendTimer < 1.0f)
-            m_sendTimer += seconds[i];
+    m_sendTimer.CatchUp(seconds, count);
 }
 
 bool CVessaStorage::TakeDmxDue(float seconds)
 {
-    if (m_sendTimer < 1.0f) {
-        m_sendTimer += seconds;
-        return false;
-    }
-    m_sendTimer = 0.0f;
-    return true;
+    return m_sendTimer.Take(seconds);
 }
 
 void CVessaStorage::SendDmxBlock(std::uint32_t block)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/controllers/DmxSendTimer.h"
 #include "engine/controllers/RecordingEncoder.h"
 #include "engine/controllers/Vessa.h"
 #include "engine/controllers/VessaClock.h"
@@ -112,5 +113,5 @@ private:
     // Kept between flushes, so that a block costs no new room.
     std::vector<CVessaMessage> m_recordingRequests;
     std::array<std::uint8_t, kDmxDatagramSize> m_dmxDatagram{};
-    float m_sendTimer = 0.0f;
+    CDmxSendTimer m_sendTimer;
 };
