@@ -163,9 +163,12 @@ TEST_F(MatrixLayoutFilesTest, NamesThatLeaveTheFolderAreRefusedInRed)
     for (const Case& c : cases)
         EXPECT_EQ(CDialogLayoutExport::IsPlainName(c.name), c.plain) << c.name.size() << " " << c.name.substr(0, 20);
 
+    // The name typed to climb out is the rig's own folder's name with a
+    // tail, so nothing already beside that folder can stand for it.
+    const std::string outside = Folder().filename().string() + "-outside";
     CDialogLayoutExport* dialog = Open(true);
     ASSERT_NE(dialog, nullptr);
-    for (const std::string& typed : {std::string("../x"), std::string(300, 'n')}) {
+    for (const std::string& typed : {"../" + outside, std::string(300, 'n')}) {
         dialog->GetNameField()->SetText("", false);
         Type(*dialog, typed);
         Press(*dialog, SDLK_RETURN);
@@ -176,8 +179,8 @@ TEST_F(MatrixLayoutFilesTest, NamesThatLeaveTheFolderAreRefusedInRed)
     Press(*dialog, SDLK_ESCAPE);
     ASSERT_TRUE(Closed());
     rig.Frames(10);
-    EXPECT_FALSE(std::filesystem::exists(Folder().parent_path() / "x.csv"));
-    EXPECT_FALSE(std::filesystem::exists(Folder().parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(Folder().parent_path() / (outside + ".csv")));
+    EXPECT_FALSE(std::filesystem::exists(Folder().parent_path() / outside));
 }
 
 TEST_F(MatrixLayoutFilesTest, AnExistingFileIsReplacedOnlyAfterTheQuestion)
