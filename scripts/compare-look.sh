@@ -56,6 +56,14 @@ piece_picture() {
     \( "$shown" -filter point -resize "$scale" -flatten \) +append +repage "$result"
 }
 
+# Whether two pictures show the same pixels: the bytes of two pictures alike
+# may still differ in what a writer notes beside them (a time, a comment).
+same_look() {
+  cmp -s "$1" "$2" && return 0
+  [[ $(identify -format '%wx%h' "$1") == "$(identify -format '%wx%h' "$2")" ]] || return 1
+  [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]
+}
+
 # ---- The pieces --------------------------------------------------------------
 rows=()
 index=0
@@ -95,7 +103,7 @@ if (($# == 4)); then
   for page in "$before"/*.png; do
     name=$(basename "$page")
     [[ -f $after/$name ]] || continue
-    cmp -s "$page" "$after/$name" && continue
+    same_look "$page" "$after/$name" && continue
     convert -background "$ground" "$work/before.png" "$page" "$work/after.png" "$after/$name" \
       -append +repage "$out/$name"
     pages+=("$name")

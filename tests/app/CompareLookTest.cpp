@@ -55,12 +55,17 @@ TEST(CompareLook, EveryChangedPageIsShownBeforeAboveAfterAndNamedInTheIndex)
     Picture(after / "changed.png", "200x100", "#0000ff");
     Picture(before / "same.png", "50x50", "#808080");
     Picture(after / "same.png", "50x50", "#808080");
+    // Alike in every pixel, written apart with a note of its own beside them.
+    Picture(before / "noted.png", "50x50", "#808080");
+    ASSERT_TRUE(RunCommand("convert -size 50x50 xc:'#808080' -set comment 'written later' 'PNG24:" +
+                           (after / "noted.png").string() + "'"));
     Picture(before / "gone.png", "50x50", "#00ff00");
     ASSERT_EQ(Status("bash '" + kScript.string() + "' HEAD '" + out.string() + "' '" + before.string() + "' '" +
                      after.string() + "'"),
               0);
     ASSERT_TRUE(fs::exists(out / "changed.png"));
     EXPECT_FALSE(fs::exists(out / "same.png")) << "an unchanged page is left out";
+    EXPECT_FALSE(fs::exists(out / "noted.png")) << "a page whose pixels are unchanged is left out";
     EXPECT_FALSE(fs::exists(out / "gone.png")) << "a page only one side has is left out";
     // Caption, the old page, caption, the new page: both pages whole, the old one on top.
     const std::string size = Size(out / "changed.png");
@@ -82,6 +87,7 @@ TEST(CompareLook, EveryChangedPageIsShownBeforeAboveAfterAndNamedInTheIndex)
     const std::string index = ReadWholeFile(out / "index.html");
     EXPECT_NE(index.find("<img src=\"changed.png\""), std::string::npos) << index;
     EXPECT_EQ(index.find("same.png"), std::string::npos) << index;
+    EXPECT_EQ(index.find("noted.png"), std::string::npos) << index;
     EXPECT_EQ(index.find("gone.png"), std::string::npos) << index;
 }
 
