@@ -120,6 +120,7 @@ void CBatchQueue::BeginGathering()
     std::thread::id none;
     if (!m_gatherer.compare_exchange_strong(none, std::this_thread::get_id(), std::memory_order_relaxed))
         return;
+    m_producerGathers.store(true, std::memory_order_relaxed);
     CMutexLock lock(&m_mutex);
     m_gatherBase = m_appended;
     m_gatheredCount = 0;
@@ -129,11 +130,21 @@ void CBatchQueue::EndGathering()
 {
     if (!IsGathering())
         return;
-    if (m_gatheredCount != 0) {
+    // What is freed here goes once the lock is let go.
+    std::vector<std::vector<SEntry>> toFree;
+    std::vector<SEntry> gatheredRoom;
+    if (m_gatheredCount != 0 || m_holdsRoomToFree.load(std::memory_order_relaxed)) {
         CMutexLock lock(&m_mutex);
-        HandOverGathered();
-        m_appended += m_gatheredCount;
+        if (m_gatheredCount != 0) {
+            HandOverGathered();
+            m_appended += m_gatheredCount;
+        }
+        toFree.swap(m_roomToFree);
+        m_holdsRoomToFree.store(false, std::memory_order_relaxed);
     }
+    // The gatherer keeps its room, unless a flood grew it.
+    if (m_gathered.entries.capacity() > kKeptEntries)
+        gatheredRoom.swap(m_gathered.entries);
     m_gatheredCount = 0;
     m_gatherer.store(std::thread::id(), std::memory_order_relaxed);
 }
@@ -158,14 +169,12 @@ void CBatchQueue::HandOverGathered()
     }
     // Nothing that came back, or was swapped for what went over, is live
     // any more; NextBatch empties each before it is filled again. The
-    // gatherer keeps its room: it gathers as much again next time.
+    // gatherer keeps its room: it gathers as much again next time (room a
+    // flood grew goes once the lock is let go).
     m_gathered.live = 0;
     if (m_gathered.batches.size() > kKeptBatches)
         m_gathered.batches.resize(kKeptBatches);
-    if (m_gathered.entries.capacity() > kKeptEntries)
-        std::vector<SEntry>().swap(m_gathered.entries);
-    else
-        m_gathered.entries.clear();
+    m_gathered.entries.clear();
 }
 
 CMacroBatch& CBatchQueue::NextBatch(SSide& side)
@@ -214,7 +223,9 @@ void CBatchQueue::Recycle(SSide& side)
     side.live = 0;
     if (side.entries.capacity() > keptEntries) {
         letGo += side.entries.capacity() * sizeof(SEntry);
-        std::vector<SEntry>().swap(side.entries);
+        std::vector<SEntry> room;
+        room.swap(side.entries);
+        LetRoomGo(room);
     } else {
         side.entries.clear();
     }
@@ -271,6 +282,15 @@ void CBatchQueue::ForgetFrontChunk()
         emptied.clear();
         m_spareEntries.swap(emptied);
     }
+    if (emptied.capacity() > kKeptEntries)
+        LetRoomGo(emptied);
+}
+
+void CBatchQueue::LetRoomGo(std::vector<SEntry>& room)
+{
+    if (!m_producerGathers.load(std::memory_order_relaxed))
+        return std::vector<SEntry>().swap(room);
+    m_roomLetGo.emplace_back().swap(room);
 }
 
 bool CBatchQueue::IsWaiting(std::uint64_t mark) const
@@ -285,6 +305,12 @@ CBatchQueue::SSide& CBatchQueue::Flip()
         CMutexLock lock(&m_mutex);
         nowSet = !m_flag.load(std::memory_order_relaxed);
         m_flag.store(nowSet, std::memory_order_relaxed);
+        // Room let go of since the last drain goes to the producer, which
+        // frees it when it next ends gathering; it moves, nothing is freed.
+        if (!m_roomLetGo.empty() && m_roomToFree.empty()) {
+            m_roomToFree.swap(m_roomLetGo);
+            m_holdsRoomToFree.store(true, std::memory_order_relaxed);
+        }
     }
     return nowSet ? m_b : m_a;
 }

@@ -215,7 +215,7 @@ private:
     // The next batch of the side, emptied and made live; under the lock.
     CMacroBatch& NextBatch(SSide& side);
     // Consumer side: lets go of the side's batches that were handed over.
-    static void Recycle(SSide& side);
+    void Recycle(SSide& side);
     // Consumer side: the batch of entry i of the side, `whole` counting the
     // live batches before it; a compact macro is written into a batch of
     // the consumer's own, which holds it until the next one.
@@ -244,6 +244,12 @@ private:
     // Consumer side: lets go of the front chunk once all of it went; its
     // room serves a later chunk's side.
     void ForgetFrontChunk();
+    // Consumer side: lets go of room for records that is not kept. Room a
+    // flood grew is freed by a producer that gathers, once it next ends
+    // gathering, outside the lock: giving megabytes back to the system
+    // takes milliseconds, which the consumer's frame cannot spare while the
+    // producer's tick can.
+    void LetRoomGo(std::vector<SEntry>& room);
 
     CMutex& m_mutex;
     // Read and written under the mutex only; atomic so that no reading of it
@@ -280,4 +286,12 @@ private:
     std::vector<SEntry> m_spareEntries;
     // The batch a compact macro is handed over in; the consumer's own.
     CMacroBatch m_expanded;
+    // Whether a producer ever gathered: the room a flood grew is then its
+    // to free. Room the consumer let go of waits in the consumer's list
+    // until the next drain hands it to the producer's, under the lock; the
+    // flag says the producer's holds some.
+    std::atomic<bool> m_producerGathers{false};
+    std::vector<std::vector<SEntry>> m_roomLetGo;
+    std::vector<std::vector<SEntry>> m_roomToFree;
+    std::atomic<bool> m_holdsRoomToFree{false};
 };

@@ -925,6 +925,68 @@ TEST(BatchQueue, AFloodLeavesNoRoomBehindOnceTheFlowIsSteady)
     }
 }
 
+// The room a gathered flood grew is never freed on the consumer's thread,
+// whose frame cannot spare the milliseconds that giving it back takes: the
+// gathering producer frees it when it next ends gathering.
+TEST(BatchQueue, TheRoomOfAGatheredFloodIsFreedByTheProducer)
+{
+    struct Case
+    {
+        const char* name;
+        bool portions;
+    };
+    const Case cases[] = {{"drained at once", false}, {"drained in portions", true}};
+    constexpr size_t kMiB = size_t{1} << 20;
+    const int32_t flood = kPlainAllocator ? 600000 : 60000;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CMutex mutex;
+        CBatchQueue queue(mutex);
+        int32_t next = 0;
+        int32_t expected = 0;
+        bool inOrder = true;
+        const auto take = [&](const CMacroBatch& batch) {
+            inOrder = inOrder && batch.Get(0).GetIndex0() == expected++;
+        };
+        const size_t inUse = BytesInUse();
+        // The producer gathers the flood on a thread of its own, as the
+        // engine gathers a tick's answers.
+        std::thread([&] {
+            queue.BeginGathering();
+            for (int32_t i = 0; i < flood; ++i) {
+                CMacro macro(57, 44);
+                macro.SetIndex0(next++);
+                queue.AppendMacro(macro);
+            }
+            queue.EndGathering();
+        }).join();
+        const size_t floodInUse = BytesInUse();
+        while (expected < next) {
+            int allowed = 9999;
+            if (test.portions)
+                queue.DrainWhile(take, [&] { return allowed-- > 0; });
+            else
+                queue.Drain(take);
+        }
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(expected, next);
+        if (kPlainAllocator) {
+            ASSERT_GT(floodInUse, inUse + 8 * kMiB) << "the flood is too small to tell";
+            EXPECT_GT(BytesInUse(), inUse + 8 * kMiB) << "the consumer freed the flood's room";
+        }
+        // The next drain hands the room over; the producer's next gathering
+        // frees it, whether or not it gathered anything.
+        queue.Drain(take);
+        std::thread([&] {
+            queue.BeginGathering();
+            queue.EndGathering();
+        }).join();
+        if (kPlainAllocator) {
+            EXPECT_LT(BytesInUse(), inUse + 2 * kMiB) << "the producer kept the flood's room";
+        }
+    }
+}
+
 // A steady flow, even one whose drains take up to seven times as much as
 // others, keeps the room it uses: nothing is let go and taken again.
 TEST(BatchQueue, AnUnevenSteadyFlowKeepsItsRoom)
