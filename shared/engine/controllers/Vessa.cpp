@@ -120,6 +120,9 @@ constexpr int kWaitMilliseconds = 50;
 // thread that queues it and the answer wakes the worker, so the wait only
 // paces the resend of a head whose datagram was lost meanwhile.
 constexpr int kIdleMilliseconds = 1000;
+// The most requests waiting while the answers may be gathered: a round of
+// polls; a transfer or download queues far more and goes at full speed.
+constexpr std::size_t kPatientRequests = 32;
 
 double SteadySeconds()
 {
@@ -312,6 +315,12 @@ double CVessa::HandleIoDeadline(double now)
     return NextDeadline(now);
 }
 
+bool CVessa::IsIoPatient() const
+{
+    return m_pollingState.load(std::memory_order_relaxed) &&
+           m_queuedCount.load(std::memory_order_relaxed) <= kPatientRequests;
+}
+
 double CVessa::NextDeadline(double now) const
 {
     return now + (m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds) / 1000.0;
@@ -338,6 +347,7 @@ void CVessa::SendRequest()
             // A controller that never answers a request would hold every
             // request behind it for ever.
             dropped.splice(dropped.end(), m_requests, m_requests.begin());
+            m_queuedCount.store(m_requests.size(), std::memory_order_relaxed);
             m_headNumber.fetch_add(1);
             m_headSince = m_requests.empty() ? -1.0 : now;
             drop = true;
@@ -374,6 +384,7 @@ std::uint64_t CVessa::PushUnderB(std::list<CVessaQueuedRequest>& node)
     if (first)
         m_headSince = -1.0;
     m_requests.splice(m_requests.end(), node);
+    m_queuedCount.store(m_requests.size(), std::memory_order_relaxed);
     return first ? m_headNumber.fetch_add(1) + 1 : 0;
 }
 
@@ -412,6 +423,7 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
     if (m_requests.empty() || !m_requests.front().IsAnsweredBy(reply))
         return false;
     answered.splice(answered.end(), m_requests, m_requests.begin());
+    m_queuedCount.store(m_requests.size(), std::memory_order_relaxed);
     m_headNumber.fetch_add(1);
     m_headSince = m_requests.empty() ? -1.0 : now;
     m_lastAnswer.store(now);
@@ -529,6 +541,7 @@ void CVessa::ClearRequests()
     std::list<CVessaQueuedRequest> cleared;
     std::lock_guard<CTimedMutex> lock(m_lockB);
     cleared.swap(m_requests);
+    m_queuedCount.store(0, std::memory_order_relaxed);
     m_headNumber.fetch_add(1);
     m_headSince = -1.0;
 }
@@ -1212,6 +1225,8 @@ void CVessa::SetState(std::int32_t state)
         DropRestoreUpload();
     }
     m_state = state;
+    m_pollingState.store(state == kIdle || state == kCalibration || state == kFirmwarePrepare,
+                         std::memory_order_relaxed);
     WakeTick();
     if (state == kCalibration)
         m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
