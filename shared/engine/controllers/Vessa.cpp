@@ -289,10 +289,12 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
 {
     bool answered = false;
     bool wake = false;
+    // The head after the one answered, taken with the answer's removal.
+    std::optional<CVessaQueuedRequest> next;
     if (size > 0 && fromAddress == htonl(m_address.GetHostOrder()) && fromPort == htons(m_address.GetPort())) {
         CVessaMessage reply;
         if (reply.Read(bytes, size)) {
-            answered = PopAnswered(reply);
+            answered = PopAnswered(reply, next);
             std::lock_guard<std::mutex> lock(m_lockA);
             m_incoming.push_back(reply);
             // The first reply since the engine thread took them asks for
@@ -303,8 +305,17 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
     // After the flag, without A: a tick that found it clear is followed by another.
     if (wake)
         WakeTick();
+    if (answered) {
+        // The next head became the head just now: it goes at once, made
+        // into a message without B.
+        if (next) {
+            SendToController(m_socket.load(), next->ToMessage());
+            m_lastSent.store(SteadySeconds());
+        }
+        return;
+    }
     const double lastSent = m_lastSent.load();
-    if (answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
+    if (lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
         SendRequest();
 }
 
@@ -328,7 +339,9 @@ double CVessa::NextDeadline(double now) const
 
 void CVessa::SendRequest()
 {
-    CVessaMessage head;
+    // A copy of the head, which shares its bytes: the message is made
+    // from it after B is let go.
+    std::optional<CVessaQueuedRequest> head;
     // Declared before the lock, so freed after it is let go.
     std::list<CVessaQueuedRequest> dropped;
     bool send = false;
@@ -353,7 +366,7 @@ void CVessa::SendRequest()
             drop = true;
         }
         if (!m_requests.empty()) {
-            head = m_requests.front().ToMessage();
+            head.emplace(m_requests.front());
             send = true;
             m_headInFlight = true;
         }
@@ -367,7 +380,7 @@ void CVessa::SendRequest()
                    1);
     }
     if (send) {
-        SendToController(m_socket.load(), head);
+        SendToController(m_socket.load(), head->ToMessage());
         m_lastSent.store(SteadySeconds());
     }
 }
@@ -414,7 +427,7 @@ bool CVessa::SendToController(int socket, const CVessaMessage& message) const
     return SendToController(socket, buffer.data(), message.Write(buffer.data()), 0);
 }
 
-bool CVessa::PopAnswered(const CVessaMessage& reply)
+bool CVessa::PopAnswered(const CVessaMessage& reply, std::optional<CVessaQueuedRequest>& next)
 {
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     // Declared before the lock, so freed after it is let go.
@@ -427,6 +440,12 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
     m_headNumber.fetch_add(1);
     m_headSince = m_requests.empty() ? -1.0 : now;
     m_lastAnswer.store(now);
+    // The new head is taken in the same hold: the caller sends it, as
+    // SendRequest would, which then finds it has just become the head and
+    // drops nothing.
+    m_headInFlight = !m_requests.empty();
+    if (m_headInFlight)
+        next.emplace(m_requests.front());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -363,8 +364,9 @@ private:
     // The worker's socket (-1 before it has one), taken under B, so that
     // the socket is used after the worker made it.
     int GetSocket() const;
-    // Worker: the queue head answered by the reply goes; true when it did.
-    bool PopAnswered(const CVessaMessage& reply);
+    // Worker: the queue head answered by the reply goes; true when it did,
+    // with a copy of the new head, if any, in next (sharing its bytes).
+    bool PopAnswered(const CVessaMessage& reply, std::optional<CVessaQueuedRequest>& next);
 
     mutable std::mutex m_lockA;
     mutable CTimedMutex m_lockB;
