@@ -97,7 +97,7 @@ set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
-  VessaIoLoopTest VessaTickSchedulerPolls VessaTickSchedulerWakes
+  VessaIoLoopTest VessaIoLoopGathering VessaTickSchedulerPolls VessaTickSchedulerWakes
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
   VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine
   VessaFileTransfer FileSaveJobTest XmlLoadQueueTest)

@@ -120,6 +120,9 @@ constexpr int kWaitMilliseconds = 50;
 // thread that queues it and the answer wakes the worker, so the wait only
 // paces the resend of a head whose datagram was lost meanwhile.
 constexpr int kIdleMilliseconds = 1000;
+// The most requests waiting while the answers may be gathered: a round of
+// polls; a transfer or download queues far more and goes at full speed.
+constexpr std::size_t kPatientRequests = 32;
 
 double SteadySeconds()
 {
@@ -286,10 +289,12 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
 {
     bool answered = false;
     bool wake = false;
+    // The head after the one answered, taken with the answer's removal.
+    std::optional<CVessaQueuedRequest> next;
     if (size > 0 && fromAddress == htonl(m_address.GetHostOrder()) && fromPort == htons(m_address.GetPort())) {
         CVessaMessage reply;
         if (reply.Read(bytes, size)) {
-            answered = PopAnswered(reply);
+            answered = PopAnswered(reply, next);
             std::lock_guard<std::mutex> lock(m_lockA);
             m_incoming.push_back(reply);
             // The first reply since the engine thread took them asks for
@@ -300,8 +305,17 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
     // After the flag, without A: a tick that found it clear is followed by another.
     if (wake)
         WakeTick();
+    if (answered) {
+        // The next head became the head just now: it goes at once, made
+        // into a message without B.
+        if (next) {
+            SendToController(m_socket.load(), next->ToMessage());
+            m_lastSent.store(SteadySeconds());
+        }
+        return;
+    }
     const double lastSent = m_lastSent.load();
-    if (answered || lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
+    if (lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
         SendRequest();
 }
 
@@ -312,6 +326,12 @@ double CVessa::HandleIoDeadline(double now)
     return NextDeadline(now);
 }
 
+bool CVessa::IsIoPatient() const
+{
+    return m_pollingState.load(std::memory_order_relaxed) &&
+           m_queuedCount.load(std::memory_order_relaxed) <= kPatientRequests;
+}
+
 double CVessa::NextDeadline(double now) const
 {
     return now + (m_headInFlight ? kWaitMilliseconds : kIdleMilliseconds) / 1000.0;
@@ -319,7 +339,9 @@ double CVessa::NextDeadline(double now) const
 
 void CVessa::SendRequest()
 {
-    CVessaMessage head;
+    // A copy of the head, which shares its bytes: the message is made
+    // from it after B is let go.
+    std::optional<CVessaQueuedRequest> head;
     // Declared before the lock, so freed after it is let go.
     std::list<CVessaQueuedRequest> dropped;
     bool send = false;
@@ -338,12 +360,13 @@ void CVessa::SendRequest()
             // A controller that never answers a request would hold every
             // request behind it for ever.
             dropped.splice(dropped.end(), m_requests, m_requests.begin());
+            m_queuedCount.store(m_requests.size(), std::memory_order_relaxed);
             m_headNumber.fetch_add(1);
             m_headSince = m_requests.empty() ? -1.0 : now;
             drop = true;
         }
         if (!m_requests.empty()) {
-            head = m_requests.front().ToMessage();
+            head.emplace(m_requests.front());
             send = true;
             m_headInFlight = true;
         }
@@ -357,7 +380,7 @@ void CVessa::SendRequest()
                    1);
     }
     if (send) {
-        SendToController(m_socket.load(), head);
+        SendToController(m_socket.load(), head->ToMessage());
         m_lastSent.store(SteadySeconds());
     }
 }
@@ -374,6 +397,7 @@ std::uint64_t CVessa::PushUnderB(std::list<CVessaQueuedRequest>& node)
     if (first)
         m_headSince = -1.0;
     m_requests.splice(m_requests.end(), node);
+    m_queuedCount.store(m_requests.size(), std::memory_order_relaxed);
     return first ? m_headNumber.fetch_add(1) + 1 : 0;
 }
 
@@ -403,7 +427,7 @@ bool CVessa::SendToController(int socket, const CVessaMessage& message) const
     return SendToController(socket, buffer.data(), message.Write(buffer.data()), 0);
 }
 
-bool CVessa::PopAnswered(const CVessaMessage& reply)
+bool CVessa::PopAnswered(const CVessaMessage& reply, std::optional<CVessaQueuedRequest>& next)
 {
     const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
     // Declared before the lock, so freed after it is let go.
@@ -412,9 +436,16 @@ bool CVessa::PopAnswered(const CVessaMessage& reply)
     if (m_requests.empty() || !m_requests.front().IsAnsweredBy(reply))
         return false;
     answered.splice(answered.end(), m_requests, m_requests.begin());
+    m_queuedCount.store(m_requests.size(), std::memory_order_relaxed);
     m_headNumber.fetch_add(1);
     m_headSince = m_requests.empty() ? -1.0 : now;
     m_lastAnswer.store(now);
+    // The new head is taken in the same hold: the caller sends it, as
+    // SendRequest would, which then finds it has just become the head and
+    // drops nothing.
+    m_headInFlight = !m_requests.empty();
+    if (m_headInFlight)
+        next.emplace(m_requests.front());
     return true;
 }
 
@@ -529,6 +560,7 @@ void CVessa::ClearRequests()
     std::list<CVessaQueuedRequest> cleared;
     std::lock_guard<CTimedMutex> lock(m_lockB);
     cleared.swap(m_requests);
+    m_queuedCount.store(0, std::memory_order_relaxed);
     m_headNumber.fetch_add(1);
     m_headSince = -1.0;
 }
@@ -1212,6 +1244,8 @@ void CVessa::SetState(std::int32_t state)
         DropRestoreUpload();
     }
     m_state = state;
+    m_pollingState.store(state == kIdle || state == kCalibration || state == kFirmwarePrepare,
+                         std::memory_order_relaxed);
     WakeTick();
     if (state == kCalibration)
         m_calibrationStart = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();

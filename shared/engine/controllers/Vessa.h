@@ -15,6 +15,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -159,6 +160,9 @@ public:
     void QueuePoll(const CVessaMessage& message);
     void ClearRequests();
     std::size_t GetRequestCount() const;
+    // While the driver only polls and has few requests waiting, its
+    // answers may wait for those of other controllers (CVessaIoLoop); any thread.
+    bool IsIoPatient() const override;
     // A copy of the queue, head first.
     std::vector<CVessaMessage> GetQueuedRequests() const;
     bool IsRequestSupported(const CVessaMessage& message) const;
@@ -360,8 +364,9 @@ private:
     // The worker's socket (-1 before it has one), taken under B, so that
     // the socket is used after the worker made it.
     int GetSocket() const;
-    // Worker: the queue head answered by the reply goes; true when it did.
-    bool PopAnswered(const CVessaMessage& reply);
+    // Worker: the queue head answered by the reply goes; true when it did,
+    // with a copy of the new head, if any, in next (sharing its bytes).
+    bool PopAnswered(const CVessaMessage& reply, std::optional<CVessaQueuedRequest>& next);
 
     mutable std::mutex m_lockA;
     mutable CTimedMutex m_lockB;
@@ -377,6 +382,10 @@ private:
     // after it is let go: nothing is allocated or freed under B. Each keeps
     // only the bytes its message travels with.
     std::list<CVessaQueuedRequest> m_requests;
+    // The size of m_requests, set under B whenever it changes; read without B.
+    std::atomic<std::size_t> m_queuedCount{0};
+    // Whether the state is one of those that only poll; set with the state.
+    std::atomic<bool> m_pollingState{true};
     // Counts the heads: changed under B whenever the head changes, read
     // outside it by a sender to tell whether its head is still the head.
     std::atomic<std::uint64_t> m_headNumber{0};

@@ -21,4 +21,11 @@ public:
                                     std::uint16_t fromPort, double now) = 0;
     // The deadline has come and nothing was read since it was set.
     virtual double HandleIoDeadline(double now) = 0;
+    // Whether the client's datagrams may wait a little to be read together
+    // with those of others: true only while what it waits for is a routine
+    // answer that nothing is in a hurry for. While every client joined is
+    // patient, the I/O thread reads the socket at most once every
+    // CVessaIoLoop::kGatherSeconds; one impatient client makes it read at
+    // once again. Any thread may change the answer; the I/O thread asks.
+    virtual bool IsIoPatient() const { return false; }
 };

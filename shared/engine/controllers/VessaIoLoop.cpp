@@ -3,6 +3,7 @@
 #include "engine/controllers/VessaIoClient.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -30,14 +31,16 @@ constexpr std::uint64_t kSocketTag = 1;
 // A datagram is read into this many bytes at most (a longer one is cut).
 constexpr std::size_t kReceiveSize = 2048;
 // Datagrams taken in one read, and reads in one wake-up before the
-// deadlines and commands get their turn (the socket stays readable).
-constexpr unsigned kReceiveBatch = 32;
-constexpr unsigned kReadsPerWake = 8;
+// deadlines and commands get their turn (the socket stays readable): a
+// round of answers of a few hundred controllers in one or two reads.
+constexpr unsigned kReceiveBatch = 128;
+constexpr unsigned kReadsPerWake = 4;
 // Replies of every controller arrive here at once: room for a burst, such
 // as the answers of all of them to a broadcast request.
 constexpr int kReceiveBuffer = 4 << 20;
-// Datagrams kept before they leave in one call.
-constexpr std::size_t kOutboxSize = 64;
+// Datagrams kept before they leave in one call: the next requests to a
+// few hundred controllers after one read of their answers.
+constexpr std::size_t kOutboxSize = 256;
 
 double SteadySeconds()
 {
@@ -213,6 +216,11 @@ std::uint64_t CVessaIoLoop::GetWakeCount() const
     return m_wakes.load(std::memory_order_relaxed);
 }
 
+std::uint64_t CVessaIoLoop::GetReadCount() const
+{
+    return m_reads.load(std::memory_order_relaxed);
+}
+
 bool CVessaIoLoop::IsRunning() const
 {
     std::lock_guard<std::mutex> lifecycle(m_lifecycle);
@@ -289,6 +297,17 @@ void CVessaIoLoop::StopThread()
     m_joined = 0;
 }
 
+void CVessaIoLoop::WaitForCommand(double seconds)
+{
+    if (seconds <= 0.0)
+        return;
+    pollfd entry{m_wakeup, POLLIN, 0};
+    const auto nanoseconds = static_cast<long>(std::min(seconds, 1.0) * 1e9);
+    const timespec wait{nanoseconds / 1000000000L, nanoseconds % 1000000000L};
+    // Interrupted or not, the caller only wanted to wait at most this long.
+    ppoll(&entry, 1, &wait, nullptr);
+}
+
 void CVessaIoLoop::Run()
 {
     const int socket = m_socket.load();
@@ -303,6 +322,8 @@ void CVessaIoLoop::Run()
     std::array<sockaddr_in, kReceiveBatch> senders{};
     COutbox outbox;
     COutbox::t_current = &outbox;
+    // When the socket was last read, on the steady clock.
+    double lastRead = -std::numeric_limits<double>::infinity();
     bool stop = false;
     while (!stop) {
         {
@@ -367,14 +388,28 @@ void CVessaIoLoop::Run()
         m_wakes.fetch_add(1, std::memory_order_relaxed);
         double now = SteadySeconds();
         bool readable = false;
+        bool commanded = false;
         for (int i = 0; i < count; ++i) {
             if (events[i].data.u64 == kWakeupTag) {
                 std::uint64_t value = 0;
                 [[maybe_unused]] const ssize_t read = ::read(m_wakeup, &value, sizeof value);
+                commanded = true;
             } else {
                 readable = true;
             }
         }
+        if (readable && !commanded && now < lastRead + kGatherSeconds &&
+            std::all_of(entries.begin(), entries.end(), [](const std::unique_ptr<SEntry>& entry) {
+                return !entry->served || entry->client->IsIoPatient();
+            })) {
+            // Read soon after the last read while nobody is in a hurry:
+            // what else comes until the gathering time is over is read
+            // with it. A command ends the wait; it is handled right after
+            // this wake-up's reads.
+            WaitForCommand(lastRead + kGatherSeconds - now);
+            now = SteadySeconds();
+        }
+        bool readSome = false;
         for (unsigned reads = 0; readable && reads < kReadsPerWake; ++reads) {
             for (unsigned i = 0; i < kReceiveBatch; ++i) {
                 pieces[i] = iovec{buffers.data() + i * kReceiveSize, kReceiveSize};
@@ -387,6 +422,7 @@ void CVessaIoLoop::Run()
             const int got = recvmmsg(socket, messages.data(), kReceiveBatch, MSG_DONTWAIT, nullptr);
             if (got <= 0)
                 break;
+            readSome = true;
             for (int i = 0; i < got; ++i) {
                 // What comes from no client's peer is dropped.
                 const auto peer =
@@ -400,6 +436,10 @@ void CVessaIoLoop::Run()
             }
             if (got < static_cast<int>(kReceiveBatch))
                 break;
+        }
+        if (readSome) {
+            m_reads.fetch_add(1, std::memory_order_relaxed);
+            lastRead = now;
         }
         if (readable)
             now = SteadySeconds();

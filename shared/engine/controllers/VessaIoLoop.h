@@ -29,6 +29,13 @@ class CVessaIoLoop
 {
 public:
     static constexpr const char* kThreadName = "VessaIoThread";
+    // While every client joined is patient (CVessaIoClient::IsIoPatient),
+    // a datagram that comes sooner than this after the last read of the
+    // socket waits until then, so that the answers of many controllers to
+    // the requests of one round are taken, handled and answered in one
+    // wake-up instead of a few at a time. A datagram that comes later is
+    // read at once. Far below the controllers' resend wait (50 ms).
+    static constexpr double kGatherSeconds = 0.002;
 
     CVessaIoLoop();
     // Ends the thread; clients still joined are forgotten.
@@ -50,6 +57,9 @@ public:
     std::size_t GetClientCount() const;
     // How often the I/O thread has woken up since it started; any thread.
     std::uint64_t GetWakeCount() const;
+    // How often it has read the socket (one or more datagrams in a row)
+    // since it started; any thread.
+    std::uint64_t GetReadCount() const;
     // Whether the I/O thread runs (while a client is joined).
     bool IsRunning() const;
     // The shared socket's local port (host byte order); 0 while the thread
@@ -94,6 +104,8 @@ private:
     void StartThread();
     void StopThread();
     void Run();
+    // Waits that long at most, less when a command comes; I/O thread.
+    void WaitForCommand(double seconds);
 
     // Held by Add and Remove from start to end, so that the thread starts
     // and stops between them only.
@@ -110,6 +122,7 @@ private:
     std::size_t m_joined = 0; // under m_lock, for GetClientCount
 
     std::atomic<std::uint64_t> m_wakes{0};
+    std::atomic<std::uint64_t> m_reads{0};
     int m_epoll = -1;
     int m_wakeup = -1; // an eventfd: written when a command waits
     // The shared socket: made by StartThread, closed by StopThread after the

@@ -13,15 +13,19 @@ CVessaQueuedRequest::CVessaQueuedRequest(const CVessaMessage& message)
                           CVessaMessage::kDataSize))
 {
     // A text's closing zero comes along with it; a question carries nothing.
-    const std::size_t kept = m_compared ? std::min(m_compared + 1, CVessaMessage::kMaxLongData) : 0;
-    m_payload.assign(message.GetData(), message.GetData() + kept);
+    m_kept = m_compared ? std::min(m_compared + 1, CVessaMessage::kMaxLongData) : 0;
+    if (m_kept == 0)
+        return;
+    std::shared_ptr<std::uint8_t[]> bytes = std::make_shared_for_overwrite<std::uint8_t[]>(m_kept);
+    std::memcpy(bytes.get(), message.GetData(), m_kept);
+    m_payload = std::move(bytes);
 }
 
 CVessaMessage CVessaQueuedRequest::ToMessage() const
 {
     CVessaMessage message(m_command, m_index1);
     // The long form's setter copies the most; the header is then put back.
-    message.SetLongData(m_payload.data(), m_payload.size());
+    message.SetLongData(m_payload.get(), m_kept);
     message.SetIndex2(m_index2);
     message.SetIndex3(m_index3);
     message.SetLength(m_length);
@@ -34,7 +38,7 @@ bool CVessaQueuedRequest::Equals(const CVessaMessage& other) const
         m_index3 != other.GetIndex3() || m_length != other.GetLength())
         return false;
     // The bytes kept reach at least as far as the compared ones.
-    return m_compared == 0 || std::memcmp(m_payload.data(), other.GetData(), m_compared) == 0;
+    return m_compared == 0 || std::memcmp(m_payload.get(), other.GetData(), m_compared) == 0;
 }
 
 bool CVessaQueuedRequest::IsAnsweredBy(const CVessaMessage& reply) const
@@ -46,8 +50,8 @@ bool CVessaQueuedRequest::IsAnsweredBy(const CVessaMessage& reply) const
     if (m_length == 0 || m_command == kFirmwareVerify || reply.GetLength() != m_length)
         return true;
     // The whole message is zero past the bytes kept.
-    const std::size_t kept = std::min<std::size_t>(m_payload.size(), m_length);
+    const std::size_t kept = std::min<std::size_t>(m_kept, m_length);
     const std::uint8_t* data = reply.GetData();
-    return std::memcmp(m_payload.data(), data, kept) == 0 &&
+    return (kept == 0 || std::memcmp(m_payload.get(), data, kept) == 0) &&
            std::all_of(data + kept, data + m_length, [](std::uint8_t byte) { return byte == 0; });
 }

@@ -3,12 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // A request as a driver's queue keeps it: the header and only the payload
 // bytes the message travels with (and a text's closing zero), not the whole
 // payload area of a message. A download may queue 200,000 requests, most
-// of them questions without a payload.
+// of them questions without a payload. A copy shares the payload bytes
+// with the original: it is cheap enough to take under the queue's lock, and
+// its bytes stay valid after the original left the queue.
 class CVessaQueuedRequest
 {
 public:
@@ -34,5 +36,7 @@ private:
     std::uint8_t m_length = 0;
     // The bytes CVessaMessage::Equals compares.
     std::size_t m_compared = 0;
-    std::vector<std::uint8_t> m_payload;
+    // The bytes kept, and how many.
+    std::shared_ptr<const std::uint8_t[]> m_payload;
+    std::size_t m_kept = 0;
 };

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -123,6 +124,7 @@ public:
             std::lock_guard<std::mutex> lock(m_lock);
             m_bytes.insert(m_bytes.end(), bytes, bytes + size);
             m_from.emplace_back(ntohl(fromAddress), ntohs(fromPort));
+            m_readTimes.push_back(now);
         }
         if (m_answer) {
             // The answer goes back to the peer on the shared socket.
@@ -154,6 +156,14 @@ public:
     bool IsOpen() const { return m_open.load(); }
     // Every datagram is sent back to where it came from.
     void AnswerEach() { m_answer = true; }
+    bool IsIoPatient() const override { return m_patient.load(); }
+    void SetPatient(bool patient) { m_patient.store(patient); }
+    // The time the loop gave with each datagram: the same for all those of one read.
+    std::vector<double> GetReadTimes() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_readTimes;
+    }
     // The bytes of every datagram served, in order, and where each came from.
     std::vector<std::uint8_t> GetBytes() const
     {
@@ -182,6 +192,7 @@ private:
     const double m_wait;
     const bool m_served;
     std::atomic<bool> m_answer{false};
+    std::atomic<bool> m_patient{false};
     int m_socket = -1;         // I/O thread only
     double m_deadline = 0.0;   // I/O thread only
     std::atomic<bool> m_open{false};
@@ -189,6 +200,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<std::uint8_t> m_bytes;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> m_from;
+    std::vector<double> m_readTimes;
 };
 
 // Joins the client to the loop as the client of the peer, and waits until
@@ -199,6 +211,9 @@ void Join(CVessaIoLoop& loop, CTestClient& client, const CPeer& peer)
     loop.Add(&client, peer.GetAddress(), peer.GetPort());
     EXPECT_TRUE(WaitUntil([&] { return client.IsOpen(); })) << "the client was never opened";
 }
+
+void CheckEachDatagramReachesTheClientOfItsSender(bool patient);
+void CheckAnswersSentWhileServedAllLeaveInOrder(bool patient);
 
 TEST(VessaIoLoopTest, DeadlinesAreServedOnTimeAndNeverEarly)
 {
@@ -252,8 +267,17 @@ TEST(VessaIoLoopTest, ADatagramPutsTheDeadlineOff)
 // Datagrams from several peers arrive interleaved on the one socket: each
 // reaches the client of the address and port it came from, in the order
 // sent, and what comes from no client's peer (an address or a port no
-// client has) reaches none.
+// client has) reaches none; also when the clients are patient and the
+// datagrams are gathered into fewer reads.
 TEST(VessaIoLoopTest, EachDatagramReachesTheClientOfItsSender)
+{
+    for (const bool patient : {false, true}) {
+        SCOPED_TRACE(patient ? "patient" : "impatient");
+        CheckEachDatagramReachesTheClientOfItsSender(patient);
+    }
+}
+
+void CheckEachDatagramReachesTheClientOfItsSender(bool patient)
 {
     CVessaIoLoop loop;
     CPeer first(0x7F000001u);
@@ -268,6 +292,8 @@ TEST(VessaIoLoopTest, EachDatagramReachesTheClientOfItsSender)
     CTestClient a(1.0);
     CTestClient b(1.0);
     CTestClient c(1.0);
+    for (CTestClient* client : {&a, &b, &c})
+        client->SetPatient(patient);
     Join(loop, a, first);
     Join(loop, b, secondPort);
     Join(loop, c, otherAddress);
@@ -350,6 +376,14 @@ TEST(VessaIoLoopTest, ClientsOfOnePeerEachGetItsDatagrams)
 // kept before it leaves; a send from another thread leaves at once.
 TEST(VessaIoLoopTest, AnswersSentWhileServedAllLeaveInOrder)
 {
+    for (const bool patient : {false, true}) {
+        SCOPED_TRACE(patient ? "patient" : "impatient");
+        CheckAnswersSentWhileServedAllLeaveInOrder(patient);
+    }
+}
+
+void CheckAnswersSentWhileServedAllLeaveInOrder(bool patient)
+{
     CVessaIoLoop loop;
     std::vector<std::unique_ptr<CPeer>> peers;
     std::vector<std::unique_ptr<CTestClient>> clients;
@@ -357,6 +391,7 @@ TEST(VessaIoLoopTest, AnswersSentWhileServedAllLeaveInOrder)
         peers.push_back(std::make_unique<CPeer>());
         clients.push_back(std::make_unique<CTestClient>(1.0));
         clients.back()->AnswerEach();
+        clients.back()->SetPatient(patient);
         Join(loop, *clients.back(), *peers.back());
     }
     ASSERT_TRUE(WaitUntil([&] { return loop.GetClientCount() == 3; }));
@@ -417,7 +452,7 @@ TEST(VessaIoLoopTest, ABatchSendsWhenItEnds)
         const char* name;
         int count;
     };
-    const SCase cases[] = {{"a few", 3}, {"more than is kept", 150}};
+    const SCase cases[] = {{"a few", 3}, {"more than is kept", 400}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         {
@@ -431,7 +466,7 @@ TEST(VessaIoLoopTest, ABatchSendsWhenItEnds)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             // Only a batch too long to keep has sent a part of itself.
-            if (c.count < 64) {
+            if (c.count < 256) {
                 EXPECT_FALSE(pending(listener));
                 EXPECT_FALSE(pending(other));
             }
@@ -587,6 +622,123 @@ TEST(VessaIoLoopTest, ADestroyedLoopForgetsItsClients)
     const int served = client.m_deadlines.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(client.m_deadlines.load(), served);
+}
+
+// Rounds of three datagrams from two peers, 0.3 ms apart, the rounds 10 ms
+// apart: while every client is patient no read of the socket follows the
+// one before it sooner than the gathering time, and each round's last two
+// datagrams mostly come in one read; one impatient client (that never
+// hears anything itself) has them read as they come. Either way every
+// datagram reaches its client, in the order sent.
+TEST(VessaIoLoopGathering, RoundsAreReadTogetherOnlyWhileEveryClientIsPatient)
+{
+    struct SCase
+    {
+        const char* name;
+        bool lastPatient;
+        bool gathered;
+    };
+    const SCase cases[] = {{"every client patient", true, true}, {"one impatient client", false, false}};
+    constexpr int kRounds = 20;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVessaIoLoop loop;
+        CPeer firstPeer, secondPeer, silentPeer;
+        CTestClient first(1.0), second(1.0), silent(1.0);
+        first.SetPatient(true);
+        second.SetPatient(true);
+        silent.SetPatient(c.lastPatient);
+        Join(loop, first, firstPeer);
+        Join(loop, second, secondPeer);
+        Join(loop, silent, silentPeer);
+        ASSERT_TRUE(WaitUntil([&] { return loop.GetClientCount() == 3; }));
+        const std::uint64_t readsBefore = loop.GetReadCount();
+        for (int round = 0; round < kRounds; ++round) {
+            firstPeer.Send(loop.GetPort(), {std::uint8_t(2 * round)});
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            secondPeer.Send(loop.GetPort(), {std::uint8_t(round)});
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            firstPeer.Send(loop.GetPort(), {std::uint8_t(2 * round + 1)});
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return first.m_datagrams.load() == 2 * kRounds && second.m_datagrams.load() == kRounds; }));
+        std::vector<std::uint8_t> firstBytes, secondBytes;
+        for (int round = 0; round < kRounds; ++round) {
+            firstBytes.insert(firstBytes.end(), {std::uint8_t(2 * round), std::uint8_t(2 * round + 1)});
+            secondBytes.push_back(std::uint8_t(round));
+        }
+        EXPECT_EQ(first.GetBytes(), firstBytes);
+        EXPECT_EQ(second.GetBytes(), secondBytes);
+        EXPECT_EQ(silent.m_datagrams.load(), 0);
+
+        // The reads' times, in order, and how often a round's last two came together.
+        const std::vector<double> firstTimes = first.GetReadTimes();
+        const std::vector<double> secondTimes = second.GetReadTimes();
+        std::vector<double> reads(firstTimes.begin(), firstTimes.end());
+        reads.insert(reads.end(), secondTimes.begin(), secondTimes.end());
+        std::sort(reads.begin(), reads.end());
+        reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
+        double closest = 1.0;
+        for (std::size_t i = 1; i < reads.size(); ++i)
+            closest = std::min(closest, reads[i] - reads[i - 1]);
+        int together = 0;
+        for (int round = 0; round < kRounds; ++round)
+            together += firstTimes[2 * round + 1] == secondTimes[round] ? 1 : 0;
+        EXPECT_EQ(loop.GetReadCount() - readsBefore, reads.size());
+        if (c.gathered) {
+            EXPECT_GE(closest, CVessaIoLoop::kGatherSeconds * 0.999);
+            // A round whose sender lost its core for over a millisecond may miss its read.
+            EXPECT_GE(together, kRounds * 3 / 4);
+        } else {
+            EXPECT_LT(closest, CVessaIoLoop::kGatherSeconds);
+        }
+        for (CTestClient* client : {&first, &second, &silent}) {
+            loop.Remove(client);
+            client->Leave();
+            EXPECT_EQ(client->m_faults.load(), 0);
+        }
+    }
+}
+
+// A client that joins or leaves while the others' datagrams are gathered is
+// taken in or let go without waiting for a read: the command ends the wait.
+TEST(VessaIoLoopGathering, ClientsJoinAndLeaveWhileDatagramsAreGathered)
+{
+    CVessaIoLoop loop;
+    CPeer streamPeer;
+    CTestClient stream(1.0);
+    stream.SetPatient(true);
+    Join(loop, stream, streamPeer);
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        std::uint8_t n = 0;
+        while (sending.load()) {
+            streamPeer.Send(loop.GetPort(), {n++});
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        CPeer peer;
+        CTestClient client(1.0);
+        client.SetPatient(true);
+        Join(loop, client, peer);
+        peer.Send(loop.GetPort(), {std::uint8_t(i)});
+        EXPECT_TRUE(WaitUntil([&] { return client.m_datagrams.load() == 1; }));
+        loop.Remove(&client);
+        client.Leave();
+        EXPECT_EQ(client.GetBytes(), (std::vector<std::uint8_t>{std::uint8_t(i)}));
+        EXPECT_EQ(client.m_faults.load(), 0);
+    }
+    sending.store(false);
+    sender.join();
+    loop.Remove(&stream);
+    stream.Leave();
+    // Every datagram of the stream came, in order.
+    const std::vector<std::uint8_t> bytes = stream.GetBytes();
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], std::uint8_t(i)) << i;
+    EXPECT_EQ(stream.m_faults.load(), 0);
 }
 
 } // namespace

@@ -441,6 +441,42 @@ TEST(VessaStateTest, ProgressAndIdle)
     EXPECT_EQ(vessa.GetStatusText(), "0%");
 }
 
+// The I/O thread may hold a driver's answers back briefly to read them with
+// others only while the driver polls with a round's worth of requests: a
+// transfer state or a long queue (a download) keeps it reading at once.
+TEST(VessaStateTest, AnswersMayWaitOnlyWhilePollingWithAShortQueue)
+{
+    struct SCase
+    {
+        std::int32_t state;
+        int queued;
+        bool patient;
+    };
+    const SCase cases[] = {
+        {CVessa::kIdle, 0, true},           {CVessa::kIdle, 32, true},
+        {CVessa::kIdle, 33, false},         {CVessa::kCalibration, 5, true},
+        {CVessa::kFirmwarePrepare, 5, true}, {CVessa::kBackup, 0, false},
+        {CVessa::kRestore, 1, false},       {CVessa::kFirmwareUpload, 1, false},
+        {CVessa::kApplyDefaults, 1, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + ", " + std::to_string(c.queued) + " queued");
+        CVessaTestOwner owner;
+        CProbeVessa vessa(&owner, 6);
+        vessa.ClearRequests();
+        vessa.SetState(c.state);
+        vessa.ClearRequests();
+        for (int i = 0; i < c.queued; ++i)
+            vessa.QueueRequest(CVessaMessage(18, static_cast<std::uint16_t>(i)));
+        ASSERT_EQ(vessa.GetRequestCount(), static_cast<std::size_t>(c.queued));
+        EXPECT_EQ(vessa.IsIoPatient(), c.patient);
+        // Back to polling with the queue emptied, it may wait again.
+        vessa.SetState(CVessa::kIdle);
+        vessa.ClearRequests();
+        EXPECT_TRUE(vessa.IsIoPatient());
+    }
+}
+
 TEST(VessaStateTest, BackupDots)
 {
     CVessaTestOwner owner;
