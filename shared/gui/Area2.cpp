@@ -97,8 +97,33 @@ void CArea2::LookUpFont()
 
 void CArea2::ResizeOwnImage()
 {
-    if (m_buffered)
+    if (m_buffered && !m_imagesReleased)
         m_ownImage.Resize(ImageSide(m_width), ImageSide(m_height), true);
+}
+
+void CArea2::ReleaseImages()
+{
+    m_ownImage = CQuorvixImage();
+}
+
+std::size_t CArea2::GetImageBytes() const
+{
+    return BytesOf(m_ownImage);
+}
+
+std::size_t CArea2::BytesOf(const CBaseImage& image)
+{
+    return std::size_t(image.GetWidth()) * image.GetHeight() * sizeof(CColourRgba);
+}
+
+std::size_t CArea2::GetSubtreeImageBytes() const
+{
+    std::size_t bytes = GetImageBytes();
+    if (m_modal != nullptr)
+        bytes += m_modal->GetSubtreeImageBytes();
+    for (const CArea2* child : m_children)
+        bytes += child->GetSubtreeImageBytes();
+    return bytes;
 }
 
 // ---- Tree -------------------------------------------------------------------
@@ -712,9 +737,19 @@ void CArea2::SetVisible(bool visible)
     if (changed) {
         m_visible = visible;
         g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
+        // A buffered area shown again takes its image back before it is
+        // painted from its parent.
+        if (m_visible) {
+            m_imagesReleased = false;
+            ResizeOwnImage();
+        }
         Refresh(false);
-        if (!m_visible && m_parent != nullptr)
-            m_parent->Invalidate();
+        if (!m_visible) {
+            ReleaseImages();
+            m_imagesReleased = true;
+            if (m_parent != nullptr)
+                m_parent->Invalidate();
+        }
     }
     for (std::size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->SetVisible(m_visible);

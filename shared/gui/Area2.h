@@ -7,6 +7,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +78,16 @@ public:
     virtual bool PaintsOwnBackground() const { return false; }
     // Areas that watch proxies attach when shown and detach when hidden.
     virtual void OnVisibilityChanged() {}
+    // Lets go of the pictures the area keeps only to draw itself (panels,
+    // glyph copies, text images, a buffered area's own image). Called when
+    // the area is hidden; until it is shown again it makes none (see
+    // HoldsNoImages), and its Layout, which runs when it is shown, makes
+    // them anew. This one lets go of a buffered area's own image; an
+    // override calls it.
+    virtual void ReleaseImages();
+    // The bytes of pixels the area keeps to draw itself, a shared panel
+    // counted in full by each holder; the subtree's sum is GetSubtreeImageBytes.
+    virtual std::size_t GetImageBytes() const;
     // Told once when the modal child closes, with its result, just before it
     // is deleted.
     virtual void OnDialogClosed(CArea2* dialog, std::int32_t result) {}
@@ -241,6 +252,14 @@ public:
     bool IsSubtreeResting() const;
 
     bool IsVisible() const { return m_visible; }
+    // True from the moment the area is hidden until it is shown again: it
+    // has let go of its pictures and makes none meanwhile. An area that was
+    // never shown makes them as it is laid out.
+    bool HoldsNoImages() const { return m_imagesReleased; }
+    // GetImageBytes of the area, its dialog and every area below it.
+    std::size_t GetSubtreeImageBytes() const;
+    // The bytes of an image's pixels.
+    static std::size_t BytesOf(const CBaseImage& image);
     bool IsDirty() const { return m_dirty; }
     bool IsBuffered() const { return m_buffered; }
     const CColourRgba& GetTextColour() const { return m_textColour; }
@@ -423,6 +442,7 @@ private:
     bool m_dirty = true;
     bool m_tickless = false;
     bool m_textShortened = true;
+    bool m_imagesReleased = false;
     // The count of changes that may make a tree need drawing at which
     // NeedsRedraw last found this subtree clean; 0 before.
     mutable std::uint64_t m_cleanSince = 0;

@@ -1,6 +1,7 @@
 // The desk's pictures as it starts: the windows it builds but does not show
-// hold no row images nor frames in their lists, and soft buttons of one size
-// and colour share their panels instead of each holding copies.
+// hold no row images nor frames in their lists, their soft buttons hold no
+// panels, and shown soft buttons of one size and colour share their panels
+// instead of each holding copies.
 #include "DummyApp.h"
 
 #include "app/App2.h"
@@ -59,15 +60,20 @@ TEST_F(ScreenPicturesTest, HiddenListsHoldNoPicturesAndSoftButtonsShareTheirPane
     }
     EXPECT_GT(hiddenGrids, 10) << shownGrids << " shown";
 
-    // Buttons whose panels are of one size (a hidden button keeps the size
-    // it was last laid out at) and of one text colour draw from one panel
-    // of each look.
+    // A hidden button holds no panel; shown buttons whose panels are of one
+    // size and of one text colour draw from one panel of each look.
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::set<const CQuorvixImage*>> panels;
     int buttons = 0;
+    int hiddenButtons = 0;
     for (CArea2* area : areas) {
         const auto* button = dynamic_cast<const CAreaButtonSoft*>(area);
         if (button == nullptr)
             continue;
+        if (!button->IsVisible()) {
+            ++hiddenButtons;
+            EXPECT_EQ(button->GetImageBytes(), 0u) << button->GetName() << " in " << button->GetParent()->GetName();
+            continue;
+        }
         const CQuorvixImage& panel = button->GetPanel(false, false);
         if (panel.GetPixelCount() == 0)
             continue;
@@ -79,8 +85,13 @@ TEST_F(ScreenPicturesTest, HiddenListsHoldNoPicturesAndSoftButtonsShareTheirPane
         EXPECT_EQ(images.size(), 1u) << std::get<0>(look) << " x " << std::get<1>(look);
         distinct += images.size();
     }
-    EXPECT_LT(distinct * 4, std::size_t(buttons)) << buttons << " soft buttons";
+    // Shown buttons share: fewer panels than buttons. (Before hidden
+    // buttons let go of their panels, they were counted here as well and
+    // the panels were fewer than a quarter of the buttons.)
+    EXPECT_LT(distinct, std::size_t(buttons)) << buttons << " soft buttons";
+    EXPECT_GT(hiddenButtons, 100);
     RecordProperty("soft_buttons", buttons);
+    RecordProperty("hidden_soft_buttons", hiddenButtons);
     RecordProperty("soft_button_panels", int(distinct));
 }
 

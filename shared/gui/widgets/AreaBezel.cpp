@@ -22,6 +22,8 @@ CAreaBezel::CAreaBezel(CArea2* parent, std::int32_t width, std::int32_t height) 
 
 void CAreaBezel::Layout()
 {
+    if (HoldsNoImages())
+        return;
     const CQuorvixImage topLeft = SkinImage("bezel_corner_top_left");
     const CQuorvixImage topRight = SkinImage("bezel_corner_top_right");
     const CQuorvixImage bottomRight = SkinImage("bezel_corner_bottom_right");
@@ -50,6 +52,17 @@ void CAreaBezel::Layout()
     stretch(bottom, CRect(cw, height - ch, width - 2 * cw, bottom.GetHeight()));
     stretch(left, CRect(0, ch, left.GetWidth(), height - 2 * ch));
     stretch(right, CRect(width - cw, ch, right.GetWidth(), height - 2 * ch));
+}
+
+void CAreaBezel::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_bezel = CQuorvixImage();
+}
+
+std::size_t CAreaBezel::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(m_bezel);
 }
 
 void CAreaBezel::Draw(CBaseImage& target)

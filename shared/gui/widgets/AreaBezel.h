@@ -13,6 +13,8 @@ public:
     CAreaBezel(CArea2* parent, std::int32_t width, std::int32_t height);
 
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& target) override;
     // The client rectangle inset by the width of the top-left corner.
     CRect GetContentRect() const override;

@@ -59,7 +59,7 @@ void CAreaButtonSoft::SetTextColour(const CColourRgba& colour)
 void CAreaButtonSoft::Layout()
 {
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
-    if (!glyphs)
+    if (!glyphs || HoldsNoImages())
         return;
     struct SLook
     {
@@ -71,6 +71,23 @@ void CAreaButtonSoft::Layout()
         {&m_upPanel, false, false}, {&m_downPanel, false, true}, {&m_onPanel, true, false}, {&m_onDownPanel, true, true}};
     for (const SLook& look : looks)
         *look.panel = glyphs->ShareTintedPanel(GetWidth(), GetHeight(), look.on, look.down, GetTextColour());
+}
+
+void CAreaButtonSoft::ReleaseImages()
+{
+    CAreaButton::ReleaseImages();
+    m_upPanel.reset();
+    m_downPanel.reset();
+    m_onPanel.reset();
+    m_onDownPanel.reset();
+}
+
+std::size_t CAreaButtonSoft::GetImageBytes() const
+{
+    std::size_t bytes = CAreaButton::GetImageBytes();
+    for (const auto* panel : {&m_upPanel, &m_downPanel, &m_onPanel, &m_onDownPanel})
+        bytes += BytesOf(CGlyphManager::PanelOrEmpty(*panel));
+    return bytes;
 }
 
 const CQuorvixImage& CAreaButtonSoft::GetPanel(bool on, bool down) const

@@ -23,6 +23,8 @@ public:
     void Layout() override;
     void Draw(CBaseImage& target) override;
     void PlayClickSound() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
 
     // True when the text, in the area font, is narrower than the width minus 8.
     bool TextFits(const std::string& text) const;

@@ -62,6 +62,9 @@ void CAreaCaptionBar::SetBackgroundColour(const CColourRgba& colour)
 void CAreaCaptionBar::Layout()
 {
     ++m_layouts;
+    Invalidate();
+    if (HoldsNoImages())
+        return;
     const std::int32_t width = GetWidth();
     const std::int32_t height = GetHeight();
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
@@ -70,7 +73,17 @@ void CAreaCaptionBar::Layout()
         m_panel.Resize(0, 0, true);
     m_panel.Fill(GetTextColour(), true);
     m_panel.Rotate(m_flipped ? 90 : 270);
-    Invalidate();
+}
+
+void CAreaCaptionBar::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_panel = CQuorvixImage();
+}
+
+std::size_t CAreaCaptionBar::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(m_panel);
 }
 
 std::string CAreaCaptionBar::FitCaption() const

@@ -29,6 +29,8 @@ public:
     void SetBackgroundColour(const CColourRgba& colour) override;
     void SetDimColour(const CColourRgba& colour) override {}
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& target) override;
 
     // The caption shortened until it fits the bar's height in the area font.

@@ -84,9 +84,22 @@ void CAreaCheckbox::Layout()
     CRect labelRect = GetClientRect();
     labelRect = CRect(labelX, 0, GetWidth() - labelX, labelRect.GetHeight());
     m_label->SetRect(labelRect);
+    if (HoldsNoImages())
+        return;
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
         m_boxPanel = glyphs->ShareTintedPanel(m_boxRect.GetWidth(), m_boxRect.GetHeight(), false, false,
                                               GetTextColour());
+}
+
+void CAreaCheckbox::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_boxPanel.reset();
+}
+
+std::size_t CAreaCheckbox::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(CGlyphManager::PanelOrEmpty(m_boxPanel));
 }
 
 void CAreaCheckbox::Draw(CBaseImage& view)

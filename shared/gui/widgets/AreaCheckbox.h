@@ -36,6 +36,8 @@ public:
 
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& view) override;
 
 private:

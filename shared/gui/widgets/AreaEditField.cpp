@@ -290,9 +290,22 @@ void CAreaEditField::Layout()
 
 void CAreaEditField::ShareTextPanel()
 {
+    if (HoldsNoImages())
+        return;
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
         m_panelImage = glyphs->ShareTintedPanel(m_textRect.GetWidth(), m_textRect.GetHeight(), false, false,
                                                 GetTextColour());
+}
+
+void CAreaEditField::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_panelImage.reset();
+}
+
+std::size_t CAreaEditField::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(CGlyphManager::PanelOrEmpty(m_panelImage));
 }
 
 void CAreaEditField::Draw(CBaseImage& view)

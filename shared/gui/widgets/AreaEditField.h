@@ -63,6 +63,8 @@ public:
     void OnKeyUp(int key, bool& handled) override;
     void OnTick(double seconds) override;
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& view) override;
     void OnCommand(int code, bool& handled) override;
 

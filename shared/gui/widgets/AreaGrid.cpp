@@ -546,6 +546,7 @@ void CAreaGrid::MakeImages()
 
 void CAreaGrid::ReleaseImages()
 {
+    CArea2::ReleaseImages();
     m_imagesMade = false;
     ForgetKeptCells();
     m_canvas = CQuorvixImage();
@@ -555,11 +556,17 @@ void CAreaGrid::ReleaseImages()
     m_frameBottom = CQuorvixImage();
 }
 
-void CAreaGrid::OnVisibilityChanged()
+std::size_t CAreaGrid::GetImageBytes() const
 {
-    CArea2::OnVisibilityChanged();
-    if (!IsVisible())
-        ReleaseImages();
+    std::size_t bytes = CArea2::GetImageBytes() + BytesOf(m_canvas) + BytesOf(m_rowImage) + BytesOf(m_frameTop) +
+                        BytesOf(m_frameLeft) + BytesOf(m_frameBottom);
+    for (const SKeptRow& row : m_keptRows)
+        for (const SKeptCell& cell : row.cells) {
+            bytes += BytesOf(cell.image);
+            for (const CQuorvixImage& icon : cell.icons)
+                bytes += BytesOf(icon);
+        }
+    return bytes;
 }
 
 void CAreaGrid::DrawIcons(CQuorvixImage& image, const std::vector<CQuorvixImage>& icons) const

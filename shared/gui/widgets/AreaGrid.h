@@ -159,9 +159,11 @@ public:
     void OnDoubleClick(const CPoint& point, int button, bool& handled) override;
     void OnWheel(const CPoint& point, int amount, bool& handled) override;
     void OnTick(double seconds) override;
-    void OnVisibilityChanged() override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
+    // Lets go of the canvas, the row image, the frame and the kept cells.
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
 
 protected:
     void SetScrollTarget(std::int32_t wanted);
@@ -198,8 +200,6 @@ private:
     // Makes the canvas, the row image and the frame for the present layout
     // when they are not made yet.
     void MakeImages();
-    // Lets go of the canvas, the row image and the frame.
-    void ReleaseImages();
 
     // What a cell was drawn from, and its picture.
     struct SKeptCell

@@ -63,7 +63,20 @@ void CAreaGroup::OnPointerUp(const CPoint& point, bool& handled)
 void CAreaGroup::Layout()
 {
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
+    if (HoldsNoImages())
+        return;
     m_frame = glyphs ? glyphs->ShareTintedPanel(GetWidth(), GetHeight() - 4, false, false, GetTextColour()) : nullptr;
+}
+
+void CAreaGroup::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_frame.reset();
+}
+
+std::size_t CAreaGroup::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(GetFrame());
 }
 
 void CAreaGroup::Draw(CBaseImage& target)

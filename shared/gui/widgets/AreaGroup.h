@@ -34,6 +34,8 @@ public:
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
     void OnPointerUp(const CPoint& point, bool& handled) override;
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& target) override;
     // (6, 14, width - 12, height - 19): inside the frame, below the title.
     CRect GetContentRect() const override;

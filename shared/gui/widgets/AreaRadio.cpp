@@ -73,7 +73,7 @@ void CAreaRadio::Layout()
 {
     const std::int32_t w = GetSegmentWidth();
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
-    if (w <= 0 || !glyphs)
+    if (w <= 0 || !glyphs || HoldsNoImages())
         return;
     const std::int32_t height = GetHeight();
     glyphs->GetPanelImage(m_backgroundPanel, w * static_cast<std::int32_t>(GetCount()), height, false, false);
@@ -92,6 +92,20 @@ void CAreaRadio::Layout()
         m_selectionMiddle = CQuorvixImage(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(height - 4));
         m_selectionMiddle.Fill(GetTextColour().Scaled(0.6f), false);
     }
+}
+
+void CAreaRadio::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_backgroundPanel = CQuorvixImage();
+    m_selectionEnd = CQuorvixImage();
+    m_selectionMiddle = CQuorvixImage();
+}
+
+std::size_t CAreaRadio::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(m_backgroundPanel) + BytesOf(m_selectionEnd) +
+           BytesOf(m_selectionMiddle);
 }
 
 void CAreaRadio::Draw(CBaseImage& view)

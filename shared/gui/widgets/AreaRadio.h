@@ -34,6 +34,8 @@ public:
     void SetTextColour(const CColourRgba& colour) override;
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& view) override;
 
 private:

@@ -177,6 +177,8 @@ void CAreaScrollbar::Layout()
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
     const std::int32_t width = GetWidth();
     const std::int32_t height = GetHeight();
+    if (HoldsNoImages())
+        return;
     // The lists of every window have bars of a few sizes: a plain track is
     // shared rather than held by each.
     if (glyphs && !m_edgeShading) {
@@ -215,11 +217,23 @@ void CAreaScrollbar::Layout()
     BuildThumb();
 }
 
+void CAreaScrollbar::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_track.reset();
+    m_thumbImage = CQuorvixImage();
+}
+
+std::size_t CAreaScrollbar::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(GetTrack()) + BytesOf(m_thumbImage);
+}
+
 void CAreaScrollbar::BuildThumb()
 {
     const CRect thumb = GetThumbRect();
     CGlyphManager* glyphs = CAreaServices::GetGlyphManager();
-    if (!glyphs || thumb.GetWidth() <= 0 || thumb.GetHeight() <= 0) {
+    if (!glyphs || thumb.GetWidth() <= 0 || thumb.GetHeight() <= 0 || HoldsNoImages()) {
         m_thumbImage = CQuorvixImage();
         return;
     }

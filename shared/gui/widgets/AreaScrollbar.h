@@ -50,6 +50,8 @@ public:
     void OnPointerMove(const CPoint& point) override;
     void OnPointerUp(const CPoint& point, bool& handled) override;
     void Layout() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     void Draw(CBaseImage& view) override;
 
 private:

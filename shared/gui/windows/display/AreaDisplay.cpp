@@ -46,6 +46,7 @@
 #include "proxy/files/PrxFileManager.h"
 #include "proxy/options/PrxOptions.h"
 #include "utils/log/LogMessage.h"
+#include "utils/system/FreedMemory.h"
 
 #include <SDL.h>
 
@@ -373,10 +374,35 @@ void CAreaDisplay::ShowPage()
         "CViewMonitorSerial",     "CViewMonitorNetwork",  "CViewMonitorGpioMain",  "CWindowUniverse",
         "CViewPatch",             "CViewLayout",          "CViewMatrix",           "CWindowLayer",
         "CWindowPlaybackGridEdit", "CViewPlaybackRun",    "CWindowPlayback",       "CWindowBank"};
+    bool hidden = false;
     for (const char* name : kOrder)
         for (SWindowPlace& place : m_windows)
-            if (place.window && std::string(place.name) == name)
-                place.window->SetVisible(place.page == page);
+            if (place.window && std::string(place.name) == name) {
+                const bool shown = place.page == page;
+                hidden = hidden || (place.window->IsVisible() && !shown);
+                place.window->SetVisible(shown);
+            }
+    // The pictures a hidden window let go of lie free amid the heap: the
+    // allocator keeps them resident until asked to give them back, which is
+    // done once the pages have stopped changing.
+    if (hidden) {
+        m_returnMemoryIn = kReturnMemorySeconds;
+        WakeTicks();
+    }
+}
+
+void CAreaDisplay::OnTick(double seconds)
+{
+    if (m_returnMemoryIn <= 0.0) {
+        RestFromTicks();
+        return;
+    }
+    m_returnMemoryIn -= seconds;
+    if (m_returnMemoryIn <= 0.0) {
+        m_returnMemoryIn = 0.0;
+        ReturnFreedMemory();
+        RestFromTicks();
+    }
 }
 
 void CAreaDisplay::RefreshButtons()

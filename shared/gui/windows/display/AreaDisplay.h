@@ -56,8 +56,13 @@ public:
     void SetPowerHeldQuery(std::function<bool()> query) { m_powerHeld = std::move(query); }
 
     // Shows the window of the dashboard's page (33, none, while the display
-    // area is hidden) and hides every other one.
+    // area is hidden) and hides every other one. A window hidden lets go of
+    // its pictures; kReturnMemorySeconds later the memory they took goes
+    // back to the system.
     void ShowPage();
+    static constexpr double kReturnMemorySeconds = 2.0;
+    // Seconds until freed memory goes back to the system; 0 when nothing waits.
+    double GetReturnMemoryIn() const { return m_returnMemoryIn; }
     // Tab lamps, user-tab captions and enabled states from the dashboard.
     void RefreshButtons();
     // Where every window stands: under the tab row, 10 pixels short of the bottom.
@@ -66,6 +71,7 @@ public:
     std::int32_t GetShownPage() const { return m_shownPage; }
 
     void OnNotify(CSubject* subject, std::uint32_t notification) override;
+    void OnTick(double seconds) override;
     void OnKeyDown(int key, bool& handled) override;
     void OnKeyUp(int key, bool& handled) override;
     void Layout() override;
@@ -109,4 +115,5 @@ private:
     CArea2* m_renameDialog = nullptr;
     std::function<bool()> m_powerHeld;
     std::int32_t m_shownPage = kNoPage;
+    double m_returnMemoryIn = 0.0;
 };

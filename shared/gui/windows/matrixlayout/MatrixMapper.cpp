@@ -73,7 +73,7 @@ void CMatrixMapper::Layout()
     const int32_t w = GetWidth();
     const int32_t h = GetHeight();
     m_panel = CQuorvixImage();
-    if (w > 0 && h > 4) {
+    if (w > 0 && h > 4 && !HoldsNoImages()) {
         if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
             glyphs->GetPanelImage(m_panel, w, h - 4, false, false);
         if (m_panel.GetPixelCount() > 0)
@@ -264,6 +264,17 @@ void CMatrixMapper::OnNotify(CSubject* subject, uint32_t notification)
         else if (notification == NOTIFY_PERSONALITY)
             Invalidate();
     }
+}
+
+void CMatrixMapper::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_panel = CQuorvixImage();
+}
+
+std::size_t CMatrixMapper::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(m_panel);
 }
 
 void CMatrixMapper::OnVisibilityChanged()

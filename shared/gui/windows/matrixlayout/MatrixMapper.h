@@ -49,6 +49,8 @@ public:
     void Layout() override;
     void Draw(CBaseImage& view) override;
     void OnVisibilityChanged() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     CRect GetContentRect() const override;
 
 private:

@@ -179,11 +179,26 @@ void CBlock::RebuildPanel()
     const std::int32_t h = GetHeight();
     if (w <= 0 || h <= 0)
         return;
+    if (HoldsNoImages()) {
+        m_panel = CQuorvixImage();
+        return;
+    }
     if (m_panel.GetWidth() != w || m_panel.GetHeight() != h)
         m_panel.Resize(std::uint32_t(w), std::uint32_t(h), true);
     m_panel.Fill(CColourRgba(0, 0, 0, 0), false);
     if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
         glyphs->DrawImage(m_panel, "display", "block_fixture", w, h, GetTextColour(), 32);
+}
+
+void CBlock::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    m_panel = CQuorvixImage();
+}
+
+std::size_t CBlock::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(m_panel);
 }
 
 std::string CBlock::FittedLabel(const std::string& text, std::int32_t room) const

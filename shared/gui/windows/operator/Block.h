@@ -58,11 +58,14 @@ public:
     // True while the panel covers the whole block.
     bool PaintsOwnBackground() const override;
     void OnVisibilityChanged() override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
     // Where the child tiles go.
     CRect GetContentRect() const override;
 
 protected:
-    // The panel from the glyph "block_fixture", tinted in the text colour.
+    // The panel from the glyph "block_fixture", tinted in the text colour;
+    // none while the block holds no images.
     void RebuildPanel();
     // The panel over the background: where the panel covers the block, it
     // is copied only where no child tile paints over it.

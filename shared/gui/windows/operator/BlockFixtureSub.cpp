@@ -211,11 +211,11 @@ void CBlockFixtureSub::Layout()
         const std::int32_t size = h < 68 ? 9 : 10;
         if (size != GetFontSize())
             SetFontSize(size);
+        // The place is filled in the text colour; no picture of its own is
+        // kept for it.
         if (w > 0) {
-            m_panel.Resize(std::uint32_t(w), std::uint32_t(h), true);
-            m_panel.Fill(CColourRgba(std::uint32_t(0)), false);
-            if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager())
-                glyphs->DrawImage(m_panel, "display", "block_fixture_sub", w, h, GetTextColour(), 32);
+            m_panelWidth = w;
+            m_panelHeight = h;
         }
     }
     Invalidate();
@@ -241,7 +241,7 @@ void CBlockFixtureSub::Draw(CBaseImage& view)
     if (w < 21 || h < 31 || IsSingleTileClass())
         return;
     // The panel's place in the text colour.
-    view.FillRect(GetTextColour(), CRect(0, 0, m_panel.GetWidth(), m_panel.GetHeight()));
+    view.FillRect(GetTextColour(), CRect(0, 0, m_panelWidth, m_panelHeight));
     char number[16];
     std::snprintf(number, sizeof number, "%u", unsigned(m_sub->GetIndex() + 1));
     DrawText(view, number, GetDimColour(), CPoint(w / 2, h > 67 ? 1 : 0), 2, 0);

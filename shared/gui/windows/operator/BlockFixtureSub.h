@@ -47,7 +47,9 @@ private:
     void UpdateSelectionLook();
     void SetModel(CPrxPersModel* model);
 
-    CQuorvixImage m_panel;
+    // The size the panel's place had at the last layout tall enough for one.
+    std::int32_t m_panelWidth = 0;
+    std::int32_t m_panelHeight = 0;
     CProxyStagorin* m_hub;
     CPrxFixtureSub* m_sub = nullptr;
     CPrxPersModel* m_model = nullptr;

@@ -145,3 +145,17 @@ void CAreaPlaybackCell::Draw(CBaseImage& view)
     // of the way).
     view.BlendImageHigherAlphaAt(anchor, m_text);
 }
+
+void CAreaPlaybackCell::ReleaseImages()
+{
+    CArea2::ReleaseImages();
+    // The label is rendered again at the next drawing.
+    m_text = CQuorvixImage();
+    m_textOf.clear();
+    m_textRoom = -1;
+}
+
+std::size_t CAreaPlaybackCell::GetImageBytes() const
+{
+    return CArea2::GetImageBytes() + BytesOf(m_text);
+}

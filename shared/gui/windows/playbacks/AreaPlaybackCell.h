@@ -48,6 +48,8 @@ public:
     void OnPointerDown(const CPoint& point, int button, bool& handled) override;
     void OnPointerUp(const CPoint& point, bool& handled) override;
     void Draw(CBaseImage& view) override;
+    void ReleaseImages() override;
+    std::size_t GetImageBytes() const override;
 
 private:
     std::int32_t m_number;
