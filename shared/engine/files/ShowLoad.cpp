@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 #include <tinyxml.h>
 
 namespace {
@@ -41,6 +42,8 @@ SXmlLimits ShowLimits()
 struct CShowLoad::SSplitRead
 {
     std::string path;
+    // The sections read in runs: only their children are noted.
+    std::vector<std::string> inRuns;
     std::unique_ptr<CXmlSplitText> split = std::make_unique<CXmlSplitText>();
     bool read = false;
     std::atomic<bool> done{false};
@@ -48,7 +51,7 @@ struct CShowLoad::SSplitRead
     void Run()
     {
         try {
-            read = split->ReadFile(path, ShowLimits(), "show");
+            read = split->ReadFile(path, ShowLimits(), "show", nullptr, &inRuns);
         } catch (const std::bad_alloc&) {
             read = false;
         }
@@ -182,6 +185,10 @@ CShowLoad::EStep CShowLoad::FirstStep()
     if (!error && size >= g_splitFromBytes.load()) {
         m_splitRead = std::make_shared<SSplitRead>();
         m_splitRead->path = m_path;
+        for (const CShowSection& section : m_sections.GetAll()) {
+            if (section.HasOwner() && section.ReadsInRuns() && CShowSections::HasLetter(m_letters, section.GetLetter()))
+                m_splitRead->inRuns.push_back(section.GetName());
+        }
         if (size > kXmlParseAsideBytes) {
             LogMessage("FileManager", "Reading the show aside: " + m_path, 1);
             RunAside(m_splitRead);
@@ -258,7 +265,7 @@ bool CShowLoad::StepSplit()
     }
     std::string why;
     const std::size_t runBytes = g_runBytes.load();
-    if (owner->ReadsInRuns() && section.whole.end - section.whole.begin > runBytes) {
+    if (owner->ReadsInRuns() && section.noted && section.whole.end - section.whole.begin > runBytes) {
         if (!m_inRuns) {
             owner->readBegin();
             m_inRuns = true;

@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
@@ -39,6 +40,8 @@ struct SScan
     std::string root;
     bool rootFound = false;
     std::vector<CXmlSplitText::SSection>* sections = nullptr;
+    // The sections whose children are noted; all when null.
+    const std::vector<std::string>* split = nullptr;
 };
 
 // An element read step by step as the parser reads one, its children
@@ -143,6 +146,8 @@ private:
         }
         if (m_mode == EMode::Root)
             m_scan.rootFound = true;
+        m_noting = !m_scan.split ||
+                   std::find(m_scan.split->begin(), m_scan.split->end(), value) != m_scan.split->end();
         const std::string endTag = "</" + value;
         while (p && *p) {
             p = SkipWhiteSpace(p, encoding);
@@ -220,6 +225,7 @@ private:
                         found.name = section.value;
                         found.whole = {Offset(section.m_begin), Offset(p)};
                         found.startTag.assign(section.m_begin, section.m_tagEnd);
+                        found.noted = section.m_noting;
                         found.children = std::move(section.m_children);
                         m_scan.sections->push_back(std::move(found));
                     }
@@ -250,7 +256,7 @@ private:
 
     void Note(const char* begin, const char* end)
     {
-        if (m_mode == EMode::Section)
+        if (m_mode == EMode::Section && m_noting)
             m_children.push_back({Offset(begin), Offset(end)});
     }
 
@@ -260,13 +266,14 @@ private:
     EMode m_mode = EMode::Section;
     const char* m_begin = nullptr;
     const char* m_tagEnd = nullptr;
+    bool m_noting = true;
     std::vector<CXmlSplitText::SSpan> m_children;
 };
 
 } // namespace
 
 bool CXmlSplitText::ReadFile(const std::string& path, const SXmlLimits& limits, const std::string& root,
-                             std::string* reason)
+                             std::string* reason, const std::vector<std::string>* split)
 {
     Clear();
     std::string text;
@@ -278,11 +285,11 @@ bool CXmlSplitText::ReadFile(const std::string& path, const SXmlLimits& limits, 
             *reason = kNotEnoughMemory;
         return false;
     }
-    return ReadText(std::move(text), limits, root, reason);
+    return ReadText(std::move(text), limits, root, reason, split);
 }
 
 bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const std::string& root,
-                             std::string* reason)
+                             std::string* reason, const std::vector<std::string>* split)
 {
     Clear();
     const auto fail = [&](const std::string& why) {
@@ -304,7 +311,7 @@ bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const s
             m_text = NormaliseXmlText(text);
             std::string().swap(text);
         }
-        if (!Scan(root, reason))
+        if (!Scan(root, split, reason))
             return fail(reason ? *reason : std::string());
         return true;
     } catch (const std::bad_alloc&) {
@@ -314,13 +321,14 @@ bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const s
     }
 }
 
-bool CXmlSplitText::Scan(const std::string& root, std::string* reason)
+bool CXmlSplitText::Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason)
 {
     TiXmlDocument document;
     SScan scan;
     scan.start = m_text.c_str();
     scan.root = root;
     scan.sections = &m_sections;
+    scan.split = split;
     int encoding = TIXML_ENCODING_UNKNOWN;
     if (CScanElement::ScanDocument(document, scan, &encoding)) {
         m_encoding = encoding;
@@ -387,7 +395,8 @@ bool CXmlSplitText::ParseChildren(std::size_t section, std::size_t first, std::s
                                   TiXmlDocument& document, std::string* reason) const
 {
     const SSection& s = m_sections.at(section);
-    if (last > s.children.size() || first > last || (first < last && s.children[first].begin < m_returned)) {
+    if (!s.noted || last > s.children.size() || first > last ||
+        (first < last && s.children[first].begin < m_returned)) {
         if (reason)
             *reason = "no such children";
         return false;

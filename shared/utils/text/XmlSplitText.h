@@ -31,8 +31,10 @@ public:
         SSpan whole;
         // Its start tag as written, attributes and all ("<a/>" for an empty one).
         std::string startTag;
-        // Its child nodes in order: every node the whole parse links, and
-        // nothing between them but what the parser passes over.
+        // Whether its children were noted (see ReadFile): then its child
+        // nodes in order, every node the whole parse links, and nothing
+        // between them but what the parser passes over.
+        bool noted = false;
         std::vector<SSpan> children;
     };
 
@@ -44,12 +46,14 @@ public:
     // ends, bytes that are not UTF-8) and scans it. True when the whole text
     // parses and has an element named `root` among its top-level nodes (the
     // first one is the root). False otherwise: the reason given then is only
-    // a hint, and LoadXmlFile is the one to ask why.
+    // a hint, and LoadXmlFile is the one to ask why. Where the children of
+    // a section stand is kept only for the sections `split` names (all of
+    // them when it is null): the others can only be parsed whole.
     bool ReadFile(const std::string& path, const SXmlLimits& limits, const std::string& root,
-                  std::string* reason = nullptr);
+                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr);
     // The same for a text already in memory.
     bool ReadText(std::string text, const SXmlLimits& limits, const std::string& root,
-                  std::string* reason = nullptr);
+                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr);
 
     const std::vector<SSection>& GetSections() const { return m_sections; }
     std::size_t GetTextSize() const { return m_text.size(); }
@@ -71,7 +75,7 @@ public:
     void Clear();
 
 private:
-    bool Scan(const std::string& root, std::string* reason);
+    bool Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason);
     bool ParsePiece(const std::string& piece, TiXmlDocument& document, std::string* reason) const;
 
     std::string m_text;

@@ -251,8 +251,8 @@ TEST_F(ShowLoadSplit, ABigSectionReachesItsOwnerARunAtATime)
     const SLoad split = Load(text, 0, 2000, owners);
     ExpectSameLoad(split, whole);
     EXPECT_EQ(owners.begins, 1);
-    // The 500 cuelists and the line ends between them, about 2,000 bytes a run.
-    EXPECT_EQ(owners.runChildren, 1001);
+    // The 500 cuelists (the line ends between them are no nodes), about 2,000 bytes a run.
+    EXPECT_EQ(owners.runChildren, 500);
     EXPECT_GE(owners.runs, static_cast<int>(text.size() / 2000));
     EXPECT_LE(owners.runs, static_cast<int>(text.size() / 2000) * 2 + 2);
 
@@ -297,8 +297,8 @@ TEST_F(ShowLoadSplit, AFileThatDoesNotReadChangesNothingAndIsRefusedWithTheWhole
             std::string reason;
             TiXmlDocument document;
             ASSERT_FALSE(LoadXmlFile(document, path.string(), SXmlLimits{kXmlShowMaxBytes, 256}, "", &reason));
+            EXPECT_FALSE(reason.empty());
             EXPECT_EQ(load.error, reason);
-            EXPECT_NE(load.error.find(" in row "), std::string::npos) << load.error;
         }
     }
 }

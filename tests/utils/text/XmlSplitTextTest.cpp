@@ -284,4 +284,23 @@ TEST(XmlSplitText, TextGivenBackIsNeverParsedAgainAndWhatFollowsStillIs)
     EXPECT_EQ(Print(*document.RootElement()), "<second a=\"b\">\n    <item />\n    <item />\n</second>\n");
 }
 
+TEST(XmlSplitText, OnlyTheSectionsNamedHaveTheirChildrenNoted)
+{
+    const std::string text = "<show><notes><n/><n/><n/></notes><cuelists><c/><c/></cuelists></show>";
+    const std::vector<std::string> split = {"cuelists"};
+    CXmlSplitText read;
+    ASSERT_TRUE(read.ReadText(text, SXmlLimits(), "show", nullptr, &split));
+    ASSERT_EQ(read.GetSections().size(), 2u);
+    const CXmlSplitText::SSection& notes = read.GetSections()[0];
+    EXPECT_FALSE(notes.noted);
+    EXPECT_TRUE(notes.children.empty());
+    TiXmlDocument document;
+    EXPECT_FALSE(read.ParseChildren(0, 0, 0, document)) << "its children are not known";
+    ASSERT_TRUE(read.ParseSection(0, document)) << "it is still read whole";
+    EXPECT_EQ(Print(*document.RootElement()), "<notes>\n    <n />\n    <n />\n    <n />\n</notes>\n");
+    const CXmlSplitText::SSection& cuelists = read.GetSections()[1];
+    EXPECT_TRUE(cuelists.noted);
+    EXPECT_EQ(cuelists.children.size(), 2u);
+}
+
 } // namespace
