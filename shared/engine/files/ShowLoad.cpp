@@ -110,11 +110,12 @@ void CShowLoad::End()
     m_step = -1;
 }
 
-CShowLoad::EStep CShowLoad::StartWholeParse(bool aside)
+CShowLoad::EStep CShowLoad::StartWholeParse(bool aside, bool announce)
 {
     if (aside) {
         // A big show is read and parsed aside: the engine keeps ticking meanwhile.
-        LogMessage("FileManager", "Reading the show aside: " + m_path, 1);
+        if (announce)
+            LogMessage("FileManager", "Reading the show aside: " + m_path, 1);
         m_parse = std::make_unique<CXmlParseJob>(m_path, ShowLimits());
         return EStep::Running;
     }
@@ -155,7 +156,8 @@ CShowLoad::EStep CShowLoad::FirstStep()
             // for no show, and tells why a file does not read.
             std::error_code error;
             const std::uintmax_t size = std::filesystem::file_size(m_path, error);
-            return StartWholeParse(!error && size > kXmlParseAsideBytes);
+            // The split read said it reads aside already.
+            return StartWholeParse(!error && size > kXmlParseAsideBytes, false);
         }
         // All of the file parses: only now is the show in memory emptied.
         m_split = std::move(read->split);
@@ -197,7 +199,7 @@ CShowLoad::EStep CShowLoad::FirstStep()
         m_splitRead->Run();
         return FirstStep();
     }
-    return StartWholeParse(!error && size > kXmlParseAsideBytes);
+    return StartWholeParse(!error && size > kXmlParseAsideBytes, true);
 }
 
 void CShowLoad::FinishSections()

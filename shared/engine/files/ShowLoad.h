@@ -70,8 +70,8 @@ private:
 
     void End();
     EStep FirstStep();
-    // The whole parse of the file, in place or aside.
-    EStep StartWholeParse(bool aside);
+    // The whole parse of the file, in place or aside (said in the log when `announce`).
+    EStep StartWholeParse(bool aside, bool announce);
     // The whole document is read: its "show" starts the reading of sections.
     EStep BeginWhole(std::unique_ptr<TiXmlDocument> document);
     void StepWhole();

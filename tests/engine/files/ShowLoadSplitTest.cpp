@@ -283,7 +283,8 @@ TEST_F(ShowLoadSplit, AFileThatDoesNotReadChangesNothingAndIsRefusedWithTheWhole
          "<show>\n<universes/>\n" + big + "\n<groups><group a=\"1></groups>\n</show>\n"},
         {"a big show broken after its root", "<show>\n<universes/>\n" + big + "\n</show>\n<!-- -->\n<x>\n"},
     };
-    for (const std::size_t splitFrom : {std::size_t{0}, kNever}) {
+    std::map<std::string, std::vector<std::string>> wholeLogs;
+    for (const std::size_t splitFrom : {kNever, std::size_t{0}}) {
         for (const SShow& show : broken) {
             SCOPED_TRACE(std::string(show.name) + (splitFrom == 0 ? ", split" : ", whole"));
             const SLoad before = Load(good, kNever, CShowLoad::kRunBytes, owners);
@@ -299,6 +300,11 @@ TEST_F(ShowLoadSplit, AFileThatDoesNotReadChangesNothingAndIsRefusedWithTheWhole
             ASSERT_FALSE(LoadXmlFile(document, path.string(), SXmlLimits{kXmlShowMaxBytes, 256}, "", &reason));
             EXPECT_FALSE(reason.empty());
             EXPECT_EQ(load.error, reason);
+            // The same lines as the whole read, "Reading the show aside" once for a big file.
+            if (splitFrom == kNever)
+                wholeLogs[show.name] = load.log;
+            else
+                EXPECT_EQ(load.log, wholeLogs[show.name]);
         }
     }
 }
