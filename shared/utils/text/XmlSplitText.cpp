@@ -351,12 +351,12 @@ std::size_t CXmlSplitText::GetChildrenBytes(std::size_t section, std::size_t fir
     return s.children[last - 1].end - s.children[first].begin;
 }
 
-bool CXmlSplitText::ParsePiece(const std::string& piece, TiXmlDocument& document, std::string* reason) const
+bool CXmlSplitText::ParseFragment(const std::string& fragment, TiXmlDocument& document, std::string* reason) const
 {
     try {
         document.Clear();
         document.ClearError();
-        document.Parse(piece.c_str(), nullptr, static_cast<TiXmlEncoding>(m_encoding));
+        document.Parse(fragment.c_str(), nullptr, static_cast<TiXmlEncoding>(m_encoding));
         if (document.Error() || !document.RootElement()) {
             if (reason)
                 *reason = document.Error() && document.ErrorDesc() ? document.ErrorDesc() : "no root element";
@@ -380,15 +380,15 @@ bool CXmlSplitText::ParseSection(std::size_t section, TiXmlDocument& document, s
             *reason = "already read";
         return false;
     }
-    std::string piece;
+    std::string fragment;
     try {
-        piece.assign(m_text, s.whole.begin, s.whole.end - s.whole.begin);
+        fragment.assign(m_text, s.whole.begin, s.whole.end - s.whole.begin);
     } catch (const std::bad_alloc&) {
         if (reason)
             *reason = kNotEnoughMemory;
         return false;
     }
-    return ParsePiece(piece, document, reason);
+    return ParseFragment(fragment, document, reason);
 }
 
 bool CXmlSplitText::ParseChildren(std::size_t section, std::size_t first, std::size_t last,
@@ -401,25 +401,25 @@ bool CXmlSplitText::ParseChildren(std::size_t section, std::size_t first, std::s
             *reason = "no such children";
         return false;
     }
-    std::string piece;
+    std::string fragment;
     try {
         if (s.startTag.size() >= 2 && s.startTag.compare(s.startTag.size() - 2, 2, "/>") == 0) {
             // An empty element has no children to give.
-            piece = s.startTag;
+            fragment = s.startTag;
         } else {
             const std::size_t begin = first < last ? s.children[first].begin : 0;
             const std::size_t end = first < last ? s.children[last - 1].end : 0;
-            piece.reserve(s.startTag.size() + (end - begin) + s.name.size() + 3);
-            piece = s.startTag;
-            piece.append(m_text, begin, end - begin);
-            piece += "</" + s.name + ">";
+            fragment.reserve(s.startTag.size() + (end - begin) + s.name.size() + 3);
+            fragment = s.startTag;
+            fragment.append(m_text, begin, end - begin);
+            fragment += "</" + s.name + ">";
         }
     } catch (const std::bad_alloc&) {
         if (reason)
             *reason = kNotEnoughMemory;
         return false;
     }
-    return ParsePiece(piece, document, reason);
+    return ParseFragment(fragment, document, reason);
 }
 
 void CXmlSplitText::ReturnTextBefore(std::size_t offset)

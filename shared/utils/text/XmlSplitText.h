@@ -76,7 +76,7 @@ public:
 
 private:
     bool Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason);
-    bool ParsePiece(const std::string& piece, TiXmlDocument& document, std::string* reason) const;
+    bool ParseFragment(const std::string& fragment, TiXmlDocument& document, std::string* reason) const;
 
     std::string m_text;
     // The parser's encoding as it stood when it reached the root.
