@@ -50,7 +50,7 @@ set(thread_tests
   engine/controllers/VessaIoLoopTest.cpp engine/controllers/VessaTickSchedulerTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   engine/controllers/VessaRecordingDumpTest.cpp engine/controllers/VessaFileTransferTest.cpp
-  utils/system/FileSaveJobTest.cpp utils/text/XmlLoadQueueTest.cpp
+  utils/system/FileSaveJobTest.cpp utils/text/XmlLoadQueueTest.cpp engine/files/ShowLoadSplitTest.cpp
   proxy/vessa/PrxBrendixConfigurationTest.cpp proxy/vessa/PrxVessaTracksBackupTest.cpp
   support/controllers/ControllerSimulator.cpp support/controllers/SimCodec.cpp
   support/controllers/SimSettings.cpp support/controllers/SimShow.cpp
@@ -71,7 +71,8 @@ set(thread_classes
   gui/FontManager.cpp gui/FontEntry.cpp
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
   utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp
-  utils/system/FileSaveJob.cpp utils/text/XmlParseJob.cpp utils/text/XmlLoadQueue.cpp)
+  utils/system/FileSaveJob.cpp utils/text/XmlParseJob.cpp utils/text/XmlLoadQueue.cpp
+  engine/files/ShowLoad.cpp engine/files/ShowSections.cpp utils/text/XmlSplitText.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
 file(GLOB controller_classes CONFIGURE_DEPENDS ${src}/engine/controllers/*.cpp)
 list(TRANSFORM thread_classes PREPEND ${src}/)
@@ -100,7 +101,7 @@ set(thread_suites
   VessaIoLoopTest VessaIoLoopGathering VessaTickSchedulerPolls VessaTickSchedulerWakes
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
   VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine
-  VessaFileTransfer FileSaveJobTest XmlLoadQueueTest)
+  VessaFileTransfer FileSaveJobTest XmlLoadQueueTest ShowLoadSplit ShowLoadSplitWhitespace)
 set(tsan_options "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${tests_dir}/threads/suppressions.tsan")
 foreach(suite ${thread_suites})
   add_test(NAME threads.${suite} COMMAND test_threads --gtest_filter=${suite}.*:*/${suite}.*)

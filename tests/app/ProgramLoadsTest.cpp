@@ -144,13 +144,15 @@ TEST_F(ProgramLoads, AShowThatCannotBeReadForLackOfMemoryIsNeitherDamagedNorWrit
 {
     if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "prlimit is not installed";
-    // The desk itself starts well within the limit; the parse of the show does not fit.
-    WriteBigShow(Data() / "show01.xml", 150 * kMegabyte);
+    // The desk itself starts well within the limit (its address space at rest
+    // is under 300 MB); the show is read a part at a time, but its text alone
+    // does not fit beside it.
+    WriteBigShow(Data() / "show01.xml", 400 * kMegabyte);
     const auto size = fs::file_size(Data() / "show01.xml");
     const auto written = fs::last_write_time(Data() / "show01.xml");
     std::vector<std::string> environment = Environment();
     environment.push_back("MALLOC_ARENA_MAX=2");
-    CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=1400000000"});
+    CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=520000000"});
     ASSERT_TRUE(desk.WaitUntilReady());
     const std::string show = (Data() / "show01.xml").string();
     const std::string line = "FileManager|Could not load showfile " + show + ": not enough memory";

@@ -16,7 +16,10 @@
 //   before the first input (so the reset before each input also leaves
 //   nothing of the input before);
 // - every section is handed only elements of its own name;
-// - the show written from what was read loads back to the same sections.
+// - the show written from what was read loads back to the same sections;
+// - read a part at a time (as a big show is), big sections in runs, the file
+//   loads exactly as it does read whole: the same end, reason, sections
+//   emptied and read, items left out and sections written.
 
 #include "FuzzSupport.h"
 
@@ -171,6 +174,18 @@ struct SOwners
                 misrouted.push_back(name + " got " + element.ValueStr());
             calls.read(element);
         };
+        // A section read in runs counts as one read, as it is one section.
+        if (calls.ReadsInRuns()) {
+            wrapped.readBegin = [this, calls] {
+                ++reads;
+                calls.readBegin();
+            };
+            wrapped.readRun = [this, name, calls](const TiXmlElement& run) {
+                if (run.ValueStr() != name)
+                    misrouted.push_back(name + " got a run of " + run.ValueStr());
+                calls.readRun(run);
+            };
+        }
         sections.Attach(name, wrapped);
     }
 
@@ -268,10 +283,34 @@ void PrepareShow()
     fixture->SetLabel("Front", true);
 }
 
+// What a load left: how it ended, why, what it emptied and read, and what
+// every owner writes afterwards.
+struct SLoaded
+{
+    CShowLoad::EStep result = CShowLoad::EStep::Idle;
+    std::string error;
+    std::size_t skipped = 0;
+    std::vector<std::string> emptied;
+    int reads = 0;
+    std::map<std::string, std::string> sections;
+};
+
+std::string g_lastError;
+std::size_t g_lastSkipped = 0;
+
 // Loads the file at g_path as the file manager does: one step per tick.
 CShowLoad::EStep LoadShow(std::size_t fileSize)
 {
     CShowLoad load(*g_sections);
+    struct SKeep
+    {
+        CShowLoad& load;
+        ~SKeep()
+        {
+            g_lastError = load.GetError();
+            g_lastSkipped = load.GetSkipped();
+        }
+    } keep{load};
     fuzz::Check(load.Start(g_path, CShowSections::kAllLetters), "the load did not start");
     // Three steps per child of "show" at most, and no more children than bytes.
     const std::size_t bound = 3 * (fileSize + 2) + 64;
@@ -366,9 +405,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CFile file(nullptr, [](const std::string& name) { return name == "Stagorin"; });
     file.SetPath(g_path);
 
+    // The input read a part at a time, big sections in runs of 64 bytes, as
+    // a big show is read: kept to be compared with the whole read below.
+    SLoaded split;
+    CShowLoad::SetSplitSizes(0, 64);
+    g_owners->Clear();
+    PrepareShow();
+    split.result = LoadShow(size);
+    split.error = g_lastError;
+    split.skipped = g_lastSkipped;
+    split.emptied = g_owners->emptied;
+    split.reads = g_owners->reads;
+    split.sections = g_owners->Snapshot();
+    for (const auto& [name, printed] : g_owners->RealSnapshot())
+        split.sections[name] = printed;
+    if (!g_owners->misrouted.empty())
+        fuzz::Fail("a section read in parts was handed another's element: " + g_owners->misrouted.front());
+    CShowLoad::SetSplitSizes(static_cast<std::size_t>(-1), CShowLoad::kRunBytes);
+
     g_owners->Clear();
     PrepareShow();
     const CShowLoad::EStep result = LoadShow(size);
+    {
+        // The same load, whether read whole or a part at a time.
+        fuzz::Check(split.result == result, "the read in parts ended otherwise than the whole read");
+        fuzz::Check(split.error == g_lastError,
+                    "the read in parts failed for another reason: \"" + split.error + "\", not \"" + g_lastError + "\"");
+        fuzz::Check(split.skipped == g_lastSkipped, "the read in parts left out another number of items");
+        fuzz::Check(split.emptied == g_owners->emptied && split.reads == g_owners->reads,
+                    "the read in parts emptied or read other sections");
+        auto sections = g_owners->Snapshot();
+        for (const auto& [name, printed] : g_owners->RealSnapshot())
+            sections[name] = printed;
+        for (const auto& [name, printed] : sections) {
+            const auto found = split.sections.find(name);
+            if (found == split.sections.end() || found->second != printed)
+                fuzz::Fail("the read in parts gave section " + name + " otherwise:\n" + printed + "\n----\n" +
+                           (found == split.sections.end() ? std::string("(none)") : found->second));
+        }
+        fuzz::Check(sections.size() == split.sections.size(), "the read in parts gave other sections");
+    }
     fuzz::Check(result == CShowLoad::EStep::Finished || result == CShowLoad::EStep::Failed,
                 "the load ended neither finished nor failed");
     if (result == CShowLoad::EStep::Failed) {

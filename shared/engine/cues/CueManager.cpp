@@ -75,6 +75,13 @@ std::string Numbered(const std::string& prefix, int counter)
 
 } // namespace
 
+struct CCueManager::SReading
+{
+    CUnknownFeatures unknown;
+    bool made = false;
+    std::size_t cuesSinceReturn = 0;
+};
+
 CCueManager::CCueManager(CEnginePart* parent, CEngine* engine, COptions* options)
     : CEnginePart(parent, EObjectType::CueManager), m_engine(engine), m_options(options),
       m_random([] { return std::rand(); })
@@ -401,28 +408,58 @@ void CCueManager::ReadCuelists(const TiXmlElement* section, TiXmlElement* freein
 {
     if (!section)
         return;
-    bool made = false;
-    CUnknownFeatures unknown;
+    BeginReadXmlEach();
+    if (freeing)
+        ReadXmlEach(freeing);
+    else
+        ReadRun(*section, nullptr);
+    EndReadXmlEach();
+}
+
+void CCueManager::BeginReadXmlEach()
+{
+    m_reading = std::make_unique<SReading>();
+}
+
+void CCueManager::ReadXmlEach(TiXmlElement* run)
+{
+    if (!run)
+        return;
+    if (!m_reading)
+        BeginReadXmlEach();
+    ReadRun(*run, run);
+}
+
+void CCueManager::ReadRun(const TiXmlElement& section, TiXmlElement* freeing)
+{
+    SReading& reading = *m_reading;
     // The memory freed with the elements goes back to the system every so
     // many cues, not after each small cuelist.
     constexpr std::size_t kCuesBetweenReturns = 2000;
-    std::size_t cuesSinceReturn = 0;
-    for (const TiXmlNode* child = section->FirstChild(); child;) {
+    for (const TiXmlNode* child = section.FirstChild(); child;) {
         const TiXmlNode* next = child->NextSibling();
         CCuelist* cuelist = CreateCuelist(std::string(), -1, true);
-        cuelist->ReadXml(child, &unknown);
-        made = true;
+        cuelist->ReadXml(child, &reading.unknown);
+        reading.made = true;
         if (freeing) {
             // Each element read leaves, so the one read is always the first.
             freeing->RemoveChild(freeing->FirstChild());
-            cuesSinceReturn += cuelist->GetCount();
-            if (cuesSinceReturn >= kCuesBetweenReturns) {
+            reading.cuesSinceReturn += cuelist->GetCount();
+            if (reading.cuesSinceReturn >= kCuesBetweenReturns) {
                 ReturnFreedMemory();
-                cuesSinceReturn = 0;
+                reading.cuesSinceReturn = 0;
             }
         }
         child = next;
     }
+}
+
+void CCueManager::EndReadXmlEach()
+{
+    if (!m_reading)
+        BeginReadXmlEach();
+    const std::unique_ptr<SReading> reading = std::move(m_reading);
+    const CUnknownFeatures& unknown = reading->unknown;
     m_skippedAtRead = unknown.GetCount() + unknown.streamsBeyond.GetCount() + unknown.actionTasks.GetCount() +
                       unknown.otherElements.GetCount();
     if (unknown.GetCount() > 0)
@@ -438,7 +475,7 @@ void CCueManager::ReadCuelists(const TiXmlElement* section, TiXmlElement* freein
                               "An element \"" + unknown.otherElements.GetFirst() +
                                   "\" a cuelist or cue does not know was skipped",
                               "elements cuelists and cues do not know were skipped");
-    if (made)
+    if (reading->made)
         SendNotification(NOTIFY_LIST);
     SetModified(false);
 }

@@ -79,6 +79,14 @@ public:
     // Reads as ReadXml does and frees each cuelist's element once its cues
     // are made: a show's cues and their text are never held whole together.
     void ReadXmlFreeing(TiXmlElement* section);
+    // The section read a run of cuelists at a time: BeginReadXmlEach, then
+    // ReadXmlEach for each run (an element holding some of the section's
+    // cuelists, in file order, which leave it as they are read), then
+    // EndReadXmlEach do together what ReadXmlFreeing does with the whole
+    // section. Only the whole section's text need never be held at once.
+    void BeginReadXmlEach();
+    void ReadXmlEach(TiXmlElement* run);
+    void EndReadXmlEach();
     // How many changes the last ReadXml left out for naming no attribute.
     std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
     void WriteXml(TiXmlElement* section);
@@ -126,6 +134,9 @@ private:
     // The reading of ReadXml and ReadXmlFreeing; with `freeing` (the section
     // itself) each cuelist's element leaves it once read.
     void ReadCuelists(const TiXmlElement* section, TiXmlElement* freeing);
+    // Makes a cuelist of each child of the section or run; with `freeing`
+    // (the element itself) each child leaves it once read.
+    void ReadRun(const TiXmlElement& section, TiXmlElement* freeing);
     void HandleManagerMacro(const CMacro& macro);
     void SendNotification(uint32_t number, int32_t index0 = -1);
     void SelectOnly(CCuelist* cuelist);
@@ -151,5 +162,8 @@ private:
     bool m_anyPaletteChanged = false;
     bool m_modified = false;
     std::size_t m_skippedAtRead = 0;
+    // What a read in runs has found so far.
+    struct SReading;
+    std::unique_ptr<SReading> m_reading;
     RandomSource m_random;
 };

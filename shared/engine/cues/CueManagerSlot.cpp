@@ -26,6 +26,12 @@ CShowSection MakeCuelistSection(CCueManager* manager)
     section.read = [manager](const TiXmlElement& element) {
         manager->ReadXmlFreeing(const_cast<TiXmlElement*>(&element));
     };
+    // A big show's cuelists come a run at a time, the same way.
+    section.readBegin = [manager] { manager->BeginReadXmlEach(); };
+    section.readRun = [manager](const TiXmlElement& run) {
+        manager->ReadXmlEach(const_cast<TiXmlElement*>(&run));
+    };
+    section.readEnd = [manager] { manager->EndReadXmlEach(); };
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };

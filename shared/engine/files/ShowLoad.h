@@ -6,6 +6,7 @@
 
 class CShowSections;
 class CXmlParseJob;
+class CXmlSplitText;
 class TiXmlDocument;
 class TiXmlNode;
 
@@ -13,6 +14,14 @@ class TiXmlNode;
 // never holds the engine up: the parse on the first step (a big show is
 // parsed on a thread of its own, the first step lasting until it is done),
 // then one child of "show" every third step, until the children run out.
+//
+// A show from a size on is never parsed whole: the first step reads the file
+// and makes sure all of it parses, each part dropped once parsed; only then
+// is anything of the show in memory emptied. Each child of "show" is then
+// parsed when its turn comes, and a big section whose owner reads it in runs
+// (CShowSection::readRun) is parsed and read a run of its children at a time,
+// the file's text given back as it is read. A file the split read does not
+// take is left to the whole parse, which then says why it does not read.
 class CShowLoad
 {
 public:
@@ -34,6 +43,12 @@ public:
     // One step; the step number afterwards is GetStep.
     EStep Step();
 
+    // Shows of `fromBytes` and more are read a part at a time, big sections
+    // in runs of about `runBytes` of children. For every load from now on.
+    static void SetSplitSizes(std::size_t fromBytes, std::size_t runBytes);
+    static constexpr std::size_t kSplitFromBytes = 4u * 1024u * 1024u;
+    static constexpr std::size_t kRunBytes = 1024u * 1024u;
+
     bool IsRunning() const { return m_step >= 0; }
     // -1 when idle.
     int32_t GetStep() const { return m_step; }
@@ -51,8 +66,20 @@ public:
 
 private:
     static constexpr int32_t kFinishStep = 40;
+    struct SSplitRead;
 
     void End();
+    EStep FirstStep();
+    // The whole parse of the file, in place or aside (said in the log when `announce`).
+    EStep StartWholeParse(bool aside, bool announce);
+    // The whole document is read: its "show" starts the reading of sections.
+    EStep BeginWhole(std::unique_ptr<TiXmlDocument> document);
+    void StepWhole();
+    // One section, or runs of a section, of a split read; false when a part
+    // did not parse after all (the memory ran out).
+    bool StepSplit();
+    // The unknown sections are told and the load finishes.
+    void FinishSections();
 
     const CShowSections& m_sections;
     int32_t m_step = -1;
@@ -67,6 +94,12 @@ private:
     // The parse of a big show, running aside while the step stays 0.
     std::unique_ptr<CXmlParseJob> m_parse;
     std::unique_ptr<TiXmlDocument> m_document;
+    // A split read: the scan running aside, then the text and its parts.
+    std::shared_ptr<SSplitRead> m_splitRead;
+    std::unique_ptr<CXmlSplitText> m_split;
+    std::size_t m_section = 0;
+    std::size_t m_child = 0;
+    bool m_inRuns = false;
     const TiXmlNode* m_show = nullptr;
     const TiXmlNode* m_cursor = nullptr;
 };

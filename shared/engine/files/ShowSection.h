@@ -31,6 +31,15 @@ public:
     std::function<void()> empty;
     // Reads the section's element.
     std::function<void(const TiXmlElement& element)> read;
+    // A big section may be read a run of its children at a time instead,
+    // when its owner sets all three: readBegin, then readRun for each run
+    // in file order (an element of the section's name and attributes holding
+    // the run's children), then readEnd. Together they do what one read of
+    // the whole element does.
+    std::function<void()> readBegin;
+    std::function<void(const TiXmlElement& run)> readRun;
+    std::function<void()> readEnd;
+    bool ReadsInRuns() const { return readBegin && readRun && readEnd; }
     // Writes the section into its element and clears the owner's changed marks.
     std::function<void(TiXmlElement& element)> write;
     // True when the owner or any of its children changed since the last write.

@@ -41,6 +41,9 @@ bool CShowSections::Attach(const std::string& name, const CShowSection& calls)
         return false;
     section->empty = calls.empty;
     section->read = calls.read;
+    section->readBegin = calls.readBegin;
+    section->readRun = calls.readRun;
+    section->readEnd = calls.readEnd;
     section->write = calls.write;
     section->isChanged = calls.isChanged;
     section->markChanged = calls.markChanged;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 // Gives the pages of memory the program has freed back to the system. The
 // allocator keeps what a thread frees resident for that thread's next
@@ -6,3 +7,8 @@
 // pages would otherwise stay counted against the program until that thread
 // allocates as much again.
 void ReturnFreedMemory();
+
+// Gives back the whole pages inside [begin, begin + size) of a block the
+// program still owns and will not read again: they read as zeros afterwards
+// and take memory only once written again. Parts of pages at either end stay.
+void ReturnPagesWithin(void* begin, std::size_t size);

@@ -15,6 +15,7 @@
 #include "engine/cues/CueStream.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/files/FileManager.h"
+#include "engine/files/ShowLoad.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/options/Options.h"
 #include "engine/palettes/Palette.h"
@@ -487,6 +488,58 @@ TEST_F(ShowRewrite, SectionsTheDeskDoesNotKnowStayInTheFileUntilTheOperatorSaves
         patched.fixtures->GetFixture(0)->SetLabel("Renamed", false);
         Autosave(3);
         EXPECT_EQ(ReadWholeFile(show), original) << "the notes stay in the file";
+    }
+}
+
+// A show read a part at a time, as a big show is, its cuelists a run at a
+// time: the desk holds, logs and writes back what it does when it reads the
+// show from one whole document.
+TEST_F(ShowRewrite, AShowReadAPartAtATimeIsWrittenBackAsTheWholeReadWritesIt)
+{
+    const auto cuelist = [](const std::string& label, const std::string& extra) {
+        return "<cuelist label=\"" + label + "\"><targets><target>Spot 1</target><target>Ghost</target></targets>"
+               "<cues><cue number=\"1\"><stream><change attribute=\"Dimmer\" palette=\"4294967296\" />"
+               "<change attribute=\"Wobble\" /></stream><stream><change attribute=\"Dimmer\" palette=\"3\" />"
+               "</stream><stream/></cue><cue number=\"2.5\"><note/></cue></cues></cuelist>" + extra;
+    };
+    const fs::path show = ShowWith({
+        {"palettes", "<palettes><palette label=\"Warm\" index=\"3\"><stream fixture=\"Spot 1\">"
+                     "<change attribute=\"Dimmer\"><argument type=\"Float\">0.25</argument></change>"
+                     "</stream></palette></palettes>"},
+        {"cuelists", "<cuelists kind=\"all\">\n" + cuelist("One &amp; only", "<!-- between -->\n") +
+                         cuelist("Two", "\n") + cuelist("<Three>", "") + "</cuelists>"},
+    });
+    const std::string original = ReadWholeFile(show);
+    struct SRead
+    {
+        int cuelists = 0;
+        std::vector<std::string> log;
+        std::string written;
+    };
+    const auto read = [&](std::size_t splitFrom, std::size_t runBytes) {
+        WriteText(show, original);
+        CShowLoad::SetSplitSizes(splitFrom, runBytes);
+        SRead result;
+        {
+            LogCapture log;
+            Open(show);
+            result.log = log.TakeOfAnySource();
+        }
+        CShowLoad::SetSplitSizes(CShowLoad::kSplitFromBytes, CShowLoad::kRunBytes);
+        result.cuelists = engine->GetCueManager()->GetCount();
+        EXPECT_TRUE(files->Write());
+        result.written = ReadWholeFile(show);
+        return result;
+    };
+    const SRead whole = read(CShowLoad::kSplitFromBytes, CShowLoad::kRunBytes);
+    ASSERT_LT(original.size(), CShowLoad::kSplitFromBytes) << "read whole";
+    EXPECT_GE(whole.cuelists, 3);
+    for (const std::size_t runBytes : {std::size_t{1}, std::size_t{700}, CShowLoad::kRunBytes}) {
+        SCOPED_TRACE("runs of " + std::to_string(runBytes) + " bytes");
+        const SRead split = read(0, runBytes);
+        EXPECT_EQ(split.cuelists, whole.cuelists);
+        EXPECT_EQ(split.log, whole.log);
+        EXPECT_EQ(split.written, whole.written);
     }
 }
 

@@ -1,0 +1,441 @@
+#include "utils/text/XmlSplitText.h"
+
+#include "utils/system/FreedMemory.h"
+#include "utils/text/FileReading.h"
+#include "utils/text/Utf8Text.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Well-formed UTF-8 without a carriage return: the text the parser is handed as it is.
+bool NeedsNoNormalising(const std::string& text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            if (c == '\r')
+                return false;
+            ++pos;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+// What the scan learns of the text.
+struct SScan
+{
+    const char* start = nullptr;
+    std::string root;
+    bool rootFound = false;
+    std::vector<CXmlSplitText::SSection>* sections = nullptr;
+    // The sections whose children are noted; all when null.
+    const std::vector<std::string>* split = nullptr;
+};
+
+// An element read step by step as the parser reads one, its children
+// parsed by the parser's own node readers. In a split mode they are dropped
+// once read and only where they stand is kept. The element hangs below the
+// scan's document (without being one of its children), so every error the
+// parser's readers find is set on that document as in a whole parse.
+class CScanElement : public TiXmlElement
+{
+public:
+    enum class EMode
+    {
+        Root,    // element children are sections; other children are dropped
+        Section, // children are dropped and their places noted
+    };
+
+    CScanElement(TiXmlNode* above, SScan& scan) : TiXmlElement(""), m_scan(scan) { parent = above; }
+
+    // TiXmlDocument::Parse, with the root's children and theirs read by
+    // ReadSplit. The encoding it reached the root with goes to `rootEncoding`.
+    static bool ScanDocument(TiXmlDocument& document, SScan& scan, int* rootEncoding)
+    {
+        CScanElement top(&document, scan);
+        return top.DocumentLevel(document, rootEncoding);
+    }
+
+private:
+    bool DocumentLevel(TiXmlDocument& document, int* rootEncoding)
+    {
+        const char* p = m_scan.start;
+        if (!p || !*p) {
+            document.SetError(TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+            return false;
+        }
+        TiXmlEncoding encoding = TIXML_ENCODING_UNKNOWN;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+        if (bytes[0] == 0xEFu && bytes[1] == 0xBBu && bytes[2] == 0xBFu)
+            encoding = TIXML_ENCODING_UTF8;
+        p = SkipWhiteSpace(p, encoding);
+        bool anyNode = false;
+        while (p && *p) {
+            TiXmlNode* node = Identify(p, encoding);
+            if (!node)
+                break;
+            anyNode = true;
+            if (node->ToElement() && !m_scan.rootFound && NameAt(p, encoding) == m_scan.root) {
+                delete node;
+                CScanElement element(&document, m_scan);
+                *rootEncoding = encoding;
+                p = element.ReadElement(p, encoding, EMode::Root);
+                p = SkipWhiteSpace(p, encoding);
+                continue;
+            }
+            p = node->Parse(p, nullptr, encoding);
+            if (encoding == TIXML_ENCODING_UNKNOWN && node->ToDeclaration()) {
+                const char* named = node->ToDeclaration()->Encoding();
+                if (*named == 0 || StringEqual(named, "UTF-8", true, TIXML_ENCODING_UNKNOWN) ||
+                    StringEqual(named, "UTF8", true, TIXML_ENCODING_UNKNOWN))
+                    encoding = TIXML_ENCODING_UTF8;
+                else
+                    encoding = TIXML_ENCODING_LEGACY;
+            }
+            delete node;
+            p = SkipWhiteSpace(p, encoding);
+        }
+        if (!anyNode)
+            document.SetError(TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, encoding);
+        return !document.Error() && m_scan.rootFound;
+    }
+
+    // The name of the element whose tag starts at p, read as TiXmlElement::Parse reads it.
+    static std::string NameAt(const char* p, TiXmlEncoding encoding)
+    {
+        std::string name;
+        p = SkipWhiteSpace(p, encoding);
+        if (p && *p == '<')
+            ReadName(SkipWhiteSpace(p + 1, encoding), &name, encoding);
+        return name;
+    }
+
+    void Fail(int error, TiXmlEncoding encoding)
+    {
+        if (TiXmlDocument* document = GetDocument())
+            document->SetError(error, nullptr, nullptr, encoding);
+    }
+
+    // TiXmlElement::Parse.
+    const char* ReadElement(const char* p, TiXmlEncoding encoding, EMode mode)
+    {
+        m_mode = mode;
+        p = SkipWhiteSpace(p, encoding);
+        if (!p || !*p || *p != '<') {
+            Fail(TIXML_ERROR_PARSING_ELEMENT, encoding);
+            return nullptr;
+        }
+        const char* begin = p;
+        p = SkipWhiteSpace(p + 1, encoding);
+        p = ReadName(p, &value, encoding);
+        if (!p || !*p) {
+            Fail(TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME, encoding);
+            return nullptr;
+        }
+        if (m_mode == EMode::Root)
+            m_scan.rootFound = true;
+        m_noting = !m_scan.split ||
+                   std::find(m_scan.split->begin(), m_scan.split->end(), value) != m_scan.split->end();
+        const std::string endTag = "</" + value;
+        while (p && *p) {
+            p = SkipWhiteSpace(p, encoding);
+            if (!p || !*p) {
+                Fail(TIXML_ERROR_READING_ATTRIBUTES, encoding);
+                return nullptr;
+            }
+            if (*p == '/') {
+                ++p;
+                if (*p != '>') {
+                    Fail(TIXML_ERROR_PARSING_EMPTY, encoding);
+                    return nullptr;
+                }
+                m_tagEnd = p + 1;
+                m_begin = begin;
+                return p + 1;
+            }
+            if (*p == '>') {
+                ++p;
+                m_tagEnd = p;
+                m_begin = begin;
+                p = ReadSplit(p, encoding);
+                if (!p || !*p) {
+                    Fail(TIXML_ERROR_READING_END_TAG, encoding);
+                    return nullptr;
+                }
+                if (StringEqual(p, endTag.c_str(), false, encoding)) {
+                    p += endTag.length();
+                    p = SkipWhiteSpace(p, encoding);
+                    if (p && *p && *p == '>')
+                        return p + 1;
+                }
+                Fail(TIXML_ERROR_READING_END_TAG, encoding);
+                return nullptr;
+            }
+            TiXmlAttribute attribute;
+            attribute.SetDocument(GetDocument());
+            p = attribute.Parse(p, nullptr, encoding);
+            if (!p || !*p || Attribute(attribute.NameTStr())) {
+                Fail(TIXML_ERROR_PARSING_ELEMENT, encoding);
+                return nullptr;
+            }
+            SetAttribute(attribute.NameTStr(), attribute.ValueStr());
+        }
+        return p;
+    }
+
+    // TiXmlElement::ReadValue, keeping none of the children.
+    const char* ReadSplit(const char* p, TiXmlEncoding encoding)
+    {
+        const bool condensed = IsWhiteSpaceCondensed();
+        const char* withWhiteSpace = p;
+        p = SkipWhiteSpace(p, encoding);
+        while (p && *p) {
+            if (*p != '<') {
+                TiXmlText text("");
+                // Kept white space belongs to the text that follows it.
+                const char* begin = condensed ? p : withWhiteSpace;
+                p = text.Parse(begin, nullptr, encoding);
+                if (p && !IsBlank(text.ValueStr()))
+                    Note(begin, p);
+            } else {
+                if (StringEqual(p, "</", false, encoding))
+                    return p;
+                TiXmlNode* node = Identify(p, encoding);
+                if (!node)
+                    return nullptr;
+                const char* begin = p;
+                if (m_mode == EMode::Root && node->ToElement()) {
+                    delete node;
+                    CScanElement section(this, m_scan);
+                    p = section.ReadElement(p, encoding, EMode::Section);
+                    if (p) {
+                        CXmlSplitText::SSection found;
+                        found.name = section.value;
+                        found.whole = {Offset(section.m_begin), Offset(p)};
+                        found.startTag.assign(section.m_begin, section.m_tagEnd);
+                        found.noted = section.m_noting;
+                        found.children = std::move(section.m_children);
+                        m_scan.sections->push_back(std::move(found));
+                    }
+                } else {
+                    p = node->Parse(p, nullptr, encoding);
+                    delete node;
+                    if (p)
+                        Note(begin, p);
+                }
+            }
+            withWhiteSpace = p;
+            p = SkipWhiteSpace(p, encoding);
+        }
+        if (!p)
+            Fail(TIXML_ERROR_READING_ELEMENT_VALUE, encoding);
+        return p;
+    }
+
+    // TiXmlText::Blank: such a text is dropped, not linked.
+    static bool IsBlank(const std::string& text)
+    {
+        for (const char c : text) {
+            if (!IsWhiteSpace(c))
+                return false;
+        }
+        return true;
+    }
+
+    void Note(const char* begin, const char* end)
+    {
+        if (m_mode == EMode::Section && m_noting)
+            m_children.push_back({Offset(begin), Offset(end)});
+    }
+
+    std::size_t Offset(const char* at) const { return static_cast<std::size_t>(at - m_scan.start); }
+
+    SScan& m_scan;
+    EMode m_mode = EMode::Section;
+    const char* m_begin = nullptr;
+    const char* m_tagEnd = nullptr;
+    bool m_noting = true;
+    std::vector<CXmlSplitText::SSpan> m_children;
+};
+
+} // namespace
+
+bool CXmlSplitText::ReadFile(const std::string& path, const SXmlLimits& limits, const std::string& root,
+                             std::string* reason, const std::vector<std::string>* split)
+{
+    Clear();
+    std::string text;
+    try {
+        if (!ReadFileSafely(path, limits.maxBytes, text, reason))
+            return false;
+    } catch (const std::bad_alloc&) {
+        if (reason)
+            *reason = kNotEnoughMemory;
+        return false;
+    }
+    return ReadText(std::move(text), limits, root, reason, split);
+}
+
+bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const std::string& root,
+                             std::string* reason, const std::vector<std::string>* split)
+{
+    Clear();
+    const auto fail = [&](const std::string& why) {
+        Clear();
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    try {
+        if (text.empty())
+            return fail("empty file");
+        if (text.size() > limits.maxBytes)
+            return fail("larger than " + std::to_string(limits.maxBytes) + " bytes");
+        if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
+            return fail("nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+        if (NeedsNoNormalising(text)) {
+            m_text = std::move(text);
+        } else {
+            m_text = NormaliseXmlText(text);
+            std::string().swap(text);
+        }
+        if (!Scan(root, split, reason))
+            return fail(reason ? *reason : std::string());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return fail(kNotEnoughMemory);
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}
+
+bool CXmlSplitText::Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason)
+{
+    TiXmlDocument document;
+    SScan scan;
+    scan.start = m_text.c_str();
+    scan.root = root;
+    scan.sections = &m_sections;
+    scan.split = split;
+    int encoding = TIXML_ENCODING_UNKNOWN;
+    if (CScanElement::ScanDocument(document, scan, &encoding)) {
+        m_encoding = encoding;
+        return true;
+    }
+    if (reason) {
+        if (document.Error())
+            *reason = document.ErrorDesc() ? document.ErrorDesc() : "parse error";
+        else
+            *reason = "no \"" + root + "\" element";
+    }
+    return false;
+}
+
+std::size_t CXmlSplitText::GetChildrenBytes(std::size_t section, std::size_t first, std::size_t last) const
+{
+    const SSection& s = m_sections.at(section);
+    if (first >= last || last > s.children.size())
+        return 0;
+    return s.children[last - 1].end - s.children[first].begin;
+}
+
+bool CXmlSplitText::ParseFragment(const std::string& fragment, TiXmlDocument& document, std::string* reason) const
+{
+    try {
+        document.Clear();
+        document.ClearError();
+        document.Parse(fragment.c_str(), nullptr, static_cast<TiXmlEncoding>(m_encoding));
+        if (document.Error() || !document.RootElement()) {
+            if (reason)
+                *reason = document.Error() && document.ErrorDesc() ? document.ErrorDesc() : "no root element";
+            document.Clear();
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        document.Clear();
+        if (reason)
+            *reason = kNotEnoughMemory;
+        return false;
+    }
+}
+
+bool CXmlSplitText::ParseSection(std::size_t section, TiXmlDocument& document, std::string* reason) const
+{
+    const SSection& s = m_sections.at(section);
+    if (s.whole.begin < m_returned) {
+        if (reason)
+            *reason = "already read";
+        return false;
+    }
+    std::string fragment;
+    try {
+        fragment.assign(m_text, s.whole.begin, s.whole.end - s.whole.begin);
+    } catch (const std::bad_alloc&) {
+        if (reason)
+            *reason = kNotEnoughMemory;
+        return false;
+    }
+    return ParseFragment(fragment, document, reason);
+}
+
+bool CXmlSplitText::ParseChildren(std::size_t section, std::size_t first, std::size_t last,
+                                  TiXmlDocument& document, std::string* reason) const
+{
+    const SSection& s = m_sections.at(section);
+    if (!s.noted || last > s.children.size() || first > last ||
+        (first < last && s.children[first].begin < m_returned)) {
+        if (reason)
+            *reason = "no such children";
+        return false;
+    }
+    std::string fragment;
+    try {
+        if (s.startTag.size() >= 2 && s.startTag.compare(s.startTag.size() - 2, 2, "/>") == 0) {
+            // An empty element has no children to give.
+            fragment = s.startTag;
+        } else {
+            const std::size_t begin = first < last ? s.children[first].begin : 0;
+            const std::size_t end = first < last ? s.children[last - 1].end : 0;
+            fragment.reserve(s.startTag.size() + (end - begin) + s.name.size() + 3);
+            fragment = s.startTag;
+            fragment.append(m_text, begin, end - begin);
+            fragment += "</" + s.name + ">";
+        }
+    } catch (const std::bad_alloc&) {
+        if (reason)
+            *reason = kNotEnoughMemory;
+        return false;
+    }
+    return ParseFragment(fragment, document, reason);
+}
+
+void CXmlSplitText::ReturnTextBefore(std::size_t offset)
+{
+    if (offset > m_text.size())
+        offset = m_text.size();
+    if (offset <= m_returned)
+        return;
+    ReturnPagesWithin(m_text.data() + m_returned, offset - m_returned);
+    m_returned = offset;
+}
+
+void CXmlSplitText::Clear()
+{
+    std::string().swap(m_text);
+    std::vector<SSection>().swap(m_sections);
+    m_encoding = TIXML_ENCODING_UNKNOWN;
+    m_returned = 0;
+}

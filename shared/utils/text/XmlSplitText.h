@@ -1,0 +1,86 @@
+#pragma once
+#include "utils/text/XmlLoading.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TiXmlDocument;
+
+// A big XML file read a part at a time, so that the nodes of the whole file
+// never exist at once. The text is read whole and scanned once by the
+// parser's own readers, every node dropped as soon as it is read; the scan
+// tells whether the whole text parses exactly as LoadXmlFile would parse it,
+// and where the children of the root element and their children stand. Each
+// part is then parsed again when its turn comes, into a document of its own
+// holding the same nodes the whole parse would have made of it.
+class CXmlSplitText
+{
+public:
+    // A node's text, [begin, end) of the whole text.
+    struct SSpan
+    {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+
+    // An element child of the root.
+    struct SSection
+    {
+        std::string name;
+        SSpan whole;
+        // Its start tag as written, attributes and all ("<a/>" for an empty one).
+        std::string startTag;
+        // Whether its children were noted (see ReadFile): then its child
+        // nodes in order, every node the whole parse links, and nothing
+        // between them but what the parser passes over.
+        bool noted = false;
+        std::vector<SSpan> children;
+    };
+
+    CXmlSplitText() = default;
+    CXmlSplitText(const CXmlSplitText&) = delete;
+    CXmlSplitText& operator=(const CXmlSplitText&) = delete;
+
+    // Reads the file with LoadXmlFile's checks (size and depth limits, line
+    // ends, bytes that are not UTF-8) and scans it. True when the whole text
+    // parses and has an element named `root` among its top-level nodes (the
+    // first one is the root). False otherwise: the reason given then is only
+    // a hint, and LoadXmlFile is the one to ask why. Where the children of
+    // a section stand is kept only for the sections `split` names (all of
+    // them when it is null): the others can only be parsed whole.
+    bool ReadFile(const std::string& path, const SXmlLimits& limits, const std::string& root,
+                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr);
+    // The same for a text already in memory.
+    bool ReadText(std::string text, const SXmlLimits& limits, const std::string& root,
+                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr);
+
+    const std::vector<SSection>& GetSections() const { return m_sections; }
+    std::size_t GetTextSize() const { return m_text.size(); }
+    // Bytes of the section's children from `first` to `last` (exclusive), as written.
+    std::size_t GetChildrenBytes(std::size_t section, std::size_t first, std::size_t last) const;
+
+    // Parses the section whole: the document's root element is its element.
+    bool ParseSection(std::size_t section, TiXmlDocument& document, std::string* reason = nullptr) const;
+    // Parses the section's children from `first` to `last` (exclusive): the
+    // document's root element has the section's name and attributes and
+    // holds only those children.
+    bool ParseChildren(std::size_t section, std::size_t first, std::size_t last, TiXmlDocument& document,
+                       std::string* reason = nullptr) const;
+
+    // Gives the pages of the text before `offset` back to the system: that
+    // part is never parsed again. Later parses must start at or after it.
+    void ReturnTextBefore(std::size_t offset);
+    // Lets the text and the scan go.
+    void Clear();
+
+private:
+    bool Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason);
+    bool ParseFragment(const std::string& fragment, TiXmlDocument& document, std::string* reason) const;
+
+    std::string m_text;
+    // The parser's encoding as it stood when it reached the root.
+    int m_encoding = 0;
+    std::vector<SSection> m_sections;
+    std::size_t m_returned = 0;
+};

@@ -1,0 +1,306 @@
+// The split read of a big XML file against TinyXML's whole parse, which is
+// the reference: the split read takes exactly the texts the whole parse
+// takes, and each part parsed alone gives the nodes the whole parse gave.
+#include "utils/text/XmlLoading.h"
+#include "utils/text/XmlSplitText.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Print(const TiXmlNode& node)
+{
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.Str();
+}
+
+// What a read made of the text: whether it was taken, and for each element
+// child of the root the element and each of its child nodes, printed.
+struct SRead
+{
+    bool taken = false;
+    std::vector<std::string> names;
+    std::vector<std::string> sections;
+    std::vector<std::vector<std::string>> children;
+
+    bool operator==(const SRead& other) const
+    {
+        return taken == other.taken && names == other.names && sections == other.sections &&
+               children == other.children;
+    }
+};
+
+void PrintTo(const SRead& read, std::ostream* out)
+{
+    *out << (read.taken ? "taken" : "refused");
+    for (std::size_t i = 0; i < read.sections.size(); ++i)
+        *out << "\n  " << read.sections[i];
+}
+
+SRead ReadWhole(const std::string& text)
+{
+    SRead read;
+    TiXmlDocument document;
+    if (!ParseXmlText(document, text, SXmlLimits(), "test", std::string()))
+        return read;
+    const TiXmlElement* show = document.FirstChildElement("show");
+    if (!show)
+        return read;
+    read.taken = true;
+    for (const TiXmlElement* section = show->FirstChildElement(); section; section = section->NextSiblingElement()) {
+        read.names.push_back(section->ValueStr());
+        read.sections.push_back(Print(*section));
+        read.children.emplace_back();
+        for (const TiXmlNode* child = section->FirstChild(); child; child = child->NextSibling())
+            read.children.back().push_back(Print(*child));
+    }
+    return read;
+}
+
+// The split read; each section's children are parsed one run of `run`
+// children at a time.
+SRead ReadSplit(const std::string& text, std::size_t run)
+{
+    SRead read;
+    CXmlSplitText split;
+    if (!split.ReadText(text, SXmlLimits(), "show"))
+        return read;
+    read.taken = true;
+    for (std::size_t i = 0; i < split.GetSections().size(); ++i) {
+        const CXmlSplitText::SSection& section = split.GetSections()[i];
+        read.names.push_back(section.name);
+        TiXmlDocument whole;
+        EXPECT_TRUE(split.ParseSection(i, whole)) << section.name;
+        read.sections.push_back(whole.RootElement() ? Print(*whole.RootElement()) : "(none)");
+        read.children.emplace_back();
+        for (std::size_t first = 0; first < section.children.size(); first += run) {
+            const std::size_t last = std::min(first + run, section.children.size());
+            TiXmlDocument part;
+            EXPECT_TRUE(split.ParseChildren(i, first, last, part)) << section.name << " " << first;
+            const TiXmlElement* root = part.RootElement();
+            if (!root)
+                continue;
+            EXPECT_EQ(root->ValueStr(), section.name);
+            std::size_t count = 0;
+            for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling(), ++count)
+                read.children.back().push_back(Print(*child));
+            EXPECT_EQ(count, last - first) << section.name << " " << first;
+        }
+    }
+    return read;
+}
+
+// Whitespace kept between nodes (as the desk reads every file) and condensed
+// (TinyXML's own default).
+class XmlSplitRead : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        m_condensed = TiXmlBase::IsWhiteSpaceCondensed();
+        TiXmlBase::SetCondenseWhiteSpace(GetParam());
+    }
+    void TearDown() override { TiXmlBase::SetCondenseWhiteSpace(m_condensed); }
+
+private:
+    bool m_condensed = true;
+};
+
+struct STricky
+{
+    const char* name;
+    std::string text;
+};
+
+// A show whose one cuelist nests `levels` elements.
+std::string NestedShow(int levels)
+{
+    std::string text = "<show><cuelists><cuelist>";
+    for (int i = 0; i < levels; ++i)
+        text += "<a>";
+    text += "x";
+    for (int i = 0; i < levels; ++i)
+        text += "</a>";
+    return text + "</cuelist></cuelists></show>";
+}
+
+std::vector<STricky> TrickyTexts()
+{
+    return {
+        {"comments, CDATA, entities, text and a byte order mark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- <show> in a comment -->\n"
+         "<show application=\"x\" version=\"1\">\n  <!-- </show> -->\n"
+         "  <universes a=\"1 > 0\" b='it&apos;s'><universe label=\"A &amp; B\"/></universes>\n"
+         "  text in the show\n"
+         "  <cuelists>\n    <cuelist label=\"&lt;one&gt;\"><![CDATA[</cuelists>]]></cuelist>\n"
+         "    <!-- </cuelists> -->\n    <cuelist label=\"two\">x &#65; &#x42; &unknown;</cuelist>\n"
+         "    loose text &amp; more\n  </cuelists>\n"
+         "  <notes/>\n  <groups></groups>\n</show>\n<!-- after -->\n"},
+        {"attributes holding markup", "<show><palettes a=\"</palettes>\" b='<x/>' c=\"'\" d='\"'>"
+                                      "<palette label=\"/>\"/></palettes><groups z=\"&gt;&#62;\"/></show>"},
+        {"a Latin-1 declaration and bytes that are not UTF-8",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><show><palettes><palette label=\"caf\xE9\"/>"
+         "<palette label=\"\xC3\xA9t\xE9\"/></palettes></show>"},
+        {"a declaration without an encoding after a comment",
+         "<!-- first --><?xml version=\"1.0\"?><show><fixtures><fixture label=\"\xC3\xA9\"/></fixtures></show>"},
+        {"a declaration naming UTF8", "<?xml version='1.0' encoding='utf8'?><show><cuelists/></show>"},
+        {"line ends of every kind", "<show>\r\n<cuelists>\r\n<cuelist label=\"a\r\nb\">\rtext\r\n</cuelist>\r"
+                                    "</cuelists>\r\n</show>\r\n"},
+        {"a document type, processing instructions and unknown markup",
+         "<!DOCTYPE show><?style sheet?><show><?pi in the show?>"
+         "<fixtures><!ELEMENT nothing><?xml version=\"1.0\"?><fixture/></fixtures><!odd></show><!after>"},
+        {"other elements before and after the show, and a second show",
+         "<other><show><cuelists><cuelist label=\"inner\"/></cuelists></show></other>"
+         "<show><cuelists><cuelist label=\"outer\"/></cuelists></show><show><fixtures/></show><tail a='1'/>"},
+        {"unquoted attribute values", "<show a=b><cuelists c=d><cuelist x=1/><cuelist y=2 /></cuelists></show>"},
+        {"blanks inside tags", "<show ><cuelists  x = \"1\" ><cuelist ></cuelist ></cuelists  ></show >"},
+        {"an empty show", "<show/>"},
+        {"a show without sections", "<show>\n  \n</show>"},
+        {"names sharing a beginning", "<show><cuelistsX/><cuelists></cuelists><cue/><cuelists/></show>"},
+        {"empty sections of both forms", "<show><cuelists/><cuelists></cuelists><cuelists>  </cuelists></show>"},
+        {"the deepest nesting allowed", NestedShow(250)},
+        {"a section of loose text only", "<show><cuelists>just &lt;text&gt; here</cuelists></show>"},
+        {"no show at all", "<showx><cuelists/></showx>"},
+        {"a show only inside another element", "<a><show><cuelists/></show></a>"},
+        {"text after the root", "<show><cuelists/></show> trailing text <and more"},
+        {"an unclosed comment after the root", "<show><cuelists/></show><!-- never closed"},
+        {"an unclosed declaration after the root", "<show><cuelists/></show><?xml version='1.0'"},
+    };
+}
+
+TEST_P(XmlSplitRead, TrickyTextsReadAsTheWholeParserReadsThem)
+{
+    for (const STricky& tricky : TrickyTexts()) {
+        SCOPED_TRACE(tricky.name);
+        const SRead whole = ReadWhole(tricky.text);
+        for (const std::size_t run : {std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
+            SCOPED_TRACE(run);
+            EXPECT_EQ(ReadSplit(tricky.text, run), whole);
+        }
+    }
+}
+
+// Files broken in one place: before the show, in its start tag, in the
+// first, a middle or the last section, in a section's tag, after the root.
+TEST_P(XmlSplitRead, TextsTheWholeParserRefusesAreRefused)
+{
+    const std::vector<STricky> broken = {
+        {"an unclosed element before the show", "<a><show><cuelists/></show>"},
+        {"a bad attribute in the show's tag", "<show a=\"1><cuelists/></show>"},
+        {"a doubled attribute in the show's tag", "<show a=\"1\" a=\"2\"><cuelists/></show>"},
+        {"the first section", "<show><universes><universe></universes><cuelists/><groups/></show>"},
+        {"a middle section", "<show><universes/><cuelists><cuelist label=\"a\"></cuelists><groups/></show>"},
+        {"the last section", "<show><universes/><cuelists/><groups><group a=1 a=2/></groups></show>"},
+        {"a doubled attribute in a section's tag", "<show><universes/><cuelists x=\"1\" x=\"2\"/></show>"},
+        {"a section's end tag", "<show><universes/><cuelists></cuelistsX></show>"},
+        {"an unclosed comment in a section", "<show><cuelists><!-- open </cuelists></show>"},
+        {"an unclosed CDATA section", "<show><cuelists><![CDATA[ open </cuelists></show>"},
+        {"a cut in the show's end tag", "<show><cuelists/></sho"},
+        {"no end tag of the show", "<show><cuelists/>"},
+        {"a wrong end tag of the show", "<show><cuelists/></shows>"},
+        {"an unclosed element after the root", "<show><cuelists/></show><after>"},
+        {"a bad element after the root", "<show><cuelists/></show><after a=\"1></after>"},
+        {"an attribute without a value", "<show><cuelists><a b/></cuelists></show>"},
+        {"nesting deeper than allowed", NestedShow(300)},
+        {"nothing but blanks", "  \n "},
+    };
+    for (const STricky& item : broken) {
+        SCOPED_TRACE(item.name);
+        TiXmlDocument document;
+        ASSERT_FALSE(ParseXmlText(document, item.text, SXmlLimits(), "test", std::string()))
+            << "the table holds texts the whole parser refuses";
+        CXmlSplitText split;
+        EXPECT_FALSE(split.ReadText(item.text, SXmlLimits(), "show"));
+        EXPECT_TRUE(split.GetSections().empty());
+    }
+}
+
+// Every cut of a tricky show and every byte of it turned into markup: the
+// split read takes a text exactly when the whole parser does, and then
+// reads the same nodes.
+TEST_P(XmlSplitRead, EveryCutAndEveryChangedByteIsTakenOrRefusedAsTheWholeParserDoes)
+{
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<!-- c -->\n<show a=\"1\">\n <universes x='>'><u l=\"a&amp;b\"/></universes>\n"
+        " <cuelists>\n  <cuelist label=\"one\"><cues><cue n=\"1\"/></cues></cuelist>\n  <!-- x -->\n"
+        "  <cuelist label=\"two\"><![CDATA[<]]>t</cuelist>\n </cuelists>\n <groups/>\n</show>\n";
+    int taken = 0;
+    int refused = 0;
+    const auto check = [&](const std::string& changed, const std::string& what) {
+        const SRead whole = ReadWhole(changed);
+        const SRead split = ReadSplit(changed, 1);
+        EXPECT_EQ(split, whole) << what;
+        (whole.taken ? taken : refused) += 1;
+    };
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        check(text.substr(0, cut), "cut at " + std::to_string(cut));
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char byte : std::string("<>/\"'&!-?= x]")) {
+            std::string changed = text;
+            changed[at] = byte;
+            check(changed, "byte " + std::to_string(at) + " made '" + std::string(1, byte) + "'");
+        }
+    }
+    // Both kinds were met many times over.
+    EXPECT_GT(taken, 100);
+    EXPECT_GT(refused, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Whitespace, XmlSplitRead, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Condensed" : "Kept";
+                         });
+
+TEST(XmlSplitText, TextGivenBackIsNeverParsedAgainAndWhatFollowsStillIs)
+{
+    std::string text = "<show><first>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<item n=\"" + std::to_string(i) + "\"/>";
+    text += "</first><second a=\"b\"><item/><item/></second></show>";
+    CXmlSplitText split;
+    ASSERT_TRUE(split.ReadText(text, SXmlLimits(), "show"));
+    ASSERT_EQ(split.GetSections().size(), 2u);
+    const CXmlSplitText::SSection& first = split.GetSections()[0];
+    ASSERT_EQ(first.children.size(), 20000u);
+    EXPECT_EQ(split.GetChildrenBytes(0, 0, 2), std::string("<item n=\"0\"/><item n=\"1\"/>").size());
+
+    TiXmlDocument document;
+    ASSERT_TRUE(split.ParseChildren(0, 0, 10000, document));
+    split.ReturnTextBefore(first.children[9999].end);
+    EXPECT_FALSE(split.ParseChildren(0, 0, 1, document)) << "given back";
+    EXPECT_FALSE(split.ParseSection(0, document)) << "its start lies in the text given back";
+    ASSERT_TRUE(split.ParseChildren(0, 10000, 20000, document));
+    const TiXmlElement* run = document.RootElement();
+    ASSERT_NE(run, nullptr);
+    EXPECT_STREQ(run->FirstChildElement()->Attribute("n"), "10000");
+    EXPECT_STREQ(run->LastChild()->ToElement()->Attribute("n"), "19999");
+    split.ReturnTextBefore(first.whole.end);
+    ASSERT_TRUE(split.ParseSection(1, document));
+    EXPECT_EQ(Print(*document.RootElement()), "<second a=\"b\">\n    <item />\n    <item />\n</second>\n");
+}
+
+TEST(XmlSplitText, OnlyTheSectionsNamedHaveTheirChildrenNoted)
+{
+    const std::string text = "<show><notes><n/><n/><n/></notes><cuelists><c/><c/></cuelists></show>";
+    const std::vector<std::string> split = {"cuelists"};
+    CXmlSplitText read;
+    ASSERT_TRUE(read.ReadText(text, SXmlLimits(), "show", nullptr, &split));
+    ASSERT_EQ(read.GetSections().size(), 2u);
+    const CXmlSplitText::SSection& notes = read.GetSections()[0];
+    EXPECT_FALSE(notes.noted);
+    EXPECT_TRUE(notes.children.empty());
+    TiXmlDocument document;
+    EXPECT_FALSE(read.ParseChildren(0, 0, 0, document)) << "its children are not known";
+    ASSERT_TRUE(read.ParseSection(0, document)) << "it is still read whole";
+    EXPECT_EQ(Print(*document.RootElement()), "<notes>\n    <n />\n    <n />\n    <n />\n</notes>\n");
+    const CXmlSplitText::SSection& cuelists = read.GetSections()[1];
+    EXPECT_TRUE(cuelists.noted);
+    EXPECT_EQ(cuelists.children.size(), 2u);
+}
+
+} // namespace
