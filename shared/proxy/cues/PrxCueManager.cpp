@@ -74,7 +74,7 @@ constexpr size_t kFoldingRequest = 4096;
 // time a large block is asked for, or one is given back that joins others
 // into a large one. A dropped show frees a few cues a frame for a hundred
 // frames: left to pile up, the small blocks of all of them are folded in
-// whichever later frame first gives back a large block, 8 to 13 ms on a
+// whichever later frame first gives back a large block, 8 to 14 ms on a
 // loaded machine. Asking for a large block once a freeing frame has the
 // heap fold that frame's share there and then.
 void FoldFreedBlocks()
