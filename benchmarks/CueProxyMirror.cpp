@@ -14,13 +14,14 @@
 // frame when the desk lets the whole hub go. DropShow: the frame in which
 // the engine's cuelists go from a watched mirror, and the frames that free
 // what it dropped. MirrorShowSplit: the same mirror with every batch the
-// hub takes timed, which tells what the worst frame spent in the hub
-// ("worst_frame_hub_ms", over "worst_frame_batches") and what in the
-// delivery's own work around it ("worst_frame_queue_ms": taking the
-// batches from the engine, writing out compact records, letting go of
-// what was handed over), and names the costliest single batch in the
-// label; its frame times carry the timing's own cost and are not the
-// goal's figures. Baseline in the same run:
+// hub takes timed, which tells what the worst frame ("worst_frame_index"
+// from 0) spent in the hub ("worst_frame_hub_ms", over
+// "worst_frame_batches") and what in the delivery's own work around it
+// ("worst_frame_queue_ms": taking the batches from the engine, writing out
+// compact records, letting go of what was handed over), and names the
+// costliest single batch in the label ("worst_batch_ms" in frame
+// "worst_batch_frame"); its frame times carry the timing's own cost and
+// are not the goal's figures. Baseline in the same run:
 // the batches of one more such mirror, frame by frame as they came, handed
 // to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
