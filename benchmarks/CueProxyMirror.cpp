@@ -13,7 +13,15 @@
 // the longest time taken to drop a whole mirror, which a desk pays in one
 // frame when the desk lets the whole hub go. DropShow: the frame in which
 // the engine's cuelists go from a watched mirror, and the frames that free
-// what it dropped. Baseline in the same run:
+// what it dropped. MirrorShowSplit: the same mirror with every batch the
+// hub takes timed, which tells what the worst frame ("worst_frame_index"
+// from 0) spent in the hub ("worst_frame_hub_ms", over
+// "worst_frame_batches") and what in the delivery's own work around it
+// ("worst_frame_queue_ms": taking the batches from the engine, writing out
+// compact records, letting go of what was handed over), and names the
+// costliest single batch in the label ("worst_batch_ms" in frame
+// "worst_batch_frame"); its frame times carry the timing's own cost and
+// are not the goal's figures. Baseline in the same run:
 // the batches of one more such mirror, frame by frame as they came, handed
 // to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
@@ -43,6 +51,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -218,6 +227,58 @@ private:
     CBatchReceiver& m_hub;
 };
 
+// Hands each batch to the hub and times it by the wall clock, adding up
+// the frame's time in the hub and keeping its costliest batch.
+class TimingReceiver : public CBatchReceiver
+{
+public:
+    explicit TimingReceiver(CBatchReceiver& hub) : m_hub(hub) {}
+    void Receive(const CMacroBatch& batch) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_hub.Receive(batch);
+        const std::chrono::steady_clock::duration spent = std::chrono::steady_clock::now() - start;
+        frameHub += spent;
+        ++frameBatches;
+        if (spent > worstBatch) {
+            worstBatch = spent;
+            worstBatchKind = KindOf(batch);
+            worstBatchFrame = frame;
+        }
+    }
+    // Starts the next frame's sums.
+    void NextFrame(int index)
+    {
+        frame = index;
+        frameHub = {};
+        frameBatches = 0;
+    }
+
+    int frame = 0;
+    std::chrono::steady_clock::duration frameHub{};
+    size_t frameBatches = 0;
+    std::chrono::steady_clock::duration worstBatch{};
+    std::string worstBatchKind;
+    int worstBatchFrame = 0;
+
+private:
+    // The first macro's object type and command, and the number of macros.
+    static std::string KindOf(const CMacroBatch& batch)
+    {
+        if (batch.GetCount() == 0)
+            return "an empty batch";
+        const CMacro& first = batch.At(0);
+        const char* type = ObjectTypeName(first.GetObjectType());
+        const char* command = CommandName(first.GetCommand());
+        char text[160];
+        std::snprintf(text, sizeof text, "%s.%s (%u macros)", type ? type : "?", command ? command : "?",
+                      static_cast<unsigned>(batch.GetCount()));
+        return text;
+    }
+
+    CBatchReceiver& m_hub;
+};
+
 std::vector<std::vector<CMacroBatch>>& Delivered()
 {
     static std::vector<std::vector<CMacroBatch>> frames;
@@ -247,18 +308,32 @@ struct SMirrorRun
     bool mirrored = false;
     // Dropping the whole mirror.
     double teardown = 0;
+    // Timed runs only: of the worst frame by the wall clock, its number
+    // (from 0), the time in the hub and the number of batches it took; the
+    // costliest batch and the number of its frame.
+    int worstFrame = 0;
+    double worstHub = 0;
+    size_t worstBatches = 0;
+    double worstBatch = 0;
+    std::string worstBatchKind;
+    int worstBatchFrame = 0;
 };
 
 // One mirror from an empty cue-manager proxy until it holds the show, frame
-// by frame; with `keep`, a copy of every batch delivered, frame by frame.
-SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroBatch>>* keep)
+// by frame; with `keep`, a copy of every batch delivered, frame by frame;
+// `timed`, every batch timed in the hub.
+SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroBatch>>* keep, bool timed = false)
 {
     SteppedEngine& engine = thread.Get();
     auto owned = std::make_unique<MirrorHub>(&engine);
     MirrorHub& hub = *owned;
     KeepingReceiver receiver(hub);
     receiver.keep = keep != nullptr;
-    engine.SetProxy(&receiver);
+    TimingReceiver timing(hub);
+    if (timed)
+        engine.SetProxy(&timing);
+    else
+        engine.SetProxy(&receiver);
     CPrxCueManager& mirror = *hub.GetCueManager();
     // The engine's first report of the cuelists starts the cascade.
     CMacro refresh(EObjectType::CueManager, ECommand::Notify);
@@ -269,16 +344,25 @@ SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroB
         thread.Tick();
         if (keep)
             receiver.frames.emplace_back();
+        timing.NextFrame(run.frames);
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadMilliseconds();
         engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
         const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
+        if (timed && spent > run.worst) {
+            run.worstFrame = run.frames;
+            run.worstHub = Milliseconds(timing.frameHub);
+            run.worstBatches = timing.frameBatches;
+        }
         run.worst = std::max(run.worst, spent);
         run.worstCpu = std::max(run.worstCpu, ThreadMilliseconds() - startCpu);
         run.total += spent;
         ++run.frames;
     }
     engine.SetProxy(nullptr);
+    run.worstBatch = Milliseconds(timing.worstBatch);
+    run.worstBatchKind = timing.worstBatchKind;
+    run.worstBatchFrame = timing.worstBatchFrame;
     run.mirrored = Mirrored(mirror, *engine.GetCueManager());
     if (keep)
         *keep = std::move(receiver.frames);
@@ -324,6 +408,37 @@ void MirrorShow(benchmark::State& state)
     state.counters["macros"] = static_cast<double>(macros);
 }
 BENCHMARK(MirrorShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same mirror with every batch timed in the hub: where the worst frame
+// went, the hub's work or the delivery's own, and which batch cost most.
+void MirrorShowSplit(benchmark::State& state)
+{
+    EngineOnItsThread& thread = Engine();
+    // The run with the worst frame, and the one with the costliest batch.
+    SMirrorRun frame;
+    SMirrorRun batch;
+    for (auto _ : state) {
+        SMirrorRun run = MirrorOnce(thread, nullptr, true);
+        if (!run.mirrored) {
+            state.SkipWithError("the mirror does not hold the show");
+            break;
+        }
+        state.SetIterationTime(run.total / 1000.0);
+        if (run.worstBatch > batch.worstBatch)
+            batch = run;
+        if (run.worst > frame.worst)
+            frame = std::move(run);
+    }
+    state.counters["worst_frame_ms"] = frame.worst;
+    state.counters["worst_frame_index"] = frame.worstFrame;
+    state.counters["worst_frame_hub_ms"] = frame.worstHub;
+    state.counters["worst_frame_queue_ms"] = frame.worst - frame.worstHub;
+    state.counters["worst_frame_batches"] = static_cast<double>(frame.worstBatches);
+    state.counters["worst_batch_ms"] = batch.worstBatch;
+    state.counters["worst_batch_frame"] = batch.worstBatchFrame;
+    state.SetLabel("costliest batch: " + batch.worstBatchKind);
+}
+BENCHMARK(MirrorShowSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Watches what a cue window shows of each cuelist: the cuelist and, of its
 // first few cues, the cue, every stream and every change.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -62,6 +63,24 @@ int32_t MoveInList(std::vector<size_t>& list, int32_t position, int32_t offset)
         position = other;
     }
     return position;
+}
+
+// A block the heap never hands out from its per-thread cache of small
+// blocks, nor maps on its own.
+constexpr size_t kFoldingRequest = 4096;
+
+// The C library's heap keeps the small blocks freed since it last tidied
+// up on quick lists, and folds all of them into its free space the next
+// time a large block is asked for, or one is given back that joins others
+// into a large one. A dropped show frees a few cues a frame for a hundred
+// frames: left to pile up, the small blocks of all of them are folded in
+// whichever later frame first gives back a large block, 8 to 14 ms on a
+// loaded machine. Asking for a large block once a freeing frame has the
+// heap fold that frame's share there and then.
+void FoldFreedBlocks()
+{
+    void* volatile block = std::malloc(kFoldingRequest);
+    std::free(block);
 }
 
 } // namespace
@@ -110,6 +129,8 @@ size_t CPrxCueManager::FreeDropped(size_t parts)
             freed += cue->GetStream(s)->GetCount();
         cue.reset();
     }
+    if (freed > 0)
+        FoldFreedBlocks();
     if (m_droppedFreed == m_dropped.size()) {
         // The list keeps its room: giving a block that big back to the heap
         // makes it gather every small block freed before it, tens of
