@@ -58,7 +58,7 @@ CColourValue White()
 } // namespace
 
 CUnitColour::CUnitColour(CUnitOwner* owner, CMasterControl* master)
-    : CUnit(owner), m_master(master), m_colourPhase(ArgumentKind::Colour), m_dimmerPhase(ArgumentKind::Float)
+    : CUnit(owner), m_master(master), m_dimmerPhase(ArgumentKind::Float), m_colourPhase(ArgumentKind::Colour)
 {
     m_colourContribution.SetComponent(CColourValue::Alpha, 0);
 }

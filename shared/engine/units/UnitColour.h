@@ -105,31 +105,37 @@ private:
     bool Has(int32_t function) const { return Mix(function).IsDefined(); }
     CWheelColour* WheelOf(int32_t attribute) const;
 
+    // The fields are laid out for the tick of a colour effect on a fixture
+    // that mixes with emitters, the commonest: what it reads lies in the
+    // first eight lines of memory and the rest after them (see
+    // CFixtureSub::PrefetchUpdate, which asks for those lines ahead). From
+    // the front: the wheels, master and intensity; the colour, its
+    // contribution and the hue flag; the dimmer's phase, of which a resting
+    // effect reads only the end; the colour's phase; the emitters.
     std::vector<std::unique_ptr<CWheelColour>> m_wheels;
-    CUnitShutter* m_shutter = nullptr;
-    CUnitIntensity* m_intensity = nullptr;
     CMasterControl* m_master;
-    // The cyan, magenta and yellow filters, written when cyan is defined;
-    // the emitters, written when red, a white or UV is.
-    std::array<SMixPair, 3> m_filterPairs;
-    std::array<SMixPair, CColourValue::kEmitterCount> m_emitterPairs;
-    // The hue and saturation channels, when defined (coarse set).
-    SMixPair m_hue;
-    SMixPair m_saturation;
+    CUnitIntensity* m_intensity = nullptr;
     uint8_t m_filterPairCount = 0;
     uint8_t m_emitterPairCount = 0;
     CFxValue m_dimmerEffect;
     CFxValue m_colourEffect;
-    CEffectPhase m_colourPhase;
-    CEffectPhase m_dimmerPhase;
-    CColourValue m_colour;
-    CColourValue m_colourContribution;
     float m_virtualDimmer = 1.0f;
     float m_dimmerContribution = 0.0f;
+    CColourValue m_colour;
+    CColourValue m_colourContribution;
+    // The hue and saturation channels, when defined (coarse set).
+    SMixPair m_hue;
+    SMixPair m_saturation;
+    CEffectPhase m_dimmerPhase;
+    CEffectPhase m_colourPhase;
+    // The emitters, written when red, a white or UV is defined; the cyan,
+    // magenta and yellow filters, written when cyan is.
+    std::array<SMixPair, CColourValue::kEmitterCount> m_emitterPairs;
+    std::array<SMixPair, 3> m_filterPairs;
+    CUnitShutter* m_shutter = nullptr;
     CSharedGoboChannel* m_gobo = nullptr;
     CSharedMacroChannel* m_macro = nullptr;
-    // Last: every tick of a running effect reads the fields above, which
-    // lie together, and none of the mixing ranges (hue and saturation are
-    // kept above).
+    // Last: no tick of a running effect reads the mixing ranges (hue and
+    // saturation are kept above).
     std::array<CChannelFunction, kMixFunctionCount> m_mix;
 };
