@@ -111,6 +111,7 @@ CDialogPersonality::~CDialogPersonality()
     m_manufacturerWatch.Clear(this);
     m_modelWatch.Clear(this);
     m_modeWatch.Clear(this);
+    m_modeHold.Set(nullptr);
 }
 
 std::uint32_t CDialogPersonality::GetCount() const
@@ -175,6 +176,7 @@ void CDialogPersonality::RefillModels()
 
 void CDialogPersonality::RefillModes()
 {
+    m_modeHold.Set(PickedModel());
     CPrxPersModel::ObserveModes(this, &m_modeWatch, PickedModel());
 }
 
