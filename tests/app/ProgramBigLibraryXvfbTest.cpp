@@ -94,7 +94,7 @@ protected:
 
 } // namespace
 
-// The library's file is about 7.6 MB. The desk reads it only when the
+// The library's file is about 7.7 MB. The desk reads it only when the
 // dialog picks its manufacturer; the models are then listed with their
 // channel counts, and the picked model's modes. The growth from the desk
 // at rest is printed beside the file's size and the end after SIGTERM, and
@@ -104,7 +104,14 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     if (!std::getenv(kChildFlag)) {
         if (!CanRunUnderXvfb())
             GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        RunSelfUnderXvfb(kChildFlag, "program-big-library-", "1280x1024x24", "ProgramBigLibrary.*", true);
+        // The child's figures are printed here too.
+        const fs::path home = MakeTemporaryFolder("program-big-library-");
+        RunChildUnderXvfb(kChildFlag, "1", home, "1280x1024x24", "ProgramBigLibrary.*", true);
+        std::ifstream child(home / "child-1.txt");
+        for (std::string line; std::getline(child, line);)
+            if (line.rfind("[ ", 0) == 0 && line.find(" modes, a file of ") != std::string::npos)
+                std::printf("%s\n", line.c_str());
+        fs::remove_all(home);
         return;
     }
     const fs::path library = Common() / "Personalities" / "User" / "Many Modes.xml";
@@ -131,23 +138,27 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     const long atRest = StatusKilobytes(pid, "VmRSS");
 
     // F11 shows the patch page, Insert opens the personality dialog and the
-    // typed name picks the manufacturer, which the desk then loads.
+    // typed name picks the manufacturer (the user library's whole name: a
+    // part of it would pick a factory library at or after it), which the
+    // desk then loads.
     ASSERT_TRUE(Xdo("key --window " + window + " F11"));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(Xdo("key --window " + window + " Insert"));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(Xdo("type --window " + window + " --delay 120 many"));
-    ASSERT_TRUE(Settle(desk, std::chrono::seconds(6), deadline)) << "the library did not settle";
+    ASSERT_TRUE(Xdo("type --window " + window + " --delay 120 'many modes'"));
+    ASSERT_TRUE(Settle(desk, std::chrono::seconds(10), deadline)) << "the library did not settle";
     const long listed = StatusKilobytes(pid, "VmRSS");
     EXPECT_GT((listed - atRest) * 1024, size) << "the library was not read: the dialog did not pick it";
 
-    // A model of the list: the dialog's middle column, its first rows.
+    // The first model of the list, in the dialog's middle column (its first
+    // row lies at a third of the window's width and a seventh of its
+    // height, whatever the window's size): its modes are listed.
     int width = 0;
     int height = 0;
     ASSERT_TRUE(WindowSize(window, width, height));
-    ASSERT_TRUE(Xdo("mousemove --window " + window + " --sync " + std::to_string(width / 2) + " " +
-                    std::to_string(height / 4) + " click 1"));
-    ASSERT_TRUE(Settle(desk, std::chrono::seconds(4), deadline));
+    ASSERT_TRUE(Xdo("mousemove --window " + window + " --sync " + std::to_string(width * 34 / 100) + " " +
+                    std::to_string(height * 153 / 1000) + " click 1"));
+    ASSERT_TRUE(Settle(desk, std::chrono::seconds(6), deadline));
     ASSERT_TRUE(desk.Running());
     const long peak = StatusKilobytes(pid, "VmHWM");
     const long settled = StatusKilobytes(pid, "VmRSS");
@@ -163,6 +174,9 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
+    // About 9 times here, most of it the engine's modes (about 64 MB of
+    // heap); 20 times when the user interface mirrored every mode.
+    EXPECT_LT(grown, 12 * size) << "bytes the desk grew by";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
