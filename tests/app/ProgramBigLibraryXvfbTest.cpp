@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,25 @@ std::string DeskWindow()
     return output;
 }
 
+// The processor time the process has used, in clock ticks.
+long long CpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The fields after the name in parentheses, which may hold spaces.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stoll(field);
+    return ticks;
+}
+
 // The window's width and height as xdotool reports them.
 bool WindowSize(const std::string& window, int& width, int& height)
 {
@@ -73,20 +94,25 @@ bool WindowSize(const std::string& window, int& width, int& height)
 class ProgramBigLibrary : public ProgramFaults
 {
 protected:
-    // Waits until the resident memory has not grown by a megabyte for the
-    // quiet time; false when the desk ended or the deadline passed first.
+    // Waits until the resident memory has not grown by a megabyte, nor the
+    // desk kept a core busy for half a second, for the quiet time; false
+    // when the desk ended or the deadline passed first.
     bool Settle(CDesk& desk, std::chrono::seconds quiet, Clock::time_point deadline)
     {
+        const long perSecond = sysconf(_SC_CLK_TCK);
         long last = StatusKilobytes(desk.Pid(), "VmRSS");
+        long long ticks = CpuTicks(desk.Pid());
         for (auto since = Clock::now(); Clock::now() - since < quiet;) {
             if (!desk.Running() || Clock::now() > deadline)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             const long now = StatusKilobytes(desk.Pid(), "VmRSS");
-            if (now > last + 1024) {
+            const long long used = CpuTicks(desk.Pid());
+            if (now > last + 1024 || (used - ticks) * 10 > perSecond * 4) {
                 since = Clock::now();
-                last = now;
+                last = std::max(last, now);
             }
+            ticks = used;
         }
         return true;
     }
