@@ -89,6 +89,9 @@ public:
     void HoldModes();
     void LetGoModes();
     bool HoldsModes() const { return !m_modesOnDemand || m_modeHolds > 0 || m_modesKept; }
+    // A fixture is patched with the model: its modes stay mirrored from now
+    // on, as after a look-up by name.
+    void KeepModes();
     // The summaries kept while the modes are not held; empty while they are.
     const std::vector<CPersModeList::SSummary>& GetModeSummaries() const { return m_summaries; }
 
@@ -182,8 +185,6 @@ private:
     // their summaries.
     void MakeModeMirrors();
     void DropModeMirrors();
-    // FindMode's hold for good.
-    void KeepModes();
     // Whether any mode has the feature: the mirrors' answer while they are
     // held, else the summaries' bit.
     bool AnyModeFeature(uint32_t bit, bool (*mirrored)(const CPrxPersMode*)) const;

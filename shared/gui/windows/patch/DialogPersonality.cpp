@@ -163,6 +163,9 @@ void CDialogPersonality::Confirm()
     if (!model || (model->GetCountMode() > 0 && !PickedMode()))
         return;
     m_result = CPrxPersReference(PickedManufacturer(), model, PickedMode());
+    // The fixtures patched with the choice keep its mode mirror once the
+    // dialog lets the model's modes go.
+    model->KeepModes();
     SetDialogResult(1);
 }
 
