@@ -172,6 +172,10 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     ASSERT_TRUE(Xdo("key --window " + window + " Insert"));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(Xdo("type --window " + window + " --delay 120 'many modes'"));
+    // Reading the library grows the desk by more than the file's size; on a
+    // loaded machine that may begin a while after the last key.
+    while (desk.Running() && Clock::now() < deadline && (StatusKilobytes(pid, "VmRSS") - atRest) * 1024 <= size)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     ASSERT_TRUE(Settle(desk, std::chrono::seconds(10), deadline)) << "the library did not settle";
     const long listed = StatusKilobytes(pid, "VmRSS");
     EXPECT_GT((listed - atRest) * 1024, size) << "the library was not read: the dialog did not pick it";
