@@ -32,6 +32,7 @@
 #include "linux/Platform.h"
 #include "linux/QuitSignals.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/personality/PrxPersManager.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
 #include "utils/log/Logger.h"
@@ -369,6 +370,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
                                   : new CProxyStagorin(s_engine.get());
     s_proxyHub->SetSoundPlayer(&CApp2::PlaySound);
     s_proxyHub->SetEdition(GetEdition());
+    // A library of many modes keeps a mirror only of those a window shows.
+    s_proxyHub->GetPersManager()->SetModesOnDemand(true);
     s_engine->SetProxy(s_proxyHub);
 
     CAreaServices::SetSoundPlayer(&CApp2::PlaySound);

@@ -65,3 +65,41 @@ bool CPersModeList::Read(const std::string& text, std::vector<SMode>& modes)
     modes = std::move(read);
     return true;
 }
+
+void CPersModeList::AppendSummary(std::string& text, const SSummary& summary)
+{
+    text += summary.digest.ToText();
+    text += ' ';
+    text += std::to_string(summary.features);
+    text += ' ';
+    text += std::to_string(summary.channels);
+    text += '\n';
+}
+
+bool CPersModeList::ReadSummaries(const std::string& text, std::vector<SSummary>& summaries)
+{
+    constexpr std::size_t kDigits = 40;
+    summaries.clear();
+    std::vector<SSummary> read;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        SSummary summary;
+        if (text.size() - at < kDigits)
+            return false;
+        for (std::size_t i = at; i < at + kDigits; ++i)
+        {
+            const char c = text[i];
+            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+                return false;
+        }
+        summary.digest.ParseText(text.substr(at, kDigits));
+        at += kDigits;
+        if (!ReadChar(text, at, ' ') || !ReadNumber(text, at, summary.features) || !ReadChar(text, at, ' ') ||
+            !ReadNumber(text, at, summary.channels) || !ReadChar(text, at, '\n'))
+            return false;
+        read.push_back(summary);
+    }
+    summaries = std::move(read);
+    return true;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "utils/digest/Digest.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +22,11 @@ public:
     // each hold at most kModesPerMacro modes, in order.
     static constexpr int32_t kCommandGetModes = 901;
     static constexpr std::size_t kModesPerMacro = 256;
+    // A model mirror that keeps no mirrors of its modes asks with it for
+    // what it still needs of them, from the index in its value on: the
+    // model answers as for kCommandGetModes, with a summary of each mode
+    // (AppendSummary) in place of its first information.
+    static constexpr int32_t kCommandGetModeSummaries = 902;
 
     struct SMode
     {
@@ -30,9 +37,31 @@ public:
         uint32_t wheels = 0;
     };
 
+    // What a model mirror keeps of a mode it has no mirror of: the mode's
+    // digest, what the model's class is derived from and its count of
+    // channels (the highest channel offset of its wheels and sub-fixtures
+    // plus one, 0 without any). One line each:
+    //     <40 hex digits> <features> <channels>\n
+    struct SSummary
+    {
+        // Bits of `features`.
+        static constexpr uint32_t kPosition = 1;     // a wheel serves position
+        static constexpr uint32_t kGobo = 2;         // a gobo wheel
+        static constexpr uint32_t kRgbMix = 4;       // an RGB colour mix
+        static constexpr uint32_t kCmy = 8;          // a wheel serves CMY colour
+        static constexpr uint32_t kColourSlots = 16; // colour slots
+
+        CDigest digest;
+        uint32_t features = 0;
+        uint32_t channels = 0;
+    };
+
     // Appends one mode to the text.
     static void Append(std::string& text, const SMode& mode);
     // The modes of a text, in order; false, with `modes` empty, when the
     // text does not read whole as a list.
     static bool Read(const std::string& text, std::vector<SMode>& modes);
+    static void AppendSummary(std::string& text, const SSummary& summary);
+    // Likewise for a text of summaries.
+    static bool ReadSummaries(const std::string& text, std::vector<SSummary>& summaries);
 };

@@ -698,6 +698,9 @@ void CPersModel::OnCommand(const CMacro& macro)
     case CPersModeList::kCommandGetModes:
         AnswerModes(macro, batch);
         break;
+    case CPersModeList::kCommandGetModeSummaries:
+        AnswerModeSummaries(macro, batch);
+        break;
     case ECommand::ccGetMatrix: {
         CMacro answer = macro;
         answer.SetValue(CArgument::CArgumentOfUnsigned(m_matrixMapping));
@@ -748,6 +751,50 @@ void CPersModel::AnswerModes(const CMacro& request, CMacroBatch& batch) const
             entry.subs = static_cast<uint32_t>(mode->GetCountSub());
             entry.wheels = static_cast<uint32_t>(mode->CountWheels());
             CPersModeList::Append(text, entry);
+        }
+        CMacro answer = request;
+        answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));
+        answer.SetValue2(CArgument::CArgumentOfString(text));
+        batch.Add(std::move(answer));
+        at = end;
+    } while (at < m_modes.size());
+}
+
+void CPersModel::AnswerModeSummaries(const CMacro& request, CMacroBatch& batch)
+{
+    using Summary = CPersModeList::SSummary;
+    const size_t first = std::min<size_t>(request.GetValue().GetUnsigned(), m_modes.size());
+    size_t at = first;
+    do
+    {
+        const size_t end = std::min(m_modes.size(), at + CPersModeList::kModesPerMacro);
+        std::string text;
+        for (size_t i = at; i < end; ++i)
+        {
+            CPersMode* mode = m_modes[i];
+            Summary summary;
+            summary.digest = mode->GetDigest();
+            if (mode->FindWheel(Feature::Position))
+                summary.features |= Summary::kPosition;
+            if (mode->GetCountWheel(WheelPart::Gobo) > 0)
+                summary.features |= Summary::kGobo;
+            if (mode->HasRgbMix())
+                summary.features |= Summary::kRgbMix;
+            if (mode->FindWheel(Feature::ColourCmy))
+                summary.features |= Summary::kCmy;
+            if (mode->GetCountColourSlot() > 0)
+                summary.features |= Summary::kColourSlots;
+            // The channels as the mirror counts them: past the highest offset
+            // of the mode's wheels and of its sub-fixtures' wheels.
+            auto countWheels = [&summary](const CPersSub& owner) {
+                for (int w = 0; w < owner.CountWheels(); ++w)
+                    for (int32_t offset : owner.GetWheel(w)->GetChannelOffsets())
+                        summary.channels = std::max(summary.channels, static_cast<uint32_t>(offset) + 1);
+            };
+            countWheels(*mode);
+            for (int s = 0; s < mode->GetCountSub(); ++s)
+                countWheels(*mode->GetSub(s));
+            CPersModeList::AppendSummary(text, summary);
         }
         CMacro answer = request;
         answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));

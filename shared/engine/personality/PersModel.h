@@ -107,6 +107,8 @@ private:
     // The first information of the modes from the index asked for on, in
     // macros of at most CPersModeList::kModesPerMacro modes, in order.
     void AnswerModes(const CMacro& request, CMacroBatch& batch) const;
+    // Likewise with each mode's summary: digest, channels, class features.
+    void AnswerModeSummaries(const CMacro& request, CMacroBatch& batch);
     // A mode of this label, taken as free, at the position (the end for -1).
     CPersMode* NewMode(const std::string& label, int position, bool silent);
     void DeleteModes();

@@ -58,6 +58,12 @@ public:
     void Tick(float seconds);
 
     CProxyPersonality* GetHub() const { return m_hub; }
+
+    // Whether the model mirrors made from now on mirror their modes only
+    // while something asks for them (see CPrxPersModel), as the desk has
+    // it; otherwise, as by default, every model mirror mirrors every mode.
+    void SetModesOnDemand(bool onDemand) { m_modesOnDemand = onDemand; }
+    bool GetModesOnDemand() const { return m_modesOnDemand; }
     // Hands a batch of requests to the hub; nothing without one.
     void Send(const CMacroBatch& batch);
 
@@ -75,4 +81,5 @@ private:
     CProxyPersonality* m_hub;
     std::vector<CPrxPersManufacturer*> m_manufacturers;
     CPrxPersFixtureResolver m_fixtureResolver{this};
+    bool m_modesOnDemand = false;
 };

@@ -32,14 +32,20 @@ CPrxPersMode::CPrxPersMode(CProxyPersonality* hub, CPrxPersMode* model)
 {
 }
 
+std::atomic<std::size_t> CPrxPersMode::s_modeMirrors{0};
+
 CPrxPersMode::CPrxPersMode(CProxyPersonality* hub, CPrxPersMode* model, int32_t objectType)
     : CPrxPersSub(hub, model, nullptr, objectType)
 {
+    if (objectType == EObjectType::PersMode)
+        s_modeMirrors.fetch_add(1, std::memory_order_relaxed);
 }
 
 CPrxPersMode::~CPrxPersMode()
 {
     DeleteLastFirst(m_subs);
+    if (GetObjectType() == EObjectType::PersMode)
+        s_modeMirrors.fetch_sub(1, std::memory_order_relaxed);
 }
 
 CPrxPersSub* CPrxPersMode::GetSub(int index) const

@@ -2,6 +2,8 @@
 #include "engine/personality/BasePersonalityMode.h"
 #include "proxy/personality/PrxPersSub.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ public:
     // wheels' digests.
     CDigest ComputeDigest() override;
 
+    // How many mode mirrors exist in the process (models not counted).
+    static std::size_t CountModeMirrors() { return s_modeMirrors.load(std::memory_order_relaxed); }
+
 protected:
     // For the model mirror: its own object type (6).
     CPrxPersMode(CProxyPersonality* hub, CPrxPersMode* model, int32_t objectType);
@@ -62,4 +67,7 @@ protected:
     void TakeMatrixWidth(uint32_t width);
 
     std::vector<CPrxPersSub*> m_subs;
+
+private:
+    static std::atomic<std::size_t> s_modeMirrors;
 };

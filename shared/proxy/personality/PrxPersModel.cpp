@@ -10,12 +10,14 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/personality/PrxPersChange.h"
+#include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
 #include "proxy/personality/PrxPersWheel.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
+#include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/system/DeleteLastFirst.h"
 
@@ -47,10 +49,36 @@ uint32_t CountOf(const std::set<uint32_t>& channels)
 }
 
 namespace Cls = FixtureClass;
+using Summary = CPersModeList::SSummary;
+
+// What a mode mirror tells of itself, as the engine's summary does.
+Summary SummaryOf(CPrxPersMode& mode)
+{
+    Summary summary;
+    summary.digest = mode.GetDigest();
+    if (mode.FindWheel(Feature::Position))
+        summary.features |= Summary::kPosition;
+    if (mode.GetCountWheelOfPart(WheelPart::Gobo) > 0)
+        summary.features |= Summary::kGobo;
+    if (mode.HasRgbMix())
+        summary.features |= Summary::kRgbMix;
+    if (mode.FindWheel(Feature::ColourCmy))
+        summary.features |= Summary::kCmy;
+    if (mode.GetCountColourSlot() > 0)
+        summary.features |= Summary::kColourSlots;
+    summary.channels = CountOf(mode.GetChannelSet());
+    return summary;
+}
+
+bool SameSummary(const Summary& a, const Summary& b)
+{
+    return a.digest.Equals(b.digest) && a.features == b.features && a.channels == b.channels;
+}
 } // namespace
 
 CPrxPersModel::CPrxPersModel(CProxyPersonality* hub, CPrxPersManufacturer* manufacturer)
-    : CPrxPersMode(hub, nullptr, EObjectType::PersModel), m_manufacturer(manufacturer), m_changeOwner(*this)
+    : CPrxPersMode(hub, nullptr, EObjectType::PersModel), m_manufacturer(manufacturer), m_changeOwner(*this),
+      m_modesOnDemand(manufacturer && manufacturer->GetManager() && manufacturer->GetManager()->GetModesOnDemand())
 {
 }
 
@@ -88,8 +116,18 @@ int CPrxPersModel::GetModeIndex(const CPrxPersMode* mode) const
     return found == m_modes.end() ? -1 : static_cast<int>(found - m_modes.begin());
 }
 
+void CPrxPersModel::KeepModes()
+{
+    const bool held = HoldsModes();
+    m_modesKept = true;
+    if (!held)
+        MakeModeMirrors();
+}
+
 CPrxPersMode* CPrxPersModel::FindMode(const std::string& label) const
 {
+    // Model mirrors are made by their manufacturer mirror, never const.
+    const_cast<CPrxPersModel*>(this)->KeepModes();
     for (CPrxPersMode* mode : m_modes)
         if (CompareNoCase(mode->GetLabel(), label) == 0)
             return mode;
@@ -138,10 +176,108 @@ uint32_t CPrxPersModel::GetClass()
     return m_derivedClass;
 }
 
-bool CPrxPersModel::AnyModeHas(uint32_t feature) const
+bool CPrxPersModel::AnyModeFeature(uint32_t bit, bool (*mirrored)(const CPrxPersMode*)) const
 {
-    return std::any_of(m_modes.begin(), m_modes.end(),
-                       [&](const CPrxPersMode* mode) { return mode->FindWheel(feature) != nullptr; });
+    if (HoldsModes())
+        return std::any_of(m_modes.begin(), m_modes.end(), mirrored);
+    return std::any_of(m_summaries.begin(), m_summaries.end(),
+                       [bit](const Summary& summary) { return (summary.features & bit) != 0; });
+}
+
+void CPrxPersModel::HoldModes()
+{
+    const bool held = HoldsModes();
+    ++m_modeHolds;
+    if (!held)
+        MakeModeMirrors();
+}
+
+void CPrxPersModel::LetGoModes()
+{
+    if (m_modeHolds == 0)
+        return;
+    --m_modeHolds;
+    if (!HoldsModes())
+        DropModeMirrors();
+}
+
+void CPrxPersModel::MakeModeMirrors()
+{
+    const auto count = static_cast<uint32_t>(m_summaries.size());
+    std::vector<Summary>().swap(m_summaries);
+    CMacroBatch requests;
+    if (BringModesToCount(count, requests))
+    {
+        m_confirmationPending = true;
+        Notify(ENotification::NOTIFY_LIST_MODE);
+        InvalidateCountChannel();
+        Invalidate();
+    }
+    SendIfAny(requests);
+}
+
+void CPrxPersModel::DropModeMirrors()
+{
+    std::vector<Summary> summaries;
+    summaries.reserve(m_modes.size());
+    for (CPrxPersMode* mode : m_modes)
+        summaries.push_back(SummaryOf(*mode));
+    const bool had = !m_modes.empty();
+    DeleteModes();
+    std::vector<CPrxPersMode*>().swap(m_modes);
+    m_summaries = std::move(summaries);
+    if (!had)
+        return;
+    Notify(ENotification::NOTIFY_LIST_MODE);
+    InvalidateCountChannel();
+    Invalidate();
+    // Mirrors let go before they were whole leave summaries that are not
+    // the engine's: the engine's replace them.
+    if (m_confirmationPending)
+    {
+        CMacroBatch requests;
+        AskForSummaries(requests);
+        SendIfAny(requests);
+    }
+}
+
+bool CPrxPersModel::BringSummariesToCount(uint32_t count, CMacroBatch& batch)
+{
+    const bool changed = m_summaries.size() != count;
+    m_summaries.resize(count);
+    AskForSummaries(batch);
+    return changed;
+}
+
+void CPrxPersModel::AskForSummaries(CMacroBatch& batch)
+{
+    if (m_summaries.empty())
+        return;
+    CMacro request(EObjectType::PersModel, CPersModeList::kCommandGetModeSummaries);
+    FillAddress(request);
+    request.SetValue(CArgument::CArgumentOfUnsigned(0));
+    batch.Add(request);
+}
+
+bool CPrxPersModel::TakeSummaries(uint32_t first, const std::string& text)
+{
+    std::vector<Summary> read;
+    if (!CPersModeList::ReadSummaries(text, read))
+    {
+        LogMessage("Personality", "A list of mode summaries of \"" + m_label + "\" did not read; skipped.", 1);
+        return false;
+    }
+    bool changed = false;
+    for (size_t k = 0; k < read.size() && first + k < m_summaries.size(); ++k)
+    {
+        Summary& kept = m_summaries[first + k];
+        if (!SameSummary(kept, read[k]))
+        {
+            kept = std::move(read[k]);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 uint32_t CPrxPersModel::DetectClass() const
@@ -162,12 +298,14 @@ uint32_t CPrxPersModel::DetectClass() const
     {
         if (FindWheel(Feature::Barrel))
             return Cls::Barrel;
-        if (FindWheel(Feature::Position) || AnyModeHas(Feature::Position))
+        if (FindWheel(Feature::Position) ||
+            AnyModeFeature(Summary::kPosition,
+                           [](const CPrxPersMode* mode) { return mode->FindWheel(Feature::Position) != nullptr; }))
         {
             if (!(m_anglePan > 300.0f) || !(m_angleTilt > 150.0f))
                 return Cls::Scanner;
             const bool gobo = GetCountWheelOfPart(WheelPart::Gobo) > 0 ||
-                              std::any_of(m_modes.begin(), m_modes.end(), [](const CPrxPersMode* mode) {
+                              AnyModeFeature(Summary::kGobo, [](const CPrxPersMode* mode) {
                                   return mode->GetCountWheelOfPart(WheelPart::Gobo) > 0;
                               });
             return gobo ? Cls::YokeSpot : Cls::YokeWash;
@@ -176,13 +314,14 @@ uint32_t CPrxPersModel::DetectClass() const
     if (FindWheel(Feature::Fog))
         return Cls::Fog;
     if (HasRgbMix() ||
-        std::any_of(m_modes.begin(), m_modes.end(), [](const CPrxPersMode* mode) { return mode->HasRgbMix(); }))
+        AnyModeFeature(Summary::kRgbMix, [](const CPrxPersMode* mode) { return mode->HasRgbMix(); }))
         return Cls::Led;
     if (HasCmyMix() || GetCountWheelOfPart(WheelPart::ColourFix) > 0)
         return Cls::ColourChanger;
-    if (AnyModeHas(Feature::ColourCmy) ||
-        std::any_of(m_modes.begin(), m_modes.end(),
-                    [](const CPrxPersMode* mode) { return mode->GetCountColourSlot() > 0; }))
+    if (AnyModeFeature(Summary::kCmy,
+                       [](const CPrxPersMode* mode) { return mode->FindWheel(Feature::ColourCmy) != nullptr; }) ||
+        AnyModeFeature(Summary::kColourSlots,
+                       [](const CPrxPersMode* mode) { return mode->GetCountColourSlot() > 0; }))
         return Cls::ColourChanger;
     if (FindWheel(Feature::StrobeLinear))
         return Cls::Strobe;
@@ -230,6 +369,13 @@ void CPrxPersModel::CalculateCountChannel()
         withMode.insert(modeChannels.begin(), modeChannels.end());
         all.insert(modeChannels.begin(), modeChannels.end());
         perMode.push_back(CountOf(withMode));
+    }
+    // A mode kept as its summary adds only its highest channel.
+    for (const Summary& summary : m_summaries)
+    {
+        if (summary.channels > 0)
+            all.insert(summary.channels - 1);
+        perMode.push_back(std::max(CountOf(own), summary.channels));
     }
     m_maxCountChannel = CountOf(all);
     m_minCountChannel = m_maxCountChannel;
@@ -290,7 +436,17 @@ void CPrxPersModel::OnMacro(const CMacro& macro)
     case EObjectType::PersModeSlotColour:
     case EObjectType::PersModeSubSlotColour:
         if (CPrxPersMode* mode = GetMode(index))
+        {
             mode->OnMacro(macro);
+        }
+        else if (!HoldsModes() && macro.GetCommand() == ECommand::Notify && index >= 0 &&
+                 static_cast<size_t>(index) < m_summaries.size())
+        {
+            // A mode no mirror stands for changed: its summary is asked again.
+            CMacroBatch requests;
+            AskForSummaries(requests);
+            SendIfAny(requests);
+        }
         break;
     case EObjectType::PersModelWheel:
     case EObjectType::PersModelSlot:
@@ -478,7 +634,8 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         }
         break;
     case ECommand::GetCountMode:
-        if (BringModesToCount(value.GetUnsigned(), requests))
+        if (HoldsModes() ? BringModesToCount(value.GetUnsigned(), requests)
+                         : BringSummariesToCount(value.GetUnsigned(), requests))
         {
             changedMirror = true;
             Notify(ENotification::NOTIFY_LIST_MODE);
@@ -556,6 +713,15 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         if (TakeModeList(value.GetUnsigned(), macro.GetValue2().GetString(), requests))
             changedMirror = true;
         break;
+    case CPersModeList::kCommandGetModeSummaries:
+        // Answers that arrive after the modes were made again are stale.
+        if (!HoldsModes() && TakeSummaries(value.GetUnsigned(), macro.GetValue2().GetString()))
+        {
+            changedMirror = true;
+            InvalidateCountChannel();
+            Invalidate();
+        }
+        break;
     case ECommand::ccGetLoop:
         if (value.GetDigest().Equals(GetDigest()))
         {
@@ -606,6 +772,8 @@ CDigest CPrxPersModel::ComputeDigest()
     builder.AddFloat(m_angleTilt);
     for (CPrxPersMode* mode : m_modes)
         builder.AddDigest(mode->GetDigest());
+    for (const Summary& summary : m_summaries)
+        builder.AddDigest(summary.digest);
     for (CPrxPersSub* sub : m_subs)
         builder.AddDigest(sub->GetDigest());
     for (CPrxPersWheel* wheel : m_wheels)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/personality/PersModeList.h"
 #include "proxy/personality/PrxPersMode.h"
 #include "proxy/personality/PrxPersParent.h"
 
@@ -24,7 +25,17 @@ class CWatchSet;
 // a reply changed it, it polls the engine's digest about once a second until
 // the two agree (the accumulator is shared by all model mirrors). It also
 // answers the derived questions of the windows: class, matrix shape and
-// channel counts. User-interface thread only.
+// channel counts.
+//
+// Under a manager mirror that has modes on demand (the desk's), mode
+// mirrors are made only while something asks for them: a window that
+// lists the modes holds them (HoldModes and LetGoModes in pairs, through a
+// CPrxPersModeHold), and a look-up of a mode by name (FindMode, as a
+// fixture's personality does) keeps them from then on. Otherwise the model
+// keeps of each mode only its summary (CPersModeList::SSummary: digest,
+// channels, class features), asked of the engine in a few macros, so that
+// its digest, class and channel counts are the same either way.
+// User-interface thread only.
 class CPrxPersModel : public CPrxPersMode
 {
 public:
@@ -56,13 +67,33 @@ public:
     bool GetModified() const { return m_modified; }
     bool IsConfirmationPending() const { return m_confirmationPending; }
 
+    // Null while the modes are not held.
     CPrxPersMode* GetMode(int index) const;
-    uint32_t GetCountMode() const { return static_cast<uint32_t>(m_modes.size()); }
+    // The engine's count of modes, held or not.
+    uint32_t GetCountMode() const
+    {
+        return static_cast<uint32_t>(HoldsModes() ? m_modes.size() : m_summaries.size());
+    }
     // Watch set: every mode of the model; a null model clears the set.
     static void ObserveModes(CObserver* area, CWatchSet* set, CPrxPersModel* model);
     int GetModeIndex(const CPrxPersMode* mode) const override;
-    // The first mode whose label equals the text under CompareNoCase.
+    // The first mode whose label equals the text under CompareNoCase. A
+    // model whose modes are not held starts to hold them for good and
+    // finds none until they arrive (NOTIFY_LIST_MODE). Const as a look-up,
+    // though it may start the mirroring.
     CPrxPersMode* FindMode(const std::string& label) const;
+
+    // A window's hold on the mode mirrors: the first hold makes them (they
+    // fill from the model's list, NOTIFY_LIST_MODE told), the last let go
+    // deletes them, keeping their summaries.
+    void HoldModes();
+    void LetGoModes();
+    bool HoldsModes() const { return !m_modesOnDemand || m_modeHolds > 0 || m_modesKept; }
+    // A fixture is patched with the model: its modes stay mirrored from now
+    // on, as after a look-up by name.
+    void KeepModes();
+    // The summaries kept while the modes are not held; empty while they are.
+    const std::vector<CPersModeList::SSummary>& GetModeSummaries() const { return m_summaries; }
 
     using CPrxPersMode::GetCountSub;
     // The own sub-fixtures, plus the mode's when the mode is one of this
@@ -144,16 +175,33 @@ private:
     // has those mirrors ask for everything one by one instead. True when a
     // mirror changed.
     bool TakeModeList(uint32_t first, const std::string& text, CMacroBatch& batch);
+    // Without mode mirrors: brings the summaries to the count and asks the
+    // engine for all of them; true when the count changed.
+    bool BringSummariesToCount(uint32_t count, CMacroBatch& batch);
+    void AskForSummaries(CMacroBatch& batch);
+    // The engine's summaries from an index on; true when one differed.
+    bool TakeSummaries(uint32_t first, const std::string& text);
+    // Makes the mode mirrors from the summaries, or deletes them keeping
+    // their summaries.
+    void MakeModeMirrors();
+    void DropModeMirrors();
+    // Whether any mode has the feature: the mirrors' answer while they are
+    // held, else the summaries' bit.
+    bool AnyModeFeature(uint32_t bit, bool (*mirrored)(const CPrxPersMode*)) const;
     bool BringChangesToCount(uint32_t count, CMacroBatch& batch);
     void DeleteModes();
     void DeleteChanges();
-    bool AnyModeHas(uint32_t feature) const;
     // The channel offsets of the model's wheels and own sub-fixtures.
     std::set<uint32_t> OwnChannels();
 
     CPrxPersManufacturer* m_manufacturer;
     CChangeOwner m_changeOwner;
     std::vector<CPrxPersMode*> m_modes;
+    std::vector<CPersModeList::SSummary> m_summaries;
+    int m_modeHolds = 0;
+    bool m_modesKept = false;
+    // Read from the manager mirror when made.
+    bool m_modesOnDemand = false;
     std::vector<CPrxPersChange*> m_changes;
     std::string m_alias;
     uint32_t m_class = kNoClass;

@@ -73,3 +73,64 @@ TEST(PersModeList, ATextThatDoesNotReadWholeIsRefused)
     ASSERT_TRUE(CPersModeList::Read(good + good, read));
     EXPECT_EQ(read.size(), 2u);
 }
+
+namespace
+{
+using Summary = CPersModeList::SSummary;
+
+CDigest DigestFromWords(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
+{
+    const uint32_t words[5] = {a, b, c, d, e};
+    return CDigest(words);
+}
+} // namespace
+
+// Summaries read back as written, digests whole in either letter case, and a
+// text that does not read whole is refused with nothing taken.
+TEST(PersModeList, SummariesReadBackAsWrittenAndABrokenTextIsRefused)
+{
+    const std::vector<Summary> summaries = {
+        {DigestFromWords(0, 0, 0, 0, 0), 0, 0},
+        {DigestFromWords(0xFFFFFFFFu, 1, 0x80000000u, 0xDEADBEEFu, 42), 31, 512},
+        {DigestFromWords(7, 6, 5, 4, 3), 4294967295u, 4294967295u},
+    };
+    std::string text;
+    for (const Summary& summary : summaries)
+        CPersModeList::AppendSummary(text, summary);
+    std::vector<Summary> read;
+    ASSERT_TRUE(CPersModeList::ReadSummaries(text, read));
+    ASSERT_EQ(read.size(), summaries.size());
+    for (size_t i = 0; i < summaries.size(); ++i)
+    {
+        EXPECT_TRUE(read[i].digest.Equals(summaries[i].digest)) << i;
+        EXPECT_EQ(read[i].features, summaries[i].features) << i;
+        EXPECT_EQ(read[i].channels, summaries[i].channels) << i;
+    }
+    std::string lower = text;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(CPersModeList::ReadSummaries(lower, read));
+    EXPECT_TRUE(read[1].digest.Equals(summaries[1].digest));
+    EXPECT_TRUE(CPersModeList::ReadSummaries("", read));
+    EXPECT_TRUE(read.empty());
+
+    const std::string digest(40, 'A');
+    const std::vector<std::string> bad = {
+        digest + " 1 2",                     // no end of line
+        digest.substr(1) + " 1 2\n",         // a digit short
+        digest + "A 1 2\n",                  // a digit too many
+        "G" + digest.substr(1) + " 1 2\n",   // not a hexadecimal digit
+        digest + " 1\n",                     // a number missing
+        digest + " 1 2 3\n",                 // a number too many
+        digest + "  1 2\n",                  // two spaces
+        digest + " 1 -2\n",                  // a sign
+        digest + " 1 4294967296\n",          // too big for its field
+        digest + " 1 2\njunk",
+    };
+    for (const std::string& broken : bad)
+    {
+        read.assign(1, Summary{});
+        EXPECT_FALSE(CPersModeList::ReadSummaries(text + broken, read)) << broken;
+        EXPECT_TRUE(read.empty()) << broken;
+    }
+}

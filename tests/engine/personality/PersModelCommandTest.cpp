@@ -369,3 +369,59 @@ TEST_F(PersModelCommandTest, TheModesListIsAnsweredInOneBatchOfRunsInOrder)
         }
     }
 }
+
+// The summaries of the modes come like their list, in runs in one batch,
+// each with the mode's digest, the features its class is derived from and
+// its channels: past the highest offset of its wheels and its sub-fixtures'.
+TEST_F(PersModelCommandTest, TheModeSummariesAreAnsweredInRunsWithEachModesDigestFeaturesAndChannels)
+{
+    constexpr int kModes = 300;
+    for (int i = 0; i < kModes; ++i)
+        model->AddMode("Mode " + std::to_string(i + 1), -1, true);
+    model->GetMode(1)->AddWheel(WheelPart::Position, -1, true)->AddRange(CChannelFunction(8, 3, 0, 255), true);
+    model->GetMode(2)->AddWheel(WheelPart::Gobo, -1, true);
+    model->GetMode(2)
+        ->AddSub(EObjectType::PersModeSub, -1, true)
+        ->AddWheel(WheelPart::Zoom, -1, true)
+        ->AddRange(CChannelFunction(8, 9, 0, 255), true);
+    model->GetMode(299)->AddWheel(WheelPart::Zoom, -1, true)->AddRange(CChannelFunction(8, 0, 0, 255), true);
+    using Summary = CPersModeList::SSummary;
+    struct Case
+    {
+        uint32_t first;
+        std::vector<uint32_t> runs;
+    };
+    for (const Case& c : {Case{0, {0, 256}}, Case{299, {299}}, Case{300, {300}}, Case{4000000000u, {300}}})
+    {
+        SCOPED_TRACE(c.first);
+        manufacturer.ClearRecords();
+        Send(CPersModeList::kCommandGetModeSummaries, U(c.first));
+        ASSERT_EQ(manufacturer.batches.size(), 1u);
+        const std::vector<CMacro> replies = manufacturer.Replies();
+        ASSERT_EQ(replies.size(), c.runs.size());
+        std::vector<Summary> all;
+        for (size_t r = 0; r < replies.size(); ++r)
+        {
+            EXPECT_EQ(replies[r].GetCommand(), CPersModeList::kCommandGetModeSummaries);
+            EXPECT_EQ(replies[r].GetValue().GetUnsigned(), c.runs[r]);
+            EXPECT_EQ(c.runs[r] - c.runs[0], all.size());
+            std::vector<Summary> run;
+            ASSERT_TRUE(CPersModeList::ReadSummaries(replies[r].GetValue2().GetString(), run));
+            EXPECT_LE(run.size(), CPersModeList::kModesPerMacro);
+            all.insert(all.end(), run.begin(), run.end());
+        }
+        ASSERT_EQ(all.size(), size_t(kModes) - std::min<size_t>(c.first, kModes));
+        for (size_t k = 0; k < all.size(); ++k)
+            EXPECT_TRUE(all[k].digest.Equals(model->GetMode(int(c.runs[0] + k))->GetDigest())) << k;
+        if (c.first == 0)
+        {
+            EXPECT_EQ(all[0].features, 0u);
+            EXPECT_EQ(all[0].channels, 0u);
+            EXPECT_EQ(all[1].features, Summary::kPosition);
+            EXPECT_EQ(all[1].channels, 4u);
+            EXPECT_EQ(all[2].features, Summary::kGobo);
+            EXPECT_EQ(all[2].channels, 10u);
+            EXPECT_EQ(all[299].channels, 1u);
+        }
+    }
+}

@@ -16,6 +16,7 @@
 #include "proxy/personality/PrxPersManager.h"
 #include "proxy/personality/PrxPersManufacturer.h"
 #include "proxy/personality/PrxPersMode.h"
+#include "proxy/personality/PrxPersModeHold.h"
 #include "proxy/personality/PrxPersModel.h"
 #include "proxy/personality/PrxPersSlot.h"
 #include "proxy/personality/PrxPersSub.h"
@@ -261,7 +262,11 @@ public:
                 addWheels(model, name);
                 for (uint32_t d = 0; d < model->GetCountMode(); ++d)
                 {
+                    // A mode no window holds has no mirror: the model's
+                    // digest covers it.
                     CPrxPersMode* mode = model->GetMode(int(d));
+                    if (!mode)
+                        continue;
                     CMacro modeAddress(EObjectType::PersMode, ECommand::ccDigest);
                     mode->FillAddress(modeAddress);
                     add(mode, modeAddress, name + "/" + mode->GetLabel());

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -603,5 +605,203 @@ TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesAreMirroredWithAFewMa
                 static_cast<unsigned long long>(answers), batches, grown / 1024);
     RecordProperty("macros sent to mirror 300000 modes", static_cast<int>(answers));
     RecordProperty("MB grown to mirror 300000 modes", static_cast<int>(grown / 1024));
+    EXPECT_LT(answers, uint64_t(40) * kBigModels) << "macros the engine sent";
+}
+
+namespace
+{
+struct ModelView
+{
+    uint32_t smallest;
+    uint32_t largest;
+    uint32_t fixtureClass;
+    std::string digest;
+};
+
+ModelView ViewOf(CPrxPersModel* model)
+{
+    return {model->GetMinCountChannel(), model->GetMaxCountChannel(), model->GetClass(),
+            model->GetDigest().ToText()};
+}
+
+bool operator==(const ModelView& a, const ModelView& b)
+{
+    return a.smallest == b.smallest && a.largest == b.largest && a.fixtureClass == b.fixtureClass &&
+           a.digest == b.digest;
+}
+
+std::ostream& operator<<(std::ostream& out, const ModelView& view)
+{
+    return out << view.smallest << "-" << view.largest << " class " << view.fixtureClass << " " << view.digest;
+}
+} // namespace
+
+// A loaded manufacturer makes no mode mirror that nobody asks for: its
+// models agree with the engine through their modes' summaries, and show the
+// same channel counts and class as with mirrors. A window that opens a
+// model sees every mode in order; let go, the mirrors go and the model
+// shows the same; asked for again, the model is whole again.
+TEST_F(PrxPersEndToEndModeLists, ModesNobodyAsksForAreNotMirroredAndAModelAskedForAgainIsWhole)
+{
+    ASSERT_TRUE(Settle());
+    CPrxPersManufacturer* lists = nullptr;
+    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+        if (Manager().GetManufacturer(int(i))->GetLabel() == "Mode Lists")
+            lists = Manager().GetManufacturer(int(i));
+    ASSERT_NE(lists, nullptr);
+    Manager().SetModesOnDemand(true);
+    const size_t mirrors = CPrxPersMode::CountModeMirrors();
+    lists->Load();
+    ASSERT_TRUE(Settle());
+    CPrxPersModel* bar = lists->FindModel("Bar");
+    CPrxPersModel* one = lists->FindModel("One");
+    ASSERT_TRUE(bar && one);
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors) << "mode mirrors nobody asked for";
+    EXPECT_EQ(bar->GetCountMode(), uint32_t(kBarModes));
+    EXPECT_EQ(one->GetCountMode(), 1u);
+    EXPECT_EQ(bar->GetMode(0), nullptr);
+    EXPECT_FALSE(bar->IsConfirmationPending());
+    EXPECT_FALSE(lists->IsResyncPending());
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+    // Every fiftieth mode reaches channel 3.
+    EXPECT_EQ(bar->GetMaxCountChannel(), 3u);
+    const ModelView unheld = ViewOf(bar);
+
+    const auto expectWhole = [&] {
+        ASSERT_EQ(bar->GetCountMode(), uint32_t(kBarModes));
+        for (int d = 0; d < kBarModes; ++d)
+        {
+            ASSERT_NE(bar->GetMode(d), nullptr) << d;
+            EXPECT_EQ(bar->GetMode(d)->GetLabel(), BarModeLabelRead(d)) << d;
+            EXPECT_EQ(bar->GetMode(d)->GetCountSub(), d % 50 == 0 ? 1 : 0) << d;
+        }
+        EXPECT_FALSE(bar->IsConfirmationPending());
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + kBarModes);
+        EXPECT_EQ(ViewOf(bar), unheld);
+        EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        {
+            CPrxPersModeHold window;
+            window.Set(bar);
+            ASSERT_TRUE(Settle());
+            expectWhole();
+        }
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+        EXPECT_EQ(bar->GetMode(0), nullptr);
+        EXPECT_EQ(ViewOf(bar), unheld);
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(bar->IsConfirmationPending());
+        EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+    }
+
+    // An edit of a mode no mirror stands for reaches the model's summary.
+    CMacro rename(EObjectType::PersMode, ECommand::SetLabel);
+    bar->FillAddress(rename);
+    rename.SetIndex2(299);
+    rename.SetValue(CArgument::CArgumentOfString("Renamed"));
+    Post(rename);
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(ViewOf(bar).digest, unheld.digest);
+    EXPECT_FALSE(bar->IsConfirmationPending());
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+    CPrxPersModeHold window;
+    window.Set(bar);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(bar->GetMode(299)->GetLabel(), "Renamed");
+}
+
+namespace
+{
+// The bytes the allocator hands out now, over every thread's arena.
+int64_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+} // namespace
+
+// The user interface keeps a library of 300,000 modes nobody asks for
+// without a mirror for any mode: the models agree with the engine through
+// their modes' summaries. A window that opens a model sees its modes in
+// order. The interface's share of the heap (what letting the model mirrors
+// go gives back) and the engine's (the rest of the growth) are printed and
+// recorded beside the file's size; the interface's stays within twice it.
+TEST_F(PrxPersEndToEndBigLibrary, ThreeHundredThousandModesNobodyAsksForMakeNoModeMirror)
+{
+    CPrxPersManufacturer* many = nullptr;
+    const auto listed = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!many && std::chrono::steady_clock::now() < listed)
+    {
+        ASSERT_TRUE(Settle());
+        for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+            if (Manager().GetManufacturer(int(i))->GetLabel() == "Many Modes")
+                many = Manager().GetManufacturer(int(i));
+    }
+    ASSERT_NE(many, nullptr);
+    const auto fileBytes =
+        static_cast<int64_t>(fs::file_size(common.Path() / "Personalities" / "User" / "Many Modes.xml"));
+    Manager().SetModesOnDemand(true);
+    const size_t mirrors = CPrxPersMode::CountModeMirrors();
+    const int64_t heapBefore = HeapInUse();
+    const long before = ResidentKilobytes();
+    const uint64_t macrosBefore = hub->macros;
+    const auto started = std::chrono::steady_clock::now();
+    many->Load();
+    const auto loaded = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto settled = [&] {
+        if (many->GetCountModel() != uint32_t(kBigModels))
+            return false;
+        uint64_t modes = 0;
+        for (uint32_t m = 0; m < many->GetCountModel(); ++m)
+        {
+            const CPrxPersModel* model = many->GetModel(int(m));
+            if (model->IsConfirmationPending())
+                return false;
+            modes += model->GetCountMode();
+        }
+        return modes == uint64_t(kBigModels) * kModesPerModel;
+    };
+    do
+        ASSERT_TRUE(Settle());
+    while (!settled() && std::chrono::steady_clock::now() < loaded);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const int64_t heapLoaded = HeapInUse();
+    const long grown = ResidentKilobytes() - before;
+    const uint64_t answers = hub->macros - macrosBefore;
+    ASSERT_TRUE(settled()) << "every model with its modes' summaries, confirmed";
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors) << "mode mirrors nobody asked for";
+    EXPECT_FALSE(many->IsResyncPending());
+
+    {
+        CPrxPersModeHold window;
+        CPrxPersModel* model = many->GetModel(kBigModels / 2);
+        window.Set(model);
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(model->GetCountMode(), uint32_t(kModesPerModel));
+        for (int d = 0; d < kModesPerModel; ++d)
+            EXPECT_EQ(model->GetMode(d)->GetLabel(), "Mode " + std::to_string(d + 1));
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + kModesPerModel);
+    }
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+
+    // The model mirrors go at once; the engine keeps its library.
+    const int64_t heapMirrored = HeapInUse();
+    many->Reset();
+    const int64_t interfaceShare = heapMirrored - HeapInUse();
+    const int64_t engineShare = heapLoaded - heapBefore - interfaceShare;
+    std::printf("[ %d modes, file %lld kB ] listed in %lld ms with %llu macros from the engine; heap grew by %lld kB: "
+                "interface %lld kB, engine %lld kB; resident grew by %ld kB\n",
+                kBigModels * kModesPerModel, static_cast<long long>(fileBytes / 1024),
+                static_cast<long long>(took.count()), static_cast<unsigned long long>(answers),
+                static_cast<long long>((heapLoaded - heapBefore) / 1024), static_cast<long long>(interfaceShare / 1024),
+                static_cast<long long>(engineShare / 1024), grown);
+    RecordProperty("file kB", static_cast<int>(fileBytes / 1024));
+    RecordProperty("interface kB for 300000 modes", static_cast<int>(interfaceShare / 1024));
+    RecordProperty("engine kB for 300000 modes", static_cast<int>(engineShare / 1024));
+    RecordProperty("macros sent to list 300000 modes", static_cast<int>(answers));
+    EXPECT_LT(interfaceShare, 2 * fileBytes) << "bytes the interface holds for the library";
     EXPECT_LT(answers, uint64_t(40) * kBigModels) << "macros the engine sent";
 }

@@ -3,6 +3,7 @@
 
 #include "engine/personality/PersModeList.h"
 #include "proxy/personality/PrxPersChange.h"
+#include "proxy/personality/PrxPersModeHold.h"
 #include "proxy/personality/PrxPersWheel.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/fixtures/AttributeFeatures.h"
@@ -495,4 +496,229 @@ TEST_F(Model, DigestFollowsTheEngineRecipe)
     EXPECT_EQ(alone.FillAddress(unset), 1);
     EXPECT_EQ(unset.GetIndex1(), -1);
     EXPECT_EQ(alone.GetIndex(), -1);
+}
+
+namespace
+{
+using Summary = CPersModeList::SSummary;
+
+std::string SummaryText(const std::vector<Summary>& summaries)
+{
+    std::string text;
+    for (const Summary& summary : summaries)
+        CPersModeList::AppendSummary(text, summary);
+    return text;
+}
+
+CDigest DigestOf(const std::string& text)
+{
+    CDigestBuilder builder;
+    builder.AddString(text);
+    return builder.GetDigest();
+}
+
+// The second model of the second manufacturer under a manager mirror with
+// modes on demand, the desk's way; no window holds its modes.
+class ModesOnDemand : public ::testing::Test
+{
+protected:
+    ModesOnDemand()
+    {
+        env.Manager().SetModesOnDemand(true);
+        env.MakeManufacturers({{"A", false}, {"B", false}});
+        env.MakeModels(1, {"First", "Second"});
+        Receive(ECommand::ccDigest, D(CDigest()));
+        env.Posted();
+        observer.Observe(Model());
+    }
+    CPrxPersModel* Model() { return env.Manager().GetManufacturer(1)->GetModel(1); }
+    void Receive(int32_t command, const CArgument& value, const CArgument& value2 = CArgument())
+    {
+        env.Receive(Reply(kType, command, 1, 1, value, value2));
+    }
+    static std::string AskSummaries() { return Request(kType, CPersModeList::kCommandGetModeSummaries, 1, 1); }
+    static std::string AskList() { return Request(kType, CPersModeList::kCommandGetModes, 1, 1); }
+    // Three modes as the engine sums them up: one reaching channel 1, one of
+    // no channels and one reaching channel 6.
+    void GiveThreeModes()
+    {
+        Receive(ECommand::GetCountMode, U(3));
+        env.Posted();
+        Receive(CPersModeList::kCommandGetModeSummaries, U(0),
+                S(SummaryText({{DigestOf("a"), 0, 1}, {DigestOf("b"), 0, 0}, {DigestOf("c"), 0, 6}})));
+    }
+
+    PersHub env;
+    RecordingObserver observer;
+};
+} // namespace
+
+// A model whose modes no window asks for makes no mode mirror: it asks the
+// engine for the summaries of its modes, in one request, and tells that its
+// list changed; the count is the engine's all the same. Without modes on
+// demand the same count makes the mirrors.
+TEST_F(ModesOnDemand, ACountWithoutAHoldMakesNoMirrorAndAsksForTheSummaries)
+{
+    const std::size_t mirrors = CPrxPersMode::CountModeMirrors();
+    for (const uint32_t count : {3u, 5u, 2u, 0u})
+    {
+        SCOPED_TRACE(count);
+        observer.heard.clear();
+        Receive(ECommand::GetCountMode, U(count));
+        EXPECT_EQ(Model()->GetCountMode(), count);
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+        for (uint32_t d = 0; d < count; ++d)
+            EXPECT_EQ(Model()->GetMode(int(d)), nullptr);
+        EXPECT_EQ(Model()->GetModeSummaries().size(), count);
+        EXPECT_EQ(env.Posted(), count ? std::vector<std::string>{AskSummaries()} : std::vector<std::string>{});
+        EXPECT_NE(std::find(observer.heard.begin(), observer.heard.end(), NOTIFY_LIST_MODE), observer.heard.end());
+    }
+
+    PersHub all;
+    all.MakeManufacturers({{"A", false}});
+    all.MakeModels(0, {"Only"});
+    all.Receive(Reply(kType, ECommand::GetCountMode, 0, 0, U(3)));
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 3);
+    EXPECT_NE(all.Manager().GetManufacturer(0)->GetModel(0)->GetMode(2), nullptr);
+}
+
+// The summaries stand for the modes in the model's digest, its channel
+// counts and its derived class, as the mirrors would.
+TEST_F(ModesOnDemand, SummariesGiveTheDigestChannelsAndClassOfTheModes)
+{
+    GiveThreeModes();
+    EXPECT_TRUE(Model()->IsConfirmationPending());
+    CDigestBuilder builder;
+    builder.AddString("Second");
+    builder.AddString("");
+    builder.AddUnsigned(18);
+    builder.AddFloat(180.0f);
+    builder.AddFloat(90.0f);
+    for (const char* mode : {"a", "b", "c"})
+        builder.AddDigest(DigestOf(mode));
+    EXPECT_TRUE(Model()->GetDigest().Equals(builder.GetDigest()));
+    EXPECT_EQ(Model()->GetMinCountChannel(), 0u);
+    EXPECT_EQ(Model()->GetMaxCountChannel(), 6u);
+
+    struct Case
+    {
+        uint32_t features;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{0, FixtureClass::Unknown}, Case{Summary::kPosition, FixtureClass::Scanner},
+                          Case{Summary::kRgbMix, FixtureClass::Led}, Case{Summary::kCmy, FixtureClass::ColourChanger},
+                          Case{Summary::kColourSlots, FixtureClass::ColourChanger},
+                          Case{Summary::kGobo, FixtureClass::Unknown}})
+    {
+        Receive(CPersModeList::kCommandGetModeSummaries, U(1), S(SummaryText({{DigestOf("b"), c.features, 0}})));
+        EXPECT_EQ(Model()->GetClass(), c.expected) << c.features;
+    }
+    // On a yoke, a gobo wheel in a mode makes a spot of a wash.
+    Receive(ECommand::ccGetAngle, CArgument::CArgumentOfFloat(540.0f), CArgument::CArgumentOfFloat(270.0f));
+    Receive(CPersModeList::kCommandGetModeSummaries, U(1),
+            S(SummaryText({{DigestOf("b"), Summary::kPosition, 0}})));
+    EXPECT_EQ(Model()->GetClass(), FixtureClass::YokeWash);
+    Receive(CPersModeList::kCommandGetModeSummaries, U(2), S(SummaryText({{DigestOf("c"), Summary::kGobo, 6}})));
+    EXPECT_EQ(Model()->GetClass(), FixtureClass::YokeSpot);
+}
+
+// A list of summaries that does not read changes nothing; one of more modes
+// than the model has fills what it has.
+TEST_F(ModesOnDemand, ABrokenListOfSummariesChangesNothing)
+{
+    GiveThreeModes();
+    const CDigest before = Model()->GetDigest();
+    const std::string good = SummaryText({{DigestOf("x"), 0, 2}});
+    for (const std::string& text :
+         {good.substr(0, 39), good.substr(0, good.size() - 1), "G" + good.substr(1), good + "0",
+          good.substr(0, 40) + "  0 2\n", good.substr(0, 40) + " 0 -2\n", good.substr(0, 40) + " 0 99999999999\n"})
+    {
+        Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(text));
+        EXPECT_TRUE(Model()->GetDigest().Equals(before)) << text;
+        EXPECT_EQ(Model()->GetMaxCountChannel(), 6u) << text;
+    }
+    Receive(CPersModeList::kCommandGetModeSummaries, U(2), S(good + good));
+    EXPECT_EQ(Model()->GetCountMode(), 3u);
+    EXPECT_EQ(Model()->GetMaxCountChannel(), 2u);
+}
+
+// A window's hold makes the mirrors, filled from the model's list; letting
+// go deletes them and keeps what they held as summaries: the digest and the
+// channel counts stay as they were. A second hold and a look-up by name
+// keep them.
+TEST_F(ModesOnDemand, AHoldMakesTheMirrorsAndLettingGoKeepsTheirSummaries)
+{
+    GiveThreeModes();
+    const std::size_t mirrors = CPrxPersMode::CountModeMirrors();
+    std::string list;
+    CPersModeList::Append(list, {"Dim", 9, 0, 0, 0});
+    CPersModeList::Append(list, {"None", 9, 0, 0, 0});
+    CPersModeList::Append(list, {"Wide", 9, 0, 0, 0});
+    {
+        CPrxPersModeHold window;
+        observer.heard.clear();
+        window.Set(Model());
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 3);
+        EXPECT_EQ(env.Posted(), std::vector<std::string>{AskList()});
+        ASSERT_FALSE(observer.heard.empty());
+        EXPECT_EQ(observer.heard.front(), NOTIFY_LIST_MODE);
+        EXPECT_TRUE(Model()->GetModeSummaries().empty());
+        Receive(CPersModeList::kCommandGetModes, U(0), S(list));
+        ASSERT_NE(Model()->GetMode(2), nullptr);
+        EXPECT_EQ(Model()->GetMode(0)->GetLabel(), "Dim");
+        EXPECT_EQ(Model()->GetMode(2)->GetLabel(), "Wide");
+        EXPECT_EQ(Model()->GetModeIndex(Model()->GetMode(1)), 1);
+        const CDigest mirrored = Model()->GetDigest();
+        EXPECT_FALSE(mirrored.Equals(CDigest()));
+
+        // A second window on the same model, then the first lets go.
+        CPrxPersModeHold second;
+        second.Set(Model());
+        window.Set(nullptr);
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 3);
+        second.Set(nullptr);
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+        EXPECT_EQ(Model()->GetCountMode(), 3u);
+        EXPECT_EQ(Model()->GetMode(0), nullptr);
+        EXPECT_TRUE(Model()->GetDigest().Equals(mirrored));
+        EXPECT_EQ(Model()->GetMaxCountChannel(), 0u);
+
+        // A reply for the mirrors let go finds none.
+        Receive(CPersModeList::kCommandGetModes, U(0), S(list));
+        EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+    }
+    env.Posted();
+    // A look-up by name keeps the modes from then on.
+    EXPECT_EQ(Model()->FindMode("Dim"), nullptr);
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{AskList()});
+    Receive(CPersModeList::kCommandGetModes, U(0), S(list));
+    EXPECT_EQ(Model()->FindMode("dim"), Model()->GetMode(0));
+    {
+        CPrxPersModeHold window;
+        window.Set(Model());
+    }
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 3);
+}
+
+// A change the engine tells of a mode no mirror stands for has the model
+// ask for the summaries again; a hold forgets a model that goes.
+TEST_F(ModesOnDemand, AModeNotMirroredThatChangesIsAskedForAgainAndAHoldForgetsAModelThatGoes)
+{
+    GiveThreeModes();
+    env.Posted();
+    CMacro notice = Reply(EObjectType::PersMode, ECommand::Notify, 1, 1, U(NOTIFY_LABEL));
+    notice.SetIndex2(1);
+    env.Receive(notice);
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{AskSummaries()});
+    notice.SetIndex2(7); // no such mode
+    env.Receive(notice);
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{});
+
+    CPrxPersModeHold window;
+    window.Set(Model());
+    EXPECT_EQ(window.Get(), Model());
+    // The manufacturer keeps one model: the held one goes.
+    env.Receive(Reply(EObjectType::PersManufacturer, ECommand::GetCount, 1, -1, U(1)));
+    EXPECT_EQ(window.Get(), nullptr);
+    window.Set(nullptr);
 }

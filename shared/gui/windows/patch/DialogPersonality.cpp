@@ -111,6 +111,7 @@ CDialogPersonality::~CDialogPersonality()
     m_manufacturerWatch.Clear(this);
     m_modelWatch.Clear(this);
     m_modeWatch.Clear(this);
+    m_modeHold.Set(nullptr);
 }
 
 std::uint32_t CDialogPersonality::GetCount() const
@@ -162,6 +163,9 @@ void CDialogPersonality::Confirm()
     if (!model || (model->GetCountMode() > 0 && !PickedMode()))
         return;
     m_result = CPrxPersReference(PickedManufacturer(), model, PickedMode());
+    // The fixtures patched with the choice keep its mode mirror once the
+    // dialog lets the model's modes go.
+    model->KeepModes();
     SetDialogResult(1);
 }
 
@@ -175,6 +179,7 @@ void CDialogPersonality::RefillModels()
 
 void CDialogPersonality::RefillModes()
 {
+    m_modeHold.Set(PickedModel());
     CPrxPersModel::ObserveModes(this, &m_modeWatch, PickedModel());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "gui/Area2.h"
 #include "proxy/WatchSet.h"
+#include "proxy/personality/PrxPersModeHold.h"
 #include "proxy/personality/PrxPersReference.h"
 
 #include <cstdint>
@@ -98,4 +99,6 @@ private:
     CWatchSet m_manufacturerWatch;
     CWatchSet m_modelWatch;
     CWatchSet m_modeWatch;
+    // The picked model's modes are mirrored while it is picked.
+    CPrxPersModeHold m_modeHold;
 };

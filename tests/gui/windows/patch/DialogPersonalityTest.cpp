@@ -245,3 +245,75 @@ TEST_F(DialogPersonalityTest, CursorKeysWrapAndCountKeysWorkInAddModeOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The desk's way: the mirrors mirror a model's modes only while a window
+// asks for them.
+class DialogPersonalityOnDemand : public DialogPersonalityTest
+{
+protected:
+    DialogPersonalityOnDemand() { library.SetModesOnDemand(true); }
+};
+
+std::vector<std::string> ModeRows(CDialogPersonality* dialog)
+{
+    std::vector<std::string> rows;
+    for (std::uint32_t row = 0; row < dialog->GetModeList()->GetRowCount(); ++row)
+        rows.push_back(dialog->GetCellText(2, 0, std::int32_t(row)) + " " +
+                       dialog->GetCellText(2, 1, std::int32_t(row)));
+    return rows;
+}
+
+} // namespace
+
+// With no mode mirrored the models show the channel counts they show with
+// every mode mirrored. The picked model's modes are listed in order with
+// their counts; picking another lets them go. A confirmed choice keeps its
+// model's modes after the dialog goes, for the fixtures patched with it.
+TEST_F(DialogPersonalityOnDemand, ThePickedModelsModesAreListedInOrderAndAConfirmedModelKeepsThem)
+{
+    const std::size_t mirrors = CPrxPersMode::CountModeMirrors();
+    CPrxPersManufacturer* fixtures = Loaded("Test Fixtures");
+    ASSERT_NE(fixtures, nullptr);
+    CPrxPersModel* spot = fixtures->FindModel("Spot 16");
+    CPrxPersModel* head = fixtures->FindModel("Head 20");
+    CPrxPersModel* bar = fixtures->FindModel("Pixel Bar 12");
+    ASSERT_TRUE(spot && head && bar);
+    ASSERT_TRUE(Until([&] { return bar->GetCountMode() == 3 && !bar->IsConfirmationPending(); }));
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+
+    CDialogPersonality* dialog = Open(true);
+    manufacturers.Set(fixtures);
+    EXPECT_EQ(dialog->GetCellText(1, 1, bar->GetIndex()), "13-37");
+    EXPECT_EQ(dialog->GetCellText(1, 1, spot->GetIndex()), "16");
+    EXPECT_EQ(dialog->GetCellText(1, 1, head->GetIndex()), "20");
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
+
+    models.Set(bar);
+    ASSERT_TRUE(Until([&] {
+        const std::vector<std::string> rows = ModeRows(dialog);
+        return rows.size() == 3 && rows[0].front() != ' ' && rows[1].front() != ' ' && rows[2].front() != ' ' &&
+               dialog->GetCellText(2, 1, 0) == "13" && dialog->GetCellText(2, 1, 2) == "37";
+    })) << testing::PrintToString(ModeRows(dialog));
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(dialog->GetCellText(2, 0, d), bar->GetMode(d)->GetLabel()) << d;
+    EXPECT_EQ(dialog->GetCellText(2, 1, 1), "25");
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 3);
+
+    models.Set(head);
+    ASSERT_TRUE(Until([&] { return ModeRows(dialog).size() == 1 && !head->GetMode(0)->GetLabel().empty(); }));
+    EXPECT_EQ(bar->GetMode(0), nullptr);
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 1);
+    EXPECT_EQ(dialog->GetCellText(1, 1, bar->GetIndex()), "13-37");
+
+    modes.Set(head->GetMode(0));
+    ASSERT_TRUE(dialog->GetConfirmButton()->IsEnabled());
+    Key(SDLK_RETURN);
+    ASSERT_EQ(dialog->GetDialogResult(), 1);
+    EXPECT_EQ(dialog->GetPersonality().GetMode(), head->GetMode(0));
+    root.Tick(0.04);
+    EXPECT_EQ(root.GetModalChild(), nullptr);
+    ASSERT_NE(head->GetMode(0), nullptr);
+    EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors + 1);
+}

@@ -1,0 +1,214 @@
+// Runs the built desk program on a screen of its own with a personality
+// library of 300,000 modes: the operator opens the patch page and the
+// personality dialog, picks the library's manufacturer by typing its name
+// and a model from its list, all with xdotool. The desk's memory growth
+// over the file's size and its end after SIGTERM are printed and recorded.
+#include "ProgramRun.h"
+#include "XvfbChild.h"
+#include "support/RunCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace programrun;
+
+const char* const kChildFlag = "STAGORIN_PROGRAM_BIG_LIBRARY_UNDER_XVFB";
+constexpr int kModes = 300000;
+
+long StatusKilobytes(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+bool Xdo(const std::string& arguments)
+{
+    return std::system(("xdotool " + arguments).c_str()) == 0;
+}
+
+// The id of the desk's window once it is mapped; empty when none shows.
+std::string DeskWindow()
+{
+    std::string output;
+    RunCommand("timeout 60 xdotool search --sync --name '^Stagorin$' 2>/dev/null | head -n 1", &output);
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+// The processor time the process has used, in clock ticks.
+long long CpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The fields after the name in parentheses, which may hold spaces.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stoll(field);
+    return ticks;
+}
+
+// The window's width and height as xdotool reports them.
+bool WindowSize(const std::string& window, int& width, int& height)
+{
+    std::string output;
+    if (!RunCommand("xdotool getwindowgeometry --shell " + window, &output))
+        return false;
+    width = height = 0;
+    std::size_t at = output.find("WIDTH=");
+    if (at != std::string::npos)
+        width = std::atoi(output.c_str() + at + 6);
+    at = output.find("HEIGHT=");
+    if (at != std::string::npos)
+        height = std::atoi(output.c_str() + at + 7);
+    return width > 0 && height > 0;
+}
+
+class ProgramBigLibrary : public ProgramFaults
+{
+protected:
+    // Waits until the resident memory has not grown by a megabyte, nor the
+    // desk kept a core busy for half a second, for the quiet time; false
+    // when the desk ended or the deadline passed first.
+    bool Settle(CDesk& desk, std::chrono::seconds quiet, Clock::time_point deadline)
+    {
+        const long perSecond = sysconf(_SC_CLK_TCK);
+        long last = StatusKilobytes(desk.Pid(), "VmRSS");
+        long long ticks = CpuTicks(desk.Pid());
+        for (auto since = Clock::now(); Clock::now() - since < quiet;) {
+            if (!desk.Running() || Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const long now = StatusKilobytes(desk.Pid(), "VmRSS");
+            const long long used = CpuTicks(desk.Pid());
+            if (now > last + 1024 || (used - ticks) * 10 > perSecond * 4) {
+                since = Clock::now();
+                last = std::max(last, now);
+            }
+            ticks = used;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+// The library's file is about 7.7 MB. The desk reads it only when the
+// dialog picks its manufacturer; the models are then listed with their
+// channel counts, and the picked model's modes. The growth from the desk
+// at rest is printed beside the file's size and the end after SIGTERM, and
+// recorded; the desk ends within 2 s with the options saved.
+TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenTheEndWithinTwoSeconds)
+{
+    if (!std::getenv(kChildFlag)) {
+        if (!CanRunUnderXvfb())
+            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        // The child's figures are printed here too.
+        const fs::path home = MakeTemporaryFolder("program-big-library-");
+        RunChildUnderXvfb(kChildFlag, "1", home, "1280x1024x24", "ProgramBigLibrary.*", true);
+        std::ifstream child(home / "child-1.txt");
+        for (std::string line; std::getline(child, line);)
+            if (line.rfind("[ ", 0) == 0 && line.find(" modes, a file of ") != std::string::npos)
+                std::printf("%s\n", line.c_str());
+        fs::remove_all(home);
+        return;
+    }
+    const fs::path library = Common() / "Personalities" / "User" / "Many Modes.xml";
+    fs::create_directories(library.parent_path());
+    const std::string make = "python3 '" +
+                             (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
+                             "' modes " + std::to_string(kModes) + " '" + library.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const long size = static_cast<long>(fs::file_size(library));
+
+    std::vector<std::string> environment = Environment(false);
+    environment.push_back("SDL_VIDEODRIVER=x11");
+    for (const char* name : {"DISPLAY", "XAUTHORITY"})
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
+    CDesk desk(Program(), environment, Output("big-library"));
+    ASSERT_TRUE(desk.WaitUntilReady());
+    const pid_t pid = desk.Pid();
+    const auto deadline = Clock::now() + kGiveUpAfter;
+    const std::string window = DeskWindow();
+    ASSERT_FALSE(window.empty()) << "no window of the desk";
+    ASSERT_TRUE(Xdo("windowfocus --sync " + window));
+    ASSERT_TRUE(Settle(desk, std::chrono::seconds(3), deadline)) << "the desk did not come to rest";
+    const long atRest = StatusKilobytes(pid, "VmRSS");
+
+    // F11 shows the patch page, Insert opens the personality dialog and the
+    // typed name picks the manufacturer (the user library's whole name: a
+    // part of it would pick a factory library at or after it), which the
+    // desk then loads.
+    ASSERT_TRUE(Xdo("key --window " + window + " F11"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Xdo("key --window " + window + " Insert"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Xdo("type --window " + window + " --delay 120 'many modes'"));
+    // Reading the library grows the desk by more than the file's size; on a
+    // loaded machine that may begin a while after the last key.
+    while (desk.Running() && Clock::now() < deadline && (StatusKilobytes(pid, "VmRSS") - atRest) * 1024 <= size)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(Settle(desk, std::chrono::seconds(10), deadline)) << "the library did not settle";
+    const long listed = StatusKilobytes(pid, "VmRSS");
+    EXPECT_GT((listed - atRest) * 1024, size) << "the library was not read: the dialog did not pick it";
+
+    // The first model of the list, in the dialog's middle column (its first
+    // row lies at a third of the window's width and a seventh of its
+    // height, whatever the window's size): its modes are listed.
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(WindowSize(window, width, height));
+    ASSERT_TRUE(Xdo("mousemove --window " + window + " --sync " + std::to_string(width * 34 / 100) + " " +
+                    std::to_string(height * 153 / 1000) + " click 1"));
+    ASSERT_TRUE(Settle(desk, std::chrono::seconds(6), deadline));
+    ASSERT_TRUE(desk.Running());
+    const long peak = StatusKilobytes(pid, "VmHWM");
+    const long settled = StatusKilobytes(pid, "VmRSS");
+
+    const SEnd end = desk.Stop(SIGTERM);
+    ExpectCleanEnd(end);
+    const long grown = (settled - atRest) * 1024;
+    std::printf("[ %d modes, a file of %.1f MB ] the desk grew by %ld MB (%.1f times the file), peak %ld MB "
+                "resident (%ld MB at rest); ended %lld ms after SIGTERM\n",
+                kModes, static_cast<double>(size) / 1048576.0, grown / 1048576, static_cast<double>(grown) / static_cast<double>(size),
+                peak / 1024, atRest / 1024, static_cast<long long>(end.afterSignal.count()));
+    RecordProperty("MB grown with 300000 modes listed", static_cast<int>(grown / 1048576));
+    RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+    RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
+    EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
+    // About 9 times here, most of it the engine's modes (about 64 MB of
+    // heap); 20 times when the user interface mirrored every mode.
+    EXPECT_LT(grown, 12 * size) << "bytes the desk grew by";
+    const std::vector<std::string> texts = LogTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+    EXPECT_EQ(texts.back(), "Logger|Close");
+}
