@@ -161,16 +161,17 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     ASSERT_FALSE(window.empty()) << "no window of the desk";
     ASSERT_TRUE(Xdo("windowfocus --sync " + window));
     ASSERT_TRUE(Settle(desk, std::chrono::seconds(3), deadline)) << "the desk did not come to rest";
-    const long atRest = StatusKilobytes(pid, "VmRSS");
 
-    // F11 shows the patch page, Insert opens the personality dialog and the
-    // typed name picks the manufacturer (the user library's whole name: a
-    // part of it would pick a factory library at or after it), which the
-    // desk then loads.
+    // F11 shows the patch page and Insert opens the personality dialog; the
+    // desk at rest is measured with both shown, since a window not on screen
+    // holds no pictures and makes them when shown. The typed name then picks
+    // the manufacturer (the user library's whole name: a part of it would
+    // pick a factory library at or after it), which the desk then loads.
     ASSERT_TRUE(Xdo("key --window " + window + " F11"));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(Xdo("key --window " + window + " Insert"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Settle(desk, std::chrono::seconds(3), deadline)) << "the dialog did not come to rest";
+    const long atRest = StatusKilobytes(pid, "VmRSS");
     ASSERT_TRUE(Xdo("type --window " + window + " --delay 120 'many modes'"));
     // Reading the library grows the desk by more than the file's size; on a
     // loaded machine that may begin a while after the last key.

@@ -3,6 +3,7 @@
 #include "engine/personality/PersModel.h"
 #include "engine/personality/PersonalityXml.h"
 #include "utils/log/LogMessage.h"
+#include "utils/system/FreedMemory.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/text/XmlParseJob.h"
 
@@ -14,6 +15,13 @@
 #include <filesystem>
 
 std::atomic<bool> TThreadManufacturer::s_failThreadStart{false};
+
+namespace {
+
+// A library file this big leaves megabytes of its parse behind.
+constexpr std::uintmax_t kReturnMemoryFromBytes = std::uintmax_t{1} << 20;
+
+} // namespace
 
 TThreadManufacturer::TThreadManufacturer(CColourManager* colourManager, CGoboManager* goboManager,
                                          std::string path, std::string label, CPersModelOwner* manufacturer)
@@ -59,6 +67,13 @@ int TThreadManufacturer::RunThread(void* data)
 {
     auto* loader = static_cast<TThreadManufacturer*>(data);
     loader->ReadFile();
+    // The parsed document of a big library is gone by now: its pages go
+    // back to the system, here, rather than staying resident beside the
+    // models read from it.
+    std::error_code ec;
+    const std::uintmax_t bytes = loader->m_path.empty() ? 0 : std::filesystem::file_size(loader->m_path, ec);
+    if (!ec && bytes >= kReturnMemoryFromBytes)
+        ReturnFreedMemory();
     loader->m_done.store(true, std::memory_order_release);
     return 0;
 }
