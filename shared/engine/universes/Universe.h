@@ -127,9 +127,8 @@ private:
     int32_t m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
     int32_t m_changedLast = -1;
     uint64_t m_levelsMark = 0;
-    // The level report and the packed levels, kept from one report to the
-    // next so that their buffers are made once.
-    CMacro m_levelReport{EObjectType::Universe, ECommand::Notify};
+    // The packed levels, kept from one report to the next so that their
+    // buffer is made once.
     CQuorvixImage m_packedLevels;
     CVessaPorts* m_controller = nullptr;
     bool m_modified = false;
