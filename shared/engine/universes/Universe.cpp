@@ -308,9 +308,9 @@ void CUniverse::ResolveController()
     SendMasterFlag(m_master);
 }
 
-void CUniverse::Tick(bool holdOutput)
+void CUniverse::Tick(int32_t position, bool holdOutput)
 {
-    SendLevelReports();
+    SendLevelReports(position);
     if (!m_handOverPending || holdOutput)
         return;
     auto lock = m_owner.LockControllers();
@@ -378,7 +378,7 @@ void CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channe
     }
 }
 
-void CUniverse::SendLevelReports()
+void CUniverse::SendLevelReports(int32_t position)
 {
     if (m_changedFirst > m_changedLast)
         return;
@@ -388,7 +388,7 @@ void CUniverse::SendLevelReports()
     // would, while a reader still held the last one, copy that image only to
     // write over it.
     CMacro macro(EObjectType::Universe, ECommand::Notify);
-    macro.SetIndex0(GetIndex());
+    macro.SetIndex0(position);
     macro.SetIndex1(m_changedFirst);
     macro.SetIndex2(m_changedLast - m_changedFirst + 1);
     macro.EditValue().SetUnsigned(kNotifyLevel);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,6 +286,45 @@ TEST_F(UniverseTest, EveryLevelReportHoldsWhatACopyOfItsTickHolds)
             SCOPED_TRACE("kept report " + std::to_string(i));
             check(kept[i].first, kept[i].second);
         }
+    }
+}
+
+// A level report carries the universe's place in the list as it stands at
+// the tick, after universes were added in front of it, moved or removed.
+TEST_F(UniverseTest, LevelReportsCarryTheUniversesPlaceAtTheirTick)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void(CUniverseManager&)> change;
+    };
+    const Step steps[] = {
+        {"as added", [](CUniverseManager&) {}},
+        {"one added in front", [](CUniverseManager& manager) { manager.AddAt(0, false); }},
+        {"the last moved to the front", [](CUniverseManager& manager) { manager.Move(static_cast<int32_t>(manager.GetCount()) - 1, -3); }},
+        {"the first removed", [](CUniverseManager& manager) { manager.RemoveAt(0); }},
+    };
+    bench.manager.Add(false);
+    bench.manager.Add(false);
+    bench.TakeReports();
+    uint8_t level = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(bench.manager);
+        bench.TakeReports();
+        ++level;
+        std::map<int32_t, int32_t> expected; // place -> first channel written
+        for (int32_t position = 0; position < static_cast<int32_t>(bench.manager.GetCount()); ++position) {
+            bench.manager.GetUniverse(position)->SetLevel(position * 10, level);
+            expected[position] = position * 10;
+        }
+        bench.manager.Tick();
+        std::map<int32_t, int32_t> reported;
+        for (const CMacro& macro : bench.TakeReports())
+            if (macro.GetObjectType() == EObjectType::Universe && macro.GetCommand() == ECommand::Notify &&
+                macro.GetValue().GetUnsigned() == CUniverse::kNotifyLevel)
+                reported[macro.GetIndex0()] = macro.GetIndex1();
+        EXPECT_EQ(reported, expected);
     }
 }
 
