@@ -308,9 +308,9 @@ void CUniverse::ResolveController()
     SendMasterFlag(m_master);
 }
 
-void CUniverse::Tick(bool holdOutput)
+void CUniverse::Tick(int32_t position, bool holdOutput)
 {
-    SendLevelReports();
+    SendLevelReports(position);
     if (!m_handOverPending || holdOutput)
         return;
     auto lock = m_owner.LockControllers();
@@ -378,18 +378,20 @@ void CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channe
     }
 }
 
-void CUniverse::SendLevelReports()
+void CUniverse::SendLevelReports(int32_t position)
 {
     if (m_changedFirst > m_changedLast)
         return;
-    // The report and the packed image are kept, so their buffers are made
-    // once; a report still makes the one of the value it is handed in, and
-    // the engine's queue takes its own copy.
-    CMacro& macro = m_levelReport;
-    macro.SetIndex0(GetIndex());
+    // A report of its own every tick: the value that carries the image is
+    // made once and only shared from there, by the report and by the copy
+    // the engine's queue takes. A report kept from one tick to the next
+    // would, while a reader still held the last one, copy that image only to
+    // write over it.
+    CMacro macro(EObjectType::Universe, ECommand::Notify);
+    macro.SetIndex0(position);
     macro.SetIndex1(m_changedFirst);
     macro.SetIndex2(m_changedLast - m_changedFirst + 1);
-    macro.SetValue(CArgument::CArgumentOfUnsigned(kNotifyLevel));
+    macro.EditValue().SetUnsigned(kNotifyLevel);
     PackChannels(m_levels, m_packedLevels);
     macro.SetValue2(CArgument::CArgumentOfImage(m_packedLevels));
     m_changedFirst = static_cast<int32_t>(kDmxChannelCount);

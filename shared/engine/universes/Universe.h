@@ -78,8 +78,9 @@ public:
     // i the levels of channels 4i..4i+3 from its lowest byte up (as the
     // occupancy image). The proxy mirrors the levels of that range and tells
     // its observers 1200 + channel for each of them. With the output held
-    // the levels wait before they go to a controller.
-    void Tick(bool holdOutput = false);
+    // the levels wait before they go to a controller. position: the
+    // universe's place in its manager's list, the index its reports carry.
+    void Tick(int32_t position, bool holdOutput = false);
     // The 512 levels packed four to a pixel, lowest byte first.
     static CQuorvixImage PackChannels(const std::array<uint8_t, kDmxChannelCount>& channels);
     // The same into the image, which becomes 128 x 1; one of that size keeps its buffer.
@@ -117,7 +118,7 @@ private:
     void Admit(CVessaPorts* found);
     void SendMasterFlag(bool master);
     void Report(int32_t command, const CArgument& value);
-    void SendLevelReports();
+    void SendLevelReports(int32_t position);
     CMacro MakeReply(const CMacro& request, const CArgument& value) const;
 
     CUniverseManager& m_owner;
@@ -127,9 +128,8 @@ private:
     int32_t m_changedFirst = static_cast<int32_t>(kDmxChannelCount);
     int32_t m_changedLast = -1;
     uint64_t m_levelsMark = 0;
-    // The level report and the packed levels, kept from one report to the
-    // next so that their buffers are made once.
-    CMacro m_levelReport{EObjectType::Universe, ECommand::Notify};
+    // The packed levels, kept from one report to the next so that their
+    // buffer is made once.
     CQuorvixImage m_packedLevels;
     CVessaPorts* m_controller = nullptr;
     bool m_modified = false;

@@ -315,8 +315,10 @@ void CUniverseManager::Tick(bool holdOutput)
         for (const auto& universe : m_universes)
             universe->ResolveController();
     }
-    for (const auto& universe : m_universes)
-        universe->Tick(holdOutput);
+    // Each universe is told its place: a universe would otherwise look for
+    // itself in the list.
+    for (size_t position = 0; position < m_universes.size(); ++position)
+        m_universes[position]->Tick(static_cast<int32_t>(position), holdOutput);
     if (!holdOutput)
         PublishSnapshot();
 }

@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace universetest;
@@ -149,6 +153,178 @@ TEST_F(UniverseTest, EachLevelReportCarriesItsOwnTick)
             EXPECT_EQ(static_cast<uint8_t>(packed >> (8 * (channels[c] % 4))), expected[i].levels[c])
                 << "channel " << channels[c];
         }
+    }
+}
+
+// Over many ticks of levels moving, held, written again unchanged and all
+// changing at once, every report equals one made afresh from a copy of the
+// levels taken at its tick, whether its reader lets it go at once, keeps
+// every report to the end, or keeps every other one; and a tick with no
+// level changed reports nothing.
+TEST_F(UniverseTest, EveryLevelReportHoldsWhatACopyOfItsTickHolds)
+{
+    enum class Reader
+    {
+        LetsGoAtOnce,
+        KeepsAll,
+        KeepsEveryOther,
+    };
+    struct Row
+    {
+        const char* name;
+        Reader reader;
+    };
+    const Row rows[] = {
+        {"lets go at once", Reader::LetsGoAtOnce},
+        {"keeps all", Reader::KeepsAll},
+        {"keeps every other", Reader::KeepsEveryOther},
+    };
+    struct Reference
+    {
+        int32_t first;
+        int32_t count;
+        std::array<uint8_t, kDmxChannelCount> levels;
+    };
+    CArgument::SPlain fresh;
+    CArgument::CArgumentOfImage(CQuorvixImage()).GetPlain(fresh);
+    const auto check = [&fresh](const CMacro& report, const Reference& reference) {
+        EXPECT_EQ(report.GetObjectType(), EObjectType::Universe);
+        EXPECT_EQ(report.GetCommand(), ECommand::Notify);
+        EXPECT_EQ(report.GetIndex0(), 0);
+        EXPECT_EQ(report.GetIndex1(), reference.first);
+        EXPECT_EQ(report.GetIndex2(), reference.count);
+        for (int n = 3; n < CMacro::kIndexCount; ++n)
+            EXPECT_EQ(report.GetIndex(n), CMacro::kNoIndex) << n;
+        EXPECT_EQ(report.GetAddress().GetHostOrder(), 0u);
+        EXPECT_EQ(report.GetAddress().GetPort(), 0);
+        EXPECT_EQ(report.GetValue().GetKind(), ArgumentKind::Unsigned);
+        EXPECT_EQ(report.GetValue().GetUnsigned(), CUniverse::kNotifyLevel);
+        CArgument::SPlain plain;
+        report.GetValue2().GetPlain(plain);
+        EXPECT_EQ(plain.kind, ArgumentKind::Image);
+        EXPECT_EQ(plain.value, fresh.value);
+        EXPECT_EQ(plain.minimum, fresh.minimum);
+        EXPECT_EQ(plain.maximum, fresh.maximum);
+        EXPECT_EQ(plain.third, fresh.third);
+        EXPECT_EQ(plain.area, fresh.area);
+        const CQuorvixImage image = report.GetValue2().GetImage();
+        ASSERT_EQ(image.GetWidth(), 128);
+        ASSERT_EQ(image.GetHeight(), 1);
+        int wrong = 0;
+        for (size_t channel = 0; channel < kDmxChannelCount; ++channel) {
+            const uint32_t packed = image.GetPixelXY(static_cast<int32_t>(channel / 4), 0).GetValue();
+            const auto level = static_cast<uint8_t>(packed >> (8 * (channel % 4)));
+            if (level != reference.levels[channel] && ++wrong <= 3)
+                ADD_FAILURE() << "channel " << channel << ": " << int{level} << " instead of "
+                              << int{reference.levels[channel]};
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerBench own;
+        CUniverse* levels = own.manager.Add(false);
+        own.TakeBatches();
+        own.TakeReports();
+        std::array<uint8_t, kDmxChannelCount> model{};
+        std::vector<std::pair<CMacro, Reference>> kept;
+        constexpr int kTicks = 160;
+        for (int tick = 0; tick < kTicks; ++tick) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            int32_t first = static_cast<int32_t>(kDmxChannelCount);
+            int32_t last = -1;
+            const auto write = [&](int32_t channel, uint8_t level) {
+                levels->SetLevel(channel, level);
+                uint8_t& stored = model[static_cast<size_t>(channel)];
+                if (stored == level)
+                    return;
+                stored = level;
+                first = std::min(first, channel);
+                last = std::max(last, channel);
+            };
+            if (tick % 9 == 4) {
+                // Still: nothing written.
+            } else if (tick % 9 == 7) {
+                // Written again, unchanged.
+                for (int32_t channel = 0; channel < 512; channel += 5)
+                    write(channel, model[static_cast<size_t>(channel)]);
+            } else if (tick % 13 == 0 || (tick >= 40 && tick < 52)) {
+                // Every channel moving, alone and over runs of ticks.
+                for (int32_t channel = 0; channel < 512; ++channel)
+                    write(channel, static_cast<uint8_t>(channel * 7 + tick));
+            } else if (tick >= 100 && tick < 112) {
+                // The same channels moving tick after tick.
+                for (int32_t channel = 200; channel < 212; ++channel)
+                    write(channel, static_cast<uint8_t>(tick * 3 + channel));
+            } else {
+                // A moving head: a few channels somewhere along the universe.
+                const int32_t start = (tick * 37) % 500;
+                for (int32_t channel = start; channel < start + 12; channel += 3)
+                    write(channel, static_cast<uint8_t>(tick * 11 + channel));
+            }
+            own.manager.Tick();
+            std::vector<CMacro> reports;
+            for (CMacro& macro : own.TakeReports())
+                if (macro.GetObjectType() == EObjectType::Universe && macro.GetCommand() == ECommand::Notify &&
+                    macro.GetValue().GetUnsigned() == CUniverse::kNotifyLevel)
+                    reports.push_back(std::move(macro));
+            if (first > last) {
+                EXPECT_TRUE(reports.empty());
+                continue;
+            }
+            ASSERT_EQ(reports.size(), 1u);
+            const Reference reference{first, last - first + 1, model};
+            const bool keep = row.reader == Reader::KeepsAll || (row.reader == Reader::KeepsEveryOther && tick % 2);
+            if (keep)
+                kept.emplace_back(std::move(reports.front()), reference);
+            else
+                check(reports.front(), reference);
+        }
+        EXPECT_FALSE(row.reader != Reader::LetsGoAtOnce && kept.empty());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE("kept report " + std::to_string(i));
+            check(kept[i].first, kept[i].second);
+        }
+    }
+}
+
+// A level report carries the universe's place in the list as it stands at
+// the tick, after universes were added in front of it, moved or removed.
+TEST_F(UniverseTest, LevelReportsCarryTheUniversesPlaceAtTheirTick)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void(CUniverseManager&)> change;
+    };
+    const Step steps[] = {
+        {"as added", [](CUniverseManager&) {}},
+        {"one added in front", [](CUniverseManager& manager) { manager.AddAt(0, false); }},
+        {"the last moved to the front", [](CUniverseManager& manager) { manager.Move(static_cast<int32_t>(manager.GetCount()) - 1, -3); }},
+        {"the first removed", [](CUniverseManager& manager) { manager.RemoveAt(0); }},
+    };
+    bench.manager.Add(false);
+    bench.manager.Add(false);
+    bench.TakeReports();
+    uint8_t level = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(bench.manager);
+        bench.TakeReports();
+        ++level;
+        std::map<int32_t, int32_t> expected; // place -> first channel written
+        for (int32_t position = 0; position < static_cast<int32_t>(bench.manager.GetCount()); ++position) {
+            bench.manager.GetUniverse(position)->SetLevel(position * 10, level);
+            expected[position] = position * 10;
+        }
+        bench.manager.Tick();
+        std::map<int32_t, int32_t> reported;
+        for (const CMacro& macro : bench.TakeReports())
+            if (macro.GetObjectType() == EObjectType::Universe && macro.GetCommand() == ECommand::Notify &&
+                macro.GetValue().GetUnsigned() == CUniverse::kNotifyLevel)
+                reported[macro.GetIndex0()] = macro.GetIndex1();
+        EXPECT_EQ(reported, expected);
     }
 }
 
