@@ -67,27 +67,6 @@ std::size_t FindXmlStartTagEnd(const std::string& text, std::size_t pos, std::si
     return std::string::npos;
 }
 
-// Well-formed UTF-8 without a carriage return: NormaliseXmlText would not change it.
-bool IsNormalXmlText(const std::string& text)
-{
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[pos]);
-        if (c < 0x80) {
-            if (c == '\r')
-                return false;
-            ++pos;
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
-
 // A run of character data this long, made only of base64 characters (a
 // recording or an image kept in the file), is what TinyXML reads slowest:
 // one character at a time into a string that grows as it goes. Such a run
@@ -215,6 +194,25 @@ void ParseLifted(TiXmlDocument& document, const std::string& text)
     }
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
 }
+} // namespace
+
+bool IsNormalXmlText(const std::string& text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            if (c == '\r')
+                return false;
+            ++pos;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
 }
 
 std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes)

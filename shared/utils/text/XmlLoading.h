@@ -40,6 +40,9 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLi
 // value would change on every save. Well-formed UTF-8 stays as it is. The
 // number of stray bytes goes to `strayBytes` when given.
 std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes = nullptr);
+// Whether NormaliseXmlText would leave the text as it is: well-formed UTF-8
+// without a carriage return.
+bool IsNormalXmlText(const std::string& text);
 
 // The deepest element nesting of the text, stopping once `limit` is passed.
 // Comments, CDATA sections, processing instructions and declarations do not count.

@@ -2,7 +2,7 @@
 
 #include "utils/system/FreedMemory.h"
 #include "utils/text/FileReading.h"
-#include "utils/text/Utf8Text.h"
+#include "utils/text/XmlLoading.h"
 
 #include <tinyxml.h>
 
@@ -12,26 +12,6 @@
 #include <utility>
 
 namespace {
-
-// Well-formed UTF-8 without a carriage return: the text the parser is handed as it is.
-bool NeedsNoNormalising(const std::string& text)
-{
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[pos]);
-        if (c < 0x80) {
-            if (c == '\r')
-                return false;
-            ++pos;
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(text, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
 
 // What the scan learns of the text.
 struct SScan
@@ -305,7 +285,7 @@ bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const s
             return fail("larger than " + std::to_string(limits.maxBytes) + " bytes");
         if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
             return fail("nested deeper than " + std::to_string(limits.maxDepth) + " levels");
-        if (NeedsNoNormalising(text)) {
+        if (IsNormalXmlText(text)) {
             m_text = std::move(text);
         } else {
             m_text = NormaliseXmlText(text);
