@@ -151,16 +151,6 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
     }
 }
 
-// A field of the desk's /proc status in kB ("VmHWM", "VmRSS"); 0 when gone.
-long StatusKilobytes(pid_t pid, const std::string& field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    return 0;
-}
-
 // A show of cuelists grows the desk by its engine's cues, the user
 // interface's mirrors of them and the macros between the two. Under an
 // address-space limit the 24 MB show made by tests/app/make_big_show.py

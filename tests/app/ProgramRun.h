@@ -31,6 +31,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 inline constexpr auto kGiveUpAfter = std::chrono::seconds(120);
 
+// A field of a process's /proc status in kB ("VmHWM", "VmRSS"); 0 when gone.
+inline long StatusKilobytes(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
 inline bool CatchesSigterm(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
