@@ -54,11 +54,13 @@ struct Screen
             main->Render(view, CPoint(), false);
     }
 
-    CArea2* Window(std::int32_t page) const
+    // The page's window; none, with the benchmark told, when the page has none.
+    CArea2* Window(std::int32_t page, benchmark::State& state) const
     {
         for (const auto& place : main->GetDisplay()->GetWindows())
             if (place.page == page)
                 return place.window;
+        state.SkipWithError("no window on the page");
         return nullptr;
     }
 
@@ -80,11 +82,9 @@ void BM_FrameShowingAWindow(benchmark::State& state)
 {
     Screen s;
     const auto page = std::int32_t(state.range(0));
-    CArea2* window = s.Window(page);
-    if (!window) {
-        state.SkipWithError("no window on the page");
+    CArea2* window = s.Window(page, state);
+    if (!window)
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         s.ShowPage(0);
@@ -103,11 +103,9 @@ void BM_FrameDrawingTheShownWindowWhole(benchmark::State& state)
 {
     Screen s;
     const auto page = std::int32_t(state.range(0));
-    CArea2* window = s.Window(page);
-    if (!window) {
-        state.SkipWithError("no window on the page");
+    CArea2* window = s.Window(page, state);
+    if (!window)
         return;
-    }
     s.ShowPage(page);
     for (auto _ : state) {
         CTextureAdapter view(s.screen);

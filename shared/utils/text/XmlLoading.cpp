@@ -284,14 +284,24 @@ std::size_t MeasureXmlDepth(const std::string& text, std::size_t limit)
     return deepest;
 }
 
+bool IsWithinXmlLimits(const std::string& text, const SXmlLimits& limits, std::string& why)
+{
+    if (text.size() > limits.maxBytes)
+        why = "larger than " + std::to_string(limits.maxBytes) + " bytes";
+    else if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
+        why = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    else
+        return true;
+    return false;
+}
+
 bool ParseXmlText(TiXmlDocument& document, const std::string& text, const SXmlLimits& limits,
                   const std::string& name, const std::string& source, std::string* reason)
 {
     try {
-        if (text.size() > limits.maxBytes)
-            return Fail(name, source, "larger than " + std::to_string(limits.maxBytes) + " bytes", reason);
-        if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
-            return Fail(name, source, "nested deeper than " + std::to_string(limits.maxDepth) + " levels", reason);
+        std::string beyond;
+        if (!IsWithinXmlLimits(text, limits, beyond))
+            return Fail(name, source, beyond, reason);
         // Most files need no change: those are parsed without a copy.
         std::string normalised;
         const std::string* parsed = &text;

@@ -43,6 +43,8 @@ std::string NormaliseXmlText(const std::string& text, std::size_t* strayBytes = 
 // Whether NormaliseXmlText would leave the text as it is: well-formed UTF-8
 // without a carriage return.
 bool IsNormalXmlText(const std::string& text);
+// Whether the text keeps within the limits' size and depth; when not, why.
+bool IsWithinXmlLimits(const std::string& text, const SXmlLimits& limits, std::string& why);
 
 // The deepest element nesting of the text, stopping once `limit` is passed.
 // Comments, CDATA sections, processing instructions and declarations do not count.

@@ -281,10 +281,9 @@ bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const s
     try {
         if (text.empty())
             return fail("empty file");
-        if (text.size() > limits.maxBytes)
-            return fail("larger than " + std::to_string(limits.maxBytes) + " bytes");
-        if (MeasureXmlDepth(text, limits.maxDepth) > limits.maxDepth)
-            return fail("nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+        std::string beyond;
+        if (!IsWithinXmlLimits(text, limits, beyond))
+            return fail(beyond);
         if (IsNormalXmlText(text)) {
             m_text = std::move(text);
         } else {

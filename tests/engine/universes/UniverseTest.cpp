@@ -98,6 +98,31 @@ TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
     EXPECT_EQ(copy[511], 255);
 }
 
+// What every level report carries around its levels: the changed range in
+// its indexes, nothing else addressed, the notice's kind as its value and an
+// image argument as one made afresh holds it.
+void ExpectLevelReportAround(const CMacro& report, int32_t first, int32_t count)
+{
+    EXPECT_EQ(report.GetIndex0(), 0);
+    EXPECT_EQ(report.GetIndex1(), first);
+    EXPECT_EQ(report.GetIndex2(), count);
+    for (int n = 3; n < CMacro::kIndexCount; ++n)
+        EXPECT_EQ(report.GetIndex(n), CMacro::kNoIndex) << n;
+    EXPECT_EQ(report.GetAddress().GetHostOrder(), 0u);
+    EXPECT_EQ(report.GetAddress().GetPort(), 0);
+    EXPECT_EQ(report.GetValue().GetKind(), ArgumentKind::Unsigned);
+    CArgument::SPlain fresh;
+    CArgument::CArgumentOfImage(CQuorvixImage()).GetPlain(fresh);
+    CArgument::SPlain plain;
+    report.GetValue2().GetPlain(plain);
+    EXPECT_EQ(plain.kind, ArgumentKind::Image);
+    EXPECT_EQ(plain.value, fresh.value);
+    EXPECT_EQ(plain.minimum, fresh.minimum);
+    EXPECT_EQ(plain.maximum, fresh.maximum);
+    EXPECT_EQ(plain.third, fresh.third);
+    EXPECT_EQ(plain.area, fresh.area);
+}
+
 // Every tick's report is a macro of its own: a later report leaves what an
 // earlier one carried as it was, and each is what a report made afresh holds.
 TEST_F(UniverseTest, EachLevelReportCarriesItsOwnTick)
@@ -123,27 +148,10 @@ TEST_F(UniverseTest, EachLevelReportCarriesItsOwnTick)
         std::array<uint8_t, 3> levels; // channels 10, 20, 30
     };
     const Expect expected[] = {{10, 1, {1, 0, 0}}, {20, 11, {1, 2, 3}}, {10, 1, {4, 2, 3}}};
-    CArgument::SPlain fresh;
-    CArgument::CArgumentOfImage(CQuorvixImage()).GetPlain(fresh);
     for (size_t i = 0; i < reports.size(); ++i) {
         SCOPED_TRACE(i);
         const CMacro& report = reports[i];
-        EXPECT_EQ(report.GetIndex0(), 0);
-        EXPECT_EQ(report.GetIndex1(), expected[i].first);
-        EXPECT_EQ(report.GetIndex2(), expected[i].count);
-        for (int n = 3; n < CMacro::kIndexCount; ++n)
-            EXPECT_EQ(report.GetIndex(n), CMacro::kNoIndex) << n;
-        EXPECT_EQ(report.GetAddress().GetHostOrder(), 0u);
-        EXPECT_EQ(report.GetAddress().GetPort(), 0);
-        EXPECT_EQ(report.GetValue().GetKind(), ArgumentKind::Unsigned);
-        CArgument::SPlain plain;
-        report.GetValue2().GetPlain(plain);
-        EXPECT_EQ(plain.kind, ArgumentKind::Image);
-        EXPECT_EQ(plain.value, fresh.value);
-        EXPECT_EQ(plain.minimum, fresh.minimum);
-        EXPECT_EQ(plain.maximum, fresh.maximum);
-        EXPECT_EQ(plain.third, fresh.third);
-        EXPECT_EQ(plain.area, fresh.area);
+        ExpectLevelReportAround(report, expected[i].first, expected[i].count);
         const CQuorvixImage image = report.GetValue2().GetImage();
         ASSERT_EQ(image.GetWidth(), 128);
         ASSERT_EQ(image.GetHeight(), 1);
@@ -185,28 +193,11 @@ TEST_F(UniverseTest, EveryLevelReportHoldsWhatACopyOfItsTickHolds)
         int32_t count;
         std::array<uint8_t, kDmxChannelCount> levels;
     };
-    CArgument::SPlain fresh;
-    CArgument::CArgumentOfImage(CQuorvixImage()).GetPlain(fresh);
-    const auto check = [&fresh](const CMacro& report, const Reference& reference) {
+    const auto check = [](const CMacro& report, const Reference& reference) {
         EXPECT_EQ(report.GetObjectType(), EObjectType::Universe);
         EXPECT_EQ(report.GetCommand(), ECommand::Notify);
-        EXPECT_EQ(report.GetIndex0(), 0);
-        EXPECT_EQ(report.GetIndex1(), reference.first);
-        EXPECT_EQ(report.GetIndex2(), reference.count);
-        for (int n = 3; n < CMacro::kIndexCount; ++n)
-            EXPECT_EQ(report.GetIndex(n), CMacro::kNoIndex) << n;
-        EXPECT_EQ(report.GetAddress().GetHostOrder(), 0u);
-        EXPECT_EQ(report.GetAddress().GetPort(), 0);
-        EXPECT_EQ(report.GetValue().GetKind(), ArgumentKind::Unsigned);
+        ExpectLevelReportAround(report, reference.first, reference.count);
         EXPECT_EQ(report.GetValue().GetUnsigned(), CUniverse::kNotifyLevel);
-        CArgument::SPlain plain;
-        report.GetValue2().GetPlain(plain);
-        EXPECT_EQ(plain.kind, ArgumentKind::Image);
-        EXPECT_EQ(plain.value, fresh.value);
-        EXPECT_EQ(plain.minimum, fresh.minimum);
-        EXPECT_EQ(plain.maximum, fresh.maximum);
-        EXPECT_EQ(plain.third, fresh.third);
-        EXPECT_EQ(plain.area, fresh.area);
         const CQuorvixImage image = report.GetValue2().GetImage();
         ASSERT_EQ(image.GetWidth(), 128);
         ASSERT_EQ(image.GetHeight(), 1);
