@@ -16,6 +16,8 @@
 #include "FuzzSupport.h"
 #include "VessaFuzzOwner.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -55,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 5)
         return 0;
+    // As the program reads every file once the file manager exists.
+    TiXmlBase::SetCondenseWhiteSpace(false);
     const auto mask = static_cast<std::int32_t>(std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 |
                                                 std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24);
     CVessa* controller = DriverOf(data[4]);

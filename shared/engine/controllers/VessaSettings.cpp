@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -787,6 +788,15 @@ bool ReadAddress(const char* text, CIpAddress& address)
     return text && address.Parse(text);
 }
 
+// Blanks as the XML reader counts them when it drops a text of nothing else.
+bool IsBlankText(const char* text)
+{
+    for (; *text; ++text)
+        if (!std::isspace(static_cast<unsigned char>(*text)))
+            return false;
+    return true;
+}
+
 std::string ElementText(const TiXmlElement* element)
 {
     const char* text = element->GetText();
@@ -1080,10 +1090,11 @@ void CVessaSettings::ReadXml(const TiXmlElement* settings)
             flag = true;
             ReadUnsigned(text(e), field);
         };
+        // An empty element is an empty text, as an empty attribute of the
+        // location group is: what is written comes back as written.
         auto flatText = [&](bool& flag, std::string& field) {
             flag = true;
-            if (text(e))
-                field = text(e);
+            field = ElementText(e);
         };
         auto flatAddress = [&](bool& flag, CIpAddress& field) {
             flag = true;
@@ -1401,12 +1412,14 @@ void CVessaSettings::ReadLocationXml(const TiXmlElement* group)
         m_values.utc = utc;
         m_present.utc = true;
     }
+    // Another model writes the offsets as elements, whose text is empty when
+    // it is only blanks: read them so here too, so that they come back alike.
     if (const char* text = group->Attribute("sunrise_offset")) {
-        m_values.sunriseOffset = text;
+        m_values.sunriseOffset = IsBlankText(text) ? "" : text;
         m_present.sunriseOffset = true;
     }
     if (const char* text = group->Attribute("sunset_offset")) {
-        m_values.sunsetOffset = text;
+        m_values.sunsetOffset = IsBlankText(text) ? "" : text;
         m_present.sunsetOffset = true;
     }
 }

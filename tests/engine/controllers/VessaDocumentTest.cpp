@@ -328,6 +328,50 @@ TEST(VessaSettingsXml, ReadingRows)
     }
 }
 
+// Texts left empty come back empty, whichever form wrote them: an empty
+// sunrise offset in the location group was written as an empty element and
+// read back as the default "00:00", so a second save differed from the first.
+TEST(VessaSettingsXml, EmptyTextsComeBackEmptyFromEitherForm)
+{
+    const std::vector<std::pair<std::int32_t, std::string>> cases = {
+        {0, "<location sunrise_offset=\"\" sunset_offset=\"\"/>"},
+        {0, "<location sunrise_offset=/>"},
+        {0, "<location sunrise_offset=\" \" sunset_offset=\"\t\n\"/>"},
+        {0, "<sunrise_offset></sunrise_offset><sunset_offset/>"},
+        {0, "<daylight_saving_time_mode/><timecode_source></timecode_source><timecode_fps/>"},
+        {6, "<location sunrise_offset=\"\"/><dmx_direction/>"},
+        {7, "<sunrise_offset/><timecode_source/>"},
+    };
+    for (const auto& [model, children] : cases) {
+        SCOPED_TRACE(children);
+        CVessaSettings first(nullptr);
+        first.SetModel(model, {});
+        first.ApplyDefaults();
+        ReadSettings(first, children);
+        TiXmlElement written("settings");
+        first.WriteXml(&written);
+        CVessaSettings second(nullptr);
+        second.SetModel(model, {});
+        second.ApplyDefaults();
+        second.ReadXml(&written);
+        TiXmlElement again("settings");
+        second.WriteXml(&again);
+        TiXmlPrinter a, b;
+        written.Accept(&a);
+        again.Accept(&b);
+        EXPECT_EQ(b.Str(), a.Str());
+        EXPECT_EQ(second.Values().sunriseOffset, first.Values().sunriseOffset);
+        EXPECT_EQ(second.Values().timecodeSource, first.Values().timecodeSource);
+    }
+    CVessaSettings s(nullptr);
+    s.SetModel(0, {});
+    s.ApplyDefaults();
+    ReadSettings(s, "<sunrise_offset></sunrise_offset><sunset_offset>01:30</sunset_offset>");
+    EXPECT_EQ(s.Values().sunriseOffset, "");
+    EXPECT_TRUE(s.Present().sunriseOffset);
+    EXPECT_EQ(s.Values().sunsetOffset, "01:30");
+}
+
 TEST(VessaDocumentFiles, EveryModelComesBackAsWrittenAndPassesXmllint)
 {
     TemporaryFolder folder("vessa-doc-");
