@@ -66,6 +66,15 @@ bool ParseDecimal(const char* text, double& value)
     return end && *end == '\0';
 }
 
+// A time of the file, held as the file writes it again (to a tenth), so
+// that a restore from the file and from its saved copy send the same time.
+void ReadTenths(const char* text, double& value)
+{
+    double read = 0.0;
+    if (ParseDecimal(text, read))
+        value = std::strtod(Tenths(read).c_str(), nullptr);
+}
+
 // A link of the file is written one above the position it names.
 bool ParseLink(const char* text, std::int32_t& link)
 {
@@ -215,8 +224,8 @@ void CVessaConsoleCue::ReadXml(const TiXmlElement* element)
         return;
     if (const char* text = element->Attribute("label"))
         label = text;
-    ParseDecimal(element->Attribute("fade"), fade);
-    ParseDecimal(element->Attribute("hold"), hold);
+    ReadTenths(element->Attribute("fade"), fade);
+    ReadTenths(element->Attribute("hold"), hold);
     ParseLink(element->Attribute("link_forward"), linkForward);
     ParseLink(element->Attribute("link_back"), linkBack);
     if (const char* text = element->GetText())

@@ -248,3 +248,31 @@ TEST(VessaConsole, FromProtocolFourACueIsOneBlockAsPythonPacksIt)
     EXPECT_EQ(console.GetCue(6).channels[9], cue.channels[9]);
     EXPECT_EQ(console.GetCue(6).channels[10], 0) << "no byte beyond what arrived";
 }
+
+// The file holds times to a tenth: a time written finer is held as a save
+// would write it, so that a restore from the file and from its saved copy
+// send the same fade and hold. A time that does not read leaves the default.
+TEST(VessaConsole, TimesFinerThanATenthAreHeldAsTheFileWritesThem)
+{
+    const struct
+    {
+        const char* fade;
+        double expected;
+    } cases[] = {{"1.52", 1.5}, {"1.55", 1.6}, {"0.04", 0.0}, {"2", 2.0}, {"1.5x", 0.0}, {"", 0.0}, {"-0.26", -0.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fade);
+        CVessaConsole first(nullptr);
+        Read(first, std::string("<console><cues><cue index=\"2\" fade=\"") + c.fade + "\" hold=\"" + c.fade +
+                        "\"/></cues></console>");
+        EXPECT_DOUBLE_EQ(first.GetCue(1).fade, c.expected);
+        EXPECT_DOUBLE_EQ(first.GetCue(1).hold, c.expected);
+        CVessaConsole second(nullptr);
+        Read(second, Written(first));
+        for (bool block : {false, true}) {
+            std::vector<CVessaMessage> a, b;
+            first.AppendSetMessages(block, a);
+            second.AppendSetMessages(block, b);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end(), CVessaMessage::Equals));
+        }
+    }
+}
