@@ -10,10 +10,13 @@
 // "worst_frame_cpu_ms" by this thread's processor time, which leaves out
 // the time other processes held the core, each the worst of every
 // iteration; "frames" until the mirror agrees). Beside it, "teardown_ms":
-// the longest time taken to drop a whole mirror, which a desk pays in one
-// frame when the desk lets the whole hub go. DropShow: the frame in which
+// the longest time taken to drop a whole mirror in one frame (the desk
+// keeps its hub to its end; a second application in one process pays it). DropShow: the frame in which
 // the engine's cuelists go from a watched mirror, and the frames that free
-// what it dropped. MirrorShowSplit: the same mirror with every batch the
+// what it dropped. ReplaceShow: a watched mirror's show replaced by
+// another as a load does, the frame that brings the replacement, the frames
+// that free the old mirror and those that bring the new show's first
+// batches. MirrorShowSplit: the same mirror with every batch the
 // hub takes timed, which tells what the worst frame ("worst_frame_index"
 // from 0) spent in the hub ("worst_frame_hub_ms", over
 // "worst_frame_batches") and what in the delivery's own work around it
@@ -79,24 +82,45 @@ public:
                   CSchedulerTiming::System())
     {
         RunStart();
+        Build(0);
+    }
+    ~SteppedEngine() override { RunFinish(); }
+    using CEngine::RunTick;
+
+    // Replaces the cuelists with show `show`'s, as a show's load does: all
+    // of them go (the mirror hears the list cleared), then the new ones
+    // come. Show 0 is the one the engine starts with; the others differ in
+    // every label and value.
+    void Replace(int show)
+    {
+        GetCueManager()->RemoveAll();
+        Build(show);
+    }
+    int GetShow() const { return m_show; }
+
+private:
+    void Build(int show)
+    {
+        m_show = show;
         CCueManager& manager = *GetCueManager();
+        const std::string prefix = show == 0 ? std::string() : "Show " + std::to_string(show) + " ";
         for (int l = 0; l < kLists; ++l) {
-            CCuelist* list = manager.CreateCuelist("List " + std::to_string(l), -1, true);
+            CCuelist* list = manager.CreateCuelist(prefix + "List " + std::to_string(l), -1, true);
             for (int t = 0; t < kTargets; ++t)
                 list->AddTarget("Head " + std::to_string(t), true);
             for (int c = 0; c < kCues; ++c) {
                 CCue* cue = list->AddCue(-1, false, true);
-                cue->SetLabel("Cue " + std::to_string(c));
+                cue->SetLabel(prefix + "Cue " + std::to_string(c));
                 for (int k = 0; k < kChanges; ++k) {
                     CCueStream* stream = cue->GetStream(static_cast<uint32_t>((c + k * 7) % kTargets));
-                    stream->GetOrAddChange(kFeatures[k], true)
-                        ->SetValueQuietly(CArgument::CArgumentOfFloat(static_cast<float>(c * kChanges + k) / 1000.0f));
+                    const float value = static_cast<float>(c * kChanges + k + show) / 1000.0f;
+                    stream->GetOrAddChange(kFeatures[k], true)->SetValueQuietly(CArgument::CArgumentOfFloat(value));
                 }
             }
         }
     }
-    ~SteppedEngine() override { RunFinish(); }
-    using CEngine::RunTick;
+
+    int m_show = 0;
 };
 
 // The engine on a thread of its own, as in the desk: its blocks come from
@@ -126,6 +150,10 @@ public:
     void Tick()
     {
         Run([this] { m_engine->RunTick(); });
+    }
+    void Replace(int show)
+    {
+        Run([this, show] { m_engine->Replace(show); });
     }
 
 private:
@@ -569,6 +597,131 @@ void DropShow(benchmark::State& state)
     state.counters["worst_free_frame_cpu_ms"] = worstFreeCpu;
 }
 BENCHMARK(DropShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Mirrors the engine's show in a new hub (not timed) with a window
+// watching every cuelist.
+std::unique_ptr<MirrorHub> WatchedMirror(EngineOnItsThread& thread, std::vector<std::unique_ptr<Watcher>>& watchers)
+{
+    SteppedEngine& engine = thread.Get();
+    auto hub = std::make_unique<MirrorHub>(&engine);
+    engine.SetProxy(hub.get());
+    CPrxCueManager& mirror = *hub->GetCueManager();
+    CMacro refresh(EObjectType::CueManager, ECommand::Notify);
+    refresh.SetValue(CArgument::CArgumentOfUnsigned(0));
+    mirror.OnMacro(refresh);
+    int frames = 0;
+    while (frames++ < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
+        thread.Tick();
+        engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+    }
+    if (!Mirrored(mirror, *engine.GetCueManager()))
+        return nullptr;
+    WatchEveryCuelist(mirror, watchers);
+    return hub;
+}
+
+// A show replaced by another as the desk's load does, with a window
+// watching every cuelist of the old one: frame by frame, one engine tick,
+// then the delivery within the frame's budget and the hub's tick (which
+// frees a few a frame of whatever cues the new show's count dropped), until
+// the mirror holds the new show and nothing of the old one waits. Goal: no frame above 10 ms
+// ("worst_frame_ms", "worst_frame_cpu_ms"). Of them: the frame that
+// delivers the replacement ("replace_frame_ms", "replace_frame_cpu_ms");
+// the frames while the old mirror's cues wait to be freed ("free_frames",
+// the costliest in "worst_free_frame_cpu_ms"); the frames that bring the
+// new show's first batches, until the mirror holds it ("new_show_frames",
+// the costliest in "worst_new_show_frame_cpu_ms", its number from 1 in
+// "worst_new_show_frame"). The two overlap: the new show is read while the
+// old one is freed.
+void ReplaceShow(benchmark::State& state)
+{
+    EngineOnItsThread& thread = Engine();
+    SteppedEngine& engine = thread.Get();
+    double worst = 0;
+    double worstCpu = 0;
+    double replace = 0;
+    double replaceCpu = 0;
+    double worstFreeCpu = 0;
+    double worstNewCpu = 0;
+    int worstNewFrame = 0;
+    int freeFrames = 0;
+    int newFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<Watcher>> watchers;
+        std::unique_ptr<MirrorHub> hub = WatchedMirror(thread, watchers);
+        if (!hub) {
+            state.SkipWithError("the mirror does not hold the show");
+            break;
+        }
+        CPrxCueManager& mirror = *hub->GetCueManager();
+        // The load, on the engine's thread: its answers wait for the frames.
+        thread.Replace(engine.GetShow() + 1);
+        state.ResumeTiming();
+
+        double total = 0;
+        int frames = 0;
+        int freeing = 0;
+        int reading = 0;
+        bool mirrored = false;
+        while (frames < 20000 && (frames == 0 || !mirrored || mirror.GetDroppedCueCount() > 0)) {
+            const bool freeingFrame = frames > 0 && mirror.GetDroppedCueCount() > 0;
+            thread.Tick();
+            const auto start = std::chrono::steady_clock::now();
+            const double startCpu = ThreadMilliseconds();
+            engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+            hub->Tick(0.04f);
+            const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
+            const double spentCpu = ThreadMilliseconds() - startCpu;
+            total += spent;
+            worst = std::max(worst, spent);
+            worstCpu = std::max(worstCpu, spentCpu);
+            if (frames == 0) {
+                replace = std::max(replace, spent);
+                replaceCpu = std::max(replaceCpu, spentCpu);
+            }
+            if (freeingFrame) {
+                ++freeing;
+                worstFreeCpu = std::max(worstFreeCpu, spentCpu);
+            }
+            if (frames > 0 && !mirrored) {
+                ++reading;
+                if (spentCpu > worstNewCpu) {
+                    worstNewCpu = spentCpu;
+                    worstNewFrame = reading;
+                }
+            }
+            ++frames;
+            if (!mirrored)
+                mirrored = engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager());
+        }
+        engine.SetProxy(nullptr);
+        if (!mirrored) {
+            state.SkipWithError("the mirror does not hold the new show");
+            break;
+        }
+        freeFrames = std::max(freeFrames, freeing);
+        newFrames = std::max(newFrames, reading);
+        state.SetIterationTime(total / 1000.0);
+        state.PauseTiming();
+        watchers.clear();
+        hub.reset();
+        state.ResumeTiming();
+    }
+    // The next benchmark finds the show the engine started with.
+    if (engine.GetShow() != 0)
+        thread.Replace(0);
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_cpu_ms"] = worstCpu;
+    state.counters["replace_frame_ms"] = replace;
+    state.counters["replace_frame_cpu_ms"] = replaceCpu;
+    state.counters["free_frames"] = freeFrames;
+    state.counters["worst_free_frame_cpu_ms"] = worstFreeCpu;
+    state.counters["new_show_frames"] = newFrames;
+    state.counters["worst_new_show_frame_cpu_ms"] = worstNewCpu;
+    state.counters["worst_new_show_frame"] = worstNewFrame;
+}
+BENCHMARK(ReplaceShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same batches, frame by frame as they came, to a receiver that only
 // counts them.
