@@ -976,8 +976,12 @@ void CAreaGrid::Draw(CBaseImage& view)
     // they go straight onto the view's rectangle of the canvas, which is then
     // set as the canvas copied there would set it.
     const bool straight = copyRows && m_keepCells;
+    // A view handed in is cut to the rows' rectangle directly: a view of a
+    // view would take a second lookup for every row placed.
     CTextureAdapter whole(view);
-    CTextureAdapter onView(rowsRect, whole);
+    const auto* viewed = dynamic_cast<const CTextureAdapter*>(&view);
+    CTextureAdapter onView(viewed ? rowsRect.Translated(viewed->GetRegion().GetOrigin()) : rowsRect,
+                           viewed ? *viewed : whole);
     CBaseImage& rows = straight ? static_cast<CBaseImage&>(onView) : static_cast<CBaseImage&>(m_canvas);
     if (!copyRows)
         m_canvas.Fill(background, false);
