@@ -550,7 +550,7 @@ void CAreaGrid::MakeImages()
         return;
     m_imagesMade = true;
     const std::int32_t w = GetWidth();
-    m_canvas.Resize(m_canvasWidth, m_canvasHeight, true);
+    // The canvas is made by the drawing that needs one (see Draw).
     m_rowImage.Resize(m_canvasWidth, Side(m_rowHeight), true);
     if (w > 60 && w < 2560) {
         if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
@@ -960,7 +960,7 @@ void CAreaGrid::Draw(CBaseImage& view)
     m_highlightsShown.clear();
     std::int32_t y = -m_offset;
     std::size_t slot = 0;
-    const std::int32_t bottom = m_canvas.GetHeight();
+    const std::int32_t bottom = CanvasHeight();
     // Rows lie one below the other on the canvas filled with the
     // background. Where that is fully transparent, a row blended onto it
     // keeps its own pixels; where it is opaque, so is every pixel of a row
@@ -971,7 +971,7 @@ void CAreaGrid::Draw(CBaseImage& view)
     const std::uint8_t backgroundAlpha = background.GetAlpha();
     const bool copyRows = (backgroundAlpha == 0 || backgroundAlpha == 255) && m_rowHeight > 0 &&
                           std::int32_t(m_rowImage.GetHeight()) == m_rowHeight &&
-                          m_rowImage.GetWidth() == m_canvas.GetWidth();
+                          m_rowImage.GetWidth() == CanvasWidth();
     // Kept cells placed by copies need no canvas between them and the view:
     // they go straight onto the view's rectangle of the canvas, which is then
     // set as the canvas copied there would set it.
@@ -982,6 +982,12 @@ void CAreaGrid::Draw(CBaseImage& view)
     const auto* viewed = dynamic_cast<const CTextureAdapter*>(&view);
     CTextureAdapter onView(viewed ? rowsRect.Translated(viewed->GetRegion().GetOrigin()) : rowsRect,
                            viewed ? *viewed : whole);
+    // Only rows put together off the view need the canvas: a grid placing
+    // them straight holds none.
+    if (straight)
+        m_canvas = CQuorvixImage();
+    else if (m_canvas.GetWidth() != CanvasWidth() || m_canvas.GetHeight() != CanvasHeight())
+        m_canvas.Resize(m_canvasWidth, m_canvasHeight, true);
     CBaseImage& rows = straight ? static_cast<CBaseImage&>(onView) : static_cast<CBaseImage&>(m_canvas);
     if (!copyRows)
         m_canvas.Fill(background, false);
@@ -1034,7 +1040,7 @@ void CAreaGrid::Draw(CBaseImage& view)
     }
     if (copyRows) {
         // The bands of the canvas's rectangle no row covers.
-        const std::int32_t width = m_canvas.GetWidth();
+        const std::int32_t width = CanvasWidth();
         if (rowsBottom <= rowsTop) {
             rows.FillRect(background, CRect(0, 0, width, bottom));
         } else {

@@ -287,6 +287,9 @@ TEST_F(KeptCells, AStillGridDrawsNothingAnewAndARowScrolledInIsAllThatIsDrawn)
     EXPECT_EQ(grids[0]->GetCellsDrawnLastTime(), whole) << "the first drawing draws every cell";
     ASSERT_TRUE(DrawnAlike());
     EXPECT_EQ(grids[0]->GetCellsDrawnLastTime(), 0u) << "nothing changed";
+    // Its rows go straight onto the screen: of the canvas and the row image
+    // it holds the row image alone, an eighth of what the other holds.
+    EXPECT_LT(grids[0]->GetRowImagePixelCount() * 4, grids[1]->GetRowImagePixelCount());
     // A row further: the row brought in is drawn, and the rows kept only move.
     Each([](CAreaGridSmart<Row>& grid) { grid.ScrollToRow(static_cast<std::int32_t>(grid.GetVisibleRowCount()) / 2 + 1, true); });
     ASSERT_TRUE(DrawnAlike());
