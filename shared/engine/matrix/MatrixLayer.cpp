@@ -564,6 +564,7 @@ void CMatrixLayer::Render(double seconds)
 {
     CPatternPage* page = FindPage();
     m_state.Time += seconds;
+    m_showsOutput = false;
     if (m_highlighted) {
         m_content.Fill(kWhite, false);
         return;
@@ -601,9 +602,16 @@ void CMatrixLayer::Render(double seconds)
         pattern->Render(m_state, m_output);
     }
     m_state.LastType = pattern->GetType();
+    // An open iris's mask is white all over and would change nothing.
+    const bool irisDarkens = !pattern->IgnoresMask() && !m_irisOpen;
+    const bool sameSize = m_output.GetWidth() == m_content.GetWidth() && m_output.GetHeight() == m_content.GetHeight();
+    if (sameSize && m_maskIndex == 0 && !irisDarkens) {
+        m_showsOutput = true;
+        return;
+    }
     // A picture of the content's size covers every pixel of it: nothing of
     // the last content stays to be cleared first.
-    if (m_output.GetWidth() != m_content.GetWidth() || m_output.GetHeight() != m_content.GetHeight())
+    if (!sameSize)
         clear();
     m_content.CopyImageCentred(m_output);
 
@@ -616,8 +624,7 @@ void CMatrixLayer::Render(double seconds)
             m_content.DarkenWith(m_goboMask);
         }
     }
-    // An open iris's mask is white all over and would change nothing.
-    if (!pattern->IgnoresMask() && !m_irisOpen)
+    if (irisDarkens)
         m_content.DarkenWith(m_irisMask);
 }
 
@@ -660,10 +667,11 @@ bool CMatrixLayer::DrawnAlready(const CPattern& pattern)
 
 void CMatrixLayer::Compose(CQuorvixImage& image, int32_t mix) const
 {
+    const CQuorvixImage& shown = GetContentImage();
     if (mix == 0)
-        image.MaxImageAt(m_position, m_content);
+        image.MaxImageAt(m_position, shown);
     else
-        image.CopyImageAt(m_position, m_content, false);
+        image.CopyImageAt(m_position, shown, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -76,6 +76,9 @@ public:
     // Draws the content image into the matrix image at the position: Blend
     // takes the larger of every channel, any other mix replaces the pixels.
     void Compose(CQuorvixImage& image, int32_t mix) const;
+    // What the layer shows: the pattern's picture itself where no mask
+    // darkens it, otherwise the content image made from it.
+    const CQuorvixImage& GetContentImage() const { return m_showsOutput ? m_output : m_content; }
     // The period of the current pattern in seconds.
     double GetPatternDuration() const;
     // The pattern time after a tick of that many seconds: whole periods are
@@ -159,6 +162,10 @@ private:
     float m_strobeRandom = 0.0f;
     float m_iris = 0.0f;
     CQuorvixImage m_output;
+    // The last render left the content image as it was and the layer shows
+    // m_output: a picture of the layer's size that no mask darkens is
+    // composed straight from where the pattern drew it, with no copy.
+    bool m_showsOutput = false;
     CQuorvixImage m_irisMask;
     // The iris mask is white all over.
     bool m_irisOpen = true;

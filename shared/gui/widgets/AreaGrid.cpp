@@ -2,6 +2,7 @@
 
 #include "gui/AreaServices.h"
 #include "gui/FontManager.h"
+#include "gui/TextureAdapter.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/widgets/AreaScrollbar.h"
 #include "utils/colour/ColourContrast.h"
@@ -43,6 +44,24 @@ CAreaGrid::SHighlightShown HighlightOnTheRow(const CRect& rect, const std::vecto
         if (const CRect part = MovedInside(box, 0, 0, inside); part.GetWidth() > 0)
             shown.texts.push_back(part.Translated(CPoint(rect.GetX(), 0)));
     return shown;
+}
+
+// Fills the rectangle but for the part of it the hole covers.
+void FillOutside(CBaseImage& image, const CColourRgba& colour, const CRect& rect, const CRect& hole)
+{
+    const std::int32_t left = std::max(rect.GetX(), hole.GetX());
+    const std::int32_t top = std::max(rect.GetY(), hole.GetY());
+    const std::int32_t right = std::min(rect.GetRight(), hole.GetRight());
+    const std::int32_t bottom = std::min(rect.GetBottom(), hole.GetBottom());
+    if (hole.GetWidth() <= 0 || hole.GetHeight() <= 0 || left >= right || top >= bottom) {
+        image.FillRect(colour, rect);
+        return;
+    }
+    // Above and below the hole across the rectangle, and beside it.
+    image.FillRect(colour, CRect(rect.GetX(), rect.GetY(), rect.GetWidth(), top - rect.GetY()));
+    image.FillRect(colour, CRect(rect.GetX(), bottom, rect.GetWidth(), rect.GetBottom() - bottom));
+    image.FillRect(colour, CRect(rect.GetX(), top, left - rect.GetX(), bottom - top));
+    image.FillRect(colour, CRect(right, top, rect.GetRight() - right, bottom - top));
 }
 
 } // namespace
@@ -531,7 +550,7 @@ void CAreaGrid::MakeImages()
         return;
     m_imagesMade = true;
     const std::int32_t w = GetWidth();
-    m_canvas.Resize(m_canvasWidth, m_canvasHeight, true);
+    // The canvas is made by the drawing that needs one (see Draw).
     m_rowImage.Resize(m_canvasWidth, Side(m_rowHeight), true);
     if (w > 60 && w < 2560) {
         if (CGlyphManager* glyphs = CAreaServices::GetGlyphManager()) {
@@ -846,7 +865,7 @@ const CQuorvixImage& CAreaGrid::KeptCell(std::int32_t column, std::int32_t row, 
     return cell.image;
 }
 
-void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y)
+void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y, CBaseImage& target)
 {
     const CColourRgba background = GetBackgroundColour();
     const bool clear = background.GetAlpha() == 0;
@@ -885,7 +904,7 @@ void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y)
             else
                 m_rowImage.BlendImageHigherAlphaAt(CPoint(each.x, 0), *each.cell);
         }
-        m_canvas.CopyImageAt(CPoint(3, y), m_rowImage, false);
+        target.CopyImageAt(CPoint(3, y), m_rowImage, false);
         return;
     }
     // The background where no cell is copied: between and after the cells,
@@ -895,19 +914,19 @@ void CAreaGrid::PlaceKeptRow(std::int32_t row, std::int32_t y)
         const std::int32_t cellWidth = each.cell->GetWidth();
         const std::int32_t cellHeight = each.cell->GetHeight();
         if (each.x > left)
-            m_canvas.FillRect(background, CRect(3 + left, y, each.x - left, m_rowHeight));
+            target.FillRect(background, CRect(3 + left, y, each.x - left, m_rowHeight));
         if (cellHeight < m_rowHeight)
-            m_canvas.FillRect(background, CRect(3 + each.x, y + cellHeight, cellWidth, m_rowHeight - cellHeight));
+            target.FillRect(background, CRect(3 + each.x, y + cellHeight, cellWidth, m_rowHeight - cellHeight));
         if (each.copy) {
-            m_canvas.CopyImageAt(CPoint(3 + each.x, y), *each.cell, false);
+            target.CopyImageAt(CPoint(3 + each.x, y), *each.cell, false);
         } else {
-            m_canvas.FillRect(background, CRect(3 + each.x, y, cellWidth, std::min(cellHeight, m_rowHeight)));
-            m_canvas.BlendImageHigherAlphaAt(CPoint(3 + each.x, y), *each.cell);
+            target.FillRect(background, CRect(3 + each.x, y, cellWidth, std::min(cellHeight, m_rowHeight)));
+            target.BlendImageHigherAlphaAt(CPoint(3 + each.x, y), *each.cell);
         }
         left = std::max(left, each.x + cellWidth);
     }
     if (left < width)
-        m_canvas.FillRect(background, CRect(3 + left, y, width - left, m_rowHeight));
+        target.FillRect(background, CRect(3 + left, y, width - left, m_rowHeight));
 }
 
 void CAreaGrid::NoteHighlightedCell()
@@ -924,15 +943,24 @@ void CAreaGrid::NoteHighlightedText(const CRect& box)
 void CAreaGrid::Draw(CBaseImage& view)
 {
     MakeImages();
+    const CColourRgba background = GetBackgroundColour();
+    // Where the rows lie on the view: the canvas's rectangle, every pixel of
+    // which is set below whichever way the rows are placed.
+    const CRect rowsRect(3, m_headerHeight + 3, CanvasWidth(), CanvasHeight());
+    if (m_keepCells && !IsBuffered()) {
+        // Render filled nothing under this grid (see PaintsOwnBackground):
+        // the background goes where no child paints, outside the rows.
+        for (const CRect& open : GetUncoveredRects(view))
+            FillOutside(view, background, open, rowsRect);
+    }
     view.BlendImageAt(CPoint(0, 0), m_frameTop);
     view.BlendImageAt(CPoint(0, m_frameTop.GetHeight()), m_frameLeft);
     view.BlendImageAt(CPoint(0, GetHeight() - m_frameBottom.GetHeight()), m_frameBottom);
     DrawHeader(view);
-    const CColourRgba background = GetBackgroundColour();
     m_highlightsShown.clear();
     std::int32_t y = -m_offset;
     std::size_t slot = 0;
-    const std::int32_t bottom = m_canvas.GetHeight();
+    const std::int32_t bottom = CanvasHeight();
     // Rows lie one below the other on the canvas filled with the
     // background. Where that is fully transparent, a row blended onto it
     // keeps its own pixels; where it is opaque, so is every pixel of a row
@@ -943,7 +971,24 @@ void CAreaGrid::Draw(CBaseImage& view)
     const std::uint8_t backgroundAlpha = background.GetAlpha();
     const bool copyRows = (backgroundAlpha == 0 || backgroundAlpha == 255) && m_rowHeight > 0 &&
                           std::int32_t(m_rowImage.GetHeight()) == m_rowHeight &&
-                          m_rowImage.GetWidth() == m_canvas.GetWidth();
+                          m_rowImage.GetWidth() == CanvasWidth();
+    // Kept cells placed by copies need no canvas between them and the view:
+    // they go straight onto the view's rectangle of the canvas, which is then
+    // set as the canvas copied there would set it.
+    const bool straight = copyRows && m_keepCells;
+    // A view handed in is cut to the rows' rectangle directly: a view of a
+    // view would take a second lookup for every row placed.
+    CTextureAdapter whole(view);
+    const auto* viewed = dynamic_cast<const CTextureAdapter*>(&view);
+    CTextureAdapter onView(viewed ? rowsRect.Translated(viewed->GetRegion().GetOrigin()) : rowsRect,
+                           viewed ? *viewed : whole);
+    // Only rows put together off the view need the canvas: a grid placing
+    // them straight holds none.
+    if (straight)
+        m_canvas = CQuorvixImage();
+    else if (m_canvas.GetWidth() != CanvasWidth() || m_canvas.GetHeight() != CanvasHeight())
+        m_canvas.Resize(m_canvasWidth, m_canvasHeight, true);
+    CBaseImage& rows = straight ? static_cast<CBaseImage&>(onView) : static_cast<CBaseImage&>(m_canvas);
     if (!copyRows)
         m_canvas.Fill(background, false);
     std::int32_t rowsTop = 0;
@@ -967,7 +1012,7 @@ void CAreaGrid::Draw(CBaseImage& view)
             break;
         m_rowHighlights.clear();
         if (copyRows && m_keepCells)
-            PlaceKeptRow(static_cast<std::int32_t>(r), y);
+            PlaceKeptRow(static_cast<std::int32_t>(r), y, rows);
         else
             DrawRow(static_cast<std::int32_t>(r), m_rowImage);
         if (copyRows) {
@@ -994,16 +1039,18 @@ void CAreaGrid::Draw(CBaseImage& view)
         }
     }
     if (copyRows) {
-        const std::int32_t width = m_canvas.GetWidth();
+        // The bands of the canvas's rectangle no row covers.
+        const std::int32_t width = CanvasWidth();
         if (rowsBottom <= rowsTop) {
-            m_canvas.Fill(background, false);
+            rows.FillRect(background, CRect(0, 0, width, bottom));
         } else {
-            m_canvas.FillRect(background, CRect(0, 0, width, rowsTop));
-            m_canvas.FillRect(background, CRect(0, rowsBottom, width, bottom - rowsBottom));
-            m_canvas.FillRect(background, CRect(0, rowsTop, std::min(3, width), rowsBottom - rowsTop));
+            rows.FillRect(background, CRect(0, 0, width, rowsTop));
+            rows.FillRect(background, CRect(0, rowsBottom, width, bottom - rowsBottom));
+            rows.FillRect(background, CRect(0, rowsTop, std::min(3, width), rowsBottom - rowsTop));
         }
     }
-    view.CopyImageAt(CPoint(3, m_headerHeight + 3), m_canvas, false);
+    if (!straight)
+        view.CopyImageAt(CPoint(3, m_headerHeight + 3), m_canvas, false);
     if (!IsEnabled())
         StippleBackground(view);
 }

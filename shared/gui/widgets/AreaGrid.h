@@ -161,6 +161,9 @@ public:
     void OnTick(double seconds) override;
     void Layout() override;
     void Draw(CBaseImage& view) override;
+    // A grid that keeps its cells fills its own background, and only where
+    // no row lands: the rows go straight onto the view.
+    bool PaintsOwnBackground() const override { return m_keepCells; }
     // Lets go of the canvas, the row image, the frame and the kept cells.
     void ReleaseImages() override;
     std::size_t GetImageBytes() const override;
@@ -247,9 +250,10 @@ private:
     // when its sources changed; the picture to place.
     const CQuorvixImage& KeptCell(std::int32_t column, std::int32_t row, const CRect& rect, bool& opaque);
     void ForgetKeptCells();
-    // Places the kept cells of a row at y on the canvas, as DrawRow and a
-    // copy of its row image there would, with no row image between.
-    void PlaceKeptRow(std::int32_t row, std::int32_t y);
+    // Places the kept cells of a row at y on the target (the canvas, or the
+    // view's rectangle of it), as DrawRow and a copy of its row image there
+    // would, with no row image between.
+    void PlaceKeptRow(std::int32_t row, std::int32_t y, CBaseImage& target);
 
     std::vector<std::int32_t> m_columnWidths;
     std::uint32_t m_columnCount = 1;

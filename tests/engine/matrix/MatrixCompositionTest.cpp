@@ -114,6 +114,67 @@ TEST(MatrixComposition, BlendStartsFromTheFirstLayerOrFromTransparentBlack)
     EXPECT_EQ(rig.matrix->GetPixel(4, 2).GetValue(), 0u);
 }
 
+// A layer no mask darkens is composed straight from its pattern's picture;
+// a masked one from the content image made from it. Two matrices tick alike,
+// the layers of one taking mask pictures on and off: at every tick each of
+// its layers shows, pixel for pixel, the unmasked twin's picture darkened by
+// its mask, and its image is the blend of those, whichever road the tick
+// before took.
+TEST(MatrixComposition, AMaskedLayerShowsItsUnmaskedTwinDarkenedAtEveryTick)
+{
+    MatrixRig masked;
+    MatrixRig plain;
+    const auto build = [](MatrixRig& rig) {
+        rig.matrix->SetWidth(32);
+        rig.matrix->SetHeight(24);
+        CMatrixLayer* rings = rig.AddLayer(kGradientCircular, CColourRgba(255, 80, 0));
+        rings->SetWidth(20);
+        rings->SetHeight(12);
+        rings->SetPosition(CPoint(3, 2));
+        CMatrixLayer* rainbow = rig.AddLayer(kRainbowLinear, CColourRgba(255, 255, 255), 0.8f);
+        rainbow->SetWidth(32);
+        rainbow->SetHeight(24);
+    };
+    build(masked);
+    build(plain);
+    const auto slot = [](int index) {
+        char name[16];
+        std::snprintf(name, sizeof name, "NO_%02d", index + 1);
+        return CArgument::CArgumentOfString(name);
+    };
+    // The mask slot of each layer from the tick given on (0: none).
+    struct SChange
+    {
+        int tick;
+        int32_t layer;
+        int slot;
+    };
+    const SChange changes[] = {{10, 0, 2}, {25, 1, 3}, {40, 0, 0}, {55, 1, 0}, {70, 0, 1}, {71, 0, 0},
+                               {72, 1, 4}, {90, 1, 0}, {91, 0, 5}, {110, 0, 0}};
+    int checkedMasked = 0;
+    for (int tick = 0; tick < 130; ++tick) {
+        for (const SChange& change : changes)
+            if (change.tick == tick)
+                masked.Set(masked.matrix->GetLayer(change.layer), CMatrixLayer::kMask,
+                           change.slot == 0 ? CArgument::CArgumentOfUnsigned(0) : slot(change.slot));
+        masked.Tick();
+        plain.Tick();
+        for (int32_t i = 0; i < masked.matrix->GetLayerCount(); ++i) {
+            const CMatrixLayer& layer = *masked.matrix->GetLayer(i);
+            const CQuorvixImage& twin = plain.matrix->GetLayer(i)->GetContentImage();
+            CQuorvixImage expected = twin;
+            if (layer.GetMaskIndex() != 0) {
+                expected.DarkenWith(layer.GetGoboMask());
+                ++checkedMasked;
+            }
+            ASSERT_FALSE(layer.GetContentImage().Differs(expected))
+                << "layer " << i << " at tick " << tick << ", mask " << layer.GetMaskIndex();
+        }
+        ASSERT_FALSE(masked.matrix->GetImage().Differs(BlendOfContents(masked))) << "tick " << tick;
+    }
+    EXPECT_GT(checkedMasked, 60) << "the masks were taken";
+}
+
 TEST(MatrixComposition, PriorityTakesTheFirstLayerThatDraws)
 {
     MatrixRig rig;

@@ -2,7 +2,10 @@
 // same grid drawing every cell anew: scrolled a row or a page either way,
 // gliding through offsets between rows, past either end, with a selection,
 // a highlight that moves, a running row whose progress and text change each
-// frame, a new colour or size, and hidden and shown again.
+// frame, a new colour or size, a background seen through, turned off, and
+// hidden and shown again. The grid that keeps its cells paints its own
+// background and places its rows straight on the screen; the other has the
+// background filled under it and its rows put together on its canvas.
 #include "gui/widgets/AreaGrid.h"
 #include "gui/widgets/AreaGridSmart.h"
 
@@ -125,9 +128,13 @@ protected:
             change(*grid);
     }
 
-    // Both drawn; false, with a note, where they differ.
+    // Both drawn; false, with a note, where they differ. The grid that
+    // keeps its cells fills its own background: its place on the screen is
+    // made a colour no drawing uses first, so that a pixel it leaves unset
+    // shows.
     ::testing::AssertionResult DrawnAlike()
     {
+        screens[0].screen.FillRect(CColourRgba(255, 0, 255, 255), grids[0]->GetRect());
         for (GuardedScreen& screen : screens)
             screen.Render();
         const CQuorvixImage& kept = screens[0].screen;
@@ -246,6 +253,12 @@ TEST_F(KeptCells, EveryStepDrawsWhatTheWholeDrawingDraws)
              g.ScrollToRow(50, false);
          },
          true},
+        {"a see-through background",
+         [](Sources&, CAreaGridSmart<Row>& g) { g.SetBackgroundColour(CColourRgba(30, 60, 90, 128)); }, true},
+        {"an opaque background again",
+         [](Sources&, CAreaGridSmart<Row>& g) { g.SetBackgroundColour(CColourRgba(20, 20, 24, 255)); }, true},
+        {"turned off", [](Sources&, CAreaGridSmart<Row>& g) { g.SetEnabled(false); }, false},
+        {"turned on", [](Sources&, CAreaGridSmart<Row>& g) { g.SetEnabled(true); }, false},
         {"a taller grid", [](Sources&, CAreaGridSmart<Row>& g) { g.SetSize(560, 330); }, false},
         {"hidden and shown", [](Sources&, CAreaGridSmart<Row>& g) {
              g.SetVisible(false);
@@ -274,6 +287,9 @@ TEST_F(KeptCells, AStillGridDrawsNothingAnewAndARowScrolledInIsAllThatIsDrawn)
     EXPECT_EQ(grids[0]->GetCellsDrawnLastTime(), whole) << "the first drawing draws every cell";
     ASSERT_TRUE(DrawnAlike());
     EXPECT_EQ(grids[0]->GetCellsDrawnLastTime(), 0u) << "nothing changed";
+    // Its rows go straight onto the screen: of the canvas and the row image
+    // it holds the row image alone, an eighth of what the other holds.
+    EXPECT_LT(grids[0]->GetRowImagePixelCount() * 4, grids[1]->GetRowImagePixelCount());
     // A row further: the row brought in is drawn, and the rows kept only move.
     Each([](CAreaGridSmart<Row>& grid) { grid.ScrollToRow(static_cast<std::int32_t>(grid.GetVisibleRowCount()) / 2 + 1, true); });
     ASSERT_TRUE(DrawnAlike());
