@@ -899,6 +899,14 @@ void CArea2::Invalidate()
     g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
+void CArea2::InvalidateIfLookChanged()
+{
+    if (m_lookPending)
+        return;
+    m_lookPending = true;
+    g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool CArea2::NeedsRedraw() const
 {
     const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
@@ -906,7 +914,7 @@ bool CArea2::NeedsRedraw() const
         return false;
     if (!m_visible)
         return false;
-    if (m_dirty)
+    if (m_dirty || m_lookPending)
         return true;
     if (m_modal != nullptr && m_modal->NeedsRedraw())
         return true;
@@ -925,6 +933,12 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
     // over without making a view for each of its areas.
     if (!force && !m_dirty && !NeedsRedraw())
         return;
+    // Told of a change that may not show: asked once, drawn only when it does.
+    if (m_lookPending) {
+        m_lookPending = false;
+        if (LookChanged())
+            m_dirty = true;
+    }
     const CRect screenRect = GetRect().Translated(origin);
     CTextureAdapter view(screenRect, target);
     const CPoint topLeft = screenRect.GetOrigin();

@@ -59,6 +59,12 @@ public:
     virtual bool IsEnabled() const { return m_enabled; }
     // Marks the area dirty, to be repainted at the next frame.
     virtual void Invalidate();
+    // Asks the next frame to look at the area: it is drawn only when
+    // LookChanged says that what it shows changed (or when it is dirty or
+    // drawn with its parent anyway). For areas told of changes more often
+    // than their picture changes, such as values moving in steps finer than
+    // the area shows them: such a notice paints and uploads nothing.
+    void InvalidateIfLookChanged();
     // Each colour goes to the whole subtree; an area whose colour changes is
     // marked dirty.
     virtual void SetTextColour(const CColourRgba& colour);
@@ -76,6 +82,10 @@ public:
     // over (see GetUncoveredRects), whatever was there before: Render then
     // fills no background under it. False here.
     virtual bool PaintsOwnBackground() const { return false; }
+    // Asked once by the frame that draws the area after InvalidateIfLookChanged,
+    // before anything is drawn: whether what the area shows changed since it
+    // was last drawn. True here.
+    virtual bool LookChanged() { return true; }
     // Areas that watch proxies attach when shown and detach when hidden.
     virtual void OnVisibilityChanged() {}
     // Lets go of the pictures the area keeps only to draw itself (panels,
@@ -271,7 +281,7 @@ public:
     // ---- Drawing ----------------------------------------------------------
 
     // True when the area is visible and it, its modal child or any child
-    // (recursively) is dirty. A tree found clean is not searched again until
+    // (recursively) is dirty or waits for LookChanged to be asked. A tree found clean is not searched again until
     // an area is marked dirty, shown or hidden, or a child or dialog arrives.
     bool NeedsRedraw() const;
     // Draws the area and what needs it of its subtree into the target view;
@@ -440,6 +450,8 @@ private:
     bool m_visible = false;
     bool m_enabled = true;
     bool m_dirty = true;
+    // InvalidateIfLookChanged was called and LookChanged not asked yet.
+    bool m_lookPending = false;
     bool m_tickless = false;
     bool m_textShortened = true;
     bool m_imagesReleased = false;
