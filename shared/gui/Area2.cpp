@@ -896,7 +896,7 @@ void CArea2::PaintChildBackground(CArea2* child)
 void CArea2::Invalidate()
 {
     m_dirty = true;
-    g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
+    MarkAncestors();
 }
 
 void CArea2::InvalidateIfLookChanged()
@@ -904,24 +904,33 @@ void CArea2::InvalidateIfLookChanged()
     if (m_lookPending)
         return;
     m_lookPending = true;
-    g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
+    MarkAncestors();
+}
+
+void CArea2::MarkAncestors()
+{
+    // An ancestor marked already has every ancestor above it marked.
+    for (CArea2* area = m_parent; area != nullptr && !area->m_markedBelow; area = area->m_parent)
+        area->m_markedBelow = true;
 }
 
 bool CArea2::NeedsRedraw() const
 {
-    const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
-    if (m_cleanSince == changes)
-        return false;
     if (!m_visible)
         return false;
     if (m_dirty || m_lookPending)
         return true;
+    const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
+    if (m_cleanSince == changes && !m_markedBelow)
+        return false;
     if (m_modal != nullptr && m_modal->NeedsRedraw())
         return true;
     const bool needed = std::any_of(m_children.begin(), m_children.end(),
                                     [](const CArea2* child) { return child->NeedsRedraw(); });
-    if (!needed)
+    if (!needed) {
         m_cleanSince = changes;
+        m_markedBelow = false;
+    }
     return needed;
 }
 

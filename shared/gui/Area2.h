@@ -281,8 +281,10 @@ public:
     // ---- Drawing ----------------------------------------------------------
 
     // True when the area is visible and it, its modal child or any child
-    // (recursively) is dirty or waits for LookChanged to be asked. A tree found clean is not searched again until
-    // an area is marked dirty, shown or hidden, or a child or dialog arrives.
+    // (recursively) is dirty or waits for LookChanged to be asked. A tree
+    // found clean is not searched again until an area is shown or hidden or
+    // a child or dialog arrives; an area marked dirty (or asked to be looked
+    // at) has only the path down to it searched.
     bool NeedsRedraw() const;
     // Draws the area and what needs it of its subtree into the target view;
     // origin is the parent's top-left corner in the target's underlying image.
@@ -397,6 +399,8 @@ protected:
     void StoreDimColour(const CColourRgba& colour);
 
 private:
+    // Marks every ancestor up to the first marked already (m_markedBelow).
+    void MarkAncestors();
     // A child as the routing loops remember it: its address and the serial
     // number it was made with, so that a new child that happens to get the
     // address of a deleted one is never taken for it.
@@ -456,8 +460,13 @@ private:
     bool m_textShortened = true;
     bool m_imagesReleased = false;
     // The count of changes that may make a tree need drawing at which
-    // NeedsRedraw last found this subtree clean; 0 before.
+    // NeedsRedraw last found this subtree clean; 0 before. Areas marked
+    // dirty do not count as such changes: they mark their ancestors instead.
     mutable std::uint64_t m_cleanSince = 0;
+    // An area below was marked dirty or asked to be looked at since
+    // NeedsRedraw last found this subtree clean. Set on every ancestor up to
+    // the first that has it already.
+    mutable bool m_markedBelow = false;
     // The count of wakes (see WakeTicks) at which the pass found this
     // subtree resting; 0 while it does not rest.
     std::uint64_t m_restingSince = 0;

@@ -92,6 +92,8 @@ TEST_F(RenderPass, ACleanTreeNeedsDrawingAgainAfterEveryKindOfChange)
 
     const std::function<void()> changes[] = {
         [&] { deep->Invalidate(); },
+        [&] { deep->InvalidateIfLookChanged(); },
+        [&] { child->Invalidate(); },
         [&] { hidden->SetVisible(true); },
         [&] { deep->SetVisible(false); },
         [&] { Add(*child, "late", CRect(2, 1, 1, 1), 'e'); },
@@ -105,9 +107,17 @@ TEST_F(RenderPass, ACleanTreeNeedsDrawingAgainAfterEveryKindOfChange)
         Render();
         EXPECT_FALSE(root.NeedsRedraw()) << i;
     }
-    // A change in a hidden subtree wants no drawing.
+    // A change in a hidden subtree wants no drawing, until it is shown.
     deep->Invalidate();
     EXPECT_FALSE(root.NeedsRedraw());
+    deep->SetVisible(true);
+    EXPECT_TRUE(root.NeedsRedraw());
+    Render();
+    EXPECT_FALSE(root.NeedsRedraw());
+    // Marked again below an area found clean with it hidden.
+    deep->Invalidate();
+    EXPECT_TRUE(root.NeedsRedraw());
+    EXPECT_TRUE(child->NeedsRedraw());
 }
 // An area told of changes more often than its picture changes: the frame
 // asks it once whether what it shows changed, and draws it only then.
