@@ -896,24 +896,41 @@ void CArea2::PaintChildBackground(CArea2* child)
 void CArea2::Invalidate()
 {
     m_dirty = true;
-    g_drawingChanges.fetch_add(1, std::memory_order_relaxed);
+    MarkAncestors();
+}
+
+void CArea2::InvalidateIfLookChanged()
+{
+    if (m_lookPending)
+        return;
+    m_lookPending = true;
+    MarkAncestors();
+}
+
+void CArea2::MarkAncestors()
+{
+    // An ancestor marked already has every ancestor above it marked.
+    for (CArea2* area = m_parent; area != nullptr && !area->m_markedBelow; area = area->m_parent)
+        area->m_markedBelow = true;
 }
 
 bool CArea2::NeedsRedraw() const
 {
-    const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
-    if (m_cleanSince == changes)
-        return false;
     if (!m_visible)
         return false;
-    if (m_dirty)
+    if (m_dirty || m_lookPending)
         return true;
+    const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
+    if (m_cleanSince == changes && !m_markedBelow)
+        return false;
     if (m_modal != nullptr && m_modal->NeedsRedraw())
         return true;
     const bool needed = std::any_of(m_children.begin(), m_children.end(),
                                     [](const CArea2* child) { return child->NeedsRedraw(); });
-    if (!needed)
+    if (!needed) {
         m_cleanSince = changes;
+        m_markedBelow = false;
+    }
     return needed;
 }
 
@@ -925,6 +942,12 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
     // over without making a view for each of its areas.
     if (!force && !m_dirty && !NeedsRedraw())
         return;
+    // Told of a change that may not show: asked once, drawn only when it does.
+    if (m_lookPending) {
+        m_lookPending = false;
+        if (LookChanged())
+            m_dirty = true;
+    }
     const CRect screenRect = GetRect().Translated(origin);
     CTextureAdapter view(screenRect, target);
     const CPoint topLeft = screenRect.GetOrigin();

@@ -59,6 +59,12 @@ public:
     virtual bool IsEnabled() const { return m_enabled; }
     // Marks the area dirty, to be repainted at the next frame.
     virtual void Invalidate();
+    // Asks the next frame to look at the area: it is drawn only when
+    // LookChanged says that what it shows changed (or when it is dirty or
+    // drawn with its parent anyway). For areas told of changes more often
+    // than their picture changes, such as values moving in steps finer than
+    // the area shows them: such a notice paints and uploads nothing.
+    void InvalidateIfLookChanged();
     // Each colour goes to the whole subtree; an area whose colour changes is
     // marked dirty.
     virtual void SetTextColour(const CColourRgba& colour);
@@ -76,6 +82,10 @@ public:
     // over (see GetUncoveredRects), whatever was there before: Render then
     // fills no background under it. False here.
     virtual bool PaintsOwnBackground() const { return false; }
+    // Asked once by the frame that draws the area after InvalidateIfLookChanged,
+    // before anything is drawn: whether what the area shows changed since it
+    // was last drawn. True here.
+    virtual bool LookChanged() { return true; }
     // Areas that watch proxies attach when shown and detach when hidden.
     virtual void OnVisibilityChanged() {}
     // Lets go of the pictures the area keeps only to draw itself (panels,
@@ -271,8 +281,10 @@ public:
     // ---- Drawing ----------------------------------------------------------
 
     // True when the area is visible and it, its modal child or any child
-    // (recursively) is dirty. A tree found clean is not searched again until
-    // an area is marked dirty, shown or hidden, or a child or dialog arrives.
+    // (recursively) is dirty or waits for LookChanged to be asked. A tree
+    // found clean is not searched again until an area is shown or hidden or
+    // a child or dialog arrives; an area marked dirty (or asked to be looked
+    // at) has only the path down to it searched.
     bool NeedsRedraw() const;
     // Draws the area and what needs it of its subtree into the target view;
     // origin is the parent's top-left corner in the target's underlying image.
@@ -387,6 +399,8 @@ protected:
     void StoreDimColour(const CColourRgba& colour);
 
 private:
+    // Marks every ancestor up to the first marked already (m_markedBelow).
+    void MarkAncestors();
     // A child as the routing loops remember it: its address and the serial
     // number it was made with, so that a new child that happens to get the
     // address of a deleted one is never taken for it.
@@ -440,12 +454,19 @@ private:
     bool m_visible = false;
     bool m_enabled = true;
     bool m_dirty = true;
+    // InvalidateIfLookChanged was called and LookChanged not asked yet.
+    bool m_lookPending = false;
     bool m_tickless = false;
     bool m_textShortened = true;
     bool m_imagesReleased = false;
     // The count of changes that may make a tree need drawing at which
-    // NeedsRedraw last found this subtree clean; 0 before.
+    // NeedsRedraw last found this subtree clean; 0 before. Areas marked
+    // dirty do not count as such changes: they mark their ancestors instead.
     mutable std::uint64_t m_cleanSince = 0;
+    // An area below was marked dirty or asked to be looked at since
+    // NeedsRedraw last found this subtree clean. Set on every ancestor up to
+    // the first that has it already.
+    mutable bool m_markedBelow = false;
     // The count of wakes (see WakeTicks) at which the pass found this
     // subtree resting; 0 while it does not rest.
     std::uint64_t m_restingSince = 0;

@@ -39,9 +39,11 @@ void CPaintedRegion::Add(const CRect& rect)
 {
     if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
         return;
-    // A child is painted just after the area that holds it.
-    if (!m_rects.empty() && Holds(m_rects.back(), rect))
-        return;
+    // A child is painted just after the area that holds it, and what lies in
+    // a rectangle held changes nothing.
+    for (auto held = m_rects.rbegin(); held != m_rects.rend(); ++held)
+        if (Holds(*held, rect))
+            return;
     for (std::size_t i = 0; i < m_rects.size(); ++i) {
         if (ShouldJoin(m_rects[i], rect)) {
             m_rects[i] = Bounds(m_rects[i], rect);

@@ -114,15 +114,21 @@ namespace {
 // One row into an opaque format whose red sits at the shift given and blue
 // at the other end of the three bytes, each channel as the software
 // renderer blends it over black: value times alpha over 256, the value
-// itself when opaque (taken as alpha 256, which needs no branch).
+// itself when opaque (taken as alpha 256, which needs no branch). Red and
+// blue are scaled together in one product (each stays below 16 bits, so
+// neither reaches the other), green in another.
 void WriteOpaqueRow(const CColourRgba* from, std::uint32_t* to, std::uint32_t count, int redShift)
 {
-    const int blueShift = 16 - redShift;
+    const bool swapRedBlue = redShift != 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const CColourRgba& pixel = from[i];
-        const std::uint32_t alpha = pixel.GetAlpha() + (pixel.GetAlpha() == 255 ? 1u : 0u);
-        to[i] = 0xff000000u | (pixel.GetRed() * alpha >> 8) << redShift | (pixel.GetGreen() * alpha >> 8) << 8 |
-                (pixel.GetBlue() * alpha >> 8) << blueShift;
+        // Red in the low byte, alpha in the high one.
+        const std::uint32_t pixel = from[i].GetValue();
+        const std::uint32_t alpha = (pixel >> 24) + ((pixel >> 24) == 255 ? 1u : 0u);
+        std::uint32_t redBlue = ((pixel & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+        const std::uint32_t green = ((pixel & 0x0000ff00u) * alpha >> 8) & 0x0000ff00u;
+        if (swapRedBlue)
+            redBlue = (redBlue >> 16) | ((redBlue & 0xffu) << 16);
+        to[i] = 0xff000000u | redBlue | green;
     }
 }
 

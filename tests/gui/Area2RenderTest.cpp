@@ -92,6 +92,8 @@ TEST_F(RenderPass, ACleanTreeNeedsDrawingAgainAfterEveryKindOfChange)
 
     const std::function<void()> changes[] = {
         [&] { deep->Invalidate(); },
+        [&] { deep->InvalidateIfLookChanged(); },
+        [&] { child->Invalidate(); },
         [&] { hidden->SetVisible(true); },
         [&] { deep->SetVisible(false); },
         [&] { Add(*child, "late", CRect(2, 1, 1, 1), 'e'); },
@@ -105,10 +107,113 @@ TEST_F(RenderPass, ACleanTreeNeedsDrawingAgainAfterEveryKindOfChange)
         Render();
         EXPECT_FALSE(root.NeedsRedraw()) << i;
     }
-    // A change in a hidden subtree wants no drawing.
+    // A change in a hidden subtree wants no drawing, until it is shown.
     deep->Invalidate();
     EXPECT_FALSE(root.NeedsRedraw());
+    deep->SetVisible(true);
+    EXPECT_TRUE(root.NeedsRedraw());
+    Render();
+    EXPECT_FALSE(root.NeedsRedraw());
+    // Marked again below an area found clean with it hidden.
+    deep->Invalidate();
+    EXPECT_TRUE(root.NeedsRedraw());
+    EXPECT_TRUE(child->NeedsRedraw());
 }
+// An area told of changes more often than its picture changes: the frame
+// asks it once whether what it shows changed, and draws it only then.
+class LampProbe : public AreaProbe
+{
+public:
+    LampProbe(CArea2* parent, std::string name, Journal* journal) : AreaProbe(parent, std::move(name), journal)
+    {
+        onDraw = [this](CBaseImage& view) {
+            view.FillRows(Px(look), false);
+            shown = look;
+        };
+    }
+    bool LookChanged() override
+    {
+        ++asked;
+        return look != shown;
+    }
+    char look = 'c';
+    char shown = 0;
+    int asked = 0;
+};
+
+TEST_F(RenderPass, AnAreaToldOfAChangeIsDrawnOnlyWhenItsLookChangedAndShowsWhatAWholeDrawingShows)
+{
+    auto* lamp = new LampProbe(&root, "lamp", &journal);
+    lamp->SetRect(CRect(1, 1, 2, 2));
+    root.AddChild(lamp);
+    auto* other = new LampProbe(&root, "other", &journal);
+    other->SetRect(CRect(4, 0, 2, 2));
+    root.AddChild(other);
+    Paint();
+    ASSERT_EQ(lamp->shown, 'c');
+    const auto wholeDrawing = [&] {
+        CQuorvixImage image(6, 4);
+        image.Fill(Px('z'), false);
+        CTextureAdapter whole(image);
+        root.Render(whole, CPoint(0, 0), true);
+        return Describe(image);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        CRect painted;
+        int asked;
+        int draws;
+    };
+    const Case cases[] = {
+        {"told of a change that shows", [&] { lamp->look = 'd'; lamp->InvalidateIfLookChanged(); },
+         CRect(1, 1, 2, 2), 1, 1},
+        {"told of a change that does not show", [&] { lamp->InvalidateIfLookChanged(); }, CRect(0, 0, 0, 0), 1, 0},
+        {"told three times in one frame",
+         [&] {
+             lamp->look = 'e';
+             for (int i = 0; i < 3; ++i)
+                 lamp->InvalidateIfLookChanged();
+         },
+         CRect(1, 1, 2, 2), 1, 1},
+        {"told with no change, and marked dirty",
+         [&] {
+             lamp->InvalidateIfLookChanged();
+             lamp->Invalidate();
+         },
+         CRect(1, 1, 2, 2), 1, 1},
+        {"told with no change while its parent is drawn",
+         [&] {
+             lamp->InvalidateIfLookChanged();
+             root.Invalidate();
+         },
+         CRect(0, 0, 6, 4), 1, 1},
+        {"told while hidden, drawn when shown",
+         [&] {
+             lamp->SetVisible(false);
+             Paint();
+             lamp->InvalidateIfLookChanged();
+             EXPECT_FALSE(root.NeedsRedraw()) << "nothing shown changed";
+             lamp->SetVisible(true);
+         },
+         CRect(1, 1, 2, 2), 1, 1},
+        {"another area told", [&] { other->look = 'g'; other->InvalidateIfLookChanged(); }, CRect(4, 0, 2, 2), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lamp->asked = 0;
+        lamp->draws = 0;
+        c.change();
+        EXPECT_EQ(Paint(), c.painted);
+        EXPECT_EQ(lamp->asked, c.asked);
+        EXPECT_EQ(lamp->draws, c.draws);
+        EXPECT_FALSE(root.NeedsRedraw());
+        const std::string shown = Screen();
+        EXPECT_EQ(shown, wholeDrawing()) << "the screen shows what a whole drawing shows";
+    }
+}
+
 TEST_F(RenderPass, RepaintsOnlyTheDirtySubtree)
 {
     AreaProbe* left = Add(root, "left", CRect(0, 0, 2, 4), 'b');

@@ -97,9 +97,16 @@ void CBlockAttribute::OnNotify(CSubject* subject, std::uint32_t notification)
     }
     if (!IsVisible() || notification < kNotifyAttribute || !Concerns(notification) || m_stale)
         return;
-    // The values of a frame's notices are read once, when it draws the tile.
+    // The values of a frame's notices are read once, when it comes to the
+    // tile; it is drawn when they changed its picture.
     m_stale = true;
-    Invalidate();
+    InvalidateIfLookChanged();
+}
+
+bool CBlockAttribute::LookChanged()
+{
+    Settle();
+    return m_undrawn;
 }
 
 void CBlockAttribute::Settle()
@@ -202,6 +209,7 @@ bool CBlockAttribute::Refresh()
     if (!picture.Differs(m_value))
         return false;
     m_value = std::move(picture);
+    m_undrawn = true;
     ++m_redraws;
     return true;
 }
@@ -269,6 +277,7 @@ void CBlockAttribute::Layout()
 void CBlockAttribute::Draw(CBaseImage& view)
 {
     Settle();
+    m_undrawn = false;
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
     // The tile paints its own background: the frame leaves it unfilled.

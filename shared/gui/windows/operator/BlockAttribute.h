@@ -18,10 +18,12 @@ class CPrxGoboManager;
 // still observes the mirror (to hear its release) but counts as no reader,
 // so the mirror's notices of moves stop unless another reader wants them.
 //
-// A value notice only marks the picture stale and the tile dirty: the values
-// are read and the picture made once, when the frame draws the tile, however
-// many notices arrived since the last frame (or earlier when the picture is
-// asked for).
+// A value notice only marks the picture stale and asks the frame to look at
+// the tile: the values are read and the picture made once, when the frame
+// comes to the tile, however many notices arrived since the last frame (or
+// earlier when the picture is asked for). The tile is drawn only when its
+// picture changed since it was last drawn: values that moved less than the
+// picture shows paint and upload nothing.
 //
 // User-interface thread only.
 class CBlockAttribute : public CArea2
@@ -61,6 +63,8 @@ public:
     void Draw(CBaseImage& view) override;
     // Draw fills the whole tile first.
     bool PaintsOwnBackground() const override { return true; }
+    // Whether the picture was replaced since the tile was last drawn.
+    bool LookChanged() override;
 
 private:
     // Reads the values again and replaces the picture when they changed;
@@ -84,6 +88,8 @@ private:
     bool m_single = false;
     bool m_outline = false;
     bool m_stale = false;
+    // The picture was replaced and the tile not drawn since.
+    bool m_undrawn = false;
     // Whether the values last read hold a colour (m_first) and a level
     // (m_second) of a shared tile.
     bool m_readColour = false;

@@ -4,6 +4,8 @@
 // only when what they show changes.
 #include "OperatorRig.h"
 
+#include "gui/PaintedRegion.h"
+#include "gui/TextureAdapter.h"
 #include "gui/widgets/AttributeDrawing.h"
 #include "gui/windows/operator/BlockAttribute.h"
 #include "gui/windows/operator/BlockGroup.h"
@@ -14,6 +16,7 @@
 #include "engine/vocabulary/ObjectType.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -201,8 +204,9 @@ TEST_F(AttributeTileTest, AColourTileWithoutDimmerIsAFullBarWithoutNumber)
     EXPECT_FALSE(rgb->GetValuePicture().Differs(expected));
 }
 
-// Several notices between two frames: the tile is marked dirty at once and
-// reads the values once, when the frame draws it, showing the last of them.
+// Several notices between two frames: the frame is asked at once to look at
+// the tile, which reads the values once, when the frame comes to it, and is
+// drawn showing the last of them.
 TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceWithTheLastValues)
 {
     ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
@@ -219,7 +223,7 @@ TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceWithTheLastValues)
     wash->SetAttributeValue(14, red);
     wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.7f));
     EXPECT_TRUE(dimmer->IsStale());
-    EXPECT_TRUE(dimmer->IsDirty()) << "drawn in the next frame";
+    EXPECT_TRUE(dimmer->NeedsRedraw()) << "looked at in the next frame";
     const CQuorvixImage drawn = widget_test::RenderAlone(*dimmer);
     EXPECT_FALSE(dimmer->IsStale());
     EXPECT_EQ(dimmer->GetRedrawCount(), before + 1);
@@ -235,6 +239,7 @@ TEST_F(AttributeTileTest, TheNoticesOfAFrameAreDrawnOnceWithTheLastValues)
     wash->SetAttributeValue(9, CArgument::CArgumentOfFloat(0.5f));
     EXPECT_FALSE(dimmer->IsStale());
     EXPECT_FALSE(dimmer->IsDirty());
+    EXPECT_FALSE(dimmer->NeedsRedraw());
 
     // Notices that end on the values shown replace no picture.
     wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.6f));
@@ -252,6 +257,106 @@ TEST_F(AttributeTileTest, AHiddenTileIgnoresItsValues)
     const std::uint32_t before = dimmer->GetRedrawCount();
     wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(0.25f));
     EXPECT_EQ(dimmer->GetRedrawCount(), before);
+}
+
+// Frames drawn the way the desk draws them: only what needs it, with the
+// rectangles painted reported (each one is an upload to the window). After
+// every change the screen must hold what a drawing of the whole tree holds,
+// and a change the tile's picture does not show must paint nothing.
+TEST_F(AttributeTileTest, AFramePaintsATileOnlyWhenItsPictureChangedAndShowsWhatAWholeDrawingShows)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    o.root.SetRect(CRect(0, 0, 100, 80));
+    o.root.SetBackgroundColour(CColourRgba(20, 30, 40, 255));
+    CBlockAttribute* dimmer = Tile(wash, 3, true);
+    dimmer->SetRect(CRect(30, 10, 40, 60));
+    CQuorvixImage screen(100, 80);
+    screen.Fill(CColourRgba(1, 2, 3, 255), false);
+    const auto frame = [&] {
+        CPaintedRegion painted;
+        CTextureAdapter whole(screen);
+        whole.ReportPaintingTo(&painted);
+        o.root.Render(whole, CPoint(0, 0), false);
+        return painted.GetRectangles();
+    };
+    const auto wholeDrawing = [&] {
+        CQuorvixImage image(100, 80);
+        image.Fill(CColourRgba(1, 2, 3, 255), false);
+        CTextureAdapter whole(image);
+        o.root.Render(whole, CPoint(0, 0), true);
+        return image;
+    };
+    const auto level = [](float value) { return CArgument::CArgumentOfFloat(value); };
+    const auto colour = [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        return CArgument::CArgumentOfColour(CColourValue(CColourRgba(red, green, blue, 255)));
+    };
+    wash->SetAttributeValue(3, level(0.3f));
+    wash->SetAttributeValue(14, colour(0, 0, 255));
+    ASSERT_FALSE(frame().empty());
+    ASSERT_FALSE(screen.Differs(wholeDrawing()));
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool paints;
+    };
+    const Step steps[] = {
+        {"a level that shows", [&] { wash->SetAttributeValue(3, level(0.7f)); }, true},
+        {"the same level again", [&] { wash->SetAttributeValue(3, level(0.7f)); }, false},
+        {"a level that moves and comes back",
+         [&] {
+             wash->SetAttributeValue(3, level(0.2f));
+             wash->SetAttributeValue(3, level(0.7f));
+         },
+         false},
+        {"a level finer than the bar and its number show", [&] { wash->SetAttributeValue(3, level(0.7001f)); },
+         false},
+        {"a colour that shows", [&] { wash->SetAttributeValue(14, colour(255, 0, 0)); }, true},
+        {"an attribute the tile does not show", [&] { wash->SetAttributeValue(9, level(0.5f)); }, false},
+        {"colour and level in one frame",
+         [&] {
+             wash->SetAttributeValue(14, colour(0, 255, 0));
+             wash->SetAttributeValue(3, level(0.4f));
+         },
+         true},
+        {"the picture asked for before the frame", [&] {
+             wash->SetAttributeValue(3, level(0.9f));
+             dimmer->GetValuePicture();
+         },
+         true},
+        {"a new outline with the same values",
+         [&] {
+             wash->SetAttributeValue(3, level(0.9f));
+             dimmer->SetOutline(true);
+         },
+         true},
+        {"a level set while hidden, then shown",
+         [&] {
+             o.root.SetVisible(false);
+             wash->SetAttributeValue(3, level(0.1f));
+             o.root.SetVisible(true);
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint32_t draws = dimmer->GetRedrawCount();
+        step.change();
+        const std::vector<CRect> painted = frame();
+        if (step.paints) {
+            EXPECT_FALSE(painted.empty());
+        } else {
+            EXPECT_TRUE(painted.empty()) << painted.size() << " rectangles painted, the first "
+                                         << painted.front().GetX() << "," << painted.front().GetY() << " "
+                                         << painted.front().GetWidth() << "x" << painted.front().GetHeight();
+            EXPECT_EQ(dimmer->GetRedrawCount(), draws);
+        }
+        EXPECT_FALSE(dimmer->NeedsRedraw()) << "the frame left it clean";
+        EXPECT_FALSE(screen.Differs(wholeDrawing())) << "the screen shows what a whole drawing shows";
+        EXPECT_TRUE(frame().empty()) << "a frame after it paints nothing";
+    }
 }
 
 } // namespace
