@@ -8,6 +8,7 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "utils/argument/Argument.h"
@@ -288,7 +289,8 @@ void CPrxCue::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(std::move(requests));
+    if (CPrxCueManager* manager = m_cuelist ? m_cuelist->GetManager() : nullptr)
+        manager->SendRequests(std::move(requests));
 }
 
 void CPrxCue::Resize(uint32_t count, CMacroBatch&)

@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/palettes/PrxPalette.h"
@@ -228,7 +229,9 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(std::move(requests));
+    const CPrxCuelist* cuelist = m_cue ? m_cue->GetCuelist() : nullptr;
+    if (CPrxCueManager* manager = cuelist ? cuelist->GetManager() : nullptr)
+        manager->SendRequests(std::move(requests));
 }
 
 void CPrxCueStream::Resize(uint32_t count, CMacroBatch&)
