@@ -272,11 +272,19 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         Store(m_number, value.GetCueNumber(), kNotifyNumber);
         break;
     case ECommand::GetCount: {
+        const size_t before = m_streams.size();
         Resize(value.GetUnsigned(), requests);
+        // The streams it kept compare their digests with the engine's; new
+        // ones (behind them) have nothing to compare and ask for their
+        // count at once.
+        const auto kept = static_cast<uint32_t>(std::min(before, m_streams.size()));
         CMacro ask = Request(macro, ECommand::ccDigest);
         ask.SetObjectType(EObjectType::CueStream);
         ask.SetIndex2(0);
-        SendReads(ask, 2, static_cast<uint32_t>(m_streams.size()));
+        SendReads(ask, 2, kept);
+        ask.SetCommand(ECommand::GetCount);
+        ask.SetIndex2(static_cast<int32_t>(kept));
+        SendReads(ask, 2, static_cast<uint32_t>(m_streams.size()) - kept);
         break;
     }
     case ECommand::ccDigest:

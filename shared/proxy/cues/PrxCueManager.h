@@ -159,7 +159,7 @@ public:
 
     // The answers a portion's reads ask for (a read of first information
     // counts as many answers), and the portions whose mark may be awaited at
-    // once: a few megabytes of answers on their way at most.
+    // once: about ten megabytes of answers on their way at most.
     static constexpr uint32_t kAnswersAPortion = 32768;
     static constexpr uint32_t kAnswersToFirstInformation = 16;
     static constexpr size_t kPortionsInFlight = 4;

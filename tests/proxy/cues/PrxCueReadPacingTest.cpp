@@ -57,6 +57,14 @@ public:
         read.SetIndex1(cue);
         return read;
     }
+    static CMacro StreamCountRead(int32_t cue)
+    {
+        CMacro read(EObjectType::CueStream, ECommand::GetCount);
+        read.SetIndex0(0);
+        read.SetIndex1(cue);
+        read.SetIndex2(0);
+        return read;
+    }
     static CMacro DigestRead(int32_t cue)
     {
         CMacro read(EObjectType::CueStream, ECommand::ccDigest);
@@ -190,8 +198,9 @@ TEST(PacedReads, WhatTheAnswersAskForGoesAheadOfWhatWaitedBefore)
     rig.FromEngine(Reply(EObjectType::Cue, ECommand::GetCount, {0, 9}, Number(3)));
     rig.AnswerMark(1);
     SPosted next = rig.Take();
-    std::vector<std::string> expected = PacedReadsRig::Lines(PacedReadsRig::DigestRead(5), 2, 0, 3);
-    const std::vector<std::string> nine = PacedReadsRig::Lines(PacedReadsRig::DigestRead(9), 2, 0, 3);
+    // New streams ask for their counts.
+    std::vector<std::string> expected = PacedReadsRig::Lines(PacedReadsRig::StreamCountRead(5), 2, 0, 3);
+    const std::vector<std::string> nine = PacedReadsRig::Lines(PacedReadsRig::StreamCountRead(9), 2, 0, 3);
     expected.insert(expected.end(), nine.begin(), nine.end());
     const std::vector<std::string> cuesAfter =
         PacedReadsRig::Lines(PacedReadsRig::CueRead(0), 1, static_cast<int32_t>(kCuesInFlight),
@@ -199,23 +208,23 @@ TEST(PacedReads, WhatTheAnswersAskForGoesAheadOfWhatWaitedBefore)
     expected.insert(expected.end(), cuesAfter.begin(), cuesAfter.end());
     EXPECT_EQ(next.reads, expected);
     ASSERT_EQ(next.marks.size(), 1u);
-    // A stream whose digest differs asks for its count: that goes next,
-    // ahead of the cues still waiting.
-    const uint32_t words[5] = {1, 2, 3, 4, 5};
-    rig.FromEngine(Reply(EObjectType::CueStream, ECommand::ccDigest, {0, 5, 1}, CArgument::CArgumentOfDigest(CDigest(words))));
+    // A stream of two changes asks for their first information: that goes
+    // next, ahead of the cues still waiting.
+    rig.FromEngine(Reply(EObjectType::CueStream, ECommand::GetCount, {0, 5, 1}, Number(2)));
     rig.AnswerMark(2);
     next = rig.Take();
-    ASSERT_FALSE(next.reads.empty());
-    CMacro count5(EObjectType::CueStream, ECommand::GetCount);
-    count5.SetIndex0(0);
-    count5.SetIndex1(5);
-    count5.SetIndex2(1);
-    EXPECT_EQ(next.reads.front(), Line(count5));
-    EXPECT_EQ(next.reads[1], Line([] {
-                  CMacro read = PacedReadsRig::CueRead(0);
-                  read.SetIndex1(static_cast<int32_t>(kCuesInFlight + kCuesAPortion - 1));
-                  return read;
-              }()));
+    ASSERT_GE(next.reads.size(), 3u);
+    CMacro change(EObjectType::CueChange, ECommand::ccGetInitialInfo);
+    change.SetIndex0(0);
+    change.SetIndex1(5);
+    change.SetIndex2(1);
+    change.SetIndex3(0);
+    EXPECT_EQ(next.reads[0], Line(change));
+    change.SetIndex3(1);
+    EXPECT_EQ(next.reads[1], Line(change));
+    CMacro cue = PacedReadsRig::CueRead(0);
+    cue.SetIndex1(static_cast<int32_t>(kCuesInFlight + kCuesAPortion - 1));
+    EXPECT_EQ(next.reads[2], Line(cue));
 }
 
 TEST(PacedReads, AMarkNotBackWithinTwoSecondsIsGivenUpAndEditsNeverWait)
