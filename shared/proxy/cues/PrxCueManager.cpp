@@ -37,10 +37,14 @@ constexpr int32_t kAssignCuelist = 311;
 constexpr int32_t kMaxMove = 512;
 
 // About how many answers the engine gives to a read: a cuelist's or a cue's
-// first information is each of its fields and counts, any other read one.
+// first information is each of its fields and counts, a change's its six
+// fields, any other read one.
 uint32_t AnswersTo(const CMacro& read)
 {
-    return read.GetCommand() == ECommand::ccGetInitialInfo ? CPrxCueManager::kAnswersToFirstInformation : 1;
+    if (read.GetCommand() != ECommand::ccGetInitialInfo)
+        return 1;
+    return read.GetObjectType() == EObjectType::CueChange ? CPrxCueManager::kAnswersToAChangesFirstInformation
+                                                          : CPrxCueManager::kAnswersToFirstInformation;
 }
 
 bool SameIgnoringAsciiCase(const std::string& a, const std::string& b)

@@ -162,6 +162,7 @@ public:
     // once: about ten megabytes of answers on their way at most.
     static constexpr uint32_t kAnswersAPortion = 32768;
     static constexpr uint32_t kAnswersToFirstInformation = 16;
+    static constexpr uint32_t kAnswersToAChangesFirstInformation = 6;
     static constexpr size_t kPortionsInFlight = 4;
     // A mark not back after this long is given up (the engine may have
     // gone, or dropped it): the next portion goes.
