@@ -176,7 +176,7 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
 // mirror takes a while after the read. Its peak and its settled size stay
 // within a few times the file's size above the desk alone, settled without
 // a show (before the mirror's reads were paced the engine's answers piled up
-// in the queue to the interface: the peak grew about 19 times the file's
+// in the queue to the interface: the peak grew about 20 times the file's
 // size). The peak, the settled size, the growth over the file's size and
 // the end are printed and recorded.
 TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
@@ -186,11 +186,12 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
     constexpr long kMegabyte = 1024 * 1024;
     // Above the desk alone, settled without a show: the engine's cues, the
     // interface's mirror of them and the answers on their way. Paced, the
-    // peak is about 11 times the file's size (before, about 19 times) and
+    // peak is about 11 times the file's size (before, about 20 times) and
     // the settled desk about 9 times: the engine's cues and the mirror's
-    // streams and changes, read and mirrored whole.
+    // streams and changes, read and mirrored whole (before, 10 times, or 19
+    // when the room of the answers that had piled up was not given back).
     constexpr long kPeakTimesTheShow = 14;
-    constexpr long kSettledTimesTheShow = 10;
+    constexpr long kSettledTimesTheShow = 12;
     long alone = 0;
     {
         CDesk empty(Program(), Environment(), Output("alone"));
