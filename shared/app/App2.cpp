@@ -32,6 +32,7 @@
 #include "linux/Platform.h"
 #include "linux/QuitSignals.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
@@ -372,6 +373,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     s_proxyHub->SetEdition(GetEdition());
     // A library of many modes keeps a mirror only of those a window shows.
     s_proxyHub->GetPersManager()->SetModesOnDemand(true);
+    // A big show's cues are mirrored a portion at a time, so that the
+    // engine's answers never pile up ahead of the interface.
+    s_proxyHub->GetCueManager()->SetPacedReads(true);
     s_engine->SetProxy(s_proxyHub);
 
     CAreaServices::SetSoundPlayer(&CApp2::PlaySound);

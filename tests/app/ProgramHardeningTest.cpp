@@ -74,6 +74,23 @@ std::string ShowOfCues(std::size_t count)
     return show + "</cues></cuelist>\n</cuelists>\n" + kTail;
 }
 
+// The resident size once it has not grown by more than a megabyte for
+// `quiet`, or after `atMost`.
+long SettledKilobytes(CDesk& desk, std::chrono::seconds quiet, std::chrono::seconds atMost)
+{
+    long settled = StatusKilobytes(desk.Pid(), "VmRSS");
+    const auto giveUp = Clock::now() + atMost;
+    for (auto grewAt = Clock::now(); desk.Running() && Clock::now() < giveUp && Clock::now() - grewAt < quiet;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const long now = StatusKilobytes(desk.Pid(), "VmRSS");
+        if (now > settled + 1024) {
+            settled = now;
+            grewAt = Clock::now();
+        }
+    }
+    return StatusKilobytes(desk.Pid(), "VmRSS");
+}
+
 class ProgramHardening : public ProgramFaults
 {
 protected:
@@ -154,15 +171,34 @@ TEST_F(ProgramHardening, BigShowsEndSoonAfterSigtermWithTheOptionsSaved)
 // A show of cuelists grows the desk by its engine's cues, the user
 // interface's mirrors of them and the macros between the two. Under an
 // address-space limit the 24 MB show made by tests/app/make_big_show.py
-// loads, the desk works on, and it ends with the options saved. Its peak
-// memory, the growth over its size and its end are printed and recorded:
-// the growth is still about 45 to 50 times the file's size (a few times is
-// the aim), most of it the engine's changes and the interface's streams.
+// loads, the desk works on, and it ends with the options saved. Then the
+// desk is watched until its resident size has not grown for 20 s: the
+// mirror takes a while after the read. Its peak and its settled size stay
+// within a few times the file's size above the desk alone, settled without
+// a show (before the mirror's reads were paced the engine's answers piled up
+// in the queue to the interface: the peak grew about 20 times the file's
+// size). The peak, the settled size, the growth over the file's size and
+// the end are printed and recorded.
 TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
 {
     if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "prlimit is not installed";
     constexpr long kMegabyte = 1024 * 1024;
+    // Above the desk alone, settled without a show: the engine's cues, the
+    // interface's mirror of them and the answers on their way. Paced, the
+    // peak is about 11 times the file's size (before, about 20 times) and
+    // the settled desk about 9 times: the engine's cues and the mirror's
+    // streams and changes, read and mirrored whole (before, 10 times, or 19
+    // when the room of the answers that had piled up was not given back).
+    constexpr long kPeakTimesTheShow = 14;
+    constexpr long kSettledTimesTheShow = 12;
+    long alone = 0;
+    {
+        CDesk empty(Program(), Environment(), Output("alone"));
+        ASSERT_TRUE(empty.WaitUntilReady());
+        alone = SettledKilobytes(empty, std::chrono::seconds(3), std::chrono::seconds(30));
+        ExpectCleanEnd(empty.Stop(SIGTERM));
+    }
     const fs::path show = Data() / "show01.xml";
     const std::string make = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
                              "' cues 24 '" + show.string() + "'";
@@ -193,17 +229,30 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
             settled = Clock::now();
         peak = std::max(peak, now);
     }
+    // Settled: no growth of more than a megabyte for 20 s (the desk itself
+    // gives up 120 s after its start).
+    const long settled = SettledKilobytes(desk, std::chrono::seconds(20), std::chrono::seconds(75));
+    peak = std::max(peak, StatusKilobytes(pid, "VmHWM"));
     ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
     const SEnd end = desk.Stop(SIGTERM);
     ExpectCleanEnd(end);
     const long grown = peak * 1024 - atRest * 1024;
-    std::printf("[ a show of %ld MB ] peak %ld MB resident (%ld MB at rest), %.1f times its size; ended %lld ms "
-                "after SIGTERM\n",
+    const long peakGrowth = peak * 1024 - alone * 1024;
+    const long settledGrowth = settled * 1024 - alone * 1024;
+    std::printf("[ a show of %ld MB ] peak %ld MB resident (%ld MB at rest), %.1f times its size; the desk alone "
+                "%ld MB: peak %.1f, settled at %ld MB %.1f times its size; ended %lld ms after SIGTERM\n",
                 size / kMegabyte, peak / 1024, atRest / 1024, static_cast<double>(grown) / static_cast<double>(size),
+                alone / 1024, static_cast<double>(peakGrowth) / static_cast<double>(size), settled / 1024,
+                static_cast<double>(settledGrowth) / static_cast<double>(size),
                 static_cast<long long>(end.afterSignal.count()));
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+    RecordProperty("settled resident MB", static_cast<int>(settled / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     RecordProperty("growth per byte of the show", static_cast<int>(grown / size));
+    RecordProperty("desk alone MB", static_cast<int>(alone / 1024));
+    RecordProperty("settled growth per byte of the show", static_cast<int>(settledGrowth / size));
+    EXPECT_LE(peakGrowth, kPeakTimesTheShow * size) << "the peak";
+    EXPECT_LE(settledGrowth, kSettledTimesTheShow * size) << "the settled desk";
     const std::vector<std::string> texts = LogTexts();
     EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
     ASSERT_FALSE(texts.empty());

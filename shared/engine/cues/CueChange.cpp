@@ -492,6 +492,19 @@ void CCueChange::OnMacro(const CMacro& macro)
     case ECommand::ccDigest:
         Reply(macro, CArgument::CArgumentOfDigest(GetDigest()));
         break;
+    case ECommand::ccGetInitialInfo: {
+        // Each read a new mirror needs, answered in this order as if asked
+        // one by one: the attribute, the value, the palette and the times.
+        CMacro read = macro;
+        read.ClearValues();
+        for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute), static_cast<int32_t>(ECommand::GetArgument),
+                                kGetPalette, static_cast<int32_t>(ECommand::GetDelay),
+                                static_cast<int32_t>(ECommand::GetFadeIn), static_cast<int32_t>(ECommand::GetFadeOut)}) {
+            read.SetCommand(command);
+            OnMacro(read);
+        }
+        break;
+    }
     default:
         break;
     }

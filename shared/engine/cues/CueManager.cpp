@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
+#include "engine/cues/CueManagerCommands.h"
 #include "engine/cues/CueStream.h"
 #include "engine/cues/Cuelist.h"
 #include "engine/fixtures/FixtureSub.h"
@@ -718,6 +719,9 @@ void CCueManager::HandleManagerMacro(const CMacro& macro)
     }
     case ECommand::ReleaseAll:
         ReleaseAll();
+        break;
+    case CueManagerCommand::kReadMark:
+        Reply(macro, value);
         break;
     case ECommand::ccGenerate:
         if (value.GetKind() != ArgumentKind::Unsigned)

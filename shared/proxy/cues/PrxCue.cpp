@@ -8,6 +8,7 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "utils/argument/Argument.h"
@@ -271,11 +272,19 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         Store(m_number, value.GetCueNumber(), kNotifyNumber);
         break;
     case ECommand::GetCount: {
+        const size_t before = m_streams.size();
         Resize(value.GetUnsigned(), requests);
+        // The streams it kept compare their digests with the engine's; new
+        // ones (behind them) have nothing to compare and ask for their
+        // count at once.
+        const auto kept = static_cast<uint32_t>(std::min(before, m_streams.size()));
         CMacro ask = Request(macro, ECommand::ccDigest);
         ask.SetObjectType(EObjectType::CueStream);
         ask.SetIndex2(0);
-        SendReads(ask, 2, static_cast<uint32_t>(m_streams.size()));
+        SendReads(ask, 2, kept);
+        ask.SetCommand(ECommand::GetCount);
+        ask.SetIndex2(static_cast<int32_t>(kept));
+        SendReads(ask, 2, static_cast<uint32_t>(m_streams.size()) - kept);
         break;
     }
     case ECommand::ccDigest:
@@ -288,7 +297,8 @@ void CPrxCue::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(std::move(requests));
+    if (CPrxCueManager* manager = m_cuelist ? m_cuelist->GetManager() : nullptr)
+        manager->SendRequests(std::move(requests));
 }
 
 void CPrxCue::Resize(uint32_t count, CMacroBatch&)

@@ -6,6 +6,8 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueManager.h"
+#include "proxy/cues/PrxCuelist.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "utils/digest/DigestBuilder.h"
 
@@ -181,8 +183,10 @@ void CPrxCueChange::OnMacro(const CMacro& macro)
     default:
         break;
     }
-    if (m_stream && requests.GetCount() > 0)
-        m_stream->Send(std::move(requests));
+    const CPrxCue* cue = m_stream ? m_stream->GetCue() : nullptr;
+    const CPrxCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
+    if (CPrxCueManager* manager = cuelist ? cuelist->GetManager() : nullptr)
+        manager->SendRequests(std::move(requests));
 }
 
 bool CPrxCueChange::AppendValue(const CArgument& value, CMacroBatch& batch) const

@@ -4,15 +4,17 @@
 #include "proxy/actions/PrxCueActionSource.h"
 #include "proxy/playbacks/PrxCuelistLookup.h"
 #include "proxy/selection/PrxSelectionSources.h"
+#include "engine/Macro.h"
+#include "engine/MacroBatch.h"
 #include "utils/cues/BaseCuelistManager.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CMacro;
 class CMacroBatch;
 class CObserver;
 class CProxy;
@@ -133,9 +135,56 @@ public:
     void Send(const CMacroBatch& batch);
     void Send(CMacroBatch&& batch);
     // Reads of `count` items, index `index` counting up (CProxy::SendReads).
+    // Paced while reads are paced.
     void SendReads(const CMacro& first, int index, uint32_t count);
+    // What a mirror asks for on hearing of a change: reads that alter
+    // nothing in the engine. Sent at once, or paced while reads are paced.
+    void SendRequests(CMacroBatch&& requests);
+
+    // Paced reads: the mirror's reads go to the engine a portion at a time,
+    // each portion followed by a mark the engine answers behind its answers
+    // (CueManagerCommand::kReadMark). At most kPortionsInFlight portions
+    // wait for their mark at once, so that the engine's answers to a big
+    // show never pile up in the queue to the interface faster than the
+    // interface takes them. What the answers ask for next goes ahead of
+    // what waited before them: the mirror fills a few cues at a time, and
+    // the reads waiting stay few. Edits are never held back. Off by
+    // default: every read goes at once. Turning it off sends what waits.
+    void SetPacedReads(bool paced);
+    bool IsPacingReads() const { return m_paced; }
+    // Reads not yet sent (a run counts each member).
+    size_t GetWaitingReadCount() const { return m_waitingReads; }
+    // Portions sent whose mark has not come back.
+    size_t GetPortionsInFlight() const { return m_marks.size(); }
+
+    // The answers a portion's reads ask for (a read of first information
+    // counts as many answers), and the portions whose mark may be awaited at
+    // once: about ten megabytes of answers on their way at most.
+    static constexpr uint32_t kAnswersAPortion = 32768;
+    static constexpr uint32_t kAnswersToFirstInformation = 16;
+    static constexpr uint32_t kAnswersToAChangesFirstInformation = 6;
+    static constexpr size_t kPortionsInFlight = 4;
+    // A mark not back after this long is given up (the engine may have
+    // gone, or dropped it): the next portion goes.
+    static constexpr float kMarkPatienceSeconds = 2.0f;
 
 private:
+    // One read or batch of reads waiting to be sent: a run of `count`
+    // members from `first` counting up at `index`, or a batch.
+    struct SWaitingRead
+    {
+        CMacro first;
+        int index = 0;
+        uint32_t count = 0;
+        CMacroBatch batch;
+    };
+    void Wait(SWaitingRead&& read);
+    // Sends portions while fewer than kPortionsInFlight wait for their mark.
+    void SendPortions();
+    void OnReadMark(uint32_t mark);
+    // Gives up the oldest mark once it has been awaited too long.
+    void PaceReads(float seconds);
+
     void OnManagerMacro(const CMacro& macro);
     void Resize(uint32_t count);
     void RemoveAt(int32_t position);
@@ -153,4 +202,15 @@ private:
     size_t m_droppedFreed = 0;
     CProxy* m_hub;
     const CPrxCuelistHolders* m_holders = nullptr;
+
+    bool m_paced = false;
+    // The reads waiting, in layers: what arrives goes to the top layer, the
+    // top layer goes first, front first, and a portion sent opens a new top
+    // layer for what its answers ask for.
+    std::vector<std::deque<SWaitingRead>> m_waiting;
+    size_t m_waitingReads = 0;
+    // The marks sent and not yet answered, oldest first.
+    std::deque<uint32_t> m_marks;
+    uint32_t m_nextMark = 1;
+    float m_markAwaited = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/palettes/PrxPalette.h"
@@ -207,14 +208,21 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
         }
         break;
     case ECommand::GetCount: {
+        const size_t before = m_changes.size();
         Resize(value.GetUnsigned(), requests);
-        // Every change, old or new, compares its digest with the engine's.
+        // The changes it kept compare their digests with the engine's; new
+        // ones (behind them) have nothing to compare and read everything at
+        // once, one request each.
+        const auto kept = static_cast<uint32_t>(std::min(before, m_changes.size()));
         CMacro ask = macro;
         ask.ClearValues();
         ask.SetObjectType(EObjectType::CueChange);
         ask.SetCommand(ECommand::ccDigest);
         ask.SetIndex3(0);
-        SendReads(ask, 3, static_cast<uint32_t>(m_changes.size()));
+        SendReads(ask, 3, kept);
+        ask.SetCommand(ECommand::ccGetInitialInfo);
+        ask.SetIndex3(static_cast<int32_t>(kept));
+        SendReads(ask, 3, static_cast<uint32_t>(m_changes.size()) - kept);
         break;
     }
     case ECommand::ccDigest:
@@ -228,7 +236,9 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(std::move(requests));
+    const CPrxCuelist* cuelist = m_cue ? m_cue->GetCuelist() : nullptr;
+    if (CPrxCueManager* manager = cuelist ? cuelist->GetManager() : nullptr)
+        manager->SendRequests(std::move(requests));
 }
 
 void CPrxCueStream::Resize(uint32_t count, CMacroBatch&)

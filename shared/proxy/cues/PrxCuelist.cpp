@@ -254,7 +254,8 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    Send(std::move(requests));
+    if (m_manager)
+        m_manager->SendRequests(std::move(requests));
 }
 
 void CPrxCuelist::ReleaseWatchers()

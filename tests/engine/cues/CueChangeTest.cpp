@@ -231,6 +231,64 @@ TEST(CueChange, SetArgumentDropsThePaletteReference)
     EXPECT_EQ(rig.manager.Notifications(EObjectType::CueChange), std::vector<uint32_t>{78});
 }
 
+// A new mirror asks for the whole change with one request: the answers are
+// those of each read asked alone, in the order a mirror used to ask them.
+TEST(CueChange, OneRequestForTheWholeChangeAnswersAsEachReadAlone)
+{
+    struct SRow
+    {
+        const char* name;
+        bool ownTimes;
+        int32_t palette;
+    };
+    for (const SRow& row : {SRow{"own times and a palette", true, 12}, SRow{"the times it reads by default", false, -1}}) {
+        SCOPED_TRACE(row.name);
+        CueRig rig;
+        rig.AddCue();
+        CCueChange* change = rig.Set(rig.AddCue(), 0, 14, Float(0.75f));
+        if (row.ownTimes) {
+            change->SetDelay(CTime(0.5));
+            change->SetFadeIn(CTime(2.0));
+            change->SetFadeOut(CTime(4.0));
+        }
+        if (row.palette != -1)
+            change->SetPalette(row.palette);
+        const auto ask = [&](int32_t command) {
+            CMacro macro(EObjectType::CueChange, command);
+            macro.SetIndex0(0);
+            macro.SetIndex1(1);
+            macro.SetIndex2(0);
+            macro.SetIndex3(0);
+            rig.manager.Clear();
+            change->OnMacro(macro);
+            return rig.manager.Replies();
+        };
+        const std::vector<CMacro> whole = ask(ECommand::ccGetInitialInfo);
+        std::vector<CMacro> each;
+        for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute), static_cast<int32_t>(ECommand::GetArgument),
+                                145, static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
+                                static_cast<int32_t>(ECommand::GetFadeOut)})
+            for (const CMacro& reply : ask(command))
+                each.push_back(reply);
+        ASSERT_EQ(whole.size(), 6u);
+        ASSERT_EQ(each.size(), 6u);
+        for (size_t i = 0; i < whole.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(whole[i].GetObjectType(), EObjectType::CueChange);
+            EXPECT_EQ(whole[i].GetCommand(), each[i].GetCommand());
+            for (int n = 0; n < CMacro::kIndexCount; ++n)
+                EXPECT_EQ(whole[i].GetIndex(n), each[i].GetIndex(n));
+            EXPECT_TRUE(CArgument::Equals(whole[i].GetValue(), each[i].GetValue()));
+        }
+        // The values themselves, not only their agreement.
+        EXPECT_EQ(whole[0].GetValue().GetUnsigned(), 14u);
+        EXPECT_FLOAT_EQ(whole[1].GetValue().GetFloat(), 0.75f);
+        EXPECT_FLOAT_EQ(whole[2].GetValue().GetFloat(), static_cast<float>(row.palette));
+        EXPECT_TRUE(whole[3].GetValue().GetClockTime().Equals(CTime(row.ownTimes ? 0.5 : 1.0)));
+        EXPECT_TRUE(whole[5].GetValue().GetClockTime().Equals(CTime(row.ownTimes ? 4.0 : 1.0)));
+    }
+}
+
 TEST(CueStream, WritesASortedCopyAndKeepsItsOwnOrder)
 {
     CueRig rig;

@@ -115,13 +115,22 @@ TEST(PrxCue, RepliesUpdateTheirFieldOnceAndNotify)
     EXPECT_TRUE(rig.Posted().empty());
 }
 
-TEST(PrxCue, AStreamCountAsksEveryStreamForItsDigest)
+TEST(PrxCue, AStreamCountAsksTheStreamsKeptForTheirDigestAndNewOnesForTheirCount)
 {
     CueRig rig;
     rig.Build(1, 1);
+    // New streams have nothing to compare: each asks for its count.
     rig.FromEngine(Reply(kCue, ECommand::GetCount, {0, 0}, Number(2)));
     EXPECT_EQ(rig.Posted(),
-              (std::vector<std::string>{Ask(kStream, ECommand::ccDigest, "@0.0.0"), Ask(kStream, ECommand::ccDigest, "@0.0.1")}));
+              (std::vector<std::string>{Ask(kStream, ECommand::GetCount, "@0.0.0"), Ask(kStream, ECommand::GetCount, "@0.0.1")}));
+    // One more: the two kept compare their digests, the new one counts.
+    rig.FromEngine(Reply(kCue, ECommand::GetCount, {0, 0}, Number(3)));
+    EXPECT_EQ(rig.Posted(), (std::vector<std::string>{Ask(kStream, ECommand::ccDigest, "@0.0.0"),
+                                                      Ask(kStream, ECommand::ccDigest, "@0.0.1"),
+                                                      Ask(kStream, ECommand::GetCount, "@0.0.2")}));
+    // Fewer: those left are kept ones, and compare their digests.
+    rig.FromEngine(Reply(kCue, ECommand::GetCount, {0, 0}, Number(1)));
+    EXPECT_EQ(rig.Posted(), std::vector<std::string>{Ask(kStream, ECommand::ccDigest, "@0.0.0")});
 }
 
 TEST(PrxCueStream, OnlyADifferentDigestReadsTheChangesAndThenEveryChangeComparesItsOwn)
@@ -136,6 +145,11 @@ TEST(PrxCueStream, OnlyADifferentDigestReadsTheChangesAndThenEveryChangeCompares
     const CDigest engine = DigestOfChanges({{3, level}, {60, CArgument()}});
     rig.FromEngine(Reply(kStream, ECommand::ccDigest, {0, 0, 0}, CArgument::CArgumentOfDigest(engine)));
     EXPECT_EQ(rig.Posted(), std::vector<std::string>{Ask(kStream, ECommand::GetCount, "@0.0.0")});
+    // New changes have nothing to compare: each reads everything at once.
+    rig.FromEngine(Reply(kStream, ECommand::GetCount, {0, 0, 0}, Number(2)));
+    EXPECT_EQ(rig.Posted(), (std::vector<std::string>{Ask(kChange, ECommand::ccGetInitialInfo, "@0.0.0.0"),
+                                                      Ask(kChange, ECommand::ccGetInitialInfo, "@0.0.0.1")}));
+    // The same count again: the changes kept compare their digests.
     rig.FromEngine(Reply(kStream, ECommand::GetCount, {0, 0, 0}, Number(2)));
     EXPECT_EQ(rig.Posted(), (std::vector<std::string>{Ask(kChange, ECommand::ccDigest, "@0.0.0.0"),
                                                       Ask(kChange, ECommand::ccDigest, "@0.0.0.1")}));
