@@ -135,6 +135,9 @@ TEST_F(PersListSteps, EveryStepLeavesTheItemsAStdVectorWouldHold)
             if (reference.size() % 7 == 0)
                 ExpectSame("taken out down to " + std::to_string(reference.size()));
         }
+        EXPECT_TRUE(list.empty());
+        EXPECT_GT(list.capacity(), 0u);
+        list.push_back(Make());
         list.pop_back();
         EXPECT_TRUE(list.empty());
         list.shrink_to_fit();
