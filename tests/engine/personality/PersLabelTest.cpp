@@ -6,14 +6,18 @@
 #include <thread>
 #include <vector>
 
+// Texts no other test's modes hold, so that the count of shared texts moves
+// only with the labels made here.
 TEST(PersLabel, LabelsOfOneTextShareOneCopyAndEachChangesOnlyItself)
 {
+    const std::string standard = "Label test: Standard";
+    const std::string extended = "Label test: Extended";
     const size_t before = CPersLabel::CountShared();
     {
         CPersLabel empty;
         EXPECT_EQ(empty.Get(), "");
-        CPersLabel a("Standard");
-        CPersLabel b(std::string("Stand") + "ard");
+        CPersLabel a(standard);
+        CPersLabel b(std::string("Label test: Stand") + "ard");
         CPersLabel c = a;
         CPersLabel d;
         d = b;
@@ -22,24 +26,25 @@ TEST(PersLabel, LabelsOfOneTextShareOneCopyAndEachChangesOnlyItself)
         EXPECT_EQ(&a.Get(), &d.Get());
         EXPECT_EQ(CPersLabel::CountShared(), before + 1);
 
-        b.Set("Extended");
-        EXPECT_EQ(a.Get(), "Standard");
-        EXPECT_EQ(b.Get(), "Extended");
-        EXPECT_EQ(c.Get(), "Standard");
+        b.Set(extended);
+        EXPECT_EQ(a.Get(), standard);
+        EXPECT_EQ(b.Get(), extended);
+        EXPECT_EQ(c.Get(), standard);
         EXPECT_EQ(CPersLabel::CountShared(), before + 2);
 
         // Set to the text it shares already, to its own text, to empty.
         c.Set(a.Get());
         c.Set(c.Get());
-        EXPECT_EQ(c.Get(), "Standard");
+        EXPECT_EQ(c.Get(), standard);
         a.Set("");
         c = empty;
-        d = d;
+        const CPersLabel& itself = d;
+        d = itself;
         EXPECT_EQ(a.Get(), "");
         EXPECT_EQ(c.Get(), "");
-        EXPECT_EQ(d.Get(), "Standard");
-        d.Set("Extended");
-        // "Standard" is held by nobody now and went.
+        EXPECT_EQ(d.Get(), standard);
+        d.Set(extended);
+        // The first text is held by nobody now and went.
         EXPECT_EQ(CPersLabel::CountShared(), before + 1);
 
         // Any bytes, a text longer than a short string holds.
@@ -66,15 +71,15 @@ TEST(PersLabel, LabelsMadeAndLetGoOnManyThreadsLeaveNothingBehind)
             std::vector<CPersLabel> held;
             for (int n = 0; n < 20000; ++n)
             {
-                const std::string text = "Mode " + std::to_string((n * 7 + t) % 50);
+                const std::string text = "Label test: Mode " + std::to_string((n * 7 + t) % 50);
                 held.emplace_back(text);
                 if (n % 3 == 0)
                     held.push_back(held[held.size() / 2]);
                 if (n % 5 == 0)
-                    held[static_cast<size_t>(n) % held.size()].Set("Other " + std::to_string(n % 11));
+                    held[static_cast<size_t>(n) % held.size()].Set("Label test: Other " + std::to_string(n % 11));
                 if (held.size() > 500)
                     held.erase(held.begin(), held.begin() + 250);
-                if (held.back().Get().rfind("Mode ", 0) != 0 && held.back().Get().rfind("Other ", 0) != 0)
+                if (held.back().Get().rfind("Label test: ", 0) != 0)
                     ++wrong[static_cast<size_t>(t)];
             }
         });
