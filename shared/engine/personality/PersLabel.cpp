@@ -5,10 +5,12 @@
 #include <mutex>
 #include <unordered_set>
 
+// A shared copy is a node of the pool's set itself: one allocation a text.
+// Its count changes under the pool's lock only.
 struct CPersLabel::SShared
 {
     std::string text;
-    size_t holders = 0;
+    mutable size_t holders = 0;
 };
 
 namespace
@@ -18,14 +20,14 @@ struct SHashText
 {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    size_t operator()(const CPersLabel::SShared* shared) const { return (*this)(std::string_view(shared->text)); }
+    size_t operator()(const CPersLabel::SShared& shared) const { return (*this)(std::string_view(shared.text)); }
 };
 
 struct SSameText
 {
     using is_transparent = void;
     static std::string_view Text(std::string_view text) { return text; }
-    static std::string_view Text(const CPersLabel::SShared* shared) { return shared->text; }
+    static std::string_view Text(const CPersLabel::SShared& shared) { return shared.text; }
     template <typename A, typename B>
     bool operator()(const A& a, const B& b) const
     {
@@ -36,7 +38,8 @@ struct SSameText
 struct SPool
 {
     std::mutex lock;
-    std::unordered_set<CPersLabel::SShared*, SHashText, SSameText> shared;
+    // Nodes stay where they are when the set grows: labels point at them.
+    std::unordered_set<CPersLabel::SShared, SHashText, SSameText> shared;
 };
 
 // Never destroyed: labels of objects that outlive the program's statics let
@@ -47,7 +50,7 @@ SPool& Pool()
     return *pool;
 }
 
-CPersLabel::SShared* Acquire(std::string_view text)
+const CPersLabel::SShared* Acquire(std::string_view text)
 {
     if (text.empty())
         return nullptr;
@@ -55,15 +58,12 @@ CPersLabel::SShared* Acquire(std::string_view text)
     std::lock_guard<std::mutex> guard(pool.lock);
     auto found = pool.shared.find(text);
     if (found == pool.shared.end())
-    {
-        auto* shared = new CPersLabel::SShared{std::string(text), 0};
-        found = pool.shared.insert(shared).first;
-    }
-    ++(*found)->holders;
-    return *found;
+        found = pool.shared.insert(CPersLabel::SShared{std::string(text), 0}).first;
+    ++found->holders;
+    return &*found;
 }
 
-CPersLabel::SShared* AcquireAgain(CPersLabel::SShared* shared)
+const CPersLabel::SShared* AcquireAgain(const CPersLabel::SShared* shared)
 {
     if (!shared)
         return nullptr;
@@ -73,17 +73,14 @@ CPersLabel::SShared* AcquireAgain(CPersLabel::SShared* shared)
     return shared;
 }
 
-void Release(CPersLabel::SShared* shared)
+void Release(const CPersLabel::SShared* shared)
 {
     if (!shared)
         return;
     SPool& pool = Pool();
     std::lock_guard<std::mutex> guard(pool.lock);
     if (--shared->holders == 0)
-    {
-        pool.shared.erase(shared);
-        delete shared;
-    }
+        pool.shared.erase(pool.shared.find(std::string_view(shared->text)));
 }
 } // namespace
 
@@ -99,7 +96,7 @@ CPersLabel& CPersLabel::operator=(const CPersLabel& other)
 {
     if (other.m_shared != m_shared)
     {
-        SShared* taken = AcquireAgain(other.m_shared);
+        const SShared* taken = AcquireAgain(other.m_shared);
         Release(m_shared);
         m_shared = taken;
     }
@@ -121,7 +118,7 @@ void CPersLabel::Set(std::string_view text)
 {
     if (text == Get())
         return;
-    SShared* taken = Acquire(text);
+    const SShared* taken = Acquire(text);
     Release(m_shared);
     m_shared = taken;
 }

@@ -30,5 +30,5 @@ public:
     struct SShared;
 
 private:
-    SShared* m_shared = nullptr;
+    const SShared* m_shared = nullptr;
 };
