@@ -1,6 +1,7 @@
 # The thread-heavy suites once more under ThreadSanitizer, as the program
 # "test_threads": the engine's and the batch queue's hand-over, the hub's
-# answers from the engine thread, the personality loader's hand-over, the
+# answers from the engine thread, the personality loader's hand-over and
+# the mode labels it shares with the engine, the
 # colour lookup lock, the UDP, OSC and touch-panel servers, the universe
 # snapshot, the audio sample hand-over, the movie decoder, the font library
 # lock, the logger, the mutex, the slab pool, the file save and XML parse
@@ -37,7 +38,7 @@ set(src ${PROJECT_SOURCE_DIR}/shared)
 set(thread_tests
   engine/EngineThreadTest.cpp engine/BatchQueueTest.cpp
   proxy/ProgramHubTest.cpp
-  engine/personality/PersLoaderThreadTest.cpp
+  engine/personality/PersLoaderThreadTest.cpp engine/personality/PersLabelTest.cpp
   engine/libraries/ColourManagerTest.cpp
   engine/network/BaseUdpServerTest.cpp engine/network/UdpManagerTest.cpp engine/network/OscItemTest.cpp
   engine/network/OscManagerTest.cpp engine/network/TouchManagerTest.cpp engine/network/NetworkEngineTest.cpp
@@ -61,7 +62,7 @@ set(thread_tests
 list(TRANSFORM thread_tests PREPEND ${tests_dir}/)
 set(thread_classes
   engine/Engine.cpp engine/BatchQueue.cpp
-  engine/personality/ThreadManufacturer.cpp engine/personality/PersManager.cpp
+  engine/personality/ThreadManufacturer.cpp engine/personality/PersManager.cpp engine/personality/PersLabel.cpp
   engine/libraries/ColourManager.cpp
   engine/network/BaseUdpServer.cpp engine/network/UdpManager.cpp engine/network/OscItem.cpp
   engine/network/OscManager.cpp engine/network/TouchManager.cpp engine/network/TouchSnapshot.cpp
@@ -95,7 +96,7 @@ stagorin_fast_link(test_threads)
 # seconds of CPU, so a process for every case would cost more than the cases.
 # A check below fails when the program holds a suite this list lacks.
 set(thread_suites
-  EngineThread BatchQueue ProgramHub PersLoaderThread ColourManagerTest
+  EngineThread BatchQueue ProgramHub PersLoaderThread PersLabel ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
   VessaIoLoopTest VessaIoLoopGathering VessaTickSchedulerPolls VessaTickSchedulerWakes

@@ -196,11 +196,13 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
-    // 8 to 16 times here, most of it the engine's modes (about 64 MB of
-    // heap) and, varying from run to run, the freed answers of the engine
-    // still resident; about 25 times when the user interface mirrored every
-    // mode.
-    EXPECT_LT(grown, 18 * size) << "bytes the desk grew by";
+    // 6 to 13 times here: the engine's modes (about 31 MB resident, 110
+    // bytes a mode), the interface's model mirrors (about 14 MB) and,
+    // varying from run to run between nothing and about 50 MB, freed memory
+    // still resident in an allocator arena the desk had before the read;
+    // 10 to 16 times when a mode took 210 bytes, about 25 times when the
+    // user interface mirrored every mode.
+    EXPECT_LT(grown, 16 * size) << "bytes the desk grew by";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));

@@ -15,8 +15,8 @@
 namespace PersChildren
 {
 // Takes a listed child out of the list and deletes it.
-template <typename T>
-void EraseAndDelete(std::vector<T*>& list, T* item)
+template <typename List, typename T>
+void EraseAndDelete(List& list, T* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
     delete item;
@@ -69,10 +69,10 @@ inline bool MovesRangeLimits(const CMacro& macro, int32_t rangeType)
 
 // One element of the name per child, in list order, each written by the
 // child itself.
-template <typename T>
-void WriteEach(TiXmlElement* element, const char* name, const std::vector<T*>& list)
+template <typename List>
+void WriteEach(TiXmlElement* element, const char* name, const List& list)
 {
-    for (const T* item : list)
+    for (const auto* item : list)
     {
         auto* child = new TiXmlElement(name);
         item->WriteXml(child);

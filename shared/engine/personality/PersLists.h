@@ -5,23 +5,24 @@
 #include <vector>
 
 // The list operations every holder of the personality tree shares: its
-// children are plain owned pointers in an ordered list.
+// children are plain owned pointers in an ordered list (a std::vector or a
+// CPersList of them).
 namespace PersLists
 {
 // Moves of this many places or more, either way, are refused.
 inline constexpr int kMaxPlaces = 512;
 
 // The item's position, -1 when it is not listed.
-template <typename T>
-int IndexIn(const std::vector<T*>& list, const T* item)
+template <typename List, typename T>
+int IndexIn(const List& list, const T* item)
 {
     const auto found = std::find(list.begin(), list.end(), item);
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
 
 // The item at the position; null out of range, negative positions included.
-template <typename T>
-T* At(const std::vector<T*>& list, int position)
+template <typename List>
+typename List::value_type At(const List& list, int position)
 {
     return position < 0 || position >= static_cast<int>(list.size()) ? nullptr
                                                                       : list[static_cast<size_t>(position)];
@@ -29,8 +30,8 @@ T* At(const std::vector<T*>& list, int position)
 
 // Before the item at the position; a negative position or one at or past
 // the end appends.
-template <typename T>
-void InsertAt(std::vector<T*>& list, T* item, int position)
+template <typename List>
+void InsertAt(List& list, typename List::value_type item, int position)
 {
     if (position < 0 || position >= static_cast<int>(list.size()))
         list.push_back(item);
@@ -42,8 +43,8 @@ void InsertAt(std::vector<T*>& list, T* item, int position)
 // positive count and toward the front for a negative one; at the end of the
 // list the remaining steps do nothing. Nothing for a null or unlisted item,
 // 0 places or kMaxPlaces and more. True when at least one swap happened.
-template <typename T>
-bool MoveInList(std::vector<T*>& list, T* item, int places)
+template <typename List, typename T>
+bool MoveInList(List& list, T* item, int places)
 {
     if (!item || places == 0 || places >= kMaxPlaces || places <= -kMaxPlaces)
         return false;

@@ -30,11 +30,12 @@ constexpr uint32_t kMaxSubsPerCommand = 512;
 constexpr uint32_t kMaxMatrixWidth = 512;
 } // namespace
 
-CPersMode::CPersMode(CPersModel* parent, CColourManager* colourManager, CGoboManager* goboManager,
-                     CPersModelOwner* manufacturer, const std::string& label, int32_t objectType)
-    : CPersSub(parent, colourManager, goboManager, manufacturer, objectType)
-    , CBasePersonalityMode(SafeLabel(label))
-    , m_parent(parent)
+CPersMode::CPersMode(CPersModel* parent, const std::string& label, int32_t objectType)
+    : CPersSub(parent, EHolder::Mode, objectType), m_label(SafeLabel(label))
+{
+}
+
+CPersMode::CPersMode(EHolder holder, CEnginePart* parent, int32_t objectType) : CPersSub(parent, holder, objectType)
 {
 }
 
@@ -64,7 +65,7 @@ int CPersMode::IndexOfSub(const CPersSub* sub) const
 
 CPersSub* CPersMode::AddSub(int32_t objectType, int position, bool silent)
 {
-    auto* sub = new CPersSub(this, GetColourManager(), GetGoboManager(), GetManufacturer(), objectType);
+    auto* sub = new CPersSub(this, objectType);
     PersLists::InsertAt(m_subs, sub, position);
     PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_SUB, silent);
     return sub;
@@ -88,6 +89,7 @@ void CPersMode::DeleteSubs()
         m_subs.pop_back();
         delete sub;
     }
+    m_subs.clear();
     Invalidate();
     InvalidateCountChannel();
 }
@@ -95,9 +97,9 @@ void CPersMode::DeleteSubs()
 void CPersMode::SetLabel(const std::string& label, bool silent)
 {
     const std::string safe = SafeLabel(label);
-    if (safe == m_label)
+    if (safe == m_label.Get())
         return;
-    m_label = safe;
+    m_label.Set(safe);
     Invalidate();
     if (!silent)
     {
@@ -139,17 +141,23 @@ void CPersMode::Assign(const CPersMode& other)
     CPersSub::Assign(other);
 }
 
+CPersModel* CPersMode::GetParentModel() const
+{
+    return GetHolder() == EHolder::Mode ? static_cast<CPersModel*>(GetParent()) : nullptr;
+}
+
 CPersModel* CPersMode::GetModel() const
 {
-    return m_parent;
+    return GetParentModel();
 }
 
 int CPersMode::FillAddress(CMacro& macro) const
 {
-    if (!m_parent)
+    const CPersModel* parent = GetParentModel();
+    if (!parent)
         return 1;
-    const int next = m_parent->FillAddress(macro);
-    macro.SetIndex(next, m_parent->GetModeIndex(this));
+    const int next = parent->FillAddress(macro);
+    macro.SetIndex(next, parent->GetModeIndex(this));
     return next + 1;
 }
 
@@ -163,7 +171,7 @@ void CPersMode::Emit(int32_t command, const CArgument& value)
 
 void CPersMode::SendNotify(uint32_t notification)
 {
-    if (!m_parent)
+    if (!GetParentModel())
         return;
     CMacro macro(GetObjectType(), ECommand::Notify);
     FillAddress(macro);
@@ -176,8 +184,8 @@ void CPersMode::InvalidateCountChannel()
     if (IsCountStale())
         return;
     MarkCountStale();
-    if (m_parent)
-        m_parent->InvalidateCountChannel();
+    if (CPersModel* parent = GetParentModel())
+        parent->InvalidateCountChannel();
 }
 
 void CPersMode::CalculateCountChannel()
@@ -188,8 +196,8 @@ void CPersMode::CalculateCountChannel()
         count = std::max(count, sub->GetCountChannel());
     for (CPersWheel* wheel : m_wheels)
         count = std::max(count, static_cast<uint32_t>(wheel->GetCountChannel()));
-    if (StoreCount(count) && m_parent)
-        m_parent->InvalidateCountChannel();
+    if (CPersModel* parent = GetParentModel(); StoreCount(count) && parent)
+        parent->InvalidateCountChannel();
 }
 
 bool CPersMode::IsModified() const
@@ -212,8 +220,8 @@ void CPersMode::SetModified(bool modified)
                 wheel->SetModified(false);
         },
         [this] {
-            if (m_parent)
-                m_parent->SetModified(true);
+            if (CPersModel* parent = GetParentModel())
+                parent->SetModified(true);
         });
 }
 
@@ -267,7 +275,7 @@ void CPersMode::OnCommand(const CMacro& macro)
         reply(command, unsignedOf(m_subs.size()));
         break;
     case ECommand::GetLabel:
-        reply(command, CArgument::CArgumentOfString(m_label));
+        reply(command, CArgument::CArgumentOfString(m_label.Get()));
         break;
     case ECommand::SetLabel:
         SetLabel(value.GetString(), false);
@@ -291,7 +299,7 @@ void CPersMode::OnCommand(const CMacro& macro)
         MoveWheelByCommand(macro);
         break;
     case ECommand::ccGetInitialInfo:
-        reply(ECommand::GetLabel, CArgument::CArgumentOfString(m_label));
+        reply(ECommand::GetLabel, CArgument::CArgumentOfString(m_label.Get()));
         if (!m_subs.empty())
             reply(ECommand::GetCountSub, unsignedOf(m_subs.size()));
         if (!m_wheels.empty())
@@ -335,7 +343,7 @@ CDigest CPersMode::ComputeDigest()
     CDigestBuilder builder;
     builder.AddInt(static_cast<int32_t>(m_matrixMapping));
     builder.AddUnsigned(m_matrixWidth);
-    builder.AddString(m_label);
+    builder.AddString(m_label.Get());
     for (CPersSub* sub : m_subs)
         builder.AddDigest(sub->GetDigest());
     for (CPersWheel* wheel : m_wheels)
@@ -382,10 +390,12 @@ void CPersMode::ReadXml(const TiXmlElement* element)
         return;
     if (const char* label = element->Attribute(PersXml::kLabel))
     {
-        m_label = SafeLabel(label);
-        if (m_label != label)
+        m_label.Set(SafeLabel(label));
+        if (m_label.Get() != label)
             LogMessage(kPersModelLogSource,
-                       std::string("ERROR: Double quotes in the label of mode ") + m_label + " read as apostrophes.", 1);
+                       std::string("ERROR: Double quotes in the label of mode ") + m_label.Get() +
+                           " read as apostrophes.",
+                       1);
     }
     ReadMatrixWidth(element);
     ReadMatrixMapping(element);
@@ -398,13 +408,15 @@ void CPersMode::ReadXml(const TiXmlElement* element)
             ReadPart(child);
     }
     LinkWheels();
+    m_wheels.shrink_to_fit();
+    m_subs.shrink_to_fit();
 }
 
 void CPersMode::WriteXml(TiXmlElement* element) const
 {
     if (!element)
         return;
-    element->SetAttribute(PersXml::kLabel, m_label);
+    element->SetAttribute(PersXml::kLabel, m_label.Get());
     WriteMatrix(element);
     WriteParts(element);
     PersChildren::WriteEach(element, PersXml::kSub, m_subs);

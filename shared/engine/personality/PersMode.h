@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/personality/BasePersonalityMode.h"
+#include "engine/personality/PersLabel.h"
 #include "engine/personality/PersSub.h"
 
 #include <string>
@@ -11,12 +12,19 @@ class CPersModel;
 // to those of its model, and the matrix description (width and pixel order)
 // of a matrix fixture. Owned by a model; the model itself derives from it.
 // Threads as for CPersSub.
-class CPersMode : public CPersSub, public CBasePersonalityMode
+//
+// A big library holds hundreds of thousands of modes, most of them a label
+// and nothing else: a mode is a sub, its shared label, a one-pointer list of
+// subs and its matrix description (88 bytes), and its model is its engine
+// parent.
+class CPersMode : public CPersSub
 {
 public:
-    // The model passes no parent and its own object type.
-    CPersMode(CPersModel* parent, CColourManager* colourManager, CGoboManager* goboManager,
-              CPersModelOwner* manufacturer, const std::string& label, int32_t objectType);
+    // The mapping of a mode that is no matrix.
+    static constexpr uint32_t kNoMapping = CBasePersonalityMode::kNoMapping;
+
+    // A mode of the model (not null).
+    CPersMode(CPersModel* parent, const std::string& label, int32_t objectType);
     // Deletes the subs, last first, then (as a sub) the wheels.
     ~CPersMode() override;
 
@@ -35,8 +43,13 @@ public:
     // Copies mapping, width, subs and wheels; not the label.
     void Assign(const CPersMode& other);
 
+    const std::string& GetLabel() const { return m_label.Get(); }
+    uint32_t GetMatrixMapping() const { return m_matrixMapping; }
+    uint32_t GetMatrixWidth() const { return m_matrixWidth; }
+
     CPersModel* GetModel() const override;
-    CPersModel* GetParentModel() const { return m_parent; }
+    // The model of a mode; null for the model itself.
+    CPersModel* GetParentModel() const;
     int FillAddress(CMacro& macro) const override;
     void Emit(int32_t command, const CArgument& value) override;
     void SendNotify(uint32_t notification) override;
@@ -58,6 +71,9 @@ public:
     static std::string SafeLabel(const std::string& label);
 
 protected:
+    // For the model: no model above it, its own object type.
+    CPersMode(EHolder holder, CEnginePart* parent, int32_t objectType);
+
     // The attributes a mode and a model share, read and logged alike.
     void ReadMatrixWidth(const TiXmlElement* element);
     void ReadMatrixMapping(const TiXmlElement* element);
@@ -65,6 +81,10 @@ protected:
     // Deletes every sub, telling the engine first.
     void DeleteSubs();
 
-    std::vector<CPersSub*> m_subs;
-    CPersModel* m_parent;
+    CPersLabel m_label;
+    CPersList<CPersSub> m_subs;
+    // A matrix mapping code 0..8; 9 for none.
+    uint32_t m_matrixMapping = kNoMapping;
+    // Cells in one row; 0 for none.
+    uint32_t m_matrixWidth = 0;
 };

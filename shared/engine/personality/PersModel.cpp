@@ -58,9 +58,11 @@ constexpr uint32_t Unknown = 18;
 } // namespace
 
 CPersModel::CPersModel(CColourManager* colourManager, CGoboManager* goboManager, CPersModelOwner* manufacturer)
-    : CPersMode(nullptr, colourManager, goboManager, manufacturer, std::string(), EObjectType::PersModel)
+    : CPersMode(EHolder::Model, manufacturer ? manufacturer->GetModelParent() : nullptr, EObjectType::PersModel)
+    , m_colourManager(colourManager)
+    , m_goboManager(goboManager)
+    , m_manufacturer(manufacturer)
 {
-    SetParent(manufacturer ? manufacturer->GetModelParent() : nullptr);
 }
 
 CPersModel::~CPersModel()
@@ -306,8 +308,7 @@ CPersMode* CPersModel::AddMode(const std::string& label, int position, bool sile
 
 CPersMode* CPersModel::NewMode(const std::string& label, int position, bool silent)
 {
-    auto* mode = new CPersMode(this, GetColourManager(), GetGoboManager(), GetManufacturer(), label,
-                               EObjectType::PersMode);
+    auto* mode = new CPersMode(this, label, EObjectType::PersMode);
     PersLists::InsertAt(m_modes, mode, position);
     PersChildren::ReportListChange(*this, ENotification::NOTIFY_LIST_MODE, silent);
     return mode;
@@ -594,7 +595,7 @@ void CPersModel::OnCommand(const CMacro& macro)
         reply(command, unsignedOf(m_subs.size()));
         break;
     case ECommand::GetLabel:
-        reply(command, CArgument::CArgumentOfString(m_label));
+        reply(command, CArgument::CArgumentOfString(m_label.Get()));
         break;
     case ECommand::SetLabel:
         SetLabel(value.GetString(), false);
@@ -664,7 +665,7 @@ void CPersModel::OnCommand(const CMacro& macro)
         SetAlias(value.GetString(), false);
         break;
     case ECommand::ccGetInitialInfo:
-        reply(ECommand::GetLabel, CArgument::CArgumentOfString(m_label));
+        reply(ECommand::GetLabel, CArgument::CArgumentOfString(m_label.Get()));
         if (!m_alias.empty())
             reply(ECommand::ccGetAlias, CArgument::CArgumentOfString(m_alias));
         if (!m_modes.empty())
@@ -808,7 +809,7 @@ CDigest CPersModel::ComputeDigest()
 {
     ++m_digestGeneration;
     CDigestBuilder builder;
-    builder.AddString(m_label);
+    builder.AddString(m_label.Get());
     builder.AddString(m_alias);
     builder.AddUnsigned(m_class);
     builder.AddFloat(m_anglePan);
@@ -830,10 +831,11 @@ void CPersModel::ReadXml(const TiXmlElement* element)
         return;
     if (const char* label = element->Attribute(PersXml::kLabel))
     {
-        m_label = SafeLabel(label);
-        if (m_label != label)
+        m_label.Set(SafeLabel(label));
+        if (m_label.Get() != label)
             LogMessage(kPersModelLogSource,
-                       std::string("ERROR: Double quotes in the label of model ") + m_label + " read as apostrophes.",
+                       std::string("ERROR: Double quotes in the label of model ") + m_label.Get() +
+                           " read as apostrophes.",
                        1);
     }
     if (const char* alias = element->Attribute(PersXml::kAlias))
@@ -903,13 +905,17 @@ void CPersModel::ReadXml(const TiXmlElement* element)
         }
     }
     LinkWheels();
+    m_modes.shrink_to_fit();
+    m_changes.shrink_to_fit();
+    m_subs.shrink_to_fit();
+    m_wheels.shrink_to_fit();
 }
 
 void CPersModel::WriteXml(TiXmlElement* element) const
 {
     if (!element)
         return;
-    element->SetAttribute(PersXml::kLabel, m_label);
+    element->SetAttribute(PersXml::kLabel, m_label.Get());
     if (m_class != kNoClass)
         element->SetAttribute(PersXml::kClass, FixtureClassName(m_class));
     if (!m_alias.empty())

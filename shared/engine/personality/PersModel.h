@@ -74,8 +74,8 @@ public:
     using CPersMode::GetCountSub;
     using CPersMode::GetSub;
     using CPersSub::GetCountChannel;
-    using CBasePersonalityMode::GetMatrixMapping;
-    using CBasePersonalityMode::GetMatrixWidth;
+    using CPersMode::GetMatrixMapping;
+    using CPersMode::GetMatrixWidth;
     // The model's own subs followed by those of the mode (when it is the model's).
     CPersSub* GetSub(const CPersMode* mode, int index) const;
     int GetCountSub(const CPersMode* mode) const;
@@ -114,6 +114,12 @@ private:
     void DeleteModes();
     void DeleteChanges();
     bool AnyModeHas(uint32_t feature) const;
+
+    // What the subs, modes and wheels below the model ask their model for.
+    friend class CPersSub;
+    CColourManager* m_colourManager;
+    CGoboManager* m_goboManager;
+    CPersModelOwner* m_manufacturer;
 
     std::vector<CPersMode*> m_modes;
     std::vector<CPersChange*> m_changes;

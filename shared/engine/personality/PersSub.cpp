@@ -31,22 +31,13 @@ constexpr int kCyan = 30;
 
 } // namespace
 
-CPersSub::CPersSub(CPersMode* ownerMode, CColourManager* colourManager, CGoboManager* goboManager,
-                   CPersModelOwner* manufacturer, int32_t objectType)
-    : CEnginePart(ownerMode, objectType)
-    , m_colourManager(colourManager)
-    , m_goboManager(goboManager)
-    , m_manufacturer(manufacturer)
-    , m_ownerMode(ownerMode)
+CPersSub::CPersSub(CPersMode* ownerMode, int32_t objectType)
+    : CEnginePart(ownerMode, objectType), m_holder(EHolder::Sub)
 {
 }
 
-CPersSub::CPersSub(CEnginePart* parent, CColourManager* colourManager, CGoboManager* goboManager,
-                   CPersModelOwner* manufacturer, int32_t objectType)
-    : CEnginePart(parent, objectType)
-    , m_colourManager(colourManager)
-    , m_goboManager(goboManager)
-    , m_manufacturer(manufacturer)
+CPersSub::CPersSub(CEnginePart* parent, EHolder holder, int32_t objectType)
+    : CEnginePart(parent, objectType), m_holder(holder)
 {
 }
 
@@ -124,8 +115,8 @@ int CPersSub::IndexOfWheel(const CPersWheel* wheel) const
 
 CPersWheel* CPersSub::NewWheel(uint32_t part, int position)
 {
-    auto* wheel = new CPersWheel(this, static_cast<int32_t>(part), GetWheelObjectType(), m_colourManager,
-                                 m_goboManager);
+    auto* wheel = new CPersWheel(this, static_cast<int32_t>(part), GetWheelObjectType(), GetColourManager(),
+                                 GetGoboManager());
     PersLists::InsertAt(m_wheels, wheel, position);
     Invalidate();
     InvalidateCountChannel();
@@ -188,6 +179,7 @@ void CPersSub::DeleteWheels()
         m_wheels.pop_back();
         delete wheel;
     }
+    m_wheels.clear();
     Invalidate();
     InvalidateCountChannel();
 }
@@ -225,8 +217,8 @@ void CPersSub::CalculateCountChannel()
     uint32_t count = 0;
     for (CPersWheel* wheel : m_wheels)
         count = std::max(count, static_cast<uint32_t>(wheel->GetCountChannel()));
-    if (StoreCount(count) && m_ownerMode)
-        m_ownerMode->InvalidateCountChannel();
+    if (CPersMode* owner = GetOwnerMode(); StoreCount(count) && owner)
+        owner->InvalidateCountChannel();
 }
 
 void CPersSub::InvalidateCountChannel()
@@ -234,8 +226,8 @@ void CPersSub::InvalidateCountChannel()
     if (m_countStale)
         return;
     m_countStale = true;
-    if (m_ownerMode)
-        m_ownerMode->InvalidateCountChannel();
+    if (CPersMode* owner = GetOwnerMode())
+        owner->InvalidateCountChannel();
 }
 
 bool CPersSub::IsModified() const
@@ -254,27 +246,53 @@ void CPersSub::SetModified(bool modified)
                 wheel->SetModified(false);
         },
         [this] {
-            if (m_ownerMode)
-                m_ownerMode->SetModified(true);
+            if (CPersMode* owner = GetOwnerMode())
+                owner->SetModified(true);
         });
+}
+
+CPersMode* CPersSub::GetOwnerMode() const
+{
+    return m_holder == EHolder::Sub ? static_cast<CPersMode*>(GetParent()) : nullptr;
+}
+
+CPersModelOwner* CPersSub::GetManufacturer() const
+{
+    const CPersModel* model = GetModel();
+    return model ? model->m_manufacturer : nullptr;
+}
+
+CColourManager* CPersSub::GetColourManager() const
+{
+    const CPersModel* model = GetModel();
+    return model ? model->m_colourManager : nullptr;
+}
+
+CGoboManager* CPersSub::GetGoboManager() const
+{
+    const CPersModel* model = GetModel();
+    return model ? model->m_goboManager : nullptr;
 }
 
 int CPersSub::GetIndex() const
 {
-    return m_ownerMode ? m_ownerMode->IndexOfSub(this) : -1;
+    const CPersMode* owner = GetOwnerMode();
+    return owner ? owner->IndexOfSub(this) : -1;
 }
 
 CPersModel* CPersSub::GetModel() const
 {
-    return m_ownerMode ? m_ownerMode->GetModel() : nullptr;
+    const CPersMode* owner = GetOwnerMode();
+    return owner ? owner->GetModel() : nullptr;
 }
 
 int CPersSub::FillAddress(CMacro& macro) const
 {
-    if (!m_ownerMode)
+    const CPersMode* owner = GetOwnerMode();
+    if (!owner)
         return 1;
-    const int next = m_ownerMode->FillAddress(macro);
-    macro.SetIndex(next, m_ownerMode->IndexOfSub(this));
+    const int next = owner->FillAddress(macro);
+    macro.SetIndex(next, owner->IndexOfSub(this));
     return next + 1;
 }
 
@@ -288,7 +306,7 @@ void CPersSub::Emit(int32_t command, const CArgument& value)
 
 void CPersSub::SendNotify(uint32_t notification)
 {
-    if (!m_ownerMode)
+    if (!GetOwnerMode())
         return;
     CMacro macro(GetObjectType(), ECommand::Notify);
     FillAddress(macro);
@@ -347,6 +365,7 @@ void CPersSub::ReadXml(const TiXmlElement* element)
             ReadPart(child);
     }
     LinkWheels();
+    m_wheels.shrink_to_fit();
 }
 
 CPersWheel* CPersSub::GetWheelForPart(uint32_t part)

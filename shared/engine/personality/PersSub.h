@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/personality/PersList.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,11 @@ class TiXmlElement;
 // from it the wheel list, the channel count, the modified state, the address
 // of objects in macros and the reading and writing of "part" elements.
 //
+// A library holds hundreds of thousands of modes, so a sub keeps only what
+// it cannot ask its holders for: the colour and gobo managers and the
+// manufacturer are its model's, its owner is its engine parent, and its
+// lists are one pointer each, empty without a block.
+//
 // Built and read on the engine thread or on a manufacturer's loader thread
 // before the hand-over (reading sends nothing and marks nothing modified);
 // afterwards engine thread only. No locks.
@@ -31,8 +37,7 @@ public:
     static constexpr uint32_t kMaxChannels = 512;
 
     // An empty sub owned by the mode (or model); the owner is its parent.
-    CPersSub(CPersMode* ownerMode, CColourManager* colourManager, CGoboManager* goboManager,
-             CPersModelOwner* manufacturer, int32_t objectType);
+    CPersSub(CPersMode* ownerMode, int32_t objectType);
     // Deletes the wheels, last first.
     ~CPersSub() override;
 
@@ -64,10 +69,12 @@ public:
     // The position in the owner mode, -1 without owner.
     int GetIndex() const;
     virtual CPersModel* GetModel() const;
-    CPersMode* GetOwnerMode() const { return m_ownerMode; }
-    CPersModelOwner* GetManufacturer() const { return m_manufacturer; }
-    CColourManager* GetColourManager() const { return m_colourManager; }
-    CGoboManager* GetGoboManager() const { return m_goboManager; }
+    // The mode (or model) that owns this sub; null for a mode or a model.
+    CPersMode* GetOwnerMode() const;
+    // The model's; null without a model.
+    CPersModelOwner* GetManufacturer() const;
+    CColourManager* GetColourManager() const;
+    CGoboManager* GetGoboManager() const;
 
     // Writes the address and returns the next free index level.
     virtual int FillAddress(CMacro& macro) const;
@@ -100,9 +107,17 @@ public:
     int32_t GetWheelObjectType() const;
 
 protected:
+    // What the object is, so that its parent is read as what it is.
+    enum class EHolder : uint8_t
+    {
+        Sub,   // the parent is the owner mode
+        Mode,  // the parent is the model
+        Model, // the parent is the manufacturer's part, or none
+    };
+
     // For modes and models: no owner mode, the given engine parent.
-    CPersSub(CEnginePart* parent, CColourManager* colourManager, CGoboManager* goboManager,
-             CPersModelOwner* manufacturer, int32_t objectType);
+    CPersSub(CEnginePart* parent, EHolder holder, int32_t objectType);
+    EHolder GetHolder() const { return m_holder; }
 
     // The wheel a "part" element of the part goes to: a new one for parts
     // that may repeat, else the existing one of the part.
@@ -119,15 +134,16 @@ protected:
     // True when it changed.
     bool StoreCount(uint32_t count);
 
+    // The fields are ordered so that they fill the part's last word and no
+    // padding is left between them.
     bool m_modified = false;
     bool m_modifiedReported = true;
-    std::vector<CPersWheel*> m_wheels;
 
 private:
-    CColourManager* m_colourManager;
-    CGoboManager* m_goboManager;
-    CPersModelOwner* m_manufacturer;
     bool m_countStale = true;
+    EHolder m_holder;
     uint32_t m_count = 0;
-    CPersMode* m_ownerMode = nullptr;
+
+protected:
+    CPersList<CPersWheel> m_wheels;
 };
