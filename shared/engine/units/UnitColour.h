@@ -112,7 +112,8 @@ private:
     // ahead). From the front: the wheels, master and intensity; the
     // effects, the colour, its contribution and whether the dimmer's
     // effect rests; the colour's phase (its front: see CEffectPhase); the
-    // emitters. A resting dimmer's phase is not read.
+    // emitters. A resting dimmer's phase is not read; the front of a
+    // running one ends with the eighth line.
     std::vector<std::unique_ptr<CWheelColour>> m_wheels;
     CMasterControl* m_master;
     CUnitIntensity* m_intensity = nullptr;
