@@ -19,6 +19,14 @@
 // The desk's load on the real road: every item follows the whole-desk
 // measurement's palettes (slow effects, values read through the palettes'
 // changes), the engine thread's share of that measurement.
+//
+// The played show's rig: 64 universes of 4 heads (16-bit pan and tilt)
+// running a circle a quarter apart and 4 bars of 8 RGBW cells running a
+// rainbow along the bar, their values applied once as a cue applies them;
+// every tick is the fixtures' walk and the universes' tick alone. Hot: tick
+// after tick. Cold: a tick after the caches were filled with other memory,
+// as in the desk, where 25 ms of other work pass between two ticks; its
+// baseline is the same eviction with no tick.
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "FullRig.h"
@@ -83,15 +91,22 @@ struct Held
 class Rig
 {
 public:
-    Rig()
+    enum class Show
+    {
+        Programmed,
+        Played,
+    };
+
+    explicit Rig(Show show = Show::Programmed)
     {
         const fs::path source = fs::path(STAGORIN_SOURCE_DIR);
         m_common = fs::temp_directory_path() / ("stagorin-rig-" + std::to_string(::getpid()));
         const fs::path factory = m_common / "Personalities" / "Factory";
         fs::create_directories(factory);
         fs::create_directories(m_common / "Personalities" / "User");
-        fs::copy_file(source / "tests" / "data" / "personalities" / "Test Units B.xml", factory / "Test Units B.xml",
-                      fs::copy_options::overwrite_existing);
+        for (const char* file : {"Test Units B.xml", "Test Played Show.xml"})
+            fs::copy_file(source / "tests" / "data" / "personalities" / file, factory / file,
+                          fs::copy_options::overwrite_existing);
 
         CLibraryHost host;
         host.commonDirectory = m_common.string();
@@ -118,6 +133,10 @@ public:
         parts.universes = universes.get();
         fixtures->Init(parts);
 
+        if (show == Show::Played) {
+            PatchPlayed();
+            return;
+        }
         CPersReference head;
         head.SetText(kHead, personalities.get(), false);
         CPersReference bar;
@@ -176,8 +195,68 @@ public:
         universes->Tick();
     }
 
+    // The played show's rig, its values applied once by a source as a cue's.
+    void PatchPlayed()
+    {
+        CPersReference head;
+        head.SetText("\"Test Played Show\" \"Show Head\" \"-\" \"-1\"", personalities.get(), false);
+        CPersReference bar;
+        bar.SetText("\"Test Played Show\" \"Show Bar\" \"8 Cells\" \"-1\"", personalities.get(), false);
+        CColourValue amber;
+        amber.SetRed(1.0f);
+        amber.SetGreen(0.5f);
+        const auto effect = [](const char* shape, float speed, float size, float offset) {
+            CFxValue value;
+            value.SetShape(CFxValue::ShapeOfName(shape));
+            value.SetSpeed(speed);
+            value.SetSize(size);
+            value.SetOffset(offset);
+            return CArgument::CArgumentOfShape(value);
+        };
+        std::vector<Held> applied;
+        for (int32_t universe = 0; universe < kUniverses; ++universe) {
+            int32_t start = 1;
+            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += 18) {
+                CFixture* fixture = fixtures->AddFixture(head, "", -1, true);
+                if (!fixture)
+                    continue;
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                applied.push_back({fixture,
+                                   {{Feature::Dimmer, CArgument::CArgumentOfFloat(1.0f)},
+                                    {Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))},
+                                    {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
+                                    {Feature::Shape, effect("Circle", 0.6f, 0.5f, static_cast<float>(i) / 4.0f)}}});
+            }
+            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += 32) {
+                CFixture* fixture = fixtures->AddFixture(bar, "D", -1, true);
+                if (!fixture)
+                    continue;
+                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
+                    applied.push_back(
+                        {fixture->GetSub(cell),
+                         {{Feature::Dimmer, CArgument::CArgumentOfFloat(1.0f)},
+                          {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
+                          {Feature::ColourMixFx,
+                           effect("Rainbow", 0.2f, 1.0f, static_cast<float>(cell) / static_cast<float>(fixture->GetSubCount()))}}});
+            }
+        }
+        // Built at the first tick, then given their values once.
+        fixtures->Tick(kPeriod);
+        for (const Held& item : applied)
+            for (const auto& [attribute, value] : item.values)
+                item.item->ApplySource(&source, attribute, value, value, 0, "cue");
+        played = static_cast<long>(applied.size());
+        // Settling ticks, under another name than the measured one.
+        for (int i = 0; i < 4; ++i) {
+            fixtures->Tick(kPeriod);
+            universes->Tick();
+        }
+    }
+
     SinkParent parent;
     SinkParent source;
+    long played = 0;
     std::unique_ptr<CColourManager> colours;
     std::unique_ptr<CGoboManager> gobos;
     std::unique_ptr<CPersManager> personalities;
@@ -202,6 +281,69 @@ void FullRigTick(benchmark::State& state)
                                     static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(FullRigTick)->Unit(benchmark::kMicrosecond);
+
+// Fills the caches with other memory, as the desk's other work between two
+// ticks does.
+class Eviction
+{
+public:
+    void Run()
+    {
+        for (size_t i = 0; i < m_memory.size(); i += 64)
+            m_memory[i] = static_cast<uint8_t>(m_memory[i] + 1);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<uint8_t> m_memory = std::vector<uint8_t>(16u << 20, 1);
+};
+
+void CountPlayed(benchmark::State& state, const Rig& rig)
+{
+    state.counters["fixtures"] = static_cast<double>(rig.fixtures->GetPatchedCount());
+    state.counters["items played"] = static_cast<double>(rig.played);
+}
+
+void PlayedRigTick(benchmark::State& state)
+{
+    Rig rig(Rig::Show::Played);
+    for (auto _ : state)
+        rig.Tick();
+    CountPlayed(state, rig);
+}
+BENCHMARK(PlayedRigTick)->Unit(benchmark::kMicrosecond);
+
+void PlayedRigTickCold(benchmark::State& state)
+{
+    Rig rig(Rig::Show::Played);
+    Eviction eviction;
+    for (auto _ : state) {
+        state.PauseTiming();
+        eviction.Run();
+        state.ResumeTiming();
+        rig.Tick();
+    }
+    CountPlayed(state, rig);
+}
+BENCHMARK(PlayedRigTickCold)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The baseline of the cold tick: the eviction, then a copy of the levels of
+// 64 universes, from memory as cold.
+void LevelsCopyCold(benchmark::State& state)
+{
+    Eviction eviction;
+    std::vector<uint8_t> from(kUniverses * 512, 7);
+    std::vector<uint8_t> to(kUniverses * 512);
+    for (auto _ : state) {
+        state.PauseTiming();
+        eviction.Run();
+        state.ResumeTiming();
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(LevelsCopyCold)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // The user interface's side of the real road: for every notification it
 // receives, a GetAttribute request of the same address, posted back to the

@@ -93,11 +93,15 @@ private:
     // The contribution of size 0: every payload field all zero.
     void ClearContribution();
 
-    CVector3 m_start;
-    CVector3 m_target;
-    CColourRgba m_startColour;
-    CColourRgba m_targetColour;
-    bool m_newSegment = true;
+    // What a tick reads lies at the front, in the order it reads it: the
+    // rest check, the contribution, the phases and the increment; the
+    // "Random" shape's segment, which no other shape reads, last. A unit
+    // whose effect rests reads only the first eight bytes.
+    //
+    // Whether the contribution holds the one without a shape, and for
+    // which size.
+    bool m_shapeless = false;
+    float m_shapelessSize = 0.0f;
     // The kind of the contribution, and its payload: only the field of the
     // kind is ever set.
     int32_t m_kind;
@@ -111,8 +115,9 @@ private:
     double m_incrementSpeed = 0.0;
     double m_incrementSeconds = 0.0;
     double m_increment = 0.0;
-    // Whether the contribution holds the one without a shape, and for
-    // which size.
-    bool m_shapeless = false;
-    float m_shapelessSize = 0.0f;
+    bool m_newSegment = true;
+    CVector3 m_start;
+    CVector3 m_target;
+    CColourRgba m_startColour;
+    CColourRgba m_targetColour;
 };

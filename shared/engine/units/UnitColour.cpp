@@ -58,8 +58,9 @@ CColourValue White()
 } // namespace
 
 CUnitColour::CUnitColour(CUnitOwner* owner, CMasterControl* master)
-    : CUnit(owner), m_master(master), m_dimmerPhase(ArgumentKind::Float), m_colourPhase(ArgumentKind::Colour)
+    : CUnit(owner), m_master(master), m_colourPhase(ArgumentKind::Colour), m_dimmerPhase(ArgumentKind::Float)
 {
+    m_dimmerRests = m_dimmerPhase.Rests(m_dimmerEffect);
     m_colourContribution.SetComponent(CColourValue::Alpha, 0);
 }
 
@@ -157,6 +158,7 @@ void CUnitColour::CollectPairs()
     };
     fixed(m_hue, kHue);
     fixed(m_saturation, kSaturation);
+    m_writesHue = m_hue.coarse;
 }
 
 void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourValue& colour)
@@ -350,7 +352,9 @@ void CUnitColour::SetValue(int32_t attribute, const CArgument& value)
     case 4:
     case 15: {
         CEffectPhase& phase = attribute == 4 ? m_dimmerPhase : m_colourPhase;
-        if (!phase.TakeEffect(value.GetShape(), attribute == 4 ? m_dimmerEffect : m_colourEffect))
+        const bool taken = phase.TakeEffect(value.GetShape(), attribute == 4 ? m_dimmerEffect : m_colourEffect);
+        m_dimmerRests = m_dimmerPhase.Rests(m_dimmerEffect);
+        if (!taken)
             return;
         m_owner->NotifyAttribute(attribute == 4 ? UnitNotify::IntensityFx : UnitNotify::ColourMixFx);
         return;
@@ -408,7 +412,7 @@ void CUnitColour::Tick(float seconds)
     // resting phase is not run (most often the dimmer's, beside a colour
     // effect), as a tick of it would change nothing.
     const bool colourRests = m_colourPhase.Rests(m_colourEffect);
-    const bool dimmerRests = m_dimmerPhase.Rests(m_dimmerEffect);
+    const bool dimmerRests = m_dimmerRests;
     if (colourRests && dimmerRests)
         return;
     const CEffectClock* clock = m_owner->GetEffectClock();
@@ -422,6 +426,7 @@ void CUnitColour::Tick(float seconds)
     bool dimmerMoved = false;
     if (!dimmerRests) {
         m_dimmerPhase.Run(m_dimmerEffect, seconds, clock);
+        m_dimmerRests = m_dimmerPhase.Rests(m_dimmerEffect);
         const float level = m_dimmerPhase.GetContributionFloat();
         dimmerMoved = level != m_dimmerContribution;
         m_dimmerContribution = level;
@@ -456,7 +461,7 @@ void CUnitColour::Output()
         WritePairs(m_emitterPairs.data(), m_emitterPairCount, colour);
     }
 
-    if (m_hue.coarse) {
+    if (m_writesHue) {
         m_owner->SetChannel(m_hue.coarseOffset, m_hue.coarseMin);
         if (m_saturation.coarse)
             m_owner->SetChannel(m_saturation.coarseOffset, m_saturation.coarseMin);

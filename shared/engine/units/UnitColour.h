@@ -67,7 +67,7 @@ public:
     static int CoarseByteOfLevel(uint16_t level, bool complement);
 
     void Tick(float seconds) override;
-    bool Rests() const override { return m_colourPhase.Rests(m_colourEffect) && m_dimmerPhase.Rests(m_dimmerEffect); }
+    bool Rests() const override { return m_colourPhase.Rests(m_colourEffect) && m_dimmerRests; }
     void FillValue(int32_t attribute, CArgument& value) override;
     // 3: virtual dimmer plus its effect within -1..1; 14 and 16: the colour
     // with the colour effect added.
@@ -107,30 +107,37 @@ private:
 
     // The fields are laid out for the tick of a colour effect on a fixture
     // that mixes with emitters, the commonest: what it reads lies in the
-    // first eight lines of memory and the rest after them (see
-    // CFixtureSub::PrefetchUpdate, which asks for those lines ahead). From
-    // the front: the wheels, master and intensity; the colour, its
-    // contribution and the hue flag; the dimmer's phase, of which a resting
-    // effect reads only the end; the colour's phase; the emitters.
+    // first six lines of memory and the rest after them (see
+    // CFixtureSub::PrefetchUpdate, which asks for the front of a unit
+    // ahead). From the front: the wheels, master and intensity; the
+    // effects, the colour, its contribution and whether the dimmer's
+    // effect rests; the colour's phase (its front: see CEffectPhase); the
+    // emitters. A resting dimmer's phase is not read; the front of a
+    // running one ends with the eighth line.
     std::vector<std::unique_ptr<CWheelColour>> m_wheels;
     CMasterControl* m_master;
     CUnitIntensity* m_intensity = nullptr;
     uint8_t m_filterPairCount = 0;
     uint8_t m_emitterPairCount = 0;
+    // Whether hue and saturation are written (m_hue.coarse).
+    bool m_writesHue = false;
+    // m_dimmerPhase.Rests(m_dimmerEffect), kept whenever either changes:
+    // the effect when it is taken, the phase when it runs.
+    bool m_dimmerRests = true;
     CFxValue m_dimmerEffect;
     CFxValue m_colourEffect;
     float m_virtualDimmer = 1.0f;
     float m_dimmerContribution = 0.0f;
     CColourValue m_colour;
     CColourValue m_colourContribution;
-    // The hue and saturation channels, when defined (coarse set).
-    SMixPair m_hue;
-    SMixPair m_saturation;
-    CEffectPhase m_dimmerPhase;
     CEffectPhase m_colourPhase;
     // The emitters, written when red, a white or UV is defined; the cyan,
     // magenta and yellow filters, written when cyan is.
     std::array<SMixPair, CColourValue::kEmitterCount> m_emitterPairs;
+    // The hue and saturation channels, when defined (coarse set).
+    SMixPair m_hue;
+    SMixPair m_saturation;
+    CEffectPhase m_dimmerPhase;
     std::array<SMixPair, 3> m_filterPairs;
     CUnitShutter* m_shutter = nullptr;
     CSharedGoboChannel* m_gobo = nullptr;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 using namespace unittest;
@@ -498,3 +499,72 @@ TEST_F(UnitColourTest, AnEffectAtRestIsLeftOutOfTheTickAndTheOtherPlaysTheSame)
         owner.ClearRecords();
     }
 }
+
+namespace {
+
+// A change of the dimmer's effect at a tick, then the tick.
+struct DimmerFxStep
+{
+    int tick;
+    CArgument effect;
+};
+
+// The unit keeps whether its dimmer's effect rests instead of asking the
+// phase at every tick. The reference asks nothing: a phase of its own takes
+// every effect the unit is given and runs at every tick. The unit's live
+// dimmer and its bytes must follow the reference's contribution at every
+// tick, and the unit must rest exactly when the reference's phase would.
+TEST_F(UnitColourTest, ADimmerEffectPlaysAsAPhaseRunAtEveryTickWhateverItsChanges)
+{
+    const CArgument none = Fx(0, 0.0f, 0.0f);
+    struct Row
+    {
+        const char* what;
+        std::vector<DimmerFxStep> steps;
+    };
+    const Row rows[] = {
+        {"a sinus started on a resting unit, then taken away",
+         {{5, Fx(8, 0.7f, 0.5f)}, {40, none}}},
+        {"the size changed, the speed brought to 0, then moving again",
+         {{0, Fx(8, 0.7f, 0.5f)}, {10, Fx(8, 0.7f, 0.25f)}, {20, Fx(8, 0.0f, 0.25f)}, {30, Fx(8, 1.5f, 0.25f)}}},
+        {"no shape at a size, the same effect again, then another size",
+         {{0, Fx(0, 0.0f, 0.3f)}, {8, Fx(0, 0.0f, 0.3f)}, {16, Fx(0, 0.0f, 0.6f)}, {24, Fx(8, 0.5f, 0.6f)},
+          {32, Fx(0, 0.5f, 0.6f)}, {40, none}}},
+        {"shapes swapped while running, at an offset, and a speed that is no number",
+         {{0, Fx(10, 0.9f, 0.8f, 0.25f)}, {12, Fx(9, 0.9f, 0.8f, 0.25f)}, {24, Fx(8, std::nanf(""), 0.8f)},
+          {36, Fx(8, 0.9f, 0.8f)}}},
+    };
+    for (const Row& row : rows) {
+        owner.ClearLevels();
+        auto unit = Make("LED RGBWAU", nullptr);
+        unit->SetValue(14, C({40000, 20000, 0, 0, 0, 0, 0}));
+        unit->SetValue(3, F(0.6f));
+        CEffectPhase reference(ArgumentKind::Float);
+        CFxValue held;
+        for (int tick = 0; tick < 60; ++tick) {
+            for (const DimmerFxStep& step : row.steps) {
+                if (step.tick != tick)
+                    continue;
+                unit->SetValue(4, step.effect);
+                reference.TakeEffect(step.effect.GetShape(), held);
+            }
+            unit->Tick(0.025f);
+            reference.Run(held, 0.025f, nullptr);
+
+            const float sum = 0.6f + reference.GetContributionFloat();
+            const float expected = sum < -1.0f ? -1.0f : (sum > 1.0f ? 1.0f : sum);
+            CArgument live;
+            unit->FillLiveValue(3, live);
+            ASSERT_EQ(live.GetFloat(), expected) << row.what << ", tick " << tick;
+            // Green (a coarse channel alone) at 20000 under that level, as
+            // Output scales it.
+            CColourValue colour = Colour({40000, 20000, 0, 0, 0, 0, 0});
+            colour.ScaleInPlace(0.6f + reference.GetContributionFloat());
+            ASSERT_EQ(owner.Level(1), CUnitColour::CoarseByteOfLevel(colour.GetComponent(CColourValue::Green), false))
+                << row.what << ", tick " << tick;
+            ASSERT_EQ(unit->Rests(), reference.Rests(held)) << row.what << ", tick " << tick;
+        }
+    }
+}
+
+} // namespace
