@@ -246,15 +246,13 @@ void CBaseUdpServer::RunPeriods()
         const std::uint64_t elapsed = now > periodStart ? now - periodStart : 0;
         const std::uint64_t beforeBeat = periodStart > now ? periodStart - now : 0;
         const bool following = seenFrame && now - lastFrame <= 2 * period;
-        // Following, a frame ends the period once half a period has passed
-        // since the last end, unless the beat's period begins a whole period
-        // or more ahead (the frames already ended every period the beat has
-        // had, and one more), and the beat itself ends it half a period
-        // late: the frames choose the moments, the beat keeps the rate.
-        // Every end moves the beat on by one period, so frames faster than
-        // the beat end no more periods than it has, and frames at the beat's
-        // rate end each period as they come, wherever in the beat they fall
-        // and however they jitter (one wake a period).
+        // Following, a frame ends the period once the beat's period has
+        // begun and half a period has passed since the last end, and the
+        // beat itself ends it half a period late: the frames choose the
+        // moments, the beat keeps the rate. Every end moves the beat on by
+        // one period, so frames faster than the beat end no more periods
+        // than it has, and frames at the beat's rate end each period as they
+        // come, wherever in the beat's period they fall (one wake a period).
         bool end = false;
         std::uint64_t wait = beforeBeat + period - std::min(elapsed, period);
         if (!following) {
@@ -262,12 +260,11 @@ void CBaseUdpServer::RunPeriods()
         } else {
             const std::uint64_t half = period / 2;
             const std::uint64_t sinceEnd = now - lastEnd;
-            const std::uint64_t ahead = period - 1;
-            const bool frameMay = beforeBeat <= ahead && sinceEnd >= half;
+            const bool frameMay = beforeBeat == 0 && sinceEnd >= half;
             end = (frameDue && frameMay) || elapsed >= period + half;
             wait = beforeBeat + period + half - std::min(elapsed, period + half);
             if (frameDue)
-                wait = std::min(wait, std::max(beforeBeat - std::min(beforeBeat, ahead), half - std::min(sinceEnd, half)));
+                wait = std::min(wait, std::max(beforeBeat, half - std::min(sinceEnd, half)));
         }
         if (end) {
             OnPeriod();

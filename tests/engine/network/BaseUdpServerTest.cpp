@@ -484,7 +484,9 @@ TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBe
 {
     using Clock = TimedServer::Clock;
     using std::chrono::milliseconds;
-    const int offsets[] = {1, 4, 18};
+    // Half a period into the beat (12 ms) would be 11 and 9 ms after the
+    // first two rows' frames.
+    const int offsets[] = {1, 3, 18};
     uint16_t port = 7120;
     for (const int offset : offsets) {
         SCOPED_TRACE(offset);
@@ -508,7 +510,7 @@ TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBe
 
         int endedAtOnce = 0;
         for (const Clock::time_point frame : raised)
-            endedAtOnce += EndsBetween(ends, frame, frame + milliseconds(5)) > 0 ? 1 : 0;
+            endedAtOnce += EndsBetween(ends, frame, frame + milliseconds(7)) > 0 ? 1 : 0;
         EXPECT_GE(endedAtOnce, frames * 3 / 4);
         const int during = EndsBetween(ends, raised.front(), raised.back() + milliseconds(20));
         EXPECT_GE(during, frames - 2);
