@@ -238,6 +238,8 @@ void CBaseUdpServer::RunPeriods()
     std::uint64_t lastFrame = 0;
     bool seenFrame = false;
     bool frameDue = false;
+    // The frames taken since the last end.
+    unsigned framesSinceEnd = 0;
     while (!m_stop.load() && m_state.load() == kRunning) {
         const std::uint64_t period = m_period.load();
         const std::uint64_t now = SDL_GetTicks64();
@@ -246,13 +248,16 @@ void CBaseUdpServer::RunPeriods()
         const std::uint64_t elapsed = now > periodStart ? now - periodStart : 0;
         const std::uint64_t beforeBeat = periodStart > now ? periodStart - now : 0;
         const bool following = seenFrame && now - lastFrame <= 2 * period;
-        // Following, a frame ends the period once the beat's period has
-        // begun and half a period has passed since the last end, and the
-        // beat itself ends it half a period late: the frames choose the
-        // moments, the beat keeps the rate. Every end moves the beat on by
-        // one period, so frames faster than the beat end no more periods
-        // than it has, and frames at the beat's rate end each period as they
-        // come, wherever in the beat's period they fall (one wake a period).
+        // Following, a frame ends the period once half a period has passed
+        // since the last end and the beat's period has begun, and the beat
+        // itself ends it half a period late: the frames choose the moments,
+        // the beat keeps the rate. Every end moves the beat on by one period,
+        // so frames faster than the beat end no more periods than it has.
+        // The one frame of a period may also end it before the beat's period
+        // begins, though not a whole period before: a late frame, a beat's
+        // own end and frames taken together move the beat a period against
+        // the frames, which then still end each period as they come (one
+        // wake a period); frames coming more than once a period never do.
         bool end = false;
         std::uint64_t wait = beforeBeat + period - std::min(elapsed, period);
         if (!following) {
@@ -260,15 +265,17 @@ void CBaseUdpServer::RunPeriods()
         } else {
             const std::uint64_t half = period / 2;
             const std::uint64_t sinceEnd = now - lastEnd;
-            const bool frameMay = beforeBeat == 0 && sinceEnd >= half;
+            const bool early = framesSinceEnd == 1 && beforeBeat < period;
+            const bool frameMay = (beforeBeat == 0 || early) && sinceEnd >= half;
             end = (frameDue && frameMay) || elapsed >= period + half;
             wait = beforeBeat + period + half - std::min(elapsed, period + half);
             if (frameDue)
-                wait = std::min(wait, std::max(beforeBeat, half - std::min(sinceEnd, half)));
+                wait = std::min(wait, std::max(early ? 0 : beforeBeat, half - std::min(sinceEnd, half)));
         }
         if (end) {
             OnPeriod();
             frameDue = false;
+            framesSinceEnd = 0;
             lastEnd = now;
             // Keep the beat; after a long stall begin afresh.
             periodStart += period;
@@ -281,6 +288,7 @@ void CBaseUdpServer::RunPeriods()
             lastFrame = SDL_GetTicks64();
             seenFrame = true;
             frameDue = true;
+            ++framesSinceEnd;
         }
         if (!woken.socket)
             continue;

@@ -36,10 +36,10 @@ struct SDL_Thread;
 // tick, for the Art-Net and sACN parts). While the signal comes at least
 // once in two periods, the periods end with the frames, but never sooner
 // than half a period after the last end nor before the beat's period
-// begins, and the beat ends a period without a frame half a period late: the
-// frames choose the moments, the beat keeps the number of periods a second.
-// Frames at the beat's rate end each period as they come, wherever in the
-// beat's period they fall: one wake a period.
+// begins (the one frame of a period: not a whole period before), and the
+// beat ends a period without a frame half a period late: the frames choose
+// the moments, the beat keeps the number of periods a second. Frames at the
+// beat's rate end each period as they come: one wake a period.
 // Waiting for a frame costs the thread far less than waiting for a clock.
 // Without descriptors to wait on (see m_sendFd) the signal is ignored and
 // the periods keep their own beat alone.
