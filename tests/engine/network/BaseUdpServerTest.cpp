@@ -520,4 +520,48 @@ TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBe
     }
 }
 
+// One frame more than the beat (an engine tick run twice, 13 ms apart) is
+// sent at once, as the beat allows, and leaves the beat's periods beginning
+// about 20 ms after each later frame: those frames still end their periods
+// as they come, one wake each, instead of waiting for the beat.
+TEST_F(BaseUdpServer, AFrameBetweenTheBeatsLeavesTheLaterFramesEndingTheirPeriodsAsTheyCome)
+{
+    using Clock = TimedServer::Clock;
+    using std::chrono::milliseconds;
+    TimedServer server;
+    server.SetRate(40);
+    server.SetPort(7125);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+    const Clock::time_point beatEnd = server.Ends().back();
+    std::vector<Clock::time_point> later;
+    const int before = 10;
+    const int after = 24;
+    for (int i = 0; i < before + after; ++i) {
+        std::this_thread::sleep_until(beatEnd + milliseconds(5 + 25 * (i + 1)));
+        if (i >= before)
+            later.push_back(Clock::now());
+        server.GetFrameSignal().Raise();
+        if (i == before - 1) {
+            std::this_thread::sleep_until(beatEnd + milliseconds(5 + 25 * (i + 1) + 13));
+            server.GetFrameSignal().Raise();
+        }
+    }
+    std::this_thread::sleep_for(milliseconds(30));
+    server.Run(false);
+    const std::vector<Clock::time_point> ends = server.Ends();
+
+    // The first two later frames may still wait while the beat settles.
+    int endedAtOnce = 0;
+    for (std::size_t i = 2; i < later.size(); ++i)
+        endedAtOnce += EndsBetween(ends, later[i], later[i] + milliseconds(7)) > 0 ? 1 : 0;
+    EXPECT_GE(endedAtOnce, (after - 2) * 3 / 4);
+    const int during = EndsBetween(ends, later.front(), later.back() + milliseconds(30));
+    EXPECT_GE(during, after - 2);
+    EXPECT_LE(during, after + 1);
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+}
+
 } // namespace
