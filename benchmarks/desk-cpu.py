@@ -25,7 +25,8 @@ Three measurements of --seconds each (20 by default), after --settle seconds:
 Each is measured --runs times (3 by default), each run on a desk of its own.
 For each it prints the desk's CPU share of one core from /proc/PID/stat (the
 median over the runs, and every run), its threads' shares from
-/proc/PID/task/*/stat, its resident memory from /proc/PID/status, and the
+/proc/PID/task/*/stat and their wakes a second (the times each waited, from
+/proc/PID/task/*/status), its resident memory from /proc/PID/status, and the
 Art-Net and sACN packets per universe per second that a second process,
 tshark, captures on loopback and reads through Wireshark's dissectors, and
 how many universes changed their bytes while measured.
@@ -231,6 +232,21 @@ def thread_seconds(pid):
     return seconds
 
 
+def thread_wakes(pid):
+    """Times each thread gave up its core to wait (its wakes), by thread name, threads of one name added up."""
+    wakes = collections.Counter()
+    for task in Path("/proc/%d/task" % pid).iterdir():
+        try:
+            name = (task / "comm").read_text().strip()
+            status = (task / "status").read_text()
+        except OSError:
+            continue
+        for line in status.splitlines():
+            if line.startswith("voluntary_ctxt_switches:"):
+                wakes[name] += int(line.split()[1])
+    return wakes
+
+
 def memory_kib(pid, name):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -351,6 +367,7 @@ def measure(pid, seconds, folder, name):
     capture = Capture(folder, name)
     rss0 = memory_kib(pid, "VmRSS")
     threads0 = thread_seconds(pid)
+    wakes0 = thread_wakes(pid)
     wall0, cpu0 = time.monotonic(), cpu_seconds(pid)
     # Sampled every second so that a desk whose memory runs away is stopped
     # before it takes the machine's.
@@ -362,6 +379,7 @@ def measure(pid, seconds, folder, name):
             break
     wall1, cpu1 = time.monotonic(), cpu_seconds(pid)
     threads1 = thread_seconds(pid)
+    wakes1 = thread_wakes(pid)
     rss = memory_kib(pid, "VmRSS")
     capture.stop()
     wall = wall1 - wall0
@@ -372,6 +390,7 @@ def measure(pid, seconds, folder, name):
         "stopped": stopped,
         "hwm": memory_kib(pid, "VmHWM"),
         "threads": {name: 100.0 * (threads1[name] - threads0.get(name, 0.0)) / (wall1 - wall0) for name in threads1},
+        "wakes": {name: (wakes1[name] - wakes0.get(name, 0)) / (wall1 - wall0) for name in wakes1},
         "wall": wall,
         "counts": capture.universes(),
         "wire": capture.head_dimmers(),
@@ -410,6 +429,9 @@ def report(name, goal, runs, memory_goal_mib=None):
           % ((figures["rss"] - figures["rss0"]) / 1024.0 / wall))
     busy = sorted(((share, thread) for thread, share in figures["threads"].items() if share >= 0.1), reverse=True)
     print("           by thread: " + (", ".join("%s %.1f %%" % (thread, share) for share, thread in busy) or "-"))
+    waking = sorted(((rate, thread) for thread, rate in figures["wakes"].items() if rate >= 0.5), reverse=True)
+    print("           wakes a second by thread: " +
+          (", ".join("%s %.1f" % (thread, rate) for rate, thread in waking) or "-"))
     # Art-Net numbers the show's universes from 0 (their "sub"), sACN from 1.
     for protocol, first in (("Art-Net", 0), ("sACN", 1)):
         rates = [counts.get((protocol, first + u), 0) / wall for u in range(UNIVERSES)]

@@ -238,32 +238,44 @@ void CBaseUdpServer::RunPeriods()
     std::uint64_t lastFrame = 0;
     bool seenFrame = false;
     bool frameDue = false;
+    // The frames taken since the last end.
+    unsigned framesSinceEnd = 0;
     while (!m_stop.load() && m_state.load() == kRunning) {
         const std::uint64_t period = m_period.load();
         const std::uint64_t now = SDL_GetTicks64();
         // A frame may end a period before the beat's: the beat's next period
         // then begins ahead of now.
         const std::uint64_t elapsed = now > periodStart ? now - periodStart : 0;
+        const std::uint64_t beforeBeat = periodStart > now ? periodStart - now : 0;
         const bool following = seenFrame && now - lastFrame <= 2 * period;
-        // Following, a frame ends the period from half of it on, both by the
-        // beat and since the last end, and the beat itself half a period
-        // late: the frames choose the moments, the beat keeps the rate.
+        // Following, a frame ends the period once half a period has passed
+        // since the last end and the beat's period has begun, and the beat
+        // itself ends it half a period late: the frames choose the moments,
+        // the beat keeps the rate. Every end moves the beat on by one period,
+        // so frames faster than the beat end no more periods than it has.
+        // The one frame of a period may also end it before the beat's period
+        // begins, though not a whole period before: a late frame, a beat's
+        // own end and frames taken together move the beat a period against
+        // the frames, which then still end each period as they come (one
+        // wake a period); frames coming more than once a period never do.
         bool end = false;
-        std::uint64_t wait = period - std::min(elapsed, period);
+        std::uint64_t wait = beforeBeat + period - std::min(elapsed, period);
         if (!following) {
             end = elapsed >= period;
         } else {
             const std::uint64_t half = period / 2;
             const std::uint64_t sinceEnd = now - lastEnd;
-            const bool frameMay = elapsed >= half && sinceEnd >= half;
+            const bool early = framesSinceEnd == 1 && beforeBeat < period;
+            const bool frameMay = (beforeBeat == 0 || early) && sinceEnd >= half;
             end = (frameDue && frameMay) || elapsed >= period + half;
-            wait = period + half - std::min(elapsed, period + half);
+            wait = beforeBeat + period + half - std::min(elapsed, period + half);
             if (frameDue)
-                wait = std::min(wait, std::max(half - std::min(elapsed, half), half - std::min(sinceEnd, half)));
+                wait = std::min(wait, std::max(early ? 0 : beforeBeat, half - std::min(sinceEnd, half)));
         }
         if (end) {
             OnPeriod();
             frameDue = false;
+            framesSinceEnd = 0;
             lastEnd = now;
             // Keep the beat; after a long stall begin afresh.
             periodStart += period;
@@ -276,6 +288,7 @@ void CBaseUdpServer::RunPeriods()
             lastFrame = SDL_GetTicks64();
             seenFrame = true;
             frameDue = true;
+            ++framesSinceEnd;
         }
         if (!woken.socket)
             continue;

@@ -35,9 +35,11 @@ struct SDL_Thread;
 // server's frame signal once a frame (the engine's universe store at every
 // tick, for the Art-Net and sACN parts). While the signal comes at least
 // once in two periods, the periods end with the frames, but never sooner
-// than half a period after the last end nor half a period into the beat,
-// and the beat ends a period without a frame half a period late: the frames
-// choose the moments, the beat keeps the number of periods a second.
+// than half a period after the last end nor before the beat's period
+// begins (the one frame of a period: not a whole period before), and the
+// beat ends a period without a frame half a period late: the frames choose
+// the moments, the beat keeps the number of periods a second. Frames at the
+// beat's rate end each period as they come: one wake a period.
 // Waiting for a frame costs the thread far less than waiting for a clock.
 // Without descriptors to wait on (see m_sendFd) the signal is ignored and
 // the periods keep their own beat alone.

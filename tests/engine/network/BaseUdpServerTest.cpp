@@ -475,4 +475,93 @@ TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
     EXPECT_LE(beatEnds, 21);
 }
 
+// Frames at the beat's rate that fall early in the beat's period (an engine
+// whose ticks began a little after the server's beat) end each period as
+// they come, not half a period into the beat: one wake a period, the same
+// number of periods. Each row raises 30 frames a fixed time after the beat's
+// own ends.
+TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBeatTheyFall)
+{
+    using Clock = TimedServer::Clock;
+    using std::chrono::milliseconds;
+    // Half a period into the beat (12 ms) would be 11 and 9 ms after the
+    // first two rows' frames.
+    const int offsets[] = {1, 3, 18};
+    uint16_t port = 7120;
+    for (const int offset : offsets) {
+        SCOPED_TRACE(offset);
+        TimedServer server;
+        server.SetRate(40);
+        server.SetPort(port++);
+        server.SetBindAddressText("127.0.0.1");
+        server.Run(true);
+        ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+        const Clock::time_point beatEnd = server.Ends().back();
+        const int frames = 30;
+        std::vector<Clock::time_point> raised;
+        for (int i = 0; i < frames; ++i) {
+            std::this_thread::sleep_until(beatEnd + milliseconds(offset + 25 * (i + 1)));
+            raised.push_back(Clock::now());
+            server.GetFrameSignal().Raise();
+        }
+        std::this_thread::sleep_for(milliseconds(30));
+        server.Run(false);
+        const std::vector<Clock::time_point> ends = server.Ends();
+
+        int endedAtOnce = 0;
+        for (const Clock::time_point frame : raised)
+            endedAtOnce += EndsBetween(ends, frame, frame + milliseconds(7)) > 0 ? 1 : 0;
+        EXPECT_GE(endedAtOnce, frames * 3 / 4);
+        const int during = EndsBetween(ends, raised.front(), raised.back() + milliseconds(20));
+        EXPECT_GE(during, frames - 2);
+        EXPECT_LE(during, frames + 1);
+        for (std::size_t i = 1; i < ends.size(); ++i)
+            EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+    }
+}
+
+// One frame more than the beat (an engine tick run twice, 13 ms apart) is
+// sent at once, as the beat allows, and leaves the beat's periods beginning
+// about 20 ms after each later frame: those frames still end their periods
+// as they come, one wake each, instead of waiting for the beat.
+TEST_F(BaseUdpServer, AFrameBetweenTheBeatsLeavesTheLaterFramesEndingTheirPeriodsAsTheyCome)
+{
+    using Clock = TimedServer::Clock;
+    using std::chrono::milliseconds;
+    TimedServer server;
+    server.SetRate(40);
+    server.SetPort(7125);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+    const Clock::time_point beatEnd = server.Ends().back();
+    std::vector<Clock::time_point> later;
+    const int before = 10;
+    const int after = 24;
+    for (int i = 0; i < before + after; ++i) {
+        std::this_thread::sleep_until(beatEnd + milliseconds(5 + 25 * (i + 1)));
+        if (i >= before)
+            later.push_back(Clock::now());
+        server.GetFrameSignal().Raise();
+        if (i == before - 1) {
+            std::this_thread::sleep_until(beatEnd + milliseconds(5 + 25 * (i + 1) + 13));
+            server.GetFrameSignal().Raise();
+        }
+    }
+    std::this_thread::sleep_for(milliseconds(30));
+    server.Run(false);
+    const std::vector<Clock::time_point> ends = server.Ends();
+
+    // The first two later frames may still wait while the beat settles.
+    int endedAtOnce = 0;
+    for (std::size_t i = 2; i < later.size(); ++i)
+        endedAtOnce += EndsBetween(ends, later[i], later[i] + milliseconds(7)) > 0 ? 1 : 0;
+    EXPECT_GE(endedAtOnce, (after - 2) * 3 / 4);
+    const int during = EndsBetween(ends, later.front(), later.back() + milliseconds(30));
+    EXPECT_GE(during, after - 2);
+    EXPECT_LE(during, after + 1);
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+}
+
 } // namespace

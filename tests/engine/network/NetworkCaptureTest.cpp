@@ -8,11 +8,27 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace nettest;
@@ -39,6 +55,352 @@ std::vector<uint8_t> Pattern(int seed)
     for (size_t i = 0; i < levels.size(); ++i)
         levels[i] = static_cast<uint8_t>(seed * 37 + i * 11);
     return levels;
+}
+
+// Every IPv4 datagram sent on loopback, read through a packet socket (not
+// through the desk's code) with the time the kernel stamped it.
+class LoopbackTap
+{
+public:
+    struct Datagram
+    {
+        double seconds = 0;
+        uint32_t destination = 0; // host order
+        uint16_t port = 0;
+        std::vector<uint8_t> payload;
+    };
+
+    LoopbackTap()
+    {
+        m_fd = ::socket(AF_PACKET, SOCK_DGRAM, htons(ETH_P_IP));
+        if (m_fd < 0)
+            return;
+        // Room for many seconds of both outputs, so the tap itself loses nothing.
+        const int size = 64 << 20;
+        if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        sockaddr_ll address{};
+        address.sll_family = AF_PACKET;
+        address.sll_protocol = htons(ETH_P_IP);
+        address.sll_ifindex = static_cast<int>(::if_nametoindex("lo"));
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        timeval timeout{0, 50000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on);
+        m_thread = std::thread([this] { Read(); });
+    }
+    ~LoopbackTap() { Stop(); }
+
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Stops reading; returns the UDP datagrams to the port, in the order
+    // they were sent.
+    std::vector<Datagram> Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0) {
+            tpacket_stats stats{};
+            socklen_t length = sizeof stats;
+            if (::getsockopt(m_fd, SOL_PACKET, PACKET_STATISTICS, &stats, &length) == 0)
+                m_dropped += stats.tp_drops;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        return m_datagrams;
+    }
+    // What the tap could not keep (nothing of the senders').
+    unsigned GetDropped() const { return m_dropped; }
+
+    static std::vector<Datagram> ToPort(const std::vector<Datagram>& all, uint16_t port)
+    {
+        std::vector<Datagram> chosen;
+        for (const Datagram& datagram : all)
+            if (datagram.port == port)
+                chosen.push_back(datagram);
+        return chosen;
+    }
+
+private:
+    void Read()
+    {
+        std::vector<uint8_t> buffer(65536);
+        alignas(cmsghdr) char control[256];
+        while (!m_stop) {
+            sockaddr_ll from{};
+            iovec piece{buffer.data(), buffer.size()};
+            msghdr message{};
+            message.msg_name = &from;
+            message.msg_namelen = sizeof from;
+            message.msg_iov = &piece;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(m_fd, &message, 0);
+            // Loopback shows each datagram once, as it arrives; should a
+            // kernel show the leaving copy too, only the arriving one counts.
+            if (n <= 0 || from.sll_pkttype == PACKET_OUTGOING)
+                continue;
+            if (static_cast<size_t>(n) < sizeof(iphdr) + sizeof(udphdr))
+                continue;
+            iphdr ip{};
+            std::memcpy(&ip, buffer.data(), sizeof ip);
+            const size_t headerLength = static_cast<size_t>(ip.ihl) * 4;
+            if (ip.protocol != IPPROTO_UDP || static_cast<size_t>(n) < headerLength + sizeof(udphdr))
+                continue;
+            udphdr udp{};
+            std::memcpy(&udp, buffer.data() + headerLength, sizeof udp);
+            Datagram datagram;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_TIMESTAMP) {
+                    timeval stamp{};
+                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                    datagram.seconds = static_cast<double>(stamp.tv_sec) + stamp.tv_usec / 1e6;
+                }
+            datagram.destination = ntohl(ip.daddr);
+            datagram.port = ntohs(udp.dest);
+            const size_t udpLength = ntohs(udp.len);
+            const size_t begin = headerLength + sizeof(udphdr);
+            const size_t end = std::min(static_cast<size_t>(n), headerLength + std::max(udpLength, sizeof(udphdr)));
+            datagram.payload.assign(buffer.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    buffer.begin() + static_cast<std::ptrdiff_t>(std::max(begin, end)));
+            m_datagrams.push_back(std::move(datagram));
+        }
+    }
+
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<Datagram> m_datagrams;
+    unsigned m_dropped = 0;
+};
+
+// The levels of a frame: channels 1 and 2 the frame's number, 3 the
+// position, the rest a pattern of both.
+std::array<uint8_t, 512> FrameLevels(uint32_t frame, uint32_t position)
+{
+    std::array<uint8_t, 512> levels{};
+    levels[0] = static_cast<uint8_t>(frame >> 8);
+    levels[1] = static_cast<uint8_t>(frame);
+    levels[2] = static_cast<uint8_t>(position);
+    for (size_t c = 3; c < levels.size(); ++c)
+        levels[c] = static_cast<uint8_t>(frame * 13 + position * 7 + c);
+    return levels;
+}
+
+// What one protocol's stream held, period by period.
+struct StreamCheck
+{
+    // Datagrams in the order sent; for each its sequence byte, its position
+    // and the frame its levels carry.
+    struct Entry
+    {
+        uint8_t sequence;
+        uint32_t position;
+        uint32_t frame;
+        double seconds;
+    };
+    std::vector<Entry> entries;
+
+    // Each period sends positions 0..count-1 in order with one sequence
+    // byte, the next period the next byte: any datagram dropped, repeated
+    // or out of order breaks the chain. The first and the last period may
+    // be cut by the tap's start and end.
+    void ExpectWholePeriods(uint32_t count, const char* protocol) const
+    {
+        ASSERT_GT(entries.size(), 2u * count) << protocol;
+        size_t first = 0;
+        while (first < entries.size() && entries[first].position != 0)
+            ++first;
+        size_t broken = 0;
+        for (size_t i = first + 1; i < entries.size(); ++i) {
+            const Entry& a = entries[i - 1];
+            const Entry& b = entries[i];
+            const bool next = b.position == a.position + 1 && b.sequence == a.sequence;
+            const bool wrap =
+                a.position == count - 1 && b.position == 0 && b.sequence == static_cast<uint8_t>(a.sequence + 1);
+            if (!next && !wrap && broken++ < 5)
+                ADD_FAILURE() << protocol << ": datagram " << i << " position " << b.position << " sequence "
+                              << int(b.sequence) << " after position " << a.position << " sequence "
+                              << int(a.sequence);
+        }
+        EXPECT_EQ(broken, 0u) << protocol;
+        // One frame for all the positions of a period; the frames never go back.
+        uint32_t periodFrame = entries[first].frame;
+        for (size_t i = first; i < entries.size(); ++i) {
+            if (entries[i].position == 0) {
+                EXPECT_GE(entries[i].frame, periodFrame) << protocol << " " << i;
+                periodFrame = entries[i].frame;
+            }
+            EXPECT_EQ(entries[i].frame, periodFrame) << protocol << " " << i;
+        }
+    }
+
+    // Datagrams a second for each position over the stream.
+    std::vector<double> RatesByPosition(uint32_t count) const
+    {
+        std::vector<double> rates;
+        for (uint32_t p = 0; p < count; ++p) {
+            double from = 0;
+            double to = 0;
+            int seen = 0;
+            for (const Entry& entry : entries)
+                if (entry.position == p) {
+                    if (seen++ == 0)
+                        from = entry.seconds;
+                    to = entry.seconds;
+                }
+            rates.push_back(seen > 1 && to > from ? (seen - 1) / (to - from) : 0.0);
+        }
+        return rates;
+    }
+};
+
+class NetworkStreams : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EnterPrivateNetwork())
+            GTEST_SKIP() << "no private network namespace";
+    }
+
+    CapturedLog log;
+    enginetest::RecordingParent parent;
+    std::shared_ptr<CUniverseSnapshotStore> store = std::make_shared<CUniverseSnapshotStore>();
+};
+
+// 64 universes on both protocols for about three seconds, the frames
+// published 40 times a second as the engine does: every universe goes out
+// 40 times a second on each, every period whole and in order with the
+// sequence one up from the last, every datagram byte for byte the frame it
+// carries.
+TEST_F(NetworkStreams, EveryUniverseGoesOutFortyTimesASecondWholeAndInOrderOnBothProtocols)
+{
+    constexpr uint32_t kUniverses = 64;
+    LoopbackTap tap;
+    if (!tap.IsOpen())
+        GTEST_SKIP() << "no packet socket";
+    CUniverseSnapshot snapshot;
+    snapshot.count = kUniverses;
+    auto fill = [&](uint32_t frame) {
+        for (uint32_t p = 0; p < kUniverses; ++p) {
+            CUniverseOutput& out = snapshot.universes[p];
+            out.present = true;
+            out.artNetEnabled = true;
+            out.artNetSubnet = static_cast<uint8_t>(p);
+            out.artNetDestination.Parse("127.0.0.1");
+            out.sacnEnabled = true;
+            out.sacnUniverse = static_cast<int32_t>(p + 1);
+            out.levels = FrameLevels(frame, p);
+        }
+    };
+    uint32_t frame = 1;
+    fill(frame);
+    store->Publish(snapshot);
+
+    std::atomic<bool> stop{false};
+    std::vector<LoopbackTap::Datagram> all;
+    {
+        CArtNetManager artNet(&parent, "Stagorin");
+        artNet.SetPort(ArtNet::kPort);
+        CsAcnManager sacn(&parent, "Stagorin");
+        CArtNetLinks links;
+        links.universes = store;
+        artNet.Init(links, "127.0.0.1");
+        sacn.Init(store);
+        // The engine's frames: one publication every 25 ms.
+        std::thread engine([&] {
+            auto next = std::chrono::steady_clock::now();
+            while (!stop) {
+                next += std::chrono::milliseconds(25);
+                std::this_thread::sleep_until(next);
+                fill(++frame);
+                store->Publish(snapshot);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(3300));
+        stop = true;
+        engine.join();
+        artNet.Run(false);
+        sacn.Run(false);
+        all = tap.Stop();
+    }
+    EXPECT_EQ(tap.GetDropped(), 0u);
+
+    // Art-Net: 530 bytes, the header as published, the position's
+    // sub-universe, the frame's levels.
+    StreamCheck artNetStream;
+    for (const LoopbackTap::Datagram& d : LoopbackTap::ToPort(all, ArtNet::kPort)) {
+        ASSERT_EQ(d.payload.size(), 530u);
+        EXPECT_EQ(d.destination, 0x7F000001u);
+        const std::vector<uint8_t>& b = d.payload;
+        const uint32_t position = b[14];
+        ASSERT_LT(position, kUniverses);
+        const uint32_t sentFrame = (uint32_t(b[18]) << 8) | b[19];
+        const std::vector<uint8_t> header = {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x50, 0x00, 0x0E, b[12],
+                                             0, static_cast<uint8_t>(position), 0, 0x02, 0x00};
+        EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 18), header);
+        const std::array<uint8_t, 512> levels = FrameLevels(sentFrame, position);
+        EXPECT_TRUE(std::equal(levels.begin(), levels.end(), b.begin() + 18)) << position << " " << sentFrame;
+        artNetStream.entries.push_back({b[12], position, sentFrame, d.seconds});
+    }
+    // E1.31: 638 bytes to the universe's group, the header as the layout
+    // gives it, one identifier per position, the frame's levels.
+    StreamCheck sacnStream;
+    std::map<uint32_t, std::set<std::vector<uint8_t>>> cids;
+    std::vector<uint8_t> name(64, 0);
+    std::memcpy(name.data(), "Stagorin", 8);
+    for (const LoopbackTap::Datagram& d : LoopbackTap::ToPort(all, 5568)) {
+        ASSERT_EQ(d.payload.size(), 638u);
+        const std::vector<uint8_t>& b = d.payload;
+        const uint32_t number = (uint32_t(b[113]) << 8) | b[114];
+        ASSERT_GE(number, 1u);
+        const uint32_t position = number - 1;
+        ASSERT_LT(position, kUniverses);
+        EXPECT_EQ(d.destination, 0xEFFF0000u | number);
+        const std::vector<uint8_t> root = {0x00, 0x10, 0x00, 0x00, 'A', 'S', 'C', '-', 'E', '1', '.', '1',
+                                           '7', 0, 0, 0, 0x72, 0x6E, 0, 0, 0, 4};
+        EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 22), root);
+        cids[position].insert(std::vector<uint8_t>(b.begin() + 22, b.begin() + 38));
+        const std::vector<uint8_t> framing = {0x72, 0x58, 0, 0, 0, 2};
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 38, b.begin() + 44), framing);
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 44, b.begin() + 108), name);
+        const std::vector<uint8_t> middle = {100, 0, 0, b[111], 0};
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 108, b.begin() + 113), middle);
+        const std::vector<uint8_t> dmp = {0x72, 0x0B, 0x02, 0xA1, 0, 0, 0, 1, 0x02, 0x01, 0};
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 115, b.begin() + 126), dmp);
+        const uint32_t sentFrame = (uint32_t(b[126]) << 8) | b[127];
+        const std::array<uint8_t, 512> levels = FrameLevels(sentFrame, position);
+        EXPECT_TRUE(std::equal(levels.begin(), levels.end(), b.begin() + 126)) << position << " " << sentFrame;
+        sacnStream.entries.push_back({b[111], position, sentFrame, d.seconds});
+    }
+    ASSERT_EQ(cids.size(), kUniverses);
+    std::set<std::vector<uint8_t>> distinct;
+    for (const auto& [position, set] : cids) {
+        EXPECT_EQ(set.size(), 1u) << position;
+        distinct.insert(set.begin(), set.end());
+    }
+    EXPECT_EQ(distinct.size(), kUniverses);
+
+    artNetStream.ExpectWholePeriods(kUniverses, "Art-Net");
+    sacnStream.ExpectWholePeriods(kUniverses, "sACN");
+    for (const StreamCheck* stream : {&artNetStream, &sacnStream}) {
+        const std::vector<double> rates = stream->RatesByPosition(kUniverses);
+        for (uint32_t p = 0; p < kUniverses; ++p) {
+            EXPECT_GE(rates[p], 38.5) << p;
+            EXPECT_LE(rates[p], 41.5) << p;
+        }
+        // The output follows the frames: the periods carry new frames.
+        const uint32_t frames = stream->entries.back().frame - stream->entries.front().frame;
+        EXPECT_GE(frames, 100u);
+    }
 }
 
 class NetworkCapture : public ::testing::Test
