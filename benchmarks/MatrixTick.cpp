@@ -1,7 +1,9 @@
 // One engine tick of the matrix and the fixtures it feeds: four layers under
 // Blend (a rainbow that moves every tick, a zoomed circular gradient, a
 // blurred radial gradient and a static streak) composed and mapped onto RGB
-// panels, then the fixture and universe managers' ticks.
+// panels, then the fixture and universe managers' ticks. The engine runs
+// them as its thread does, so what the tick reports goes over to the user
+// interface's queue as on the desk: under one lock when the tick ends.
 //   64 x 64: 64 panels of 8 x 8 cells, two to a universe.
 //   256 x 256: one panel of 16 x 8 cells in each of 70 universes.
 // The baseline composes four precomputed images of the same size by each
@@ -34,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPeriod = 0.025;
 constexpr int32_t kRainbowLinear = 11;
 constexpr int32_t kGradientCircular = 5;
 constexpr int32_t kGradientRadial = 3;
@@ -74,6 +75,7 @@ class MatrixEngine : public CEngine
 public:
     explicit MatrixEngine(const PartFactory& factory) : CEngine(CEngineHost{}, factory, CSchedulerTiming::System()) {}
     using CEngine::MakeProgramPart;
+    using CEngine::RunTick;
 };
 
 class Rig
@@ -190,11 +192,11 @@ public:
         layer->ApplySource(&m_source, attribute, value, value, 1);
     }
 
+    // The engine's tick: of the parts built here, the matrix, the fixture
+    // manager and the universe manager tick, in that order.
     [[gnu::noinline]] void Tick()
     {
-        matrix->Tick(kPeriod);
-        fixtures->Tick(kPeriod);
-        universes->Tick();
+        engine->RunTick();
         // What went to the user interface is dropped: there is none here.
         engine->DeliverToProxy();
     }
