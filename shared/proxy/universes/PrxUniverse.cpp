@@ -61,6 +61,7 @@ int32_t CPrxUniverse::GetIndex() const
 
 uint8_t CPrxUniverse::GetLevel(uint32_t channel) const
 {
+    ApplyKeptLevels();
     return channel < kDmxChannelCount ? m_levels[channel] : 0;
 }
 
@@ -135,16 +136,36 @@ void CPrxUniverse::StoreLevels(const CMacro& macro)
     if (first < 0 || first > kLastChannel || count <= 0)
         return;
     const int32_t last = std::min(kLastChannel, first + std::min(count, kLastChannel + 1) - 1);
-    // Only the reported range is read out of the image.
-    if (!UnpackChannels(macro.PeekValue2().GetImage(), first, last, m_levels.data()))
-        return;
-    // Nobody to tell: the digest goes stale once, as it would at every level.
     if (GetObserverCount() == 0) {
+        // Nobody to tell: keep the report as it came. A kept report whose
+        // range this one does not cover goes into the levels first, so that
+        // the channels only it holds stay.
+        if (m_keptFirst <= m_keptLast && (first > m_keptFirst || last < m_keptLast))
+            ApplyKeptLevels();
+        m_keptLevels = macro.PeekValue2();
+        m_keptFirst = first;
+        m_keptLast = last;
+        // The digest goes stale once, as it would at every level.
         Invalidate();
         return;
     }
+    // The older report first: the newer one's channels win.
+    ApplyKeptLevels();
+    // Only the reported range is read out of the image.
+    if (!UnpackChannels(macro.PeekValue2().GetImage(), first, last, m_levels.data()))
+        return;
     for (int32_t channel = first; channel <= last; ++channel)
         Notify(kNotifyLevel + static_cast<uint32_t>(channel));
+}
+
+void CPrxUniverse::ApplyKeptLevels() const
+{
+    if (m_keptFirst > m_keptLast)
+        return;
+    UnpackChannels(m_keptLevels.GetImage(), m_keptFirst, m_keptLast, m_levels.data());
+    m_keptLevels = CArgument();
+    m_keptFirst = 0;
+    m_keptLast = -1;
 }
 
 void CPrxUniverse::StoreOccupancy(const CArgument& value)
@@ -182,6 +203,8 @@ void CPrxUniverse::OnReport(const CMacro& macro)
         const int32_t channel = macro.GetIndex1();
         if (channel < 0 || channel > kLastChannel)
             break;
+        // A kept report is older than this answer.
+        ApplyKeptLevels();
         m_levels[static_cast<size_t>(channel)] = static_cast<uint8_t>(value.GetUnsigned() & 0xFFu);
         Notify(kNotifyLevel + static_cast<uint32_t>(channel));
         break;

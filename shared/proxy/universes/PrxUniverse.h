@@ -3,6 +3,7 @@
 #include "engine/universes/UniverseSnapshot.h"
 #include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
+#include "utils/argument/Argument.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,11 @@ class CPrxUniverseManager;
 // either switch, 301 for the sACN universe, 177 for master, 112 for the
 // subnet-valid flag and 1200 + channel for every level the engine reports,
 // changed or not.
+//
+// Without observers a level report is only kept, as the engine's shared
+// image, and read out when a reader asks for a level or an observer is there
+// for the next report: a desk playing a show sends one a tick per universe,
+// and most of them are never looked at.
 //
 // User-interface thread only.
 class CPrxUniverse : public CSubject, public CBaseUniverse, public CLabelledObject
@@ -79,14 +85,23 @@ private:
     void OnNotification(const CMacro& macro);
     void OnReport(const CMacro& macro);
     // Mirrors the levels of the range the engine reports and tells the
-    // observers of each.
+    // observers of each; without observers the report is kept for later.
     void StoreLevels(const CMacro& macro);
+    // Reads the kept level report, if any, into the levels and lets it go.
+    void ApplyKeptLevels() const;
     void StoreOccupancy(const CArgument& value);
     // The change of one setting and its reverse, as one undo step.
     void SendChange(int32_t command, const CArgument& value, const CArgument& old);
     CMacro Addressed(int32_t command, const CArgument& value) const;
 
     CPrxUniverseManager* m_owner;
-    std::array<uint8_t, kDmxChannelCount> m_levels{};
+    // Read out of the kept report on first use, hence mutable.
+    mutable std::array<uint8_t, kDmxChannelCount> m_levels{};
+    // The last level report no one has read yet (its image shared with the
+    // engine's report, not copied) and its channel range; none while
+    // m_keptFirst > m_keptLast.
+    mutable CArgument m_keptLevels;
+    mutable int32_t m_keptFirst = 0;
+    mutable int32_t m_keptLast = -1;
     std::array<uint8_t, kDmxChannelCount> m_occupancy{};
 };

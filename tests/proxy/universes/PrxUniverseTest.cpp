@@ -366,6 +366,84 @@ TEST_F(PrxUniverseTest, LevelReportsTakeEachChannelOfTheirRangeFromItsByte)
     expectLevels(mirrored, "two rows");
 }
 
+// Level reports no one observes are kept and read later: a reader asking,
+// or an observer attaching, after any run of them sees exactly what reading
+// every report in turn would have left, the ranges overlapping or not, and a
+// single level answered in between counts where it came.
+TEST_F(PrxUniverseTest, LevelsReadAfterUnobservedReportsAreTheLastReported)
+{
+    struct Step
+    {
+        int32_t first;
+        int32_t count; // 0: one level answered for the first channel
+        uint32_t seed;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    std::vector<Step> many;
+    for (uint32_t tick = 0; tick < 200; ++tick)
+        many.push_back({0, 512, tick});
+    std::vector<Step> moving;
+    for (uint32_t tick = 0; tick < 60; ++tick)
+        moving.push_back({static_cast<int32_t>(tick * 7 % 500), static_cast<int32_t>(tick % 13 + 1), tick});
+    const std::vector<Case> cases = {
+        {"many whole reports", many},
+        {"ranges that move", moving},
+        {"a part after the whole", {{0, 512, 1}, {5, 6, 2}, {127, 130, 3}}},
+        {"the whole after a part", {{5, 6, 2}, {0, 512, 1}}},
+        {"a part over a part", {{10, 20, 1}, {12, 4, 2}, {0, 3, 3}}},
+        {"a range running past the end", {{0, 512, 1}, {500, 40, 2}}},
+        {"an answer after a report", {{0, 512, 1}, {4, 0, 9}}},
+        {"a report after an answer", {{4, 0, 9}, {0, 512, 1}, {300, 0, 8}, {299, 3, 4}}},
+    };
+    const auto levelsOf = [](uint32_t seed) {
+        std::array<uint8_t, 512> levels{};
+        for (size_t c = 0; c < levels.size(); ++c)
+            levels[c] = static_cast<uint8_t>((c * 131 + seed * 29 + 7) % 253 + 1);
+        return levels;
+    };
+    for (const Case& test : cases) {
+        for (const bool attach : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (attach ? ", an observer attaching" : ", a reader asking"));
+            Mirror({"A"});
+            CPrxUniverse& universe = *manager.GetUniverse(0);
+            std::array<uint8_t, 512> expected{};
+            for (uint32_t c = 0; c < 512; ++c)
+                expected[c] = universe.GetLevel(c);
+            for (const Step& step : test.steps) {
+                const std::array<uint8_t, 512> levels = levelsOf(step.seed);
+                if (step.count == 0) {
+                    CMacro answer = Report(0, ECommand::GetChannelOut, CArgument::CArgumentOfUnsigned(levels[0]));
+                    answer.SetIndex1(step.first);
+                    FromEngine(answer);
+                    expected[static_cast<size_t>(step.first)] = levels[0];
+                    continue;
+                }
+                FromEngine(LevelReport(0, step.first, step.count, levels));
+                for (int32_t c = step.first; c < step.first + step.count && c < 512; ++c)
+                    expected[static_cast<size_t>(c)] = levels[static_cast<size_t>(c)];
+            }
+            CountingObserver observer;
+            if (attach) {
+                observer.Observe(&universe);
+                // The next report, observed, covers only a few channels: the
+                // others must still read as the unobserved ones left them.
+                const std::array<uint8_t, 512> last = levelsOf(1000);
+                FromEngine(LevelReport(0, 40, 3, last));
+                EXPECT_EQ(observer.heard, (std::vector<uint32_t>{1240, 1241, 1242}));
+                std::copy_n(last.begin() + 40, 3, expected.begin() + 40);
+            }
+            for (uint32_t c = 0; c < 512; ++c)
+                ASSERT_EQ(universe.GetLevel(c), expected[c]) << "channel " << c;
+            if (attach)
+                observer.Unobserve(&universe);
+        }
+    }
+}
+
 TEST_F(PrxUniverseTest, TheRangeTestReadsTheOccupancyCounts)
 {
     Mirror({"A", "B"});

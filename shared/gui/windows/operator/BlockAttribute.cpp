@@ -10,6 +10,7 @@
 #include "proxy/personality/PrxPersReference.h"
 #include "utils/fixtures/AttributeFeatures.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -204,11 +205,14 @@ bool CBlockAttribute::Refresh()
         return false;
     m_first = std::move(first);
     m_second = std::move(second);
-    CQuorvixImage picture(m_value.GetWidth(), m_value.GetHeight());
-    RenderValue(picture);
-    if (!picture.Differs(m_value))
+    // Drawn on what a new picture of the size holds.
+    m_spare.Resize(m_value.GetWidth(), m_value.GetHeight(), true);
+    if (CColourRgba* pixels = m_spare.GetPixels())
+        std::fill_n(pixels, m_spare.GetPixelCount(), CColourRgba());
+    RenderValue(m_spare);
+    if (!m_spare.Differs(m_value))
         return false;
-    m_value = std::move(picture);
+    std::swap(m_value, m_spare);
     m_undrawn = true;
     ++m_redraws;
     return true;

@@ -85,6 +85,9 @@ private:
     CArgument m_second;
     CQuorvixImage m_icon;
     CQuorvixImage m_value;
+    // The storage a changed value is drawn into; it and m_value trade
+    // places when the picture changed, so a moving value allocates nothing.
+    CQuorvixImage m_spare;
     bool m_single = false;
     bool m_outline = false;
     bool m_stale = false;

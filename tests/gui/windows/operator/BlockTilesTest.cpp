@@ -146,6 +146,54 @@ TEST_F(AttributeTileTest, TheSharedTileRedrawsForColourAndLevelButNotForTheSameV
     EXPECT_FALSE(dimmer->GetValuePicture().Differs(expected));
 }
 
+// A moving value draws each picture on the storage of one drawn before: every
+// picture must still be the one a fresh picture of the value gives, whether
+// the bar grows, shrinks or comes back to a level shown two changes ago.
+TEST_F(AttributeTileTest, AMovingValueDrawsEachPictureAsAFreshOne)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    CBlockAttribute* dimmer = Tile(wash, 3, true);
+    const CColourRgba red(255, 0, 0, 255);
+    const CColourRgba green(0, 255, 0, 255);
+    struct Step
+    {
+        CColourRgba colour;
+        float level;
+    };
+    const Step steps[] = {{red, 1.0f}, {red, 0.1f}, {red, 0.9f}, {red, 0.0f}, {green, 0.0f},
+                          {green, 0.6f}, {red, 0.6f}, {red, 0.3f}, {red, 1.0f}, {red, 0.3f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.colour.GetValue()) + " at " + std::to_string(step.level));
+        const std::uint32_t before = dimmer->GetRedrawCount();
+        wash->SetAttributeValue(14, CArgument::CArgumentOfColour(CColourValue(step.colour)));
+        wash->SetAttributeValue(3, CArgument::CArgumentOfFloat(step.level));
+        EXPECT_GT(dimmer->GetRedrawCount(), before);
+        CColourValue colour(step.colour);
+        colour.ScaleInPlace(0.8f);
+        colour.AddInPlace(CColourValue(CColourRgba(255, 255, 255, 255)).Scaled(0.2f));
+        CQuorvixImage expected(40, 60);
+        DrawLevelBar(expected, colour, true, step.level);
+        EXPECT_FALSE(dimmer->GetValuePicture().Differs(expected));
+    }
+}
+
+// The same for a tile of its own attribute: each picture of the moving tile
+// is the one a tile made at that value shows.
+TEST_F(AttributeTileTest, AMovingOwnValueDrawsAsATileMadeAtIt)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    CBlockAttribute* zoom = Tile(wash, 9);
+    for (const float level : {1.0f, 0.1f, 0.9f, 0.0f, 0.6f, 0.3f, 1.0f, 0.3f}) {
+        SCOPED_TRACE(level);
+        wash->SetAttributeValue(9, CArgument::CArgumentOfFloat(level));
+        CBlockAttribute* fresh = Tile(wash, 9);
+        EXPECT_FALSE(zoom->GetValuePicture().Differs(fresh->GetValuePicture()));
+        o.root.DeleteChild(fresh);
+    }
+}
+
 // A tile reads the values it shows and no others: the fixture has every
 // other attribute's change wait for its refresh instead of asking at once.
 TEST_F(AttributeTileTest, ATileReadsOnlyTheAttributesItShows)
