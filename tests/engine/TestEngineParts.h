@@ -417,6 +417,21 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_batches.clear();
     }
+    // Every macro of the batches kept, in the order delivered; the batches
+    // are let go.
+    std::vector<CMacro> TakeMacros()
+    {
+        std::vector<CMacroBatch> batches;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            batches.swap(m_batches);
+        }
+        std::vector<CMacro> macros;
+        for (const CMacroBatch& batch : batches)
+            for (uint32_t i = 0; i < batch.GetCount(); ++i)
+                macros.push_back(batch.Get(i));
+        return macros;
+    }
 
 private:
     mutable std::mutex m_lock;

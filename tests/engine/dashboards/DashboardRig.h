@@ -189,12 +189,7 @@ public:
     std::vector<CMacro> TakeSent()
     {
         m_engine->DeliverToProxy();
-        std::vector<CMacro> macros;
-        for (const CMacroBatch& batch : collector.Batches())
-            for (uint32_t i = 0; i < batch.GetCount(); ++i)
-                macros.push_back(batch.Get(i));
-        collector.Clear();
-        return macros;
+        return collector.TakeMacros();
     }
 
     // The notification numbers of the object type among the macros.

@@ -134,12 +134,7 @@ public:
     std::vector<CMacro> Drain()
     {
         engine->DeliverToProxy();
-        std::vector<CMacro> macros;
-        for (const CMacroBatch& batch : collector.Batches())
-            for (uint32_t i = 0; i < batch.GetCount(); ++i)
-                macros.push_back(batch.Get(i));
-        collector.Clear();
-        return macros;
+        return collector.TakeMacros();
     }
 
     // How many of the drained macros have the type, command and (for

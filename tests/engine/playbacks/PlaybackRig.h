@@ -107,12 +107,7 @@ public:
     std::vector<CMacro> TakeSent()
     {
         engine->DeliverToProxy();
-        std::vector<CMacro> all;
-        for (const CMacroBatch& batch : collector.Batches())
-            for (uint32_t i = 0; i < batch.GetCount(); ++i)
-                all.push_back(batch.Get(i));
-        collector.Clear();
-        return all;
+        return collector.TakeMacros();
     }
 
     enginetest::BatchCollector collector;
