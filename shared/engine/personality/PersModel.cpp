@@ -732,77 +732,76 @@ void CPersModel::OnCommand(const CMacro& macro)
         SendBatch(batch);
 }
 
-void CPersModel::AnswerModes(const CMacro& request, CMacroBatch& batch) const
+namespace {
+
+// Answers a request for a model's modes from the request's first index on,
+// kModesPerMacro modes a macro, each macro carrying its first index and the
+// text append(text, i) wrote for each of its modes. A first index past the
+// end is answered with an empty list: the mirror hears that there is nothing
+// there.
+template <typename Append>
+void AnswerInRuns(const CMacro& request, CMacroBatch& batch, size_t count, Append append)
 {
-    // A first index past the end is answered with an empty list: the mirror
-    // hears that there is nothing there.
-    const size_t first = std::min<size_t>(request.GetValue().GetUnsigned(), m_modes.size());
-    size_t at = first;
+    size_t at = std::min<size_t>(request.GetValue().GetUnsigned(), count);
     do
     {
-        const size_t end = std::min(m_modes.size(), at + CPersModeList::kModesPerMacro);
+        const size_t end = std::min(count, at + CPersModeList::kModesPerMacro);
         std::string text;
         for (size_t i = at; i < end; ++i)
-        {
-            const CPersMode* mode = m_modes[i];
-            CPersModeList::SMode entry;
-            entry.label = mode->GetLabel();
-            entry.mapping = mode->GetMatrixMapping();
-            entry.width = mode->GetMatrixWidth();
-            entry.subs = static_cast<uint32_t>(mode->GetCountSub());
-            entry.wheels = static_cast<uint32_t>(mode->CountWheels());
-            CPersModeList::Append(text, entry);
-        }
+            append(text, i);
         CMacro answer = request;
         answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));
         answer.SetValue2(CArgument::CArgumentOfString(text));
         batch.Add(std::move(answer));
         at = end;
-    } while (at < m_modes.size());
+    } while (at < count);
+}
+
+} // namespace
+
+void CPersModel::AnswerModes(const CMacro& request, CMacroBatch& batch) const
+{
+    AnswerInRuns(request, batch, m_modes.size(), [this](std::string& text, size_t i) {
+        const CPersMode* mode = m_modes[i];
+        CPersModeList::SMode entry;
+        entry.label = mode->GetLabel();
+        entry.mapping = mode->GetMatrixMapping();
+        entry.width = mode->GetMatrixWidth();
+        entry.subs = static_cast<uint32_t>(mode->GetCountSub());
+        entry.wheels = static_cast<uint32_t>(mode->CountWheels());
+        CPersModeList::Append(text, entry);
+    });
 }
 
 void CPersModel::AnswerModeSummaries(const CMacro& request, CMacroBatch& batch)
 {
     using Summary = CPersModeList::SSummary;
-    const size_t first = std::min<size_t>(request.GetValue().GetUnsigned(), m_modes.size());
-    size_t at = first;
-    do
-    {
-        const size_t end = std::min(m_modes.size(), at + CPersModeList::kModesPerMacro);
-        std::string text;
-        for (size_t i = at; i < end; ++i)
-        {
-            CPersMode* mode = m_modes[i];
-            Summary summary;
-            summary.digest = mode->GetDigest();
-            if (mode->FindWheel(Feature::Position))
-                summary.features |= Summary::kPosition;
-            if (mode->GetCountWheel(WheelPart::Gobo) > 0)
-                summary.features |= Summary::kGobo;
-            if (mode->HasRgbMix())
-                summary.features |= Summary::kRgbMix;
-            if (mode->FindWheel(Feature::ColourCmy))
-                summary.features |= Summary::kCmy;
-            if (mode->GetCountColourSlot() > 0)
-                summary.features |= Summary::kColourSlots;
-            // The channels as the mirror counts them: past the highest offset
-            // of the mode's wheels and of its sub-fixtures' wheels.
-            auto countWheels = [&summary](const CPersSub& owner) {
-                for (int w = 0; w < owner.CountWheels(); ++w)
-                    for (int32_t offset : owner.GetWheel(w)->GetChannelOffsets())
-                        summary.channels = std::max(summary.channels, static_cast<uint32_t>(offset) + 1);
-            };
-            countWheels(*mode);
-            for (int s = 0; s < mode->GetCountSub(); ++s)
-                countWheels(*mode->GetSub(s));
-            CPersModeList::AppendSummary(text, summary);
-        }
-        CMacro answer = request;
-        answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));
-        answer.SetValue2(CArgument::CArgumentOfString(text));
-        batch.Add(std::move(answer));
-        at = end;
-    } while (at < m_modes.size());
+    AnswerInRuns(request, batch, m_modes.size(), [this](std::string& text, size_t i) {
+        CPersMode* mode = m_modes[i];
+        Summary summary;
+        summary.digest = mode->GetDigest();
+        if (mode->FindWheel(Feature::Position))
+            summary.features |= Summary::kPosition;
+        if (mode->GetCountWheel(WheelPart::Gobo) > 0)
+            summary.features |= Summary::kGobo;
+        if (mode->HasRgbMix())
+            summary.features |= Summary::kRgbMix;
+        if (mode->FindWheel(Feature::ColourCmy))
+            summary.features |= Summary::kCmy;
+        if (mode->GetCountColourSlot() > 0)
+            summary.features |= Summary::kColourSlots;
+        // The channels as the mirror counts them: past the highest offset
+        // of the mode's wheels and of its sub-fixtures' wheels.
+        auto countWheels = [&summary](const CPersSub& owner) {
+            for (int w = 0; w < owner.CountWheels(); ++w)
+                for (int32_t offset : owner.GetWheel(w)->GetChannelOffsets())
+                    summary.channels = std::max(summary.channels, static_cast<uint32_t>(offset) + 1);
+        };
+        countWheels(*mode);
+        for (int s = 0; s < mode->GetCountSub(); ++s)
+            countWheels(*mode->GetSub(s));
+        CPersModeList::AppendSummary(text, summary);
+    });
 }
 
 CDigest CPersModel::ComputeDigest()

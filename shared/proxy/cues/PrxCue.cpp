@@ -8,7 +8,6 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/cues/PrxCueChange.h"
-#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "utils/argument/Argument.h"
@@ -181,6 +180,12 @@ void CPrxCue::SendReads(const CMacro& first, int index, uint32_t count)
         m_cuelist->SendReads(first, index, count);
 }
 
+void CPrxCue::SendRequests(CMacroBatch&& requests)
+{
+    if (m_cuelist)
+        m_cuelist->SendRequests(std::move(requests));
+}
+
 void CPrxCue::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -297,8 +302,7 @@ void CPrxCue::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    if (CPrxCueManager* manager = m_cuelist ? m_cuelist->GetManager() : nullptr)
-        manager->SendRequests(std::move(requests));
+    SendRequests(std::move(requests));
 }
 
 void CPrxCue::Resize(uint32_t count, CMacroBatch&)

@@ -6,8 +6,6 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
-#include "proxy/cues/PrxCueManager.h"
-#include "proxy/cues/PrxCuelist.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "utils/digest/DigestBuilder.h"
 
@@ -183,10 +181,8 @@ void CPrxCueChange::OnMacro(const CMacro& macro)
     default:
         break;
     }
-    const CPrxCue* cue = m_stream ? m_stream->GetCue() : nullptr;
-    const CPrxCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
-    if (CPrxCueManager* manager = cuelist ? cuelist->GetManager() : nullptr)
-        manager->SendRequests(std::move(requests));
+    if (m_stream)
+        m_stream->SendRequests(std::move(requests));
 }
 
 bool CPrxCueChange::AppendValue(const CArgument& value, CMacroBatch& batch) const

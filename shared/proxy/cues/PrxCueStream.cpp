@@ -7,7 +7,6 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
-#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/palettes/PrxPalette.h"
@@ -183,6 +182,12 @@ void CPrxCueStream::SendReads(const CMacro& first, int index, uint32_t count)
         m_cue->SendReads(first, index, count);
 }
 
+void CPrxCueStream::SendRequests(CMacroBatch&& requests)
+{
+    if (m_cue)
+        m_cue->SendRequests(std::move(requests));
+}
+
 void CPrxCueStream::OnMacro(const CMacro& macro)
 {
     if (macro.GetObjectType() == EObjectType::CueStream) {
@@ -236,9 +241,7 @@ void CPrxCueStream::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    const CPrxCuelist* cuelist = m_cue ? m_cue->GetCuelist() : nullptr;
-    if (CPrxCueManager* manager = cuelist ? cuelist->GetManager() : nullptr)
-        manager->SendRequests(std::move(requests));
+    SendRequests(std::move(requests));
 }
 
 void CPrxCueStream::Resize(uint32_t count, CMacroBatch&)

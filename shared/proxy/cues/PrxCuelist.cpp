@@ -155,6 +155,12 @@ void CPrxCuelist::SendReads(const CMacro& first, int index, uint32_t count)
         m_manager->SendReads(first, index, count);
 }
 
+void CPrxCuelist::SendRequests(CMacroBatch&& requests)
+{
+    if (m_manager)
+        m_manager->SendRequests(std::move(requests));
+}
+
 void CPrxCuelist::OnMacro(const CMacro& macro)
 {
     switch (macro.GetObjectType()) {
@@ -254,8 +260,7 @@ void CPrxCuelist::HandleMacro(const CMacro& macro)
     default:
         break;
     }
-    if (m_manager)
-        m_manager->SendRequests(std::move(requests));
+    SendRequests(std::move(requests));
 }
 
 void CPrxCuelist::ReleaseWatchers()

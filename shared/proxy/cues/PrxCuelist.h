@@ -120,6 +120,9 @@ public:
     void Send(CMacroBatch&& batch);
     // Reads of `count` items, index `index` counting up (CProxy::SendReads).
     void SendReads(const CMacro& first, int index, uint32_t count);
+    // Reads a mirror asks for on hearing of a change, paced with the other
+    // reads (CPrxCueManager::SendRequests).
+    void SendRequests(CMacroBatch&& requests);
 
 private:
     void HandleMacro(const CMacro& macro);
