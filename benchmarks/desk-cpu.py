@@ -26,10 +26,15 @@ Each is measured --runs times (3 by default), each run on a desk of its own.
 For each it prints the desk's CPU share of one core from /proc/PID/stat (the
 median over the runs, and every run), its threads' shares from
 /proc/PID/task/*/stat and their wakes a second (the times each waited, from
-/proc/PID/task/*/status), its resident memory from /proc/PID/status, and the
-Art-Net and sACN packets per universe per second that a second process,
-tshark, captures on loopback and reads through Wireshark's dissectors, and
-how many universes changed their bytes while measured.
+/proc/PID/task/*/status) and its resident memory from /proc/PID/status, all
+over --seconds with nothing watching the wire; then, over --capture-seconds
+more, the Art-Net and sACN packets per universe per second that a second
+process, tshark, captures on loopback and reads through Wireshark's
+dissectors, how many universes changed their bytes meanwhile, and the desk's
+CPU share while captured. A capture on loopback makes the kernel copy every
+datagram to it on the sending thread: 0.7 to 1.1 points of a core on this
+rig's 5,120 datagrams a second, which is why the desk's own share is taken
+without it.
 
 Goals: at most 1.5 % of one core at rest, at most 8 % programmed, at most 5 %
 and 100 MiB resident played.
@@ -278,21 +283,26 @@ class Capture:
         self.process.wait(timeout=60)
 
     def universes(self):
-        """Packets per (protocol, universe), read through Wireshark's dissectors."""
+        """Packets per (protocol, universe), read through Wireshark's dissectors,
+        and the seconds from the first packet captured to the last."""
         out = subprocess.run(
             # Debian's dissectors read E1.31 on port 5568 only with these.
             ["tshark", "-r", str(self.file), "-o", "acn.dmx_enable:TRUE", "--enable-heuristic", "acn",
-             "-T", "fields", "-E", "separator=,", "-e", "udp.dstport",
+             "-T", "fields", "-E", "separator=,", "-e", "frame.time_epoch", "-e", "udp.dstport",
              "-e", "artnet.output.universe", "-e", "acn.dmx.universe"],
             check=True, capture_output=True, text=True).stdout
         counts = collections.Counter()
+        first = last = None
         for line in out.splitlines():
-            port, artnet, sacn = (line.split(",") + ["", "", ""])[:3]
+            stamp, port, artnet, sacn = (line.split(",") + ["", "", "", ""])[:4]
+            if stamp:
+                first = float(stamp) if first is None else min(first, float(stamp))
+                last = float(stamp) if last is None else max(last, float(stamp))
             if port == "6454" and artnet:
                 counts[("Art-Net", int(artnet))] += 1
             elif port == "5568" and sacn:
                 counts[("sACN", int(sacn))] += 1
-        return counts
+        return counts, (last - first if first is not None else 0.0)
 
     def artdmx(self):
         """Each ArtDmx packet in the file as (universe byte, data bytes kept)."""
@@ -363,8 +373,8 @@ def wait_for_last_universe(desk, seconds=120):
     return desk.poll() is None and "1 packet captured" in errors
 
 
-def measure(pid, seconds, folder, name):
-    capture = Capture(folder, name)
+def measure(pid, seconds, capture_seconds, folder, name):
+    """The desk's own figures over `seconds`, then the wire's over `capture_seconds`."""
     rss0 = memory_kib(pid, "VmRSS")
     threads0 = thread_seconds(pid)
     wakes0 = thread_wakes(pid)
@@ -381,18 +391,28 @@ def measure(pid, seconds, folder, name):
     threads1 = thread_seconds(pid)
     wakes1 = thread_wakes(pid)
     rss = memory_kib(pid, "VmRSS")
+    hwm = memory_kib(pid, "VmHWM")
+    capture = Capture(folder, name)
+    captured0, captured_cpu0 = time.monotonic(), cpu_seconds(pid)
+    if not stopped:
+        time.sleep(capture_seconds)
+    captured1, captured_cpu1 = time.monotonic(), cpu_seconds(pid)
     capture.stop()
+    counts, span = capture.universes()
     wall = wall1 - wall0
     return {
         "cpu": 100.0 * (cpu1 - cpu0) / wall,
+        "cpu_captured": 100.0 * (captured_cpu1 - captured_cpu0) / (captured1 - captured0),
         "rss": rss,
         "rss0": rss0,
         "stopped": stopped,
-        "hwm": memory_kib(pid, "VmHWM"),
-        "threads": {name: 100.0 * (threads1[name] - threads0.get(name, 0.0)) / (wall1 - wall0) for name in threads1},
-        "wakes": {name: (wakes1[name] - wakes0.get(name, 0)) / (wall1 - wall0) for name in wakes1},
+        "hwm": hwm,
+        "threads": {name: 100.0 * (threads1[name] - threads0.get(name, 0.0)) / wall for name in threads1},
+        "wakes": {name: (wakes1[name] - wakes0.get(name, 0)) / wall for name in wakes1},
         "wall": wall,
-        "counts": capture.universes(),
+        "capture_wall": captured1 - captured0,
+        "counts": counts,
+        "span": span,
         "wire": capture.head_dimmers(),
         "changing": capture.changing_universes(),
         "load": load_text(),
@@ -415,6 +435,10 @@ def report(name, goal, runs, memory_goal_mib=None):
     figures = sorted(runs, key=lambda run: run["cpu"])[len(runs) // 2]
     counts = figures["counts"]
     wall = figures["wall"]
+    captured = figures["capture_wall"]
+    # The rate over the span the capture itself saw: tshark starts before
+    # and stops after the window the desk's share is read over.
+    span = figures["span"]
     print("%-10s CPU %5.2f %% of one core, median of %d (goal at most %.1f %%: %s); runs: %s"
           % (name, median(shares), len(runs), goal, "met" if median(shares) <= goal else "MISSED",
              ", ".join("%.2f %% (%s)" % (run["cpu"], run["load"]) for run in runs)))
@@ -432,14 +456,16 @@ def report(name, goal, runs, memory_goal_mib=None):
     waking = sorted(((rate, thread) for thread, rate in figures["wakes"].items() if rate >= 0.5), reverse=True)
     print("           wakes a second by thread: " +
           (", ".join("%s %.1f" % (thread, rate) for rate, thread in waking) or "-"))
+    print("           while tshark captured the wire for %.0f s after it: CPU %.2f %% of one core, median %.2f %%"
+          % (captured, figures["cpu_captured"], median([run["cpu_captured"] for run in runs])))
     # Art-Net numbers the show's universes from 0 (their "sub"), sACN from 1.
     for protocol, first in (("Art-Net", 0), ("sACN", 1)):
-        rates = [counts.get((protocol, first + u), 0) / wall for u in range(UNIVERSES)]
+        rates = [counts.get((protocol, first + u), 0) / span if span > 0 else 0.0 for u in range(UNIVERSES)]
         seen = sum(1 for rate in rates if rate > 0)
         print("           %-7s %2d of %d universes on the wire; packets per universe per second: "
               "min %.1f, mean %.1f, max %.1f" % (protocol, seen, UNIVERSES, min(rates), sum(rates) / len(rates),
                                                  max(rates)))
-    print("           Art-Net universes whose bytes changed while measured: %d of %d"
+    print("           Art-Net universes whose bytes changed while captured: %d of %d"
           % (figures["changing"], UNIVERSES))
 
 
@@ -494,7 +520,7 @@ def run_rig(program, args, folder):
     try:
         time.sleep(args.settle)
         if "rest" in args.states:
-            figures["rest"] = measure(desk.pid, args.seconds, folder, "rest")
+            figures["rest"] = measure(desk.pid, args.seconds, args.capture_seconds, folder, "rest")
         if "programmed" in args.states:
             # As an operator on a remote surface: the heads' group, their
             # palette, the group off again; then the cells the same way.
@@ -502,7 +528,7 @@ def run_rig(program, args, folder):
                             "/groups/button2", "/palettes/button2", "/groups/button2"):
                 press(address)
             time.sleep(args.settle)
-            figures["programmed"] = measure(desk.pid, args.seconds, folder, "programmed")
+            figures["programmed"] = measure(desk.pid, args.seconds, args.capture_seconds, folder, "programmed")
     finally:
         stop_desk(desk)
         if args.verbose:
@@ -514,7 +540,7 @@ def run_played(program, args, folder):
     desk, data = start_desk(program, folder, played_show(), [PLAYED_PERSONALITY])
     try:
         time.sleep(args.settle)
-        return {"played": measure(desk.pid, args.seconds, folder, "played")}
+        return {"played": measure(desk.pid, args.seconds, args.capture_seconds, folder, "played")}
     finally:
         stop_desk(desk)
         if args.verbose:
@@ -543,7 +569,8 @@ def run_inside(args):
             if "played" in args.states:
                 for name, figures in run_played(program, args, home / ("played%d" % run)).items():
                     runs[name].append(figures)
-        print("Over %.0f s each after %.0f s of settling, %d runs:" % (args.seconds, args.settle, args.runs))
+        print("Over %.0f s each after %.0f s of settling, then %.0f s captured, %d runs:"
+              % (args.seconds, args.settle, args.capture_seconds, args.runs))
         status = 0
         if runs["rest"]:
             report("at rest", GOAL_REST, runs["rest"])
@@ -572,7 +599,10 @@ def run_inside(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default=str(SOURCE / "build" / "programs" / "Stagorin"))
-    parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--seconds", type=float, default=20.0,
+                        help="how long the desk's own share is measured, nothing watching the wire")
+    parser.add_argument("--capture-seconds", type=float, default=10.0,
+                        help="how long tshark then counts the packets on the wire")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--states", default="rest,programmed,played",
                         help="which of rest, programmed and played to measure, by commas")
