@@ -376,6 +376,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     // A big show's cues are mirrored a portion at a time, so that the
     // engine's answers never pile up ahead of the interface.
     s_proxyHub->GetCueManager()->SetPacedReads(true);
+    // And a cue's streams and changes have mirrors of their own only while
+    // a window shows them; otherwise the cue keeps them as plain records.
+    s_proxyHub->GetCueManager()->SetStreamsOnDemand(true);
     s_engine->SetProxy(s_proxyHub);
 
     CAreaServices::SetSoundPlayer(&CApp2::PlaySound);

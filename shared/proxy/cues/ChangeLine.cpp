@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueChangeRecord.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
 
 namespace {
@@ -28,6 +29,16 @@ void CChangeLine::FromCueChange(const CPrxCueChange& change)
     m_attribute = static_cast<int32_t>(change.GetAttribute());
     m_value = change.GetValue();
     m_palette = change.GetPalette();
+}
+
+void CChangeLine::FromCueChangeRecord(const CPrxCueChangeRecord& record)
+{
+    m_delay = record.GetTime(CPrxCueChangeRecord::Delay);
+    m_fadeIn = record.GetTime(CPrxCueChangeRecord::FadeIn);
+    m_fadeOut = record.GetTime(CPrxCueChangeRecord::FadeOut);
+    m_attribute = static_cast<int32_t>(record.GetAttribute());
+    m_value = record.GetValue();
+    m_palette = record.GetPalette();
 }
 
 void CChangeLine::FromProgrammerChange(const CPrxProgrammerChange& change)

@@ -6,6 +6,7 @@
 
 class CMacroBatch;
 class CPrxCueChange;
+class CPrxCueChangeRecord;
 class CPrxProgrammerChange;
 
 // The value copy of one change of a cue stream or of a programmer stream,
@@ -26,6 +27,7 @@ public:
     // Times from the proxy's cache, attribute, value and palette from its
     // change record.
     void FromCueChange(const CPrxCueChange& change);
+    void FromCueChangeRecord(const CPrxCueChangeRecord& record);
     // Attribute and value only; the times and the palette stay as they were.
     void FromProgrammerChange(const CPrxProgrammerChange& change);
     void Assign(const CChangeLine& other) { *this = other; }

@@ -17,11 +17,8 @@ constexpr int32_t kSetLink = 229;
 void CPrxClipCue::FromCue(const CPrxCue& cue)
 {
     m_previews.clear();
-    for (uint32_t i = 0; i < cue.GetCount(); ++i) {
-        CStreamPreview preview;
-        preview.FromCueStream(*cue.GetStream(i));
-        m_previews.push_back(preview);
-    }
+    for (uint32_t i = 0; i < cue.CountStreams(); ++i)
+        m_previews.push_back(cue.PreviewOfStream(i));
     m_action = CPrxClipAction();
     if (cue.GetAction() != nullptr)
         m_action.CopyFrom(*cue.GetAction());

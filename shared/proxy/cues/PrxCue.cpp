@@ -8,8 +8,11 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/actions/PrxAction.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueStream.h"
+#include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
+#include "proxy/cues/StreamPreview.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/DigestBuilder.h"
 #include "utils/memory/DropFront.h"
@@ -49,6 +52,7 @@ bool Same(uint32_t a, uint32_t b) { return a == b; }
 
 CPrxCue::CPrxCue(CPrxCuelist* cuelist)
     : m_cuelist(cuelist)
+    , m_onDemand(cuelist && cuelist->GetManager() && cuelist->GetManager()->GetStreamsOnDemand())
 {
     m_condition = kUnknownCondition;
     m_runPhase = kNoPhase;
@@ -86,6 +90,102 @@ CPrxAction* CPrxCue::GetAction() const
     if (!m_action)
         m_action = std::make_unique<CPrxAction>(static_cast<CPrxActionCueOwner*>(const_cast<CPrxCue*>(this)));
     return m_action.get();
+}
+
+uint32_t CPrxCue::CountStreams() const
+{
+    return static_cast<uint32_t>(HoldsStreams() ? m_streams.size() : m_records.size());
+}
+
+void CPrxCue::HoldStreams()
+{
+    ++m_holds;
+    if (!m_onDemand || m_holds != 1)
+        return;
+    m_streams.reserve(m_records.size());
+    for (Records& records : m_records) {
+        m_streams.push_back(std::make_unique<CPrxCueStream>(this));
+        m_streams.back()->Fill(std::move(records));
+    }
+    m_records.clear();
+    m_records.shrink_to_fit();
+}
+
+void CPrxCue::LetGoStreams()
+{
+    if (m_holds == 0)
+        return;
+    --m_holds;
+    if (!m_onDemand || m_holds != 0)
+        return;
+    std::vector<Records> records;
+    records.reserve(m_streams.size());
+    for (const auto& stream : m_streams)
+        records.push_back(stream->ToRecords());
+    // The last first, as the cue's destruction lets them go; each tells its
+    // observers of the release.
+    while (!m_streams.empty()) {
+        std::unique_ptr<CPrxCueStream> last = std::move(m_streams.back());
+        m_streams.pop_back();
+        last.reset();
+    }
+    m_streams.shrink_to_fit();
+    m_records = std::move(records);
+}
+
+std::string CPrxCue::TargetLabel(uint32_t position) const
+{
+    const CPrxCueTarget* target = m_cuelist ? m_cuelist->GetTarget(position) : nullptr;
+    return target ? target->GetLabel() : std::string("unknown");
+}
+
+CMacro CPrxCue::StreamMacro(int32_t command, uint32_t position) const
+{
+    CMacro macro(EObjectType::CueStream, command);
+    macro.SetIndex0(GetCuelistIndex());
+    macro.SetIndex1(GetIndex());
+    macro.SetIndex2(static_cast<int32_t>(position));
+    return macro;
+}
+
+CDigest CPrxCue::StreamDigest(uint32_t position)
+{
+    if (position >= CountStreams())
+        return CDigestBuilder().GetDigest();
+    if (HoldsStreams())
+        return m_streams[position]->GetDigest();
+    CDigestBuilder builder;
+    for (const CPrxCueChangeRecord& record : m_records[position])
+        builder.AddDigest(record.ComputeDigest());
+    return builder.GetDigest();
+}
+
+template <typename F>
+void CPrxCue::ForEachChange(uint32_t position, F&& visit) const
+{
+    if (HoldsStreams()) {
+        if (const CPrxCueStream* stream = GetStream(position))
+            for (uint32_t c = 0; c < stream->GetCount(); ++c) {
+                const CPrxCueChange& change = *stream->GetChange(c);
+                visit(change.GetAttribute(), change.GetValue(), change.GetPaletteIndex());
+            }
+        return;
+    }
+    if (position < m_records.size())
+        for (const CPrxCueChangeRecord& record : m_records[position])
+            visit(record.GetAttribute(), record.GetValue(), record.GetPalette());
+}
+
+CStreamPreview CPrxCue::PreviewOfStream(uint32_t position) const
+{
+    CStreamPreview preview;
+    if (HoldsStreams()) {
+        if (const CPrxCueStream* stream = GetStream(position))
+            preview.FromCueStream(*stream);
+    } else if (position < m_records.size()) {
+        preview.FromCueRecords(TargetLabel(position), m_records[position]);
+    }
+    return preview;
 }
 
 CPrxCueStream* CPrxCue::GetStream(uint32_t position) const
@@ -135,8 +235,9 @@ CDigest CPrxCue::ComputeDigest()
     builder.AddTime(m_fadeOut);
     builder.AddInt(static_cast<int32_t>(m_condition));
     builder.AddString(m_label);
-    for (const auto& stream : m_streams)
-        builder.AddDigest(stream->GetDigest());
+    const uint32_t count = CountStreams();
+    for (uint32_t s = 0; s < count; ++s)
+        builder.AddDigest(StreamDigest(s));
     return builder.GetDigest();
 }
 
@@ -153,10 +254,18 @@ void CPrxCue::ObserveChanges(CObserver* area, CWatchSet* set)
 void CPrxCue::RebuildFeatures()
 {
     m_features.clear();
+    auto add = [this](int32_t feature) {
+        if (std::find(m_features.begin(), m_features.end(), feature) == m_features.end())
+            m_features.push_back(feature);
+    };
     for (const auto& stream : m_streams)
         for (int32_t feature : stream->FeatureList())
-            if (std::find(m_features.begin(), m_features.end(), feature) == m_features.end())
-                m_features.push_back(feature);
+            add(feature);
+    // A record's features in the order a stream proxy would list them.
+    for (const Records& records : m_records)
+        for (const CPrxCueChangeRecord& record : records)
+            if (static_cast<int32_t>(record.GetAttribute()) != CPrxCuelist::kNoFeature)
+                add(static_cast<int32_t>(record.GetAttribute()));
     if (m_cuelist)
         m_cuelist->RebuildFeatures();
     Notify(NOTIFY_POSITION);
@@ -194,7 +303,9 @@ void CPrxCue::OnMacro(const CMacro& macro)
         break;
     case EObjectType::CueStream:
     case EObjectType::CueChange:
-        if (macro.GetIndex2() >= 0)
+        if (!HoldsStreams())
+            HandleRecordMacro(macro);
+        else if (macro.GetIndex2() >= 0)
             if (CPrxCueStream* stream = GetStream(static_cast<uint32_t>(macro.GetIndex2())))
                 stream->OnMacro(macro);
         break;
@@ -277,19 +388,19 @@ void CPrxCue::HandleMacro(const CMacro& macro)
         Store(m_number, value.GetCueNumber(), kNotifyNumber);
         break;
     case ECommand::GetCount: {
-        const size_t before = m_streams.size();
+        const uint32_t before = CountStreams();
         Resize(value.GetUnsigned(), requests);
         // The streams it kept compare their digests with the engine's; new
         // ones (behind them) have nothing to compare and ask for their
         // count at once.
-        const auto kept = static_cast<uint32_t>(std::min(before, m_streams.size()));
+        const uint32_t kept = std::min(before, CountStreams());
         CMacro ask = Request(macro, ECommand::ccDigest);
         ask.SetObjectType(EObjectType::CueStream);
         ask.SetIndex2(0);
         SendReads(ask, 2, kept);
         ask.SetCommand(ECommand::GetCount);
         ask.SetIndex2(static_cast<int32_t>(kept));
-        SendReads(ask, 2, static_cast<uint32_t>(m_streams.size()) - kept);
+        SendReads(ask, 2, CountStreams() - kept);
         break;
     }
     case ECommand::ccDigest:
@@ -305,8 +416,78 @@ void CPrxCue::HandleMacro(const CMacro& macro)
     SendRequests(std::move(requests));
 }
 
+void CPrxCue::HandleRecordMacro(const CMacro& macro)
+{
+    if (macro.GetIndex2() < 0 || static_cast<size_t>(macro.GetIndex2()) >= m_records.size())
+        return;
+    const auto position = static_cast<uint32_t>(macro.GetIndex2());
+    Records& records = m_records[position];
+    CMacroBatch requests;
+    if (macro.GetObjectType() == EObjectType::CueChange) {
+        if (macro.GetIndex3() < 0 || static_cast<size_t>(macro.GetIndex3()) >= records.size())
+            return;
+        bool attribute = false;
+        if (records[static_cast<size_t>(macro.GetIndex3())].Receive(macro, requests, attribute)) {
+            Invalidate();
+            if (attribute)
+                RebuildFeatures();
+        }
+        SendRequests(std::move(requests));
+        return;
+    }
+    const CArgument value = macro.GetValue();
+    switch (macro.GetCommand()) {
+    case ECommand::Notify:
+        if (value.GetUnsigned() != NOTIFY_MODIFIED && value.GetUnsigned() != NOTIFY_RELEASE)
+            requests.Add(Request(macro, ECommand::GetCount));
+        break;
+    case ECommand::GetCount: {
+        // Fewer changes take records from the front, as a stream proxy
+        // drops its change proxies.
+        const uint32_t count = value.GetUnsigned();
+        const size_t before = records.size();
+        const bool changed = records.size() != count;
+        if (records.size() > count)
+            records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - count));
+        records.resize(count);
+        const auto kept = static_cast<uint32_t>(std::min(before, records.size()));
+        CMacro ask = Request(macro, ECommand::ccDigest);
+        ask.SetObjectType(EObjectType::CueChange);
+        ask.SetIndex3(0);
+        SendReads(ask, 3, kept);
+        ask.SetCommand(ECommand::ccGetInitialInfo);
+        ask.SetIndex3(static_cast<int32_t>(kept));
+        SendReads(ask, 3, count - kept);
+        if (changed) {
+            Invalidate();
+            RebuildFeatures();
+        }
+        break;
+    }
+    case ECommand::ccDigest:
+        if (!value.GetDigest().Equals(StreamDigest(position)))
+            requests.Add(Request(macro, ECommand::GetCount));
+        break;
+    default:
+        break;
+    }
+    SendRequests(std::move(requests));
+}
+
 void CPrxCue::Resize(uint32_t count, CMacroBatch&)
 {
+    if (!HoldsStreams()) {
+        const bool changed = m_records.size() != count;
+        if (m_records.size() > count)
+            m_records.erase(m_records.begin(),
+                            m_records.begin() + static_cast<std::ptrdiff_t>(m_records.size() - count));
+        m_records.resize(count);
+        if (changed) {
+            RebuildFeatures();
+            Notify(NOTIFY_LIST);
+        }
+        return;
+    }
     bool changed = DropFront(m_streams, count);
     m_streams.reserve(count);
     while (m_streams.size() < count) {
@@ -403,23 +584,34 @@ void CPrxCue::AddAttribute(uint32_t feature)
 
 void CPrxCue::AppendHeldChanges(uint32_t feature, CMacroBatch& batch) const
 {
-    for (size_t s = 0; s < m_streams.size(); ++s) {
-        const CPrxCueStream& stream = *m_streams[s];
-        const CPrxCueChange* held = stream.FindChange(static_cast<int32_t>(feature));
+    const uint32_t streams = CountStreams();
+    for (uint32_t s = 0; s < streams; ++s) {
+        uint32_t count = 0;
+        bool held = false;
+        CArgument value;
+        int32_t paletteIndex = -1;
+        ForEachChange(s, [&](uint32_t attribute, const CArgument& changeValue, int32_t changePalette) {
+            ++count;
+            if (held || attribute != feature)
+                return;
+            held = true;
+            value = changeValue;
+            paletteIndex = changePalette;
+        });
         if (!held)
             continue;
         // The first change of the feature goes; a later one of the same
         // feature stays and moves up.
-        const uint32_t place = stream.GetCount() - 1;
-        CMacro add = stream.MakeMacro(ECommand::Add);
+        const uint32_t place = count - 1;
+        CMacro add = StreamMacro(ECommand::Add, s);
         add.SetValue(CArgument::CArgumentOfUnsigned(feature));
-        add.SetValue2(held->GetValue());
+        add.SetValue2(value);
         batch.AddUndo(add);
-        if (held->GetPaletteIndex() != -1) {
-            CMacro palette = stream.MakeMacro(kSetPalette);
+        if (paletteIndex != -1) {
+            CMacro palette = StreamMacro(kSetPalette, s);
             palette.SetObjectType(EObjectType::CueChange);
             palette.SetIndex3(static_cast<int32_t>(place));
-            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(held->GetPaletteIndex())));
+            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(paletteIndex)));
             batch.AddUndo(palette);
         }
     }
@@ -473,32 +665,31 @@ void CPrxCue::RemoveAttribute(uint32_t feature)
 
 void CPrxCue::WriteStreamRestore(CMacroBatch& batch, uint32_t position, int32_t newPosition) const
 {
-    const CPrxCueStream* stream = GetStream(position);
-    if (!stream)
+    if (position >= CountStreams())
         return;
+    const std::string label = TargetLabel(position);
     // The engine finds or appends the change of each attribute, so a
     // change lands where the first of its attribute stands.
     std::vector<uint32_t> placed;
-    for (uint32_t c = 0; c < stream->GetCount(); ++c) {
-        const CPrxCueChange& change = *stream->GetChange(c);
+    ForEachChange(position, [&](uint32_t attribute, const CArgument& value, int32_t paletteIndex) {
         CMacro macro = MakeMacro(ECommand::ccAddChange);
-        macro.SetIndex2(static_cast<int32_t>(change.GetAttribute()));
-        macro.SetValue(CArgument::CArgumentOfString(stream->GetLabel()));
-        macro.SetValue2(change.GetValue());
+        macro.SetIndex2(static_cast<int32_t>(attribute));
+        macro.SetValue(CArgument::CArgumentOfString(label));
+        macro.SetValue2(value);
         batch.AddUndo(macro);
-        auto at = std::find(placed.begin(), placed.end(), change.GetAttribute());
+        auto at = std::find(placed.begin(), placed.end(), attribute);
         const auto place = static_cast<int32_t>(at - placed.begin());
         if (at == placed.end())
-            placed.push_back(change.GetAttribute());
-        if (change.GetPaletteIndex() != -1) {
+            placed.push_back(attribute);
+        if (paletteIndex != -1) {
             CMacro palette = MakeMacro(kSetPalette);
             palette.SetObjectType(EObjectType::CueChange);
             palette.SetIndex2(newPosition);
             palette.SetIndex3(place);
-            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(change.GetPaletteIndex())));
+            palette.SetValue(CArgument::CArgumentOfFloat(static_cast<float>(paletteIndex)));
             batch.AddUndo(palette);
         }
-    }
+    });
 }
 
 void CPrxCue::WriteRestore(CMacroBatch& batch) const
@@ -516,7 +707,8 @@ void CPrxCue::WriteRestore(CMacroBatch& batch) const
     add(ECommand::SetLabel, CArgument::CArgumentOfString(m_label));
     add(kSetNumber, CArgument::CArgumentOfCueNumber(m_number));
     add(kSetLink, CArgument::CArgumentOfCueNumber(m_link));
-    for (size_t s = 0; s < m_streams.size(); ++s)
-        WriteStreamRestore(batch, static_cast<uint32_t>(s), static_cast<int32_t>(s));
+    const uint32_t streams = CountStreams();
+    for (uint32_t s = 0; s < streams; ++s)
+        WriteStreamRestore(batch, s, static_cast<int32_t>(s));
     GetAction()->AddRestoreMacros(batch);
 }

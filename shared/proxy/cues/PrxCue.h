@@ -2,6 +2,7 @@
 #include "proxy/LabelledObject.h"
 #include "proxy/Subject.h"
 #include "proxy/actions/PrxActionCueOwner.h"
+#include "proxy/cues/PrxCueChangeRecord.h"
 #include "utils/argument/Argument.h"
 #include "utils/cues/BaseCue.h"
 #include "utils/cues/CueNumber.h"
@@ -20,6 +21,7 @@ class CObserver;
 class CPrxAction;
 class CPrxCueStream;
 class CPrxCuelist;
+class CStreamPreview;
 class CWatchSet;
 
 // The mirror of one cue: its record, one stream proxy per engine stream
@@ -27,6 +29,15 @@ class CWatchSet;
 // use, its run position and the mirror of its action. Its digest is the
 // engine cue's: position, wait, delay, fade-in, fade-out, condition, label
 // and the streams' digests, so that a changed cue is found by comparing.
+//
+// Where the cue manager mirrors streams on demand, the stream and change
+// proxies exist only while something holds them (HoldStreams and
+// LetGoStreams in pairs, through a CPrxCueStreamHold): a window that shows
+// the cue's streams or changes. Otherwise the cue keeps each change as a
+// record in its stream's list, which takes the engine's answers and
+// notifications as the proxies would, so that the digests, the features,
+// copies and the undo of edits stay whole and current; holding builds the
+// proxies from the records at once, letting go turns them back.
 //
 // Every edit is one batch through the cuelist proxy. The cache changes only
 // when the engine answers. User-interface thread only.
@@ -44,10 +55,24 @@ public:
     void Invalidate() override;
     CDigest ComputeDigest() override;
 
+    // The stream proxies: none while the streams are not held.
     uint32_t GetCount() const { return static_cast<uint32_t>(m_streams.size()); }
     uint32_t GetCountStream() const { return GetCount(); }
-    // Null out of range.
+    // Null out of range and while the streams are not held.
     CPrxCueStream* GetStream(uint32_t position) const;
+    // The engine's count of streams, held or not.
+    uint32_t CountStreams() const;
+    // A copy of the stream at the position with its changes, held or not.
+    CStreamPreview PreviewOfStream(uint32_t position) const;
+    // The digest of the stream at the position, held or not; the digest of
+    // nothing out of range.
+    CDigest StreamDigest(uint32_t position);
+
+    // Whether the stream and change proxies exist: always, unless the
+    // manager mirrors them on demand.
+    bool HoldsStreams() const { return !m_onDemand || m_holds > 0; }
+    void HoldStreams();
+    void LetGoStreams();
     int32_t IndexOfStream(const CPrxCueStream* stream) const;
     CPrxCuelist* GetCuelist() const { return m_cuelist; }
     // The position in the cuelist; -1 without cuelist.
@@ -137,7 +162,20 @@ public:
     void SendRequests(CMacroBatch&& requests);
 
 private:
+    using Records = std::vector<CPrxCueChangeRecord>;
+
     void HandleMacro(const CMacro& macro);
+    // A stream's or change's macro while the streams are not held.
+    void HandleRecordMacro(const CMacro& macro);
+    // The address of the stream at the position.
+    CMacro StreamMacro(int32_t command, uint32_t position) const;
+    // The label of the cuelist's target at the position; "unknown" without
+    // one.
+    std::string TargetLabel(uint32_t position) const;
+    // Calls `visit(attribute, value, palette)` for each change of the
+    // stream at the position, in order, from the proxies or the records.
+    template <typename F>
+    void ForEachChange(uint32_t position, F&& visit) const;
     void Resize(uint32_t count, CMacroBatch& requests);
     CMacro MakeMacro(int32_t command) const;
     template <typename T>
@@ -153,4 +191,8 @@ private:
     mutable std::unique_ptr<CPrxAction> m_action;
     CTime m_position;
     size_t m_partWatchers = 0;
+    // The changes of each stream while the streams are not held.
+    std::vector<Records> m_records;
+    uint32_t m_holds = 0;
+    bool m_onDemand = false;
 };

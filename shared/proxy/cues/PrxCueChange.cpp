@@ -6,6 +6,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
+#include "proxy/cues/PrxCueChangeRecord.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "utils/digest/DigestBuilder.h"
 
@@ -75,6 +76,22 @@ void CPrxCueChange::ReleaseObservers()
 int32_t CPrxCueChange::GetIndex() const
 {
     return m_stream ? m_stream->IndexOfChange(this) : -1;
+}
+
+void CPrxCueChange::Fill(const CPrxCueChangeRecord& record)
+{
+    m_attribute = record.GetAttribute();
+    m_value = record.GetValue();
+    m_palette = record.GetPalette();
+    m_delay = record.GetTime(CPrxCueChangeRecord::Delay);
+    m_fadeIn = record.GetTime(CPrxCueChangeRecord::FadeIn);
+    m_fadeOut = record.GetTime(CPrxCueChangeRecord::FadeOut);
+    m_stale = true;
+}
+
+CPrxCueChangeRecord CPrxCueChange::ToRecord() const
+{
+    return CPrxCueChangeRecord(m_attribute, m_value, m_palette, m_delay, m_fadeIn, m_fadeOut);
 }
 
 void CPrxCueChange::Invalidate()

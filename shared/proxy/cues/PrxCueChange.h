@@ -8,6 +8,7 @@
 class CMacro;
 class CMacroBatch;
 class CObserver;
+class CPrxCueChangeRecord;
 class CPrxCueStream;
 
 // The mirror of one change of a cue stream: its attribute, value and palette
@@ -35,6 +36,13 @@ public:
     void ReleaseObservers();
 
     void OnMacro(const CMacro& macro);
+
+    // Takes the record's attribute, value, palette and times without telling
+    // anyone, as a mirror built from what its cue kept; the digest is then
+    // computed again.
+    void Fill(const CPrxCueChangeRecord& record);
+    // The attribute, value, palette and times, for its cue to keep.
+    CPrxCueChangeRecord ToRecord() const;
 
     void Invalidate() override;
     CDigest ComputeDigest() override;

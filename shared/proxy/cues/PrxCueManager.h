@@ -151,6 +151,11 @@ public:
     // the reads waiting stay few. Edits are never held back. Off by
     // default: every read goes at once. Turning it off sends what waits.
     void SetPacedReads(bool paced);
+    // Whether the cues made from now on mirror their streams and changes
+    // only while something holds them (CPrxCue::HoldStreams); off unless
+    // set.
+    void SetStreamsOnDemand(bool onDemand) { m_streamsOnDemand = onDemand; }
+    bool GetStreamsOnDemand() const { return m_streamsOnDemand; }
     bool IsPacingReads() const { return m_paced; }
     // Reads not yet sent (a run counts each member).
     size_t GetWaitingReadCount() const { return m_waitingReads; }
@@ -204,6 +209,7 @@ private:
     const CPrxCuelistHolders* m_holders = nullptr;
 
     bool m_paced = false;
+    bool m_streamsOnDemand = false;
     // The reads waiting, in layers: what arrives goes to the top layer, the
     // top layer goes first, front first, and a portion sent opens a new top
     // layer for what its answers ask for.

@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCue.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueChangeRecord.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 #include "proxy/palettes/PrxPalette.h"
@@ -129,6 +130,30 @@ std::string CPrxCueStream::GetLabel() const
 int32_t CPrxCueStream::GetFeature(uint32_t position) const
 {
     return position < m_features.size() ? m_features[position] : CPrxCuelist::kNoFeature;
+}
+
+void CPrxCueStream::Fill(std::vector<CPrxCueChangeRecord>&& records)
+{
+    m_changes.reserve(records.size());
+    for (const CPrxCueChangeRecord& record : records) {
+        m_changes.push_back(std::make_unique<CPrxCueChange>(this));
+        m_changes.back()->Fill(record);
+        const auto attribute = static_cast<int32_t>(record.GetAttribute());
+        if (attribute != CPrxCuelist::kNoFeature &&
+            std::find(m_features.begin(), m_features.end(), attribute) == m_features.end())
+            m_features.push_back(attribute);
+    }
+    records.clear();
+    m_stale = true;
+}
+
+std::vector<CPrxCueChangeRecord> CPrxCueStream::ToRecords() const
+{
+    std::vector<CPrxCueChangeRecord> records;
+    records.reserve(m_changes.size());
+    for (const auto& change : m_changes)
+        records.push_back(change->ToRecord());
+    return records;
 }
 
 void CPrxCueStream::Invalidate()

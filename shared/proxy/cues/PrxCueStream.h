@@ -13,6 +13,7 @@ class CMacroBatch;
 class CObserver;
 class CPrxCue;
 class CPrxCueChange;
+class CPrxCueChangeRecord;
 class CPrxPalette;
 
 // The mirror of one stream of a cue (the changes of the cue for one target
@@ -53,6 +54,13 @@ public:
     // Object type CueStream is handled here, CueChange goes to the change
     // at index 3.
     void OnMacro(const CMacro& macro);
+
+    // Builds one change proxy per record, in order, and its features,
+    // without telling anyone: the stream of a cue whose streams are held
+    // again. Only for a stream without changes.
+    void Fill(std::vector<CPrxCueChangeRecord>&& records);
+    // What its cue keeps of each change, in order.
+    std::vector<CPrxCueChangeRecord> ToRecords() const;
 
     // Marks the digest stale and, when it was fresh, the cue's as well.
     void Invalidate() override;

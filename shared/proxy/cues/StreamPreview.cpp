@@ -5,6 +5,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/PrxCueChangeRecord.h"
 #include "proxy/cues/PrxCueStream.h"
 #include "proxy/fixtures/PrxFixtureSub.h"
 #include "proxy/programmer/PrxProgrammerChange.h"
@@ -17,6 +18,17 @@ void CStreamPreview::FromCueStream(const CPrxCueStream& stream)
     for (uint32_t i = 0; i < stream.GetCount(); ++i) {
         CChangeLine line;
         line.FromCueChange(*stream.GetChange(i));
+        m_lines.push_back(line);
+    }
+}
+
+void CStreamPreview::FromCueRecords(const std::string& label, const std::vector<CPrxCueChangeRecord>& records)
+{
+    m_label = label;
+    m_lines.clear();
+    for (const CPrxCueChangeRecord& record : records) {
+        CChangeLine line;
+        line.FromCueChangeRecord(record);
         m_lines.push_back(line);
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CMacroBatch;
+class CPrxCueChangeRecord;
 class CPrxCueStream;
 class CPrxProgrammerStream;
 
@@ -23,6 +24,8 @@ public:
     // The label of the cuelist target at the stream's position, then one
     // line per change.
     void FromCueStream(const CPrxCueStream& stream);
+    // The same from the records a cue keeps of a stream's changes.
+    void FromCueRecords(const std::string& label, const std::vector<CPrxCueChangeRecord>& records);
     // The label of the stream's fixture (kept as it was when there is
     // none), then one line per change with its attribute, value and zero
     // times.

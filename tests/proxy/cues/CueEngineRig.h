@@ -6,6 +6,7 @@
 // so a test waits until the two agree.
 
 #include "CueProxyRig.h"
+#include "proxy/cues/StreamPreview.h"
 
 #include "engine/cues/Cue.h"
 #include "engine/cues/CueChange.h"
@@ -91,13 +92,12 @@ inline std::string DescribeMirror(CPrxCueManager& manager)
                     TimeText(cue.GetWait()) + " " + TimeText(cue.GetDelay()) + " " + TimeText(cue.GetFadeIn()) + " " +
                     TimeText(cue.GetFadeOut()) + " k" + std::to_string(cue.GetCondition()) + " " +
                     TimeText(cue.GetPosition()) + " " + cue.GetDigest().ToText() + "\n";
-            for (uint32_t s = 0; s < cue.GetCount(); ++s) {
-                CPrxCueStream& stream = *cue.GetStream(s);
-                text += "  S " + stream.GetDigest().ToText();
-                for (uint32_t k = 0; k < stream.GetCount(); ++k) {
-                    const CPrxCueChange& change = *stream.GetChange(k);
-                    text += " " + ChangeText(change, change.GetPaletteIndex());
-                }
+            // Through the cue, so that streams it holds and streams it
+            // keeps as records are described alike.
+            for (uint32_t s = 0; s < cue.CountStreams(); ++s) {
+                text += "  S " + cue.StreamDigest(s).ToText();
+                for (const CChangeLine& line : cue.PreviewOfStream(s).GetLines())
+                    text += " " + ChangeText(line, line.GetPalette());
                 text += "\n";
             }
         }

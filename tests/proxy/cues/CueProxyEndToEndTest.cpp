@@ -80,11 +80,10 @@ std::string HashlibCueDigest(const CPrxCue& cue)
                                      cue.GetDelay().ToStorageText(),    cue.GetFadeIn().ToStorageText(),
                                      cue.GetFadeOut().ToStorageText(),  std::to_string(cue.GetCondition()),
                                      cue.GetLabel()};
-    for (uint32_t s = 0; s < cue.GetCount(); ++s) {
+    for (uint32_t s = 0; s < cue.CountStreams(); ++s) {
         args.push_back("|");
-        const CPrxCueStream& stream = *cue.GetStream(s);
-        for (uint32_t k = 0; k < stream.GetCount(); ++k)
-            args.push_back(std::to_string(stream.GetChange(k)->GetAttribute()) + stream.GetChange(k)->GetValue().ToText());
+        for (const CChangeLine& line : cue.PreviewOfStream(s).GetLines())
+            args.push_back(std::to_string(line.GetAttribute()) + line.GetValue().ToText());
     }
     std::string command = "python3 -c '" + script + "'";
     for (const std::string& arg : args) {
@@ -139,10 +138,23 @@ TEST_F(CueProxyEndToEndTest, AfterEachOfTwoLoadsEveryProxyEqualsItsEngineObject)
     EXPECT_EQ(HashlibCueDigest(*cues.GetCuelist(0)->GetCue(0)), cues.GetCuelist(0)->GetCue(0)->GetDigest().ToText());
 }
 
-TEST_F(CueProxyEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTexts)
+// Every edit with the streams mirrored, and with the streams on demand and
+// none held: then the undo of removing cues, cuelists, targets and
+// features is written from the records the cues keep.
+class CueEditsEndToEndTest : public CueEngineRig, public ::testing::WithParamInterface<bool>
+{
+protected:
+    CueEditsEndToEndTest() { cues.SetStreamsOnDemand(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(StreamsMirroredOrKept, CueEditsEndToEndTest, ::testing::Bool());
+
+TEST_P(CueEditsEndToEndTest, EachEditIsUndoneAndRedoneToTheEnginesSectionTexts)
 {
     Ask(FirstShow());
     ASSERT_TRUE(Agrees());
+    ASSERT_EQ(cues.GetCuelist(0)->GetCue(0)->CountStreams(), 2u);
+    EXPECT_EQ(cues.GetCuelist(0)->GetCue(0)->GetCount(), GetParam() ? 0u : 2u);
     // Intro is on fader 1 of the first fader bank.
     CMacro assign(EObjectType::PlaybackFader, 311);
     assign.SetIndex0(0);

@@ -120,6 +120,7 @@ CWindowCue::~CWindowCue()
 {
     m_changes.Clear(this);
     m_streams.Clear(this);
+    m_hold.Set(nullptr);
 }
 
 CPrxCuelist* CWindowCue::GetCuelist() const
@@ -158,6 +159,7 @@ void CWindowCue::Refill()
 {
     m_changes.Clear(this);
     m_streams.Clear(this);
+    m_hold.Set(m_cue && IsVisible() ? m_cue : nullptr);
     if (!m_cue || !IsVisible())
         return;
     m_cue->ObserveStreams(this, &m_streams);
@@ -739,4 +741,5 @@ void CWindowCue::OnVisibilityChanged()
     m_observedCuelist = nullptr;
     m_changes.Clear(this);
     m_streams.Clear(this);
+    m_hold.Set(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "gui/Area2.h"
 #include "proxy/WatchSet.h"
+#include "proxy/cues/PrxCueStreamHold.h"
 #include "utils/argument/Argument.h"
 
 #include <cstdint>
@@ -166,6 +167,8 @@ private:
     CDialogProgrammerColour* m_colourDialog = nullptr;
     CDialogGobo* m_goboDialog = nullptr;
     CPrxCue* m_cue = nullptr;
+    // The shown cue's streams and changes, held while the window is visible.
+    CPrxCueStreamHold m_hold;
     // The cuelist observed with the cue: its attribute list gives the columns.
     CPrxCuelist* m_observedCuelist = nullptr;
     CWatchSet m_streams{CWatchSet::kDefaultLimit};

@@ -19,6 +19,7 @@
 #include "gui/windows/values/DialogSelectPalette.h"
 #include "proxy/clipboard/PrxClipboard.h"
 #include "proxy/cues/PrxCueChange.h"
+#include "proxy/cues/StreamPreview.h"
 #include "proxy/selection/PrxSelectionFixture.h"
 #include "proxy/options/PrxOptions.h"
 #include "proxy/personality/PrxPersReference.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -635,6 +637,57 @@ TEST_F(WindowCueTest, TheWindowFollowsTheCueSelectionAndObservesNothingWhileHidd
     EXPECT_FALSE(window->GetInsertButton()->IsEnabled());
     EXPECT_FALSE(window->GetDeleteButton()->IsEnabled());
     EXPECT_TRUE(window->GetCloseButton()->IsEnabled());
+}
+
+// The same world with the cue mirror keeping streams on demand: the window
+// holds the streams of the cue it shows, while it is visible, and no other.
+class WindowCueOnDemandTest : public WindowCueTest
+{
+protected:
+    void SetUp() override
+    {
+        w.cues.SetStreamsOnDemand(true);
+        WindowCueTest::SetUp();
+    }
+};
+
+TEST_F(WindowCueOnDemandTest, TheWindowHoldsTheStreamsOfTheCueItShowsWhileVisible)
+{
+    CPrxCue* first = Cue(0, 0);
+    CPrxCue* second = Cue(0, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->HoldsStreams());
+    EXPECT_FALSE(second->HoldsStreams());
+    EXPECT_EQ(second->GetCount(), 0u);
+    EXPECT_EQ(second->CountStreams(), 4u);
+    // Whole at once: every stream, each change with its value and palette.
+    ASSERT_EQ(first->GetCount(), 4u);
+    EXPECT_GT(window->GetStreamWatch().GetCount(), 0u);
+    EXPECT_GT(window->GetChangeWatch().GetCount(), 0u);
+    ASSERT_NE(Change(1, kDimmer), nullptr);
+    EXPECT_EQ(Change(1, kDimmer)->GetPaletteIndex(), 2);
+    EXPECT_NEAR(Change(2, kColourRgb)->GetValue().GetColour().GetAmber(), 0.6f, 0.01f);
+    EXPECT_EQ(window->GetGrid()->GetRowCount(), 4u);
+
+    // Held, its changes follow the engine.
+    Change(0, kDimmer)->SetValue(Level(0.75f));
+    ASSERT_TRUE(w.Until([&] { return std::fabs(Change(0, kDimmer)->GetValue().GetFloat() - 0.75f) < 1e-4f; }));
+
+    // The next cue shown is held, the one before let go with its edit kept.
+    ASSERT_TRUE(w.SelectCue(0, 1));
+    ASSERT_TRUE(w.Until([&] { return window->GetCue() == second; }));
+    EXPECT_TRUE(second->HoldsStreams());
+    EXPECT_EQ(second->GetCount(), 4u);
+    EXPECT_FALSE(first->HoldsStreams());
+    EXPECT_EQ(first->GetCount(), 0u);
+    EXPECT_NEAR(first->PreviewOfStream(0).GetLine(0).GetValue().GetFloat(), 0.75f, 1e-4f);
+
+    // Hidden, it holds nothing; shown again, it holds its cue again.
+    window->SetVisible(false);
+    EXPECT_FALSE(second->HoldsStreams());
+    window->SetVisible(true);
+    EXPECT_TRUE(second->HoldsStreams());
+    EXPECT_EQ(window->GetGrid()->GetRowCount(), 4u);
 }
 
 TEST_F(WindowCueTest, ConfirmedEditorsGiveTheSelectedRowsTheirValueOfTheirKind)
