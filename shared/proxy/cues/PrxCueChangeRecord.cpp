@@ -38,24 +38,7 @@ CPrxCueChangeRecord::CPrxCueChangeRecord(uint32_t attribute, const CArgument& va
     , m_palette(palette)
     , m_value(value)
 {
-    SetTime(Delay, delay);
-    SetTime(FadeIn, fadeIn);
-    SetTime(FadeOut, fadeOut);
-}
-
-CTime CPrxCueChangeRecord::GetTime(ETime which) const
-{
-    return m_times ? (*m_times)[which] : CTime();
-}
-
-void CPrxCueChangeRecord::SetTime(ETime which, const CTime& time)
-{
-    if (!m_times) {
-        if (time.Equals(CTime()))
-            return;
-        m_times = std::make_unique<std::array<CTime, 3>>();
-    }
-    (*m_times)[which] = time;
+    m_times = {delay, fadeIn, fadeOut};
 }
 
 CDigest CPrxCueChangeRecord::ComputeDigest() const
@@ -127,7 +110,7 @@ bool CPrxCueChangeRecord::Receive(const CMacro& macro, CMacroBatch& requests, bo
         const CTime time = value.GetClockTime();
         if (!time.Differs(GetTime(which)))
             return false;
-        SetTime(which, time);
+        m_times[which] = time;
         // The times take no part in the digest.
         return false;
     }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 class CMacro;
 class CMacroBatch;
@@ -14,8 +13,8 @@ class CMacroBatch;
 // cue's streams: the attribute, the value, the palette index and the
 // delay, fade-in and fade-out, enough to compare digests with the engine,
 // to list the cue's features, to copy the cue and to write the undo of its
-// removal, in a fraction of a change proxy's room. The three times take
-// room only when one of them is not zero. User-interface thread only.
+// removal, in a fraction of a change proxy's room. User-interface thread
+// only.
 class CPrxCueChangeRecord
 {
 public:
@@ -25,13 +24,10 @@ public:
     CPrxCueChangeRecord() = default;
     CPrxCueChangeRecord(uint32_t attribute, const CArgument& value, int32_t palette, const CTime& delay,
                         const CTime& fadeIn, const CTime& fadeOut);
-    CPrxCueChangeRecord(CPrxCueChangeRecord&&) noexcept = default;
-    CPrxCueChangeRecord& operator=(CPrxCueChangeRecord&&) noexcept = default;
-
     uint32_t GetAttribute() const { return m_attribute; }
     const CArgument& GetValue() const { return m_value; }
     int32_t GetPalette() const { return m_palette; }
-    CTime GetTime(ETime which) const;
+    CTime GetTime(ETime which) const { return m_times[which]; }
 
     // The change proxy's digest: the attribute as decimal text and the
     // value's storage text.
@@ -45,10 +41,10 @@ public:
     bool Receive(const CMacro& macro, CMacroBatch& requests, bool& attribute);
 
 private:
-    void SetTime(ETime which, const CTime& time);
-
     uint32_t m_attribute = kNoAttribute;
     int32_t m_palette = -1;
     CArgument m_value;
-    std::unique_ptr<std::array<CTime, 3>> m_times;
+    // Inside the record: a change's times follow its cue's, so that
+    // nearly every change has some that are not zero.
+    std::array<CTime, 3> m_times{};
 };

@@ -1,8 +1,8 @@
 // The record a cue keeps of a change while nobody holds its streams takes
 // the engine's answers as the change proxy does: after every answer of a
 // sequence the two hold the same attribute, value, palette, times and
-// digest; notifications ask for the reads the proxy would ask for; the
-// times take room only when one of them is not zero.
+// digest; notifications ask for the reads the proxy would ask for; a
+// record is smaller than a change proxy.
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/vocabulary/Command.h"
@@ -130,12 +130,8 @@ TEST(PrxCueChangeRecord, NotificationsAndAStaleDigestAskForTheProxysReads)
     }
 }
 
-TEST(PrxCueChangeRecord, TimesTakeRoomOnlyWhenOneIsNotZero)
+TEST(PrxCueChangeRecord, KeepsWhatItIsMadeWithInLessRoomThanAProxy)
 {
-    // A record of zero times is the size of its fields alone; with a time
-    // it keeps all three, the others zero.
-    const CPrxCueChangeRecord plain(3, CArgument::CArgumentOfFloat(0.5f), -1, CTime(), CTime(), CTime());
-    EXPECT_TRUE(plain.GetTime(CPrxCueChangeRecord::FadeIn).Equals(CTime()));
     const CPrxCueChangeRecord timed(3, CArgument::CArgumentOfFloat(0.5f), 2, CTime(), CTime(0, 0, 3), CTime());
     EXPECT_TRUE(timed.GetTime(CPrxCueChangeRecord::FadeIn).Equals(CTime(0, 0, 3)));
     EXPECT_TRUE(timed.GetTime(CPrxCueChangeRecord::Delay).Equals(CTime()));
