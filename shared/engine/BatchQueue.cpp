@@ -17,7 +17,10 @@ constexpr size_t kRoomPerUse = 8;
 constexpr size_t kLeastKept = 64;
 // Once the queues have let go of this much, the freed pages go back to the
 // system after this many drains in a row let nothing go: by then what the
-// flood's batches held has been freed too, wherever it was taken apart.
+// flood's batches held has been freed too, wherever it was taken apart. A
+// drain that took nothing counts as quiet as well: the engine drains every
+// tick, so a desk at rest after a flood gives its pages back within two
+// seconds.
 constexpr size_t kReturnBytes = size_t{1} << 20;
 constexpr unsigned kQuietDrains = 64;
 
@@ -32,6 +35,14 @@ std::atomic<unsigned> s_quietDrains{0};
 CBatchQueue::CBatchQueue(CMutex& mutex)
     : m_mutex(mutex)
 {
+}
+
+void CBatchQueue::CountRoomLetGo(size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    s_letGo.fetch_add(bytes, std::memory_order_relaxed);
+    s_quietDrains.store(0, std::memory_order_relaxed);
 }
 
 void CBatchQueue::Append(const CMacroBatch& batch)
@@ -234,7 +245,7 @@ void CBatchQueue::Recycle(SSide& side)
     if (letGo != 0) {
         s_letGo.fetch_add(letGo, std::memory_order_relaxed);
         s_quietDrains.store(0, std::memory_order_relaxed);
-    } else if (tookSome && s_letGo.load(std::memory_order_relaxed) >= kReturnBytes &&
+    } else if (s_letGo.load(std::memory_order_relaxed) >= kReturnBytes &&
                s_quietDrains.fetch_add(1, std::memory_order_relaxed) + 1 >= kQuietDrains) {
         if (s_letGo.exchange(0, std::memory_order_relaxed) >= kReturnBytes)
             ReturnFreedMemory();

@@ -160,6 +160,12 @@ public:
         return count;
     }
 
+    // Any thread: bytes that a flood carried through the queues and that
+    // are freed once its batches have been taken apart, such as the texts
+    // of thousands of answers. They count as room the queues let go: their
+    // pages go back to the system with it once the flow is quiet again.
+    static void CountRoomLetGo(size_t bytes);
+
     // Consumer side: the batches a partial drain left waiting (a run counts
     // as one).
     size_t GetWaitingCount() const { return m_waitingCount; }

@@ -196,13 +196,16 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
-    // 6 to 13 times here: the engine's modes (about 31 MB resident, 110
-    // bytes a mode), the interface's model mirrors (about 14 MB) and,
-    // varying from run to run between nothing and about 50 MB, freed memory
-    // still resident in an allocator arena the desk had before the read;
-    // 10 to 16 times when a mode took 210 bytes, about 25 times when the
-    // user interface mirrored every mode.
-    EXPECT_LT(grown, 16 * size) << "bytes the desk grew by";
+    // About 55 MB held: the engine's modes (about 32 MB resident, 110
+    // bytes a mode), the interface's model mirrors (about 14 MB) and the
+    // engine's answers still kept for reuse (about 9 MB); what the answers
+    // left freed goes back to the system once the flow is quiet. The
+    // growth read here is 1.7 to 8 times the file: the desk at rest may
+    // still hold about 40 MB of freed memory from its start, which the read
+    // gives back too. It was 6 to 13 times while the answers' freed memory
+    // stayed resident, 10 to 16 times when a mode took 210 bytes, about 25
+    // times when the user interface mirrored every mode.
+    EXPECT_LT(grown, 11 * size) << "bytes the desk grew by";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));

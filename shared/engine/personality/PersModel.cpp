@@ -1,5 +1,6 @@
 #include "engine/personality/PersModel.h"
 
+#include "engine/BatchQueue.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersChange.h"
@@ -728,8 +729,10 @@ void CPersModel::OnCommand(const CMacro& macro)
     default:
         break;
     }
+    // The batch itself goes up: a model's lists of modes are kilobytes of
+    // text, which a copy would hold twice until the interface read them.
     if (batch.GetCount() > 0)
-        SendBatch(batch);
+        PassBatch(std::move(batch));
 }
 
 namespace {
@@ -743,6 +746,7 @@ template <typename Append>
 void AnswerInRuns(const CMacro& request, CMacroBatch& batch, size_t count, Append append)
 {
     size_t at = std::min<size_t>(request.GetValue().GetUnsigned(), count);
+    size_t bytes = 0;
     do
     {
         const size_t end = std::min(count, at + CPersModeList::kModesPerMacro);
@@ -753,8 +757,13 @@ void AnswerInRuns(const CMacro& request, CMacroBatch& batch, size_t count, Appen
         answer.SetValue(CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(at)));
         answer.SetValue2(CArgument::CArgumentOfString(text));
         batch.Add(std::move(answer));
+        bytes += text.capacity();
         at = end;
     } while (at < count);
+    // Freed once the mirror has read them: a library's thousands of models
+    // asked for at once leave megabytes behind, which go back to the system
+    // with the queues' own room once the flow is quiet again.
+    CBatchQueue::CountRoomLetGo(bytes);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "proxy/WatchSetFill.h"
 #include "proxy/personality/PrxPersMode.h"
 
+#include "engine/BatchQueue.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersModeList.h"
@@ -712,6 +713,11 @@ void CPrxPersModel::OnReply(const CMacro& macro)
     case CPersModeList::kCommandGetModes:
         if (TakeModeList(value.GetUnsigned(), macro.GetValue2().GetString(), requests))
             changedMirror = true;
+        // The list's text is freed once its batch is emptied: a library of
+        // thousands of models leaves megabytes, which go back to the system
+        // once the flow is quiet again (counted again here, as read, since
+        // the engine's count may already have been given back meanwhile).
+        CBatchQueue::CountRoomLetGo(macro.GetValue2().GetString().size());
         break;
     case CPersModeList::kCommandGetModeSummaries:
         // Answers that arrive after the modes were made again are stale.
@@ -721,6 +727,7 @@ void CPrxPersModel::OnReply(const CMacro& macro)
             InvalidateCountChannel();
             Invalidate();
         }
+        CBatchQueue::CountRoomLetGo(macro.GetValue2().GetString().size());
         break;
     case ECommand::ccGetLoop:
         if (value.GetDigest().Equals(GetDigest()))
