@@ -147,6 +147,12 @@ std::string CUniverseManager::NextFreeLabel() const
 
 void CUniverseManager::ReportCount()
 {
+    // The user interface pairs its mirrors with the universes by place
+    // again: a mirror that stopped the level reports may now stand for
+    // another universe, so every universe reports its levels until its
+    // mirror stops them anew.
+    for (const auto& universe : m_universes)
+        universe->SetLevelsMirrored(true);
     Emit(ECommand::GetCount, CArgument::CArgumentOfUnsigned(GetCount()));
 }
 
