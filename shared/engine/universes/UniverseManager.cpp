@@ -258,6 +258,19 @@ void CUniverseManager::SetChannel(const CFixtureAddress& address, uint32_t offse
         universe->SetLevel(static_cast<int32_t>(offset & 0xFFFFu) + address.GetStartChannel() - 1, level);
 }
 
+void CUniverseManager::SetChannels(const CFixtureAddress& address, const CUnitOwner::SChannel* channels,
+                                    size_t count)
+{
+    CUniverse* universe = GetUniverse(address.GetUniverse());
+    if (!universe)
+        return;
+    const int32_t start = address.GetStartChannel();
+    for (size_t i = 0; i < count; ++i)
+        if (channels[i].offset >= 0)
+            universe->SetLevel(static_cast<int32_t>(static_cast<uint32_t>(channels[i].offset) & 0xFFFFu) + start - 1,
+                               channels[i].value);
+}
+
 uint8_t CUniverseManager::GetChannel(const CFixtureAddress& address, uint32_t offset) const
 {
     const CUniverse* universe = GetUniverse(address.GetUniverse());
