@@ -163,15 +163,20 @@ void CUnitColour::CollectPairs()
 
 void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourValue& colour)
 {
-    // The bytes WriteRangePair gives, from one 16-bit value per colour.
-    for (size_t i = 0; i < count; ++i) {
+    // The bytes WriteRangePair gives, from one 16-bit value per colour,
+    // handed over together in the order written.
+    std::array<CUnitOwner::SChannel, 2 * CColourValue::kEmitterCount> channels;
+    size_t written = 0;
+    const auto write = [&](int32_t offset, int value) {
+        channels[written++] = {offset, static_cast<uint8_t>(value)};
+    };
+    for (size_t i = 0; i < count && i < static_cast<size_t>(CColourValue::kEmitterCount); ++i) {
         const SMixPair& pair = pairs[i];
         const uint16_t level = colour.GetComponent(static_cast<CColourValue::Component>(pair.component));
         if (!pair.fine) {
             if (pair.coarse)
-                m_owner->SetChannel(pair.coarseOffset,
-                                    CChannelFunction::SpanValueOfByte(pair.coarseMin, pair.coarseMax,
-                                                                      CoarseByteOfLevel(level, pair.complement)));
+                write(pair.coarseOffset, CChannelFunction::SpanValueOfByte(pair.coarseMin, pair.coarseMax,
+                                                                           CoarseByteOfLevel(level, pair.complement)));
             continue;
         }
         float fraction = colour.Fraction(static_cast<CColourValue::Component>(pair.component));
@@ -179,13 +184,13 @@ void CUnitColour::WritePairs(const SMixPair* pairs, size_t count, const CColourV
             fraction = 1.0f - fraction;
         const uint32_t bits = LevelToRangeBits(fraction);
         if (pair.coarse)
-            m_owner->SetChannel(pair.coarseOffset,
-                                CChannelFunction::SpanValueOfByte(pair.coarseMin, pair.coarseMax,
-                                                                  static_cast<int>((bits >> 8) & 0xFFu)));
-        if (pair.fine)
-            m_owner->SetChannel(pair.fineOffset, CChannelFunction::SpanValueOfByte(pair.fineMin, pair.fineMax,
-                                                                                   static_cast<int>(bits & 0xFFu)));
+            write(pair.coarseOffset, CChannelFunction::SpanValueOfByte(pair.coarseMin, pair.coarseMax,
+                                                                       static_cast<int>((bits >> 8) & 0xFFu)));
+        write(pair.fineOffset,
+              CChannelFunction::SpanValueOfByte(pair.fineMin, pair.fineMax, static_cast<int>(bits & 0xFFu)));
     }
+    if (written > 0)
+        m_owner->SetChannels(channels.data(), written);
 }
 
 int CUnitColour::CoarseByteOfLevel(uint16_t level, bool complement)

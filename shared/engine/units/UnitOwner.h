@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class CArgument;
@@ -16,9 +17,24 @@ public:
 
     virtual ~CUnitOwner() = default;
 
+    // One DMX value at a channel offset of the personality.
+    struct SChannel
+    {
+        int32_t offset;
+        uint8_t value;
+    };
+
     // Writes one DMX value at the channel offset of the personality; the
     // patched fixture places it at its address.
     virtual void SetChannel(int32_t offset, uint8_t value) = 0;
+    // Writes the values in their order, as one SetChannel each would: a
+    // unit that writes several channels at once hands them over together,
+    // and the way to the universe is found once for them.
+    virtual void SetChannels(const SChannel* channels, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            SetChannel(channels[i].offset, channels[i].value);
+    }
     // The notification that an attribute changed, its number given whole
     // (500 + attribute id).
     virtual void NotifyAttribute(uint32_t id) = 0;

@@ -163,19 +163,23 @@ void CUnitPosition::Output()
         x = x > 0.0f ? -1.0f : 1.0f;
         y = y > 0.0f ? -1.0f : 1.0f;
     }
+    // Handed over together, in the order written.
+    CUnitOwner::SChannel channels[5];
+    size_t written = 0;
+    const auto write = [&](const CChannelFunction& range, uint8_t value) {
+        if (range.IsDefined())
+            channels[written++] = {range.GetOffset(), value};
+    };
     uint8_t coarse = 0;
     uint8_t fine = 0;
     SplitCoarseFine((x + 1.0f) * 0.5f, coarse, fine);
-    if (m_pan.IsDefined())
-        m_owner->SetChannel(m_pan.GetOffset(), m_pan.ValueOfByte(coarse));
-    if (m_panFine.IsDefined())
-        m_owner->SetChannel(m_panFine.GetOffset(), m_panFine.ValueOfByte(fine));
+    write(m_pan, m_pan.ValueOfByte(coarse));
+    write(m_panFine, m_panFine.ValueOfByte(fine));
     SplitCoarseFine((y + 1.0f) * 0.5f, coarse, fine);
-    if (m_tilt.IsDefined())
-        m_owner->SetChannel(m_tilt.GetOffset(), m_tilt.ValueOfByte(coarse));
-    if (m_tiltFine.IsDefined())
-        m_owner->SetChannel(m_tiltFine.GetOffset(), m_tiltFine.ValueOfByte(fine));
+    write(m_tilt, m_tilt.ValueOfByte(coarse));
+    write(m_tiltFine, m_tiltFine.ValueOfByte(fine));
     const CChannelFunction speed = SpeedRange();
-    if (speed.IsDefined())
-        m_owner->SetChannel(speed.GetOffset(), speed.ValueOfLevel(m_speed));
+    write(speed, speed.ValueOfLevel(m_speed));
+    if (written > 0)
+        m_owner->SetChannels(channels, written);
 }

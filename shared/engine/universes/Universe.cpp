@@ -181,6 +181,9 @@ void CUniverse::OnMacro(const CMacro& macro)
     case kCommandSetSacnUniverse:
         SetSacnUniverse(static_cast<int32_t>(value.GetUnsigned()));
         break;
+    case kCommandMirrorLevels:
+        SetLevelsMirrored(value.GetBool());
+        break;
     default:
         break;
     }
@@ -378,9 +381,20 @@ void CUniverse::PackChannels(const std::array<uint8_t, kDmxChannelCount>& channe
     }
 }
 
+void CUniverse::SetLevelsMirrored(bool mirrored)
+{
+    if (mirrored == m_levelsMirrored)
+        return;
+    m_levelsMirrored = mirrored;
+    if (mirrored) {
+        m_changedFirst = 0;
+        m_changedLast = static_cast<int32_t>(kDmxChannelCount) - 1;
+    }
+}
+
 void CUniverse::SendLevelReports(int32_t position)
 {
-    if (m_changedFirst > m_changedLast)
+    if (!m_levelsMirrored || m_changedFirst > m_changedLast)
         return;
     // A report of its own every tick: the value that carries the image is
     // made once and only shared from there, by the report and by the copy

@@ -30,6 +30,9 @@ public:
     static constexpr uint32_t kNotifyOccupancy = 72;
     static constexpr uint32_t kNotifyArtNetDestination = 207;
     static constexpr int32_t kOccupancyImageWidth = 128;
+    // Value true or false: whether the user interface's mirror wants the
+    // level reports (see SetLevelsMirrored).
+    static constexpr int32_t kCommandMirrorLevels = 900;
 
     explicit CUniverse(CUniverseManager& owner);
     // With master on, clears the master flag of the connection's controller port first.
@@ -56,6 +59,13 @@ public:
     void SetConnection(const CUniverseAddress& connection, bool silent);
     // Kept by the manager; reported, never marks the universe modified.
     void SetSubnetValid(bool valid);
+    // While the user interface's mirror has nobody to show the levels to,
+    // no level report is made: a played show changes every universe at every
+    // tick. The changed channels are still gathered. Asked for again, the
+    // next tick reports all 512 levels, so that a mirror that missed any
+    // report (or was made meanwhile) holds them all. Reported from the start.
+    void SetLevelsMirrored(bool mirrored);
+    bool AreLevelsMirrored() const { return m_levelsMirrored; }
 
     // Channel indexes 0..511; others are ignored and read 0.
     void SetLevel(int32_t channel, uint8_t level);
@@ -132,6 +142,7 @@ private:
     // buffer is made once.
     CQuorvixImage m_packedLevels;
     CVessaPorts* m_controller = nullptr;
+    bool m_levelsMirrored = true;
     bool m_modified = false;
     bool m_handOverPending = true;
 };

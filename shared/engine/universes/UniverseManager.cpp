@@ -147,6 +147,12 @@ std::string CUniverseManager::NextFreeLabel() const
 
 void CUniverseManager::ReportCount()
 {
+    // The user interface pairs its mirrors with the universes by place
+    // again: a mirror that stopped the level reports may now stand for
+    // another universe, so every universe reports its levels until its
+    // mirror stops them anew.
+    for (const auto& universe : m_universes)
+        universe->SetLevelsMirrored(true);
     Emit(ECommand::GetCount, CArgument::CArgumentOfUnsigned(GetCount()));
 }
 
@@ -250,6 +256,19 @@ void CUniverseManager::SetChannel(const CFixtureAddress& address, uint32_t offse
 {
     if (CUniverse* universe = GetUniverse(address.GetUniverse()))
         universe->SetLevel(static_cast<int32_t>(offset & 0xFFFFu) + address.GetStartChannel() - 1, level);
+}
+
+void CUniverseManager::SetChannels(const CFixtureAddress& address, const CUnitOwner::SChannel* channels,
+                                    size_t count)
+{
+    CUniverse* universe = GetUniverse(address.GetUniverse());
+    if (!universe)
+        return;
+    const int32_t start = address.GetStartChannel();
+    for (size_t i = 0; i < count; ++i)
+        if (channels[i].offset >= 0)
+            universe->SetLevel(static_cast<int32_t>(static_cast<uint32_t>(channels[i].offset) & 0xFFFFu) + start - 1,
+                               channels[i].value);
 }
 
 uint8_t CUniverseManager::GetChannel(const CFixtureAddress& address, uint32_t offset) const

@@ -2,6 +2,7 @@
 #include "engine/EnginePart.h"
 #include "engine/universes/BaseUniverseManager.h"
 #include "engine/universes/UniverseSnapshotStore.h"
+#include "engine/units/UnitOwner.h"
 
 #include <array>
 #include <atomic>
@@ -75,6 +76,9 @@ public:
 
     // Channel index = offset (low 16 bits) + start channel - 1 in the universe of the address.
     void SetChannel(const CFixtureAddress& address, uint32_t offset, uint8_t level);
+    // As SetChannel for each in order, the universe found once; an offset
+    // below 0 is left out.
+    void SetChannels(const CFixtureAddress& address, const CUnitOwner::SChannel* channels, size_t count);
     uint8_t GetChannel(const CFixtureAddress& address, uint32_t offset) const;
     // One universe, or every universe for -1.
     void RefreshOccupancy(int32_t position);

@@ -61,6 +61,14 @@ int32_t CPrxUniverse::GetIndex() const
 
 uint8_t CPrxUniverse::GetLevel(uint32_t channel) const
 {
+    // A reader that does not observe reads straight, at any frame: the
+    // reports must keep coming. This read may still show the levels of the
+    // last report before the stop; the next tick brings them all.
+    if (!m_levelsRead && GetObserverCount() == 0) {
+        m_levelsRead = true;
+        if (m_levelsStopped)
+            MirrorLevels(true);
+    }
     ApplyKeptLevels();
     return channel < kDmxChannelCount ? m_levels[channel] : 0;
 }
@@ -147,6 +155,11 @@ void CPrxUniverse::StoreLevels(const CMacro& macro)
         m_keptLast = last;
         // The digest goes stale once, as it would at every level.
         Invalidate();
+        // Asked at every such report: one that comes after the stop was
+        // on its way already, or the engine let every universe report again
+        // when its list changed.
+        if (!m_levelsRead)
+            MirrorLevels(false);
         return;
     }
     // The older report first: the newer one's channels win.
@@ -156,6 +169,24 @@ void CPrxUniverse::StoreLevels(const CMacro& macro)
         return;
     for (int32_t channel = first; channel <= last; ++channel)
         Notify(kNotifyLevel + static_cast<uint32_t>(channel));
+}
+
+void CPrxUniverse::Attach(CObserver* observer)
+{
+    CSubject::Attach(observer);
+    if (m_levelsStopped)
+        MirrorLevels(true);
+}
+
+void CPrxUniverse::MirrorLevels(bool mirrored) const
+{
+    m_levelsStopped = !mirrored;
+    const int32_t index = GetIndex();
+    if (!m_owner || index < 0)
+        return;
+    CMacroBatch batch;
+    batch.Add(Addressed(kCommandMirrorLevels, CArgument::CArgumentOfBool(mirrored)));
+    m_owner->SendBatch(batch);
 }
 
 void CPrxUniverse::ApplyKeptLevels() const

@@ -29,7 +29,12 @@ class CPrxUniverseManager;
 // Without observers a level report is only kept, as the engine's shared
 // image, and read out when a reader asks for a level or an observer is there
 // for the next report: a desk playing a show sends one a tick per universe,
-// and most of them are never looked at.
+// and most of them are never looked at. So at a report nobody observes, the
+// mirror asks the engine to stop them (kCommandMirrorLevels, false). An
+// observer that arrives then asks for them again, and so does the first
+// level read without an observer, from which on they are never stopped; the
+// engine then reports all 512 levels at its next tick. When its list of
+// universes changes, the engine lets every universe report again.
 //
 // User-interface thread only.
 class CPrxUniverse : public CSubject, public CBaseUniverse, public CLabelledObject
@@ -47,11 +52,13 @@ public:
     static constexpr int32_t kCommandSetSacnUniverse = 646;
     static constexpr int32_t kCommandSetSacnEnabled = 503;
     static constexpr int32_t kImageWidth = 128;
+    static constexpr int32_t kCommandMirrorLevels = 900;
 
     explicit CPrxUniverse(CPrxUniverseManager* owner);
     ~CPrxUniverse() override;
 
     void OnMacro(const CMacro& macro);
+    void Attach(CObserver* observer) override;
 
     // The position in the owner's list, -1 without owner.
     int32_t GetIndex() const;
@@ -89,6 +96,8 @@ private:
     void StoreLevels(const CMacro& macro);
     // Reads the kept level report, if any, into the levels and lets it go.
     void ApplyKeptLevels() const;
+    // Asks the engine for the level reports, or to stop them.
+    void MirrorLevels(bool mirrored) const;
     void StoreOccupancy(const CArgument& value);
     // The change of one setting and its reverse, as one undo step.
     void SendChange(int32_t command, const CArgument& value, const CArgument& old);
@@ -103,5 +112,9 @@ private:
     mutable CArgument m_keptLevels;
     mutable int32_t m_keptFirst = 0;
     mutable int32_t m_keptLast = -1;
+    // Whether this mirror asked the engine to stop the level reports, and
+    // whether a level was read without an observer (the reports then stay).
+    mutable bool m_levelsStopped = false;
+    mutable bool m_levelsRead = false;
     std::array<uint8_t, kDmxChannelCount> m_occupancy{};
 };

@@ -170,6 +170,45 @@ TEST_F(UniverseManagerTest, ChannelsAreAddressedByFixtureAddress)
     EXPECT_EQ(manager.GetUniverse(0)->GetLevel(511), 50);
 }
 
+// Several channels handed over at once land as the same writes one by one
+// would: in order (the last of two at one channel stays), the offset's low 16
+// bits counting, nothing before channel 1, past 512 or beyond the list, and
+// an offset below 0 left out as a fixture leaves it out.
+TEST_F(UniverseManagerTest, ChannelsWrittenTogetherLandAsWrittenOneByOne)
+{
+    AddSome(2);
+    ManagerBench single;
+    for (int i = 0; i < 2; ++i)
+        single.manager.Add(false);
+    struct Case
+    {
+        CFixtureAddress address;
+        std::vector<CUnitOwner::SChannel> channels;
+    };
+    const std::vector<Case> cases = {
+        {CFixtureAddress(0, 1), {{0, 10}, {1, 11}, {2, 12}, {3, 13}}},
+        {CFixtureAddress(0, 1), {{5, 1}, {5, 2}}},
+        {CFixtureAddress(1, 10), {{0x10003, 99}, {-1, 7}, {4, 8}}},
+        {CFixtureAddress(1, 510), {{1, 20}, {2, 21}, {3, 22}}},
+        {CFixtureAddress(0, 0), {{0, 30}, {1, 31}}},
+        {CFixtureAddress(2, 1), {{0, 40}}},
+        {CFixtureAddress(0, 100), {}},
+    };
+    for (const Case& test : cases) {
+        manager.SetChannels(test.address, test.channels.data(), test.channels.size());
+        for (const CUnitOwner::SChannel& channel : test.channels)
+            if (channel.offset >= 0)
+                single.manager.SetChannel(test.address, static_cast<uint32_t>(channel.offset), channel.value);
+    }
+    for (int32_t universe = 0; universe < 2; ++universe)
+        EXPECT_EQ(manager.GetUniverse(universe)->GetLevels(), single.manager.GetUniverse(universe)->GetLevels())
+            << universe;
+    EXPECT_EQ(manager.GetUniverse(0)->GetLevel(5), 2);
+    EXPECT_EQ(manager.GetUniverse(1)->GetLevel(12), 99);
+    EXPECT_EQ(manager.GetUniverse(1)->GetLevel(511), 21);
+    EXPECT_EQ(manager.GetUniverse(0)->GetLevel(0), 31);
+}
+
 TEST_F(UniverseManagerTest, CommandsCountClearAddRemoveByPosition)
 {
     AddSome(3);

@@ -98,6 +98,53 @@ TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
     EXPECT_EQ(copy[511], 255);
 }
 
+// Stopped by the user interface's mirror, the universe reports no levels
+// however they change, and the output still takes them; asked again, its
+// next tick reports all 512 as they stand, and then only changes again.
+TEST_F(UniverseTest, LevelReportsStopWhileTheMirrorDoesNotWantThem)
+{
+    const auto mirror = [this](bool mirrored) {
+        Send(CUniverse::kCommandMirrorLevels, CArgument::CArgumentOfBool(mirrored));
+    };
+    universe->SetLevel(5, 50);
+    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"5+1"}));
+
+    mirror(false);
+    EXPECT_FALSE(universe->AreLevelsMirrored());
+    universe->SetLevel(7, 70);
+    EXPECT_TRUE(TickLevels().empty());
+    universe->SetLevel(300, 30);
+    universe->SetLevel(5, 51);
+    EXPECT_TRUE(TickLevels().empty());
+    mirror(false);
+    EXPECT_TRUE(TickLevels().empty());
+    EXPECT_EQ(universe->GetLevel(300), 30);
+    EXPECT_EQ(lastReported[5], 50) << "the last report before the stop";
+
+    // Asked again with nothing changed since: the whole universe once.
+    mirror(true);
+    EXPECT_TRUE(universe->AreLevelsMirrored());
+    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"0+512"}));
+    EXPECT_EQ(lastReported, universe->GetLevels());
+    EXPECT_TRUE(TickLevels().empty());
+    // Asked while already reporting: nothing more.
+    mirror(true);
+    EXPECT_TRUE(TickLevels().empty());
+    universe->SetLevel(9, 90);
+    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"9+1"}));
+    EXPECT_EQ(lastReported, universe->GetLevels());
+
+    // A change of the list pairs the mirrors with the universes anew: every
+    // universe reports again, whatever its mirror had asked.
+    mirror(false);
+    universe->SetLevel(9, 91);
+    EXPECT_TRUE(TickLevels().empty());
+    ASSERT_NE(bench.manager.Add(false), nullptr);
+    EXPECT_TRUE(universe->AreLevelsMirrored());
+    EXPECT_EQ(TickLevels(), (std::vector<std::string>{"0+512"}));
+    EXPECT_EQ(lastReported, universe->GetLevels());
+}
+
 // What every level report carries around its levels: the changed range in
 // its indexes, nothing else addressed, the notice's kind as its value and an
 // image argument as one made afresh holds it.

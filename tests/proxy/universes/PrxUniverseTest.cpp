@@ -444,6 +444,50 @@ TEST_F(PrxUniverseTest, LevelsReadAfterUnobservedReportsAreTheLastReported)
     }
 }
 
+// A level report nobody observes asks the engine to stop them; an observer
+// asks for them again, and so does a level read without one, after which
+// they are never stopped. What was kept still reads as reported.
+TEST_F(PrxUniverseTest, UnobservedLevelReportsAreStoppedUntilSomeoneReadsThem)
+{
+    const std::string stop = "40/900@0 Bool:false";
+    const std::string resume = "40/900@0 Bool:true";
+    std::array<uint8_t, 512> levels{};
+    const auto report = [&](uint8_t level) {
+        levels.fill(level);
+        FromEngine(LevelReport(0, 0, 512, levels));
+    };
+    Mirror({"A"});
+    CPrxUniverse& universe = *manager.GetUniverse(0);
+
+    report(10);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{stop}));
+    // One already on its way when the engine stopped: asked again.
+    report(11);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{stop}));
+
+    CountingObserver observer;
+    observer.Observe(&universe);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{resume}));
+    report(12);
+    EXPECT_EQ(observer.heard.size(), 512u);
+    EXPECT_TRUE(Posted().empty());
+    // A second observer changes nothing.
+    CountingObserver second;
+    second.Observe(&universe);
+    EXPECT_TRUE(Posted().empty());
+    second.Unobserve(&universe);
+    observer.Unobserve(&universe);
+    EXPECT_TRUE(Posted().empty());
+
+    report(13);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{stop}));
+    EXPECT_EQ(universe.GetLevel(7), 13);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{resume}));
+    report(14);
+    EXPECT_EQ(universe.GetLevel(7), 14);
+    EXPECT_TRUE(Posted().empty()) << "a reader without an observer keeps the reports";
+}
+
 TEST_F(PrxUniverseTest, TheRangeTestReadsTheOccupancyCounts)
 {
     Mirror({"A", "B"});
