@@ -173,6 +173,21 @@ std::uint32_t WriteOpaqueQuads(const CColourRgba* from, std::uint32_t* to, std::
     }
     return i;
 }
+
+// A row of at least four pixels whole: the quads, then the last four
+// pixels once more as one quad, which writes the ones left over (and again
+// what it overlaps, to the same values). Narrow rectangles, as the tiles of
+// a fixture view paint, then take no pixel one by one.
+template <bool SwapRedBlue>
+std::uint32_t WriteOpaqueRowQuads(const CColourRgba* from, std::uint32_t* to, std::uint32_t count)
+{
+    if (count < 4)
+        return 0;
+    const std::uint32_t done = WriteOpaqueQuads<SwapRedBlue>(from, to, count);
+    if (done < count)
+        WriteOpaqueQuads<SwapRedBlue>(from + count - 4, to + count - 4, 4);
+    return count;
+}
 #endif
 
 // One row into an opaque format, by OpaquePixel.
@@ -181,7 +196,7 @@ void WriteOpaqueRow(const CColourRgba* from, std::uint32_t* to, std::uint32_t co
     const bool swapRedBlue = redShift != 0;
     std::uint32_t i = 0;
 #if defined(__SSE2__)
-    i = swapRedBlue ? WriteOpaqueQuads<true>(from, to, count) : WriteOpaqueQuads<false>(from, to, count);
+    i = swapRedBlue ? WriteOpaqueRowQuads<true>(from, to, count) : WriteOpaqueRowQuads<false>(from, to, count);
 #endif
     for (; i < count; ++i)
         to[i] = OpaquePixel(from[i].GetValue(), swapRedBlue);
