@@ -6,6 +6,10 @@
 // surface, as the main loop presents a frame: once with what was painted
 // kept as a region of rectangles, beside the same frame with what was
 // painted grown into one bounding rectangle.
+//
+// And the upload of a whole screen image into the window's opaque texture,
+// which turns each pixel into the window's format, beside the same upload
+// into a texture of the drawing format, which copies the rows as they are.
 #include "gui/Area2.h"
 #include "gui/FontManager.h"
 #include "gui/PaintedRegion.h"
@@ -170,6 +174,45 @@ void TwoCornersPresentedAsBounds(benchmark::State& state)
     });
 }
 BENCHMARK(TwoCornersPresentedAsBounds)->Unit(benchmark::kMicrosecond);
+
+// The whole screen image into a texture of the format given, once a pass.
+void UploadWholeScreen(benchmark::State& state, Uint32 format)
+{
+    Screen screen;
+    screen.Render();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    {
+        CTexture texture(format);
+        if (renderer == nullptr || !texture.Create(Screen::kWidth, Screen::kHeight, renderer)) {
+            state.SkipWithError("no software renderer");
+        } else {
+            const CRect all(0, 0, Screen::kWidth, Screen::kHeight);
+            for (auto _ : state)
+                benchmark::DoNotOptimize(texture.Upload(screen.image, all));
+            state.SetItemsProcessed(state.iterations() * Screen::kWidth * Screen::kHeight);
+        }
+        texture.Create(0, 0, nullptr);
+    }
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (surface)
+        SDL_FreeSurface(surface);
+}
+
+void UploadIntoOpaqueTexture(benchmark::State& state)
+{
+    UploadWholeScreen(state, SDL_PIXELFORMAT_RGB888);
+}
+BENCHMARK(UploadIntoOpaqueTexture)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the rows copied as they are.
+void UploadIntoDrawingTexture(benchmark::State& state)
+{
+    UploadWholeScreen(state, CTexture::kPixelFormat);
+}
+BENCHMARK(UploadIntoDrawingTexture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::atomic<unsigned> g_texturesMade{0};
@@ -111,25 +115,91 @@ void CTexture::Unlock()
 
 namespace {
 
-// One row into an opaque format whose red sits at the shift given and blue
-// at the other end of the three bytes, each channel as the software
+// One pixel into an opaque format whose red sits at the shift given and
+// blue at the other end of the three bytes, each channel as the software
 // renderer blends it over black: value times alpha over 256, the value
 // itself when opaque (taken as alpha 256, which needs no branch). Red and
 // blue are scaled together in one product (each stays below 16 bits, so
 // neither reaches the other), green in another.
+std::uint32_t OpaquePixel(std::uint32_t pixel, bool swapRedBlue)
+{
+    // Red in the low byte, alpha in the high one.
+    const std::uint32_t alpha = (pixel >> 24) + ((pixel >> 24) == 255 ? 1u : 0u);
+    std::uint32_t redBlue = ((pixel & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+    const std::uint32_t green = ((pixel & 0x0000ff00u) * alpha >> 8) & 0x0000ff00u;
+    if (swapRedBlue)
+        redBlue = (redBlue >> 16) | ((redBlue & 0xffu) << 16);
+    return 0xff000000u | redBlue | green;
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time by the same rule: each channel widened to 16 bits,
+// times its pixel's alpha (256 when opaque), the high byte kept.
+template <bool SwapRedBlue>
+std::uint32_t WriteOpaqueQuads(const CColourRgba* from, std::uint32_t* to, std::uint32_t count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const auto scaled = [&](__m128i channels) {
+        // Each pixel's alpha in all four of its lanes, 255 raised to 256.
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xff), 0xff);
+        alpha = _mm_sub_epi16(alpha, _mm_cmpeq_epi16(alpha, full));
+        channels = _mm_srli_epi16(_mm_mullo_epi16(channels, alpha), 8);
+        if constexpr (SwapRedBlue)
+            channels = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 0, 1, 2)),
+                                           _MM_SHUFFLE(3, 0, 1, 2));
+        return channels;
+    };
+    const __m128i green = _mm_set1_epi32(0x0000ff00);
+    const __m128i low8 = _mm_set1_epi32(0x000000ff);
+    std::uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Four opaque pixels, as most of a screen is: their bytes as they
+        // are, red and blue traded where the format asks.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, opaque), opaque)) == 0xffff) {
+            __m128i shown = pixels;
+            if constexpr (SwapRedBlue)
+                shown = _mm_or_si128(_mm_or_si128(_mm_and_si128(pixels, _mm_or_si128(green, opaque)),
+                                                  _mm_and_si128(_mm_srli_epi32(pixels, 16), low8)),
+                                     _mm_slli_epi32(_mm_and_si128(pixels, low8), 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), shown);
+            continue;
+        }
+        const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+    return i;
+}
+
+// A row of at least four pixels whole: the quads, then the last four
+// pixels once more as one quad, which writes the ones left over (and again
+// what it overlaps, to the same values). Narrow rectangles, as the tiles of
+// a fixture view paint, then take no pixel one by one.
+template <bool SwapRedBlue>
+std::uint32_t WriteOpaqueRowQuads(const CColourRgba* from, std::uint32_t* to, std::uint32_t count)
+{
+    if (count < 4)
+        return 0;
+    const std::uint32_t done = WriteOpaqueQuads<SwapRedBlue>(from, to, count);
+    if (done < count)
+        WriteOpaqueQuads<SwapRedBlue>(from + count - 4, to + count - 4, 4);
+    return count;
+}
+#endif
+
+// One row into an opaque format, by OpaquePixel.
 void WriteOpaqueRow(const CColourRgba* from, std::uint32_t* to, std::uint32_t count, int redShift)
 {
     const bool swapRedBlue = redShift != 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        // Red in the low byte, alpha in the high one.
-        const std::uint32_t pixel = from[i].GetValue();
-        const std::uint32_t alpha = (pixel >> 24) + ((pixel >> 24) == 255 ? 1u : 0u);
-        std::uint32_t redBlue = ((pixel & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-        const std::uint32_t green = ((pixel & 0x0000ff00u) * alpha >> 8) & 0x0000ff00u;
-        if (swapRedBlue)
-            redBlue = (redBlue >> 16) | ((redBlue & 0xffu) << 16);
-        to[i] = 0xff000000u | redBlue | green;
-    }
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    i = swapRedBlue ? WriteOpaqueRowQuads<true>(from, to, count) : WriteOpaqueRowQuads<false>(from, to, count);
+#endif
+    for (; i < count; ++i)
+        to[i] = OpaquePixel(from[i].GetValue(), swapRedBlue);
 }
 
 } // namespace

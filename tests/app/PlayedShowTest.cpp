@@ -259,3 +259,56 @@ TEST_F(PlayedShowTest, OnlyWhatTheScreenShowsCrossesToTheMirrorsAndReachesTheTex
     for (const auto& [mirror, count] : after)
         EXPECT_EQ(count, before[mirror]) << mirror->GetLabel() << " is shown nowhere";
 }
+
+// The status page shows the bars' cells while the rainbow runs through them:
+// every shown mirror hears the moves frame after frame, and in most frames
+// some colour tile makes its picture anew and the screen paints it (a tile
+// whose colour moved less than its picture shows is left as it was).
+TEST_F(PlayedShowTest, ShownTilesFollowTheMovingValuesFrameAfterFrame)
+{
+    CApp2& app = Start("Stagorin");
+    app.PrepareScreen();
+    RunFor(app, std::chrono::seconds(5));
+
+    std::vector<CBlockAttribute*> tiles;
+    const std::function<void(CArea2*)> walk = [&](CArea2* area) {
+        if (!area->IsVisible())
+            return;
+        if (auto* tile = dynamic_cast<CBlockAttribute*>(area); tile && tile->GetSub())
+            tiles.push_back(tile);
+        for (int i = 0; i < area->GetChildCount(); ++i)
+            walk(area->GetChild(i));
+    };
+    walk(app.GetMainArea());
+    ASSERT_EQ(tiles.size(), std::size_t(kUniverses * kBars * kCells));
+    const auto redraws = [&] {
+        std::uint64_t sum = 0;
+        for (CBlockAttribute* tile : tiles)
+            sum += tile->GetRedrawCount();
+        return sum;
+    };
+
+    std::vector<std::uint64_t> notices;
+    for (CBlockAttribute* tile : tiles)
+        notices.push_back(tile->GetSub()->GetAttributeNoticeCount());
+    int frames = 0;
+    int redrawing = 0;
+    int painting = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::uint64_t drawn = redraws();
+        app.RunFrame();
+        ++frames;
+        if (redraws() > drawn)
+            ++redrawing;
+        if (!app.GetLastPainted().empty())
+            ++painting;
+        SDL_Delay(20);
+    }
+    ASSERT_GT(frames, 10);
+    EXPECT_GE(redrawing, frames * 3 / 4) << "of " << frames << " frames";
+    EXPECT_GE(painting, redrawing) << "of " << frames << " frames";
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        EXPECT_GE(tiles[i]->GetSub()->GetAttributeNoticeCount() - notices[i], std::uint64_t(frames / 2))
+            << tiles[i]->GetSub()->GetLabel() << " in " << frames << " frames";
+}

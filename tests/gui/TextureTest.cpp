@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -407,6 +408,41 @@ TEST_P(OpaqueTextureTest, ShowsEveryPixelAsTheBlendedTextureDoesOverBlack)
     for (std::size_t i = 0; i < shown.size(); ++i)
         if (!(shown[i] == expected[i]) && differing++ < 5)
             ADD_FAILURE() << "value " << i % kSide << " alpha " << i / kSide;
+    EXPECT_EQ(differing, 0);
+}
+
+// Uploads of every width from 1 up, at every offset a strip then starts at,
+// of an image whose alpha changes from pixel to pixel (opaque at every third
+// and in runs of them), show every pixel as the blended texture does over
+// black: the pixels a wide row takes several at a time, opaque or not, and
+// its last few one by one come out alike.
+TEST_P(OpaqueTextureTest, StripsOfAnyWidthShowAsTheBlendedTextureDoesOverBlack)
+{
+    CQuorvixImage mixed(kSide, kSide);
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            const bool opaque = x % 3 == 0 || (x / 8 + y) % 4 == 0;
+            mixed.SetPixelXY(x, y,
+                             CColourRgba(std::uint8_t(x), std::uint8_t(255 - y), std::uint8_t(x * 5 + y),
+                                         opaque ? 255 : std::uint8_t(x * 11 + y * 3)));
+        }
+    CTexture blended;
+    ASSERT_TRUE(blended.Create(kSide, kSide, m_renderer));
+    ASSERT_TRUE(blended.Lock());
+    CopyImageRows(blended, mixed);
+    blended.Unlock();
+    const std::vector<CColourRgba> expected = Shown(blended);
+
+    CTexture strips(GetParam());
+    ASSERT_TRUE(strips.Create(kSide, kSide, m_renderer));
+    for (int x = 0, width = 1; x < kSide; x += width, ++width)
+        ASSERT_TRUE(strips.Upload(mixed, CRect(x, 0, std::min(width, kSide - x), kSide)));
+    const std::vector<CColourRgba> shown = Shown(strips);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (!(shown[i] == expected[i]) && differing++ < 5)
+            ADD_FAILURE() << "x " << i % kSide << " y " << i / kSide;
     EXPECT_EQ(differing, 0);
 }
 
