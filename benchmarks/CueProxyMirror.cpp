@@ -24,7 +24,12 @@
 // compact records, letting go of what was handed over), and names the
 // costliest single batch in the label ("worst_batch_ms" in frame
 // "worst_batch_frame"); its frame times carry the timing's own cost and
-// are not the goal's figures. Baseline in the same run:
+// are not the goal's figures. Each runs twice: "desk:1" with the cue
+// mirror set as the desk sets it (its reads paced, a cue's streams and
+// changes mirrored only while a window holds them; the watched cues are
+// held, as the cue window holds the cue it shows), "desk:0" with every read
+// at once and every cue mirrored whole. Every frame ends with the hub's
+// tick, as the desk's does. Baseline in the same run:
 // the batches of one more such mirror, frame by frame as they came, handed
 // to a receiver that only counts them (EmptyReceiver).
 #include "engine/Engine.h"
@@ -46,6 +51,7 @@
 #include "proxy/cues/PrxCueManager.h"
 #include "proxy/cues/PrxCueSlot.h"
 #include "proxy/cues/PrxCueStream.h"
+#include "proxy/cues/PrxCueStreamHold.h"
 #include "proxy/cues/PrxCueTarget.h"
 #include "proxy/cues/PrxCuelist.h"
 
@@ -194,16 +200,24 @@ EngineOnItsThread& Engine()
 class MirrorHub : public CProxyStagorin
 {
 public:
-    explicit MirrorHub(CEngine* engine)
+    // `asDesk`: the cue mirror set as the desk sets it, its reads paced and
+    // a cue's streams and changes mirrored only while a window holds them;
+    // otherwise every read goes at once and every cue is mirrored whole.
+    MirrorHub(CEngine* engine, bool asDesk)
         : CProxyStagorin(engine, [](EProxySlot slot, CProxy& hub) {
             return slot == EProxySlot::CueManager ? MakeCueManagerProxySlot(hub) : CProxySlot{};
         })
     {
+        if (asDesk) {
+            GetCueManager()->SetPacedReads(true);
+            GetCueManager()->SetStreamsOnDemand(true);
+        }
     }
 };
 
 // Whether the mirror holds the engine's cuelists, targets, cues, streams and
-// changes with their values.
+// changes with their values (of a cue whose streams nobody holds, the
+// streams' digests).
 bool Mirrored(CPrxCueManager& mirror, CCueManager& engine)
 {
     if (mirror.GetCount() != engine.GetCount())
@@ -219,11 +233,16 @@ bool Mirrored(CPrxCueManager& mirror, CCueManager& engine)
                 return false;
         for (uint32_t c = 0; c < list.GetCount(); ++c) {
             const CCue& cue = *list.GetCue(c);
-            const CPrxCue& cueProxy = *proxy.GetCue(c);
-            if (cueProxy.GetLabel() != cue.GetLabel() || cueProxy.GetCount() != cue.GetStreamCount())
+            CPrxCue& cueProxy = *proxy.GetCue(c);
+            if (cueProxy.GetLabel() != cue.GetLabel() || cueProxy.CountStreams() != cue.GetStreamCount())
                 return false;
             for (uint32_t s = 0; s < cue.GetStreamCount(); ++s) {
-                const CCueStream& stream = *cue.GetStream(s);
+                CCueStream& stream = *cue.GetStream(s);
+                if (!cueProxy.HoldsStreams()) {
+                    if (cueProxy.StreamDigest(s).Differs(stream.GetDigest()))
+                        return false;
+                    continue;
+                }
                 const CPrxCueStream& streamProxy = *cueProxy.GetStream(s);
                 if (streamProxy.GetCount() != stream.GetChangeCount())
                     return false;
@@ -350,10 +369,11 @@ struct SMirrorRun
 // One mirror from an empty cue-manager proxy until it holds the show, frame
 // by frame; with `keep`, a copy of every batch delivered, frame by frame;
 // `timed`, every batch timed in the hub.
-SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroBatch>>* keep, bool timed = false)
+SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroBatch>>* keep, bool asDesk,
+                      bool timed = false)
 {
     SteppedEngine& engine = thread.Get();
-    auto owned = std::make_unique<MirrorHub>(&engine);
+    auto owned = std::make_unique<MirrorHub>(&engine, asDesk);
     MirrorHub& hub = *owned;
     KeepingReceiver receiver(hub);
     receiver.keep = keep != nullptr;
@@ -376,6 +396,7 @@ SMirrorRun MirrorOnce(EngineOnItsThread& thread, std::vector<std::vector<CMacroB
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadMilliseconds();
         engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+        hub.Tick(0.04f);
         const double spent = Milliseconds(std::chrono::steady_clock::now() - start);
         if (timed && spent > run.worst) {
             run.worstFrame = run.frames;
@@ -408,7 +429,7 @@ void MirrorShow(benchmark::State& state)
     double worstCpu = 0;
     double teardown = 0;
     for (auto _ : state) {
-        const SMirrorRun run = MirrorOnce(thread, nullptr);
+        const SMirrorRun run = MirrorOnce(thread, nullptr, state.range(0) != 0);
         if (!run.mirrored) {
             state.SkipWithError("the mirror does not hold the show");
             break;
@@ -427,7 +448,7 @@ void MirrorShow(benchmark::State& state)
     // thousands of them would lie between that mirror's blocks and stay,
     // and the next run would find the heap riddled with the mirror's holes,
     // which no desk keeps.
-    if (Delivered().empty() && !MirrorOnce(thread, &Delivered()).mirrored)
+    if (Delivered().empty() && !MirrorOnce(thread, &Delivered(), false).mirrored)
         state.SkipWithError("the mirror does not hold the show");
     uint64_t macros = 0;
     for (const auto& frame : Delivered())
@@ -435,7 +456,7 @@ void MirrorShow(benchmark::State& state)
             macros += batch.GetCount();
     state.counters["macros"] = static_cast<double>(macros);
 }
-BENCHMARK(MirrorShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MirrorShow)->ArgName("desk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same mirror with every batch timed in the hub: where the worst frame
 // went, the hub's work or the delivery's own, and which batch cost most.
@@ -446,7 +467,7 @@ void MirrorShowSplit(benchmark::State& state)
     SMirrorRun frame;
     SMirrorRun batch;
     for (auto _ : state) {
-        SMirrorRun run = MirrorOnce(thread, nullptr, true);
+        SMirrorRun run = MirrorOnce(thread, nullptr, state.range(0) != 0, true);
         if (!run.mirrored) {
             state.SkipWithError("the mirror does not hold the show");
             break;
@@ -466,12 +487,15 @@ void MirrorShowSplit(benchmark::State& state)
     state.counters["worst_batch_frame"] = batch.worstBatchFrame;
     state.SetLabel("costliest batch: " + batch.worstBatchKind);
 }
-BENCHMARK(MirrorShowSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MirrorShowSplit)->ArgName("desk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Watches what a cue window shows of each cuelist: the cuelist and, of its
-// first few cues, the cue, every stream and every change.
+// first few cues, the cue, every stream and every change, holding those
+// cues' streams where they are mirrored on demand, as the window does.
 class Watcher : public CObserver
 {
+public:
+    std::vector<std::unique_ptr<CPrxCueStreamHold>> holds;
 };
 
 constexpr uint32_t kWatchedCues = 3;
@@ -484,6 +508,8 @@ void WatchEveryCuelist(CPrxCueManager& mirror, std::vector<std::unique_ptr<Watch
         watcher.Observe(&list);
         for (uint32_t c = 0; c < std::min(kWatchedCues, list.GetCount()); ++c) {
             CPrxCue& cue = *list.GetCue(c);
+            if (!cue.HoldsStreams())
+                watcher.holds.emplace_back(std::make_unique<CPrxCueStreamHold>())->Set(&cue);
             watcher.Observe(&cue);
             for (uint32_t s = 0; s < cue.GetCount(); ++s) {
                 CPrxCueStream& stream = *cue.GetStream(s);
@@ -527,7 +553,7 @@ void DropShow(benchmark::State& state)
     int worstFreeFrame = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto hub = std::make_unique<MirrorHub>(&engine);
+        auto hub = std::make_unique<MirrorHub>(&engine, state.range(0) != 0);
         engine.SetProxy(hub.get());
         CPrxCueManager& mirror = *hub->GetCueManager();
         CMacro refresh(EObjectType::CueManager, ECommand::Notify);
@@ -537,6 +563,7 @@ void DropShow(benchmark::State& state)
         while (frames++ < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
             thread.Tick();
             engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+            hub->Tick(0.04f);
         }
         engine.SetProxy(nullptr);
         if (!Mirrored(mirror, *engine.GetCueManager())) {
@@ -596,14 +623,15 @@ void DropShow(benchmark::State& state)
     state.counters["worst_free_frame"] = worstFreeFrame;
     state.counters["worst_free_frame_cpu_ms"] = worstFreeCpu;
 }
-BENCHMARK(DropShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DropShow)->ArgName("desk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Mirrors the engine's show in a new hub (not timed) with a window
 // watching every cuelist.
-std::unique_ptr<MirrorHub> WatchedMirror(EngineOnItsThread& thread, std::vector<std::unique_ptr<Watcher>>& watchers)
+std::unique_ptr<MirrorHub> WatchedMirror(EngineOnItsThread& thread, std::vector<std::unique_ptr<Watcher>>& watchers,
+                                         bool asDesk)
 {
     SteppedEngine& engine = thread.Get();
-    auto hub = std::make_unique<MirrorHub>(&engine);
+    auto hub = std::make_unique<MirrorHub>(&engine, asDesk);
     engine.SetProxy(hub.get());
     CPrxCueManager& mirror = *hub->GetCueManager();
     CMacro refresh(EObjectType::CueManager, ECommand::Notify);
@@ -613,6 +641,7 @@ std::unique_ptr<MirrorHub> WatchedMirror(EngineOnItsThread& thread, std::vector<
     while (frames++ < 20000 && !(engine.GetWaitingForProxy() == 0 && Mirrored(mirror, *engine.GetCueManager()))) {
         thread.Tick();
         engine.DeliverToProxyWithin(CEngine::kDeliveryBudget);
+        hub->Tick(0.04f);
     }
     if (!Mirrored(mirror, *engine.GetCueManager()))
         return nullptr;
@@ -649,7 +678,7 @@ void ReplaceShow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<Watcher>> watchers;
-        std::unique_ptr<MirrorHub> hub = WatchedMirror(thread, watchers);
+        std::unique_ptr<MirrorHub> hub = WatchedMirror(thread, watchers, state.range(0) != 0);
         if (!hub) {
             state.SkipWithError("the mirror does not hold the show");
             break;
@@ -721,7 +750,7 @@ void ReplaceShow(benchmark::State& state)
     state.counters["worst_new_show_frame_cpu_ms"] = worstNewCpu;
     state.counters["worst_new_show_frame"] = worstNewFrame;
 }
-BENCHMARK(ReplaceShow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReplaceShow)->ArgName("desk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same batches, frame by frame as they came, to a receiver that only
 // counts them.
