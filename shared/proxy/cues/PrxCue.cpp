@@ -97,6 +97,19 @@ uint32_t CPrxCue::CountStreams() const
     return static_cast<uint32_t>(HoldsStreams() ? m_streams.size() : m_records.size());
 }
 
+size_t CPrxCue::CountParts() const
+{
+    size_t parts = 1 + CountStreams();
+    if (HoldsStreams()) {
+        for (const auto& stream : m_streams)
+            parts += stream->GetCount();
+    } else {
+        for (const Records& records : m_records)
+            parts += records.size();
+    }
+    return parts;
+}
+
 void CPrxCue::HoldStreams()
 {
     ++m_holds;

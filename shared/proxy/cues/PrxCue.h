@@ -62,6 +62,9 @@ public:
     CPrxCueStream* GetStream(uint32_t position) const;
     // The engine's count of streams, held or not.
     uint32_t CountStreams() const;
+    // The cue, its streams and its changes, held or not: what freeing it
+    // takes apart.
+    size_t CountParts() const;
     // A copy of the stream at the position with its changes, held or not.
     CStreamPreview PreviewOfStream(uint32_t position) const;
     // The digest of the stream at the position, held or not; the digest of

@@ -136,9 +136,7 @@ size_t CPrxCueManager::FreeDropped(size_t parts)
         ++m_droppedFreed;
         if (!cue)
             continue;
-        freed += 1 + cue->GetCount();
-        for (uint32_t s = 0; s < cue->GetCount(); ++s)
-            freed += cue->GetStream(s)->GetCount();
+        freed += cue->CountParts();
         cue.reset();
     }
     if (freed > 0)

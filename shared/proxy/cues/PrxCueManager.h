@@ -164,8 +164,10 @@ public:
 
     // The answers a portion's reads ask for (a read of first information
     // counts as many answers), and the portions whose mark may be awaited at
-    // once: about ten megabytes of answers on their way at most.
-    static constexpr uint32_t kAnswersAPortion = 32768;
+    // once. The engine answers a portion's run of reads in one batch, which
+    // the interface takes in one frame whatever its budget: a portion is
+    // kept to what a frame can take on a loaded machine.
+    static constexpr uint32_t kAnswersAPortion = 4096;
     static constexpr uint32_t kAnswersToFirstInformation = 16;
     static constexpr uint32_t kAnswersToAChangesFirstInformation = 6;
     static constexpr size_t kPortionsInFlight = 4;

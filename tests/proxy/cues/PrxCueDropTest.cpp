@@ -241,6 +241,23 @@ TEST(DroppedMirror, AWatcherTurningToAnUnwatchedPartNotYetReleasedHearsOfItInThe
     }
 }
 
+TEST(DroppedMirror, ACuesChangesCountTowardsAFramesFreeingWhetherMirroredWholeOrKeptAsRecords)
+{
+    for (const bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand ? "kept as records" : "mirrored whole");
+        CueRig rig;
+        rig.cues.SetStreamsOnDemand(onDemand);
+        BuildWithChanges(rig, 10, 3, 2, 2);
+        ASSERT_EQ(rig.cues.GetCuelist(0)->GetCue(0)->HoldsStreams(), !onDemand);
+        // One cue is 1 + 3 streams + 6 changes: ten parts, in either form.
+        EXPECT_EQ(rig.cues.GetCuelist(0)->GetCue(0)->CountParts(), 10u);
+        rig.FromEngine(Reply(kManager, ECommand::GetCount, {}, Number(0)));
+        EXPECT_EQ(rig.cues.GetDroppedCueCount(), 20u);
+        EXPECT_EQ(rig.cues.FreeDropped(25), 17u);
+        EXPECT_EQ(rig.cues.FreeDropped(0), 16u);
+    }
+}
+
 TEST(DroppedMirror, DroppedCuesAreFreedAFewAFrameOnTheHubsTick)
 {
     CueRig rig;
