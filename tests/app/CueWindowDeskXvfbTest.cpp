@@ -214,7 +214,7 @@ void RunTheCueWindow()
     const auto look = [&] { return cues->FindCuelist("Look"); };
     ASSERT_TRUE(desk.RunUntil([&] {
         return hub->GetFixtureManager()->GetCount(false) == kSpots && look() && look()->GetCount() == 3 &&
-               look()->GetCue(0)->GetCount() == kSpots;
+               look()->GetCue(0)->CountStreams() == kSpots;
     }));
     CPrxCuelist* cuelist = look();
 

@@ -197,7 +197,7 @@ void RunTheQueryDialogs()
     ASSERT_GE(row2.GetY(), 0);
     // The cue on row 2 as the mirror has it: what the programmer then holds.
     ASSERT_NE(main1()->GetCue(1), nullptr);
-    const std::uint32_t streams = main1()->GetCue(1)->GetCount();
+    const std::uint32_t streams = main1()->GetCue(1)->CountStreams();
     EXPECT_GT(streams, 0u);
     ASSERT_TRUE(click(row2, 2));
     EXPECT_TRUE(desk.RunUntil([&] { return !fixtureView->GetLoadDialog() && programmer->GetCount() == streams; }))
