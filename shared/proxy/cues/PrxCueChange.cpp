@@ -20,14 +20,6 @@ constexpr uint32_t kNotifyPalette = 78;
 constexpr int32_t kGetPalette = 145;
 constexpr int32_t kSetPalette = 146;
 
-CMacro Request(const CMacro& macro, int32_t command)
-{
-    CMacro request = macro;
-    request.ClearValues();
-    request.SetCommand(command);
-    return request;
-}
-
 // A palette index carried as a float, truncated toward zero; a value no
 // index can hold reads as no palette.
 int32_t PaletteOf(float value)
@@ -125,34 +117,7 @@ void CPrxCueChange::OnMacro(const CMacro& macro)
     const CArgument value = macro.GetValue();
     switch (macro.GetCommand()) {
     case ECommand::Notify:
-        switch (value.GetUnsigned()) {
-        case NOTIFY_MODIFIED:
-        case NOTIFY_RELEASE:
-            break;
-        case NOTIFY_ARGUMENT:
-            requests.Add(Request(macro, ECommand::GetArgument));
-            break;
-        case kNotifyPalette:
-            requests.Add(Request(macro, kGetPalette));
-            break;
-        case NOTIFY_DELAY:
-            requests.Add(Request(macro, ECommand::GetDelay));
-            break;
-        case NOTIFY_FADE_IN:
-            requests.Add(Request(macro, ECommand::GetFadeIn));
-            break;
-        case NOTIFY_FADE_OUT:
-            requests.Add(Request(macro, ECommand::GetFadeOut));
-            break;
-        default:
-            requests.Reserve(6);
-            for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute),
-                                    static_cast<int32_t>(ECommand::GetArgument), kGetPalette,
-                                    static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
-                                    static_cast<int32_t>(ECommand::GetFadeOut)})
-                requests.Add(Request(macro, command));
-            break;
-        }
+        CPrxCueChangeRecord::AskForNoticed(macro, requests);
         break;
     case ECommand::GetAttribute:
         if (value.GetUnsigned() != m_attribute) {

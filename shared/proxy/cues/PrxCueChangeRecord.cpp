@@ -49,39 +49,45 @@ CDigest CPrxCueChangeRecord::ComputeDigest() const
     return builder.GetDigest();
 }
 
+void CPrxCueChangeRecord::AskForNoticed(const CMacro& notice, CMacroBatch& requests)
+{
+    switch (notice.GetValue().GetUnsigned()) {
+    case NOTIFY_MODIFIED:
+    case NOTIFY_RELEASE:
+        break;
+    case NOTIFY_ARGUMENT:
+        requests.Add(Request(notice, ECommand::GetArgument));
+        break;
+    case kNotifyPalette:
+        requests.Add(Request(notice, kGetPalette));
+        break;
+    case NOTIFY_DELAY:
+        requests.Add(Request(notice, ECommand::GetDelay));
+        break;
+    case NOTIFY_FADE_IN:
+        requests.Add(Request(notice, ECommand::GetFadeIn));
+        break;
+    case NOTIFY_FADE_OUT:
+        requests.Add(Request(notice, ECommand::GetFadeOut));
+        break;
+    default:
+        requests.Reserve(6);
+        for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute),
+                                static_cast<int32_t>(ECommand::GetArgument), kGetPalette,
+                                static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
+                                static_cast<int32_t>(ECommand::GetFadeOut)})
+            requests.Add(Request(notice, command));
+        break;
+    }
+}
+
 bool CPrxCueChangeRecord::Receive(const CMacro& macro, CMacroBatch& requests, bool& attribute)
 {
     attribute = false;
     const CArgument value = macro.GetValue();
     switch (macro.GetCommand()) {
     case ECommand::Notify:
-        switch (value.GetUnsigned()) {
-        case NOTIFY_MODIFIED:
-        case NOTIFY_RELEASE:
-            break;
-        case NOTIFY_ARGUMENT:
-            requests.Add(Request(macro, ECommand::GetArgument));
-            break;
-        case kNotifyPalette:
-            requests.Add(Request(macro, kGetPalette));
-            break;
-        case NOTIFY_DELAY:
-            requests.Add(Request(macro, ECommand::GetDelay));
-            break;
-        case NOTIFY_FADE_IN:
-            requests.Add(Request(macro, ECommand::GetFadeIn));
-            break;
-        case NOTIFY_FADE_OUT:
-            requests.Add(Request(macro, ECommand::GetFadeOut));
-            break;
-        default:
-            for (int32_t command : {static_cast<int32_t>(ECommand::GetAttribute),
-                                    static_cast<int32_t>(ECommand::GetArgument), kGetPalette,
-                                    static_cast<int32_t>(ECommand::GetDelay), static_cast<int32_t>(ECommand::GetFadeIn),
-                                    static_cast<int32_t>(ECommand::GetFadeOut)})
-                requests.Add(Request(macro, command));
-            break;
-        }
+        AskForNoticed(macro, requests);
         return false;
     case ECommand::GetAttribute:
         if (value.GetUnsigned() == m_attribute)

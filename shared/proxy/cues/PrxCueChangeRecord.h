@@ -40,6 +40,11 @@ public:
     // changed; `attribute` then tells whether the attribute did.
     bool Receive(const CMacro& macro, CMacroBatch& requests, bool& attribute);
 
+    // Appends the reads the engine's notification of a change calls for:
+    // the one value it names, or every read of the change for any other.
+    // Shared with the change proxy, which answers notifications alike.
+    static void AskForNoticed(const CMacro& notice, CMacroBatch& requests);
+
 private:
     uint32_t m_attribute = kNoAttribute;
     int32_t m_palette = -1;
