@@ -352,6 +352,60 @@ TEST_F(ArtNetManagerTest, TheOutputGoesOutWithThePublishedFrames)
     store->Publish(snapshot);
 }
 
+// After a long rest (600 ms of a frame every 25 ms with nothing changed, as
+// the resting engine publishes them) a change still goes out with the frame
+// that brings it: its datagram is on the wire within 8 ms of the frame (a
+// beat of its own would manage that for about a third of them), before the
+// next frame is due; the machine's load may hold up one or two.
+TEST_F(ArtNetManagerTest, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
+{
+    TestSocket node(ArtNet::kPort);
+    ASSERT_TRUE(node.IsBound());
+    node.SetReceiveTimeout(100);
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].artNetEnabled = true;
+        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i);
+        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
+        snapshot.universes[i].levels.fill(1);
+    }
+    store->Publish(snapshot);
+    Start(false);
+    RestingEngine engine(store, snapshot);
+
+    const int changes = 8;
+    int atOnce = 0;
+    int beforeTheNextFrame = 0;
+    for (int i = 0; i < changes; ++i) {
+        SCOPED_TRACE(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const std::vector<uint8_t> levels = Levels(i + 1);
+        const auto published = engine.Publish(
+            [&](CUniverseSnapshot& resting) { std::copy(levels.begin(), levels.end(), resting.universes[1].levels.begin()); },
+            CUniverseSnapshotStore::Positions().set(1));
+        // The datagrams of the rest are read past; the first of universe 1
+        // with the new levels is the change, whole.
+        std::chrono::system_clock::time_point arrived;
+        std::vector<uint8_t> bytes;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            bytes = node.ReceiveStamped(arrived);
+            if (bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18))
+                break;
+            bytes.clear();
+        }
+        ASSERT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
+        const auto after = arrived - published;
+        EXPECT_LT(after, std::chrono::milliseconds(50));
+        atOnce += after < std::chrono::milliseconds(8) ? 1 : 0;
+        beforeTheNextFrame += after < std::chrono::milliseconds(25) ? 1 : 0;
+    }
+    EXPECT_GE(atOnce, changes - 2);
+    EXPECT_GE(beforeTheNextFrame, changes - 1);
+}
+
 TEST_F(ArtNetManagerTest, TimeCodeIsHandedToTheTimecodeManagerOnTheTick)
 {
     Start(true);

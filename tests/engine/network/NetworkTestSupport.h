@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the network tests: a log that keeps its lines, a plain BSD
 // socket on loopback to talk to the parts, and waiting for a condition.
+#include "engine/universes/UniverseSnapshotStore.h"
 #include "support/RunCommand.h"
 #include "utils/log/LogMessage.h"
 
@@ -11,7 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -153,6 +157,36 @@ public:
             *fromPort = ntohs(from.sin_port);
         return bytes;
     }
+    // One datagram, or an empty vector after the receive timeout, with the
+    // moment the kernel took it in (by the system clock): a test thread
+    // that is late to read does not make the datagram late.
+    std::vector<uint8_t> ReceiveStamped(std::chrono::system_clock::time_point& arrived)
+    {
+        if (!m_stamping) {
+            const int on = 1;
+            m_stamping = ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+        }
+        std::vector<uint8_t> bytes(4096);
+        iovec piece{bytes.data(), bytes.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &piece;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(m_fd, &message, 0);
+        bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        arrived = std::chrono::system_clock::now();
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); n > 0 && header; header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_TIMESTAMPNS)
+                continue;
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(header), sizeof stamp);
+            arrived = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+        }
+        return bytes;
+    }
     // Receives what is sent to the multicast group on loopback.
     bool JoinGroup(const char* group)
     {
@@ -170,6 +204,77 @@ public:
 private:
     int m_fd = -1;
     bool m_bound = false;
+    bool m_stamping = false;
+};
+
+// Publishes a snapshot to the store every 25 ms with nothing changed, as the
+// engine's tick does while the desk rests. Change hands the next tick a
+// change to make: that tick publishes it with the positions marked instead.
+class RestingEngine
+{
+public:
+    using Change = std::function<void(CUniverseSnapshot&)>;
+
+    RestingEngine(std::shared_ptr<CUniverseSnapshotStore> store, const CUniverseSnapshot& snapshot)
+        : m_store(std::move(store))
+        , m_snapshot(snapshot)
+        , m_thread([this] { Run(); })
+    {
+    }
+    ~RestingEngine()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_woken.notify_all();
+        m_thread.join();
+    }
+    RestingEngine(const RestingEngine&) = delete;
+    RestingEngine& operator=(const RestingEngine&) = delete;
+
+    // Returns once the change is published, with the moment it was (by the
+    // system clock, as the kernel stamps datagrams).
+    std::chrono::system_clock::time_point Publish(Change change, CUniverseSnapshotStore::Positions changed)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_change = std::move(change);
+        m_changed = changed;
+        m_woken.wait(lock, [this] { return !m_change || m_stop; });
+        return m_published;
+    }
+
+private:
+    void Run()
+    {
+        auto next = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_stop) {
+            next += std::chrono::milliseconds(25);
+            m_woken.wait_until(lock, next, [this] { return m_stop; });
+            if (m_stop)
+                break;
+            if (m_change) {
+                m_change(m_snapshot);
+                m_published = std::chrono::system_clock::now();
+                m_store->Publish(m_snapshot, m_changed);
+                m_change = nullptr;
+                m_woken.notify_all();
+            } else {
+                m_store->Publish(m_snapshot, CUniverseSnapshotStore::Positions());
+            }
+        }
+    }
+
+    std::shared_ptr<CUniverseSnapshotStore> m_store;
+    CUniverseSnapshot m_snapshot;
+    std::mutex m_lock;
+    std::condition_variable m_woken;
+    bool m_stop = false;
+    Change m_change;
+    CUniverseSnapshotStore::Positions m_changed;
+    std::chrono::system_clock::time_point m_published;
+    std::thread m_thread;
 };
 
 } // namespace nettest

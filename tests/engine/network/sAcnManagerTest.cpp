@@ -131,6 +131,75 @@ TEST(sAcnManager, TheOutputGoesOutWithThePublishedFrames)
     store->Publish(snapshot);
 }
 
+// After a long rest (600 ms of a frame every 25 ms with nothing changed, as
+// the resting engine publishes them) a change still goes out with the frame
+// that brings it: its packet is on the wire within 8 ms of the frame (a
+// beat of its own would manage that for about a third of them), before the
+// next frame is due; the machine's load may hold up one or two.
+TEST(sAcnManager, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
+{
+    if (!EnterPrivateNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    TestSocket receiver(sAcn::kPort);
+    ASSERT_TRUE(receiver.IsBound());
+    receiver.SetReceiveTimeout(100);
+    ASSERT_TRUE(receiver.JoinGroup("239.255.0.9"));
+    enginetest::RecordingParent parent;
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].sacnEnabled = true;
+        snapshot.universes[i].sacnUniverse = static_cast<int32_t>(8 + i);
+        snapshot.universes[i].levels.fill(1);
+    }
+    store->Publish(snapshot);
+    CsAcnManager part(&parent, "Stagorin");
+    // Away from the port the receiver holds.
+    part.SetPort(sAcn::kPort + 3);
+    part.Init(store);
+    ASSERT_TRUE(WaitFor([&] { return part.GetSentCount() >= 2; }));
+    RestingEngine engine(store, snapshot);
+
+    const int changes = 8;
+    int atOnce = 0;
+    int beforeTheNextFrame = 0;
+    for (int i = 0; i < changes; ++i) {
+        SCOPED_TRACE(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::vector<uint8_t> levels(512);
+        for (size_t c = 0; c < levels.size(); ++c)
+            levels[c] = static_cast<uint8_t>((i + 1) * 53 + c * 7);
+        const auto published = engine.Publish(
+            [&](CUniverseSnapshot& resting) { std::copy(levels.begin(), levels.end(), resting.universes[1].levels.begin()); },
+            CUniverseSnapshotStore::Positions().set(1));
+        // The packets of the rest are read past; the first with the new
+        // levels is the change, whole.
+        std::chrono::system_clock::time_point arrived;
+        std::vector<uint8_t> bytes;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            bytes = receiver.ReceiveStamped(arrived);
+            if (bytes.size() == sAcn::kPacketSize &&
+                std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize))
+                break;
+            bytes.clear();
+        }
+        ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
+        std::vector<uint8_t> expected(sAcn::kPacketSize);
+        WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
+        FillE131(expected.data(), part.GetComponentId(1), bytes[111], 9, levels.data());
+        EXPECT_EQ(bytes, expected);
+        const auto after = arrived - published;
+        EXPECT_LT(after, std::chrono::milliseconds(50));
+        atOnce += after < std::chrono::milliseconds(8) ? 1 : 0;
+        beforeTheNextFrame += after < std::chrono::milliseconds(25) ? 1 : 0;
+    }
+    EXPECT_GE(atOnce, changes - 2);
+    EXPECT_GE(beforeTheNextFrame, changes - 1);
+}
+
 // Each position's packet is prepared once and kept: whatever changes, what
 // goes out is the whole packet of the universe as it now stands.
 TEST(sAcnManager, EachUniversesPacketStaysWholeThroughChangesAndAReopen)
