@@ -585,6 +585,8 @@ void CActionManager::ReadSection(const TiXmlElement& section)
     m_skippedAtRead += tasks.GetCount();
     RefreshLinks();
     ReplyCount();
+    // What was read is what the show file holds: nothing to write back.
+    SetDirty(false);
 }
 
 // ---------------------------------------------------------------------------

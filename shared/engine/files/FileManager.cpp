@@ -241,7 +241,9 @@ void CFileManager::Import(const std::string& path)
     }
     m_loadChangedShow = false;
     StartLoad(path, m_sections, false);
-    // The merged show is written into the current show file by the next save.
+    // The merged show is written into the current show file by the next save
+    // (marked again when the load finishes: the owners take what they read
+    // as unchanged).
     m_showSections.MarkChanged();
 }
 
@@ -298,6 +300,10 @@ void CFileManager::FinishLoad()
     m_settledReturnIn = kSettledReturnSeconds;
     const bool first = m_firstLoad;
     m_firstLoad = false;
+    // An import merged into the open show, which its file does not hold yet;
+    // a show opened is as its file holds it.
+    if (GetShowPath() != m_load.GetPath())
+        m_showSections.MarkChanged();
     for (const CShowSection& section : m_showSections.GetAll())
         if (section.loaded)
             section.loaded(first);

@@ -331,8 +331,11 @@ TEST_F(ActionManagerTest, SectionWritesValidXmlReadsBackEqualAndWritesAgainByteF
     ActionRig other;
     TiXmlDocument document;
     document.Parse(written.c_str());
+    // A load empties the section before it reads it.
+    other.manager.Clear();
     other.manager.ReadSection(*document.RootElement());
     ASSERT_EQ(other.manager.GetCount(), 7u);
+    EXPECT_FALSE(other.manager.IsModified()) << "what was read is what the file holds: no save is due";
     EXPECT_EQ(other.manager.GetActionlist(1)->GetIdentifier(), Ip("192.168.1.20"));
     const CAction* readCue = other.manager.GetActionlist(4)->GetAction(0);
     EXPECT_EQ(readCue->GetTask(0)->GetArgument1().GetActionReference(),

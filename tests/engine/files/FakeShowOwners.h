@@ -25,6 +25,9 @@ public:
                 events.push_back("read " + name);
                 const char* text = element.Attribute("text");
                 content[name] = text ? text : "";
+                // As the desk's owners do: what was read is unchanged.
+                if (readClearsMark)
+                    changed[name] = false;
             };
             calls.write = [this, name](TiXmlElement& element) {
                 events.push_back("write " + name);
@@ -52,6 +55,8 @@ public:
     std::vector<std::string> events;
     std::map<std::string, std::string> content;
     std::map<std::string, bool> changed;
+    // Whether a read clears the section's mark of a change.
+    bool readClearsMark = false;
     int asked = 0;
 };
 

@@ -444,6 +444,9 @@ TEST_F(FileManager, ImportReadsOnlyTheChosenSectionsIntoTheCurrentShow)
     owners->content = {{"fixtures", "theirs"}, {"groups", "theirs"}};
     WriteText(dir / "other.xml", manager->GetShowSections().BuildText("Stagorin Pro", "1.0.0"));
     owners->content = {{"fixtures", "mine"}, {"groups", "mine"}};
+    // The desk's owners take what they read as unchanged: the merge is
+    // still written.
+    owners->readClearsMark = true;
     parent.Clear();
 
     Send(573, "f");
@@ -461,6 +464,30 @@ TEST_F(FileManager, ImportReadsOnlyTheChosenSectionsIntoTheCurrentShow)
     EXPECT_TRUE(owners->changed["fixtures"]) << "the next save writes the merged show";
     manager->Save();
     EXPECT_NE(ReadWholeFile(current).find("theirs"), std::string::npos);
+}
+
+TEST_F(FileManager, AShowOpenedAsItsFileHoldsItIsNotWrittenAgain)
+{
+    Send(ECommand::New);
+    owners->content["groups"] = "two groups";
+    owners->changed["groups"] = true;
+    manager->Save();
+    fs::remove_all(data / "History");
+    const std::string saved = ReadWholeFile(data / "show01.xml");
+
+    owners->readClearsMark = true;
+    Send(ECommand::Load, (data / "show01.xml").string());
+    RunLoad();
+    ASSERT_EQ(Successes(), 1);
+    EXPECT_EQ(owners->content["groups"], "two groups");
+    manager->Save();
+    EXPECT_FALSE(fs::exists(data / "History")) << "nothing changed since the load, nothing written";
+    EXPECT_EQ(ReadWholeFile(data / "show01.xml"), saved);
+
+    // A change after the load is the operator's: written.
+    owners->changed["groups"] = true;
+    manager->Save();
+    EXPECT_TRUE(fs::exists(data / "History" / "show01" / "show01.xml"));
 }
 
 TEST_F(FileManager, SaveAsWritesTheNewPathAndLeavesTheOldOne)

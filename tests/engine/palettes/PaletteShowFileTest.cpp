@@ -350,7 +350,9 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
             EXPECT_EQ(lines[0], "744 palettes with an index that is not a number 0 to 255 were "
                                 "skipped, the first: \"256\"");
         }
-        EXPECT_FALSE(palettes->IsModified());
+        // The palettes came in by an import into the open show, which its
+        // file does not hold yet: the next save writes them.
+        EXPECT_TRUE(palettes->IsModified());
     }
 }
 
