@@ -235,7 +235,13 @@ void CArea2::ReleaseCapturesOf(const CArea2* child)
 
 void CArea2::SetFocus(CArea2* child)
 {
+    if (child == m_focus)
+        return;
     m_focus = child;
+    // An area that rests from ticks may have work now that it has the focus
+    // (a field's cursor blinks).
+    if (child != nullptr)
+        child->WakeTicks();
 }
 
 bool CArea2::HasFocus() const

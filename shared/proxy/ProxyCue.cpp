@@ -112,9 +112,9 @@ void CProxyCue::Tick(float seconds)
     const CProxySlot& persManager = GetSlot(EProxySlot::PersManager);
     if (!persManager.IsEmpty() && persManager.tick)
         persManager.tick(seconds);
-    if (auto* fixtures = dynamic_cast<CPrxFixtureManager*>(GetSlot(EProxySlot::FixtureManager).subject))
+    if (auto* fixtures = m_tickedFixtures.Of(GetSlot(EProxySlot::FixtureManager).subject))
         fixtures->RefreshWaiting(seconds);
-    if (auto* cues = dynamic_cast<CPrxCueManager*>(GetSlot(EProxySlot::CueManager).subject))
+    if (auto* cues = m_tickedCues.Of(GetSlot(EProxySlot::CueManager).subject))
         cues->Tick(seconds);
 }
 

@@ -102,4 +102,25 @@ public:
 
 protected:
     CProxyCue(CEngine* engine, const ProxyFactory& makeProxy);
+
+private:
+    // The program's proxy of a slot that a test factory may have replaced
+    // by another type: cast once for each proxy the slot holds, not at every
+    // tick.
+    template <typename Proxy>
+    struct STicked
+    {
+        Proxy* Of(CSubject* subject)
+        {
+            if (subject != seen) {
+                seen = subject;
+                cast = dynamic_cast<Proxy*>(subject);
+            }
+            return cast;
+        }
+        CSubject* seen = nullptr;
+        Proxy* cast = nullptr;
+    };
+    STicked<CPrxFixtureManager> m_tickedFixtures;
+    STicked<CPrxCueManager> m_tickedCues;
 };

@@ -188,6 +188,7 @@ void CAreaEditField::HandleNavigationKey(int key, bool&)
         if (!m_backspaceHeld)
             m_backspaceTimer = 0;
         m_backspaceHeld = true;
+        WakeTicks();
         return;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
@@ -260,11 +261,16 @@ void CAreaEditField::OnTick(double seconds)
             m_blinkTimer += static_cast<float>(seconds);
         }
     }
-    if (m_backspaceHeld && IsEnabled() && m_backspaceTimer < kBackspaceHoldToClear) {
+    const bool clearing = m_backspaceHeld && m_backspaceTimer < kBackspaceHoldToClear;
+    if (clearing && IsEnabled()) {
         m_backspaceTimer += static_cast<float>(seconds);
         if (m_backspaceTimer >= kBackspaceHoldToClear)
             SetText("", false);
     }
+    // A field without the focus neither blinks nor clears: it rests until
+    // it gets the focus (which wakes the ticks) or backspace is held.
+    if (!HasFocus() && !clearing)
+        RestFromTicks();
 }
 
 void CAreaEditField::OnCommand(int code, bool& handled)

@@ -116,9 +116,17 @@ void CPrxPersManager::Receive(const CMacro& macro)
 
 void CPrxPersManager::Tick(float seconds)
 {
+    // At rest no mirror waits for an answer: the list is not walked.
+    if (!m_pollsDue)
+        return;
+    m_pollsDue = false;
+    bool due = false;
     // By position: a tick may send, never change the list.
-    for (size_t i = 0; i < m_manufacturers.size(); ++i)
+    for (size_t i = 0; i < m_manufacturers.size(); ++i) {
         m_manufacturers[i]->Tick(seconds);
+        due = due || m_manufacturers[i]->HasPollsDue();
+    }
+    m_pollsDue = m_pollsDue || due;
 }
 
 void CPrxPersManager::Send(const CMacroBatch& batch)

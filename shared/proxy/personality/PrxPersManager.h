@@ -56,6 +56,8 @@ public:
     void Receive(const CMacro& macro);
     // Ticks every manufacturer mirror in list order.
     void Tick(float seconds);
+    // Some mirror has a poll pending (CPrxPersManufacturer::WakePolls).
+    void WakePolls() { m_pollsDue = true; }
 
     CProxyPersonality* GetHub() const { return m_hub; }
 
@@ -82,4 +84,6 @@ private:
     std::vector<CPrxPersManufacturer*> m_manufacturers;
     CPrxPersFixtureResolver m_fixtureResolver{this};
     bool m_modesOnDemand = false;
+    // Some mirror waits for an answer: the next tick walks the list.
+    bool m_pollsDue = false;
 };

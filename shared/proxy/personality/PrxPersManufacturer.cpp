@@ -262,6 +262,7 @@ void CPrxPersManufacturer::OnMacro(const CMacro& macro)
         if (std::exchange(m_refreshOnDigest, false) || !value.GetDigest().Equals(GetDigest()))
         {
             m_resyncPending = true;
+            WakePolls();
             onNotify(ENotification::NOTIFY_UNKNOWN);
         }
         break;
@@ -278,12 +279,27 @@ void CPrxPersManufacturer::OnMacro(const CMacro& macro)
     Send(requests);
 }
 
+void CPrxPersManufacturer::WakePolls()
+{
+    m_pollsDue = true;
+    if (m_manager)
+        m_manager->WakePolls();
+}
+
 void CPrxPersManufacturer::Tick(float seconds)
 {
+    // Nothing pending here nor in a model: nothing to walk.
+    if (!m_pollsDue)
+        return;
+    m_pollsDue = false;
     // The models' confirmation polls of this tick go as one batch.
     CMacroBatch polls;
-    for (size_t i = 0; i < m_models.size(); ++i)
+    bool due = m_resyncPending;
+    for (size_t i = 0; i < m_models.size(); ++i) {
         m_models[i]->Tick(seconds, polls);
+        due = due || m_models[i]->IsConfirmationPending();
+    }
+    m_pollsDue = m_pollsDue || due;
     Send(std::move(polls));
     if (!m_resyncPending)
         return;

@@ -72,6 +72,10 @@ public:
     // digest about once a second (the accumulator is shared by all
     // manufacturer mirrors).
     void Tick(float seconds);
+    // A model's confirmation or this mirror's resync became pending: the
+    // next ticks walk this mirror again, until nothing is pending.
+    void WakePolls();
+    bool HasPollsDue() const { return m_pollsDue; }
 
     // Marks the digest stale once and passes it on to the manager.
     void Invalidate() override;
@@ -94,6 +98,7 @@ private:
     bool m_user = false;
     bool m_modified = true;
     bool m_resyncPending = false;
+    bool m_pollsDue = false;
     // No digest reply seen yet: the first one always starts a full refresh.
     bool m_refreshOnDigest = true;
 

@@ -209,7 +209,7 @@ void CPrxPersModel::MakeModeMirrors()
     CMacroBatch requests;
     if (BringModesToCount(count, requests))
     {
-        m_confirmationPending = true;
+        SetConfirmationPending();
         Notify(ENotification::NOTIFY_LIST_MODE);
         InvalidateCountChannel();
         Invalidate();
@@ -741,8 +741,15 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         break;
     }
     if (changedMirror)
-        m_confirmationPending = true;
+        SetConfirmationPending();
     SendIfAny(requests);
+}
+
+void CPrxPersModel::SetConfirmationPending()
+{
+    m_confirmationPending = true;
+    if (m_manufacturer)
+        m_manufacturer->WakePolls();
 }
 
 void CPrxPersModel::Tick(float seconds, CMacroBatch& polls)

@@ -211,6 +211,8 @@ private:
     float m_angleTilt = 90.0f;
     bool m_modified = true;
     bool m_confirmationPending = false;
+    // Marks the confirmation pending and has the manufacturer tick the model.
+    void SetConfirmationPending();
     uint32_t m_minCountChannel = 0;
     uint32_t m_maxCountChannel = 0;
 

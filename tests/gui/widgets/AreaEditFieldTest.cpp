@@ -210,6 +210,51 @@ TEST_F(EditField, TheCursorChangesPhaseEveryEighthFrame)
     EXPECT_EQ(toggles, (std::vector<int>{8, 16, 24}));
 }
 
+// A field without the focus has nothing to do at a tick and rests, so the
+// pass leaves it out; the focus, however long after, wakes it: its cursor
+// blinks from the eighth frame on, and a backspace held empties it.
+TEST_F(EditField, AFieldRestsWithoutTheFocusAndTheFocusWakesItAfterALongRest)
+{
+    FieldHost host(false);
+    host.field->SetText("abcdef", false);
+    host.SetFocus(nullptr);
+    for (int frame = 0; frame < 250; ++frame)
+        host.Tick(0.04);
+    EXPECT_TRUE(host.IsSubtreeResting());
+
+    host.SetFocus(host.field);
+    EXPECT_FALSE(host.IsSubtreeResting());
+    std::vector<int> toggles;
+    bool visible = host.field->IsCursorVisible();
+    for (int frame = 1; frame <= 16; ++frame) {
+        host.Tick(0.04);
+        if (host.field->IsCursorVisible() != visible) {
+            toggles.push_back(frame);
+            visible = host.field->IsCursorVisible();
+        }
+    }
+    EXPECT_EQ(toggles, (std::vector<int>{8, 16}));
+
+    host.SetFocus(nullptr);
+    host.Tick(0.04);
+    host.Tick(0.04);
+    EXPECT_TRUE(host.IsSubtreeResting()) << "the focus gone, the field rests again";
+    for (int frame = 0; frame < 250; ++frame)
+        host.Tick(0.04);
+    host.SetFocus(host.field);
+    bool handled = false;
+    host.KeyDown(SDLK_BACKSPACE, handled);
+    EXPECT_EQ(host.field->GetText(), "abcde");
+    int frames = 0;
+    while (!host.field->GetText().empty() && frames < 100) {
+        host.Tick(0.04);
+        ++frames;
+    }
+    EXPECT_GE(frames, 24);
+    EXPECT_LE(frames, 26);
+    host.KeyUp(SDLK_BACKSPACE, handled);
+}
+
 TEST_F(EditField, SelectAllCommandAndDoubleClick)
 {
     FieldHost host(false);

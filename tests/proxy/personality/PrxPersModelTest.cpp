@@ -365,6 +365,39 @@ TEST(ModelPolls, ThePollsOfOneTickReachTheEngineAsOneBatch)
     }
 }
 
+// While nothing waits for a confirmation the library is not walked at each
+// tick; a mirror that changes after a long rest still polls about a second
+// later, and every second after that until it is confirmed.
+TEST_F(Model, AChangeAfterALongRestPollsAgainAboutASecondLater)
+{
+    CPrxPersModel* first = env.Manager().GetManufacturer(1)->GetModel(0);
+    env.Receive(Reply(kType, ECommand::ccGetLoop, 1, 0, D(first->GetDigest())));
+    env.Posted();
+    for (int frame = 0; frame < 250; ++frame)
+        env.Manager().Tick(0.04f);
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{}) << "nothing pending, nothing polled";
+    CPrxPersModel::ResetPollAccumulator();
+    Receive(ECommand::GetLabel, S("changed after a rest"));
+    ASSERT_TRUE(Mirror()->IsConfirmationPending());
+    env.Posted();
+    std::vector<int> polled;
+    for (int frame = 1; frame <= 60; ++frame) {
+        env.Manager().Tick(0.04f);
+        if (!env.Posted().empty())
+            polled.push_back(frame);
+    }
+    ASSERT_EQ(polled.size(), 2u);
+    EXPECT_GE(polled[0], 25);
+    EXPECT_LE(polled[0], 27);
+    EXPECT_GE(polled[1] - polled[0], 25);
+    EXPECT_LE(polled[1] - polled[0], 27);
+    Confirm();
+    env.Posted();
+    for (int frame = 0; frame < 60; ++frame)
+        env.Manager().Tick(0.04f);
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{}) << "confirmed, the polls stop";
+}
+
 TEST_F(Model, AnAgreeingPollConfirmsTheMirror)
 {
     Receive(ECommand::ccGetAlias, S("x"));

@@ -106,6 +106,7 @@ void CAreaControlArgument::Retire(CArea2* child)
     child->SetVisible(false);
     child->SetEnabled(false);
     m_retired.push_back(child);
+    WakeTicks();
 }
 
 void CAreaControlArgument::Rebuild()
@@ -222,7 +223,12 @@ void CAreaControlArgument::OnChildEvent(CArea2* child)
 
 void CAreaControlArgument::OnTick(double)
 {
-    if (m_inEvent || m_retired.empty())
+    // Woken again by the next child retired during an event.
+    if (m_retired.empty()) {
+        RestFromTicks();
+        return;
+    }
+    if (m_inEvent)
         return;
     std::vector<CArea2*> retired;
     retired.swap(m_retired);

@@ -177,6 +177,8 @@ CPrxFixtureSub* CWindowCue::FixtureOfRow(std::int32_t row) const
     const CPrxCueTarget* target = cuelist->GetTarget(std::uint32_t(row));
     CPrxFixtureSub* fixture = target ? m_fixtures->FindByLabel(target->GetLabel()) : nullptr;
     if (index < cuelist->GetCountTarget()) {
+        if (m_rowFixtures.empty())
+            const_cast<CWindowCue*>(this)->WakeTicks();
         if (m_rowFixtures.size() <= index)
             m_rowFixtures.resize(index + 1, {false, nullptr});
         m_rowFixtures[index] = {true, fixture};
@@ -186,7 +188,9 @@ CPrxFixtureSub* CWindowCue::FixtureOfRow(std::int32_t row) const
 
 void CWindowCue::OnTick(double)
 {
+    // Woken again when a frame looks the rows' fixtures up.
     ForgetFixtures();
+    RestFromTicks();
 }
 
 CPrxCueStream* CWindowCue::StreamOfRow(std::int32_t row) const

@@ -6,6 +6,7 @@
 #include "gui/windows/operator/BlockFixtureSub.h"
 #include "gui/windows/operator/BlockLayout.h"
 #include "gui/windows/operator/FixtureClass.h"
+#include "gui/windows/operator/ViewFixture.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/fixtures/PrxFixture.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
@@ -83,6 +84,13 @@ void CBlockFixture::SetFixture(CPrxFixture* fixture)
         Observe(m_fixture);
     RebuildChildren();
     Invalidate();
+    CheckManufacturers();
+}
+
+void CBlockFixture::CheckManufacturers()
+{
+    if (auto* view = dynamic_cast<CViewFixture*>(GetParent()))
+        view->CheckManufacturersAgain();
 }
 
 void CBlockFixture::OnVisibilityChanged()
@@ -107,6 +115,7 @@ void CBlockFixture::OnNotify(CSubject* subject, std::uint32_t notification)
         RebuildChildren();
         Layout();
         Invalidate();
+        CheckManufacturers();
     } else if (notification < 500) {
         RebuildChildren();
     }

@@ -44,6 +44,8 @@ public:
     void Refresh() override;
 
 private:
+    // Tells the fixture view holding the block to look at the manufacturers again.
+    void CheckManufacturers();
     void RebuildChildren();
     void MakeAttributeTiles();
     void DeleteAll();

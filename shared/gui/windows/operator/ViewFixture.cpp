@@ -80,31 +80,46 @@ void CViewFixture::OnNotify(CSubject* subject, std::uint32_t notification)
     if (subject == m_fixtures) {
         LoadManufacturers();
         NotifyBlocks();
+        CheckManufacturersAgain();
     }
+}
+
+void CViewFixture::CheckManufacturersAgain()
+{
+    WakeTicks();
 }
 
 void CViewFixture::OnTick(double seconds)
 {
-    // A fixture's personality arrives after the list that holds it.
-    if (!IsVisible())
+    // Made visible, the list is looked at anew (OnVisibilityChanged).
+    if (!IsVisible()) {
+        RestFromTicks();
         return;
+    }
+    // A fixture's personality arrives after the list that holds it: looked
+    // for twice a second until every fixture has its manufacturer.
     m_sinceLoadCheck += seconds;
     if (m_sinceLoadCheck < 0.5)
         return;
     m_sinceLoadCheck = 0;
-    LoadManufacturers();
+    if (!LoadManufacturers())
+        RestFromTicks();
 }
 
-void CViewFixture::LoadManufacturers()
+bool CViewFixture::LoadManufacturers()
 {
+    bool waiting = false;
     for (std::int32_t i = 0; m_fixtures && i < m_fixtures->GetCount(false); ++i) {
         CPrxFixture* fixture = m_fixtures->GetFixture(i, false);
         const auto* bound =
             fixture ? dynamic_cast<const CPrxPersFixturePersonality*>(fixture->PeekPersonality()) : nullptr;
         CPrxPersManufacturer* manufacturer = bound ? bound->GetReference().GetManufacturer() : nullptr;
+        if (fixture && !manufacturer)
+            waiting = true;
         if (manufacturer && manufacturer->GetState() != 1 && m_loadAsked.insert(manufacturer).second)
             manufacturer->Load();
     }
+    return waiting;
 }
 
 void CViewFixture::OnVisibilityChanged()

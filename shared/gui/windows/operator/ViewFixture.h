@@ -43,6 +43,10 @@ public:
     void OnClick(const CPoint& point, int button, bool& handled) override;
     void OnTick(double seconds) override;
 
+    // A block was given another fixture, or its fixture another personality:
+    // the manufacturers are looked at again at the next check.
+    void CheckManufacturersAgain();
+
     bool IsDraggingBlocks() const { return m_blocksDrag; }
     bool IsDraggingSubs() const { return m_subsDrag; }
     // The items the last sweep step looked at, and how many of them it sent
@@ -59,7 +63,8 @@ private:
     void SendWanted();
     // Asks the library to load each manufacturer of a patched fixture that
     // is not mirrored yet, once: the sub-fixtures come from the mirrors.
-    void LoadManufacturers();
+    // True while some fixture's personality or manufacturer has not arrived.
+    bool LoadManufacturers();
 
     CPrxFixtureManager* m_fixtures;
     CPrxSelectionFixture* m_selection;

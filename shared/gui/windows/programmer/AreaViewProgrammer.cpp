@@ -783,7 +783,8 @@ void CAreaViewProgrammer::OnNotify(CSubject* subject, std::uint32_t notification
             return;
         }
         if (notification == CPrxDashboardProgWheel::kNotifyValue) {
-            m_staleWheels.insert(subject);
+            if (m_staleWheels.insert(subject).second)
+                WakeTicks();
             return;
         }
         RefreshWheel(static_cast<CPrxDashboardProgWheel*>(subject));
@@ -1039,8 +1040,11 @@ void CAreaViewProgrammer::RefreshGoboPatterns()
 
 void CAreaViewProgrammer::OnTick(double)
 {
-    if (m_staleWheels.empty())
+    // Woken again by the next wheel whose value moves.
+    if (m_staleWheels.empty()) {
+        RestFromTicks();
         return;
+    }
     const std::set<CSubject*> stale = std::exchange(m_staleWheels, {});
     for (CSubject* wheel : stale)
         if (m_wheelSet.count(wheel) != 0)

@@ -207,6 +207,24 @@ TEST_F(ViewFixtureTest, TheTilesOfAFixtureFollowItsPersonality)
     EXPECT_EQ(SubTile(2, 2)->GetTiles()[0]->GetAttribute(), 14);
 }
 
+// The view looks for its fixtures' manufacturers twice a second only until
+// every fixture has one; then it rests from ticks however long. A fixture
+// patched after the rest wakes it, and its block gets its tiles.
+TEST_F(ViewFixtureTest, TheViewRestsOnceEveryFixtureHasItsManufacturerAndAFixtureAddedLaterWakesIt)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kDimmerPack, 1}}));
+    ASSERT_TRUE(Show());
+    ASSERT_TRUE(o.Until([&] { return view->IsRestingFromTicks(); }));
+    o.Frames(250);
+    EXPECT_TRUE(view->IsRestingFromTicks()) << "a long rest";
+
+    o.fixtures.AddFixtures(CPrxPersonalityName(operator_test::kMixWash, false), 1, -1);
+    EXPECT_TRUE(o.Until([&] { return !view->IsRestingFromTicks(); })) << "the new fixture wakes the view";
+    ASSERT_TRUE(o.Until([&] { return Block(1)->GetFixture() == o.Patched(1) && Block(1)->GetFixture() != nullptr; }));
+    EXPECT_TRUE(o.Until([&] { return Block(1)->GetAttributeTiles().size() == 1; }));
+    EXPECT_TRUE(o.Until([&] { return view->IsRestingFromTicks(); })) << "and it rests again";
+}
+
 TEST_F(ViewFixtureTest, ADoubleClickOnAFixtureBlockTogglesAllItsSubFixtures)
 {
     ASSERT_TRUE(o.Patch({{testpersonalities::kBar4, 1}}));
