@@ -3,20 +3,33 @@
 
 #include <cstdint>
 
-// The data every attribute change shares, on the engine side (programmer,
-// cue and palette changes) and in their proxies: which attribute (a feature
-// id) gets which value, or which palette supplies the value instead. A reader
-// asks GetPalette first: -1 means the change carries its own value.
-class CBaseChange
+// What a reader asks of any attribute change: which attribute (a feature
+// id) gets which value, or which palette supplies the value instead. A
+// reader asks GetPalette first: -1 means the change carries its own value.
+class CAttributeChange
+{
+public:
+    virtual uint32_t GetAttribute() const = 0;
+    virtual CArgument GetValue() const = 0;
+    virtual int32_t GetPalette() const = 0;
+
+protected:
+    ~CAttributeChange() = default;
+};
+
+// The data the programmer's and the palettes' changes share, on the engine
+// side and in their proxies, and the proxy of a cue change: the attribute,
+// the value and the palette. (A cue change keeps its value in less room.)
+class CBaseChange : public CAttributeChange
 {
 public:
     // An empty value and no palette. The rotation attributes may turn either
     // way, so their value runs from -1.
     explicit CBaseChange(uint32_t attribute);
 
-    virtual uint32_t GetAttribute() const { return m_attribute; }
-    virtual CArgument GetValue() const { return m_value; }
-    int32_t GetPalette() const { return m_palette; }
+    uint32_t GetAttribute() const override { return m_attribute; }
+    CArgument GetValue() const override { return m_value; }
+    int32_t GetPalette() const override { return m_palette; }
 
     // Sets the value's minimum to -1 for a rotation attribute; nothing for any
     // other. Called again whenever the attribute is replaced.

@@ -186,12 +186,15 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
     constexpr long kMegabyte = 1024 * 1024;
     // Above the desk alone, settled without a show: the engine's cues, the
     // interface's mirror of them and the answers on their way. Paced, the
-    // peak is about 11 times the file's size (before, about 20 times) and
-    // the settled desk about 9 times: the engine's cues and the mirror's
-    // streams and changes, read and mirrored whole (before, 10 times, or 19
-    // when the room of the answers that had piled up was not given back).
-    constexpr long kPeakTimesTheShow = 14;
-    constexpr long kSettledTimesTheShow = 12;
+    // peak is about 5 times the file's size (before the mirror's reads were
+    // paced, about 20 times) and the settled desk about 4.4 times: the
+    // engine's cues and the mirror's records of their changes, each value a
+    // level or a colour held inline and a cue's action made only when asked
+    // for (with a value in each change at full size and an action in each
+    // cue, 11 and 9 times). The bounds leave room for the freed memory an
+    // arena keeps, which varies by up to twice the file's size.
+    constexpr long kPeakTimesTheShow = 9;
+    constexpr long kSettledTimesTheShow = 8;
     long alone = 0;
     {
         CDesk empty(Program(), Environment(), Output("alone"));

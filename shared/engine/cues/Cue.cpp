@@ -71,7 +71,6 @@ CCue::CCue(CCuelist* cuelist, uint32_t streamCount, int32_t objectType, CEngine*
 {
     m_options = cuelist && cuelist->GetOptions() ? cuelist->GetOptions()
                                                  : (engine ? engine->GetOptionsPart() : nullptr);
-    m_action = MakeCueAction(*this, m_actionOwner, engine);
     if (m_options) {
         m_delay = NonNegative(m_options->GetDelayTime());
         m_fadeIn = NonNegative(m_options->GetFadeInTime());
@@ -92,6 +91,13 @@ CCue::~CCue()
     if (m_engine)
         m_engine->ForgetCue(this);
     m_action.reset();
+}
+
+CAction* CCue::GetAction() const
+{
+    if (!m_action)
+        m_action = MakeCueAction(*const_cast<CCue*>(this), m_actionOwner, m_engine);
+    return m_action.get();
 }
 
 int32_t CCue::GetIndex() const
@@ -185,7 +191,7 @@ uint32_t CCue::GetChangeCount(uint32_t stream) const
     return s ? s->GetChangeCount() : 0;
 }
 
-const CBaseChange* CCue::GetChange(uint32_t stream, uint32_t position) const
+const CAttributeChange* CCue::GetChange(uint32_t stream, uint32_t position) const
 {
     const CCueStream* s = GetStream(stream);
     return s ? s->GetChange(position) : nullptr;
@@ -493,8 +499,8 @@ void CCue::Tick(double elapsed)
         SetPhase(PhaseFinished);
     if (!m_actionDone) {
         m_actionDone = true;
-        if (m_action)
-            m_action->Execute(CArgument::CArgumentOfBool(true), 0);
+        // Run even without tasks: the action shows as active.
+        GetAction()->Execute(CArgument::CArgumentOfBool(true), 0);
     }
 }
 
@@ -672,8 +678,8 @@ void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown, SRefu
             else if (unknown)
                 unknown->streamsBeyond.Add();
             ++streamCount;
-        } else if (name == "action" && m_action) {
-            m_action->ClearTasks();
+        } else if (name == "action") {
+            GetAction()->ClearTasks();
             STaskReadReport tasks;
             m_action->ReadXml(*child, 0, unknown ? &tasks : nullptr);
             if (unknown)
@@ -713,8 +719,13 @@ void CCue::OnMacro(const CMacro& macro)
         break;
     case EObjectType::CueAction:
     case EObjectType::CueActionTask:
-        if (m_action)
-            m_action->OnMacro(macro);
+        // A cue's action is made once something asks more of it than its
+        // count of tasks: a big show's cues mostly never have one.
+        if (!m_action && macro.GetObjectType() == EObjectType::CueAction && macro.GetCommand() == ECommand::GetCount) {
+            Reply(macro, CArgument::CArgumentOfUnsigned(0));
+            break;
+        }
+        GetAction()->OnMacro(macro);
         break;
     default:
         break;
@@ -829,11 +840,9 @@ void CCue::HandleCueMacro(const CMacro& macro)
             read.SetCommand(command);
             HandleCueMacro(read);
         }
-        if (m_action) {
-            read.SetObjectType(EObjectType::CueAction);
-            read.SetCommand(ECommand::GetCount);
-            m_action->OnMacro(read);
-        }
+        read.SetObjectType(EObjectType::CueAction);
+        read.SetCommand(ECommand::GetCount);
+        OnMacro(read);
         break;
     }
     default:

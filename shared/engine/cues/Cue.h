@@ -44,12 +44,13 @@ public:
     // What the programmer reads to load the cue.
     uint32_t GetCount() const override { return GetStreamCount(); }
     uint32_t GetChangeCount(uint32_t stream) const override;
-    const CBaseChange* GetChange(uint32_t stream, uint32_t position) const override;
+    const CAttributeChange* GetChange(uint32_t stream, uint32_t position) const override;
     CFixtureSub* GetTargetFixture(uint32_t stream) const override;
 
     CCuelist* GetCuelist() const { return m_cuelist; }
     CEngine* GetEngine() const { return m_engine; }
-    CAction* GetAction() const { return m_action.get(); }
+    // Made when first asked for: most cues of a big show never have tasks.
+    CAction* GetAction() const;
     CTime GetPosition() const { return m_position; }
     double GetRemaining() const { return m_remaining; }
     int32_t GetIndex() const;
@@ -134,7 +135,8 @@ private:
     COptions* m_options = nullptr;
     // The action addresses its reports through the cue; the owner outlives it.
     CCueActionOwner m_actionOwner{*this};
-    std::unique_ptr<CAction> m_action;
+    // None until asked for, run or read (see GetAction).
+    mutable std::unique_ptr<CAction> m_action;
     CTime m_position;
     std::vector<std::unique_ptr<CCueStream>> m_streams;
     std::vector<CCueStream*> m_activeStreams;

@@ -86,8 +86,9 @@ CFxValue FadeShape(const CFxValue& from, const CFxValue& goal, float fraction)
 } // namespace
 
 CCueChange::CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, int32_t objectType)
-    : CEnginePart(stream, objectType), CBaseChange(feature), m_stream(stream)
+    : CEnginePart(stream, objectType), m_attribute(feature)
 {
+    ApplyRotationRange();
     // Every change is made by its stream with the stream's engine.
     (void)engine;
 }
@@ -95,6 +96,12 @@ CCueChange::CCueChange(CCueStream* stream, CEngine* engine, uint32_t feature, in
 CCueChange::~CCueChange()
 {
     SendNotification(NOTIFY_RELEASE);
+}
+
+CCueStream* CCueChange::GetStream() const
+{
+    // Made by its stream as its child, and never moved to another.
+    return static_cast<CCueStream*>(GetParent());
 }
 
 CCueChange::SOwn& CCueChange::Own()
@@ -123,22 +130,22 @@ const std::string& CCueChange::UnreadPalette() const
 
 int32_t CCueChange::GetIndex() const
 {
-    return m_stream ? m_stream->IndexOfChange(this) : -1;
+    return GetStream() ? GetStream()->IndexOfChange(this) : -1;
 }
 
 void CCueChange::SendNotification(uint32_t number)
 {
     // A default change is no change of its stream and has no mirror.
-    if (!m_stream)
+    if (!GetStream())
         return;
     const int32_t position = GetIndex();
     if (position < 0)
         return;
-    CCue* cue = m_stream->GetCue();
+    CCue* cue = GetStream()->GetCue();
     CMacro macro(GetObjectType(), ECommand::Notify);
     macro.SetIndex0(cue ? cue->GetCuelistIndex() : -1);
     macro.SetIndex1(cue ? cue->GetIndex() : -1);
-    macro.SetIndex2(m_stream->GetIndex());
+    macro.SetIndex2(GetStream()->GetIndex());
     macro.SetIndex3(position);
     macro.SetValue(CArgument::CArgumentOfUnsigned(number));
     Notify(macro);
@@ -146,8 +153,8 @@ void CCueChange::SendNotification(uint32_t number)
 
 void CCueChange::MarkModified()
 {
-    if (m_stream)
-        m_stream->SetModified(true);
+    if (GetStream())
+        GetStream()->SetModified(true);
     m_modified = true;
 }
 
@@ -155,14 +162,20 @@ void CCueChange::SetModified(bool modified)
 {
     if (m_modified == modified)
         return;
-    if (modified && m_stream)
-        m_stream->SetModified(true);
+    if (modified && GetStream())
+        GetStream()->SetModified(true);
     m_modified = modified;
+}
+
+void CCueChange::ApplyRotationRange()
+{
+    if (CBaseChange::IsRotationFeature(m_attribute))
+        m_value.SetMinimum(-1.0f);
 }
 
 void CCueChange::SetValue(const CArgument& value)
 {
-    if (CArgument::Differs(value, m_value)) {
+    if (m_value.Differs(value)) {
         m_value = value;
         ApplyRotationRange();
         SendNotification(NOTIFY_ARGUMENT);
@@ -200,10 +213,16 @@ void CCueChange::CopySettings(const CCueChange& other)
 {
     m_value = other.m_value;
     m_palette = other.m_palette;
-    if (other.m_own)
-        Own() = *other.m_own;
-    else
-        m_own.reset();
+    // Everything but a start value this change captured itself.
+    if (other.m_own || m_own) {
+        const SOwn none;
+        const SOwn& from = other.m_own ? *other.m_own : none;
+        SOwn& own = Own();
+        own.delay = from.delay;
+        own.fadeIn = from.fadeIn;
+        own.fadeOut = from.fadeOut;
+        own.unreadPalette = from.unreadPalette;
+    }
     m_followDelay = other.m_followDelay;
     m_followFadeIn = other.m_followFadeIn;
     m_followFadeOut = other.m_followFadeOut;
@@ -237,22 +256,22 @@ void CCueChange::SetFadeOut(const CTime& time)
 
 CTime CCueChange::GetDelay() const
 {
-    return m_followDelay && m_stream ? m_stream->GetDelay() : GetOwnDelay();
+    return m_followDelay && GetStream() ? GetStream()->GetDelay() : GetOwnDelay();
 }
 
 CTime CCueChange::GetFadeIn() const
 {
-    return m_followFadeIn && m_stream ? m_stream->GetFadeIn() : GetOwnFadeIn();
+    return m_followFadeIn && GetStream() ? GetStream()->GetFadeIn() : GetOwnFadeIn();
 }
 
 CTime CCueChange::GetFadeOut() const
 {
-    return m_followFadeOut && m_stream ? m_stream->GetFadeOut() : GetOwnFadeOut();
+    return m_followFadeOut && GetStream() ? GetStream()->GetFadeOut() : GetOwnFadeOut();
 }
 
 CPaletteLink* CCueChange::FindPalette() const
 {
-    CEngine* engine = m_stream ? m_stream->GetEngine() : nullptr;
+    CEngine* engine = GetStream() ? GetStream()->GetEngine() : nullptr;
     if (m_palette < 0 || !engine)
         return nullptr;
     // The program's palette manager, found without a search: this runs for
@@ -269,12 +288,12 @@ CPaletteLink* CCueChange::FindPalette() const
 CArgument CCueChange::GetTargetValue() const
 {
     if (CPaletteLink* palette = FindPalette()) {
-        if (CPaletteStreamLink* stream = palette->FindStreamOrFirst(m_stream ? m_stream->GetFixture() : nullptr)) {
+        if (CPaletteStreamLink* stream = palette->FindStreamOrFirst(GetStream() ? GetStream()->GetFixture() : nullptr)) {
             if (CPaletteChangeLink* change = stream->FindChange(m_attribute))
                 return change->GetValue();
         }
     }
-    return m_value;
+    return m_value.Get();
 }
 
 bool CCueChange::IsFadeable(uint32_t feature)
@@ -322,23 +341,23 @@ uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed)
 {
     if (m_finished)
         return CCueStream::Finished;
-    return TickAt(target, elapsed, m_stream ? m_stream->GetFollowedTimes() : FollowedTimes());
+    return TickAt(target, elapsed, GetStream() ? GetStream()->GetFollowedTimes() : FollowedTimes());
 }
 
 uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const FollowedTimes& times)
 {
     if (m_finished)
         return CCueStream::Finished;
-    const std::int64_t delay = m_followDelay && m_stream ? times.delay : GetOwnDelay().GetSignedMilliseconds();
-    if (elapsed < delay || !target || !m_stream)
+    const std::int64_t delay = m_followDelay && GetStream() ? times.delay : GetOwnDelay().GetSignedMilliseconds();
+    if (elapsed < delay || !target || !GetStream())
         return CCueStream::Running;
     // A release goes to what the fixture shows once the cuelist is gone,
     // looked up on every tick so that it follows a value underneath that
     // still moves. Below full level the dominant feature goes to the value
     // that the level scales to the one underneath, so that it ends there
     // and the cuelist's stop hands over without a jump.
-    if (const CCue* cue = m_stream->GetCue(); cue && cue->GetCuelist() && cue->GetCuelist()->GetReleaseCue() == cue) {
-        CArgument underneath(m_value);
+    if (const CCue* cue = GetStream()->GetCue(); cue && cue->GetCuelist() && cue->GetCuelist()->GetReleaseCue() == cue) {
+        CArgument underneath = m_value.Get();
         if (!target->GetValueUnderneath(m_attribute, underneath))
             target->GetFixtureDefault(m_attribute, underneath);
         target->UnscaleShownValue(m_attribute, underneath);
@@ -349,12 +368,12 @@ uint32_t CCueChange::TickAt(CCueTarget* target, std::int64_t elapsed, const Foll
         const CArgument paletteValue = GetTargetValue();
         return Run(target, elapsed - delay, paletteValue, times);
     }
-    return Run(target, elapsed - delay, m_value, times);
+    return m_value.With([&](const CArgument& own) { return Run(target, elapsed - delay, own, times); });
 }
 
 uint32_t CCueChange::Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal, const FollowedTimes& times)
 {
-    CCue* cue = m_stream->GetCue();
+    CCue* cue = GetStream()->GetCue();
     CCuelist* cuelist = cue ? cue->GetCuelist() : nullptr;
     if (m_firstTick) {
         // The fade starts from what the fixture shows as it begins, after
@@ -420,23 +439,23 @@ void CCueChange::CaptureStartValue(CCueTarget* target)
 {
     if (!target || !target->GetFixture())
         return;
-    if (!m_start)
-        m_start = std::make_unique<CArgument>();
-    target->GetStartValue(m_attribute, *m_start);
+    std::unique_ptr<CArgument>& start = Own().start;
+    if (!start)
+        start = std::make_unique<CArgument>();
+    target->GetStartValue(m_attribute, *start);
 }
 
 const CArgument& CCueChange::GetStartValue() const
 {
-    if (!m_start)
-        m_start = std::make_unique<CArgument>();
-    return *m_start;
+    static const CArgument none;
+    return m_own && m_own->start ? *m_own->start : none;
 }
 
 void CCueChange::ApplyOwnValue(CCueTarget* target)
 {
-    if (!target || !m_stream || !m_stream->GetCuelist())
+    if (!target || !GetStream() || !GetStream()->GetCuelist())
         return;
-    target->SetValue(m_attribute, m_value);
+    target->SetValue(m_attribute, m_value.Get());
 }
 
 CDigest CCueChange::ComputeDigest()
@@ -445,7 +464,7 @@ CDigest CCueChange::ComputeDigest()
     builder.AddInt(static_cast<int32_t>(m_attribute));
     // The storage text keeps every colour component and the full float, so
     // a mirror sees any change of the value.
-    builder.AddString(m_value.ToText());
+    builder.AddString(m_value.With([](const CArgument& value) { return value.ToText(); }));
     return builder.GetDigest();
 }
 
@@ -474,7 +493,7 @@ void CCueChange::OnMacro(const CMacro& macro)
         SetFadeOut(macro.GetValue().GetClockTime());
         break;
     case ECommand::GetArgument:
-        Reply(macro, m_value);
+        Reply(macro, m_value.Get());
         break;
     case ECommand::ccSetArgument:
         SetValue(macro.GetValue());
@@ -549,7 +568,7 @@ void CCueChange::ReadXml(const TiXmlElement* element)
         m_followFadeOut = false;
     for (const TiXmlElement* child = element->FirstChildElement("argument"); child;
          child = child->NextSiblingElement("argument"))
-        m_value.ReadXml(child);
+        m_value.Change([child](CArgument& value) { value.ReadXml(child); });
     ApplyRotationRange();
 }
 
@@ -575,6 +594,6 @@ void CCueChange::WriteXml(TiXmlElement* element) const
     if (!m_followFadeOut)
         element->SetAttribute("global_fade_out", "false");
     if (m_palette == -1)
-        m_value.WriteXml(element);
+        m_value.With([element](const CArgument& value) { value.WriteXml(element); });
     ClearModifiedQuietly();
 }

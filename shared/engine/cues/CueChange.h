@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/BaseChange.h"
 #include "engine/EnginePart.h"
+#include "engine/cues/ChangeValue.h"
 #include "utils/time/Time.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class TiXmlElement;
 // target value and stores the result with the target.
 //
 // Engine thread only.
-class CCueChange : public CEnginePart, public CBaseChange
+class CCueChange : public CEnginePart, public CAttributeChange
 {
 public:
     // A default change (not among its stream's changes) has no place in the
@@ -32,7 +33,13 @@ public:
     void OnMacro(const CMacro& macro) override;
     CDigest ComputeDigest() override;
 
-    CCueStream* GetStream() const { return m_stream; }
+    uint32_t GetAttribute() const override { return m_attribute; }
+    // The own value; GetTargetValue gives a palette's.
+    CArgument GetValue() const override { return m_value.Get(); }
+    int32_t GetPalette() const override { return m_palette; }
+
+    // The stream the change belongs to: its parent.
+    CCueStream* GetStream() const;
     int32_t GetIndex() const;
 
     // Also drops a palette reference.
@@ -107,18 +114,24 @@ private:
     friend class CCueStream;
 
     void MarkModified();
+    // Sets the value's minimum to -1 for a rotation attribute, as every
+    // change does.
+    void ApplyRotationRange();
     // The run once the delay is over, with the elapsed time counted from its end.
     uint32_t Run(CCueTarget* target, std::int64_t elapsed, const CArgument& goal, const FollowedTimes& times);
     CPaletteLink* FindPalette() const;
 
-    // What few changes hold: times of their own and the text of a palette
-    // reference that names no palette.
+    // What few changes hold: times of their own, the text of a palette
+    // reference that names no palette, and the value captured as a run
+    // began (most changes of a big show never run, and a value is large).
     struct SOwn
     {
         CTime delay{1.0};
         CTime fadeIn{1.0};
         CTime fadeOut{1.0};
         std::string unreadPalette;
+        // Held only once a run captured it.
+        std::unique_ptr<CArgument> start;
     };
     // The block, made when it is first needed.
     SOwn& Own();
@@ -126,16 +139,17 @@ private:
     bool PutOwnTime(CTime SOwn::*field, const CTime& time);
     const std::string& UnreadPalette() const;
 
-    // None while the change has neither own times nor an unread palette.
+    uint32_t m_attribute;
+    int32_t m_palette = -1;
+    // The own value, a level or one colour held inline.
+    CChangeValue m_value;
+    // None while the change has neither own times, an unread palette nor
+    // a captured start value.
     std::unique_ptr<SOwn> m_own;
-    CCueStream* m_stream;
     mutable bool m_modified = true;
     bool m_followDelay = true;
     bool m_followFadeIn = true;
     bool m_followFadeOut = true;
     bool m_firstTick = true;
     bool m_finished = false;
-    // Held only once a run captured it: most changes of a big show never run,
-    // and a value is a large part of a change.
-    mutable std::unique_ptr<CArgument> m_start;
 };

@@ -38,9 +38,11 @@ CCueStream::CCueStream(CCue* cue, CEngine* engine, int32_t objectType)
 CCueStream::~CCueStream()
 {
     SendNotification(NOTIFY_RELEASE);
-    m_activeChanges.clear();
-    while (!m_defaultChanges.empty())
-        m_defaultChanges.pop_back();
+    if (m_run) {
+        m_run->active.clear();
+        while (!m_run->defaults.empty())
+            m_run->defaults.pop_back();
+    }
     while (!m_changes.empty())
         m_changes.pop_back();
 }
@@ -137,7 +139,7 @@ CCueChange* CCueStream::GetChange(uint32_t position) const
 
 CCueChange* CCueStream::GetDefaultChange(uint32_t position) const
 {
-    return position < m_defaultChanges.size() ? m_defaultChanges[position].get() : nullptr;
+    return m_run && position < m_run->defaults.size() ? m_run->defaults[position].get() : nullptr;
 }
 
 int32_t CCueStream::IndexOfChange(const CCueChange* change) const
@@ -175,7 +177,8 @@ void CCueStream::RemoveChange(CCueChange* change)
     const int32_t position = IndexOfChange(change);
     if (position < 0)
         return;
-    std::erase(m_activeChanges, change);
+    if (m_run)
+        std::erase(m_run->active, change);
     m_changes.erase(m_changes.begin() + position);
     ChangesEdited();
 }
@@ -190,7 +193,8 @@ void CCueStream::ClearChanges()
 {
     if (m_changes.empty())
         return;
-    m_activeChanges.clear();
+    if (m_run)
+        m_run->active.clear();
     while (!m_changes.empty())
         m_changes.pop_back();
     ChangesEdited();
@@ -198,19 +202,57 @@ void CCueStream::ClearChanges()
 
 void CCueStream::RebuildAttributes()
 {
-    m_attributes.clear();
-    for (const auto& change : m_changes) {
-        const uint32_t feature = change->GetAttribute();
-        if (feature != 60 && std::find(m_attributes.begin(), m_attributes.end(), feature) == m_attributes.end())
-            m_attributes.push_back(feature);
-    }
     if (m_cue)
         m_cue->RebuildAttributes();
 }
 
+std::vector<uint32_t> CCueStream::GetAttributes() const
+{
+    std::vector<uint32_t> attributes;
+    for (const auto& change : m_changes) {
+        const uint32_t feature = change->GetAttribute();
+        if (feature != 60 && std::find(attributes.begin(), attributes.end(), feature) == attributes.end())
+            attributes.push_back(feature);
+    }
+    return attributes;
+}
+
+uint32_t CCueStream::GetAttributeCount() const
+{
+    return static_cast<uint32_t>(GetAttributes().size());
+}
+
 uint32_t CCueStream::GetAttribute(uint32_t position) const
 {
-    return position < m_attributes.size() ? m_attributes[position] : 60;
+    // A change counts unless an earlier one has its attribute.
+    uint32_t seen = 0;
+    for (size_t i = 0; i < m_changes.size(); ++i) {
+        const uint32_t feature = m_changes[i]->GetAttribute();
+        if (feature == 60)
+            continue;
+        bool earlier = false;
+        for (size_t j = 0; j < i && !earlier; ++j)
+            earlier = m_changes[j]->GetAttribute() == feature;
+        if (earlier)
+            continue;
+        if (seen == position)
+            return feature;
+        ++seen;
+    }
+    return 60;
+}
+
+CCueStream::SRun& CCueStream::Run()
+{
+    if (!m_run)
+        m_run = std::make_unique<SRun>();
+    return *m_run;
+}
+
+const std::vector<CCueChange*>& CCueStream::GetActiveChanges() const
+{
+    static const std::vector<CCueChange*> none;
+    return m_run ? m_run->active : none;
 }
 
 uint32_t CCueStream::Tick(CCueTarget* target, double position)
@@ -225,24 +267,29 @@ uint32_t CCueStream::TickAt(CCueTarget* target, std::int64_t elapsed)
     // while its default changes still fade does not start them again.
     if (target && !m_runStarted) {
         m_runStarted = true;
-        m_activeChanges.clear();
-        m_activeChanges.reserve(m_changes.size());
+        std::vector<CCueChange*>& active = Run().active;
+        active.clear();
+        active.reserve(m_changes.size());
         for (const auto& change : m_changes)
-            m_activeChanges.push_back(change.get());
+            active.push_back(change.get());
         if (m_cue && m_cue->GetIndex() == 0)
             AddDefaultChanges();
         answer = Started;
     }
+    if (!m_run)
+        return Finished;
+    std::vector<CCueChange*>& active = m_run->active;
+    std::vector<std::unique_ptr<CCueChange>>& defaults = m_run->defaults;
     const CCueChange::FollowedTimes times = GetFollowedTimes();
-    for (size_t i = m_activeChanges.size(); i-- > 0;) {
-        if (m_activeChanges[i]->TickAt(target, elapsed, times) == Finished)
-            m_activeChanges.erase(m_activeChanges.begin() + static_cast<ptrdiff_t>(i));
+    for (size_t i = active.size(); i-- > 0;) {
+        if (active[i]->TickAt(target, elapsed, times) == Finished)
+            active.erase(active.begin() + static_cast<ptrdiff_t>(i));
     }
-    for (size_t i = m_defaultChanges.size(); i-- > 0;) {
-        if (m_defaultChanges[i]->TickAt(target, elapsed, times) == Finished)
-            m_defaultChanges.erase(m_defaultChanges.begin() + static_cast<ptrdiff_t>(i));
+    for (size_t i = defaults.size(); i-- > 0;) {
+        if (defaults[i]->TickAt(target, elapsed, times) == Finished)
+            defaults.erase(defaults.begin() + static_cast<ptrdiff_t>(i));
     }
-    if (m_activeChanges.empty() && m_defaultChanges.empty())
+    if (active.empty() && defaults.empty())
         answer = Finished;
     return answer;
 }
@@ -251,7 +298,8 @@ void CCueStream::AddDefaultChanges()
 {
     // What an earlier run cut short left behind goes first, so that the
     // defaults never pile up.
-    m_defaultChanges.clear();
+    if (m_run)
+        m_run->defaults.clear();
     CCuelist* cuelist = GetCuelist();
     if (!cuelist)
         return;
@@ -266,14 +314,15 @@ void CCueStream::AddDefaultChanges()
         DefaultFeatureValue(fixtureClass, feature, home);
         change->m_value = home;
         change->ApplyRotationRange();
-        m_defaultChanges.push_back(std::move(change));
+        Run().defaults.push_back(std::move(change));
     }
 }
 
 void CCueStream::Rearm()
 {
     // A new run ticks every change again, also after a run cut short.
-    m_activeChanges.clear();
+    if (m_run)
+        m_run->active.clear();
     m_runStarted = false;
     for (const auto& change : m_changes)
         change->Rearm();
@@ -286,10 +335,11 @@ void CCueStream::CancelAttribute(uint32_t feature)
             change->Cancel();
     }
     // A newer cue takes a feature over from the defaults of a first cue too.
-    for (const auto& change : m_defaultChanges) {
-        if (change->GetAttribute() == feature)
-            change->Cancel();
-    }
+    if (m_run)
+        for (const auto& change : m_run->defaults) {
+            if (change->GetAttribute() == feature)
+                change->Cancel();
+        }
 }
 
 void CCueStream::CaptureStartValues(CCueTarget* target)

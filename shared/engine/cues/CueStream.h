@@ -45,10 +45,14 @@ public:
     void RemoveChange(CCueChange* change);
     void RemoveChangeOfAttribute(uint32_t feature);
     void ClearChanges();
+    // Tells the cue that the stream's attributes changed.
     void RebuildAttributes();
+    // The stream's attributes in the order of their first change, each once
+    // and without the blank attribute: read from the changes, as a stream
+    // holds only a few.
     uint32_t GetAttribute(uint32_t position) const;
-    uint32_t GetAttributeCount() const { return static_cast<uint32_t>(m_attributes.size()); }
-    std::vector<uint32_t> GetAttributes() const { return m_attributes; }
+    uint32_t GetAttributeCount() const;
+    std::vector<uint32_t> GetAttributes() const;
 
     CCue* GetCue() const { return m_cue; }
     CCuelist* GetCuelist() const;
@@ -75,8 +79,8 @@ public:
     void CaptureStartValues(CCueTarget* target);
     void ApplyOwnValues(CCueTarget* target);
     void AddDefaultChanges();
-    const std::vector<CCueChange*>& GetActiveChanges() const { return m_activeChanges; }
-    uint32_t GetDefaultChangeCount() const { return static_cast<uint32_t>(m_defaultChanges.size()); }
+    const std::vector<CCueChange*>& GetActiveChanges() const;
+    uint32_t GetDefaultChangeCount() const { return m_run ? static_cast<uint32_t>(m_run->defaults.size()) : 0; }
     CCueChange* GetDefaultChange(uint32_t position) const;
 
     // A change naming no attribute of this desk is left out, and counted in
@@ -92,9 +96,16 @@ private:
     bool m_modified = true;
     CCue* m_cue;
     CEngine* m_engine;
+    // What a run needs: made as the stream first runs, as most streams of a
+    // big show never do.
+    struct SRun
+    {
+        std::vector<CCueChange*> active;
+        std::vector<std::unique_ptr<CCueChange>> defaults;
+    };
+    SRun& Run();
+
     std::vector<std::unique_ptr<CCueChange>> m_changes;
-    std::vector<CCueChange*> m_activeChanges;
-    std::vector<std::unique_ptr<CCueChange>> m_defaultChanges;
-    std::vector<uint32_t> m_attributes;
+    std::unique_ptr<SRun> m_run;
     bool m_runStarted = false;
 };

@@ -734,7 +734,7 @@ void CProgrammer::LoadCue(const CCueLink* cue)
             continue;
         CProgrammerStream* stream = FindOrAddStream(fixture);
         for (uint32_t j = 0; j < cue->GetChangeCount(i); ++j) {
-            const CBaseChange* change = cue->GetChange(i, j);
+            const CAttributeChange* change = cue->GetChange(i, j);
             if (!change)
                 continue;
             const auto attribute = static_cast<int32_t>(change->GetAttribute());

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class CBaseChange;
+class CAttributeChange;
 class CFixtureSub;
 class CPalette;
 class CPaletteChangeLink;
@@ -43,7 +43,7 @@ class CCueLink
 public:
     virtual uint32_t GetCount() const = 0;
     virtual uint32_t GetChangeCount(uint32_t stream) const = 0;
-    virtual const CBaseChange* GetChange(uint32_t stream, uint32_t position) const = 0;
+    virtual const CAttributeChange* GetChange(uint32_t stream, uint32_t position) const = 0;
     // The fixture of the cuelist's target at that position.
     virtual CFixtureSub* GetTargetFixture(uint32_t stream) const = 0;
 

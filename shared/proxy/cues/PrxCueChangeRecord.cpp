@@ -45,7 +45,7 @@ CDigest CPrxCueChangeRecord::ComputeDigest() const
 {
     CDigestBuilder builder;
     builder.AddInt(static_cast<int32_t>(m_attribute));
-    builder.AddString(m_value.ToText());
+    builder.AddString(m_value.With([](const CArgument& value) { return value.ToText(); }));
     return builder.GetDigest();
 }
 
@@ -96,7 +96,7 @@ bool CPrxCueChangeRecord::Receive(const CMacro& macro, CMacroBatch& requests, bo
         attribute = true;
         return true;
     case ECommand::GetArgument:
-        if (!CArgument::Differs(value, m_value))
+        if (!m_value.Differs(value))
             return false;
         m_value = value;
         return true;

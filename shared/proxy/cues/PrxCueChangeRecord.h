@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/cues/ChangeValue.h"
 #include "utils/argument/Argument.h"
 #include "utils/digest/Digest.h"
 #include "utils/time/Time.h"
@@ -25,7 +26,7 @@ public:
     CPrxCueChangeRecord(uint32_t attribute, const CArgument& value, int32_t palette, const CTime& delay,
                         const CTime& fadeIn, const CTime& fadeOut);
     uint32_t GetAttribute() const { return m_attribute; }
-    const CArgument& GetValue() const { return m_value; }
+    CArgument GetValue() const { return m_value.Get(); }
     int32_t GetPalette() const { return m_palette; }
     CTime GetTime(ETime which) const { return m_times[which]; }
 
@@ -48,7 +49,8 @@ public:
 private:
     uint32_t m_attribute = kNoAttribute;
     int32_t m_palette = -1;
-    CArgument m_value;
+    // A level or one colour held inline.
+    CChangeValue m_value;
     // Inside the record: a change's times follow its cue's, so that
     // nearly every change has some that are not zero.
     std::array<CTime, 3> m_times{};

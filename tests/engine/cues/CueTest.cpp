@@ -302,6 +302,52 @@ TEST(Cue, OneRequestForTheWholeCueAnswersAsEachReadAlone)
     EXPECT_EQ(whole[10].GetValue().GetUnsigned(), 2u);
 }
 
+// A cue makes its action only once something asks more of it than its
+// count of tasks: until then the mirror's reads are answered as by a cue
+// whose action was made and holds no task.
+TEST(Cue, ACueWithoutItsActionAnswersAsOneWithAnEmptyAction)
+{
+    const auto replies = [](bool makeAction, int32_t type, int32_t command) {
+        CueRig rig;
+        rig.AddCue();
+        CCue* cue = rig.AddCue(0.5, 1.0, 2.0, 1);
+        rig.Set(cue, 0, 3, Float(1.0f));
+        if (makeAction) {
+            EXPECT_EQ(cue->GetAction()->GetTaskCount(), 0u);
+        }
+        CMacro macro(type, command);
+        macro.SetIndex0(0);
+        macro.SetIndex1(1);
+        rig.manager.Clear();
+        cue->OnMacro(macro);
+        TiXmlElement written("cue");
+        cue->WriteXml(&written);
+        TiXmlPrinter printer;
+        written.Accept(&printer);
+        return std::make_pair(rig.manager.Replies(), std::string(printer.CStr()));
+    };
+    for (const auto& [type, command] : {std::pair<int32_t, int32_t>{EObjectType::Cue, ECommand::ccGetInitialInfo},
+                                        {EObjectType::CueAction, ECommand::GetCount}}) {
+        SCOPED_TRACE(command);
+        const auto [lazy, lazyText] = replies(false, type, command);
+        const auto [made, madeText] = replies(true, type, command);
+        EXPECT_EQ(lazyText, madeText);
+        ASSERT_EQ(lazy.size(), made.size());
+        ASSERT_FALSE(lazy.empty());
+        for (size_t i = 0; i < lazy.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lazy[i].GetObjectType(), made[i].GetObjectType());
+            EXPECT_EQ(lazy[i].GetCommand(), made[i].GetCommand());
+            for (int n = 0; n < CMacro::kIndexCount; ++n)
+                EXPECT_EQ(lazy[i].GetIndex(n), made[i].GetIndex(n));
+            EXPECT_TRUE(CArgument::Equals(lazy[i].GetValue(), made[i].GetValue()));
+            EXPECT_EQ(lazy[i].GetValue().GetKind(), made[i].GetValue().GetKind());
+        }
+        EXPECT_EQ(lazy.back().GetObjectType(), EObjectType::CueAction);
+        EXPECT_EQ(lazy.back().GetValue().GetUnsigned(), 0u);
+    }
+}
+
 TEST(Cue, RemoveAttributeKeepsATargetValueAnotherCueStillSets)
 {
     CueRig rig;

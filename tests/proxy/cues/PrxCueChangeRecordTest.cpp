@@ -12,6 +12,7 @@
 #include "proxy/cues/PrxCueChangeRecord.h"
 #include "utils/colour/ColourValue.h"
 #include "utils/digest/DigestBuilder.h"
+#include "utils/fixtures/FxValue.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,51 @@ TEST(PrxCueChangeRecord, EveryAnswerLeavesTheRecordAsTheChangeProxy)
         }
         // The same answer again changes nothing.
         EXPECT_FALSE(record.Receive(answers[i], requests, attribute));
+    }
+}
+
+// Values of every size and kind, one after another: a level or a colour,
+// held inline, and texts, shapes and four colours, held whole.
+TEST(PrxCueChangeRecord, ValuesOfEveryKindLeaveTheRecordAsTheChangeProxy)
+{
+    CFxValue shape;
+    shape.SetShape(2);
+    shape.SetSize(0.5f);
+    CArgument fourColours = CArgument::CArgumentOfKind(ArgumentKind::Colour);
+    for (int i = 0; i < CArgument::kColourSlots; ++i)
+        fourColours.AddColour(CColourValue(CColourRgba(10 * i + 1, 20, 30, 255)));
+    CArgument rotation = CArgument::CArgumentOfFloat(-0.5f);
+    rotation.SetMinimum(-1.0f);
+    const std::vector<CArgument> values = {
+        CArgument::CArgumentOfFloat(0.5f),
+        CArgument::CArgumentOfString("a text"),
+        CArgument::CArgumentOfFloat(-0.0f),
+        fourColours,
+        CArgument::CArgumentOfColourRgba(CColourRgba(16, 32, 255)),
+        CArgument::CArgumentOfShape(shape),
+        rotation,
+        CArgument::CArgumentOfCoordinate(CCoordinate(0.25f, 0.75f)),
+        CArgument::CArgumentOfUnsigned(4294967295u),
+        CArgument::CArgumentOfTime(CTime(-2.5)),
+        CArgument(),
+    };
+    CPrxCueChange reference(nullptr);
+    CPrxCueChangeRecord record;
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        CMacroBatch requests;
+        bool attribute = false;
+        const CMacro answer = Answer(ECommand::GetArgument, values[i]);
+        EXPECT_TRUE(record.Receive(answer, requests, attribute));
+        reference.OnMacro(answer);
+        ExpectSame(record, reference);
+        EXPECT_EQ(record.GetValue().ToText(), values[i].ToText());
+        EXPECT_EQ(record.GetValue().GetKind(), values[i].GetKind());
+        EXPECT_EQ(record.GetValue().GetMinimum(), CArgument(values[i]).GetMinimum());
+        // A copy of the record keeps it all.
+        const CPrxCueChangeRecord copy = record;
+        EXPECT_EQ(copy.ComputeDigest().ToText(), record.ComputeDigest().ToText());
+        EXPECT_FALSE(CArgument::Differs(copy.GetValue(), values[i]));
     }
 }
 
