@@ -25,18 +25,19 @@ void ReturnFreedMemory()
 void ReturnFreedMemoryOfEndedThreads()
 {
 #if defined(__GLIBC__)
-    // Gathers every arena's freed pieces, giving back the whole pages
-    // between them; what lies at the end of a thread's arena stays.
-    malloc_trim(0);
-    // A new thread takes over the arena a thread that ended left, and a
-    // block of this size, too big to be kept aside and too small to be
-    // mapped on its own, shrinks the arena to what is in use once freed.
-    constexpr std::size_t kBlock = 80 * 1024;
     try {
         std::thread([] {
+            // Gathers every arena's freed pieces, giving back the whole
+            // pages between them; what lies at the end of an arena stays.
+            malloc_trim(0);
+            // A new thread takes over an arena a thread that ended left, and
+            // a block of this size, too big to be kept aside and too small
+            // to be mapped on its own, shrinks the arena to what is in use
+            // once freed.
+            constexpr std::size_t kBlock = 80 * 1024;
             void* volatile block = std::malloc(kBlock);
             std::free(block);
-        }).join();
+        }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: what is left goes back with a later one.
     }

@@ -12,7 +12,9 @@ void ReturnFreedMemory();
 // in the allocator's memory of its own: a document parsed on a thread of
 // its own and let go elsewhere, say. The allocator keeps the last stretch
 // of such memory resident until a thread that takes it over frees a large
-// block there, so a short thread does just that. Takes a thread's start.
+// block there, so a short thread of its own does the whole work: the
+// caller, an engine tick say, spends only the thread's start, and the
+// pages go back a moment later.
 void ReturnFreedMemoryOfEndedThreads();
 
 // Gives back the whole pages inside [begin, begin + size) of a block the

@@ -116,8 +116,9 @@ bool CXmlLoadQueue::RunItem(SItem& item)
     // The document of a big file was built in memory of the parse thread's
     // own, which stays resident once the reader let the document go: the
     // thread has ended and nothing else frees there. It goes back to the
-    // system now, or a big library read at start stays resident as freed
-    // memory, several times the file's size, for as long as the desk runs.
+    // system now, on a thread of its own that spares this one the work, or
+    // a big library read at start stays resident as freed memory, several
+    // times the file's size, for as long as the desk runs.
     if (parsedAside)
         ReturnFreedMemoryOfEndedThreads();
     return true;

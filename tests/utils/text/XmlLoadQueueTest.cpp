@@ -126,8 +126,8 @@ TEST_F(XmlLoadQueueTest, ABigFileIsParsedAsideAndWhatFollowsWaitsForIt)
 
 // A big file's document is built on the parse's own thread, in memory of
 // that thread's own; once its reader let it go, those pages go back to the
-// system, or a library read at start stays resident as freed memory, many
-// times the file's size, for as long as the desk runs.
+// system within moments, or a library read at start stays resident as
+// freed memory, many times the file's size, for as long as the desk runs.
 TEST_F(XmlLoadQueueTest, TheMemoryOfADocumentParsedAsideGoesBackOnceItsReaderLetItGo)
 {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -150,6 +150,10 @@ TEST_F(XmlLoadQueueTest, TheMemoryOfADocumentParsedAsideGoesBackOnceItsReaderLet
     if (!kPlainAllocator)
         return;
     ASSERT_GT(whileRead, before + 40 * kMiB) << "the document is too small to tell";
+    // They go back on a thread of their own, a moment after the reader.
+    const auto given = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ResidentBytes() >= before + 8 * kMiB && std::chrono::steady_clock::now() < given)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_LT(ResidentBytes(), before + 8 * kMiB) << "the document's pages stayed resident";
 }
 
