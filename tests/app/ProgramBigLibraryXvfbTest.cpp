@@ -196,16 +196,18 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
-    // About 55 MB held: the engine's modes (about 32 MB resident, 110
+    // About 54 MB held: the engine's modes (about 32 MB resident, 110
     // bytes a mode), the interface's model mirrors (about 14 MB) and the
     // engine's answers still kept for reuse (about 9 MB); what the answers
     // left freed goes back to the system once the flow is quiet. The
-    // growth read here is 1.7 to 8 times the file: the desk at rest may
-    // still hold about 40 MB of freed memory from its start, which the read
-    // gives back too. It was 6 to 13 times while the answers' freed memory
+    // growth read here is 7.1 to 7.3 times the file. The document the desk
+    // parsed at start to list the library's manufacturer goes back to the
+    // system once read, so the desk at rest holds none of it: while it
+    // stayed, about 40 MB of it, the read gave it back and the growth read
+    // 1.6 to 8 times. It was 6 to 13 times while the answers' freed memory
     // stayed resident, 10 to 16 times when a mode took 210 bytes, about 25
     // times when the user interface mirrored every mode.
-    EXPECT_LT(grown, 11 * size) << "bytes the desk grew by";
+    EXPECT_LT(grown, 9 * size) << "bytes the desk grew by";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));

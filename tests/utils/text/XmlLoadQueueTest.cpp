@@ -1,6 +1,7 @@
 #include "utils/text/XmlLoadQueue.h"
 
 #include "utils/text/XmlParseJob.h"
+#include "support/ResidentMemory.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A sanitizer's allocator keeps books of its own: resident figures then
+// tell nothing of the queue.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
 
 // A document of `count` elements under "root"; the root's "name" tells which file it is.
 std::string Document(const std::string& name, std::size_t count)
@@ -113,6 +122,39 @@ TEST_F(XmlLoadQueueTest, ABigFileIsParsedAsideAndWhatFollowsWaitsForIt)
     ASSERT_TRUE(done);
     EXPECT_GE(passes, 1) << "the first pass returned before the big parse was done";
     EXPECT_EQ(m_seen, (std::vector<std::string>{"before", "aside big", "big", "small"}));
+}
+
+// A big file's document is built on the parse's own thread, in memory of
+// that thread's own; once its reader let it go, those pages go back to the
+// system within moments, or a library read at start stays resident as
+// freed memory, many times the file's size, for as long as the desk runs.
+TEST_F(XmlLoadQueueTest, TheMemoryOfADocumentParsedAsideGoesBackOnceItsReaderLetItGo)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::size_t count = 1;
+    while (Document("big", count).size() <= 6 * kMiB)
+        count *= 2;
+    const std::string big = Write("big.xml", Document("big", count));
+
+    const std::size_t before = ResidentBytes();
+    std::size_t whileRead = 0;
+    CXmlLoadQueue queue;
+    queue.AddFile(big, SXmlLimits{}, [&](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
+        whileRead = ResidentBytes();
+        m_seen.push_back(document ? "big" : "failed: " + reason);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!queue.Run() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(m_seen, std::vector<std::string>{"big"});
+    if (!kPlainAllocator)
+        return;
+    ASSERT_GT(whileRead, before + 40 * kMiB) << "the document is too small to tell";
+    // They go back on a thread of their own, a moment after the reader.
+    const auto given = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ResidentBytes() >= before + 8 * kMiB && std::chrono::steady_clock::now() < given)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LT(ResidentBytes(), before + 8 * kMiB) << "the document's pages stayed resident";
 }
 
 TEST_F(XmlLoadQueueTest, ClearDropsWhatIsQueuedAndABigParseStillRunning)
