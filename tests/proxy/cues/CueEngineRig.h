@@ -96,7 +96,9 @@ inline std::string DescribeMirror(CPrxCueManager& manager)
             // keeps as records are described alike.
             for (uint32_t s = 0; s < cue.CountStreams(); ++s) {
                 text += "  S " + cue.StreamDigest(s).ToText();
-                for (const CChangeLine& line : cue.PreviewOfStream(s).GetLines())
+                // Kept while its lines are read: they live in the preview.
+                const CStreamPreview preview = cue.PreviewOfStream(s);
+                for (const CChangeLine& line : preview.GetLines())
                     text += " " + ChangeText(line, line.GetPalette());
                 text += "\n";
             }

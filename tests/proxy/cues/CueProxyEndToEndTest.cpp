@@ -82,7 +82,8 @@ std::string HashlibCueDigest(const CPrxCue& cue)
                                      cue.GetLabel()};
     for (uint32_t s = 0; s < cue.CountStreams(); ++s) {
         args.push_back("|");
-        for (const CChangeLine& line : cue.PreviewOfStream(s).GetLines())
+        const CStreamPreview preview = cue.PreviewOfStream(s);
+        for (const CChangeLine& line : preview.GetLines())
             args.push_back(std::to_string(line.GetAttribute()) + line.GetValue().ToText());
     }
     std::string command = "python3 -c '" + script + "'";

@@ -131,3 +131,16 @@ TEST_F(CueStreamsOnDemandEndToEndTest, AHoldOfACueThatGoesIsForgotten)
 }
 
 } // namespace
+
+TEST_F(CueStreamsOnDemandEndToEndTest, TextValuesReachTheRecordsAndTheWholeMirrors)
+{
+    const std::string show =
+        "<show><cuelists><cuelist label=\"Intro\"><targets><target>Spot 1</target></targets><cues>"
+        "<cue number=\"1.0\"><stream>" + ChangeXml(3, Level(0.5f)) + ChangeXml(50, CArgument::CArgumentOfString("M1")) +
+        "</stream></cue></cues></cuelist></cuelists></show>";
+    Ask(show);
+    EXPECT_TRUE(Agrees()) << DescribeMirror(cues) << "\n---\n" << Ask().second;
+    CPrxCueStreamHold hold;
+    hold.Set(cues.GetCuelist(0)->GetCue(0));
+    EXPECT_TRUE(Agrees()) << DescribeMirror(cues) << "\n---\n" << Ask().second;
+}

@@ -168,11 +168,17 @@ public:
     std::string Settle()
     {
         std::string show;
-        Until([&] {
+        std::string mirror;
+        std::string engine;
+        const bool settled = Until([&] {
             const auto [now, description] = Ask();
             show = now;
-            return cuetest::DescribeMirror(cues) == description;
+            mirror = cuetest::DescribeMirror(cues);
+            engine = description;
+            return mirror == engine;
         });
+        // A mirror that never settles is a fault of its own, not a wait.
+        EXPECT_TRUE(settled) << "the cue mirror:\n" << mirror << "the engine:\n" << engine;
         return show;
     }
 
