@@ -29,11 +29,7 @@ CChangeValue& CChangeValue::operator=(const CChangeValue& other)
         return *this;
     if (!other.m_whole) {
         Drop();
-        m_kind = other.m_kind;
-        m_value = other.m_value;
-        m_minimum = other.m_minimum;
-        m_maximum = other.m_maximum;
-        m_third = other.m_third;
+        CopyPlainFields(other);
         m_area = other.m_area;
         return *this;
     }
@@ -51,11 +47,7 @@ CChangeValue& CChangeValue::operator=(CChangeValue&& other) noexcept
     if (this == &other)
         return *this;
     Drop();
-    m_kind = other.m_kind;
-    m_value = other.m_value;
-    m_minimum = other.m_minimum;
-    m_maximum = other.m_maximum;
-    m_third = other.m_third;
+    CopyPlainFields(other);
     m_whole = other.m_whole;
     if (m_whole) {
         m_full = other.m_full;
@@ -65,6 +57,15 @@ CChangeValue& CChangeValue::operator=(CChangeValue&& other) noexcept
         m_area = other.m_area;
     }
     return *this;
+}
+
+void CChangeValue::CopyPlainFields(const CChangeValue& other) noexcept
+{
+    m_kind = other.m_kind;
+    m_value = other.m_value;
+    m_minimum = other.m_minimum;
+    m_maximum = other.m_maximum;
+    m_third = other.m_third;
 }
 
 CChangeValue::~CChangeValue()

@@ -74,6 +74,8 @@ private:
     // Back to the inline form when the whole value fits it.
     void Settle();
     void Drop() noexcept;
+    // The kind and the four floats, whichever form the other holds.
+    void CopyPlainFields(const CChangeValue& other) noexcept;
 
     // The plain part of a value held inline, the area cut short.
     std::int32_t m_kind = ArgumentKind::Unknown;

@@ -653,12 +653,18 @@ TEST(VessaIoLoopGathering, RoundsAreReadTogetherOnlyWhileEveryClientIsPatient)
         Join(loop, silent, silentPeer);
         ASSERT_TRUE(WaitUntil([&] { return loop.GetClientCount() == 3; }));
         const std::uint64_t readsBefore = loop.GetReadCount();
+        // A round whose last datagram left well within the gathering time of
+        // its first can be read together; one whose sender lost its core
+        // for longer cannot, whatever the loop does.
+        std::vector<bool> inTime;
         for (int round = 0; round < kRounds; ++round) {
+            const double start = SteadySeconds();
             firstPeer.Send(loop.GetPort(), {std::uint8_t(2 * round)});
             std::this_thread::sleep_for(std::chrono::microseconds(300));
             secondPeer.Send(loop.GetPort(), {std::uint8_t(round)});
             std::this_thread::sleep_for(std::chrono::microseconds(300));
             firstPeer.Send(loop.GetPort(), {std::uint8_t(2 * round + 1)});
+            inTime.push_back(SteadySeconds() - start < CVessaIoLoop::kGatherSeconds * 0.75);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_TRUE(WaitUntil([&] { return first.m_datagrams.load() == 2 * kRounds && second.m_datagrams.load() == kRounds; }));
@@ -682,13 +688,18 @@ TEST(VessaIoLoopGathering, RoundsAreReadTogetherOnlyWhileEveryClientIsPatient)
         for (std::size_t i = 1; i < reads.size(); ++i)
             closest = std::min(closest, reads[i] - reads[i - 1]);
         int together = 0;
+        int rounds = 0;
         for (int round = 0; round < kRounds; ++round)
-            together += firstTimes[2 * round + 1] == secondTimes[round] ? 1 : 0;
+            if (inTime[std::size_t(round)]) {
+                ++rounds;
+                together += firstTimes[2 * round + 1] == secondTimes[round] ? 1 : 0;
+            }
         EXPECT_EQ(loop.GetReadCount() - readsBefore, reads.size());
         if (c.gathered) {
             EXPECT_GE(closest, CVessaIoLoop::kGatherSeconds * 0.999);
-            // A round whose sender lost its core for over a millisecond may miss its read.
-            EXPECT_GE(together, kRounds * 3 / 4);
+            // Of the rounds sent in time, a reader that lost its core may
+            // still miss a few.
+            EXPECT_GE(together, rounds * 3 / 4) << "of " << rounds << " rounds sent in time";
         } else {
             EXPECT_LT(closest, CVessaIoLoop::kGatherSeconds);
         }

@@ -376,34 +376,16 @@ TEST_F(ArtNetManagerTest, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
     RestingEngine engine(store, snapshot);
 
     const int changes = 8;
-    int atOnce = 0;
-    int beforeTheNextFrame = 0;
-    for (int i = 0; i < changes; ++i) {
-        SCOPED_TRACE(i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        const std::vector<uint8_t> levels = Levels(i + 1);
-        const auto published = engine.Publish(
-            [&](CUniverseSnapshot& resting) { std::copy(levels.begin(), levels.end(), resting.universes[1].levels.begin()); },
-            CUniverseSnapshotStore::Positions().set(1));
-        // The datagrams of the rest are read past; the first of universe 1
-        // with the new levels is the change, whole.
-        std::chrono::system_clock::time_point arrived;
-        std::vector<uint8_t> bytes;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < end) {
-            bytes = node.ReceiveStamped(arrived);
-            if (bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18))
-                break;
-            bytes.clear();
-        }
-        ASSERT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
-        const auto after = arrived - published;
-        EXPECT_LT(after, std::chrono::milliseconds(50));
-        atOnce += after < std::chrono::milliseconds(8) ? 1 : 0;
-        beforeTheNextFrame += after < std::chrono::milliseconds(25) ? 1 : 0;
-    }
-    EXPECT_GE(atOnce, changes - 2);
-    EXPECT_GE(beforeTheNextFrame, changes - 1);
+    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
+        engine, node, changes, [&](int i) { return Levels(i + 1); },
+        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            return bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18);
+        },
+        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            EXPECT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
+        });
+    EXPECT_GE(counts.atOnce, changes - 2);
+    EXPECT_GE(counts.beforeTheNextFrame, changes - 1);
 }
 
 TEST_F(ArtNetManagerTest, TimeCodeIsHandedToTheTimecodeManagerOnTheTick)

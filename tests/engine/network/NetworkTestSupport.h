@@ -5,12 +5,15 @@
 #include "support/RunCommand.h"
 #include "utils/log/LogMessage.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <sched.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -276,5 +279,47 @@ private:
     std::chrono::system_clock::time_point m_published;
     std::thread m_thread;
 };
+
+// Rests the engine for 600 ms, then has it publish new levels for universe 1
+// (`levelsOf` the change's number), `changes` times over. The first datagram
+// the socket reads that `carries` the new levels is the change; `check`
+// compares it whole. Each is on the wire within 50 ms of its frame; how many
+// were within 8 ms, and before the next frame was due, is given back.
+struct SChangesAfterRest
+{
+    int atOnce = 0;
+    int beforeTheNextFrame = 0;
+};
+using DatagramBytes = std::vector<uint8_t>;
+inline SChangesAfterRest ChangesAfterRest(RestingEngine& engine, TestSocket& socket, int changes,
+                                          const std::function<DatagramBytes(int)>& levelsOf,
+                                          const std::function<bool(const DatagramBytes&, const DatagramBytes&)>& carries,
+                                          const std::function<void(const DatagramBytes&, const DatagramBytes&)>& check)
+{
+    SChangesAfterRest counts;
+    for (int i = 0; i < changes; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const DatagramBytes levels = levelsOf(i);
+        const auto published = engine.Publish(
+            [&](CUniverseSnapshot& resting) { std::copy(levels.begin(), levels.end(), resting.universes[1].levels.begin()); },
+            CUniverseSnapshotStore::Positions().set(1));
+        // The datagrams of the rest are read past.
+        std::chrono::system_clock::time_point arrived;
+        DatagramBytes bytes;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            bytes = socket.ReceiveStamped(arrived);
+            if (carries(bytes, levels))
+                break;
+            bytes.clear();
+        }
+        check(bytes, levels);
+        const auto after = arrived - published;
+        EXPECT_LT(after, std::chrono::milliseconds(50)) << "change " << i;
+        counts.atOnce += after < std::chrono::milliseconds(8) ? 1 : 0;
+        counts.beforeTheNextFrame += after < std::chrono::milliseconds(25) ? 1 : 0;
+    }
+    return counts;
+}
 
 } // namespace nettest

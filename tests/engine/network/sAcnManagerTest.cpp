@@ -163,41 +163,27 @@ TEST(sAcnManager, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
     RestingEngine engine(store, snapshot);
 
     const int changes = 8;
-    int atOnce = 0;
-    int beforeTheNextFrame = 0;
-    for (int i = 0; i < changes; ++i) {
-        SCOPED_TRACE(i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        std::vector<uint8_t> levels(512);
-        for (size_t c = 0; c < levels.size(); ++c)
-            levels[c] = static_cast<uint8_t>((i + 1) * 53 + c * 7);
-        const auto published = engine.Publish(
-            [&](CUniverseSnapshot& resting) { std::copy(levels.begin(), levels.end(), resting.universes[1].levels.begin()); },
-            CUniverseSnapshotStore::Positions().set(1));
-        // The packets of the rest are read past; the first with the new
-        // levels is the change, whole.
-        std::chrono::system_clock::time_point arrived;
-        std::vector<uint8_t> bytes;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < end) {
-            bytes = receiver.ReceiveStamped(arrived);
-            if (bytes.size() == sAcn::kPacketSize &&
-                std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize))
-                break;
-            bytes.clear();
-        }
-        ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
-        std::vector<uint8_t> expected(sAcn::kPacketSize);
-        WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
-        FillE131(expected.data(), part.GetComponentId(1), bytes[111], 9, levels.data());
-        EXPECT_EQ(bytes, expected);
-        const auto after = arrived - published;
-        EXPECT_LT(after, std::chrono::milliseconds(50));
-        atOnce += after < std::chrono::milliseconds(8) ? 1 : 0;
-        beforeTheNextFrame += after < std::chrono::milliseconds(25) ? 1 : 0;
-    }
-    EXPECT_GE(atOnce, changes - 2);
-    EXPECT_GE(beforeTheNextFrame, changes - 1);
+    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
+        engine, receiver, changes,
+        [](int i) {
+            nettest::DatagramBytes levels(512);
+            for (size_t c = 0; c < levels.size(); ++c)
+                levels[c] = static_cast<uint8_t>((i + 1) * 53 + c * 7);
+            return levels;
+        },
+        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            return bytes.size() == sAcn::kPacketSize &&
+                   std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize);
+        },
+        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
+            std::vector<uint8_t> expected(sAcn::kPacketSize);
+            WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
+            FillE131(expected.data(), part.GetComponentId(1), bytes[111], 9, levels.data());
+            EXPECT_EQ(bytes, expected);
+        });
+    EXPECT_GE(counts.atOnce, changes - 2);
+    EXPECT_GE(counts.beforeTheNextFrame, changes - 1);
 }
 
 // Each position's packet is prepared once and kept: whatever changes, what
