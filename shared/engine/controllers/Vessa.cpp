@@ -123,6 +123,12 @@ constexpr int kIdleMilliseconds = 1000;
 // The most requests waiting while the answers may be gathered: a round of
 // polls; a transfer or download queues far more and goes at full speed.
 constexpr std::size_t kPatientRequests = 32;
+// The most replies waiting for the engine's tick. A download runs at the
+// network's pace on the worker; an engine held up meanwhile (a show being
+// read, a loaded machine) would otherwise gather every answer of the
+// download, each in a whole message. At the limit a reply is refused as if
+// lost: its request stays the head and goes again after the wait.
+constexpr std::size_t kMostRepliesWaiting = 1024;
 
 double SteadySeconds()
 {
@@ -293,10 +299,17 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
     std::optional<CVessaQueuedRequest> next;
     if (size > 0 && fromAddress == htonl(m_address.GetHostOrder()) && fromPort == htons(m_address.GetPort())) {
         CVessaMessage reply;
-        if (reply.Read(bytes, size)) {
+        if (!reply.Read(bytes, size)) {
+            // Not a message: nothing to take.
+        } else if (m_incomingCount.load(std::memory_order_acquire) >= kMostRepliesWaiting) {
+            // Only the worker adds replies, so the count only falls meanwhile.
+            RefuseReply(reply);
+            return;
+        } else {
             answered = PopAnswered(reply, next);
             std::lock_guard<std::mutex> lock(m_lockA);
             m_incoming.push_back(reply);
+            m_incomingCount.store(m_incoming.size(), std::memory_order_release);
             // The first reply since the engine thread took them asks for
             // its tick; those after it are taken at that tick too.
             wake = !m_repliesWaiting.exchange(true, std::memory_order_acq_rel);
@@ -317,6 +330,35 @@ void CVessa::HandleDatagram(const std::uint8_t* bytes, std::size_t size, std::ui
     const double lastSent = m_lastSent.load();
     if (lastSent < 0.0 || SteadySeconds() - lastSent >= kWaitMilliseconds / 1000.0)
         SendRequest();
+}
+
+void CVessa::RefuseReply(const CVessaMessage& reply)
+{
+    const double now = m_owner ? m_owner->GetElapsedSeconds() : SteadySeconds();
+    {
+        // The controller answers: the wait is the desk's own, and its head
+        // is not given up for silence while the engine catches up.
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        if (!m_requests.empty() && m_requests.front().IsAnsweredBy(reply))
+            m_headSince = now;
+    }
+    m_refusedReplies.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CVessa::ResendHead()
+{
+    std::optional<CVessaQueuedRequest> head;
+    {
+        std::lock_guard<CTimedMutex> lock(m_lockB);
+        if (!m_requests.empty())
+            head.emplace(m_requests.front());
+    }
+    // Should the worker have sent it meanwhile, the second answer answers
+    // nothing, as after any resend.
+    if (head) {
+        SendToController(GetSocket(), head->ToMessage());
+        m_lastSent.store(SteadySeconds());
+    }
 }
 
 double CVessa::HandleIoDeadline(double now)
@@ -600,7 +642,13 @@ void CVessa::ProcessReplies()
         if (m_incoming.empty())
             return;
         m_handling.swap(m_incoming);
+        m_incomingCount.store(0, std::memory_order_release);
     }
+    // The worker refused answers while these waited: the head goes again
+    // now rather than after the wait, and the controller answers it while
+    // these are handled.
+    if (m_handling.size() >= kMostRepliesWaiting)
+        ResendHead();
     for (const CVessaMessage& reply : m_handling) {
         // In backup the replies belong to the configuration document.
         if (m_state == kBackup)

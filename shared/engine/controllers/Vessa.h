@@ -160,6 +160,10 @@ public:
     void QueuePoll(const CVessaMessage& message);
     void ClearRequests();
     std::size_t GetRequestCount() const;
+    // Replies the worker took that wait for the engine's tick, and those it
+    // refused while the most were waiting; any thread.
+    std::size_t GetWaitingReplyCount() const { return m_incomingCount.load(std::memory_order_relaxed); }
+    std::uint64_t GetRefusedReplyCount() const { return m_refusedReplies.load(std::memory_order_relaxed); }
     // While the driver only polls and has few requests waiting, its
     // answers may wait for those of other controllers (CVessaIoLoop); any thread.
     bool IsIoPatient() const override;
@@ -367,6 +371,11 @@ private:
     // Worker: the queue head answered by the reply goes; true when it did,
     // with a copy of the new head, if any, in next (sharing its bytes).
     bool PopAnswered(const CVessaMessage& reply, std::optional<CVessaQueuedRequest>& next);
+    // Worker: a reply not taken because the engine has not yet taken those
+    // waiting; the head it answers stays, and is not timed out meanwhile.
+    void RefuseReply(const CVessaMessage& reply);
+    // Engine thread: the head goes again, without waiting for the worker.
+    void ResendHead();
 
     mutable std::mutex m_lockA;
     mutable CTimedMutex m_lockB;
@@ -378,6 +387,10 @@ private:
     // Whether m_incoming holds a reply: changed under A, read without it by
     // the engine thread, which takes A only when there is something to take.
     std::atomic<bool> m_repliesWaiting{false};
+    // The size of m_incoming, set under A; read without it by the worker.
+    std::atomic<std::size_t> m_incomingCount{0};
+    // Replies refused while the most were waiting.
+    std::atomic<std::uint64_t> m_refusedReplies{0};
     // Under B. A list, so that a node is made before B is taken and freed
     // after it is let go: nothing is allocated or freed under B. Each keeps
     // only the bytes its message travels with.

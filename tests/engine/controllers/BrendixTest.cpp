@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -697,6 +698,54 @@ TEST_F(BrendixDmx, BothUniversesInOneDatagramOnTheTickOfAChange)
     EXPECT_TRUE(NoMoreThan(2));
     brendix.Tick(kTick);
     ASSERT_TRUE(WaitForDatagrams(3));
+}
+
+// A download runs at the network's pace while the engine may be held up
+// (a show being read): the answers waiting for its tick stay few, those
+// refused meanwhile are asked again, and a head the controller keeps
+// answering is never given up for silence, however long the hold.
+TEST_F(BrendixDmx, AnswersWaitingForAHeldEngineStayFewAndNoneIsLost)
+{
+    CLogCapture log;
+    CProbeBrendix brendix(&m_owner, "127.0.0.31:16946");
+    ASSERT_TRUE(WaitConnected(brendix));
+    auto drain = [&](int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end &&
+               (brendix.GetRequestCount() > 0 || brendix.GetWaitingReplyCount() > 0)) {
+            brendix.Tick(kTick);
+            brendix.ProcessReplies();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return brendix.GetRequestCount() == 0;
+    };
+    ASSERT_TRUE(drain(10)) << "the connection's own requests";
+    const std::size_t askedBefore = m_simulator.CountRequests(0, 165);
+    constexpr std::size_t kQueued = 3000;
+    for (std::size_t i = 0; i < kQueued; ++i)
+        brendix.QueueRequest(CVessaMessage(165, static_cast<std::uint16_t>(i % 8)));
+
+    // Held past the five seconds after which a silent head is dropped, the
+    // desk's clock going on meanwhile.
+    std::size_t mostWaiting = 0;
+    auto last = std::chrono::steady_clock::now();
+    const auto heldUntil = last + std::chrono::milliseconds(5600);
+    while (last < heldUntil) {
+        mostWaiting = std::max(mostWaiting, brendix.GetWaitingReplyCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto now = std::chrono::steady_clock::now();
+        m_owner.Advance(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    EXPECT_LE(mostWaiting, 1024u);
+    EXPECT_GT(brendix.GetRefusedReplyCount(), 0u);
+    EXPECT_GT(brendix.GetRequestCount(), 0u) << "the download waited for the engine";
+
+    EXPECT_TRUE(drain(30));
+    EXPECT_EQ(brendix.GetWaitingReplyCount(), 0u);
+    EXPECT_GE(m_simulator.CountRequests(0, 165) - askedBefore, kQueued);
+    for (const std::string& line : CLogCapture::Get())
+        EXPECT_EQ(line.find("No answer from"), std::string::npos) << line;
 }
 
 TEST_F(BrendixDmx, NoneWhileMasteredElsewhere)
