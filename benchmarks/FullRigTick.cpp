@@ -26,7 +26,8 @@
 // every tick is the fixtures' walk and the universes' tick alone. Hot: tick
 // after tick. Cold: a tick after the caches were filled with other memory,
 // as in the desk, where 25 ms of other work pass between two ticks; its
-// baseline is the same eviction with no tick.
+// baseline is the same eviction with no tick. On the real road: the engine's
+// whole tick of the played rig, the engine as the parent of every part.
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "FullRig.h"
@@ -87,6 +88,62 @@ struct Held
     CFixtureSub* item;
     std::vector<std::pair<int32_t, CArgument>> values;
 };
+
+// Patches the played show's rig into the fixtures, whose universes are
+// there already, and has `source` apply every item's values once, as a
+// cue's, after a first tick built the units. Returns the items played.
+long PatchPlayedShow(CFixtureManager& fixtures, CPersManager& personalities, CEnginePart* source)
+{
+    CPersReference head;
+    head.SetText("\"Test Played Show\" \"Show Head\" \"-\" \"-1\"", &personalities, false);
+    CPersReference bar;
+    bar.SetText("\"Test Played Show\" \"Show Bar\" \"8 Cells\" \"-1\"", &personalities, false);
+    CColourValue amber;
+    amber.SetRed(1.0f);
+    amber.SetGreen(0.5f);
+    const auto effect = [](const char* shape, float speed, float size, float offset) {
+        CFxValue value;
+        value.SetShape(CFxValue::ShapeOfName(shape));
+        value.SetSpeed(speed);
+        value.SetSize(size);
+        value.SetOffset(offset);
+        return CArgument::CArgumentOfShape(value);
+    };
+    std::vector<Held> applied;
+    for (int32_t universe = 0; universe < kUniverses; ++universe) {
+        int32_t start = 1;
+        for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += 18) {
+            CFixture* fixture = fixtures.AddFixture(head, "", -1, true);
+            if (!fixture)
+                continue;
+            fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+            applied.push_back({fixture,
+                               {{Feature::Dimmer, CArgument::CArgumentOfFloat(1.0f)},
+                                {Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))},
+                                {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
+                                {Feature::Shape, effect("Circle", 0.6f, 0.5f, static_cast<float>(i) / 4.0f)}}});
+        }
+        for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += 32) {
+            CFixture* fixture = fixtures.AddFixture(bar, "D", -1, true);
+            if (!fixture)
+                continue;
+            fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
+            for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
+                applied.push_back(
+                    {fixture->GetSub(cell),
+                     {{Feature::Dimmer, CArgument::CArgumentOfFloat(1.0f)},
+                      {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
+                      {Feature::ColourMixFx,
+                       effect("Rainbow", 0.2f, 1.0f, static_cast<float>(cell) / static_cast<float>(fixture->GetSubCount()))}}});
+        }
+    }
+    // Built at the first tick, then given their values once.
+    fixtures.Tick(kPeriod);
+    for (const Held& item : applied)
+        for (const auto& [attribute, value] : item.values)
+            item.item->ApplySource(source, attribute, value, value, 0, "cue");
+    return static_cast<long>(applied.size());
+}
 
 class Rig
 {
@@ -198,55 +255,7 @@ public:
     // The played show's rig, its values applied once by a source as a cue's.
     void PatchPlayed()
     {
-        CPersReference head;
-        head.SetText("\"Test Played Show\" \"Show Head\" \"-\" \"-1\"", personalities.get(), false);
-        CPersReference bar;
-        bar.SetText("\"Test Played Show\" \"Show Bar\" \"8 Cells\" \"-1\"", personalities.get(), false);
-        CColourValue amber;
-        amber.SetRed(1.0f);
-        amber.SetGreen(0.5f);
-        const auto effect = [](const char* shape, float speed, float size, float offset) {
-            CFxValue value;
-            value.SetShape(CFxValue::ShapeOfName(shape));
-            value.SetSpeed(speed);
-            value.SetSize(size);
-            value.SetOffset(offset);
-            return CArgument::CArgumentOfShape(value);
-        };
-        std::vector<Held> applied;
-        for (int32_t universe = 0; universe < kUniverses; ++universe) {
-            int32_t start = 1;
-            for (int32_t i = 0; i < kHeadsPerUniverse; ++i, start += 18) {
-                CFixture* fixture = fixtures->AddFixture(head, "", -1, true);
-                if (!fixture)
-                    continue;
-                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
-                applied.push_back({fixture,
-                                   {{Feature::Dimmer, CArgument::CArgumentOfFloat(1.0f)},
-                                    {Feature::Position, CArgument::CArgumentOfCoordinate(CCoordinate(0.5f, 0.5f))},
-                                    {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
-                                    {Feature::Shape, effect("Circle", 0.6f, 0.5f, static_cast<float>(i) / 4.0f)}}});
-            }
-            for (int32_t i = 0; i < kBarsPerUniverse; ++i, start += 32) {
-                CFixture* fixture = fixtures->AddFixture(bar, "D", -1, true);
-                if (!fixture)
-                    continue;
-                fixture->SetAddress(CFixtureAddress(static_cast<uint8_t>(universe), static_cast<uint16_t>(start)), true);
-                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
-                    applied.push_back(
-                        {fixture->GetSub(cell),
-                         {{Feature::Dimmer, CArgument::CArgumentOfFloat(1.0f)},
-                          {Feature::ColourRgb, CArgument::CArgumentOfColour(amber)},
-                          {Feature::ColourMixFx,
-                           effect("Rainbow", 0.2f, 1.0f, static_cast<float>(cell) / static_cast<float>(fixture->GetSubCount()))}}});
-            }
-        }
-        // Built at the first tick, then given their values once.
-        fixtures->Tick(kPeriod);
-        for (const Held& item : applied)
-            for (const auto& [attribute, value] : item.values)
-                item.item->ApplySource(&source, attribute, value, value, 0, "cue");
-        played = static_cast<long>(applied.size());
+        played = PatchPlayedShow(*fixtures, *personalities, &source);
         // Settling ticks, under another name than the measured one.
         for (int i = 0; i < 4; ++i) {
             fixtures->Tick(kPeriod);
@@ -440,6 +449,7 @@ enum class Holding
     Nothing,
     Values,
     Palettes,
+    Played,
 };
 
 // The same rig on the real road: the programmer holds the values of every
@@ -466,9 +476,15 @@ public:
             false);
         engine->SetProxy(&ui);
         programmer = engine->GetProgrammer();
-        items = full_rig::PatchAndHold(patched, held == Holding::Values ? programmer : nullptr);
+        if (held != Holding::Played)
+            items = full_rig::PatchAndHold(patched, held == Holding::Values ? programmer : nullptr);
         if (held == Holding::Palettes)
             items = palettes.Load(patched, *programmer);
+        if (held == Holding::Played) {
+            while (patched.universes->GetCount() < static_cast<uint32_t>(kUniverses))
+                patched.universes->Add(false);
+            items = PatchPlayedShow(*patched.fixtures, *patched.library->Get(), &cue);
+        }
         // Settling ticks, outside the measured function, so a profiler
         // counting the rig's Tick sees the steady ticks alone.
         for (int i = 0; i < 8; ++i) {
@@ -485,6 +501,9 @@ public:
         ui.Post(*engine);
     }
 
+    // Stands for the cue that applies the played show's values; it outlives
+    // the engine, whose stacks hold it.
+    SinkParent cue;
     AskBack ui;
     enginetest::PatchedParts patched;
     std::unique_ptr<enginetest::TestEngine> engine;
@@ -528,6 +547,17 @@ void DeskPalettesTickRealRoad(benchmark::State& state)
     RunRealRoad(state, rig);
 }
 BENCHMARK(DeskPalettesTickRealRoad)->Unit(benchmark::kMicrosecond);
+
+// The played show's rig on the real road: the engine is the parent, its
+// notifications are queued and relayed, the user interface asks back; the
+// values are applied once, as a cue applies them (the cue stands in for the
+// playback).
+void PlayedRigTickRealRoad(benchmark::State& state)
+{
+    RealRoad rig(Holding::Played);
+    RunRealRoad(state, rig);
+}
+BENCHMARK(PlayedRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 
 // The same rig at rest: 512 fixtures patched, nothing programmed, the
 // engine's whole tick. A resting fixture should cost next to nothing.

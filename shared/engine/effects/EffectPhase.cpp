@@ -21,6 +21,11 @@ double Wrap(double value, double period)
     // Most steps stay inside the period, where the remainder is the value itself.
     if (value >= 0.0 && value < period)
         return value;
+    // A phase plus an offset, or a step past the end, lies within one more
+    // period: there the difference is exact (the operands are within a
+    // factor of two), so it is the remainder fmod gives, to the last bit.
+    if (value >= period && value < 2.0 * period)
+        return value - period;
     if (!std::isfinite(value))
         return 0.0;
     double wrapped = std::fmod(value, period);
@@ -121,7 +126,9 @@ struct SShapeSample
 // The samples of one shape, taken over in turn. The units are ticked in
 // the same order each tick, so the angle asked for next is most often the
 // last one found (units in step) or the one after it (units spread): the
-// search starts there.
+// search starts there. At the first unit of the next fixture the spread
+// begins again, a few samples back: the search goes on backwards from the
+// last one, through the samples taken most lately.
 struct SShapeSamples
 {
     static constexpr size_t kCount = 32;
@@ -129,16 +136,27 @@ struct SShapeSamples
     size_t last = 0;
     size_t next = 0;
 
+    const SShapeSample* Find(size_t place, double angle)
+    {
+        const SShapeSample& sample = samples[place];
+        if (!sample.known || sample.angle != angle)
+            return nullptr;
+        last = place;
+        return &sample;
+    }
+
     const SShapeSample& At(int32_t shape, double angle)
     {
-        for (size_t step = 0; step < kCount; ++step) {
-            const size_t place = (last + step) % kCount;
-            const SShapeSample& sample = samples[place];
-            if (sample.known && sample.angle == angle) {
-                last = place;
-                return sample;
-            }
-        }
+        // The last one and the one after it, then backwards from the last
+        // through the others: each place once. No two samples hold the same
+        // angle, so the order finds the same one.
+        if (const SShapeSample* found = Find(last, angle))
+            return *found;
+        if (const SShapeSample* found = Find((last + 1) % kCount, angle))
+            return *found;
+        for (size_t step = 1; step + 1 < kCount; ++step)
+            if (const SShapeSample* found = Find((last + kCount - step) % kCount, angle))
+                return *found;
         SShapeSample& sample = samples[next];
         last = next;
         next = (next + 1) % kCount;

@@ -453,7 +453,8 @@ void CUnitColour::Output()
 
     CColourValue colour = m_highlight ? White() : Saturated(m_colour, m_colourContribution);
 
-    WritePairs(m_filterPairs.data(), m_filterPairCount, colour);
+    if (m_filterPairCount > 0)
+        WritePairs(m_filterPairs.data(), m_filterPairCount, colour);
 
     if (m_emitterPairCount > 0) {
         if (!m_intensity) {

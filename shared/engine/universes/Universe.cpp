@@ -341,6 +341,34 @@ void CUniverse::SetLevel(int32_t channel, uint8_t level)
     m_changedLast = std::max(m_changedLast, channel);
 }
 
+void CUniverse::SetLevels(int32_t start, const CUnitOwner::SChannel* channels, size_t count)
+{
+    // The changed span is widened once, after the loop.
+    int32_t first = m_changedFirst;
+    int32_t last = m_changedLast;
+    bool changed = false;
+    for (size_t i = 0; i < count; ++i) {
+        if (channels[i].offset < 0)
+            continue;
+        const int32_t channel = static_cast<int32_t>(static_cast<uint32_t>(channels[i].offset) & 0xFFFFu) + start;
+        if (!ValidChannel(channel))
+            continue;
+        uint8_t& stored = m_levels[static_cast<size_t>(channel)];
+        if (stored == channels[i].value)
+            continue;
+        stored = channels[i].value;
+        changed = true;
+        first = std::min(first, channel);
+        last = std::max(last, channel);
+    }
+    if (!changed)
+        return;
+    m_handOverPending = true;
+    m_levelsMark = 0;
+    m_changedFirst = first;
+    m_changedLast = last;
+}
+
 uint8_t CUniverse::GetLevel(int32_t channel) const
 {
     return ValidChannel(channel) ? m_levels[static_cast<size_t>(channel)] : 0;

@@ -3,8 +3,10 @@
 #include "engine/Macro.h"
 #include "engine/universes/BaseUniverse.h"
 #include "engine/universes/UniverseSnapshot.h"
+#include "engine/units/UnitOwner.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +71,10 @@ public:
 
     // Channel indexes 0..511; others are ignored and read 0.
     void SetLevel(int32_t channel, uint8_t level);
+    // The levels at first channel index `start` plus each offset (its low
+    // 16 bits; a negative one is left out), in their order, as one SetLevel
+    // each would set them.
+    void SetLevels(int32_t start, const CUnitOwner::SChannel* channels, size_t count);
     uint8_t GetLevel(int32_t channel) const;
     // Copies the 512 levels and returns 512.
     uint32_t CopyLevels(uint8_t* levels) const;

@@ -264,11 +264,7 @@ void CUniverseManager::SetChannels(const CFixtureAddress& address, const CUnitOw
     CUniverse* universe = GetUniverse(address.GetUniverse());
     if (!universe)
         return;
-    const int32_t start = address.GetStartChannel();
-    for (size_t i = 0; i < count; ++i)
-        if (channels[i].offset >= 0)
-            universe->SetLevel(static_cast<int32_t>(static_cast<uint32_t>(channels[i].offset) & 0xFFFFu) + start - 1,
-                               channels[i].value);
+    universe->SetLevels(address.GetStartChannel() - 1, channels, count);
 }
 
 uint8_t CUniverseManager::GetChannel(const CFixtureAddress& address, uint32_t offset) const

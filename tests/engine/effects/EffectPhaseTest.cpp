@@ -450,6 +450,64 @@ TEST(EffectPhaseTest, UnitsSpreadOverManyAnglesEachPlayTheirOwn)
     }
 }
 
+// The value brought into [0, 2 pi) by the C library's remainder; where a
+// negative remainder plus 2 pi rounds up to 2 pi, 0.
+double Remainder(double value)
+{
+    double angle = std::fmod(value, kTwoPi);
+    if (angle < 0.0)
+        angle += kTwoPi;
+    return angle >= kTwoPi ? 0.0 : angle;
+}
+
+// Bars of cells spread along one rainbow, at several rates, widths and
+// directions, some cells' offsets changing mid-run: every running phase and
+// angle is the C library's remainder to the last bit, and every cell plays
+// the hue of that angle exactly, in whichever order the cells are ticked.
+TEST(EffectPhaseTest, SpreadRainbowsPlayTheRemaindersAnglesToTheLastBit)
+{
+    struct Case
+    {
+        float speed;
+        int width;
+        double spread; // cycles from the first cell to the last
+    };
+    const Case cases[] = {
+        {0.2f, 8, 1.0},   {0.2f, 8, -1.0}, {-0.2f, 8, 1.0}, {1.0f, 4, 0.5},
+        {-1.0f, 12, 3.0}, {0.75f, 32, 1.0}, {0.05f, 40, 2.5}, {0.5f, 8, -4.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " width " << c.width << " spread " << c.spread);
+        const CFxValue rainbow = Effect(12, c.speed, 1.0f);
+        std::vector<CEffectPhase> cells(static_cast<size_t>(c.width), CEffectPhase(ArgumentKind::Colour));
+        std::vector<double> offsets(cells.size());
+        std::vector<double> phases(cells.size(), 0.0);
+        const double step = rainbow.GetPhaseIncrement(0.025);
+        for (int tick = 0; tick < 200; ++tick) {
+            for (int n = 0; n < c.width; ++n) {
+                // Halfway through, every other cell moves a third of a cycle on.
+                const double moved = tick >= 100 && n % 2 == 1 ? 1.0 / 3.0 : 0.0;
+                offsets[static_cast<size_t>(n)] = c.spread * n / c.width + moved;
+            }
+            for (int k = 0; k < c.width; ++k) {
+                const auto n = static_cast<size_t>(tick % 2 == 1 ? c.width - 1 - k : k);
+                CEffectPhase& cell = cells[n];
+                cell.SetOffset(offsets[n]);
+                cell.Advance(step);
+                cell.Evaluate(rainbow);
+                phases[n] = Remainder(phases[n] + step);
+                const double angle = Remainder(offsets[n] * kTwoPi + phases[n]);
+                ASSERT_EQ(cell.GetPhase(), phases[n]) << "tick " << tick << " cell " << n;
+                ASSERT_EQ(cell.GetAngle(), angle) << "tick " << tick << " cell " << n;
+                CColourRgba expected;
+                expected.SetHsl(angle / kTwoPi, 1.0, 0.5);
+                ASSERT_TRUE(cell.GetContributionColour() == CColourValue(expected))
+                    << "tick " << tick << " cell " << n;
+            }
+        }
+    }
+}
+
 // The phase keeps the increment of the last speed and tick length; whatever
 // changes between calls, the answer is the effect's own.
 TEST(EffectPhaseTest, IncrementOfMatchesTheEffectWhateverChangesBetweenTicks)

@@ -98,6 +98,38 @@ TEST_F(UniverseTest, LevelWritesAreReportedOncePerTickAndOnlyWhenChanged)
     EXPECT_EQ(copy[511], 255);
 }
 
+// A fixture's channels handed over together land as one write each would
+// put them, and are reported once per tick over the span they changed.
+TEST_F(UniverseTest, LevelsHandedOverTogetherLandAsSingleWritesWould)
+{
+    using SChannel = CUnitOwner::SChannel;
+    struct Case
+    {
+        const char* what;
+        int32_t start;
+        std::vector<SChannel> channels;
+        std::vector<std::pair<int32_t, uint8_t>> levels;
+        std::vector<std::string> reported;
+    };
+    const Case cases[] = {
+        {"in order", 10, {{0, 1}, {1, 2}, {3, 4}}, {{10, 1}, {11, 2}, {12, 0}, {13, 4}}, {"10+4"}},
+        {"the same again", 10, {{0, 1}, {1, 2}, {3, 4}}, {{10, 1}, {13, 4}}, {}},
+        {"past the end", 508, {{0, 5}, {3, 6}, {4, 7}}, {{508, 5}, {511, 6}, {512, 0}}, {"508+4"}},
+        {"the last write wins", 0, {{-1, 9}, {2, 9}, {2, 3}}, {{2, 3}, {0, 0}}, {"2+1"}},
+        {"a wide offset's low bits", 0, {{0x10005, 8}}, {{5, 8}}, {"5+1"}},
+        {"nothing changed", 20, {{0, 0}}, {{20, 0}}, {}},
+        {"nothing at all", 0, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        universe->SetLevels(c.start, c.channels.data(), c.channels.size());
+        for (const auto& [channel, level] : c.levels)
+            EXPECT_EQ(universe->GetLevel(channel), level) << channel;
+        EXPECT_EQ(TickLevels(), c.reported);
+        EXPECT_EQ(lastReported, universe->GetLevels());
+    }
+}
+
 // Stopped by the user interface's mirror, the universe reports no levels
 // however they change, and the output still takes them; asked again, its
 // next tick reports all 512 as they stand, and then only changes again.
