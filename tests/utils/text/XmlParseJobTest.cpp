@@ -30,6 +30,23 @@ constexpr bool kPlainAllocator = true;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
+// The resident memory once it has held within a megabyte for half a
+// second (up to 30 s): a parse an earlier test dropped may still be under
+// way on a thread of its own, and ends by itself.
+std::size_t SettledResidentBytes()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::size_t last = ResidentBytes();
+    int still = 0;
+    while (still < 2 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const std::size_t now = ResidentBytes();
+        still = (now > last ? now - last : last - now) < kMiB ? still + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 // Waits up to 10 s for the resident memory to come below `limit`.
 std::size_t ResidentOnceBelow(std::size_t limit)
 {
@@ -244,7 +261,7 @@ TEST_F(XmlParseJobTest, ABigDocumentsMemoryGoesBackHoweverItIsLetGo)
     };
     for (const SCase& test : cases) {
             SCOPED_TRACE(test.name);
-            const std::size_t before = ResidentBytes();
+            const std::size_t before = SettledResidentBytes();
             const std::size_t held = test.run();
             if (!kPlainAllocator)
                 continue;
