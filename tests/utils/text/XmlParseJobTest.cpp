@@ -30,15 +30,16 @@ constexpr bool kPlainAllocator = true;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// The resident memory once it has held within a megabyte for half a
-// second (up to 30 s): a parse an earlier test dropped may still be under
-// way on a thread of its own, and ends by itself.
-std::size_t SettledResidentBytes()
+// The resident memory once it has held within a megabyte for `quiet`
+// (up to 30 s): a parse an earlier test dropped may still be under way on
+// a thread of its own, and ends by itself, freeing its document there for
+// a while before its pages go back.
+std::size_t SettledResidentBytes(std::chrono::milliseconds quiet)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::size_t last = ResidentBytes();
     int still = 0;
-    while (still < 2 && std::chrono::steady_clock::now() < end) {
+    while (still * 250 < quiet.count() && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const std::size_t now = ResidentBytes();
         still = (now > last ? now - last : last - now) < kMiB ? still + 1 : 0;
@@ -259,9 +260,12 @@ TEST_F(XmlParseJobTest, ABigDocumentsMemoryGoesBackHoweverItIsLetGo)
          },
          false},
     };
+    // A parse an earlier test dropped ends first; each case ends only once
+    // its own document's pages went back.
+    SettledResidentBytes(std::chrono::seconds(4));
     for (const SCase& test : cases) {
             SCOPED_TRACE(test.name);
-            const std::size_t before = SettledResidentBytes();
+            const std::size_t before = SettledResidentBytes(std::chrono::milliseconds(500));
             const std::size_t held = test.run();
             if (!kPlainAllocator)
                 continue;
