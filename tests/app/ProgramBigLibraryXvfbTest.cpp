@@ -200,11 +200,12 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     // bytes a mode), the interface's model mirrors (about 14 MB) and the
     // engine's answers still kept for reuse (about 9 MB); what the answers
     // left freed goes back to the system once the flow is quiet. The
-    // growth read here is 7.1 to 7.3 times the file. The document the desk
-    // parsed at start to list the library's manufacturer goes back to the
-    // system once read, so the desk at rest holds none of it: while it
-    // stayed, about 40 MB of it, the read gave it back and the growth read
-    // 1.6 to 8 times. It was 6 to 13 times while the answers' freed memory
+    // growth read here is 7.0 to 7.5 times the file. The document the desk
+    // parsed at start to list the library's manufacturer keeps only the
+    // manufacturers, and the thread that parsed it gives its memory back
+    // before the reader runs, so the desk at rest holds none of it: while
+    // about 40 MB of it stayed, now and then, the read gave it back and the
+    // growth read 1.6 to 8 times. It was 6 to 13 times while the answers' freed memory
     // stayed resident, 10 to 16 times when a mode took 210 bytes, about 25
     // times when the user interface mirrored every mode.
     EXPECT_LT(grown, 9 * size) << "bytes the desk grew by";

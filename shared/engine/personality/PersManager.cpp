@@ -129,6 +129,19 @@ void CPersManager::Load()
     EndLoad();
 }
 
+namespace
+{
+// Only the manufacturers' labels and revisions are read at start (their
+// models are read when one is opened): what lies inside them goes where
+// the file was parsed, before the document waits for its reader.
+void KeepManufacturersOnly(TiXmlDocument& document)
+{
+    if (TiXmlElement* root = document.FirstChildElement(PersXml::kPersonalities))
+        for (TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement())
+            element->Clear();
+}
+} // namespace
+
 void CPersManager::QueueLoad(CXmlLoadQueue& queue)
 {
     queue.AddStep([this, &queue] {
@@ -146,7 +159,7 @@ void CPersManager::QueueLoad(CXmlLoadQueue& queue)
                     [this, file, inUser](std::unique_ptr<TiXmlDocument> document, const std::string& reason) {
                         ReadDocument(file, inUser, document.get(), reason);
                     },
-                    [file] { Log("Reading the file aside: " + file); });
+                    [file] { Log("Reading the file aside: " + file); }, &KeepManufacturersOnly);
         const bool any = !factory.empty() || !user.empty();
         queue.AddStep([this, any] {
             Sort();

@@ -3,8 +3,6 @@
 // Any library header defines __GLIBC__ when the C library is glibc's.
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,25 +20,18 @@ void ReturnFreedMemory()
 #endif
 }
 
-void ReturnFreedMemoryOfEndedThreads()
+void ReturnFreedMemoryOfThisThread()
 {
 #if defined(__GLIBC__)
-    try {
-        std::thread([] {
-            // Gathers every arena's freed pieces, giving back the whole
-            // pages between them; what lies at the end of an arena stays.
-            malloc_trim(0);
-            // A new thread takes over an arena a thread that ended left, and
-            // a block of this size, too big to be kept aside and too small
-            // to be mapped on its own, shrinks the arena to what is in use
-            // once freed.
-            constexpr std::size_t kBlock = 80 * 1024;
-            void* volatile block = std::malloc(kBlock);
-            std::free(block);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: what is left goes back with a later one.
-    }
+    // Gathers every arena's freed pieces, giving back the whole pages
+    // between them; what lies at the end of an arena stays.
+    malloc_trim(0);
+    // A block of this size, too big to be kept aside and too small to be
+    // mapped on its own, shrinks this thread's arena to what is in use once
+    // freed.
+    constexpr std::size_t kBlock = 80 * 1024;
+    void* volatile block = std::malloc(kBlock);
+    std::free(block);
 #endif
 }
 

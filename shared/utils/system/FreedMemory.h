@@ -8,14 +8,13 @@
 // allocates as much again.
 void ReturnFreedMemory();
 
-// As ReturnFreedMemory, and also what a thread that has ended left freed
-// in the allocator's memory of its own: a document parsed on a thread of
-// its own and let go elsewhere, say. The allocator keeps the last stretch
-// of such memory resident until a thread that takes it over frees a large
-// block there, so a short thread of its own does the whole work: the
-// caller, an engine tick say, spends only the thread's start, and the
-// pages go back a moment later.
-void ReturnFreedMemoryOfEndedThreads();
+// As ReturnFreedMemory, and also the last stretch of the memory the calling
+// thread took for its own, which the allocator keeps resident until that
+// thread frees a large block there. A thread that built a big document
+// which other threads read and let go calls it once the document is gone
+// and before it ends: after it ends nothing frees a large block there, and
+// the pages would stay counted against the program.
+void ReturnFreedMemoryOfThisThread();
 
 // Gives back the whole pages inside [begin, begin + size) of a block the
 // program still owns and will not read again: they read as zeros afterwards

@@ -1,6 +1,5 @@
 #include "utils/text/XmlLoadQueue.h"
 
-#include "utils/system/FreedMemory.h"
 #include "utils/text/FileReading.h"
 #include "utils/text/XmlParseJob.h"
 
@@ -76,7 +75,6 @@ bool CXmlLoadQueue::RunItem(SItem& item)
     }
     std::unique_ptr<TiXmlDocument> document;
     std::string reason;
-    const bool parsedAside = item.parse != nullptr;
     if (!item.parse) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(item.path, error);
@@ -113,14 +111,6 @@ bool CXmlLoadQueue::RunItem(SItem& item)
     item.reader = nullptr;
     if (reader)
         reader(std::move(document), reason);
-    // The document of a big file was built in memory of the parse thread's
-    // own, which stays resident once the reader let the document go: the
-    // thread has ended and nothing else frees there. It goes back to the
-    // system now, on a thread of its own that spares this one the work, or
-    // a big library read at start stays resident as freed memory, several
-    // times the file's size, for as long as the desk runs.
-    if (parsedAside)
-        ReturnFreedMemoryOfEndedThreads();
     return true;
 }
 

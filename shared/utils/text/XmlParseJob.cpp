@@ -1,12 +1,15 @@
 #include "utils/text/XmlParseJob.h"
 
 #include "utils/log/LogMessage.h"
-#include "utils/system/RunAside.h"
+#include "utils/system/FreedMemory.h"
 #include "utils/text/FileReading.h"
 
 #include <tinyxml.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -42,13 +45,55 @@ struct CXmlParseJob::SState
     std::string reason;
     std::atomic<bool> done{false};
 
-    void Run()
+    // Whether the document the thread built was let go, wherever that was,
+    // and whether the job was dropped or its document taken.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false;
+    bool dropped = false;
+    bool taken = false;
+
+    // The document a job builds: it tells the job's thread when it is let
+    // go, once its elements are gone.
+    class CDocument final : public TiXmlDocument
+    {
+    public:
+        explicit CDocument(const std::shared_ptr<SState>& state) : m_state(state) {}
+        CDocument(const CDocument&) = delete;
+        CDocument& operator=(const CDocument&) = delete;
+        ~CDocument() override
+        {
+            Clear();
+            if (const std::shared_ptr<SState> state = m_state.lock())
+                state->Release();
+        }
+
+    private:
+        std::weak_ptr<SState> m_state;
+    };
+
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        wake.notify_one();
+    }
+
+    // `aside` when on the job's own thread.
+    void Parse(const std::shared_ptr<SState>& self, bool aside)
     {
         try {
-            auto parsed = std::make_unique<TiXmlDocument>();
+            auto parsed = std::make_unique<CDocument>(self);
             if (LoadXmlFile(*parsed, path, limits, std::string(), &reason)) {
-                if (prepare)
+                if (prepare) {
                     prepare(*parsed);
+                    // What the preparation cut away goes back before the
+                    // document waits for its reader.
+                    if (aside)
+                        ReturnFreedMemoryOfThisThread();
+                }
                 document = std::move(parsed);
             }
         } catch (const std::bad_alloc&) {
@@ -60,6 +105,26 @@ struct CXmlParseJob::SState
         prepare = nullptr;
         done.store(true, std::memory_order_release);
     }
+
+    // On the job's own thread.
+    void Run(const std::shared_ptr<SState>& self)
+    {
+        Parse(self, true);
+        // The document was built in memory this thread took for its own,
+        // and only this thread can give the last of it back to the system
+        // once it is freed: the thread waits until the document is let go
+        // (one the job was dropped with goes here), then gives back what
+        // its memory holds freed, and ends.
+        bool drop = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return released || (dropped && !taken); });
+            drop = !released;
+        }
+        if (drop)
+            document.reset();
+        ReturnFreedMemoryOfThisThread();
+    }
 };
 
 CXmlParseJob::CXmlParseJob(const std::string& path, const SXmlLimits& limits, Prepare prepare)
@@ -69,10 +134,23 @@ CXmlParseJob::CXmlParseJob(const std::string& path, const SXmlLimits& limits, Pr
     m_state->limits = limits;
     m_state->prepare = std::move(prepare);
     // The thread holds the state: it outlives this job when the job is dropped first.
-    RunAside(m_state);
+    try {
+        std::thread([state = m_state] { state->Run(state); }).detach();
+    } catch (const std::exception&) {
+        // No thread to spare: the file is read here, into this thread's
+        // memory, which its own frees give back.
+        m_state->Parse(m_state, false);
+    }
 }
 
-CXmlParseJob::~CXmlParseJob() = default;
+CXmlParseJob::~CXmlParseJob()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->dropped = true;
+    }
+    m_state->wake.notify_one();
+}
 
 bool CXmlParseJob::IsDone() const
 {
@@ -85,6 +163,8 @@ std::unique_ptr<TiXmlDocument> CXmlParseJob::Take(std::string* reason)
         return nullptr;
     if (!m_state->document && reason)
         *reason = m_state->reason;
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->taken = true;
     return std::move(m_state->document);
 }
 

@@ -29,14 +29,18 @@ class CXmlParseJob
 public:
     // Work on the parsed document that belongs beside the parse, not on the
     // thread that waits for it: it runs on the parse's thread, after a
-    // parse that succeeded and before IsDone is true.
-    using Prepare = std::function<void(const TiXmlDocument& document)>;
+    // parse that succeeded and before IsDone is true. It may cut away what
+    // nobody will read: the memory goes back at once.
+    using Prepare = std::function<void(TiXmlDocument& document)>;
 
     // Starts reading and parsing the file as LoadXmlFile does (nothing is
     // logged), then `prepare` (when given). When no thread can be started
     // the file is read before the constructor returns.
     CXmlParseJob(const std::string& path, const SXmlLimits& limits, Prepare prepare = nullptr);
     // A parse still running is left to end by itself; its result is dropped.
+    // The document is built in memory the parse's thread takes for its own;
+    // that thread lives on until the document is let go, wherever that is,
+    // then gives that memory back to the system and ends.
     ~CXmlParseJob();
     CXmlParseJob(const CXmlParseJob&) = delete;
     CXmlParseJob& operator=(const CXmlParseJob&) = delete;

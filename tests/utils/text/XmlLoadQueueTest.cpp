@@ -150,7 +150,7 @@ TEST_F(XmlLoadQueueTest, TheMemoryOfADocumentParsedAsideGoesBackOnceItsReaderLet
     if (!kPlainAllocator)
         return;
     ASSERT_GT(whileRead, before + 40 * kMiB) << "the document is too small to tell";
-    // They go back on a thread of their own, a moment after the reader.
+    // The parse's thread gives them back a moment after the reader let the document go.
     const auto given = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (ResidentBytes() >= before + 8 * kMiB && std::chrono::steady_clock::now() < given)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
