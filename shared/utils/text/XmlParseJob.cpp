@@ -124,6 +124,11 @@ struct CXmlParseJob::SState
         if (drop)
             document.reset();
         ReturnFreedMemoryOfThisThread();
+        // A thread that let the document go hands the last pieces it kept
+        // for itself back when it ends, which may be after the trim above:
+        // those go back a moment later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ReturnFreedMemoryOfThisThread();
     }
 };
 
