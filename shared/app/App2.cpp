@@ -56,6 +56,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -779,7 +780,7 @@ void CApp2::RunFrame()
         RebuildWindow();
 
     // A flood of replies is spread over frames rather than freezing one.
-    s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget);
+    CountTraffic(s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget) != 0);
     s_proxyHub->Tick(m_frameTimer->GetPeriod());
 
     if (CLogger* logger = GetLogger())
@@ -859,9 +860,29 @@ bool CApp2::HasNothingToDo()
     return true;
 }
 
+void CApp2::CountTraffic(bool delivered)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_countingAgain)
+        m_frameBegan = now;
+    if (m_trafficSince == std::chrono::steady_clock::time_point())
+        m_trafficSince = now;
+    if (delivered)
+        ++m_deliveringFrames;
+    const std::chrono::duration<double> counted = now - m_trafficSince;
+    if (counted.count() < 1.0)
+        return;
+    m_busyTraffic = m_deliveringFrames / counted.count() >= kBusyTrafficShare * kFrameRate;
+    m_deliveringFrames = 0;
+    m_trafficSince = now;
+}
+
 bool CApp2::RestWhileIdle()
 {
-    if (!HasNothingToDo())
+    // While the engine sends something for nearly every frame (a show
+    // plays), a rest would end at once and start frames at the engine's
+    // rate: the frames keep their own.
+    if (m_busyTraffic || !HasNothingToDo())
         return false;
     m_rest->Listen();
     // What came before the rest listened is looked at now; whatever comes
@@ -869,6 +890,10 @@ bool CApp2::RestWhileIdle()
     // would, and that frame follows after the rest of this one's time.
     if (s_engine && s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget) != 0) {
         m_rest->StopListening();
+        // Traffic that comes while frames are drawn counts as well.
+        m_countingAgain = true;
+        CountTraffic(true);
+        m_countingAgain = false;
         return false;
     }
     SDL_PumpEvents();
@@ -878,6 +903,11 @@ bool CApp2::RestWhileIdle()
     }
     m_restCount.fetch_add(1);
     m_rest->Rest(m_longestRest);
+    // Whatever ends a rest, frames come no faster than their rate.
+    const auto earliest =
+        m_frameBegan + std::chrono::microseconds(static_cast<int64_t>(m_frameTimer->GetPeriod() * 1e6));
+    if (std::chrono::steady_clock::now() < earliest)
+        std::this_thread::sleep_until(earliest);
     // The time slept is no frame's: the next one is counted afresh.
     m_frameTimer->Restart();
     return true;

@@ -274,6 +274,12 @@ private:
     // Sleeps while the loop has nothing to do (SetRestingWhenIdle), in
     // place of the rest of the frame's time; false when it did not.
     bool RestWhileIdle();
+    // Counts the frames to which the engine sent something (and the looks
+    // before a rest that found something), a second at a time.
+    void CountTraffic(bool delivered);
+    // The share of the frames that may take something from the engine
+    // while the loop still rests between them.
+    static constexpr double kBusyTrafficShare = 0.8;
     // Watches the input of the window now made, for the rests.
     void WatchWindowInput();
     // Ends the process when no renderer of any kind can be made.
@@ -305,6 +311,12 @@ private:
     bool m_windowInputWaitable = false;
     std::chrono::milliseconds m_longestRest = kLongestRest;
     std::atomic<unsigned long> m_restCount{0};
+    std::chrono::steady_clock::time_point m_trafficSince;
+    int m_deliveringFrames = 0;
+    // When the frame began, and whether the count is the look before a rest.
+    std::chrono::steady_clock::time_point m_frameBegan;
+    bool m_countingAgain = false;
+    bool m_busyTraffic = false;
     std::unique_ptr<CTexture> m_texture;
     std::unique_ptr<CArea2> m_mainArea;
     // Shows the drag-over answer; goes before SDL stops.

@@ -653,6 +653,11 @@ void SettleAndRest(CApp2& app)
         app.RunFrame();
     app.SetLongestRest(std::chrono::minutes(1));
     app.SetRestingWhenIdle(true);
+    // The start-up traffic keeps the frames going until it falls quiet.
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+    while (app.GetRestCount() == 0 && Clock::now() < giveUp)
+        app.RunFrame();
+    ASSERT_GT(app.GetRestCount(), 0u);
 }
 
 // Runs frames until done says so or the time is up; the frames run.
@@ -679,14 +684,24 @@ public:
                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
               std::this_thread::sleep_for(after);
               restsBefore = app.GetRestCount();
-              act();
+              // From the moment the act begins: a key sent through the X
+              // server may be answered before the program sending it ends.
               actedAt.store(Clock::now().time_since_epoch().count());
+              act();
               acted.store(true);
           })
     {
     }
     ~CActorAtRest() { m_thread.join(); }
-    // Milliseconds from the act to now.
+    // Whether the act is over, waiting for it a while.
+    bool WaitActed() const
+    {
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+        while (!acted.load() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return acted.load();
+    }
+    // Milliseconds from the beginning of the act to now.
     double SinceAct() const
     {
         return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() -
@@ -722,7 +737,7 @@ TEST_F(MainLoopTest, AtRestTheLoopSleepsAndABatchOfTheEngineTenSecondsLaterIsTak
     const double latency = engine.SinceAct();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const auto received = hub->GetReceivedCount() - receivedBefore;
-    ASSERT_TRUE(engine.acted.load());
+    ASSERT_TRUE(engine.WaitActed());
     EXPECT_FALSE(hub->CanUndo());
     // No frame at rest without a cause: each was woken by what the engine
     // sent (its tempo clock's steps), none by a timer of the loop's own.
@@ -741,7 +756,7 @@ TEST_F(MainLoopTest, AtRestAKeyQueuedByAnotherThreadIsAnsweredWithinAFrame)
     CActorAtRest keyboard(app, std::chrono::seconds(2), [] { Push(Key(SDL_KEYDOWN, SDLK_LCTRL)); });
     RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
     const double latency = keyboard.SinceAct();
-    ASSERT_TRUE(keyboard.acted.load());
+    ASSERT_TRUE(keyboard.WaitActed());
     EXPECT_TRUE(CApp2::IsControlDown());
     EXPECT_LT(latency, 500.0);
     Push(Key(SDL_KEYUP, SDLK_LCTRL));
@@ -757,9 +772,41 @@ TEST_F(MainLoopTest, AtRestAHangUpTakenByAnotherThreadEndsTheRestAndTheLoop)
     CActorAtRest hangUp(app, std::chrono::seconds(1), [] { pthread_kill(pthread_self(), SIGHUP); });
     RunFramesUntil(app, [&] { return app.IsQuitRequested(); }, std::chrono::seconds(40));
     const double latency = hangUp.SinceAct();
-    ASSERT_TRUE(hangUp.acted.load());
+    ASSERT_TRUE(hangUp.WaitActed());
     EXPECT_TRUE(app.IsQuitRequested());
     EXPECT_LT(latency, 500.0);
+}
+
+TEST_F(MainLoopTest, WhileTheEngineSendsSomethingEveryFewMillisecondsTheFramesKeepTheirRate)
+{
+    CApp2& app = Start("Stagorin");
+    SettleAndRest(app);
+    // A show that plays: the engine tells the hub something four times a
+    // frame. Each notice could end a rest; the frames still come 25 a second.
+    std::atomic<bool> playing{true};
+    std::thread engine([&] {
+        while (playing.load()) {
+            CApp2::GetEngine()->SendClearHistory();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // Two seconds to see the traffic (it is counted a second at a time),
+    // then three to count the frames.
+    RunFramesUntil(app, [] { return false; }, std::chrono::seconds(2));
+    const unsigned long rests = app.GetRestCount();
+    const Clock::time_point start = Clock::now();
+    const int frames = RunFramesUntil(app, [] { return false; }, std::chrono::seconds(3));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    playing.store(false);
+    engine.join();
+    EXPECT_LE(frames, static_cast<int>(seconds * 25 * 1.2) + 2) << "in " << seconds << " s";
+    EXPECT_GE(frames, static_cast<int>(seconds * 25 * 0.5)) << "in " << seconds << " s";
+
+    // Once it falls quiet the loop rests again.
+    const auto quiet = Clock::now() + std::chrono::seconds(3);
+    RunFramesUntil(app, [&] { return app.GetRestCount() > rests || Clock::now() > quiet; },
+                   std::chrono::seconds(10));
+    EXPECT_GT(app.GetRestCount(), rests);
 }
 
 TEST_F(MainLoopTest, AnAreaThatTicksKeepsTheLoopAwakeAndItRestsOnceTheAreaRestsAgain)
@@ -901,6 +948,41 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
         app.RunFrame();
     }
     EXPECT_NE(std::find(probe->events.begin(), probe->events.end(), capital), probe->events.end());
+}
+
+TEST(MainLoopRestXvfb, AtRestARealKeyEndsTheRestWithinAFrame)
+{
+    if (!std::getenv(kChildFlag))
+    {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed";
+        RunSelfUnderXvfb(kChildFlag, "main-loop-rest-xvfb-", "1920x1080x24", "MainLoopRestXvfb.*", true);
+        return;
+    }
+
+    std::string executable = "Stagorin";
+    char* argv[] = {executable.data(), nullptr};
+    CApp2 app(CVersionNumber(1, 4, 39), 1, argv, std::string());
+    ASSERT_NE(CApp2::GetWindow(), nullptr);
+    ASSERT_EQ(std::system("xdotool search --sync --name '^Stagorin$' windowfocus --sync"), 0);
+    SettleAndRest(app);
+
+    // The loop waits on the X connection: the key wakes it, no frame of
+    // its own finds it.
+    EXPECT_FALSE(CApp2::IsControlDown());
+    CActorAtRest keyboard(app, std::chrono::seconds(2), [] {
+        EXPECT_EQ(std::system("xdotool keydown Control_L"), 0);
+    });
+    RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    const double latency = keyboard.SinceAct();
+    EXPECT_TRUE(CApp2::IsControlDown());
+    // The time xdotool takes to start is in it.
+    EXPECT_LT(latency, 1500.0);
+    EXPECT_GE(keyboard.restsBefore.load(), 1u);
+    EXPECT_TRUE(keyboard.WaitActed());
+    EXPECT_EQ(std::system("xdotool keyup Control_L"), 0);
+    RunFramesUntil(app, [] { return !CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    EXPECT_FALSE(CApp2::IsControlDown());
 }
 
 } // namespace
