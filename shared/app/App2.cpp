@@ -5,6 +5,7 @@
 #include "app/DeskOptionsLinks.h"
 #include "app/FrameTimer.h"
 #include "app/LanguageManager.h"
+#include "app/ScreenRest.h"
 #include "engine/controllers/VessaHost.h"
 #include "engine/controllers/VessaManagerSlot.h"
 #include "engine/Engine.h"
@@ -33,6 +34,7 @@
 #include "linux/QuitSignals.h"
 #include "proxy/ProxyStagorin.h"
 #include "proxy/cues/PrxCueManager.h"
+#include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/personality/PrxPersManager.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/log/LogMessage.h"
@@ -54,6 +56,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -106,9 +109,79 @@ const char* const kLogSource = "App";
 std::atomic<bool> g_hangUp{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// The loop's rest, for the signal handlers and the threads that ask
+// something of the loop; null while there is none.
+std::atomic<CScreenRest*> g_screenRest{nullptr};
+static_assert(std::atomic<CScreenRest*>::is_always_lock_free);
+
+void WakeTheLoop()
+{
+    if (CScreenRest* rest = g_screenRest.load())
+        rest->Wake();
+}
+
 void OnHangUp(int)
 {
     g_hangUp.store(true);
+    WakeTheLoop();
+}
+
+// The quit signals' handlers as SDL installed them: a quit reaches the loop
+// as an event only at its next look at the queue, and the signal may land
+// on any thread, so the loop is woken after SDL's handler has run.
+struct sigaction g_quitHandlers[2];
+bool g_quitHandlersChained[2] = {false, false};
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void OnQuitSignal(int signalNumber, siginfo_t* info, void* context)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (kQuitSignals[i] != signalNumber)
+            continue;
+        const struct sigaction& previous = g_quitHandlers[i];
+        if (previous.sa_flags & SA_SIGINFO) {
+            if (previous.sa_sigaction != nullptr)
+                previous.sa_sigaction(signalNumber, info, context);
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+                   previous.sa_handler != nullptr) {
+            previous.sa_handler(signalNumber);
+        }
+    }
+    WakeTheLoop();
+}
+
+// Puts the wake behind each quit signal's handler; a signal left at its
+// default or ignored is not touched.
+void ChainQuitSignalsToTheLoop()
+{
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction previous {};
+        if (g_quitHandlersChained[i] || sigaction(kQuitSignals[i], nullptr, &previous) != 0)
+            continue;
+        if (!(previous.sa_flags & SA_SIGINFO) && (previous.sa_handler == SIG_DFL || previous.sa_handler == SIG_IGN))
+            continue;
+        g_quitHandlers[i] = previous;
+        struct sigaction chained = previous;
+        chained.sa_flags |= SA_SIGINFO;
+        chained.sa_sigaction = &OnQuitSignal;
+        if (sigaction(kQuitSignals[i], &chained, nullptr) == 0)
+            g_quitHandlersChained[i] = true;
+    }
+}
+
+// Gives the quit signals their handlers back, unless something else took
+// them meanwhile.
+void UnchainQuitSignals()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (!g_quitHandlersChained[i])
+            continue;
+        struct sigaction current {};
+        if (sigaction(kQuitSignals[i], nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+            current.sa_sigaction == &OnQuitSignal)
+            sigaction(kQuitSignals[i], &g_quitHandlers[i], nullptr);
+        g_quitHandlersChained[i] = false;
+    }
 }
 
 struct SLayout
@@ -307,6 +380,9 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     // SDL now catches the quit signals; one arriving during start-up must
     // not cut short the files being copied or read meanwhile.
     RestartCallsAfterQuitSignals();
+    m_rest = std::make_unique<CScreenRest>();
+    g_screenRest.store(m_rest.get());
+    ChainQuitSignalsToTheLoop();
     // With no real display SDL falls back to a driver that draws nowhere;
     // only one asked for by name (tests, recording) is taken.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -341,8 +417,11 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
 
     // A save that fails (on the engine thread) is shown on the main screen.
     SetSaveFailureListener([this](const std::string& path, const std::string& reason) {
-        std::lock_guard<std::mutex> lock(m_saveFailureLock);
-        m_saveFailure = path + ": " + reason;
+        {
+            std::lock_guard<std::mutex> lock(m_saveFailureLock);
+            m_saveFailure = path + ": " + reason;
+        }
+        WakeTheLoop();
     });
     if (g_partOverrides)
         s_engine = std::make_unique<CEngineWithOverrides>(MakeEngineHost(), g_partOverrides);
@@ -380,6 +459,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     // a window shows them; otherwise the cue keeps them as plain records.
     s_proxyHub->GetCueManager()->SetStreamsOnDemand(true);
     s_engine->SetProxy(s_proxyHub);
+    // The engine's answers and notices end a rest of the loop.
+    s_engine->SetProxyArrivalSignal(&m_rest->GetSignal());
 
     CAreaServices::SetSoundPlayer(&CApp2::PlaySound);
     CAreaServices::SetCommandPoster(&CApp::PostUserEvent);
@@ -531,6 +612,7 @@ CApp2::~CApp2()
     // has to be finished (and the show and options saved) before the sound
     // player goes. The hub stays, but nothing is delivered to it any more.
     s_engine->SetProxy(nullptr);
+    s_engine->SetProxyArrivalSignal(nullptr);
     if (s_proxyHub)
         s_proxyHub->ForgetEngine();
     s_engine.reset();
@@ -545,6 +627,8 @@ CApp2::~CApp2()
     m_mouseCursor.reset();
     // The filter points at this object, which is about to go.
     SDL_SetEventFilter(nullptr, nullptr);
+    UnchainQuitSignals();
+    g_screenRest.store(nullptr);
     m_texture.reset();
     DestroyWindowAndRenderer();
     SDLNet_Quit();
@@ -592,6 +676,7 @@ void CApp2::PrepareScreen()
         m_texture = std::make_unique<CTexture>(ScreenTextureFormat(s_renderer, s_window));
     FitTextureToScreenImage(*m_texture, s_renderer);
     m_wholeFrameDue = true;
+    WatchWindowInput();
 }
 
 bool CApp2::DrawFrame(const std::function<void(CTextureAdapter&)>& draw)
@@ -679,6 +764,7 @@ void CApp2::Run()
     if (IsStartRefused())
         return;
     PrepareScreen();
+    m_restsWhenIdle = true;
     while (!m_quit.load())
         RunFrame();
     m_texture.reset();
@@ -694,7 +780,7 @@ void CApp2::RunFrame()
         RebuildWindow();
 
     // A flood of replies is spread over frames rather than freezing one.
-    s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget);
+    CountTraffic(s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget) != 0);
     s_proxyHub->Tick(m_frameTimer->GetPeriod());
 
     if (CLogger* logger = GetLogger())
@@ -730,7 +816,101 @@ void CApp2::RunFrame()
             DrawTree();
     }
 
+    // With nothing to do the frame's time is not slept out: the loop rests
+    // until something changes, and that starts the next frame at once.
+    if (m_restsWhenIdle && RestWhileIdle())
+        return;
     m_frameTimer->EndFrame();
+}
+
+void CApp2::WatchWindowInput()
+{
+    const CScreenRest::SWindowInput input = CScreenRest::WindowInputOf(s_window);
+    m_windowInputWaitable = input.waitable;
+    if (m_rest)
+        m_rest->SetWindowFd(input.fd);
+}
+
+bool CApp2::HasNothingToDo()
+{
+    if (!m_rest || !m_windowInputWaitable || m_quit.load() || m_resizeRequested || m_wholeFrameDue ||
+        g_hangUp.load() || s_displayModeChangeRequest.load())
+        return false;
+    if (s_engine && s_engine->GetWaitingForProxy() != 0)
+        return false;
+    if (s_proxyHub) {
+        // Their ticks count frames: while one waits for its time, frames go on.
+        const CPrxPersManager* personalities = s_proxyHub->GetPersManager();
+        const CPrxFixtureManager* fixtures = s_proxyHub->GetFixtureManager();
+        const CPrxCueManager* cues = s_proxyHub->GetCueManager();
+        if ((personalities && personalities->HasPollsDue()) || (fixtures && fixtures->IsSomethingWaiting()) ||
+            (cues && cues->HasTickWork()))
+            return false;
+    }
+    // The output closes after quiet seconds counted in frames.
+    if (s_audioOutManager && s_audioOutManager->IsOutputRunning())
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_saveFailureLock);
+        if (!m_saveFailure.empty())
+            return false;
+    }
+    if (m_mainArea && !m_suspended.load() && (!m_mainArea->IsSubtreeResting() || m_mainArea->NeedsRedraw()))
+        return false;
+    return true;
+}
+
+void CApp2::CountTraffic(bool delivered)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_countingAgain)
+        m_frameBegan = now;
+    if (m_trafficSince == std::chrono::steady_clock::time_point())
+        m_trafficSince = now;
+    if (delivered)
+        ++m_deliveringFrames;
+    const std::chrono::duration<double> counted = now - m_trafficSince;
+    if (counted.count() < 1.0)
+        return;
+    m_busyTraffic = m_deliveringFrames / counted.count() >= kBusyTrafficShare * kFrameRate;
+    m_deliveringFrames = 0;
+    m_trafficSince = now;
+}
+
+bool CApp2::RestWhileIdle()
+{
+    // While the engine sends something for nearly every frame (a show
+    // plays), a rest would end at once and start frames at the engine's
+    // rate: the frames keep their own.
+    if (m_busyTraffic || !HasNothingToDo())
+        return false;
+    m_rest->Listen();
+    // What came before the rest listened is looked at now; whatever comes
+    // later raises it. A batch taken here goes to the hub as the next frame's
+    // would, and that frame follows after the rest of this one's time.
+    if (s_engine && s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget) != 0) {
+        m_rest->StopListening();
+        // Traffic that comes while frames are drawn counts as well.
+        m_countingAgain = true;
+        CountTraffic(true);
+        m_countingAgain = false;
+        return false;
+    }
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !HasNothingToDo()) {
+        m_rest->StopListening();
+        return false;
+    }
+    m_restCount.fetch_add(1);
+    m_rest->Rest(m_longestRest);
+    // Whatever ends a rest, frames come no faster than their rate.
+    const auto earliest =
+        m_frameBegan + std::chrono::microseconds(static_cast<int64_t>(m_frameTimer->GetPeriod() * 1e6));
+    if (std::chrono::steady_clock::now() < earliest)
+        std::this_thread::sleep_until(earliest);
+    // The time slept is no frame's: the next one is counted afresh.
+    m_frameTimer->Restart();
+    return true;
 }
 
 void CApp2::ShowSaveFailure()
@@ -769,6 +949,7 @@ void CApp2::RebuildWindow()
     m_texture = std::make_unique<CTexture>(ScreenTextureFormat(s_renderer, s_window));
     FitTextureToScreenImage(*m_texture, s_renderer);
     m_wholeFrameDue = true;
+    WatchWindowInput();
 }
 
 void CApp2::MakeMainArea()
@@ -993,6 +1174,8 @@ int CApp2::FilterEvent(void* application, SDL_Event* event)
     auto* app = static_cast<CApp2*>(application);
     if (!app || !event)
         return 1;
+    // Whichever thread queues an event ends a rest of the loop.
+    WakeTheLoop();
     if (app->m_suspended.load())
     {
         if (event->type == SDL_APP_WILLENTERFOREGROUND || event->type == SDL_APP_DIDENTERFOREGROUND)
@@ -1430,6 +1613,7 @@ CPoint CApp2::GetScreenSize()
 void CApp2::RequestDisplayModeChange()
 {
     s_displayModeChangeRequest.store(true);
+    WakeTheLoop();
 }
 
 bool CApp2::IsDisplayModeChangeRequested()

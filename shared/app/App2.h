@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ class CPaintedRegion;
 class CProxyStagorin;
 class CRect;
 class CQuorvixImage;
+class CScreenRest;
 class CSkinManager;
 class CTexture;
 class CTextureAdapter;
@@ -110,6 +112,22 @@ public:
     // the events pumped, the tree ticked and, when something in it changed,
     // drawn and shown. Run calls it after PrepareScreen.
     void RunFrame();
+    // Whether a frame, once its time is up, sleeps on while nothing it
+    // shows can change: nothing in the tree ticks or waits to be drawn, the
+    // hub, the sound output and the window wait for nothing. The sleep ends
+    // as soon as the engine sends something, an event is queued (input on
+    // the window, or pushed by any thread), another thread asks something
+    // of the loop, or a quit or hang-up signal comes; at the latest after
+    // the longest rest. Run rests; a test that drives the frames itself
+    // does not, unless it asks.
+    void SetRestingWhenIdle(bool rests) { m_restsWhenIdle = rests; }
+    static constexpr std::chrono::milliseconds kLongestRest{1000};
+    void SetLongestRest(std::chrono::milliseconds longest) { m_longestRest = longest; }
+    // How many times the loop fell asleep so far; any thread.
+    unsigned long GetRestCount() const { return m_restCount.load(); }
+    // Whether the loop has nothing to do until something changes (see
+    // SetRestingWhenIdle); the user-interface thread.
+    bool HasNothingToDo();
     // Handles every event waiting in SDL's queue.
     void PumpEvents();
     bool IsQuitRequested() const { return m_quit.load(); }
@@ -253,6 +271,17 @@ private:
     // Skins, the skin name of the executable, then the glyph pages.
     static void LoadSkinsAndGlyphs(const std::string& executableName);
     static void ReleaseSkinsAndGlyphs();
+    // Sleeps while the loop has nothing to do (SetRestingWhenIdle), in
+    // place of the rest of the frame's time; false when it did not.
+    bool RestWhileIdle();
+    // Counts the frames to which the engine sent something (and the looks
+    // before a rest that found something), a second at a time.
+    void CountTraffic(bool delivered);
+    // The share of the frames that may take something from the engine
+    // while the loop still rests between them.
+    static constexpr double kBusyTrafficShare = 0.8;
+    // Watches the input of the window now made, for the rests.
+    void WatchWindowInput();
     // Ends the process when no renderer of any kind can be made.
     // False when no renderer (and so no window) could be made.
     bool CreateWindowAndRenderer(int width, int height, Uint32 flags);
@@ -275,6 +304,19 @@ private:
     // The event filter may run on whichever thread pushes an event.
     std::atomic<bool> m_suspended{false};
     std::unique_ptr<CFrameTimer> m_frameTimer;
+    // The loop's sleep while nothing changes; made before the engine, whose
+    // batches for the hub raise it, and gone after it.
+    std::unique_ptr<CScreenRest> m_rest;
+    bool m_restsWhenIdle = false;
+    bool m_windowInputWaitable = false;
+    std::chrono::milliseconds m_longestRest = kLongestRest;
+    std::atomic<unsigned long> m_restCount{0};
+    std::chrono::steady_clock::time_point m_trafficSince;
+    int m_deliveringFrames = 0;
+    // When the frame began, and whether the count is the look before a rest.
+    std::chrono::steady_clock::time_point m_frameBegan;
+    bool m_countingAgain = false;
+    bool m_busyTraffic = false;
     std::unique_ptr<CTexture> m_texture;
     std::unique_ptr<CArea2> m_mainArea;
     // Shows the drag-over answer; goes before SDL stops.

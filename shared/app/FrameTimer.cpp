@@ -16,9 +16,17 @@ CSchedulerTiming Completed(CSchedulerTiming timing)
 } // namespace
 
 CFrameTimer::CFrameTimer(float rate, CClock* clock, CSchedulerTiming timing)
-    : m_sleep(Completed(timing).sleep)
-    , m_pacer(rate, clock, ThroughSleep(Completed(std::move(timing))))
+    : m_rate(rate)
+    , m_clock(clock)
+    , m_timing(Completed(std::move(timing)))
+    , m_sleep(m_timing.sleep)
+    , m_pacer(rate, clock, ThroughSleep(m_timing))
 {
+}
+
+void CFrameTimer::Restart()
+{
+    m_pacer = CPacer(m_rate, m_clock, ThroughSleep(m_timing));
 }
 
 CSchedulerTiming CFrameTimer::ThroughSleep(CSchedulerTiming timing)

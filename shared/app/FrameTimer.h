@@ -50,11 +50,19 @@ public:
     // Whether the last sleep ended with a frame (false when not following).
     bool IsFollowingFrames() const;
 
+    // The loop slept outside the frames (it rested while nothing changed):
+    // the frames are counted afresh from the next one, so that the time
+    // slept is neither owed nor paid back.
+    void Restart();
+
 private:
     // The timing with its sleep through Sleep.
     CSchedulerTiming ThroughSleep(CSchedulerTiming timing);
     void Sleep(uint32_t milliseconds);
 
+    float m_rate;
+    CClock* m_clock;
+    CSchedulerTiming m_timing;
     std::function<void(uint32_t)> m_sleep;
     std::unique_ptr<CFrameFollower> m_follower;
     CPacer m_pacer;

@@ -1,5 +1,6 @@
 #include "engine/BatchQueue.h"
 
+#include "linux/WakeSignal.h"
 #include "utils/system/FreedMemory.h"
 #include "utils/system/Mutex.h"
 #include "utils/system/MutexLock.h"
@@ -45,6 +46,18 @@ void CBatchQueue::CountRoomLetGo(size_t bytes)
     s_quietDrains.store(0, std::memory_order_relaxed);
 }
 
+template <typename Work>
+std::uint64_t CBatchQueue::Arrived(Work&& append)
+{
+    std::uint64_t mark = 0;
+    {
+        CMutexLock lock(&m_mutex);
+        mark = append();
+    }
+    RaiseArrival();
+    return mark;
+}
+
 void CBatchQueue::Append(const CMacroBatch& batch)
 {
     if (IsGathering()) {
@@ -52,9 +65,12 @@ void CBatchQueue::Append(const CMacroBatch& batch)
         Gathered();
         return;
     }
-    CMutexLock lock(&m_mutex);
-    NextBatch(Producing()) = batch;
-    ++m_appended;
+    {
+        CMutexLock lock(&m_mutex);
+        NextBatch(Producing()) = batch;
+        ++m_appended;
+    }
+    RaiseArrival();
 }
 
 std::uint64_t CBatchQueue::Append(CMacroBatch&& batch)
@@ -63,9 +79,10 @@ std::uint64_t CBatchQueue::Append(CMacroBatch&& batch)
         NextBatch(m_gathered) = std::move(batch);
         return Gathered();
     }
-    CMutexLock lock(&m_mutex);
-    NextBatch(Producing()) = std::move(batch);
-    return ++m_appended;
+    return Arrived([&] {
+        NextBatch(Producing()) = std::move(batch);
+        return ++m_appended;
+    });
 }
 
 std::uint64_t CBatchQueue::AppendMacro(const CMacro& macro)
@@ -77,9 +94,10 @@ std::uint64_t CBatchQueue::AppendMacro(const CMacro& macro)
         NextBatch(m_gathered).Add(macro);
         return Gathered();
     }
-    CMutexLock lock(&m_mutex);
-    NextBatch(Producing()).Add(macro);
-    return ++m_appended;
+    return Arrived([&] {
+        NextBatch(Producing()).Add(macro);
+        return ++m_appended;
+    });
 }
 
 std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
@@ -91,9 +109,10 @@ std::uint64_t CBatchQueue::AppendMacro(CMacro&& macro)
         NextBatch(m_gathered).Add(std::move(macro));
         return Gathered();
     }
-    CMutexLock lock(&m_mutex);
-    NextBatch(Producing()).Add(std::move(macro));
-    return ++m_appended;
+    return Arrived([&] {
+        NextBatch(Producing()).Add(std::move(macro));
+        return ++m_appended;
+    });
 }
 
 std::uint64_t CBatchQueue::AppendCompact(const CCompactMacro& macro)
@@ -102,9 +121,10 @@ std::uint64_t CBatchQueue::AppendCompact(const CCompactMacro& macro)
         m_gathered.entries.emplace_back(macro);
         return Gathered();
     }
-    CMutexLock lock(&m_mutex);
-    Producing().entries.emplace_back(macro);
-    return ++m_appended;
+    return Arrived([&] {
+        Producing().entries.emplace_back(macro);
+        return ++m_appended;
+    });
 }
 
 std::uint64_t CBatchQueue::AppendRun(const CCompactMacro& first, int index, std::uint32_t count)
@@ -120,10 +140,11 @@ std::uint64_t CBatchQueue::AppendRun(const CCompactMacro& first, int index, std:
         m_gatheredCount += count;
         return m_gatherBase + m_gatheredCount;
     }
-    CMutexLock lock(&m_mutex);
-    Producing().entries.emplace_back(first, index, count);
-    m_appended += count;
-    return m_appended;
+    return Arrived([&] {
+        Producing().entries.emplace_back(first, index, count);
+        m_appended += count;
+        return m_appended;
+    });
 }
 
 void CBatchQueue::BeginGathering()
@@ -144,6 +165,7 @@ void CBatchQueue::EndGathering()
     // What is freed here goes once the lock is let go.
     std::vector<std::vector<SEntry>> toFree;
     std::vector<SEntry> gatheredRoom;
+    const bool handsOver = m_gatheredCount != 0;
     if (m_gatheredCount != 0 || m_holdsRoomToFree.load(std::memory_order_relaxed)) {
         CMutexLock lock(&m_mutex);
         if (m_gatheredCount != 0) {
@@ -158,6 +180,19 @@ void CBatchQueue::EndGathering()
         gatheredRoom.swap(m_gathered.entries);
     m_gatheredCount = 0;
     m_gatherer.store(std::thread::id(), std::memory_order_relaxed);
+    if (handsOver)
+        RaiseArrival();
+}
+
+void CBatchQueue::SetArrivalSignal(CWakeSignal* signal)
+{
+    m_arrival.store(signal, std::memory_order_release);
+}
+
+void CBatchQueue::RaiseArrival()
+{
+    if (CWakeSignal* signal = m_arrival.load(std::memory_order_acquire))
+        signal->Raise();
 }
 
 void CBatchQueue::HandOverGathered()

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CMutex;
+class CWakeSignal;
 
 // One direction of the traffic between the user-interface thread and the
 // engine thread: two vectors of batches and a flag that says which one the
@@ -166,6 +167,12 @@ public:
     // pages go back to the system with it once the flow is quiet again.
     static void CountRoomLetGo(size_t bytes);
 
+    // Consumer side: a signal raised whenever batches reach the consumer's
+    // side, after the lock is let go (by a gatherer once, as it ends), so
+    // that a consumer asleep is woken by them; null for none. The signal
+    // must outlive the queue or be taken away first.
+    void SetArrivalSignal(CWakeSignal* signal);
+
     // Consumer side: the batches a partial drain left waiting (a run counts
     // as one).
     size_t GetWaitingCount() const { return m_waitingCount; }
@@ -257,7 +264,13 @@ private:
     // producer's tick can.
     void LetRoomGo(std::vector<SEntry>& room);
 
+    // Runs the append under the lock, then raises the arrival signal.
+    template <typename Work>
+    std::uint64_t Arrived(Work&& append);
+    void RaiseArrival();
+
     CMutex& m_mutex;
+    std::atomic<CWakeSignal*> m_arrival{nullptr};
     // Read and written under the mutex only; atomic so that no reading of it
     // can ever be torn or reordered away from the lock.
     std::atomic<bool> m_flag{false};

@@ -22,6 +22,7 @@ class CArgument;
 class CClock;
 class CCompactMacro;
 class CMacro;
+class CWakeSignal;
 class CTimecode;
 class CMacroBatch;
 struct SDL_Thread;
@@ -178,6 +179,10 @@ public:
     // User-interface thread: batches taken from the engine but still waiting
     // for a later frame's delivery.
     size_t GetWaitingForProxy() const { return m_outgoing.GetWaitingCount(); }
+    // User-interface thread: a signal raised whenever the engine sends the
+    // user interface something, so that a loop asleep wakes for it; null
+    // for none. It must outlive the engine or be taken away first.
+    void SetProxyArrivalSignal(CWakeSignal* signal) { m_outgoing.SetArrivalSignal(signal); }
     // The time the user interface gives a frame's delivery: enough for
     // thousands of small batches, little enough to keep the frame smooth
     // when the engine answers a whole library at once.

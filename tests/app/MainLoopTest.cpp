@@ -22,9 +22,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <cstdlib>
@@ -631,6 +634,211 @@ TEST_F(MainLoopTest, BackgroundAndForegroundSuspendAndContinue)
 }
 
 // ---------------------------------------------------------------------------
+// The loop at rest: with nothing to tick or draw it sleeps until something
+// can change the screen, and takes that at once.
+
+using Clock = std::chrono::steady_clock;
+
+// Starts the desk, lets its start-up traffic settle and makes its frames rest
+// when idle, for at most a minute at a time: a rest that something fails to
+// end shows as a wait of that minute.
+void SettleAndRest(CApp2& app)
+{
+    app.PrepareScreen();
+    ASSERT_NE(CApp2::GetProxyHub(), nullptr);
+    // Start-up draws everything and the engine's first answers fill the
+    // windows (its tempo clock never falls quiet).
+    const Clock::time_point settled = Clock::now() + std::chrono::seconds(3);
+    for (int frames = 0; Clock::now() < settled || frames < 30; ++frames)
+        app.RunFrame();
+    app.SetLongestRest(std::chrono::minutes(1));
+    app.SetRestingWhenIdle(true);
+    // The start-up traffic keeps the frames going until it falls quiet.
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+    while (app.GetRestCount() == 0 && Clock::now() < giveUp)
+        app.RunFrame();
+    ASSERT_GT(app.GetRestCount(), 0u);
+}
+
+// Runs frames until done says so or the time is up; the frames run.
+int RunFramesUntil(CApp2& app, const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const Clock::time_point end = Clock::now() + limit;
+    int frames = 0;
+    while (!done() && Clock::now() < end) {
+        app.RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+// On its own thread: waits until the loop has fallen asleep, then the time
+// given, then acts and notes when it did.
+class CActorAtRest
+{
+public:
+    CActorAtRest(CApp2& app, std::chrono::milliseconds after, std::function<void()> act)
+        : m_thread([this, &app, after, act = std::move(act)] {
+              const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+              while (app.GetRestCount() == 0 && Clock::now() < giveUp)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              std::this_thread::sleep_for(after);
+              restsBefore = app.GetRestCount();
+              // From the moment the act begins: a key sent through the X
+              // server may be answered before the program sending it ends.
+              actedAt.store(Clock::now().time_since_epoch().count());
+              act();
+              acted.store(true);
+          })
+    {
+    }
+    ~CActorAtRest() { m_thread.join(); }
+    // Whether the act is over, waiting for it a while.
+    bool WaitActed() const
+    {
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+        while (!acted.load() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return acted.load();
+    }
+    // Milliseconds from the beginning of the act to now.
+    double SinceAct() const
+    {
+        return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() -
+                                                         Clock::duration(actedAt.load()))
+            .count();
+    }
+
+    std::atomic<bool> acted{false};
+    std::atomic<Clock::rep> actedAt{0};
+    std::atomic<unsigned long> restsBefore{0};
+
+private:
+    std::thread m_thread;
+};
+
+TEST_F(MainLoopTest, AtRestTheLoopSleepsAndABatchOfTheEngineTenSecondsLaterIsTakenWithinAFrame)
+{
+    CApp2& app = Start("Stagorin");
+    SettleAndRest(app);
+    CProxyStagorin* hub = CApp2::GetProxyHub();
+    // One step to undo, which the engine's clear takes away.
+    CMacroBatch step;
+    step.Add(CMacro::InitCommand(1));
+    step.AddUndo(CMacro::InitCommand(1));
+    hub->Send(step);
+    ASSERT_TRUE(hub->CanUndo());
+
+    const Clock::time_point start = Clock::now();
+    const auto receivedBefore = hub->GetReceivedCount();
+    CActorAtRest engine(app, std::chrono::seconds(10), [] { CApp2::GetEngine()->SendClearHistory(); });
+    const int frames = RunFramesUntil(
+        app, [&] { return engine.acted.load() && !hub->CanUndo(); }, std::chrono::seconds(40));
+    const double latency = engine.SinceAct();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto received = hub->GetReceivedCount() - receivedBefore;
+    ASSERT_TRUE(engine.WaitActed());
+    EXPECT_FALSE(hub->CanUndo());
+    // No frame at rest without a cause: each was woken by what the engine
+    // sent (its tempo clock's steps), none by a timer of the loop's own.
+    EXPECT_LE(std::uint64_t(frames), received + 5) << "in " << seconds << " s";
+    EXPECT_GE(static_cast<long>(app.GetRestCount()) + 5, static_cast<long>(frames));
+    EXPECT_GE(engine.restsBefore.load(), 1u);
+    // The batch ended the rest: not the minute the rest may last.
+    EXPECT_LT(latency, 500.0);
+}
+
+TEST_F(MainLoopTest, AtRestAKeyQueuedByAnotherThreadIsAnsweredWithinAFrame)
+{
+    CApp2& app = Start("Stagorin");
+    SettleAndRest(app);
+    ASSERT_FALSE(CApp2::IsControlDown());
+    CActorAtRest keyboard(app, std::chrono::seconds(2), [] { Push(Key(SDL_KEYDOWN, SDLK_LCTRL)); });
+    RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    const double latency = keyboard.SinceAct();
+    ASSERT_TRUE(keyboard.WaitActed());
+    EXPECT_TRUE(CApp2::IsControlDown());
+    EXPECT_LT(latency, 500.0);
+    Push(Key(SDL_KEYUP, SDLK_LCTRL));
+    app.PumpEvents();
+}
+
+TEST_F(MainLoopTest, AtRestAHangUpTakenByAnotherThreadEndsTheRestAndTheLoop)
+{
+    CApp2& app = Start("Stagorin");
+    SettleAndRest(app);
+    // The signal lands on the actor's thread, not the loop's: the loop must
+    // be woken for it.
+    CActorAtRest hangUp(app, std::chrono::seconds(1), [] { pthread_kill(pthread_self(), SIGHUP); });
+    RunFramesUntil(app, [&] { return app.IsQuitRequested(); }, std::chrono::seconds(40));
+    const double latency = hangUp.SinceAct();
+    ASSERT_TRUE(hangUp.WaitActed());
+    EXPECT_TRUE(app.IsQuitRequested());
+    EXPECT_LT(latency, 500.0);
+}
+
+TEST_F(MainLoopTest, WhileTheEngineSendsSomethingEveryFewMillisecondsTheFramesKeepTheirRate)
+{
+    CApp2& app = Start("Stagorin");
+    SettleAndRest(app);
+    // A show that plays: the engine tells the hub something four times a
+    // frame. Each notice could end a rest; the frames still come 25 a second.
+    std::atomic<bool> playing{true};
+    std::thread engine([&] {
+        while (playing.load()) {
+            CApp2::GetEngine()->SendClearHistory();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    // Two seconds to see the traffic (it is counted a second at a time),
+    // then three to count the frames.
+    RunFramesUntil(app, [] { return false; }, std::chrono::seconds(2));
+    const unsigned long rests = app.GetRestCount();
+    const Clock::time_point start = Clock::now();
+    const int frames = RunFramesUntil(app, [] { return false; }, std::chrono::seconds(3));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    playing.store(false);
+    engine.join();
+    EXPECT_LE(frames, static_cast<int>(seconds * 25 * 1.2) + 2) << "in " << seconds << " s";
+    EXPECT_GE(frames, static_cast<int>(seconds * 25 * 0.5)) << "in " << seconds << " s";
+
+    // Once it falls quiet the loop rests again.
+    const auto quiet = Clock::now() + std::chrono::seconds(3);
+    RunFramesUntil(app, [&] { return app.GetRestCount() > rests || Clock::now() > quiet; },
+                   std::chrono::seconds(10));
+    EXPECT_GT(app.GetRestCount(), rests);
+}
+
+TEST_F(MainLoopTest, AnAreaThatTicksKeepsTheLoopAwakeAndItRestsOnceTheAreaRestsAgain)
+{
+    CApp2& app = Start("Stagorin");
+    SettleAndRest(app);
+    // A probe ticks every frame, as a blinking cursor or a timer does.
+    auto* probe = new CProbeArea(app.GetMainArea(), 10, 10, CColourRgba(255, 0, 0, 255));
+    app.GetMainArea()->AddChild(probe);
+    const unsigned long rests = app.GetRestCount();
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < 25; ++frame)
+        app.RunFrame();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(app.GetRestCount(), rests);
+    EXPECT_EQ(probe->ticks, 25);
+    // Paced as ever: 25 frames take about a second.
+    EXPECT_GT(seconds, 0.8);
+    EXPECT_LT(seconds, 3.0);
+
+    // Gone, it leaves nothing that ticks: the loop rests again, and its
+    // frames are paced as before once something wakes it.
+    app.GetMainArea()->DeleteChild(probe);
+    CActorAtRest keyboard(app, std::chrono::milliseconds(500), [] { Push(Key(SDL_KEYDOWN, SDLK_LCTRL)); });
+    RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    EXPECT_GT(app.GetRestCount(), rests);
+    EXPECT_TRUE(CApp2::IsControlDown());
+    Push(Key(SDL_KEYUP, SDLK_LCTRL));
+    app.PumpEvents();
+}
+
+// ---------------------------------------------------------------------------
 // In a real X server. The parent test starts this same program under
 // xvfb-run with the child test selected; the child does the work.
 
@@ -740,6 +948,41 @@ TEST(MainLoopXvfb, TheWindowShowsWhatIsDrawnAndTakesRealKeys)
         app.RunFrame();
     }
     EXPECT_NE(std::find(probe->events.begin(), probe->events.end(), capital), probe->events.end());
+}
+
+TEST(MainLoopRestXvfb, AtRestARealKeyEndsTheRestWithinAFrame)
+{
+    if (!std::getenv(kChildFlag))
+    {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed";
+        RunSelfUnderXvfb(kChildFlag, "main-loop-rest-xvfb-", "1920x1080x24", "MainLoopRestXvfb.*", true);
+        return;
+    }
+
+    std::string executable = "Stagorin";
+    char* argv[] = {executable.data(), nullptr};
+    CApp2 app(CVersionNumber(1, 4, 39), 1, argv, std::string());
+    ASSERT_NE(CApp2::GetWindow(), nullptr);
+    ASSERT_EQ(std::system("xdotool search --sync --name '^Stagorin$' windowfocus --sync"), 0);
+    SettleAndRest(app);
+
+    // The loop waits on the X connection: the key wakes it, no frame of
+    // its own finds it.
+    EXPECT_FALSE(CApp2::IsControlDown());
+    CActorAtRest keyboard(app, std::chrono::seconds(2), [] {
+        EXPECT_EQ(std::system("xdotool keydown Control_L"), 0);
+    });
+    RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    const double latency = keyboard.SinceAct();
+    EXPECT_TRUE(CApp2::IsControlDown());
+    // The time xdotool takes to start is in it.
+    EXPECT_LT(latency, 1500.0);
+    EXPECT_GE(keyboard.restsBefore.load(), 1u);
+    EXPECT_TRUE(keyboard.WaitActed());
+    EXPECT_EQ(std::system("xdotool keyup Control_L"), 0);
+    RunFramesUntil(app, [] { return !CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    EXPECT_FALSE(CApp2::IsControlDown());
 }
 
 } // namespace

@@ -126,6 +126,9 @@ public:
     size_t GetDroppedCueCount() const { return m_dropped.size() - m_droppedFreed; }
     // Once a frame: frees the next few dropped cues.
     void Tick(float seconds);
+    // Whether the next ticks have work: dropped cues to free, or portions
+    // of reads whose answers are awaited.
+    bool HasTickWork() const { return GetDroppedCueCount() != 0 || !m_marks.empty(); }
 
     // Cues, streams and changes freed in one frame: a millisecond's work on
     // a quiet machine, a few on a loaded one.

@@ -102,6 +102,7 @@ CPrxPersManufacturer* CPrxPersManager::FindNearestManufacturer(const std::string
 
 void CPrxPersManager::Receive(const CMacro& macro)
 {
+    ++s_changes;
     const int32_t type = macro.GetObjectType();
     if (type == EObjectType::PersManager)
     {

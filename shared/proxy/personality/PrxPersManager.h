@@ -58,6 +58,11 @@ public:
     void Tick(float seconds);
     // Some mirror has a poll pending (CPrxPersManufacturer::WakePolls).
     void WakePolls() { m_pollsDue = true; }
+    // How many macros the library mirrors of the program have taken so far:
+    // whoever keeps what it read of them reads again once this changed.
+    static uint64_t GetChangeCount() { return s_changes; }
+    // Whether some mirror still waits for a poll: the next ticks have work.
+    bool HasPollsDue() const { return m_pollsDue; }
 
     CProxyPersonality* GetHub() const { return m_hub; }
 
@@ -86,4 +91,5 @@ private:
     bool m_modesOnDemand = false;
     // Some mirror waits for an answer: the next tick walks the list.
     bool m_pollsDue = false;
+    static inline uint64_t s_changes = 0;
 };
