@@ -246,6 +246,22 @@ void CBaseUdpServer::SBeat::Frame(std::uint64_t now)
     ++framesSinceEnd;
 }
 
+namespace {
+
+// Standing in, the beat makes up periods a late wake cost it no closer than
+// half a period after the last end.
+CBaseUdpServer::SBeat::SStep StandInSpacing(CBaseUdpServer::SBeat::SStep step, std::uint64_t sinceEnd,
+                                            std::uint64_t half, bool standingIn)
+{
+    if (standingIn && step.end && sinceEnd < half) {
+        step.end = false;
+        step.wait = half - sinceEnd;
+    }
+    return step;
+}
+
+} // namespace
+
 CBaseUdpServer::SBeat::SStep CBaseUdpServer::SBeat::Step(std::uint64_t now, std::uint64_t period,
                                                           bool standingIn) const
 {
@@ -276,7 +292,7 @@ CBaseUdpServer::SBeat::SStep CBaseUdpServer::SBeat::Step(std::uint64_t now, std:
     step.wait = std::min(untilOverdue, beforeBeat + period - std::min(elapsed, period));
     if (!following) {
         step.end = elapsed >= period || overdue;
-        return step;
+        return StandInSpacing(step, sinceEnd, half, standingIn);
     }
     const bool early = framesSinceEnd == 1 && beforeBeat < period;
     const bool frameMay = (beforeBeat == 0 || early) && sinceEnd >= half;
@@ -284,7 +300,7 @@ CBaseUdpServer::SBeat::SStep CBaseUdpServer::SBeat::Step(std::uint64_t now, std:
     step.wait = std::min(untilOverdue, beforeBeat + period + half - std::min(elapsed, period + half));
     if (frameDue)
         step.wait = std::min(step.wait, std::max(early ? 0 : beforeBeat, half - std::min(sinceEnd, half)));
-    return step;
+    return StandInSpacing(step, sinceEnd, half, standingIn);
 }
 
 void CBaseUdpServer::SBeat::Ended(std::uint64_t now, std::uint64_t period)

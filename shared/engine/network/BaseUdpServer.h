@@ -178,7 +178,7 @@ protected:
     // address (network order, as in a packet) is dropped by the kernel.
     bool IsDroppedInKernel(const IPaddress& destination) const;
 
-private:
+public:
     // When the periods end: the beat, and the frames taken since the last
     // end (see the class comment). Times in milliseconds.
     struct SBeat
@@ -205,6 +205,8 @@ private:
         SStep Step(std::uint64_t now, std::uint64_t period, bool standingIn) const;
         void Ended(std::uint64_t now, std::uint64_t period);
     };
+
+private:
 
     static int ThreadEntry(void* server);
     void ThreadLoop();

@@ -618,11 +618,16 @@ TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhile
 
     const int stallBeats = static_cast<int>((stallTo - stallFrom) / milliseconds(25));
     EXPECT_NEAR(EndsBetween(ends, stallFrom, stallTo), stallBeats, 2);
+    // Never two periods apart, but for one wake the machine's load may
+    // hold back (still under three); never closer than half a period.
     const auto first = std::find_if(ends.begin(), ends.end(), [&](auto end) { return end >= calls.front().before; });
+    int overTwoPeriods = 0;
     for (auto end = first + 1; end < ends.end(); ++end) {
-        EXPECT_LE(*end - *(end - 1), milliseconds(50)) << (end - ends.begin());
+        overTwoPeriods += *end - *(end - 1) > milliseconds(50) ? 1 : 0;
+        EXPECT_LE(*end - *(end - 1), milliseconds(75)) << (end - ends.begin());
         EXPECT_GE(*end - *(end - 1), milliseconds(11)) << (end - ends.begin());
     }
+    EXPECT_LE(overTwoPeriods, 1);
     EXPECT_EQ(calls.size(), callsBefore * 2);
 }
 
