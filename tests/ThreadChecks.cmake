@@ -66,7 +66,7 @@ set(thread_classes
   engine/libraries/ColourManager.cpp
   engine/network/BaseUdpServer.cpp engine/network/UdpManager.cpp engine/network/OscItem.cpp
   engine/network/OscManager.cpp engine/network/TouchManager.cpp engine/network/TouchSnapshot.cpp
-  engine/network/ArtNetManager.cpp
+  engine/network/ArtNetManager.cpp engine/network/sAcnManager.cpp engine/network/NetworkSlots.cpp
   engine/universes/UniverseManager.cpp engine/universes/UniverseSnapshotStore.cpp
   engine/patterns/PatternFonts.cpp engine/patterns/MovieDecoder.cpp
   gui/FontManager.cpp gui/FontEntry.cpp

@@ -244,6 +244,8 @@ constexpr TickStep kTickOrder[] = {
     {Slot::DashboardPlaybackFaderGrid, false},
     {Slot::UniverseManager, false},
     {Slot::VessaManager, false},
+    // The Art-Net and sACN periods end in their ticks, after the universes
+    // published this tick's levels.
     {Slot::ArtNetManager, false},
     {Slot::sAcnManager, false},
     {Slot::FileManager, false},

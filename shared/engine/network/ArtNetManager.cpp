@@ -50,8 +50,9 @@ void CArtNetManager::Init(const CArtNetLinks& links, const std::string& bindAddr
     if (m_links.universes)
         m_links.universes->RemoveFrameSignal(&GetFrameSignal());
     m_links = links;
-    // The output follows the engine's frames.
-    if (m_links.universes)
+    // The output follows the engine's frames: the engine ends the periods
+    // itself, or the store signals each frame.
+    if (m_links.universes && !ArePeriodsEndedByOwner())
         m_links.universes->AddFrameSignal(&GetFrameSignal());
     SetBindAddressText(bindAddress);
     Run(true);
@@ -283,7 +284,8 @@ void CArtNetManager::RaiseReceiving(unsigned universe, bool receiving)
 }
 
 // ---------------------------------------------------------------------------
-// Server thread: output
+// Output: under the period lock, on the server thread or (the period's end)
+// on the engine thread
 
 void CArtNetManager::OnOpen()
 {

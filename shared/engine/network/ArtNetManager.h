@@ -48,10 +48,12 @@ struct CArtNetLinks
 // timecode manager, and sends universe positions 0..69 as OpDmx 40 times a
 // second to each universe's destination.
 //
-// Receiving and sending run on the server thread. Received levels pass to
-// the engine thread through the incoming slots under the part's mutex; the
-// engine tick takes the changed slots out under the mutex and raises its
-// events after releasing it. The output reads only the universe snapshot.
+// Receiving runs on the server thread. Received levels pass to the engine
+// thread through the incoming slots under the part's mutex; the engine tick
+// takes the changed slots out under the mutex and raises its events after
+// releasing it. The output reads only the universe snapshot; a period's
+// datagrams go out under the server's period lock, from the engine's tick
+// where the engine ends the periods, else from the server thread.
 class CArtNetManager : public CBaseUdpServer, public CBaseArtNetManager, public CEnginePart
 {
 public:
@@ -149,18 +151,21 @@ private:
         UDPpacket packet{};
         bool send = false;
     };
-    // Server thread: brings the position's datagram up to the snapshot.
+    // Under the period lock: brings the position's datagram up to the snapshot.
     void Prepare(unsigned position);
 
-    // Server thread.
+    // Under the period lock (OnOpen, OnPeriod, OnClose); the retry of the
+    // wanted port too.
     std::unique_ptr<Output[]> m_outputs;
     // The datagrams of the period being sent.
     std::vector<UDPpacket*> m_sending;
     bool m_outputOpen = false;
     std::unique_ptr<CUniverseSnapshot> m_snapshot;
-    CReplyLimiter m_pollLimiter;
     bool m_onOtherPort = false;
     std::uint64_t m_nextPortRetry = 0;
+
+    // Server thread.
+    CReplyLimiter m_pollLimiter;
 
     std::atomic<std::uint16_t> m_wantedPort{0};
 

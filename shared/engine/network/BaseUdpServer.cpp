@@ -216,7 +216,10 @@ void CBaseUdpServer::ThreadLoop()
             m_state = kOpenRequested;
             break;
         case kRunning:
-            RunPeriods();
+            if (m_ownerPaced)
+                RunOwnerPeriods();
+            else
+                RunPeriods();
             break;
         default:
             // Nothing to do until the stop flag is set.
@@ -228,80 +231,182 @@ void CBaseUdpServer::ThreadLoop()
     Close();
 }
 
+void CBaseUdpServer::SBeat::Start(std::uint64_t now)
+{
+    *this = SBeat{};
+    periodStart = now;
+    lastEnd = now;
+}
+
+void CBaseUdpServer::SBeat::Frame(std::uint64_t now)
+{
+    lastFrame = now;
+    seenFrame = true;
+    frameDue = true;
+    ++framesSinceEnd;
+}
+
+namespace {
+
+// Standing in, the beat makes up periods a late wake cost it no closer than
+// half a period after the last end.
+CBaseUdpServer::SBeat::SStep StandInSpacing(CBaseUdpServer::SBeat::SStep step, std::uint64_t sinceEnd,
+                                            std::uint64_t half, bool standingIn)
+{
+    if (standingIn && step.end && sinceEnd < half) {
+        step.end = false;
+        step.wait = half - sinceEnd;
+    }
+    return step;
+}
+
+} // namespace
+
+CBaseUdpServer::SBeat::SStep CBaseUdpServer::SBeat::Step(std::uint64_t now, std::uint64_t period,
+                                                          bool standingIn) const
+{
+    // A frame may end a period before the beat's: the beat's next period
+    // then begins ahead of now.
+    const std::uint64_t elapsed = now > periodStart ? now - periodStart : 0;
+    const std::uint64_t beforeBeat = periodStart > now ? periodStart - now : 0;
+    const bool following = seenFrame && now - lastFrame <= 2 * period;
+    // Following, a frame ends the period once half a period has passed
+    // since the last end and the beat's period has begun, and the beat
+    // itself ends it half a period late: the frames choose the moments,
+    // the beat keeps the rate. Every end moves the beat on by one period,
+    // so frames faster than the beat end no more periods than it has.
+    // The one frame of a period may also end it before the beat's period
+    // begins, though not a whole period before: a late frame, a beat's
+    // own end and frames taken together move the beat a period against
+    // the frames, which then still end each period as they come (one
+    // wake a period); frames coming more than once a period never do.
+    // Standing in for an owner that ends the periods, the beat also ends
+    // one half a period after the end that did not come, wherever the beat
+    // stands (the owner's ends may have moved it up to two periods ahead):
+    // no two ends are further apart than that.
+    const std::uint64_t sinceEnd = now - lastEnd;
+    const std::uint64_t half = period / 2;
+    const bool overdue = standingIn && sinceEnd >= period + half;
+    const std::uint64_t untilOverdue = standingIn ? period + half - std::min(sinceEnd, period + half) : ~std::uint64_t{0};
+    SStep step;
+    step.wait = std::min(untilOverdue, beforeBeat + period - std::min(elapsed, period));
+    if (!following) {
+        step.end = elapsed >= period || overdue;
+        return StandInSpacing(step, sinceEnd, half, standingIn);
+    }
+    const bool early = framesSinceEnd == 1 && beforeBeat < period;
+    const bool frameMay = (beforeBeat == 0 || early) && sinceEnd >= half;
+    step.end = (frameDue && frameMay) || elapsed >= period + half || overdue;
+    step.wait = std::min(untilOverdue, beforeBeat + period + half - std::min(elapsed, period + half));
+    if (frameDue)
+        step.wait = std::min(step.wait, std::max(early ? 0 : beforeBeat, half - std::min(sinceEnd, half)));
+    return StandInSpacing(step, sinceEnd, half, standingIn);
+}
+
+void CBaseUdpServer::SBeat::Ended(std::uint64_t now, std::uint64_t period)
+{
+    frameDue = false;
+    framesSinceEnd = 0;
+    lastEnd = now;
+    // Keep the beat; after a long stall begin afresh.
+    periodStart += period;
+    if (now > periodStart && now - periodStart >= period)
+        periodStart = now;
+}
+
 void CBaseUdpServer::RunPeriods()
 {
-    // One period after another until the state or the stop flag changes.
-    // The beat: when the current period began by the server's own clock.
-    std::uint64_t periodStart = SDL_GetTicks64();
-    // When the last period ended, and the last frame signal taken.
-    std::uint64_t lastEnd = periodStart;
-    std::uint64_t lastFrame = 0;
-    bool seenFrame = false;
-    bool frameDue = false;
-    // The frames taken since the last end.
-    unsigned framesSinceEnd = 0;
+    // One period after another until the state or the stop flag changes;
+    // the beat and the frames taken are the server thread's alone here.
+    m_beat.Start(SDL_GetTicks64());
     while (!m_stop.load() && m_state.load() == kRunning) {
         const std::uint64_t period = m_period.load();
         const std::uint64_t now = SDL_GetTicks64();
-        // A frame may end a period before the beat's: the beat's next period
-        // then begins ahead of now.
-        const std::uint64_t elapsed = now > periodStart ? now - periodStart : 0;
-        const std::uint64_t beforeBeat = periodStart > now ? periodStart - now : 0;
-        const bool following = seenFrame && now - lastFrame <= 2 * period;
-        // Following, a frame ends the period once half a period has passed
-        // since the last end and the beat's period has begun, and the beat
-        // itself ends it half a period late: the frames choose the moments,
-        // the beat keeps the rate. Every end moves the beat on by one period,
-        // so frames faster than the beat end no more periods than it has.
-        // The one frame of a period may also end it before the beat's period
-        // begins, though not a whole period before: a late frame, a beat's
-        // own end and frames taken together move the beat a period against
-        // the frames, which then still end each period as they come (one
-        // wake a period); frames coming more than once a period never do.
-        bool end = false;
-        std::uint64_t wait = beforeBeat + period - std::min(elapsed, period);
-        if (!following) {
-            end = elapsed >= period;
-        } else {
-            const std::uint64_t half = period / 2;
-            const std::uint64_t sinceEnd = now - lastEnd;
-            const bool early = framesSinceEnd == 1 && beforeBeat < period;
-            const bool frameMay = (beforeBeat == 0 || early) && sinceEnd >= half;
-            end = (frameDue && frameMay) || elapsed >= period + half;
-            wait = beforeBeat + period + half - std::min(elapsed, period + half);
-            if (frameDue)
-                wait = std::min(wait, std::max(early ? 0 : beforeBeat, half - std::min(sinceEnd, half)));
-        }
-        if (end) {
-            OnPeriod();
-            frameDue = false;
-            framesSinceEnd = 0;
-            lastEnd = now;
-            // Keep the beat; after a long stall begin afresh.
-            periodStart += period;
-            if (now > periodStart && now - periodStart >= period)
-                periodStart = now;
+        const SBeat::SStep step = m_beat.Step(now, period, false);
+        if (step.end) {
+            {
+                std::lock_guard<std::mutex> lock(m_periodLock);
+                OnPeriod();
+            }
+            m_serverEnded.fetch_add(1, std::memory_order_relaxed);
+            m_beat.Ended(now, period);
             continue;
         }
-        const SWoken woken = WaitForInput(wait);
-        if (woken.frame) {
-            lastFrame = SDL_GetTicks64();
-            seenFrame = true;
-            frameDue = true;
-            ++framesSinceEnd;
+        const SWoken woken = WaitForInput(step.wait);
+        if (woken.frame)
+            m_beat.Frame(SDL_GetTicks64());
+        if (woken.socket)
+            ReceiveDatagrams();
+    }
+}
+
+void CBaseUdpServer::RunOwnerPeriods()
+{
+    // The owner's calls end the periods and set the beat's timer again;
+    // this thread wakes for input, or when the timer comes because no end
+    // came in time. The longest wait only bounds a timer that failed to set.
+    constexpr std::uint64_t kLongestWait = 1000;
+    {
+        std::lock_guard<std::mutex> lock(m_periodLock);
+        StepOwnerPeriods(SDL_GetTicks64(), false);
+    }
+    while (!m_stop.load() && m_state.load() == kRunning) {
+        const SWoken woken = WaitForInput(kLongestWait);
+        if (woken.timer || !woken.socket) {
+            std::lock_guard<std::mutex> lock(m_periodLock);
+            StepOwnerPeriods(SDL_GetTicks64(), false);
         }
-        if (!woken.socket)
-            continue;
-        // The rest stays in the socket for the next wake-up, so a flood of
-        // input cannot hold the period back.
-        for (int count = 0; count < kMaxDatagramsPerWake; ++count) {
-            if (SDLNet_UDP_Recv(m_socket, m_receive) <= 0)
-                break;
-            m_receivedCount.fetch_add(1, std::memory_order_relaxed);
-            OnPacket(m_receive);
-            if (m_stop.load())
-                break;
+        if (woken.socket)
+            ReceiveDatagrams();
+    }
+}
+
+void CBaseUdpServer::StepOwnerPeriods(std::uint64_t now, bool fromOwner)
+{
+    if (!m_periodsOpen)
+        return;
+    const std::uint64_t period = m_period.load();
+    SBeat::SStep step = m_beat.Step(now, period, true);
+    if (step.end) {
+        OnPeriod();
+        (fromOwner ? m_ownerEnded : m_serverEnded).fetch_add(1, std::memory_order_relaxed);
+        m_beat.Ended(now, period);
+        step = m_beat.Step(now, period, true);
+    }
+    // An end due at once is the server thread's to make.
+    m_beatTimer.SetIn(step.end ? 0 : step.wait * 1000u);
+}
+
+void CBaseUdpServer::EndPeriodFromOwner()
+{
+    if (!m_ownerEnds.load())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_periodLock);
+        if (!m_periodsOpen)
+            return;
+        if (m_ownerPaced) {
+            const std::uint64_t now = SDL_GetTicks64();
+            m_beat.Frame(now);
+            StepOwnerPeriods(now, true);
+            return;
         }
+    }
+    // Without the timer the server thread follows the frames.
+    m_frameSignal.Raise();
+}
+
+void CBaseUdpServer::ReceiveDatagrams()
+{
+    // The rest stays in the socket for the next wake-up, so a flood of
+    // input cannot hold the period back.
+    for (int count = 0; count < kMaxDatagramsPerWake; ++count) {
+        if (SDLNet_UDP_Recv(m_socket, m_receive) <= 0)
+            break;
+        m_receivedCount.fetch_add(1, std::memory_order_relaxed);
+        OnPacket(m_receive);
+        if (m_stop.load())
+            break;
     }
 }
 
@@ -309,14 +414,22 @@ CBaseUdpServer::SWoken CBaseUdpServer::WaitForInput(std::uint64_t milliseconds)
 {
     SWoken woken;
     bool wakerReady = false;
-    if (m_sendFd >= 0 && m_frameSignal.GetFd() >= 0 && (!m_waker || m_wakerFd >= 0)) {
-        pollfd watched[3] = {{m_sendFd, POLLIN, 0}, {m_frameSignal.GetFd(), POLLIN, 0}, {m_wakerFd, POLLIN, 0}};
+    // Following frames the thread waits for the frame signal; with the
+    // owner ending the periods, for the beat's timer.
+    const int beatFd = m_ownerPaced ? m_beatTimer.GetFd() : m_frameSignal.GetFd();
+    if (m_sendFd >= 0 && beatFd >= 0 && (!m_waker || m_wakerFd >= 0)) {
+        pollfd watched[3] = {{m_sendFd, POLLIN, 0}, {beatFd, POLLIN, 0}, {m_wakerFd, POLLIN, 0}};
         const nfds_t count = m_wakerFd >= 0 ? 3 : 2;
         // An error or a signal counts as a wake-up without input.
         if (::poll(watched, count, static_cast<int>(milliseconds)) <= 0)
             return woken;
         woken.socket = (watched[0].revents & (POLLIN | POLLERR)) != 0;
-        woken.frame = (watched[1].revents & POLLIN) != 0 && m_frameSignal.Take();
+        if ((watched[1].revents & POLLIN) != 0) {
+            if (m_ownerPaced)
+                woken.timer = m_beatTimer.Take();
+            else
+                woken.frame = m_frameSignal.Take();
+        }
         wakerReady = count == 3 && (watched[2].revents & POLLIN) != 0;
     } else {
         const int ready = SDLNet_CheckSockets(m_set, static_cast<Uint32>(milliseconds));
@@ -433,7 +546,15 @@ void CBaseUdpServer::Open()
             }
         }
     }
+    std::lock_guard<std::mutex> lock(m_periodLock);
     OnOpen();
+    if (m_state.load() == kRunning) {
+        // The owner's calls end the periods only where the thread can wait
+        // on the beat's timer beside its sockets.
+        m_ownerPaced = m_ownerEnds.load() && m_beatTimer.GetFd() >= 0 && m_sendFd >= 0 && (!m_waker || m_wakerFd >= 0);
+        m_beat.Start(SDL_GetTicks64());
+        m_periodsOpen = true;
+    }
 }
 
 void CBaseUdpServer::OpenWaker()
@@ -472,7 +593,12 @@ void CBaseUdpServer::Wake()
 
 void CBaseUdpServer::Close()
 {
-    OnClose();
+    {
+        // The owner ends no period from here on: the socket may go.
+        std::lock_guard<std::mutex> lock(m_periodLock);
+        m_periodsOpen = false;
+        OnClose();
+    }
     UDPsocket socket = nullptr;
     UDPsocket waker = nullptr;
     UDPpacket* wakePacket = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include "linux/DatagramBatch.h"
 #include "linux/WakeSignal.h"
+#include "linux/WakeTimer.h"
 #include "utils/net/IpAddress.h"
 
 #include <SDL_net.h>
@@ -43,6 +44,22 @@ struct SDL_Thread;
 // Waiting for a frame costs the thread far less than waiting for a clock.
 // Without descriptors to wait on (see m_sendFd) the signal is ignored and
 // the periods keep their own beat alone.
+//
+// A sender may instead have the maker of the frames end its periods on the
+// maker's own thread (SetPeriodsEndedByOwner: the engine's tick, right after
+// it published the universes), so that neither a signal nor a wake of the
+// server thread is needed while the maker keeps time. The same rule as
+// above decides, with each call counting as a frame: the call ends the
+// period at once where a frame would, and otherwise leaves it to the server
+// thread. The server thread keeps the beat as the fallback on a timer that
+// every end sets again: it wakes only when no end came within the beat's
+// due time and its grace (a stalled or slow maker), or for input. So the
+// periods keep their number a second whoever ends them, and never two of
+// them closer than half a period. The period's end runs under the period
+// lock on whichever thread ends it; the hooks that prepare the output
+// (OnOpen, OnClose) run under it too, and nothing else is done under it.
+// Without a timer or the descriptors, the calls raise the frame signal
+// instead and the server thread follows the frames as above.
 //
 // A derived class must call Run(false) in its own destructor: the base
 // destructor stops the thread too, but by then the derived hooks are gone.
@@ -107,6 +124,21 @@ public:
     // server sends; lives as long as the server.
     CWakeSignal& GetFrameSignal() { return m_frameSignal; }
 
+    // Owner's thread, before Run(true): the periods are ended by
+    // EndPeriodFromOwner, the server's own beat only standing in for it.
+    void SetPeriodsEndedByOwner() { m_ownerEnds = true; }
+    bool ArePeriodsEndedByOwner() const { return m_ownerEnds.load(); }
+    // The frame maker's thread, once a frame, after the frame is published:
+    // ends the period now when the beat allows it (the hook OnPeriod runs on
+    // this thread), or has the server thread end it as soon as it may.
+    // Nothing while the server is not running or its periods are not ended
+    // by the owner.
+    void EndPeriodFromOwner();
+    // The periods ended by EndPeriodFromOwner and by the server thread since
+    // the server was made.
+    std::uint64_t GetOwnerEndedPeriods() const { return m_ownerEnded.load(std::memory_order_relaxed); }
+    std::uint64_t GetServerEndedPeriods() const { return m_serverEnded.load(std::memory_order_relaxed); }
+
     // The datagrams handed to the part since the server was made.
     std::uint64_t GetReceivedCount() const { return m_receivedCount.load(std::memory_order_relaxed); }
 
@@ -114,8 +146,12 @@ protected:
     // A received datagram; the packet is the server's receive packet, which
     // the hook may overwrite and send.
     virtual void OnPacket(UDPpacket* packet);
+    // Under the period lock.
     virtual void OnClose();
+    // Under the period lock, on the server thread or, for periods ended by
+    // the owner, on the owner's thread.
     virtual void OnPeriod();
+    // Under the period lock.
     virtual void OnOpen();
 
     // Server thread: true when the four octets (first octet most
@@ -126,7 +162,7 @@ protected:
     // Server thread: Send without the lock, which only guards the socket
     // against other threads; the socket is replaced on this thread alone.
     bool SendOnServerThread(UDPpacket* packet);
-    // Server thread: the packets to the addresses they hold, in order, each
+    // Server thread, or OnPeriod on either thread: the packets to the addresses they hold, in order, each
     // as Send would send it, with as few calls into the kernel as the
     // socket allows. Each packet's status becomes what sending it returned
     // (its length, or -1); returns how many went out.
@@ -142,16 +178,54 @@ protected:
     // address (network order, as in a packet) is dropped by the kernel.
     bool IsDroppedInKernel(const IPaddress& destination) const;
 
+public:
+    // When the periods end: the beat, and the frames taken since the last
+    // end (see the class comment). Times in milliseconds.
+    struct SBeat
+    {
+        // When the current period began by the beat.
+        std::uint64_t periodStart = 0;
+        // When the last period ended, and the last frame was taken.
+        std::uint64_t lastEnd = 0;
+        std::uint64_t lastFrame = 0;
+        bool seenFrame = false;
+        bool frameDue = false;
+        // The frames taken since the last end.
+        unsigned framesSinceEnd = 0;
+
+        struct SStep
+        {
+            bool end = false;
+            // How long to wait for the next step, when not ending now.
+            std::uint64_t wait = 0;
+        };
+        void Start(std::uint64_t now);
+        void Frame(std::uint64_t now);
+        // standingIn: the owner ends the periods, the beat only stands in.
+        SStep Step(std::uint64_t now, std::uint64_t period, bool standingIn) const;
+        void Ended(std::uint64_t now, std::uint64_t period);
+    };
+
 private:
+
     static int ThreadEntry(void* server);
     void ThreadLoop();
     void RunPeriods();
+    // Server thread, periods ended by the owner: waits for input and for the
+    // beat's timer.
+    void RunOwnerPeriods();
+    // Under the period lock: ends the period when the beat says so, and sets
+    // the beat's timer to the next step.
+    void StepOwnerPeriods(std::uint64_t now, bool fromOwner);
+    void ReceiveDatagrams();
     // Server thread: waits at most the milliseconds for the socket, the
-    // waking socket or the frame signal; tells which of the three woke it.
+    // waking socket and the frame signal, or (periods ended by the owner)
+    // the beat's timer; tells which woke it.
     struct SWoken
     {
         bool socket = false;
         bool frame = false;
+        bool timer = false;
     };
     SWoken WaitForInput(std::uint64_t milliseconds);
     void Open();
@@ -165,6 +239,7 @@ private:
     std::atomic<std::uint16_t> m_port{0};
     std::atomic<std::int32_t> m_state{kClosed};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ownerEnds{false};
     std::atomic<std::uint16_t> m_period{1000};
     std::atomic<std::uint32_t> m_ownAddress{kNoAddress};
 
@@ -178,6 +253,21 @@ private:
     std::vector<CIpAddress> m_localAddresses;
 
     std::atomic<std::uint64_t> m_receivedCount{0};
+    std::atomic<std::uint64_t> m_ownerEnded{0};
+    std::atomic<std::uint64_t> m_serverEnded{0};
+
+    // Guards the period's end and what it shares with the owner's thread:
+    // the flags below, the beat while the owner ends the periods, and what
+    // OnOpen, OnPeriod and OnClose touch (with the socket and its batch,
+    // which only change while the periods are not open).
+    std::mutex m_periodLock;
+    // The socket is open and OnOpen has run; OnClose has not.
+    bool m_periodsOpen = false;
+    // The owner ends the periods and the server thread waits on the timer
+    // (set at Open when the descriptors allow it).
+    bool m_ownerPaced = false;
+    SBeat m_beat;
+    CWakeTimer m_beatTimer;
 
     // Server thread only.
     std::vector<std::uint32_t> m_ownHosts;

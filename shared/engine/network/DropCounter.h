@@ -7,12 +7,19 @@
 
 // Counts received datagrams that were dropped, by reason, and writes a log
 // line for a reason at most once a minute, with the count so far. Counting
-// and logging happen on the server thread; the counts may be read anywhere.
+// happens on the server thread and on the thread that ends a period (own
+// output sent); the counts may be read anywhere.
 template <std::size_t ReasonCount>
 class CDropCounter
 {
 public:
     static constexpr std::uint64_t kLogInterval = 60000;
+
+    CDropCounter()
+    {
+        for (auto& at : m_loggedAt)
+            at.store(kNever, std::memory_order_relaxed);
+    }
 
     // Counts that many datagrams; returns true when a log line is due for
     // the reason at the time given (monotonic milliseconds).
@@ -21,11 +28,11 @@ public:
         if (reason >= ReasonCount)
             return false;
         m_counts[reason].fetch_add(count, std::memory_order_relaxed);
-        if (m_logged[reason] && now - m_lastLog[reason] < kLogInterval)
+        // One thread alone wins a due line.
+        std::uint64_t logged = m_loggedAt[reason].load(std::memory_order_relaxed);
+        if (logged != kNever && now - logged < kLogInterval)
             return false;
-        m_logged[reason] = true;
-        m_lastLog[reason] = now;
-        return true;
+        return m_loggedAt[reason].compare_exchange_strong(logged, now, std::memory_order_relaxed);
     }
 
     std::uint64_t Get(std::size_t reason) const
@@ -35,6 +42,7 @@ public:
 
 private:
     std::array<std::atomic<std::uint64_t>, ReasonCount> m_counts{};
-    std::array<std::uint64_t, ReasonCount> m_lastLog{};
-    std::array<bool, ReasonCount> m_logged{};
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    // When a line was last due per reason; kNever before the first.
+    std::array<std::atomic<std::uint64_t>, ReasonCount> m_loggedAt;
 };

@@ -82,7 +82,13 @@ CPartSlot MakeArtNetSlot(CEngine& engine)
             bind = options->GetBindIp();
         part->Init(links, bind);
     };
-    slot.tick = [part](double) { part->Tick(); };
+    // The tick comes after the universes published theirs: the period that
+    // sends them ends here, with no wake of the server thread.
+    part->SetPeriodsEndedByOwner();
+    slot.tick = [part](double) {
+        part->Tick();
+        part->EndPeriodFromOwner();
+    };
     slot.destroy = [part] { delete part; };
     return slot;
 }
@@ -96,6 +102,9 @@ CPartSlot MakesAcnSlot(CEngine& engine)
     slot.object = part;
     slot.part = part;
     slot.init = [part, &engine] { part->Init(SnapshotOf(engine)); };
+    // As for Art-Net: the period ends in the tick, after the universes'.
+    part->SetPeriodsEndedByOwner();
+    slot.tick = [part](double) { part->EndPeriodFromOwner(); };
     slot.destroy = [part] { delete part; };
     return slot;
 }

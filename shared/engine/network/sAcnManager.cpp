@@ -45,8 +45,9 @@ void CsAcnManager::Init(std::shared_ptr<CUniverseSnapshotStore> universes)
     if (m_universes)
         m_universes->RemoveFrameSignal(&GetFrameSignal());
     m_universes = std::move(universes);
-    // The output follows the engine's frames.
-    if (m_universes)
+    // The output follows the engine's frames: the engine ends the periods
+    // itself, or the store signals each frame.
+    if (m_universes && !ArePeriodsEndedByOwner())
         m_universes->AddFrameSignal(&GetFrameSignal());
     Run(true);
 }

@@ -16,7 +16,9 @@ class CUniverseSnapshotStore;
 
 // The engine part (object type 164) that sends universe positions 0..69 as
 // E1.31 DMX data packets to the multicast group of each universe's sACN
-// number, 40 times a second, from its server thread. It receives nothing
+// number, 40 times a second, from the engine's tick where the engine ends
+// the periods (the server thread's beat standing in when it does not), else
+// from its server thread. It receives nothing
 // and answers no command. Each position has a random component identifier
 // for the whole run. The output reads only the universe snapshot.
 class CsAcnManager : public CBaseUdpServer, public CBasesAcnManager, public CEnginePart
@@ -62,10 +64,10 @@ private:
         UDPpacket packet{};
         bool send = false;
     };
-    // Server thread: brings the position's packet up to the snapshot.
+    // Under the period lock: brings the position's packet up to the snapshot.
     void Prepare(unsigned position);
 
-    // Server thread.
+    // Under the period lock (OnOpen, OnPeriod, OnClose).
     std::unique_ptr<Output[]> m_outputs;
     // The packets of the period being sent.
     std::vector<UDPpacket*> m_sending;

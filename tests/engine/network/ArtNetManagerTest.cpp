@@ -106,6 +106,8 @@ protected:
     {
         part = std::make_unique<CArtNetManager>(&parent, "Stagorin", [this] { return now.load(); });
         part->SetPort(port);
+        if (periodsEndedByOwner)
+            part->SetPeriodsEndedByOwner();
         CArtNetLinks links;
         if (withActionManager)
             links.trigger = [this](int32_t kind, const CActionTrigger& trigger, const CArgument& value, int32_t depth) {
@@ -150,6 +152,8 @@ protected:
     std::vector<std::string> timecodes;
     std::unique_ptr<TestSocket> peer;
     std::unique_ptr<CArtNetManager> part;
+    // As the desk's engine has it: its tick ends the periods.
+    bool periodsEndedByOwner = false;
 };
 
 TEST_F(ArtNetManagerTest, ShortOpDmxStoresItsChannelsAndPublishesOnTheNextTick)
@@ -386,6 +390,108 @@ TEST_F(ArtNetManagerTest, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
         });
     EXPECT_GE(counts.atOnce, changes - 2);
     EXPECT_GE(counts.beforeTheNextFrame, changes - 1);
+}
+
+// Where the engine's tick ends the periods, as in the desk, a change goes
+// out in the tick that publishes it: its datagram is on the wire before the
+// tick's call returns; a tick that meets the server's own beat at the edge
+// of a period may leave one to the beat.
+TEST_F(ArtNetManagerTest, WhereTheEngineEndsThePeriodsAChangeGoesOutInTheTickThatPublishesIt)
+{
+    TestSocket node(ArtNet::kPort);
+    ASSERT_TRUE(node.IsBound());
+    node.SetReceiveTimeout(100);
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].artNetEnabled = true;
+        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i);
+        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
+        snapshot.universes[i].levels.fill(1);
+    }
+    store->Publish(snapshot);
+    periodsEndedByOwner = true;
+    Start(false);
+    TickingEngine engine(store, snapshot, [this] { part->EndPeriodFromOwner(); });
+
+    const int changes = 8;
+    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
+        engine, node, changes, [&](int i) { return Levels(i + 1); },
+        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            return bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18);
+        },
+        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            EXPECT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
+        });
+    EXPECT_GE(counts.inTheTick, changes - 1);
+    EXPECT_GE(part->GetOwnerEndedPeriods(), 8u * 600 / 25 * 3 / 4);
+}
+
+// Where the engine's tick ends the periods and the engine stalls for half a
+// second (a show load, a long tick), the server's own beat keeps every
+// universe at 40 datagrams a second on the wire, never two periods apart by
+// the kernel's stamps; before and after, the ticks end the periods. No
+// period goes out twice or is skipped (the sequence numbers follow one
+// another) and every datagram is whole.
+TEST_F(ArtNetManagerTest, WhereTheEngineEndsThePeriodsTheBeatKeepsEveryUniverseOnTheWireThroughAStall)
+{
+    using std::chrono::milliseconds;
+    TestSocket node(ArtNet::kPort);
+    ASSERT_TRUE(node.IsBound());
+    node.SetReceiveTimeout(50);
+    ASSERT_TRUE(node.StampArrivals());
+    const unsigned universes = 4;
+    CUniverseSnapshot snapshot;
+    snapshot.count = universes;
+    for (unsigned i = 0; i < universes; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].artNetEnabled = true;
+        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i);
+        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
+        const std::vector<uint8_t> levels = Levels(static_cast<int>(i) + 3);
+        std::copy(levels.begin(), levels.end(), snapshot.universes[i].levels.begin());
+    }
+    store->Publish(snapshot);
+    periodsEndedByOwner = true;
+    Start(false);
+    TickingEngine engine(store, snapshot, [this] { part->EndPeriodFromOwner(); });
+    std::this_thread::sleep_for(milliseconds(300));
+    const uint64_t ownerBefore = part->GetOwnerEndedPeriods();
+    const uint64_t serverBefore = part->GetServerEndedPeriods();
+    engine.Stall(milliseconds(600), milliseconds(500));
+    const TickingEngine::SystemTime receivedFrom = std::chrono::system_clock::now();
+    const std::vector<StampedDatagram> received = ReceiveFor(node, milliseconds(1700));
+    const TickingEngine::SystemTime receivedTo = std::chrono::system_clock::now();
+    TickingEngine::SystemTime stallFrom;
+    TickingEngine::SystemTime stallTo;
+    ASSERT_TRUE(engine.StallSpan(stallFrom, stallTo));
+    const uint64_t ownerEnded = part->GetOwnerEndedPeriods() - ownerBefore;
+    const uint64_t serverEnded = part->GetServerEndedPeriods() - serverBefore;
+
+    const auto stallPeriods = static_cast<int>((stallTo - stallFrom) / milliseconds(25));
+    for (unsigned u = 0; u < universes; ++u) {
+        SCOPED_TRACE(u);
+        std::vector<const StampedDatagram*> mine;
+        for (const StampedDatagram& datagram : received)
+            if (datagram.bytes.size() > 14 && datagram.bytes[14] == u)
+                mine.push_back(&datagram);
+        const auto sequenceOf = [](const std::vector<uint8_t>& bytes) { return bytes[12]; };
+        const SUniverseWire wire = ReadUniverseWire(mine, sequenceOf, stallFrom, stallTo);
+        // The socket also held what came before.
+        const int wholePeriods = static_cast<int>((receivedTo - receivedFrom) / milliseconds(25));
+        EXPECT_NEAR(ReadUniverseWire(mine, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods, 2);
+        EXPECT_NEAR(wire.inSpan, stallPeriods, 2);
+        EXPECT_LT(wire.longestGap, milliseconds(50));
+        EXPECT_EQ(wire.sequenceBreaks, 0);
+        const std::vector<uint8_t> levels = Levels(static_cast<int>(u) + 3);
+        for (const StampedDatagram* datagram : mine)
+            EXPECT_EQ(datagram->bytes, SentDmx(datagram->bytes[12], static_cast<uint8_t>(u), levels));
+    }
+    // The beat stood in for the stall alone.
+    EXPECT_GE(serverEnded, static_cast<uint64_t>(stallPeriods - 2));
+    EXPECT_LE(serverEnded, static_cast<uint64_t>(stallPeriods + 6));
+    EXPECT_GE(ownerEnded, static_cast<uint64_t>((1700 - 500) / 25 - 8));
 }
 
 TEST_F(ArtNetManagerTest, TimeCodeIsHandedToTheTimecodeManagerOnTheTick)

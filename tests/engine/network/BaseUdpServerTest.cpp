@@ -564,4 +564,108 @@ TEST_F(BaseUdpServer, AFrameBetweenTheBeatsLeavesTheLaterFramesEndingTheirPeriod
         EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
 }
 
+// Where the owner ends the periods, its calls at the beat's rate end each
+// period in the call, on the owner's thread; when the calls stop for half a
+// second the server's own beat ends the periods, 40 a second, never two
+// periods apart nor two closer than half a period, and the calls end them
+// again once they come back.
+TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhileItStalls)
+{
+    using Clock = TimedServer::Clock;
+    using std::chrono::milliseconds;
+    TimedServer server;
+    server.SetPeriodsEndedByOwner();
+    server.SetRate(40);
+    server.SetPort(7130);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    // Before the owner's first call the beat ends the periods.
+    ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+
+    struct Call
+    {
+        Clock::time_point before;
+        Clock::time_point after;
+    };
+    std::vector<Call> calls;
+    const auto callFor = [&](int count, Clock::time_point& next) {
+        for (int i = 0; i < count; ++i) {
+            std::this_thread::sleep_until(next);
+            next += milliseconds(25);
+            const Clock::time_point before = Clock::now();
+            server.EndPeriodFromOwner();
+            calls.push_back({before, Clock::now()});
+        }
+    };
+    Clock::time_point next = Clock::now();
+    callFor(40, next);
+    const std::size_t callsBefore = calls.size();
+    const Clock::time_point stallFrom = calls.back().after;
+    std::this_thread::sleep_for(milliseconds(500));
+    const Clock::time_point stallTo = Clock::now();
+    next = stallTo + milliseconds(25);
+    callFor(40, next);
+    server.Run(false);
+    const std::vector<Clock::time_point> ends = server.Ends();
+
+    // The first call or two may meet the beat's own end while it settles,
+    // and so may the first after the stall.
+    int endedInTheCall = 0;
+    for (const Call& call : calls)
+        endedInTheCall += EndsBetween(ends, call.before, call.after) == 1 ? 1 : 0;
+    EXPECT_GE(endedInTheCall, static_cast<int>(calls.size()) - 6);
+    EXPECT_GE(server.GetOwnerEndedPeriods(), static_cast<uint64_t>(endedInTheCall));
+
+    const int stallBeats = static_cast<int>((stallTo - stallFrom) / milliseconds(25));
+    EXPECT_NEAR(EndsBetween(ends, stallFrom, stallTo), stallBeats, 2);
+    // Never two periods apart, but for one wake the machine's load may
+    // hold back (still under three); never closer than half a period.
+    const auto first = std::find_if(ends.begin(), ends.end(), [&](auto end) { return end >= calls.front().before; });
+    int overTwoPeriods = 0;
+    for (auto end = first + 1; end < ends.end(); ++end) {
+        overTwoPeriods += *end - *(end - 1) > milliseconds(50) ? 1 : 0;
+        EXPECT_LE(*end - *(end - 1), milliseconds(75)) << (end - ends.begin());
+        EXPECT_GE(*end - *(end - 1), milliseconds(11)) << (end - ends.begin());
+    }
+    EXPECT_LE(overTwoPeriods, 1);
+    EXPECT_EQ(calls.size(), callsBefore * 2);
+}
+
+// Owner calls falling where the beat's own end is due (half a period after
+// the beat's period, as a slow engine's do), just before or after it, or a
+// whole period apart or half of one, never end a period twice: no two ends
+// closer than half a period, and no more ends than the beat has in the time
+// nor fewer.
+TEST_F(BaseUdpServer, TheOwnerAndTheBeatMeetingAtThePeriodsEdgeNeverEndItTwice)
+{
+    using Clock = TimedServer::Clock;
+    using std::chrono::milliseconds;
+    TimedServer server;
+    server.SetPeriodsEndedByOwner();
+    server.SetRate(40);
+    server.SetPort(7131);
+    server.SetBindAddressText("127.0.0.1");
+    server.Run(true);
+    ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
+    // Milliseconds from one call to the next, over and over.
+    const int spacings[] = {36, 37, 38, 39, 25, 24, 26, 12, 13, 50, 37, 37};
+    const Clock::time_point from = Clock::now();
+    Clock::time_point next = from;
+    for (int round = 0; round < 5; ++round)
+        for (const int spacing : spacings) {
+            next += milliseconds(spacing);
+            std::this_thread::sleep_until(next);
+            server.EndPeriodFromOwner();
+        }
+    const Clock::time_point to = Clock::now();
+    server.Run(false);
+    const std::vector<Clock::time_point> ends = server.Ends();
+
+    const int beats = static_cast<int>((to - from) / milliseconds(25));
+    EXPECT_NEAR(EndsBetween(ends, from, to), beats, 2);
+    EXPECT_GT(server.GetOwnerEndedPeriods(), 0u);
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+}
+
 } // namespace

@@ -165,10 +165,7 @@ public:
     // that is late to read does not make the datagram late.
     std::vector<uint8_t> ReceiveStamped(std::chrono::system_clock::time_point& arrived)
     {
-        if (!m_stamping) {
-            const int on = 1;
-            m_stamping = ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
-        }
+        StampArrivals();
         std::vector<uint8_t> bytes(4096);
         iovec piece{bytes.data(), bytes.size()};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
@@ -189,6 +186,16 @@ public:
                 std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
         }
         return bytes;
+    }
+    // From now on the kernel stamps each datagram as it arrives; one that
+    // arrived before is stamped when it is read.
+    bool StampArrivals()
+    {
+        if (!m_stamping) {
+            const int on = 1;
+            m_stamping = ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+        }
+        return m_stamping;
     }
     // Receives what is sent to the multicast group on loopback.
     bool JoinGroup(const char* group)
@@ -280,18 +287,187 @@ private:
     std::thread m_thread;
 };
 
+// Ticks as the engine does while the desk rests, every 25 ms: publishes the
+// snapshot with nothing changed, then ends the senders' period (the call
+// given, made right after the publication, as the engine's tick ends the
+// Art-Net and sACN periods). Change hands the next tick a change to make.
+// A stall holds one tick back, as a long tick or a show load holds the
+// engine; the ticks then go on from there, none made up.
+class TickingEngine
+{
+public:
+    using Change = RestingEngine::Change;
+    using SystemTime = std::chrono::system_clock::time_point;
+
+    TickingEngine(std::shared_ptr<CUniverseSnapshotStore> store, const CUniverseSnapshot& snapshot,
+                  std::function<void()> endPeriod)
+        : m_store(std::move(store))
+        , m_snapshot(snapshot)
+        , m_endPeriod(std::move(endPeriod))
+        , m_thread([this] { Run(); })
+    {
+    }
+    ~TickingEngine()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_woken.notify_all();
+        m_thread.join();
+    }
+    TickingEngine(const TickingEngine&) = delete;
+    TickingEngine& operator=(const TickingEngine&) = delete;
+
+    // Returns once a tick has published the change and ended the period,
+    // with the moment the call that ends it returned (by the system clock,
+    // as the kernel stamps datagrams).
+    SystemTime Publish(Change change, CUniverseSnapshotStore::Positions changed)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_change = std::move(change);
+        m_changed = changed;
+        m_woken.wait(lock, [this] { return !m_change || m_stop; });
+        return m_ended;
+    }
+    // The tick due after `after` is held back `length` longer; returns at
+    // once. StallSpan gives the time from the end of the tick before the
+    // stall to the start of the tick after it, once that tick has come.
+    void Stall(std::chrono::milliseconds after, std::chrono::milliseconds length)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stallAt = std::chrono::steady_clock::now() + after;
+        m_stallLength = length;
+        m_stalled = false;
+    }
+    bool StallSpan(SystemTime& from, SystemTime& to)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        from = m_stallFrom;
+        to = m_stallTo;
+        return m_stalled;
+    }
+
+private:
+    void Run()
+    {
+        auto next = std::chrono::steady_clock::now();
+        SystemTime lastEnd = std::chrono::system_clock::now();
+        std::unique_lock<std::mutex> lock(m_lock);
+        while (!m_stop) {
+            next += std::chrono::milliseconds(25);
+            if (m_stallLength.count() > 0 && next >= m_stallAt) {
+                next += m_stallLength;
+                m_stallLength = std::chrono::milliseconds(0);
+                m_stallFrom = lastEnd;
+                m_woken.wait_until(lock, next, [this] { return m_stop; });
+                m_stallTo = std::chrono::system_clock::now();
+                m_stalled = true;
+                continue;
+            }
+            m_woken.wait_until(lock, next, [this] { return m_stop; });
+            if (m_stop)
+                break;
+            if (m_change) {
+                m_change(m_snapshot);
+                m_store->Publish(m_snapshot, m_changed);
+                m_endPeriod();
+                m_ended = std::chrono::system_clock::now();
+                m_change = nullptr;
+                m_woken.notify_all();
+            } else {
+                m_store->Publish(m_snapshot, CUniverseSnapshotStore::Positions());
+                m_endPeriod();
+            }
+            lastEnd = std::chrono::system_clock::now();
+        }
+    }
+
+    std::shared_ptr<CUniverseSnapshotStore> m_store;
+    CUniverseSnapshot m_snapshot;
+    std::function<void()> m_endPeriod;
+    std::mutex m_lock;
+    std::condition_variable m_woken;
+    bool m_stop = false;
+    Change m_change;
+    CUniverseSnapshotStore::Positions m_changed;
+    SystemTime m_ended;
+    std::chrono::steady_clock::time_point m_stallAt;
+    std::chrono::milliseconds m_stallLength{0};
+    bool m_stalled = false;
+    SystemTime m_stallFrom;
+    SystemTime m_stallTo;
+    std::thread m_thread;
+};
+
+// One datagram as the wire gave it, stamped by the kernel.
+struct StampedDatagram
+{
+    std::vector<uint8_t> bytes;
+    std::chrono::system_clock::time_point arrived;
+};
+// Every datagram the socket receives in the time given.
+inline std::vector<StampedDatagram> ReceiveFor(TestSocket& socket, std::chrono::milliseconds span)
+{
+    std::vector<StampedDatagram> received;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        StampedDatagram datagram;
+        datagram.bytes = socket.ReceiveStamped(datagram.arrived);
+        if (!datagram.bytes.empty())
+            received.push_back(std::move(datagram));
+    }
+    return received;
+}
+
+// What one universe's datagrams on the wire show, in the order they came.
+struct SUniverseWire
+{
+    int count = 0;
+    // The longest time between two of them.
+    std::chrono::system_clock::duration longestGap{};
+    // Two in a row whose sequence numbers do not follow one from the other
+    // (a period sent twice or one skipped).
+    int sequenceBreaks = 0;
+    // How many came in the span asked about.
+    int inSpan = 0;
+};
+inline SUniverseWire ReadUniverseWire(const std::vector<const StampedDatagram*>& datagrams,
+                                      const std::function<uint8_t(const std::vector<uint8_t>&)>& sequenceOf,
+                                      std::chrono::system_clock::time_point spanFrom,
+                                      std::chrono::system_clock::time_point spanTo)
+{
+    SUniverseWire wire;
+    for (std::size_t i = 0; i < datagrams.size(); ++i) {
+        const StampedDatagram& datagram = *datagrams[i];
+        ++wire.count;
+        wire.inSpan += datagram.arrived >= spanFrom && datagram.arrived <= spanTo ? 1 : 0;
+        if (i == 0)
+            continue;
+        const StampedDatagram& before = *datagrams[i - 1];
+        wire.longestGap = std::max(wire.longestGap, datagram.arrived - before.arrived);
+        if (sequenceOf(datagram.bytes) != static_cast<uint8_t>(sequenceOf(before.bytes) + 1))
+            ++wire.sequenceBreaks;
+    }
+    return wire;
+}
+
 // Rests the engine for 600 ms, then has it publish new levels for universe 1
 // (`levelsOf` the change's number), `changes` times over. The first datagram
 // the socket reads that `carries` the new levels is the change; `check`
 // compares it whole. Each is on the wire within 50 ms of its frame; how many
 // were within 8 ms, and before the next frame was due, is given back.
+// With a TickingEngine, the moment given back is when the tick's call that
+// ends the period returned: a datagram stamped before it went out in the tick.
 struct SChangesAfterRest
 {
     int atOnce = 0;
     int beforeTheNextFrame = 0;
+    int inTheTick = 0;
 };
 using DatagramBytes = std::vector<uint8_t>;
-inline SChangesAfterRest ChangesAfterRest(RestingEngine& engine, TestSocket& socket, int changes,
+template <class Engine>
+SChangesAfterRest ChangesAfterRest(Engine& engine, TestSocket& socket, int changes,
                                           const std::function<DatagramBytes(int)>& levelsOf,
                                           const std::function<bool(const DatagramBytes&, const DatagramBytes&)>& carries,
                                           const std::function<void(const DatagramBytes&, const DatagramBytes&)>& check)
@@ -318,6 +494,7 @@ inline SChangesAfterRest ChangesAfterRest(RestingEngine& engine, TestSocket& soc
         EXPECT_LT(after, std::chrono::milliseconds(50)) << "change " << i;
         counts.atOnce += after < std::chrono::milliseconds(8) ? 1 : 0;
         counts.beforeTheNextFrame += after < std::chrono::milliseconds(25) ? 1 : 0;
+        counts.inTheTick += arrived <= published ? 1 : 0;
     }
     return counts;
 }

@@ -283,3 +283,148 @@ TEST(sAcnManager, EachUniversesPacketStaysWholeThroughChangesAndAReopen)
 }
 
 } // namespace
+
+namespace {
+
+nettest::DatagramBytes LevelsOfSeed(int seed)
+{
+    nettest::DatagramBytes levels(512);
+    for (size_t c = 0; c < levels.size(); ++c)
+        levels[c] = static_cast<uint8_t>(seed * 53 + c * 7);
+    return levels;
+}
+
+// The packet the part sends for the position, its number and levels, with
+// the sequence it carries.
+std::vector<uint8_t> SentPacket(const CsAcnManager& part, unsigned position, uint16_t number, uint8_t sequence,
+                                const nettest::DatagramBytes& levels)
+{
+    std::vector<uint8_t> expected(sAcn::kPacketSize);
+    WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
+    FillE131(expected.data(), part.GetComponentId(position), sequence, number, levels.data());
+    return expected;
+}
+
+} // namespace
+
+// Where the engine's tick ends the periods, as in the desk, a change goes
+// out in the tick that publishes it: its packet is on the wire before the
+// tick's call returns; a tick that meets the server's own beat at the edge
+// of a period may leave one to the beat.
+TEST(sAcnManager, WhereTheEngineEndsThePeriodsAChangeGoesOutInTheTickThatPublishesIt)
+{
+    if (!EnterPrivateNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    TestSocket receiver(sAcn::kPort);
+    ASSERT_TRUE(receiver.IsBound());
+    receiver.SetReceiveTimeout(100);
+    ASSERT_TRUE(receiver.JoinGroup("239.255.0.9"));
+    enginetest::RecordingParent parent;
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].sacnEnabled = true;
+        snapshot.universes[i].sacnUniverse = static_cast<int32_t>(8 + i);
+        snapshot.universes[i].levels.fill(1);
+    }
+    store->Publish(snapshot);
+    CsAcnManager part(&parent, "Stagorin");
+    // Away from the port the receiver holds.
+    part.SetPort(sAcn::kPort + 4);
+    part.SetPeriodsEndedByOwner();
+    part.Init(store);
+    ASSERT_TRUE(WaitFor([&] { return part.GetSentCount() >= 2; }));
+    TickingEngine engine(store, snapshot, [&part] { part.EndPeriodFromOwner(); });
+
+    const int changes = 8;
+    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
+        engine, receiver, changes, [](int i) { return LevelsOfSeed(i + 1); },
+        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            return bytes.size() == sAcn::kPacketSize &&
+                   std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize);
+        },
+        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
+            EXPECT_EQ(bytes, SentPacket(part, 1, 9, bytes[111], levels));
+        });
+    EXPECT_GE(counts.inTheTick, changes - 1);
+    EXPECT_GE(part.GetOwnerEndedPeriods(), 8u * 600 / 25 * 3 / 4);
+}
+
+// Where the engine's tick ends the periods and the engine stalls for half a
+// second (a show load, a long tick), the server's own beat keeps every
+// universe at 40 packets a second on the wire, never two periods apart by
+// the kernel's stamps; before and after, the ticks end the periods. No
+// period goes out twice or is skipped (the sequence numbers follow one
+// another) and every packet is whole.
+TEST(sAcnManager, WhereTheEngineEndsThePeriodsTheBeatKeepsEveryUniverseOnTheWireThroughAStall)
+{
+    using std::chrono::milliseconds;
+    if (!EnterPrivateNetwork())
+        GTEST_SKIP() << "no private network namespace";
+    const unsigned universes = 4;
+    TestSocket receiver(sAcn::kPort);
+    ASSERT_TRUE(receiver.IsBound());
+    receiver.SetReceiveTimeout(50);
+    ASSERT_TRUE(receiver.StampArrivals());
+    for (const char* group : {"239.255.0.21", "239.255.0.22", "239.255.0.23", "239.255.0.24"})
+        ASSERT_TRUE(receiver.JoinGroup(group)) << group;
+    enginetest::RecordingParent parent;
+    auto store = std::make_shared<CUniverseSnapshotStore>();
+    CUniverseSnapshot snapshot;
+    snapshot.count = universes;
+    for (unsigned i = 0; i < universes; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].sacnEnabled = true;
+        snapshot.universes[i].sacnUniverse = static_cast<int32_t>(21 + i);
+        const nettest::DatagramBytes levels = LevelsOfSeed(static_cast<int>(i) + 3);
+        std::copy(levels.begin(), levels.end(), snapshot.universes[i].levels.begin());
+    }
+    store->Publish(snapshot);
+    CsAcnManager part(&parent, "Stagorin");
+    part.SetPort(sAcn::kPort + 5);
+    part.SetPeriodsEndedByOwner();
+    part.Init(store);
+    ASSERT_TRUE(WaitFor([&] { return part.GetSentCount() >= 2; }));
+    TickingEngine engine(store, snapshot, [&part] { part.EndPeriodFromOwner(); });
+    std::this_thread::sleep_for(milliseconds(300));
+    const uint64_t ownerBefore = part.GetOwnerEndedPeriods();
+    const uint64_t serverBefore = part.GetServerEndedPeriods();
+    engine.Stall(milliseconds(600), milliseconds(500));
+    const TickingEngine::SystemTime receivedFrom = std::chrono::system_clock::now();
+    const std::vector<StampedDatagram> received = ReceiveFor(receiver, milliseconds(1700));
+    const TickingEngine::SystemTime receivedTo = std::chrono::system_clock::now();
+    TickingEngine::SystemTime stallFrom;
+    TickingEngine::SystemTime stallTo;
+    ASSERT_TRUE(engine.StallSpan(stallFrom, stallTo));
+    const uint64_t ownerEnded = part.GetOwnerEndedPeriods() - ownerBefore;
+    const uint64_t serverEnded = part.GetServerEndedPeriods() - serverBefore;
+
+    const auto stallPeriods = static_cast<int>((stallTo - stallFrom) / milliseconds(25));
+    for (unsigned u = 0; u < universes; ++u) {
+        SCOPED_TRACE(u);
+        const auto number = static_cast<uint16_t>(21 + u);
+        std::vector<const StampedDatagram*> mine;
+        for (const StampedDatagram& datagram : received)
+            if (datagram.bytes.size() == sAcn::kPacketSize && datagram.bytes[113] == (number >> 8) &&
+                datagram.bytes[114] == (number & 0xFF))
+                mine.push_back(&datagram);
+        const auto sequenceOf = [](const std::vector<uint8_t>& bytes) { return bytes[111]; };
+        const SUniverseWire wire = ReadUniverseWire(mine, sequenceOf, stallFrom, stallTo);
+        // The socket also held what came before.
+        const int wholePeriods = static_cast<int>((receivedTo - receivedFrom) / milliseconds(25));
+        EXPECT_NEAR(ReadUniverseWire(mine, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods, 2);
+        EXPECT_NEAR(wire.inSpan, stallPeriods, 2);
+        EXPECT_LT(wire.longestGap, milliseconds(50));
+        EXPECT_EQ(wire.sequenceBreaks, 0);
+        const nettest::DatagramBytes levels = LevelsOfSeed(static_cast<int>(u) + 3);
+        for (const StampedDatagram* datagram : mine)
+            EXPECT_EQ(datagram->bytes, SentPacket(part, u, number, datagram->bytes[111], levels));
+    }
+    // The beat stood in for the stall alone.
+    EXPECT_GE(serverEnded, static_cast<uint64_t>(stallPeriods - 2));
+    EXPECT_LE(serverEnded, static_cast<uint64_t>(stallPeriods + 6));
+    EXPECT_GE(ownerEnded, static_cast<uint64_t>((1700 - 500) / 25 - 8));
+}
