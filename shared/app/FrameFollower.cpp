@@ -1,6 +1,7 @@
 #include "app/FrameFollower.h"
 
 #include "engine/universes/UniverseSnapshotStore.h"
+#include "utils/time/PollMilliseconds.h"
 
 #include <poll.h>
 
@@ -11,13 +12,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Milliseconds for poll, rounded up so that a wait never ends early.
-int PollMilliseconds(Clock::duration left)
-{
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    return milliseconds < 0 ? 0 : static_cast<int>(milliseconds);
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/ScreenRest.h"
 
+#include "utils/time/PollMilliseconds.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -9,12 +11,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int PollMilliseconds(Clock::duration left)
-{
-    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    return milliseconds < 0 ? 0 : static_cast<int>(milliseconds);
-}
 
 } // namespace
 

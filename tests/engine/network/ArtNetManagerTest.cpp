@@ -86,6 +86,36 @@ std::string Describe(int32_t sourceKind, const CActionTrigger& trigger, const CA
     return text;
 }
 
+// Changes of universe 1's levels after rests (see nettest::ChangesAfterRest),
+// each read off the wire as the datagram of subnet 1 and compared whole.
+template <class Engine>
+nettest::SChangesAfterRest ChangesToUniverseOne(Engine& engine, TestSocket& node, int changes)
+{
+    return nettest::ChangesAfterRest(
+        engine, node, changes, [&](int i) { return Levels(i + 1); },
+        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            return bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18);
+        },
+        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            EXPECT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
+        });
+}
+
+// Two universes to 127.0.0.1, subnets 0 and 1, every level at 1.
+CUniverseSnapshot TwoUniversesAtOne()
+{
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].artNetEnabled = true;
+        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i);
+        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
+        snapshot.universes[i].levels.fill(1);
+    }
+    return snapshot;
+}
+
 class ArtNetManagerTest : public ::testing::Test
 {
 protected:
@@ -366,28 +396,13 @@ TEST_F(ArtNetManagerTest, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
     TestSocket node(ArtNet::kPort);
     ASSERT_TRUE(node.IsBound());
     node.SetReceiveTimeout(100);
-    CUniverseSnapshot snapshot;
-    snapshot.count = 2;
-    for (size_t i = 0; i < 2; ++i) {
-        snapshot.universes[i].present = true;
-        snapshot.universes[i].artNetEnabled = true;
-        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i);
-        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
-        snapshot.universes[i].levels.fill(1);
-    }
+    CUniverseSnapshot snapshot = TwoUniversesAtOne();
     store->Publish(snapshot);
     Start(false);
     RestingEngine engine(store, snapshot);
 
     const int changes = 8;
-    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
-        engine, node, changes, [&](int i) { return Levels(i + 1); },
-        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            return bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18);
-        },
-        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            EXPECT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
-        });
+    const nettest::SChangesAfterRest counts = ChangesToUniverseOne(engine, node, changes);
     EXPECT_GE(counts.atOnce, changes - 2);
     EXPECT_GE(counts.beforeTheNextFrame, changes - 1);
 }
@@ -401,29 +416,14 @@ TEST_F(ArtNetManagerTest, WhereTheEngineEndsThePeriodsAChangeGoesOutInTheTickTha
     TestSocket node(ArtNet::kPort);
     ASSERT_TRUE(node.IsBound());
     node.SetReceiveTimeout(100);
-    CUniverseSnapshot snapshot;
-    snapshot.count = 2;
-    for (size_t i = 0; i < 2; ++i) {
-        snapshot.universes[i].present = true;
-        snapshot.universes[i].artNetEnabled = true;
-        snapshot.universes[i].artNetSubnet = static_cast<uint8_t>(i);
-        snapshot.universes[i].artNetDestination.Parse("127.0.0.1");
-        snapshot.universes[i].levels.fill(1);
-    }
+    CUniverseSnapshot snapshot = TwoUniversesAtOne();
     store->Publish(snapshot);
     periodsEndedByOwner = true;
     Start(false);
     TickingEngine engine(store, snapshot, [this] { part->EndPeriodFromOwner(); });
 
     const int changes = 8;
-    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
-        engine, node, changes, [&](int i) { return Levels(i + 1); },
-        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            return bytes.size() > 18 && bytes[14] == 1 && std::equal(levels.begin(), levels.end(), bytes.begin() + 18);
-        },
-        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            EXPECT_EQ(bytes, SentDmx(bytes.size() > 12 ? bytes[12] : 0, 1, levels));
-        });
+    const nettest::SChangesAfterRest counts = ChangesToUniverseOne(engine, node, changes);
     EXPECT_GE(counts.inTheTick, changes - 1);
     EXPECT_GE(part->GetOwnerEndedPeriods(), 8u * 600 / 25 * 3 / 4);
 }
@@ -477,13 +477,7 @@ TEST_F(ArtNetManagerTest, WhereTheEngineEndsThePeriodsTheBeatKeepsEveryUniverseO
             if (datagram.bytes.size() > 14 && datagram.bytes[14] == u)
                 mine.push_back(&datagram);
         const auto sequenceOf = [](const std::vector<uint8_t>& bytes) { return bytes[12]; };
-        const SUniverseWire wire = ReadUniverseWire(mine, sequenceOf, stallFrom, stallTo);
-        // The socket also held what came before.
-        const int wholePeriods = static_cast<int>((receivedTo - receivedFrom) / milliseconds(25));
-        EXPECT_NEAR(ReadUniverseWire(mine, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods, 2);
-        EXPECT_NEAR(wire.inSpan, stallPeriods, 2);
-        EXPECT_LT(wire.longestGap, milliseconds(50));
-        EXPECT_EQ(wire.sequenceBreaks, 0);
+        ExpectEveryPeriodThroughTheStall(mine, sequenceOf, receivedFrom, receivedTo, stallFrom, stallTo);
         const std::vector<uint8_t> levels = Levels(static_cast<int>(u) + 3);
         for (const StampedDatagram* datagram : mine)
             EXPECT_EQ(datagram->bytes, SentDmx(datagram->bytes[12], static_cast<uint8_t>(u), levels));

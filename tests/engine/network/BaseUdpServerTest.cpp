@@ -375,6 +375,16 @@ class TimedServer : public CountingServer
 public:
     using Clock = std::chrono::steady_clock;
 
+    // Runs on 127.0.0.1 at the port, 40 periods a second, ended by the owner.
+    void RunEndedByTheOwner(std::uint16_t port)
+    {
+        SetPeriodsEndedByOwner();
+        SetRate(40);
+        SetPort(port);
+        SetBindAddressText("127.0.0.1");
+        Run(true);
+    }
+
     std::vector<Clock::time_point> Ends() const
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -574,11 +584,7 @@ TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhile
     using Clock = TimedServer::Clock;
     using std::chrono::milliseconds;
     TimedServer server;
-    server.SetPeriodsEndedByOwner();
-    server.SetRate(40);
-    server.SetPort(7130);
-    server.SetBindAddressText("127.0.0.1");
-    server.Run(true);
+    server.RunEndedByTheOwner(7130);
     // Before the owner's first call the beat ends the periods.
     ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
 
@@ -641,11 +647,7 @@ TEST_F(BaseUdpServer, TheOwnerAndTheBeatMeetingAtThePeriodsEdgeNeverEndItTwice)
     using Clock = TimedServer::Clock;
     using std::chrono::milliseconds;
     TimedServer server;
-    server.SetPeriodsEndedByOwner();
-    server.SetRate(40);
-    server.SetPort(7131);
-    server.SetBindAddressText("127.0.0.1");
-    server.Run(true);
+    server.RunEndedByTheOwner(7131);
     ASSERT_TRUE(WaitFor([&] { return server.periods.load() >= 4; }));
     // Milliseconds from one call to the next, over and over.
     const int spacings[] = {36, 37, 38, 39, 25, 24, 26, 12, 13, 50, 37, 37};

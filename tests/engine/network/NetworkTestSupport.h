@@ -452,6 +452,26 @@ inline SUniverseWire ReadUniverseWire(const std::vector<const StampedDatagram*>&
     return wire;
 }
 
+// One universe's datagrams, received from `receivedFrom` to `receivedTo`
+// through a stall of the frames' maker from `stallFrom` to `stallTo`: one
+// every period all along, never two periods apart, none skipped or sent twice.
+inline void ExpectEveryPeriodThroughTheStall(const std::vector<const StampedDatagram*>& datagrams,
+                                             const std::function<uint8_t(const std::vector<uint8_t>&)>& sequenceOf,
+                                             std::chrono::system_clock::time_point receivedFrom,
+                                             std::chrono::system_clock::time_point receivedTo,
+                                             std::chrono::system_clock::time_point stallFrom,
+                                             std::chrono::system_clock::time_point stallTo)
+{
+    using std::chrono::milliseconds;
+    const SUniverseWire wire = ReadUniverseWire(datagrams, sequenceOf, stallFrom, stallTo);
+    // The socket also held what came before.
+    const int wholePeriods = static_cast<int>((receivedTo - receivedFrom) / milliseconds(25));
+    EXPECT_NEAR(ReadUniverseWire(datagrams, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods, 2);
+    EXPECT_NEAR(wire.inSpan, static_cast<int>((stallTo - stallFrom) / milliseconds(25)), 2);
+    EXPECT_LT(wire.longestGap, milliseconds(50));
+    EXPECT_EQ(wire.sequenceBreaks, 0);
+}
+
 // Rests the engine for 600 ms, then has it publish new levels for universe 1
 // (`levelsOf` the change's number), `changes` times over. The first datagram
 // the socket reads that `carries` the new levels is the change; `check`

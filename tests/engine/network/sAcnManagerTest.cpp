@@ -131,6 +131,58 @@ TEST(sAcnManager, TheOutputGoesOutWithThePublishedFrames)
     store->Publish(snapshot);
 }
 
+nettest::DatagramBytes LevelsOfSeed(int seed)
+{
+    nettest::DatagramBytes levels(512);
+    for (size_t c = 0; c < levels.size(); ++c)
+        levels[c] = static_cast<uint8_t>(seed * 53 + c * 7);
+    return levels;
+}
+
+// The packet the part sends for the position, its number and levels, with
+// the sequence it carries.
+std::vector<uint8_t> SentPacket(const CsAcnManager& part, unsigned position, uint16_t number, uint8_t sequence,
+                                const nettest::DatagramBytes& levels)
+{
+    std::vector<uint8_t> expected(sAcn::kPacketSize);
+    WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
+    FillE131(expected.data(), part.GetComponentId(position), sequence, number, levels.data());
+    return expected;
+}
+
+// Changes of the levels of the part's second position, universe 9, after
+// rests (see nettest::ChangesAfterRest), each read off the wire and compared
+// whole.
+template <class Engine>
+nettest::SChangesAfterRest ChangesToUniverseNine(Engine& engine, TestSocket& receiver, const CsAcnManager& part,
+                                                 int changes)
+{
+    return nettest::ChangesAfterRest(
+        engine, receiver, changes, [](int i) { return LevelsOfSeed(i + 1); },
+        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            return bytes.size() == sAcn::kPacketSize &&
+                   std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize);
+        },
+        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
+            ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
+            EXPECT_EQ(bytes, SentPacket(part, 1, 9, bytes[111], levels));
+        });
+}
+
+// Two universes, sACN 8 and 9, every level at 1.
+CUniverseSnapshot TwoUniversesAtOne()
+{
+    CUniverseSnapshot snapshot;
+    snapshot.count = 2;
+    for (size_t i = 0; i < 2; ++i) {
+        snapshot.universes[i].present = true;
+        snapshot.universes[i].sacnEnabled = true;
+        snapshot.universes[i].sacnUniverse = static_cast<int32_t>(8 + i);
+        snapshot.universes[i].levels.fill(1);
+    }
+    return snapshot;
+}
+
 // After a long rest (600 ms of a frame every 25 ms with nothing changed, as
 // the resting engine publishes them) a change still goes out with the frame
 // that brings it: its packet is on the wire within 8 ms of the frame (a
@@ -146,14 +198,7 @@ TEST(sAcnManager, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
     ASSERT_TRUE(receiver.JoinGroup("239.255.0.9"));
     enginetest::RecordingParent parent;
     auto store = std::make_shared<CUniverseSnapshotStore>();
-    CUniverseSnapshot snapshot;
-    snapshot.count = 2;
-    for (size_t i = 0; i < 2; ++i) {
-        snapshot.universes[i].present = true;
-        snapshot.universes[i].sacnEnabled = true;
-        snapshot.universes[i].sacnUniverse = static_cast<int32_t>(8 + i);
-        snapshot.universes[i].levels.fill(1);
-    }
+    CUniverseSnapshot snapshot = TwoUniversesAtOne();
     store->Publish(snapshot);
     CsAcnManager part(&parent, "Stagorin");
     // Away from the port the receiver holds.
@@ -163,25 +208,7 @@ TEST(sAcnManager, AChangeAfterALongRestGoesOutWithTheFrameThatBringsIt)
     RestingEngine engine(store, snapshot);
 
     const int changes = 8;
-    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
-        engine, receiver, changes,
-        [](int i) {
-            nettest::DatagramBytes levels(512);
-            for (size_t c = 0; c < levels.size(); ++c)
-                levels[c] = static_cast<uint8_t>((i + 1) * 53 + c * 7);
-            return levels;
-        },
-        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            return bytes.size() == sAcn::kPacketSize &&
-                   std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize);
-        },
-        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
-            std::vector<uint8_t> expected(sAcn::kPacketSize);
-            WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
-            FillE131(expected.data(), part.GetComponentId(1), bytes[111], 9, levels.data());
-            EXPECT_EQ(bytes, expected);
-        });
+    const nettest::SChangesAfterRest counts = ChangesToUniverseNine(engine, receiver, part, changes);
     EXPECT_GE(counts.atOnce, changes - 2);
     EXPECT_GE(counts.beforeTheNextFrame, changes - 1);
 }
@@ -284,29 +311,6 @@ TEST(sAcnManager, EachUniversesPacketStaysWholeThroughChangesAndAReopen)
 
 } // namespace
 
-namespace {
-
-nettest::DatagramBytes LevelsOfSeed(int seed)
-{
-    nettest::DatagramBytes levels(512);
-    for (size_t c = 0; c < levels.size(); ++c)
-        levels[c] = static_cast<uint8_t>(seed * 53 + c * 7);
-    return levels;
-}
-
-// The packet the part sends for the position, its number and levels, with
-// the sequence it carries.
-std::vector<uint8_t> SentPacket(const CsAcnManager& part, unsigned position, uint16_t number, uint8_t sequence,
-                                const nettest::DatagramBytes& levels)
-{
-    std::vector<uint8_t> expected(sAcn::kPacketSize);
-    WriteE131Header(expected.data(), "Stagorin", sAcn::kPriority);
-    FillE131(expected.data(), part.GetComponentId(position), sequence, number, levels.data());
-    return expected;
-}
-
-} // namespace
-
 // Where the engine's tick ends the periods, as in the desk, a change goes
 // out in the tick that publishes it: its packet is on the wire before the
 // tick's call returns; a tick that meets the server's own beat at the edge
@@ -321,14 +325,7 @@ TEST(sAcnManager, WhereTheEngineEndsThePeriodsAChangeGoesOutInTheTickThatPublish
     ASSERT_TRUE(receiver.JoinGroup("239.255.0.9"));
     enginetest::RecordingParent parent;
     auto store = std::make_shared<CUniverseSnapshotStore>();
-    CUniverseSnapshot snapshot;
-    snapshot.count = 2;
-    for (size_t i = 0; i < 2; ++i) {
-        snapshot.universes[i].present = true;
-        snapshot.universes[i].sacnEnabled = true;
-        snapshot.universes[i].sacnUniverse = static_cast<int32_t>(8 + i);
-        snapshot.universes[i].levels.fill(1);
-    }
+    CUniverseSnapshot snapshot = TwoUniversesAtOne();
     store->Publish(snapshot);
     CsAcnManager part(&parent, "Stagorin");
     // Away from the port the receiver holds.
@@ -339,16 +336,7 @@ TEST(sAcnManager, WhereTheEngineEndsThePeriodsAChangeGoesOutInTheTickThatPublish
     TickingEngine engine(store, snapshot, [&part] { part.EndPeriodFromOwner(); });
 
     const int changes = 8;
-    const nettest::SChangesAfterRest counts = nettest::ChangesAfterRest(
-        engine, receiver, changes, [](int i) { return LevelsOfSeed(i + 1); },
-        [](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            return bytes.size() == sAcn::kPacketSize &&
-                   std::equal(levels.begin(), levels.end(), bytes.begin() + sAcn::kHeaderSize);
-        },
-        [&](const nettest::DatagramBytes& bytes, const nettest::DatagramBytes& levels) {
-            ASSERT_EQ(bytes.size(), sAcn::kPacketSize);
-            EXPECT_EQ(bytes, SentPacket(part, 1, 9, bytes[111], levels));
-        });
+    const nettest::SChangesAfterRest counts = ChangesToUniverseNine(engine, receiver, part, changes);
     EXPECT_GE(counts.inTheTick, changes - 1);
     EXPECT_GE(part.GetOwnerEndedPeriods(), 8u * 600 / 25 * 3 / 4);
 }
@@ -412,13 +400,7 @@ TEST(sAcnManager, WhereTheEngineEndsThePeriodsTheBeatKeepsEveryUniverseOnTheWire
                 datagram.bytes[114] == (number & 0xFF))
                 mine.push_back(&datagram);
         const auto sequenceOf = [](const std::vector<uint8_t>& bytes) { return bytes[111]; };
-        const SUniverseWire wire = ReadUniverseWire(mine, sequenceOf, stallFrom, stallTo);
-        // The socket also held what came before.
-        const int wholePeriods = static_cast<int>((receivedTo - receivedFrom) / milliseconds(25));
-        EXPECT_NEAR(ReadUniverseWire(mine, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods, 2);
-        EXPECT_NEAR(wire.inSpan, stallPeriods, 2);
-        EXPECT_LT(wire.longestGap, milliseconds(50));
-        EXPECT_EQ(wire.sequenceBreaks, 0);
+        ExpectEveryPeriodThroughTheStall(mine, sequenceOf, receivedFrom, receivedTo, stallFrom, stallTo);
         const nettest::DatagramBytes levels = LevelsOfSeed(static_cast<int>(u) + 3);
         for (const StampedDatagram* datagram : mine)
             EXPECT_EQ(datagram->bytes, SentPacket(part, u, number, datagram->bytes[111], levels));
