@@ -49,6 +49,7 @@ Needs unshare (util-linux), ip (iproute2) and tshark.
 import argparse
 import collections
 import os
+import re
 import shutil
 import signal
 import socket
@@ -499,6 +500,13 @@ def start_desk(program, home, show, personalities):
         stop_desk(desk)
         raise SystemExit("The show's last universe never reached the wire:\n" +
                          (home / "desk.out").read_text() + desk_log(data))
+    # A copy of the program without its resources beside it runs without
+    # fonts, skin or glyphs and draws far less than the desk an operator
+    # sees: its share would say nothing.
+    if re.search(r"Resources Shared path: *$", desk_log(data), re.MULTILINE):
+        stop_desk(desk)
+        raise SystemExit("The desk found no resources: give a program in its build tree, or a copy "
+                         "with its resources folder beside it")
     return desk, data
 
 
