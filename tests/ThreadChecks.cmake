@@ -47,7 +47,7 @@ set(thread_tests
   engine/patterns/MovieDecoderTest.cpp engine/patterns/StandInSource.cpp
   gui/FontLibraryLockTest.cpp gui/GuiTestEnvironment.cpp
   utils/log/LoggerTest.cpp utils/system/MutexTest.cpp utils/system/TimedMutexTest.cpp
-  utils/memory/SlabPoolTest.cpp
+  utils/memory/SlabPoolTest.cpp utils/memory/TickArenaTest.cpp
   engine/controllers/VessaIoLoopTest.cpp engine/controllers/VessaTickSchedulerTest.cpp
   engine/controllers/VessaWorkerTest.cpp engine/controllers/VessaManagerTest.cpp
   engine/controllers/VessaRecordingDumpTest.cpp engine/controllers/VessaFileTransferTest.cpp
@@ -72,6 +72,7 @@ set(thread_classes
   gui/FontManager.cpp gui/FontEntry.cpp
   utils/log/Logger.cpp utils/system/Mutex.cpp utils/system/MutexLock.cpp utils/system/FontLibraryLock.cpp
   utils/system/TimedMutex.cpp utils/system/HoldTimes.cpp utils/memory/SlabPool.cpp
+  utils/memory/TickArena.cpp
   utils/system/FileSaveJob.cpp utils/text/XmlParseJob.cpp utils/text/XmlLoadQueue.cpp
   engine/files/ShowLoad.cpp engine/files/ShowSections.cpp utils/text/XmlSplitText.cpp)
 file(GLOB audio_classes CONFIGURE_DEPENDS ${src}/engine/audio/*.cpp)
@@ -98,7 +99,7 @@ stagorin_fast_link(test_threads)
 set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread PersLabel ColourManagerTest
   BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
-  UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool
+  UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool TickArena
   VessaIoLoopTest VessaIoLoopGathering VessaTickSchedulerPolls VessaTickSchedulerWakes
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
   VessaRecordingDump BrendixConfigurationOverTheEngine VessaTracksOverTheEngine

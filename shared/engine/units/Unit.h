@@ -1,5 +1,6 @@
 #pragma once
 #include "utils/argument/Argument.h"
+#include "utils/memory/TickArena.h"
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@ class CUnitOwner;
 //   the highlight and its links; it may be called at any time.
 //
 // Engine thread only.
-class CUnit
+class CUnit : public CTickArenaObject
 {
 public:
     explicit CUnit(CUnitOwner* owner) : m_owner(owner) {}
