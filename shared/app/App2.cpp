@@ -780,7 +780,7 @@ void CApp2::RunFrame()
         RebuildWindow();
 
     // A flood of replies is spread over frames rather than freezing one.
-    CountTraffic(s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget) != 0);
+    CountTraffic(DeliverToHub() != 0);
     s_proxyHub->Tick(m_frameTimer->GetPeriod());
 
     if (CLogger* logger = GetLogger())
@@ -860,6 +860,18 @@ bool CApp2::HasNothingToDo()
     return true;
 }
 
+size_t CApp2::DeliverToHub()
+{
+    if (!s_engine)
+        return 0;
+    if (s_proxyHub)
+        s_proxyHub->BeginGathering();
+    const size_t delivered = s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget);
+    if (s_proxyHub)
+        s_proxyHub->EndGathering();
+    return delivered;
+}
+
 void CApp2::CountTraffic(bool delivered)
 {
     const auto now = std::chrono::steady_clock::now();
@@ -888,7 +900,7 @@ bool CApp2::RestWhileIdle()
     // What came before the rest listened is looked at now; whatever comes
     // later raises it. A batch taken here goes to the hub as the next frame's
     // would, and that frame follows after the rest of this one's time.
-    if (s_engine && s_engine->DeliverToProxyWithin(CEngine::kDeliveryBudget) != 0) {
+    if (s_engine && DeliverToHub() != 0) {
         m_rest->StopListening();
         // Traffic that comes while frames are drawn counts as well.
         m_countingAgain = true;

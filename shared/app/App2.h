@@ -274,6 +274,10 @@ private:
     // Sleeps while the loop has nothing to do (SetRestingWhenIdle), in
     // place of the rest of the frame's time; false when it did not.
     bool RestWhileIdle();
+    // Hands the hub what the engine sent, within the frame's budget; the
+    // requests the mirrors make in answer go to the engine as one batch at
+    // the end. The count of batches handed over.
+    static size_t DeliverToHub();
     // Counts the frames to which the engine sent something (and the looks
     // before a rest that found something), a second at a time.
     void CountTraffic(bool delivered);

@@ -43,8 +43,41 @@ bool CProxy::DropWithoutEngine(const char* what, size_t count) const
     return true;
 }
 
+void CProxy::SendRequests(const CMacroBatch& batch)
+{
+    if (!m_gathering || batch.IsUndoable()) {
+        Send(batch);
+        return;
+    }
+    for (uint32_t index = 0; index < batch.GetCount(); ++index)
+        m_gathered.Add(batch.At(index));
+}
+
+void CProxy::BeginGathering()
+{
+    m_gathering = true;
+}
+
+void CProxy::EndGathering()
+{
+    m_gathering = false;
+    PostGathered();
+}
+
+void CProxy::PostGathered()
+{
+    if (m_gathered.GetCount() == 0)
+        return;
+    CMacroBatch gathered = std::move(m_gathered);
+    m_gathered = CMacroBatch();
+    if (DropWithoutEngine("Request", gathered.GetCount()))
+        return;
+    m_engine.load()->Post(std::move(gathered));
+}
+
 void CProxy::Send(const CMacroBatch& batch)
 {
+    PostGathered();
     if (batch.GetCount() == 0 || DropWithoutEngine("Request", batch.GetCount()))
         return;
     Record(batch);
@@ -53,6 +86,7 @@ void CProxy::Send(const CMacroBatch& batch)
 
 void CProxy::Send(CMacroBatch&& batch)
 {
+    PostGathered();
     if (batch.GetCount() == 0 || DropWithoutEngine("Request", batch.GetCount()))
         return;
     Record(batch);
@@ -61,6 +95,7 @@ void CProxy::Send(CMacroBatch&& batch)
 
 void CProxy::SendReads(const CMacro& first, int index, uint32_t count)
 {
+    PostGathered();
     if (count == 0 || index < 0 || index >= CMacro::kIndexCount || DropWithoutEngine("Request", count))
         return;
     CCompactMacro compact;
@@ -91,6 +126,7 @@ void CProxy::Record(const CMacroBatch& batch)
 
 void CProxy::Undo()
 {
+    PostGathered();
     if (m_undo.empty() || DropWithoutEngine("Undo", m_undo.front().GetCount()))
         return;
     CMacroBatch step = m_undo.front();
@@ -103,6 +139,7 @@ void CProxy::Undo()
 
 void CProxy::Redo()
 {
+    PostGathered();
     if (m_redo.empty() || DropWithoutEngine("Redo", m_redo.front().GetCount()))
         return;
     CMacroBatch step = m_redo.front();

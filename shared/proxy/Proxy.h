@@ -48,6 +48,18 @@ public:
     // a mirror asks for thousands of new items without building a macro for
     // each; any other goes as a batch of them.
     void SendReads(const CMacro& first, int index, uint32_t count);
+    // Posts requests a mirror makes in answer to what the engine told it
+    // (reads, and whether the engine is to report moving values). Between
+    // BeginGathering and EndGathering they are held and posted together as
+    // one batch when the gathering ends (earlier, before anything else is
+    // sent, so that the engine hears everything in the order it was sent);
+    // otherwise at once, as Send posts them.
+    void SendRequests(const CMacroBatch& batch);
+    // The frame takes in what the engine sent: a thousand notices ask for
+    // their values in one batch, not in a thousand.
+    void BeginGathering();
+    void EndGathering();
+    bool IsGathering() const { return m_gathering; }
     // Posts the newest undo step reversed and moves it to the redo history.
     void Undo();
     // Posts the newest redo step forward again and moves it back.
@@ -76,6 +88,8 @@ private:
     // A batch with undo macros becomes the newest undo step and empties the
     // redo history.
     void Record(const CMacroBatch& batch);
+    // Posts the requests held while gathering.
+    void PostGathered();
 
     std::atomic<CEngine*> m_engine;
     uint64_t m_received = 0;
@@ -84,4 +98,7 @@ private:
     std::deque<CMacroBatch> m_undo;
     // Newest first; each kept with its lists exchanged, as it was last sent.
     std::deque<CMacroBatch> m_redo;
+    bool m_gathering = false;
+    // The requests held while gathering, in the order they were sent.
+    CMacroBatch m_gathered;
 };

@@ -277,3 +277,73 @@ TEST_F(ProxyHistory, ReadsOfManyItemsArriveOneByOneInTheirPlace)
     EXPECT_TRUE(engine.Posted().empty());
     EXPECT_EQ(logged, std::vector<std::string>{"Proxy|Request not sent: no engine (3 macros)"});
 }
+
+// While the hub gathers, the requests mirrors make in answer to the engine
+// go to it as one batch, in the order they were made, when the gathering
+// ends; anything else sent meanwhile posts them first, so that the engine
+// hears every request and edit in the order it was sent. Outside a
+// gathering requests go at once.
+TEST_F(ProxyHistory, RequestsGatheredWhileTheEngineIsHeardGoAsOneBatchInTheirOrder)
+{
+    const auto get = [](int32_t index) { return MakeMacro(EObjectType::Universe, ECommand::GetLabel, index); };
+    const auto line = [&](int32_t index) { return Describe(get(index)); };
+    const uint32_t before = engine.engine.GetReceivedBatchCount();
+
+    hub.BeginGathering();
+    EXPECT_TRUE(hub.IsGathering());
+    hub.SendRequests(BatchOf({get(0), get(1)}));
+    hub.SendRequests(BatchOf({}));
+    hub.SendRequests(BatchOf({get(2)}));
+    EXPECT_TRUE(engine.Posted().empty()) << "held until the gathering ends";
+    hub.EndGathering();
+    EXPECT_FALSE(hub.IsGathering());
+    EXPECT_EQ(engine.Posted(), (std::vector<std::string>{line(0), line(1), line(2)}));
+    EXPECT_EQ(engine.engine.GetReceivedBatchCount(), before + 1);
+
+    // An edit sent meanwhile, and undo and redo, follow what was gathered before them.
+    hub.BeginGathering();
+    hub.SendRequests(BatchOf({get(3)}));
+    Run("send A");
+    hub.SendRequests(BatchOf({get(4)}));
+    Run("undo");
+    hub.SendRequests(BatchOf({get(5)}));
+    Run("redo");
+    hub.SendRequests(BatchOf({get(6)}));
+    hub.SendReads(get(7), 0, 2);
+    hub.SendRequests(BatchOf({get(9)}));
+    hub.EndGathering();
+    EXPECT_EQ(engine.Posted(), (std::vector<std::string>{line(3), "40 16 0 A", line(4), "40 16 0 a", line(5),
+                                                         "40 16 0 A", line(6), line(7), line(8), line(9)}));
+    EXPECT_EQ(hub.GetUndoCount(), 1u) << "requests are no undo step";
+
+    // A batch with undo macros keeps its own place and its undo step, gathering or not.
+    hub.BeginGathering();
+    hub.SendRequests(Rename("B"));
+    EXPECT_EQ(engine.Posted(), std::vector<std::string>{"40 16 0 B"});
+    hub.EndGathering();
+    EXPECT_EQ(hub.GetUndoCount(), 2u);
+
+    // Outside a gathering, and with nothing gathered, nothing waits.
+    const uint32_t idle = engine.engine.GetReceivedBatchCount();
+    hub.BeginGathering();
+    hub.EndGathering();
+    EXPECT_EQ(engine.engine.GetReceivedBatchCount(), idle);
+    hub.SendRequests(BatchOf({get(10)}));
+    EXPECT_EQ(engine.Posted(), std::vector<std::string>{line(10)});
+}
+
+TEST(ProxyWithoutEngine, GatheredRequestsAreDroppedAndLoggedOnce)
+{
+    std::vector<std::string> logged;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &logged;
+    SetLogSink([](const std::string& source, const std::string& text, int) { sink->push_back(source + "|" + text); });
+    CProxy hub(nullptr);
+    hub.BeginGathering();
+    hub.SendRequests(BatchOf({MakeMacro(EObjectType::Universe, ECommand::GetLabel, 0),
+                              MakeMacro(EObjectType::Universe, ECommand::GetLabel, 1)}));
+    hub.EndGathering();
+    hub.EndGathering();
+    SetLogSink(nullptr);
+    EXPECT_EQ(logged, std::vector<std::string>{"Proxy|Request not sent: no engine (2 macros)"});
+}

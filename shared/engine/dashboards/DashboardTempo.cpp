@@ -154,9 +154,11 @@ void CDashboardTempo::SetBpm(int32_t bpm)
 
 void CDashboardTempo::SetStep(int32_t step)
 {
-    if (m_step == step)
-        return;
     m_step = step;
+    const int32_t beat = BeatOfStep(static_cast<uint32_t>(step));
+    if (beat == m_beat)
+        return;
+    m_beat = beat;
     Emit(ECommand::ccGetIndex, CArgument::CArgumentOfUnsigned(static_cast<uint32_t>(step)));
 }
 

@@ -38,7 +38,10 @@ public:
 
     void SetLit(int32_t element, bool lit);
     void SetBpm(int32_t bpm);
+    // Stores the clock's eighth-beat step; told (with the step) only when the
+    // beat it falls on changes, once a beat, as that is all a screen shows.
     void SetStep(int32_t step);
+    int32_t GetStep() const { return m_step; }
     // Stored before the beat clock follows, so the clock's refresh ends the round.
     void SetFollowMidi(bool follow);
     // Element 0 only; a level that is not a number is ignored.
@@ -48,4 +51,5 @@ private:
     CEngine* m_engine;
     CTempoClock* m_clock = nullptr;
     std::array<CPressTimer, kElementCount> m_timers{};
+    int32_t m_step = 0;
 };

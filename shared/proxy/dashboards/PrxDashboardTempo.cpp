@@ -37,7 +37,7 @@ void CPrxDashboardTempo::Requests(uint32_t n)
         dashboardrequests::AddFlagRequests(requests, kType, 0, kElementCount);
     } else if (n == kNotifyFollow) {
         dashboardrequests::AddPlain(requests, kType, kCommandFollow);
-    } else if (n == kNotifyStep) {
+    } else if (n == kNotifyBeat) {
         dashboardrequests::AddPlain(requests, kType, ECommand::ccGetIndex);
     } else if (n == kNotifyBpm) {
         dashboardrequests::AddPlain(requests, kType, ECommand::GetBpm);
@@ -69,10 +69,11 @@ void CPrxDashboardTempo::OnMacro(const CMacro& macro)
         }
         break;
     case ECommand::ccGetIndex: {
-        const auto step = static_cast<int32_t>(first.GetUnsigned());
-        if (step != m_step) {
-            m_step = step;
-            Notify(kNotifyStep);
+        // The engine tells the step; the mirror keeps the beat it falls on.
+        const int32_t beat = BeatOfStep(first.GetUnsigned());
+        if (beat != m_beat) {
+            m_beat = beat;
+            Notify(kNotifyBeat);
         }
         break;
     }

@@ -18,7 +18,7 @@ class CPrxDashboardTempo : public CSubject, public CBaseDashboardTempo
 public:
     static constexpr uint32_t kNotifyBpm = 128;
     static constexpr uint32_t kNotifyFollow = 45;
-    static constexpr uint32_t kNotifyStep = 92;
+    static constexpr uint32_t kNotifyBeat = 92;
     static constexpr uint32_t kNotifyLevel = 900;
 
     explicit CPrxDashboardTempo(CProxy* hub);

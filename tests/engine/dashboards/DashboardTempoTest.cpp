@@ -113,15 +113,50 @@ TEST_F(TempoTest, TempoStepAndLampFollowTheClock)
     EXPECT_TRUE(rig.TakeSent().empty());
     EXPECT_TRUE(rig.TakeEvents().empty());
 
-    rig.clock.step = 5;
+    rig.clock.step = 13;
     rig.clock.flashing = true;
     rig.clock.Refresh();
     sent = rig.TakeSent();
-    EXPECT_EQ(DashboardRig::With(sent, kType, 186)[0].GetValue().GetUnsigned(), 5u);
+    ASSERT_EQ(DashboardRig::With(sent, kType, 186).size(), 1u);
+    EXPECT_EQ(DashboardRig::With(sent, kType, 186)[0].GetValue().GetUnsigned(), 13u);
     EXPECT_EQ(DashboardRig::Notifications(sent, kType), (std::vector<uint32_t>{600}));
     EXPECT_TRUE(rig.TakeEvents().empty()) << "the beat lamp raises nothing";
     EXPECT_EQ(Tempo().GetBpm(), 121);
-    EXPECT_EQ(Tempo().GetStep(), 5);
+    EXPECT_EQ(Tempo().GetStep(), 13);
+    EXPECT_EQ(Tempo().GetBeat(), 1);
+}
+
+TEST_F(TempoTest, TheStepIsToldOnlyWhenItsBeatChanges)
+{
+    // The screen lights one lamp a beat: eight steps a beat, four beats a
+    // bar, 64 steps round. The step is kept exact and answered when asked.
+    struct Case {
+        int32_t step;
+        bool told;
+        int32_t beat;
+    };
+    const Case cases[] = {
+        {1, false, 0},  {7, false, 0}, {8, true, 1},   {9, false, 1},  {15, false, 1}, {16, true, 2},
+        {31, true, 3},  {32, true, 0}, {39, false, 0}, {63, true, 3},  {0, true, 0},   {15, true, 1},
+        {12, false, 1}, {40, false, 1}, {-1, true, 3},
+    };
+    for (const Case& c : cases) {
+        rig.clock.step = c.step;
+        rig.clock.Refresh();
+        const std::vector<CMacro> told = DashboardRig::With(rig.TakeSent(), kType, 186);
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u) << c.step;
+        if (c.told) {
+            EXPECT_EQ(told[0].GetValue().GetUnsigned(), static_cast<uint32_t>(c.step)) << c.step;
+        }
+        EXPECT_EQ(Tempo().GetBeat(), c.beat) << c.step;
+        EXPECT_EQ(Tempo().GetStep(), c.step);
+
+        rig.Post(dashboardtest::Request(kType, 186, 0));
+        rig.Tick();
+        const std::vector<CMacro> answer = DashboardRig::With(rig.TakeSent(), kType, 186);
+        ASSERT_EQ(answer.size(), 1u) << c.step;
+        EXPECT_EQ(answer[0].GetValue().GetUnsigned(), static_cast<uint32_t>(c.step)) << "the exact step is answered";
+    }
 }
 
 TEST_F(TempoTest, LevelsAndTheirEdgeCases)

@@ -121,7 +121,7 @@ protected:
             EXPECT_EQ(beat.IsPressed(element), tempo.IsPressed(element));
         }
         EXPECT_EQ(beat.GetBpm(), tempo.GetBpm());
-        EXPECT_EQ(beat.GetStep(), tempo.GetStep());
+        EXPECT_EQ(beat.GetBeat(), tempo.GetBeat());
         EXPECT_EQ(beat.IsFollowingMidi(), tempo.IsFollowingMidi());
         EXPECT_FLOAT_EQ(beat.GetLevel(0), tempo.GetLevel(0));
         for (int32_t button = 0; button < 6; ++button)
@@ -206,6 +206,23 @@ TEST_F(DashboardMirrorTest, ChangesReachTheObserversWithTheirNumbers)
     hub.GetDashboardTempo()->Detach(&tempoHeard);
     hub.GetDashboardSelection()->Detach(&selectionHeard);
     hub.GetDashboardCommand()->Detach(&keysHeard);
+}
+
+TEST_F(DashboardMirrorTest, TheBeatLampIsToldOnceABeat)
+{
+    // Eight eighth-beat steps a beat: a bar round from the first step, the
+    // mirror hears each beat once and always holds the beat of the step.
+    proxytest::CountingObserver tempoHeard;
+    CPrxDashboardTempo& mirror = *hub.GetDashboardTempo();
+    mirror.Attach(&tempoHeard);
+    for (int32_t step = 1; step <= 64; ++step) {
+        engine.GetDashboardTempo()->SetStep(step % 64);
+        Pump();
+        EXPECT_EQ(mirror.GetBeat(), step % 64 / 8 % 4) << step;
+        ExpectMirrored();
+    }
+    EXPECT_EQ(tempoHeard.heard, std::vector<uint32_t>(8, CPrxDashboardTempo::kNotifyBeat));
+    mirror.Detach(&tempoHeard);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ void CAreaTempo::Refresh()
     m_beat->SetMidiClock(m_dashboard->IsFollowingMidi());
     m_beat->SetBpm(m_dashboard->GetBpm());
     if (m_dashboard->IsLit(0))
-        m_beat->SetBeat((m_dashboard->GetStep() / 8) % 4);
+        m_beat->SetBeat(m_dashboard->GetBeat());
 }
 
 int CAreaTempo::ButtonOfKey(int key)
