@@ -53,9 +53,23 @@ void CProxy::SendRequests(const CMacroBatch& batch)
         m_gathered.Add(batch.At(index));
 }
 
+void CProxy::SendRequest(const CMacro& request)
+{
+    if (!m_gathering) {
+        CMacroBatch batch;
+        batch.Add(request);
+        Send(std::move(batch));
+        return;
+    }
+    m_gathered.Add(request);
+}
+
 void CProxy::BeginGathering()
 {
     m_gathering = true;
+    // A moving show asks for about as much at every frame: the batch takes
+    // it without growing step by step.
+    m_gathered.Reserve(m_lastGathered);
 }
 
 void CProxy::EndGathering()
@@ -68,6 +82,7 @@ void CProxy::PostGathered()
 {
     if (m_gathered.GetCount() == 0)
         return;
+    m_lastGathered = m_gathered.GetCount();
     CMacroBatch gathered = std::move(m_gathered);
     m_gathered = CMacroBatch();
     if (DropWithoutEngine("Request", gathered.GetCount()))

@@ -55,6 +55,8 @@ public:
     // sent, so that the engine hears everything in the order it was sent);
     // otherwise at once, as Send posts them.
     void SendRequests(const CMacroBatch& batch);
+    // One such request.
+    void SendRequest(const CMacro& request);
     // The frame takes in what the engine sent: a thousand notices ask for
     // their values in one batch, not in a thousand.
     void BeginGathering();
@@ -101,4 +103,5 @@ private:
     bool m_gathering = false;
     // The requests held while gathering, in the order they were sent.
     CMacroBatch m_gathered;
+    uint32_t m_lastGathered = 0;
 };
