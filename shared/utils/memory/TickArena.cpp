@@ -31,12 +31,50 @@ void HeapRelease(void* block, std::size_t alignment) noexcept
         ::operator delete(block);
 }
 
+// A block of kBlockBytes aligned to its size. On Linux it is mapped on its
+// own, away from the heap, so that it neither splits the heap's free room
+// nor takes the heap's small pages with it, and offered as a huge page
+// (only a hint: without one the block still keeps its objects together).
+void* NewBlock()
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::size_t span = 2 * CTickArena::kBlockBytes;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + CTickArena::kBlockBytes - 1) / CTickArena::kBlockBytes *
+                                   CTickArena::kBlockBytes;
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const std::uintptr_t after = start + span - (aligned + CTickArena::kBlockBytes); after > 0)
+        munmap(reinterpret_cast<void*>(aligned + CTickArena::kBlockBytes), after);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, CTickArena::kBlockBytes, MADV_HUGEPAGE);
+    return block;
+#else
+    void* block = std::aligned_alloc(CTickArena::kBlockBytes, CTickArena::kBlockBytes);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+#endif
+}
+
+void FreeBlock(void* block)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    munmap(block, CTickArena::kBlockBytes);
+#else
+    std::free(block);
+#endif
+}
+
 } // namespace
 
 CTickArena::~CTickArena()
 {
     for (void* block : m_blocks)
-        std::free(block);
+        FreeBlock(block);
 }
 
 CTickArena& CTickArena::Shared()
@@ -81,14 +119,7 @@ void* CTickArena::Carve(std::size_t size, std::size_t alignment)
     auto at = reinterpret_cast<std::uintptr_t>(m_next);
     at = (at + alignment - 1) / alignment * alignment;
     if (!m_next || at + size > reinterpret_cast<std::uintptr_t>(m_end)) {
-        void* fresh = std::aligned_alloc(kBlockBytes, kBlockBytes);
-        if (!fresh)
-            throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        // Only a hint: without huge pages the block still keeps its objects
-        // together.
-        madvise(fresh, kBlockBytes, MADV_HUGEPAGE);
-#endif
+        void* fresh = NewBlock();
         m_blocks.push_back(fresh);
         m_next = static_cast<char*>(fresh);
         m_end = m_next + kBlockBytes;
