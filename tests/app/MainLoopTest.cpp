@@ -732,8 +732,10 @@ TEST_F(MainLoopTest, AtRestTheLoopSleepsAndABatchOfTheEngineTenSecondsLaterIsTak
     const Clock::time_point start = Clock::now();
     const auto receivedBefore = hub->GetReceivedCount();
     CActorAtRest engine(app, std::chrono::seconds(10), [] { CApp2::GetEngine()->SendClearHistory(); });
-    const int frames = RunFramesUntil(
-        app, [&] { return engine.acted.load() && !hub->CanUndo(); }, std::chrono::seconds(40));
+    // Only the engine's clear takes the step away. Waiting for the actor to
+    // say it acted as well would race with a loop that took the clear before
+    // that: it would rest again until the engine's next batch.
+    const int frames = RunFramesUntil(app, [&] { return !hub->CanUndo(); }, std::chrono::seconds(40));
     const double latency = engine.SinceAct();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const auto received = hub->GetReceivedCount() - receivedBefore;
