@@ -24,6 +24,9 @@ constexpr size_t kLeastKept = 64;
 // seconds.
 constexpr size_t kReturnBytes = size_t{1} << 20;
 constexpr unsigned kQuietDrains = 64;
+// Records a partial drain leaves waiting are copied into a list of their
+// own when they fill less than this share of their side's room.
+constexpr size_t kTailShare = 4;
 
 // What every queue of the program let go of since the pages last went back,
 // and the drains since any let something go. The allocator's pages are the
@@ -166,6 +169,8 @@ void CBatchQueue::EndGathering()
     std::vector<std::vector<SEntry>> toFree;
     std::vector<SEntry> gatheredRoom;
     const bool handsOver = m_gatheredCount != 0;
+    m_gatheredMostRecords = std::max(m_gatheredMostRecords, m_gathered.entries.size());
+    m_gatheredMostBatches = std::max(m_gatheredMostBatches, m_gathered.live);
     if (m_gatheredCount != 0 || m_holdsRoomToFree.load(std::memory_order_relaxed)) {
         CMutexLock lock(&m_mutex);
         if (m_gatheredCount != 0) {
@@ -175,9 +180,29 @@ void CBatchQueue::EndGathering()
         toFree.swap(m_roomToFree);
         m_holdsRoomToFree.store(false, std::memory_order_relaxed);
     }
-    // The gatherer keeps its room, unless a flood grew it.
+    // The gatherer keeps its room, unless a flood grew it; and once
+    // kQuietDrains gatherings have used less of it than it keeps, it keeps
+    // only as much as the least flow, a steady one, keeps on the sides.
     if (m_gathered.entries.capacity() > kKeptEntries)
         gatheredRoom.swap(m_gathered.entries);
+    if (++m_gatherings == kQuietDrains) {
+        const size_t keptEntries = 2 * kRoomPerUse * std::max(m_gatheredMostRecords, kLeastKept);
+        const size_t keptBatches = kRoomPerUse * std::max(m_gatheredMostBatches, kLeastKept);
+        size_t letGo = 0;
+        if (m_gathered.entries.capacity() > keptEntries) {
+            letGo += m_gathered.entries.capacity() * sizeof(SEntry);
+            gatheredRoom.swap(m_gathered.entries);
+        }
+        if (m_gathered.batches.size() > keptBatches) {
+            letGo += (m_gathered.batches.size() - keptBatches) * (kKeptRoom * sizeof(CMacro) + sizeof(CMacroBatch));
+            m_gathered.batches.resize(keptBatches);
+            m_gathered.batches.shrink_to_fit();
+        }
+        CountRoomLetGo(letGo);
+        m_gatherings = 0;
+        m_gatheredMostRecords = 0;
+        m_gatheredMostBatches = 0;
+    }
     m_gatheredCount = 0;
     m_gatherer.store(std::thread::id(), std::memory_order_relaxed);
     if (handsOver)
@@ -238,7 +263,7 @@ CMacroBatch& CBatchQueue::NextBatch(SSide& side)
     return batch;
 }
 
-void CBatchQueue::Recycle(SSide& side)
+void CBatchQueue::Recycle(SSide& side, bool handed)
 {
     // The batches handed over are emptied when the producer takes them
     // again (NextBatch); those past the kept ones go now, counted as the
@@ -247,14 +272,35 @@ void CBatchQueue::Recycle(SSide& side)
     // says nothing of the flow and lets nothing go; records a partial drain
     // left waiting took their room along, so only records recycled here
     // decide what room records keep.
+    //
+    // Once the flow has been quiet for kQuietDrains drains in a row, what a
+    // burst left kept goes as well, down to the room the least flow keeps:
+    // a desk at rest after a library's answers holds none of their room. A
+    // steady flow, a played show's notices, never rests that long.
     const size_t records = side.entries.size();
     const bool tookSome = side.live != 0 || records != 0;
-    const size_t keptBatches =
-        tookSome ? std::min(kKeptBatches, kRoomPerUse * std::max(side.live, kLeastKept)) : kKeptBatches;
+    m_quietDrains = tookSome || handed ? 0 : std::min(m_quietDrains + 1, kQuietDrains);
+    const bool quiet = m_quietDrains == kQuietDrains;
+    const size_t keptBatches = tookSome || quiet
+                                   ? std::min(kKeptBatches, kRoomPerUse * std::max(side.live, kLeastKept))
+                                   : kKeptBatches;
     // Records grow by doubling: their room may be twice what they held.
-    const size_t keptEntries =
-        records != 0 ? std::min(kKeptEntries, 2 * kRoomPerUse * std::max(records, kLeastKept)) : kKeptEntries;
+    const size_t keptEntries = records != 0 || quiet
+                                   ? std::min(kKeptEntries, 2 * kRoomPerUse * std::max(records, kLeastKept))
+                                   : kKeptEntries;
     size_t letGo = 0;
+    if (tookSome)
+        side.rested = false;
+    if (quiet && !side.rested) {
+        // The batches kept may still hold what they last carried (a
+        // model's list of modes is kilobytes of text): it goes now.
+        side.rested = true;
+        for (size_t i = 0; i < std::min(side.batches.size(), keptBatches); ++i)
+            side.batches[i].Clear(kKeptRoom);
+        // Counted as a flood's worth: once every queue is quiet, the pages
+        // go back to the system.
+        letGo += kReturnBytes;
+    }
     if (side.batches.size() > keptBatches) {
         letGo += (side.batches.size() - keptBatches) * (kKeptRoom * sizeof(CMacro) + sizeof(CMacroBatch));
         side.batches.resize(keptBatches);
@@ -274,6 +320,14 @@ void CBatchQueue::Recycle(SSide& side)
         LetRoomGo(room);
     } else {
         side.entries.clear();
+    }
+    // The room kept for records a partial drain leaves waiting follows the
+    // same rule while nothing waits.
+    if (m_waitingChunks.empty() && m_spareEntries.capacity() > keptEntries) {
+        letGo += m_spareEntries.capacity() * sizeof(SEntry);
+        std::vector<SEntry> room;
+        room.swap(m_spareEntries);
+        LetRoomGo(room);
     }
     // Only the consumer recycles, never under the lock: the pages go back
     // without holding up the producer.
@@ -307,13 +361,25 @@ void CBatchQueue::KeepWaiting(SSide& side, size_t first, size_t whole)
 {
     if (first >= side.entries.size())
         return;
-    // The side's records become a chunk of the waiting list as they are;
-    // the side goes on with the room of one that went before.
+    const size_t left = side.entries.size() - first;
     SWaitingChunk& chunk = m_waitingChunks.emplace_back();
-    chunk.entries.swap(side.entries);
-    chunk.next = first;
-    m_waitingCount += chunk.entries.size() - first;
-    side.entries.swap(m_spareEntries);
+    if (left * kTailShare < side.entries.capacity()) {
+        // A few records left behind a portion, in room grown for many:
+        // they wait in a list of their own size, copied (fewer than the
+        // portion handed over), and the side keeps its room. A waiting
+        // list of thousands of chunks would otherwise hold the whole room
+        // of each.
+        chunk.entries.assign(side.entries.begin() + static_cast<std::ptrdiff_t>(first), side.entries.end());
+        chunk.next = 0;
+        side.entries.erase(side.entries.begin() + static_cast<std::ptrdiff_t>(first), side.entries.end());
+    } else {
+        // The side's records become a chunk of the waiting list as they
+        // are; the side goes on with the room of one that went before.
+        chunk.entries.swap(side.entries);
+        chunk.next = first;
+        side.entries.swap(m_spareEntries);
+    }
+    m_waitingCount += left;
     // The live batches from `whole` on are those of the waiting records that
     // stand for a whole batch, in order; only they move.
     for (size_t i = whole; i < side.live; ++i)

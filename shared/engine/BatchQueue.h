@@ -100,7 +100,7 @@ public:
             m_handed.fetch_add(1, std::memory_order_release);
             ++count;
         }
-        Recycle(taken);
+        Recycle(taken, count != 0);
         return count;
     }
 
@@ -157,7 +157,7 @@ public:
             }
         }
         KeepWaiting(taken, first, whole);
-        Recycle(taken);
+        Recycle(taken, count != 0);
         return count;
     }
 
@@ -209,6 +209,8 @@ private:
         std::vector<CMacroBatch> batches;
         size_t live = 0;
         std::vector<SEntry> entries;
+        // Emptied once the flow was quiet, and not used since.
+        bool rested = false;
     };
 
     // Producer side: whether the calling thread gathers.
@@ -227,8 +229,9 @@ private:
     SSide& Producing() { return m_flag.load(std::memory_order_relaxed) ? m_a : m_b; }
     // The next batch of the side, emptied and made live; under the lock.
     CMacroBatch& NextBatch(SSide& side);
-    // Consumer side: lets go of the side's batches that were handed over.
-    void Recycle(SSide& side);
+    // Consumer side: lets go of the side's batches that were handed over;
+    // `handed` says whether the drain handed any over.
+    void Recycle(SSide& side, bool handed);
     // Consumer side: the batch of entry i of the side, `whole` counting the
     // live batches before it; a compact macro is written into a batch of
     // the consumer's own, which holds it until the next one.
@@ -283,6 +286,11 @@ private:
     SSide m_gathered;
     std::uint64_t m_gatherBase = 0;
     std::uint64_t m_gatheredCount = 0;
+    // The gatherings since the gatherer last judged its room, and the most
+    // records and batches one of them gathered.
+    unsigned m_gatherings = 0;
+    size_t m_gatheredMostRecords = 0;
+    size_t m_gatheredMostBatches = 0;
     // How many batches the consumer has handed to its function, in the order
     // appended; written by the consumer only.
     std::atomic<std::uint64_t> m_handed{0};
@@ -313,4 +321,7 @@ private:
     std::vector<std::vector<SEntry>> m_roomLetGo;
     std::vector<std::vector<SEntry>> m_roomToFree;
     std::atomic<bool> m_holdsRoomToFree{false};
+    // Drains in a row that took nothing, up to the count that makes the
+    // flow quiet; the consumer's own.
+    unsigned m_quietDrains = 0;
 };

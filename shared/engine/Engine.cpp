@@ -672,6 +672,13 @@ void CEngine::PassBatch(CMacroBatch&& batch)
     m_outgoing.Append(std::move(batch));
 }
 
+void CEngine::PassBatchOnce(CMacroBatch&& batch, std::uint64_t& mark)
+{
+    if (g_endingEngine.load(std::memory_order_relaxed) == this || m_outgoing.IsWaiting(mark))
+        return;
+    mark = m_outgoing.Append(std::move(batch));
+}
+
 void CEngine::PassMacro(CMacro&& macro)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)

@@ -153,6 +153,12 @@ public:
     void NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark);
     // The same for the macro of a compact record.
     void NotifyWhileMoving(const CCompactMacro& macro, std::uint64_t& mark);
+    // Queues the batch itself for the user interface, as PassBatch does,
+    // unless the one last queued under the mark still waits for it: the
+    // answer to a request the interface repeats until it is answered (a
+    // mirror's confirmation poll) is then dropped, since the one waiting
+    // answers it. The mark starts at 0.
+    void PassBatchOnce(CMacroBatch&& batch, std::uint64_t& mark);
     // The chain of stale marks ends below the engine.
     void Invalidate() override;
     CEngine* AsEngine() override { return this; }

@@ -196,11 +196,13 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
-    // About 54 MB held: the engine's modes (about 32 MB resident, 110
-    // bytes a mode), the interface's model mirrors (about 14 MB) and the
-    // engine's answers still kept for reuse (about 9 MB); what the answers
-    // left freed goes back to the system once the flow is quiet. The
-    // growth read here is 7.0 to 7.5 times the file. The document the desk
+    // About 45 MB held: the engine's modes (about 32 MB resident, 110
+    // bytes a mode), the interface's model mirrors (about 14 MB) and what
+    // still waits in the engine's answers; what the answers left kept for
+    // reuse goes once the flow is quiet, and a model answers its mirror's
+    // repeated confirmation polls once while its answer waits. The growth
+    // read here is 6.0 to 6.4 times the file on a busy machine; it was 7.0
+    // to 7.5 times while tens of thousands of poll answers queued. The document the desk
     // parsed at start to list the library's manufacturer keeps only the
     // manufacturers, and the thread that parsed it gives its memory back
     // before the reader runs, so the desk at rest holds none of it: while
@@ -208,7 +210,7 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     // growth read 1.6 to 8 times. It was 6 to 13 times while the answers' freed memory
     // stayed resident, 10 to 16 times when a mode took 210 bytes, about 25
     // times when the user interface mirrored every mode.
-    EXPECT_LT(grown, 9 * size) << "bytes the desk grew by";
+    EXPECT_LT(grown, 8 * size) << "bytes the desk grew by";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));

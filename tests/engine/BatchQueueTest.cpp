@@ -5,6 +5,7 @@
 #include "engine/Macro.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/argument/Argument.h"
 #include "utils/system/Mutex.h"
 
 #include <gtest/gtest.h>
@@ -983,6 +984,83 @@ TEST(BatchQueue, TheRoomOfAGatheredFloodIsFreedByTheProducer)
         }).join();
         if (kPlainAllocator) {
             EXPECT_LT(BytesInUse(), inUse + 2 * kMiB) << "the producer kept the flood's room";
+        }
+    }
+}
+
+// What a burst of answers leaves kept for reuse goes once the flow is
+// quiet: the producer gathers every tick (as the engine does) and the
+// consumer drains in portions (as the user interface's frames do), the
+// burst being a library's answers, some of them kilobytes of text, others
+// compact. A run of quiet ticks later the queue holds no more than before
+// the burst; every batch came over in order.
+TEST(BatchQueue, WhatABurstLeftKeptGoesOnceTheFlowIsQuiet)
+{
+    struct Case
+    {
+        const char* name;
+        bool texts;
+        int32_t perTick;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"batches with texts", true, 3000, 20},
+        {"compact answers", false, 16000, 20},
+    };
+    constexpr size_t kKiB = size_t{1} << 10;
+    const std::string text(2000, 'm');
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CMutex mutex;
+        CBatchQueue queue(mutex);
+        int32_t next = 0;
+        int32_t expected = 0;
+        bool inOrder = true;
+        const auto take = [&](const CMacroBatch& batch) {
+            inOrder = inOrder && batch.Get(0).GetIndex0() == expected++;
+        };
+        // One thread stands for the engine: each call is one tick.
+        const auto tick = [&](int32_t count) {
+            std::thread([&] {
+                queue.BeginGathering();
+                for (int32_t i = 0; i < count; ++i) {
+                    CMacro macro(6, 902);
+                    macro.SetIndex0(next++);
+                    if (!test.texts) {
+                        queue.AppendMacro(macro);
+                        continue;
+                    }
+                    macro.SetValue2(CArgument::CArgumentOfString(text));
+                    CMacroBatch batch;
+                    batch.Add(std::move(macro));
+                    queue.Append(std::move(batch));
+                }
+                queue.EndGathering();
+            }).join();
+        };
+        const auto frame = [&] {
+            int allowed = 700;
+            queue.DrainWhile(take, [&] { return allowed-- > 0; });
+        };
+        const auto quiet = [&] {
+            for (int t = 0; t < 300; ++t) {
+                tick(0);
+                frame();
+            }
+        };
+        quiet();
+        const size_t inUse = BytesInUse();
+        for (int t = 0; t < test.ticks; ++t) {
+            tick(test.perTick);
+            frame();
+        }
+        while (expected < next)
+            frame();
+        quiet();
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(expected, next);
+        if (kPlainAllocator) {
+            EXPECT_LT(BytesInUse(), inUse + 256 * kKiB) << "the queue kept what the burst left";
         }
     }
 }

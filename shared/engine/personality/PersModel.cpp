@@ -1,6 +1,7 @@
 #include "engine/personality/PersModel.h"
 
 #include "engine/BatchQueue.h"
+#include "engine/Engine.h"
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "engine/personality/PersChange.h"
@@ -691,6 +692,13 @@ void CPersModel::OnCommand(const CMacro& macro)
             RemoveChange(GetChange(static_cast<int>(value.GetUnsigned())), false);
         break;
     case ECommand::ccGetLoop:
+        // The mirror repeats its poll about once a second until it agrees;
+        // a library of thousands of models pending polls thousands of times
+        // a second. While the last answer still waits for the interface,
+        // which compares it, another would only lengthen its queue.
+        reply(command, CArgument::CArgumentOfDigest(GetDigest()));
+        PassPollAnswer(std::move(batch));
+        return;
     case ECommand::ccDigest:
         reply(command, CArgument::CArgumentOfDigest(GetDigest()));
         break;
@@ -732,6 +740,17 @@ void CPersModel::OnCommand(const CMacro& macro)
     // The batch itself goes up: a model's lists of modes are kilobytes of
     // text, which a copy would hold twice until the interface read them.
     if (batch.GetCount() > 0)
+        PassBatch(std::move(batch));
+}
+
+void CPersModel::PassPollAnswer(CMacroBatch&& batch)
+{
+    CEnginePart* top = this;
+    while (top->GetParent())
+        top = top->GetParent();
+    if (CEngine* engine = top->AsEngine())
+        engine->PassBatchOnce(std::move(batch), m_pollAnswerMark);
+    else
         PassBatch(std::move(batch));
 }
 

@@ -109,6 +109,9 @@ private:
     void AnswerModes(const CMacro& request, CMacroBatch& batch) const;
     // Likewise with each mode's summary: digest, channels, class features.
     void AnswerModeSummaries(const CMacro& request, CMacroBatch& batch);
+    // Passes up the answer to a confirmation poll: under the engine, only
+    // while no earlier one waits for the user interface.
+    void PassPollAnswer(CMacroBatch&& batch);
     // A mode of this label, taken as free, at the position (the end for -1).
     CPersMode* NewMode(const std::string& label, int position, bool silent);
     void DeleteModes();
@@ -128,6 +131,9 @@ private:
     float m_anglePan = kDefaultPan;
     float m_angleTilt = kDefaultTilt;
     // The derived class, kept while nothing below the model changed.
+    // The mark of the last answer to a confirmation poll queued for the
+    // user interface.
+    uint64_t m_pollAnswerMark = 0;
     uint64_t m_digestGeneration = 0;
     mutable uint64_t m_derivedGeneration = 0;
     mutable uint32_t m_derivedClass = kNoClass;

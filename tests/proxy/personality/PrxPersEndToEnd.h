@@ -109,6 +109,8 @@ public:
             const CMacro macro = batch.Get(i);
             if (macro.GetCommand() == ECommand::ccDigest)
                 digests[AddressKey(macro)] = macro.GetValue().GetDigest();
+            if (macro.GetCommand() == ECommand::ccGetLoop)
+                ++polls[AddressKey(macro)];
             if (macro.GetObjectType() == EObjectType::PersModel &&
                 macro.GetCommand() == CPersModeList::kCommandGetModes)
                 runs.emplace_back(macro.GetIndex1(), macro.GetValue().GetUnsigned());
@@ -118,6 +120,8 @@ public:
         CProxyStagorin::Receive(batch);
     }
     std::map<std::string, CDigest> digests;
+    // The answers to confirmation polls, by address.
+    std::map<std::string, int> polls;
     // Every macro the engine sent.
     uint64_t macros = 0;
     // For each batch that held lists of modes: the model index and the first

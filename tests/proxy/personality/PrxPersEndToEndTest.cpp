@@ -101,6 +101,60 @@ TEST_F(PrxPersEndToEnd, LoadingMirrorsEverythingBelowEachManufacturerWithEqualDi
     EXPECT_EQ(refreshed, kShipped);
 }
 
+// A model mirror polls the engine's digest about once a second until the
+// two agree, whether or not the last answer has reached it: a library of
+// thousands of pending models behind a long queue polled tens of thousands
+// of times over. The engine's model answers a poll only while no answer of
+// its own still waits for the user interface; once that one is handed
+// over, the next poll is answered again. Each model counts for itself.
+TEST_F(PrxPersEndToEnd, AModelAnswersRepeatedPollsOnceWhileItsAnswerWaits)
+{
+    ASSERT_TRUE(Settle());
+    LoadAll();
+    CPrxPersManufacturer* manufacturer = nullptr;
+    for (uint32_t i = 0; i < Manager().GetCountManufacturer() && !manufacturer; ++i)
+        if (Manager().GetManufacturer(int(i))->GetCountModel() >= 2)
+            manufacturer = Manager().GetManufacturer(int(i));
+    ASSERT_NE(manufacturer, nullptr);
+    const CPrxPersModel* models[] = {manufacturer->GetModel(0), manufacturer->GetModel(1)};
+    const auto poll = [&](const CPrxPersModel* model) {
+        Post(At(model, EObjectType::PersModel, ECommand::ccGetLoop));
+    };
+    const auto answered = [&](const CPrxPersModel* model) {
+        CMacro address(EObjectType::PersModel, ECommand::ccGetLoop);
+        model->FillAddress(address);
+        return hub->polls[AddressKey(address)];
+    };
+    // The engine has taken the batches and ended the tick that answered.
+    const auto taken = [&](uint32_t count) {
+        for (int i = 0; i < 4000 && engine->GetReceivedBatchCount() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return engine->GetReceivedBatchCount() >= count;
+    };
+    hub->polls.clear();
+    uint32_t posted = engine->GetReceivedBatchCount();
+    for (int round = 0; round < 5; ++round)
+        for (const CPrxPersModel* model : models)
+        {
+            poll(model);
+            ++posted;
+            ASSERT_TRUE(taken(posted));
+        }
+    engine->DeliverToProxy();
+    EXPECT_EQ(answered(models[0]), 1);
+    EXPECT_EQ(answered(models[1]), 1);
+    // What the mirrors sent on hearing the answers has reached the engine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    posted = engine->GetReceivedBatchCount();
+    poll(models[0]);
+    ASSERT_TRUE(taken(++posted));
+    engine->DeliverToProxy();
+    EXPECT_EQ(answered(models[0]), 2) << "a poll after the answer was handed over";
+    EXPECT_EQ(answered(models[1]), 1);
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
+
 TEST_F(PrxPersEndToEnd, EditsAtEveryLevelReachTheMirror)
 {
     ASSERT_TRUE(Settle());
