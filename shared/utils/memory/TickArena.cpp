@@ -10,8 +10,18 @@
 
 namespace {
 
+// Under a sanitizer every object goes to the heap on its own: the sanitizer
+// then sees each one, and the leak checker, which reads the heap but not
+// blocks mapped by the program, still finds what the objects point to.
+// GCC names an address-sanitizing build with a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPassToHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kPassToHeap = true;
+#else
+constexpr bool kPassToHeap = false;
+#endif
 #else
 constexpr bool kPassToHeap = false;
 #endif

@@ -19,8 +19,15 @@ std::uintptr_t Address(const void* block)
     return reinterpret_cast<std::uintptr_t>(block);
 }
 
+// As the arena decides: a sanitizing build takes every object from the heap.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPassesToHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kPassesToHeap = true;
+#else
+constexpr bool kPassesToHeap = false;
+#endif
 #else
 constexpr bool kPassesToHeap = false;
 #endif
