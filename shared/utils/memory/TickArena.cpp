@@ -12,19 +12,17 @@ namespace {
 
 // Under a sanitizer every object goes to the heap on its own: the sanitizer
 // then sees each one, and the leak checker, which reads the heap but not
-// blocks mapped by the program, still finds what the objects point to.
-// GCC names an address-sanitizing build with a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPassToHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-constexpr bool kPassToHeap = true;
-#else
-constexpr bool kPassToHeap = false;
-#endif
-#else
-constexpr bool kPassToHeap = false;
-#endif
+// blocks mapped by the program, still finds what the objects point to. The
+// arena may be built without the sanitizer into a program that has one (the
+// fuzz targets), so the sanitizer's runtime is looked for when it runs.
+extern "C" void __asan_init() __attribute__((weak));
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+bool PassesToHeap()
+{
+    static const bool passes = &__asan_init != nullptr || &__lsan_do_leak_check != nullptr;
+    return passes;
+}
 
 void* HeapAllocate(std::size_t size, std::size_t alignment)
 {
@@ -103,7 +101,7 @@ std::size_t CTickArena::Rounded(std::size_t size, std::size_t alignment)
 void* CTickArena::Allocate(std::size_t size, std::size_t alignment)
 {
     const std::size_t rounded = Rounded(size, alignment);
-    if (kPassToHeap || rounded > kLargest || alignment > kBlockBytes)
+    if (PassesToHeap() || rounded > kLargest || alignment > kBlockBytes)
         return HeapAllocate(size, alignment);
     std::lock_guard<std::mutex> lock(m_mutex);
     SFree*& list = FreeList(rounded, alignment);
@@ -144,7 +142,7 @@ void CTickArena::Release(void* block, std::size_t size, std::size_t alignment) n
     if (!block)
         return;
     const std::size_t rounded = Rounded(size, alignment);
-    if (kPassToHeap || rounded > kLargest || alignment > kBlockBytes) {
+    if (PassesToHeap() || rounded > kLargest || alignment > kBlockBytes) {
         HeapRelease(block, alignment);
         return;
     }
