@@ -13,6 +13,7 @@
 #include "engine/Macro.h"
 #include "engine/MacroBatch.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/dashboards/PrxDashboardTempo.h"
 #include "proxy/options/PrxOptions.h"
 #include "gui/Texture.h"
 #include "gui/TextureAdapter.h"
@@ -639,6 +640,11 @@ TEST_F(MainLoopTest, BackgroundAndForegroundSuspendAndContinue)
 
 using Clock = std::chrono::steady_clock;
 
+// How soon a rest ends for what wakes it, measured from the act: a wake
+// lost shows as the minute a rest may last, while a busy machine may be slow
+// to run a woken thread, by a few hundred milliseconds at worst.
+constexpr double kWokenWithin = 1500.0;
+
 // Starts the desk, lets its start-up traffic settle and makes its frames rest
 // when idle, for at most a minute at a time: a rest that something fails to
 // end shows as a wait of that minute.
@@ -647,33 +653,61 @@ void SettleAndRest(CApp2& app)
     app.PrepareScreen();
     ASSERT_NE(CApp2::GetProxyHub(), nullptr);
     // Start-up draws everything and the engine's first answers fill the
-    // windows (its tempo clock never falls quiet).
+    // windows.
     const Clock::time_point settled = Clock::now() + std::chrono::seconds(3);
     for (int frames = 0; Clock::now() < settled || frames < 30; ++frames)
         app.RunFrame();
-    app.SetLongestRest(std::chrono::minutes(1));
+    // With the tempo clock stopped the engine sends nothing at rest: what
+    // failed to end a rest would leave the loop asleep for the minute, not
+    // until the clock's next beat.
+    CPrxDashboardTempo* tempo = CApp2::GetProxyHub()->GetDashboardTempo();
+    ASSERT_NE(tempo, nullptr);
+    tempo->SetBpm(0);
+    // The start-up traffic keeps the frames going until it falls quiet; on
+    // a busy machine it may pause and come again, so the desk counts as
+    // settled once several frames in a row have each ended in a rest (rests
+    // of a moment while it settles).
+    app.SetLongestRest(std::chrono::milliseconds(250));
     app.SetRestingWhenIdle(true);
-    // The start-up traffic keeps the frames going until it falls quiet.
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
-    while (app.GetRestCount() == 0 && Clock::now() < giveUp)
+    constexpr int kRestedInARow = 4;
+    int restedInARow = 0;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(60);
+    while (restedInARow < kRestedInARow && Clock::now() < giveUp) {
+        const unsigned long before = app.GetRestCount();
         app.RunFrame();
-    ASSERT_GT(app.GetRestCount(), 0u);
+        restedInARow = app.GetRestCount() > before ? restedInARow + 1 : 0;
+    }
+    ASSERT_EQ(restedInARow, kRestedInARow);
+    app.SetLongestRest(std::chrono::minutes(1));
 }
 
-// Runs frames until done says so or the time is up; the frames run.
-int RunFramesUntil(CApp2& app, const std::function<bool()>& done, std::chrono::seconds limit)
+// Frames run until something was done, and when the frame that found it
+// done began.
+struct SFramesRun
+{
+    int frames = 0;
+    Clock::time_point lastBegan;
+};
+
+// Runs frames until done says so or the time is up. A frame rests at its
+// end: the frame that takes what ends a rest begins when the rest ends, and
+// may itself rest long after taking it.
+SFramesRun RunFramesUntil(CApp2& app, const std::function<bool()>& done, std::chrono::seconds limit)
 {
     const Clock::time_point end = Clock::now() + limit;
-    int frames = 0;
+    SFramesRun run;
     while (!done() && Clock::now() < end) {
+        run.lastBegan = Clock::now();
         app.RunFrame();
-        ++frames;
+        ++run.frames;
     }
-    return frames;
+    return run;
 }
 
 // On its own thread: waits until the loop has fallen asleep, then the time
-// given, then acts and notes when it did.
+// given, then acts and notes when it did. Later, when anything the act could
+// have woken has long been seen, it queues an event the desk ignores, which
+// ends the rest the loop fell into after taking the act.
 class CActorAtRest
 {
 public:
@@ -689,6 +723,10 @@ public:
               actedAt.store(Clock::now().time_since_epoch().count());
               act();
               acted.store(true);
+              std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(2 * kWokenWithin));
+              SDL_Event nudge{};
+              nudge.type = SDL_USEREVENT;
+              SDL_PushEvent(&nudge);
           })
     {
     }
@@ -701,11 +739,10 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return acted.load();
     }
-    // Milliseconds from the beginning of the act to now.
-    double SinceAct() const
+    // Milliseconds from the beginning of the act to the time given.
+    double SinceAct(Clock::time_point then) const
     {
-        return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() -
-                                                         Clock::duration(actedAt.load()))
+        return std::chrono::duration<double, std::milli>(then.time_since_epoch() - Clock::duration(actedAt.load()))
             .count();
     }
 
@@ -735,19 +772,20 @@ TEST_F(MainLoopTest, AtRestTheLoopSleepsAndABatchOfTheEngineTenSecondsLaterIsTak
     // Only the engine's clear takes the step away. Waiting for the actor to
     // say it acted as well would race with a loop that took the clear before
     // that: it would rest again until the engine's next batch.
-    const int frames = RunFramesUntil(app, [&] { return !hub->CanUndo(); }, std::chrono::seconds(40));
-    const double latency = engine.SinceAct();
+    const SFramesRun run = RunFramesUntil(app, [&] { return !hub->CanUndo(); }, std::chrono::seconds(40));
+    const int frames = run.frames;
+    const double latency = engine.SinceAct(run.lastBegan);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const auto received = hub->GetReceivedCount() - receivedBefore;
     ASSERT_TRUE(engine.WaitActed());
     EXPECT_FALSE(hub->CanUndo());
-    // No frame at rest without a cause: each was woken by what the engine
-    // sent (its tempo clock's steps), none by a timer of the loop's own.
+    // No frame at rest without a cause: with the clock stopped only the
+    // clear wakes the loop, never a timer of its own.
     EXPECT_LE(std::uint64_t(frames), received + 5) << "in " << seconds << " s";
     EXPECT_GE(static_cast<long>(app.GetRestCount()) + 5, static_cast<long>(frames));
     EXPECT_GE(engine.restsBefore.load(), 1u);
-    // The batch ended the rest: not the minute the rest may last.
-    EXPECT_LT(latency, 500.0);
+    // The batch ended the rest, not the minute the rest may last.
+    EXPECT_LT(latency, kWokenWithin);
 }
 
 TEST_F(MainLoopTest, AtRestAKeyQueuedByAnotherThreadIsAnsweredWithinAFrame)
@@ -756,11 +794,11 @@ TEST_F(MainLoopTest, AtRestAKeyQueuedByAnotherThreadIsAnsweredWithinAFrame)
     SettleAndRest(app);
     ASSERT_FALSE(CApp2::IsControlDown());
     CActorAtRest keyboard(app, std::chrono::seconds(2), [] { Push(Key(SDL_KEYDOWN, SDLK_LCTRL)); });
-    RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
-    const double latency = keyboard.SinceAct();
+    const SFramesRun run = RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    const double latency = keyboard.SinceAct(run.lastBegan);
     ASSERT_TRUE(keyboard.WaitActed());
     EXPECT_TRUE(CApp2::IsControlDown());
-    EXPECT_LT(latency, 500.0);
+    EXPECT_LT(latency, kWokenWithin);
     Push(Key(SDL_KEYUP, SDLK_LCTRL));
     app.PumpEvents();
 }
@@ -772,11 +810,11 @@ TEST_F(MainLoopTest, AtRestAHangUpTakenByAnotherThreadEndsTheRestAndTheLoop)
     // The signal lands on the actor's thread, not the loop's: the loop must
     // be woken for it.
     CActorAtRest hangUp(app, std::chrono::seconds(1), [] { pthread_kill(pthread_self(), SIGHUP); });
-    RunFramesUntil(app, [&] { return app.IsQuitRequested(); }, std::chrono::seconds(40));
-    const double latency = hangUp.SinceAct();
+    const SFramesRun run = RunFramesUntil(app, [&] { return app.IsQuitRequested(); }, std::chrono::seconds(40));
+    const double latency = hangUp.SinceAct(run.lastBegan);
     ASSERT_TRUE(hangUp.WaitActed());
     EXPECT_TRUE(app.IsQuitRequested());
-    EXPECT_LT(latency, 500.0);
+    EXPECT_LT(latency, kWokenWithin);
 }
 
 TEST_F(MainLoopTest, WhileTheEngineSendsSomethingEveryFewMillisecondsTheFramesKeepTheirRate)
@@ -797,14 +835,16 @@ TEST_F(MainLoopTest, WhileTheEngineSendsSomethingEveryFewMillisecondsTheFramesKe
     RunFramesUntil(app, [] { return false; }, std::chrono::seconds(2));
     const unsigned long rests = app.GetRestCount();
     const Clock::time_point start = Clock::now();
-    const int frames = RunFramesUntil(app, [] { return false; }, std::chrono::seconds(3));
+    const int frames = RunFramesUntil(app, [] { return false; }, std::chrono::seconds(3)).frames;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     playing.store(false);
     engine.join();
     EXPECT_LE(frames, static_cast<int>(seconds * 25 * 1.2) + 2) << "in " << seconds << " s";
     EXPECT_GE(frames, static_cast<int>(seconds * 25 * 0.5)) << "in " << seconds << " s";
 
-    // Once it falls quiet the loop rests again.
+    // Once it falls quiet the loop rests again (a moment each time: nothing
+    // else would end the rest).
+    app.SetLongestRest(std::chrono::milliseconds(250));
     const auto quiet = Clock::now() + std::chrono::seconds(3);
     RunFramesUntil(app, [&] { return app.GetRestCount() > rests || Clock::now() > quiet; },
                    std::chrono::seconds(10));
@@ -975,13 +1015,16 @@ TEST(MainLoopRestXvfb, AtRestARealKeyEndsTheRestWithinAFrame)
     CActorAtRest keyboard(app, std::chrono::seconds(2), [] {
         EXPECT_EQ(std::system("xdotool keydown Control_L"), 0);
     });
-    RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
-    const double latency = keyboard.SinceAct();
+    const SFramesRun run = RunFramesUntil(app, [] { return CApp2::IsControlDown(); }, std::chrono::seconds(40));
+    const double latency = keyboard.SinceAct(run.lastBegan);
     EXPECT_TRUE(CApp2::IsControlDown());
     // The time xdotool takes to start is in it.
-    EXPECT_LT(latency, 1500.0);
+    EXPECT_LT(latency, kWokenWithin);
     EXPECT_GE(keyboard.restsBefore.load(), 1u);
     EXPECT_TRUE(keyboard.WaitActed());
+    // The frame that takes the key let go rests a moment only: nothing else
+    // would end its rest.
+    app.SetLongestRest(std::chrono::milliseconds(250));
     EXPECT_EQ(std::system("xdotool keyup Control_L"), 0);
     RunFramesUntil(app, [] { return !CApp2::IsControlDown(); }, std::chrono::seconds(40));
     EXPECT_FALSE(CApp2::IsControlDown());
