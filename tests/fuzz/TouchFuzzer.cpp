@@ -5,7 +5,8 @@
 // it queued to their actions. Checks:
 // - a reply fits the datagram it is sent in and begins with a word the
 //   panels know;
-// - a request that is not a touch-panel word gets no reply.
+// - a request that is not a touch-panel word or the identify probe gets no
+//   reply.
 
 #include "FuzzActions.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 namespace {
@@ -75,7 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string reply = g_touch->Answer(request, sender);
     fuzz::Check(reply.size() < static_cast<std::size_t>(CBaseUdpServer::kReceiveBufferSize),
                 "the reply does not fit its datagram");
-    if (!reply.empty()) {
+    // The identify probe is answered with the identify text once the
+    // server thread has opened its port, which may come while inputs run.
+    if (!reply.empty() && strcasecmp(request.c_str(), "quorvix_identify") == 0) {
+        fuzz::Check(BeginsWith(reply, "<?xml version=\"1.0\" ?> <quorvix_identify label=\"Stagorin\">"),
+                    "an identify reply of another form: " + reply);
+    } else if (!reply.empty()) {
         fuzz::Check(BeginsWith(request, "touch") || BeginsWith(request, "action_list_touch") ||
                         BeginsWith(request, "action_touch"),
                     "a reply to a request the panels do not send: " + reply);

@@ -152,8 +152,11 @@ protected:
             for (const Simulated& c : controllers) {
                 CPrxVessa* vessa = At(c.address);
                 const bool quiet = std::find(silent.begin(), silent.end(), c.address) != silent.end();
+                // The label comes in an answer of its own, which a busy
+                // machine may deliver frames after the rest.
                 if (!vessa || vessa->GetModel() != c.model || vessa->GetAnswered() == quiet ||
-                    vessa->GetVersionFirmware() != CVersionNumber(c.firmwareMajor, c.firmwareMinor, 0))
+                    vessa->GetVersionFirmware() != CVersionNumber(c.firmwareMajor, c.firmwareMinor, 0) ||
+                    (!quiet && vessa->GetLabel() != c.label))
                     return false;
             }
             return true;
