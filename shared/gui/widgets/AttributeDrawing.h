@@ -49,6 +49,7 @@ void DrawLevelBar(CQuorvixImage& image, const CColourValue& colour, bool withNum
 // All a level bar's picture is made of besides its size: two bars of one
 // size with equal looks hold the same pixels, so a bar whose look did not
 // change need not be drawn again to know that its picture did not either.
+// Every pixel of a bar has the display colour (alpha apart).
 struct SLevelBarLook
 {
     CColourRgba display;

@@ -205,14 +205,19 @@ bool CBlockAttribute::Refresh()
         return false;
     m_first = std::move(first);
     m_second = std::move(second);
+    // Every pixel of a bar has the display colour: a bar of another one
+    // differs from the one shown without comparing them.
+    bool otherColour = false;
     if (IsShared() && m_valueHasLook) {
         // The bar the values give looks as the one shown: the same pixels.
         CColourValue colour;
         bool number = false;
         float level = 1.0f;
         SharedBar(m_value.GetWidth(), m_value.GetHeight(), colour, number, level);
-        if (LevelBarLookOf(m_value.GetWidth(), m_value.GetHeight(), colour, number, level) == m_drawnLook)
+        const SLevelBarLook look = LevelBarLookOf(m_value.GetWidth(), m_value.GetHeight(), colour, number, level);
+        if (look == m_drawnLook)
             return false;
+        otherColour = look.display != m_drawnLook.display;
     }
     // Drawn on what a new picture of the size holds (a bar sets every pixel).
     m_spare.Resize(m_value.GetWidth(), m_value.GetHeight(), true);
@@ -221,7 +226,7 @@ bool CBlockAttribute::Refresh()
     // The look recorded is that of the picture kept: the new one, or the
     // one shown when it has the same pixels.
     RenderValue(m_spare);
-    if (!m_spare.Differs(m_value))
+    if (!otherColour && !m_spare.Differs(m_value))
         return false;
     std::swap(m_value, m_spare);
     m_undrawn = true;
