@@ -4,6 +4,13 @@
 // them, so every attribute the engine reports as moving waits for the
 // refresh.
 //
+// Tiles: the answers again, every item now shown as the fixture window
+// shows it: a block that follows the item's label and personality and reads
+// no values, and a tile per attribute (a head's nine, a cell's one tile of
+// colour and level), each reading its own; a value reaches the tiles that
+// show it. The answers to items watched only for their release, beside it,
+// are the same frame with nobody to tell.
+//
 // Notices: one frame of attribute notices (position, dimmer and colour of
 // every item) handed to the hub; each marks its attribute as waiting.
 // Refresh: the refresh that follows, asking for every waiting value in one
@@ -87,6 +94,48 @@ public:
     bool ReadsValues() const override { return false; }
 };
 
+// A tile of the fixture window: reads its attributes and marks itself to be
+// drawn when one of them is told.
+class CTile : public CObserver
+{
+public:
+    explicit CTile(std::vector<int32_t> attributes) : m_attributes(std::move(attributes)) {}
+    void OnNotify(CSubject*, uint32_t notification) override
+    {
+        for (int32_t attribute : m_attributes)
+            if (notification == 500 + static_cast<uint32_t>(attribute))
+                ++stale;
+    }
+    bool ReadsAttribute(int32_t attribute) const override
+    {
+        for (int32_t own : m_attributes)
+            if (own == attribute)
+                return true;
+        return false;
+    }
+    uint64_t stale = 0;
+
+private:
+    std::vector<int32_t> m_attributes;
+};
+
+// The fixture window's block over an item: labels and personalities only.
+class CBlockWatch : public CObserver
+{
+public:
+    void OnNotify(CSubject*, uint32_t notification) override
+    {
+        if (notification < 500)
+            ++changes;
+    }
+    bool ReadsValues() const override { return false; }
+    uint64_t changes = 0;
+};
+
+// Position, level and colour, shutter, gobo, prism, focus, zoom, iris.
+const std::vector<std::vector<int32_t>> kHeadTiles = {{0}, {3, 14, 16}, {4}, {20}, {24}, {26}, {27}, {28}, {30}};
+const std::vector<std::vector<int32_t>> kCellTiles = {{3, 14, 16}};
+
 CMacro ItemMacro(int32_t fixture, int32_t cell, int32_t command)
 {
     CMacro macro(cell < 0 ? EObjectType::Fixture : EObjectType::FixtureSub, command);
@@ -98,7 +147,7 @@ CMacro ItemMacro(int32_t fixture, int32_t cell, int32_t command)
 class MirroredRig
 {
 public:
-    MirroredRig()
+    explicit MirroredRig(bool tiled = false)
         : engine([](EPartSlot, CEngine&) { return CPartSlot(); }, false)
         , hub(&engine)
         , manager(*hub.GetFixtureManager())
@@ -114,9 +163,16 @@ public:
             personality.SetValue2(CArgument::CArgumentOfBool(false));
             Receive({personality});
             CPrxFixture* fixture = manager.GetFixture(i, true);
-            watch.Observe(fixture);
+            if (!tiled) {
+                watch.Observe(fixture);
+                for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
+                    watch.Observe(fixture->GetSub(cell));
+                continue;
+            }
+            if (fixture->GetSubCount() == 0)
+                Show(fixture, kHeadTiles);
             for (int32_t cell = 0; cell < fixture->GetSubCount(); ++cell)
-                watch.Observe(fixture->GetSub(cell));
+                Show(fixture->GetSub(cell), kCellTiles);
         }
         engine.DrainInbox();
         for (int32_t i = 0; i < kHeads + kBars; ++i) {
@@ -137,6 +193,15 @@ public:
             }
         }
     }
+    void Show(CPrxFixtureSub* item, const std::vector<std::vector<int32_t>>& attributes)
+    {
+        blocks.push_back(std::make_unique<CBlockWatch>());
+        blocks.back()->Observe(item);
+        for (const std::vector<int32_t>& shown : attributes) {
+            tiles.push_back(std::make_unique<CTile>(shown));
+            tiles.back()->Observe(item);
+        }
+    }
     void Receive(const std::vector<CMacro>& macros)
     {
         CMacroBatch batch;
@@ -150,6 +215,8 @@ public:
     CProxyStagorin hub;
     CPrxFixtureManager& manager;
     CReleaseWatch watch;
+    std::vector<std::unique_ptr<CBlockWatch>> blocks;
+    std::vector<std::unique_ptr<CTile>> tiles;
     CMacroBatch notices;
     CMacroBatch answers;
     CMacroBatch requests;
@@ -224,6 +291,20 @@ void Answers(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * rig.answers.GetCount());
 }
 BENCHMARK(Answers)->Unit(benchmark::kMicrosecond);
+
+void AnswersToTiles(benchmark::State& state)
+{
+    MirroredRig rig(true);
+    rig.hub.Receive(rig.answers);
+    for (auto _ : state)
+        MeasuredReceive(rig, rig.answers);
+    uint64_t stale = 0;
+    for (const auto& tile : rig.tiles)
+        stale += tile->stale;
+    state.counters["told_a_frame"] = double(stale) / double(state.iterations() + 1);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * rig.answers.GetCount());
+}
+BENCHMARK(AnswersToTiles)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,11 @@
 // attribute tiles, the group grid), beside the same frame on the fixture
 // dashboard's last page, whose blocks are empty. Goal: under 8 ms.
 //
+// A frame of moving levels: every sub-fixture's dimmer moves a step of a
+// slow wave (the steps of a fade: some move the bar, most move it less than
+// it shows), the mirrors tell the tiles, and the screen draws what changed,
+// as the desk draws a frame. The counter gives the tiles painted a frame.
+//
 // And one step of a sweep from a sub-fixture tile of the first block across
 // the 64 blocks and their 1024 sub-fixtures: the view works out the state
 // each tile wants and sends, in one batch, only those that changed since its
@@ -15,6 +20,7 @@
 
 #include "gui/AreaServices.h"
 #include "gui/FontManager.h"
+#include "gui/PaintedRegion.h"
 #include "gui/TextureAdapter.h"
 #include "gui/glyphs/GlyphManager.h"
 #include "gui/glyphs/SkinManager.h"
@@ -35,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -166,6 +173,36 @@ void BM_OperatorViewFullRedrawEmptyBlocks(benchmark::State& state)
     rig.ShowPage(0);
 }
 BENCHMARK(BM_OperatorViewFullRedrawEmptyBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_OperatorViewMovingLevelsFrame(benchmark::State& state)
+{
+    Rig& rig = TheRig();
+    rig.ShowPage(0);
+    CPrxFixtureManager& fixtures = *rig.rig.hub.GetFixtureManager();
+    std::vector<CPrxFixtureSub*> subs;
+    for (int i = 0; i < kFixtures; ++i)
+        for (int sub = 0; sub < kSubs; ++sub)
+            subs.push_back(fixtures.GetFixture(i, false)->GetSub(sub));
+    rig.Draw(true);
+    CPaintedRegion painted;
+    CTextureAdapter target(rig.screen);
+    target.ReportPaintingTo(&painted);
+    double rectangles = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t i = 0; i < subs.size(); ++i) {
+            const double phase = 0.01 * frame + 0.37 * double(i);
+            subs[i]->SetAttributeValue(3, CArgument::CArgumentOfFloat(float(0.5 + 0.5 * std::sin(phase))));
+        }
+        painted.Clear();
+        rig.main->Render(target, CPoint(), false);
+        rectangles += double(painted.GetRectangles().size());
+        benchmark::ClobberMemory();
+    }
+    state.counters["painted_rectangles"] = rectangles / double(state.iterations());
+}
+BENCHMARK(BM_OperatorViewMovingLevelsFrame)->Unit(benchmark::kMillisecond);
 
 // A sweep from the first tile of block 0, the pointer going back and forth
 // between the last block (every tile covered) and the middle of the page

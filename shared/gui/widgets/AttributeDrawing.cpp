@@ -14,6 +14,7 @@
 #include "utils/fixtures/FxValue.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +44,14 @@ void MakeBlank(CQuorvixImage& image)
 // Rows first (included) to last (excluded) keep 30 % of their alpha.
 void DimRows(CQuorvixImage& image, std::int32_t first, std::int32_t last)
 {
+    // Each alpha's unlit alpha, worked out once the way each pixel's was.
+    static const std::array<std::uint8_t, 256> unlit = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (std::size_t alpha = 0; alpha < table.size(); ++alpha)
+            table[alpha] =
+                static_cast<std::uint8_t>(static_cast<float>(alpha) * AttributeDrawing::kUnlitAlpha);
+        return table;
+    }();
     first = std::max(first, 0);
     last = std::min(last, static_cast<std::int32_t>(image.GetHeight()));
     for (std::int32_t y = first; y < last; ++y) {
@@ -50,8 +59,7 @@ void DimRows(CQuorvixImage& image, std::int32_t first, std::int32_t last)
         if (row == nullptr)
             continue;
         for (std::uint32_t x = 0; x < image.GetWidth(); ++x)
-            row[x].SetAlpha(static_cast<std::uint8_t>(static_cast<float>(row[x].GetAlpha()) *
-                                                      AttributeDrawing::kUnlitAlpha));
+            row[x].SetAlpha(unlit[row[x].GetAlpha()]);
     }
 }
 
@@ -177,7 +185,7 @@ void DrawValueText(const CArgument& value, const CColourRgba& textColour, const 
 }
 
 // The number of a level bar, stencilled into the alpha of the image's middle.
-void StencilNumber(CQuorvixImage& image, const CColourRgba& display, float level, std::int32_t fontSize)
+void StencilNumber(CQuorvixImage& image, const CColourRgba& display, std::int32_t percent, std::int32_t fontSize)
 {
     TTF_Font* font = CFontManager::Get().GetFont(AttributeDrawing::kFontName, fontSize);
     if (font == nullptr)
@@ -189,7 +197,7 @@ void StencilNumber(CQuorvixImage& image, const CColourRgba& display, float level
         return;
     CQuorvixImage box(static_cast<std::uint32_t>(boxWidth), static_cast<std::uint32_t>(boxHeight));
     char number[16];
-    std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(static_cast<std::int32_t>(100.0f * level)));
+    std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(percent));
     CQuorvixImage text;
     CArea2::RenderText(text, number, display, font);
     if (text.GetWidth() != 0 && text.GetHeight() != 0) {
@@ -230,16 +238,30 @@ std::string AttributeValueText(const CArgument& value)
     }
 }
 
-void DrawLevelBar(CQuorvixImage& image, const CColourValue& colour, bool withNumber, float level)
+SLevelBarLook LevelBarLookOf(std::uint32_t width, std::uint32_t height, const CColourValue& colour, bool withNumber,
+                             float level)
 {
     level = HeldLevel(level, 0.0f);
+    SLevelBarLook look;
+    look.display = colour.ToDisplayRgba();
+    const std::int32_t fontSize = LevelBarFontSize(static_cast<std::int32_t>(width));
+    if (withNumber && fontSize != 0) {
+        look.fontSize = fontSize;
+        look.percent = static_cast<std::int32_t>(100.0f * level);
+    }
+    look.unlitRows = static_cast<std::int32_t>(static_cast<float>(height) * (1.0f - level));
+    return look;
+}
+
+void DrawLevelBar(CQuorvixImage& image, const CColourValue& colour, bool withNumber, float level)
+{
+    // Drawn from the look alone, so that an equal look is an equal picture.
+    const SLevelBarLook look = LevelBarLookOf(image.GetWidth(), image.GetHeight(), colour, withNumber, level);
     MakeBlank(image);
-    const CColourRgba display = colour.ToDisplayRgba();
-    const std::int32_t fontSize = LevelBarFontSize(image.GetWidth());
-    if (withNumber && fontSize != 0)
-        StencilNumber(image, display, level, fontSize);
-    image.Fill(display, true);
-    DimRows(image, 0, static_cast<std::int32_t>(static_cast<float>(image.GetHeight()) * (1.0f - level)));
+    if (look.fontSize != 0)
+        StencilNumber(image, look.display, look.percent, look.fontSize);
+    image.Fill(look.display, true);
+    DimRows(image, 0, look.unlitRows);
 }
 
 void DrawSignedLevelBar(CQuorvixImage& image, const CColourValue& colour, float level)

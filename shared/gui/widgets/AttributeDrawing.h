@@ -46,6 +46,23 @@ void DrawAttributeValue(std::uint32_t feature, const CArgument& value, const CCo
 // the top keeps 30 % of its alpha. With the flag, images 21 pixels wide and
 // more carry the level in percent in a box in their middle.
 void DrawLevelBar(CQuorvixImage& image, const CColourValue& colour, bool withNumber, float level);
+// All a level bar's picture is made of besides its size: two bars of one
+// size with equal looks hold the same pixels, so a bar whose look did not
+// change need not be drawn again to know that its picture did not either.
+// Every pixel of a bar has the display colour (alpha apart).
+struct SLevelBarLook
+{
+    CColourRgba display;
+    // The number's font size and the number in percent; 0 and 0 without one.
+    std::int32_t fontSize = 0;
+    std::int32_t percent = 0;
+    // The unlit rows at the top.
+    std::int32_t unlitRows = 0;
+    bool operator==(const SLevelBarLook&) const = default;
+};
+// The look DrawLevelBar gives an image of the size.
+SLevelBarLook LevelBarLookOf(std::uint32_t width, std::uint32_t height, const CColourValue& colour, bool withNumber,
+                             float level);
 // A bar for a level -1..1 (held to that range; not a number counts as 0) lit
 // from the middle up for a positive level and down for a negative one.
 void DrawSignedLevelBar(CQuorvixImage& image, const CColourValue& colour, float level);

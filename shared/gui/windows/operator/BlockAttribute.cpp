@@ -205,12 +205,28 @@ bool CBlockAttribute::Refresh()
         return false;
     m_first = std::move(first);
     m_second = std::move(second);
-    // Drawn on what a new picture of the size holds.
+    // Every pixel of a bar has the display colour: a bar of another one
+    // differs from the one shown without comparing them.
+    bool otherColour = false;
+    if (IsShared() && m_valueHasLook) {
+        // The bar the values give looks as the one shown: the same pixels.
+        CColourValue colour;
+        bool number = false;
+        float level = 1.0f;
+        SharedBar(m_value.GetWidth(), m_value.GetHeight(), colour, number, level);
+        const SLevelBarLook look = LevelBarLookOf(m_value.GetWidth(), m_value.GetHeight(), colour, number, level);
+        if (look == m_drawnLook)
+            return false;
+        otherColour = look.display != m_drawnLook.display;
+    }
+    // Drawn on what a new picture of the size holds (a bar sets every pixel).
     m_spare.Resize(m_value.GetWidth(), m_value.GetHeight(), true);
-    if (CColourRgba* pixels = m_spare.GetPixels())
+    if (CColourRgba* pixels = m_spare.GetPixels(); pixels && !IsShared())
         std::fill_n(pixels, m_spare.GetPixelCount(), CColourRgba());
+    // The look recorded is that of the picture kept: the new one, or the
+    // one shown when it has the same pixels.
     RenderValue(m_spare);
-    if (!m_spare.Differs(m_value))
+    if (!otherColour && !m_spare.Differs(m_value))
         return false;
     std::swap(m_value, m_spare);
     m_undrawn = true;
@@ -218,31 +234,43 @@ bool CBlockAttribute::Refresh()
     return true;
 }
 
-void CBlockAttribute::RenderValue(CQuorvixImage& picture) const
+void CBlockAttribute::RenderValue(CQuorvixImage& picture)
 {
+    m_valueHasLook = false;
     if (!m_sub || picture.GetPixelCount() == 0)
         return;
-    const CPrxPersReference* reference = fixture_class::ReferenceOf(m_sub);
     if (!IsShared()) {
+        const CPrxPersReference* reference = fixture_class::ReferenceOf(m_sub);
         const CPrxPersReference none;
         DrawAttributeValue(std::uint32_t(m_attribute), m_first, GetTextColour(), GetBackgroundColour(),
                            reference ? *reference : none, picture, m_gobos);
         return;
     }
+    CColourValue colour;
+    bool number = false;
+    float level = 1.0f;
+    SharedBar(picture.GetWidth(), picture.GetHeight(), colour, number, level);
+    DrawLevelBar(picture, colour, number, level);
+    m_drawnLook = LevelBarLookOf(picture.GetWidth(), picture.GetHeight(), colour, number, level);
+    m_valueHasLook = true;
+}
+
+void CBlockAttribute::SharedBar(std::uint32_t width, std::uint32_t height, CColourValue& colour, bool& number,
+                                float& level) const
+{
     // The values as ReadValues took them: the colour first, the level second.
-    CColourValue colour(GetTextColour());
+    colour = CColourValue(GetTextColour());
     if (m_readColour)
         colour = m_first.GetColourAt(0);
-    float level = 1.0f;
-    bool number = false;
+    level = 1.0f;
+    number = false;
     if (m_readLevel) {
         level = m_second.GetFloat();
-        number = picture.GetWidth() >= 20 && picture.GetHeight() > 29;
+        number = width >= 20 && height > 29;
     }
     // Black shows as dark grey: 80 % of the colour over a fifth of white.
     colour.ScaleInPlace(0.8f);
     colour.AddInPlace(CColourValue(CColourRgba(255, 255, 255, 255)).Scaled(0.2f));
-    DrawLevelBar(picture, colour, number, level);
 }
 
 void CBlockAttribute::Layout()

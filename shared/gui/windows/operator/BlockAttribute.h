@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/Area2.h"
+#include "gui/widgets/AttributeDrawing.h"
 #include "utils/argument/Argument.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@ class CPrxGoboManager;
 // comes to the tile, however many notices arrived since the last frame (or
 // earlier when the picture is asked for). The tile is drawn only when its
 // picture changed since it was last drawn: values that moved less than the
-// picture shows paint and upload nothing.
+// picture shows paint and upload nothing. A shared tile knows that from the
+// look of its bar (colour, number, unlit rows) without drawing it.
 //
 // User-interface thread only.
 class CBlockAttribute : public CArea2
@@ -75,8 +77,10 @@ private:
     bool Concerns(std::uint32_t notification) const;
     void ReadValues(CArgument& first, CArgument& second);
     // The values last read (m_first, m_second) drawn into the picture,
-    // which keeps its size.
-    void RenderValue(CQuorvixImage& picture) const;
+    // which keeps its size. A shared tile's bar records its look.
+    void RenderValue(CQuorvixImage& picture);
+    // The bar a shared tile draws of the values last read on a picture of the size.
+    void SharedBar(std::uint32_t width, std::uint32_t height, CColourValue& colour, bool& number, float& level) const;
 
     std::int32_t m_attribute;
     CPrxGoboManager* m_gobos;
@@ -97,5 +101,9 @@ private:
     // (m_second) of a shared tile.
     bool m_readColour = false;
     bool m_readLevel = false;
+    // The look of the bar last drawn by a shared tile (RenderValue), and
+    // whether m_value holds it: the pictures drawn go to m_value.
+    SLevelBarLook m_drawnLook;
+    bool m_valueHasLook = false;
     std::uint32_t m_redraws = 0;
 };

@@ -16,7 +16,9 @@
 #include "engine/vocabulary/ObjectType.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -404,6 +406,76 @@ TEST_F(AttributeTileTest, AFramePaintsATileOnlyWhenItsPictureChangedAndShowsWhat
         EXPECT_FALSE(dimmer->NeedsRedraw()) << "the frame left it clean";
         EXPECT_FALSE(screen.Differs(wholeDrawing())) << "the screen shows what a whole drawing shows";
         EXPECT_TRUE(frame().empty()) << "a frame after it paints nothing";
+    }
+}
+
+// Several notices within one frame, ending on values whose picture moved,
+// came back, or moved less than the picture shows: each frame the tile shows
+// what a tile made at the last values shows, at two sizes (with and without
+// the bar's number), shared or not, alone in its block or not.
+TEST_F(AttributeTileTest, AfterTheNoticesOfAFrameATileShowsWhatATileMadeAtTheLastValuesShows)
+{
+    ASSERT_TRUE(o.Patch({{operator_test::kMixWash, 1}}));
+    CPrxFixture* wash = o.Patched(0);
+    const auto level = [](float value) { return CArgument::CArgumentOfFloat(value); };
+    const auto colour = [](std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+        CColourValue value;
+        value.SetComponent(CColourValue::Red, red);
+        value.SetComponent(CColourValue::Green, green);
+        value.SetComponent(CColourValue::Blue, blue);
+        return CArgument::CArgumentOfColour(value);
+    };
+    struct Notice
+    {
+        std::int32_t attribute;
+        CArgument value;
+    };
+    struct Frame
+    {
+        const char* name;
+        std::vector<Notice> notices;
+    };
+    const Frame frames[] = {
+        {"a level and a colour", {{3, level(0.3f)}, {14, colour(0, 0, 65535)}, {9, level(0.3f)}}},
+        {"a level that moves and comes back", {{3, level(0.7f)}, {3, level(0.2f)}, {3, level(0.3f)}}},
+        {"a level finer than the bar and its number show", {{3, level(0.3004f)}, {9, level(0.3004f)}}},
+        {"a colour finer than the screen shows", {{14, colour(0, 0, 65500)}}},
+        {"a colour finer than the screen shows, then a level", {{14, colour(0, 0, 65400)}, {3, level(0.55f)}}},
+        {"colour and level moving several times",
+         {{14, colour(65535, 0, 0)}, {3, level(0.9f)}, {14, colour(0, 65535, 0)}, {3, level(0.1f)}, {9, level(1.0f)}}},
+        {"a colour that comes back with another level", {{14, colour(0, 0, 65400)}, {3, level(0.56f)}}},
+        {"levels out of range", {{3, level(1.5f)}, {9, level(-0.5f)}}},
+        {"no level at all", {{3, level(std::nanf(""))}, {9, level(std::nanf(""))}}},
+        {"black", {{14, colour(0, 0, 0)}, {3, level(0.0f)}, {9, level(0.0f)}}},
+    };
+    struct Shape
+    {
+        std::int32_t attribute;
+        bool single;
+        CRect rect;
+    };
+    const Shape shapes[] = {
+        {3, true, CRect(0, 0, 40, 60)},  {3, false, CRect(0, 0, 40, 60)}, {14, false, CRect(0, 0, 40, 60)},
+        {9, false, CRect(0, 0, 40, 60)}, {3, true, CRect(0, 0, 24, 24)},  {9, false, CRect(0, 0, 24, 24)},
+    };
+    for (const Shape& shape : shapes) {
+        CBlockAttribute* tile = Tile(wash, shape.attribute, shape.single);
+        tile->SetRect(shape.rect);
+        widget_test::RenderAlone(*tile);
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE(std::string(frame.name) + ", attribute " + std::to_string(shape.attribute) +
+                         (shape.single ? " alone" : "") + " at " + std::to_string(shape.rect.GetWidth()) + "x" +
+                         std::to_string(shape.rect.GetHeight()));
+            for (const Notice& notice : frame.notices)
+                wash->SetAttributeValue(notice.attribute, notice.value);
+            const CQuorvixImage shown = widget_test::RenderAlone(*tile);
+            CBlockAttribute* fresh = Tile(wash, shape.attribute, shape.single);
+            fresh->SetRect(shape.rect);
+            EXPECT_FALSE(shown.Differs(widget_test::RenderAlone(*fresh)));
+            EXPECT_FALSE(tile->GetValuePicture().Differs(fresh->GetValuePicture()));
+            o.root.DeleteChild(fresh);
+        }
+        o.root.DeleteChild(tile);
     }
 }
 
