@@ -6,6 +6,7 @@
 
 class CDateAndTime;
 class CMacroBatch;
+class CDigestBuilder;
 class CPersChange;
 
 // One fixture type of a manufacturer: label, fixture class, the word new
@@ -107,8 +108,14 @@ private:
     // The first information of the modes from the index asked for on, in
     // macros of at most CPersModeList::kModesPerMacro modes, in order.
     void AnswerModes(const CMacro& request, CMacroBatch& batch) const;
-    // Likewise with each mode's summary: digest, channels, class features.
+    // The summary of all modes (CPersModeList::SSummary) in one macro.
     void AnswerModeSummaries(const CMacro& request, CMacroBatch& batch);
+    // The model's digest with the one digest of its modes' digests in
+    // place of them; a mirror without mode mirrors makes it alike.
+    CDigest ComputeFoldedDigest(const CDigest& modes);
+    // What the model's digest feeds before and after its modes' digests.
+    void AddDigestHead(CDigestBuilder& builder) const;
+    void AddDigestTail(CDigestBuilder& builder) const;
     // Passes up the answer to a confirmation poll: under the engine, only
     // while no earlier one waits for the user interface.
     void PassPollAnswer(CMacroBatch&& batch);
