@@ -695,7 +695,15 @@ void CPersModel::OnCommand(const CMacro& macro)
         // a library of thousands of models pending polls thousands of times
         // a second. While the last answer still waits for the interface,
         // which compares it, another would only lengthen its queue.
-        reply(command, CArgument::CArgumentOfDigest(GetDigest()));
+        // Beside the digest, the folded one: a mirror that keeps only the
+        // summary of the modes takes the digest when its own folded digest
+        // agrees (CPersModeList::SSummary).
+        {
+            CMacro answer = macro;
+            answer.SetValue(CArgument::CArgumentOfDigest(GetDigest()));
+            answer.SetValue2(CArgument::CArgumentOfDigest(m_foldedDigest));
+            batch.Add(answer);
+        }
         PassPollAnswer(std::move(batch));
         return;
     case ECommand::ccDigest:
@@ -832,24 +840,16 @@ void CPersModel::AnswerModeSummaries(const CMacro& request, CMacroBatch& batch)
         summary.leastChannels = i == 0 ? channels : std::min(summary.leastChannels, channels);
         summary.mostChannels = std::max(summary.mostChannels, channels);
     }
-    summary.modes = CPersModeList::ModesDigest(m_modes, [](CPersMode* mode) { return mode->GetDigest(); });
+    // The modes' one digest and the folded digest are made with the digest.
     summary.model = GetDigest();
-    summary.folded = ComputeFoldedDigest(summary.modes);
+    summary.modes = m_modesDigest;
+    summary.folded = m_foldedDigest;
     std::string text;
     CPersModeList::AppendSummary(text, summary);
     CMacro answer = request;
     answer.SetValue(CArgument::CArgumentOfUnsigned(0));
     answer.SetValue2(CArgument::CArgumentOfString(text));
     batch.Add(std::move(answer));
-}
-
-CDigest CPersModel::ComputeFoldedDigest(const CDigest& modes)
-{
-    CDigestBuilder builder;
-    AddDigestHead(builder);
-    builder.AddDigest(modes);
-    AddDigestTail(builder);
-    return builder.GetDigest();
 }
 
 void CPersModel::AddDigestHead(CDigestBuilder& builder) const
@@ -874,6 +874,12 @@ void CPersModel::AddDigestTail(CDigestBuilder& builder) const
 CDigest CPersModel::ComputeDigest()
 {
     ++m_digestGeneration;
+    m_modesDigest = CPersModeList::ModesDigest(m_modes, [](CPersMode* mode) { return mode->GetDigest(); });
+    CDigestBuilder folded;
+    AddDigestHead(folded);
+    folded.AddDigest(m_modesDigest);
+    AddDigestTail(folded);
+    m_foldedDigest = folded.GetDigest();
     CDigestBuilder builder;
     AddDigestHead(builder);
     for (CPersMode* mode : m_modes)

@@ -110,9 +110,6 @@ private:
     void AnswerModes(const CMacro& request, CMacroBatch& batch) const;
     // The summary of all modes (CPersModeList::SSummary) in one macro.
     void AnswerModeSummaries(const CMacro& request, CMacroBatch& batch);
-    // The model's digest with the one digest of its modes' digests in
-    // place of them; a mirror without mode mirrors makes it alike.
-    CDigest ComputeFoldedDigest(const CDigest& modes);
     // What the model's digest feeds before and after its modes' digests.
     void AddDigestHead(CDigestBuilder& builder) const;
     void AddDigestTail(CDigestBuilder& builder) const;
@@ -141,6 +138,11 @@ private:
     // The mark of the last answer to a confirmation poll queued for the
     // user interface.
     uint64_t m_pollAnswerMark = 0;
+    // Made with the digest: the one digest of the modes' digests, and the
+    // model's digest with it in place of them (the folded digest, which a
+    // mirror without mode mirrors makes alike).
+    CDigest m_modesDigest;
+    CDigest m_foldedDigest;
     uint64_t m_digestGeneration = 0;
     mutable uint64_t m_derivedGeneration = 0;
     mutable uint32_t m_derivedClass = kNoClass;

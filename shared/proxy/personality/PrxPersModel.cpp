@@ -264,6 +264,17 @@ void CPrxPersModel::AskForSummaries(CMacroBatch& batch)
     batch.Add(request);
 }
 
+void CPrxPersModel::TakeDigestBesideFolded(const CDigest& model, const CDigest& folded)
+{
+    if (HoldsModes() || m_modeCount == 0 || m_summary.count != m_modeCount || m_summary.model.Equals(model))
+        return;
+    if (!ComputeFoldedDigest(m_summary.modes).Equals(folded))
+        return;
+    m_summary.model = model;
+    m_summary.folded = folded;
+    Invalidate();
+}
+
 bool CPrxPersModel::TakeSummary(const std::string& text)
 {
     Summary read;
@@ -727,18 +738,12 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         }
         break;
     case ECommand::ccGetLoop:
+        TakeDigestBesideFolded(value.GetDigest(), macro.GetValue2().GetDigest());
         if (value.GetDigest().Equals(GetDigest()))
         {
             m_confirmationPending = false;
             Notify(kNotifyConfirmed);
             AddRequest(requests, base, kConfirmed);
-        }
-        else if (!HoldsModes())
-        {
-            // The summary gives the model's digest only for what the engine
-            // held when it answered: a label or wheel taken since, or a mode
-            // changed, needs the summary of now.
-            AskForSummaries(requests);
         }
         break;
     default:

@@ -193,6 +193,14 @@ private:
     void AskForSummaries(CMacroBatch& batch);
     // The engine's summary; true when it differed.
     bool TakeSummary(const std::string& text);
+    // The engine's digest of the model beside its folded one, as a poll's
+    // answer gives them: without mode mirrors, taken into the summary when
+    // the folded digest made here agrees with the engine's. A label or a
+    // wheel taken since the summary came is then confirmed without asking
+    // for the summary again; a mode that changed is told of by the engine
+    // (the summary is then asked again), and until it arrives the folded
+    // digests do not agree.
+    void TakeDigestBesideFolded(const CDigest& model, const CDigest& folded);
     // Makes the mode mirrors from the count, or deletes them keeping their
     // summary.
     void MakeModeMirrors();

@@ -441,6 +441,14 @@ TEST_F(PersModelCommandTest, TheModeSummaryIsAnsweredInOneMacroWithTheModelsDige
         EXPECT_TRUE(summary.folded.Equals(foldedDigest));
         EXPECT_FALSE(summary.folded.Equals(summary.model));
     }
+    // A poll's answer gives the folded digest beside the model's.
+    manufacturer.ClearRecords();
+    Send(ECommand::ccGetLoop, CArgument());
+    const std::vector<CMacro> polled = manufacturer.Replies();
+    ASSERT_EQ(polled.size(), 1u);
+    EXPECT_EQ(polled[0].GetCommand(), ECommand::ccGetLoop);
+    EXPECT_TRUE(polled[0].GetValue().GetDigest().Equals(model->GetDigest()));
+    EXPECT_TRUE(polled[0].GetValue2().GetDigest().Equals(foldedDigest));
     // Every mode with a channel: the least is that of the fewest.
     for (int i = 0; i < kModes; ++i)
         if (model->GetMode(i)->CountWheels() == 0)

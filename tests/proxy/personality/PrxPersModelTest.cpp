@@ -678,18 +678,18 @@ TEST_F(ModesOnDemand, TheSummaryGivesTheChannelsAndClassOfTheModes)
     EXPECT_EQ(Model()->GetClass(), FixtureClass::YokeSpot);
 }
 
-// The mirror takes the engine's digest of the model from the summary only
-// while its own folded digest agrees with the summary's and its count is
-// the summary's: a poll confirms it then and only then. A mirror that took
-// a change the summary does not hold yet asks for the summary again when a
-// poll disagrees, and confirms with the summary of now.
+// The mirror takes the engine's digest of the model from the summary, or
+// from a poll's answer beside the engine's folded digest, only while its own
+// folded digest agrees and its count is the summary's: a poll confirms it
+// then and only then. A label taken since the summary came is confirmed by
+// a poll's answer without asking for the summary again.
 TEST_F(ModesOnDemand, TheEnginesDigestCountsOnlyWhileTheFoldedDigestAgrees)
 {
     GiveThreeModes();
     const Summary three = ThreeModes();
     EXPECT_TRUE(Model()->GetDigest().Equals(three.model));
     env.Posted();
-    Receive(ECommand::ccGetLoop, D(three.model));
+    Receive(ECommand::ccGetLoop, D(three.model), D(three.folded));
     EXPECT_FALSE(Model()->IsConfirmationPending());
     env.Posted();
 
@@ -704,7 +704,6 @@ TEST_F(ModesOnDemand, TheEnginesDigestCountsOnlyWhileTheFoldedDigestAgrees)
     otherModes.modes = ModesDigestOf({"a", "b", "x"});
     Summary otherCount = three;
     otherCount.count = 4;
-    otherCount.folded = three.folded;
     for (const Case& c : {Case{"another label", otherLabel}, Case{"other modes", otherModes},
                           Case{"another count", otherCount}})
     {
@@ -713,27 +712,34 @@ TEST_F(ModesOnDemand, TheEnginesDigestCountsOnlyWhileTheFoldedDigestAgrees)
         EXPECT_FALSE(Model()->GetDigest().Equals(three.model));
         EXPECT_TRUE(Model()->IsConfirmationPending());
         env.Posted();
-        Receive(ECommand::ccGetLoop, D(three.model));
-        EXPECT_TRUE(Model()->IsConfirmationPending());
-        EXPECT_EQ(env.Posted(), std::vector<std::string>{AskSummaries()});
+        // Neither the digest alone nor beside a folded digest that does not
+        // agree with the mirror's confirms it.
+        for (const CDigest& folded : {CDigest(), c.summary.folded, FoldedOf("Other", c.summary.modes)})
+        {
+            Receive(ECommand::ccGetLoop, D(three.model), D(folded));
+            EXPECT_TRUE(Model()->IsConfirmationPending());
+        }
+        EXPECT_EQ(env.Posted(), std::vector<std::string>{});
         Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(three)));
         EXPECT_TRUE(Model()->GetDigest().Equals(three.model));
+        Receive(ECommand::ccGetLoop, D(three.model), D(three.folded));
+        EXPECT_FALSE(Model()->IsConfirmationPending());
     }
 
-    // The engine's model took a new label: the mirror takes it, and no
-    // longer claims the digest of before.
+    // The engine's model took a new label: the mirror takes it, no longer
+    // claims the digest of before, and takes the new one from a poll's
+    // answer whose folded digest agrees with its own.
     Receive(ECommand::GetLabel, S("Renamed"));
     EXPECT_FALSE(Model()->GetDigest().Equals(three.model));
-    env.Posted();
-    Receive(ECommand::ccGetLoop, D(DigestOf("the renamed model")));
     EXPECT_TRUE(Model()->IsConfirmationPending());
-    EXPECT_EQ(env.Posted(), std::vector<std::string>{AskSummaries()});
-    Summary renamed = three;
-    renamed.model = DigestOf("the renamed model");
-    renamed.folded = FoldedOf("Renamed", three.modes);
-    Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(renamed)));
-    Receive(ECommand::ccGetLoop, D(renamed.model));
+    env.Posted();
+    const CDigest renamed = DigestOf("the renamed model");
+    Receive(ECommand::ccGetLoop, D(renamed), D(three.folded));
+    EXPECT_TRUE(Model()->IsConfirmationPending());
+    Receive(ECommand::ccGetLoop, D(renamed), D(FoldedOf("Renamed", three.modes)));
     EXPECT_FALSE(Model()->IsConfirmationPending());
+    EXPECT_TRUE(Model()->GetDigest().Equals(renamed));
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{Request(kType, 469, 1, 1)});
 
     // Without modes, the mirror makes the model's digest itself.
     Receive(ECommand::GetCountMode, U(0));
