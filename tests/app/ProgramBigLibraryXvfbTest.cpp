@@ -86,8 +86,10 @@ class ProgramBigLibrary : public ProgramFaults
 {
 protected:
     // Waits until the resident memory has not grown by a megabyte, nor the
-    // desk kept a core busy for half a second, for the quiet time; false
-    // when the desk ended or the deadline passed first.
+    // desk used a fifth of a core in any half second, for the quiet time;
+    // false when the desk ended or the deadline passed first. A desk still
+    // working through the engine's answers within its frames' share is not
+    // at rest: what waits in its queues goes once they are quiet.
     bool Settle(CDesk& desk, std::chrono::seconds quiet, Clock::time_point deadline)
     {
         const long perSecond = sysconf(_SC_CLK_TCK);
@@ -99,7 +101,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             const long now = StatusKilobytes(desk.Pid(), "VmRSS");
             const long long used = CpuTicks(desk.Pid());
-            if (now > last + 1024 || (used - ticks) * 10 > perSecond * 4) {
+            if (now > last + 1024 || (used - ticks) * 10 > perSecond) {
                 since = Clock::now();
                 last = std::max(last, now);
             }
@@ -196,21 +198,25 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
-    // About 45 MB held: the engine's modes (about 32 MB resident, 110
-    // bytes a mode), the interface's model mirrors (about 14 MB) and what
-    // still waits in the engine's answers; what the answers left kept for
-    // reuse goes once the flow is quiet, and a model answers its mirror's
-    // repeated confirmation polls once while its answer waits. The growth
-    // read here is 6.0 to 6.4 times the file on a busy machine; it was 7.0
-    // to 7.5 times while tens of thousands of poll answers queued. The document the desk
-    // parsed at start to list the library's manufacturer keeps only the
+    // About 31 MB held: the engine's modes (about 24 MB resident, 72 bytes
+    // a mode with its small fields packed in one word, 80 with the
+    // allocator's rounding), the models' lists of them (2.4 MB) and the
+    // interface's model mirrors, which keep one summary of a model's modes
+    // rather than one a mode. The growth read here is 4.2 times the file on
+    // a busy machine; it was 6.2 to 6.5 times while a mode took 88 bytes and
+    // the mirrors kept a summary of every mode. Read while the desk still
+    // worked through the engine's answers within its frames' share (more
+    // than a fifth of a core, less than four fifths), what waited in the
+    // queues counted too and it read 5.0 to 5.3 times. It was 7.0 to 7.5
+    // times while tens of thousands of poll answers queued. The document the
+    // desk parsed at start to list the library's manufacturer keeps only the
     // manufacturers, and the thread that parsed it gives its memory back
     // before the reader runs, so the desk at rest holds none of it: while
     // about 40 MB of it stayed, now and then, the read gave it back and the
-    // growth read 1.6 to 8 times. It was 6 to 13 times while the answers' freed memory
-    // stayed resident, 10 to 16 times when a mode took 210 bytes, about 25
-    // times when the user interface mirrored every mode.
-    EXPECT_LT(grown, 8 * size) << "bytes the desk grew by";
+    // growth read 1.6 to 8 times. It was 6 to 13 times while the answers'
+    // freed memory stayed resident, 10 to 16 times when a mode took 210
+    // bytes, about 25 times when the user interface mirrored every mode.
+    EXPECT_LT(grown, 5 * size) << "bytes the desk grew by";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));

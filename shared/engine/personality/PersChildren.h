@@ -56,6 +56,32 @@ void SetModifiedMark(bool& mark, bool& reported, bool modified, ClearChildren cl
             reportUp();
     }
 }
+} // namespace PersChildren
+
+template <typename ClearChildren, typename ReportUp>
+void CPersSub::MarkModified(bool modified, ClearChildren clearChildren, ReportUp reportUp)
+{
+    bool mark = m_modified;
+    bool reported = m_modifiedReported;
+    const auto store = [&] {
+        m_modified = mark;
+        m_modifiedReported = reported;
+    };
+    PersChildren::SetModifiedMark(
+        mark, reported, modified,
+        [&] {
+            store();
+            clearChildren();
+        },
+        [&] {
+            store();
+            reportUp();
+        });
+    store();
+}
+
+namespace PersChildren
+{
 
 // Whether the report is a range child (of the given object type) telling of
 // a new minimum or maximum, which moves the channels its holder takes.

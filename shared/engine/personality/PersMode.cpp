@@ -25,9 +25,8 @@ namespace
 // Notifications the vocabulary leaves without a name.
 constexpr uint32_t kMappingChanged = 181;
 constexpr uint32_t kWidthChanged = 182;
-// The most sub-fixtures one AddSub command adds and the widest matrix.
+// The most sub-fixtures one AddSub command adds.
 constexpr uint32_t kMaxSubsPerCommand = 512;
-constexpr uint32_t kMaxMatrixWidth = 512;
 } // namespace
 
 CPersMode::CPersMode(CPersModel* parent, const std::string& label, int32_t objectType)
@@ -110,7 +109,8 @@ void CPersMode::SetLabel(const std::string& label, bool silent)
 
 void CPersMode::SetMatrixMapping(uint32_t mapping, bool silent)
 {
-    if (mapping == m_matrixMapping)
+    // A code above 9 names no mapping and is not kept.
+    if (mapping > kNoMapping || mapping == m_matrixMapping)
         return;
     m_matrixMapping = mapping;
     Invalidate();
@@ -123,7 +123,7 @@ void CPersMode::SetMatrixMapping(uint32_t mapping, bool silent)
 
 void CPersMode::SetMatrixWidth(uint32_t width)
 {
-    if (width == m_matrixWidth)
+    if (width > kMaxMatrixWidth || width == m_matrixWidth)
         return;
     m_matrixWidth = width;
     Invalidate();
@@ -211,8 +211,8 @@ bool CPersMode::IsModified() const
 
 void CPersMode::SetModified(bool modified)
 {
-    PersChildren::SetModifiedMark(
-        m_modified, m_modifiedReported, modified,
+    MarkModified(
+        modified,
         [this] {
             for (CPersSub* sub : m_subs)
                 sub->SetModified(false);
@@ -377,7 +377,7 @@ void CPersMode::WriteMatrix(TiXmlElement* element) const
     if (m_matrixWidth != 0)
     {
         char text[16];
-        std::snprintf(text, sizeof text, "%u", m_matrixWidth);
+        std::snprintf(text, sizeof text, "%u", GetMatrixWidth());
         element->SetAttribute(PersXml::kMatrixWidth, text);
     }
     if (m_matrixMapping != kNoMapping)
@@ -421,3 +421,7 @@ void CPersMode::WriteXml(TiXmlElement* element) const
     WriteParts(element);
     PersChildren::WriteEach(element, PersXml::kSub, m_subs);
 }
+
+// A big library holds hundreds of thousands of modes: a mode that grows past
+// 72 bytes takes the allocator's next size, 96 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(CPersMode) <= 72, "a mode outgrew its 72 bytes");

@@ -14,9 +14,9 @@ class CPersModel;
 // Threads as for CPersSub.
 //
 // A big library holds hundreds of thousands of modes, most of them a label
-// and nothing else: a mode is a sub, its shared label, a one-pointer list of
-// subs and its matrix description (88 bytes), and its model is its engine
-// parent.
+// and nothing else: a mode is a sub (whose last word holds the mode's matrix
+// description), its shared label and a one-pointer list of subs (72 bytes,
+// 80 with the allocator's rounding), and its model is its engine parent.
 class CPersMode : public CPersSub
 {
 public:
@@ -81,10 +81,7 @@ protected:
     // Deletes every sub, telling the engine first.
     void DeleteSubs();
 
+    // The matrix mapping and width are the sub's packed fields.
     CPersLabel m_label;
     CPersList<CPersSub> m_subs;
-    // A matrix mapping code 0..8; 9 for none.
-    uint32_t m_matrixMapping = kNoMapping;
-    // Cells in one row; 0 for none.
-    uint32_t m_matrixWidth = 0;
 };

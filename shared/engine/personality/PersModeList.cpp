@@ -66,25 +66,37 @@ bool CPersModeList::Read(const std::string& text, std::vector<SMode>& modes)
     return true;
 }
 
+bool CPersModeList::SSummary::operator==(const SSummary& other) const
+{
+    return count == other.count && modes.Equals(other.modes) && features == other.features &&
+           leastChannels == other.leastChannels && mostChannels == other.mostChannels &&
+           model.Equals(other.model) && folded.Equals(other.folded);
+}
+
 void CPersModeList::AppendSummary(std::string& text, const SSummary& summary)
 {
-    text += summary.digest.ToText();
+    text += std::to_string(summary.count);
     text += ' ';
-    text += std::to_string(summary.features);
-    text += ' ';
-    text += std::to_string(summary.channels);
+    text += summary.modes.ToText();
+    for (const uint32_t number : {summary.features, summary.leastChannels, summary.mostChannels})
+    {
+        text += ' ';
+        text += std::to_string(number);
+    }
+    for (const CDigest* digest : {&summary.model, &summary.folded})
+    {
+        text += ' ';
+        text += digest->ToText();
+    }
     text += '\n';
 }
 
-bool CPersModeList::ReadSummaries(const std::string& text, std::vector<SSummary>& summaries)
+bool CPersModeList::ReadSummary(const std::string& text, SSummary& summary)
 {
-    constexpr std::size_t kDigits = 40;
-    summaries.clear();
-    std::vector<SSummary> read;
+    SSummary read;
     std::size_t at = 0;
-    while (at < text.size())
-    {
-        SSummary summary;
+    const auto readDigest = [&text, &at](CDigest& digest) {
+        constexpr std::size_t kDigits = 40;
         if (text.size() - at < kDigits)
             return false;
         for (std::size_t i = at; i < at + kDigits; ++i)
@@ -93,13 +105,20 @@ bool CPersModeList::ReadSummaries(const std::string& text, std::vector<SSummary>
             if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
                 return false;
         }
-        summary.digest.ParseText(text.substr(at, kDigits));
+        digest.ParseText(text.substr(at, kDigits));
         at += kDigits;
-        if (!ReadChar(text, at, ' ') || !ReadNumber(text, at, summary.features) || !ReadChar(text, at, ' ') ||
-            !ReadNumber(text, at, summary.channels) || !ReadChar(text, at, '\n'))
+        return true;
+    };
+    if (!ReadNumber(text, at, read.count) || !ReadChar(text, at, ' ') || !readDigest(read.modes))
+        return false;
+    for (uint32_t* number : {&read.features, &read.leastChannels, &read.mostChannels})
+        if (!ReadChar(text, at, ' ') || !ReadNumber(text, at, *number))
             return false;
-        read.push_back(summary);
-    }
-    summaries = std::move(read);
+    for (CDigest* digest : {&read.model, &read.folded})
+        if (!ReadChar(text, at, ' ') || !readDigest(*digest))
+            return false;
+    if (!ReadChar(text, at, '\n') || at != text.size())
+        return false;
+    summary = read;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "utils/digest/Digest.h"
+#include "utils/digest/DigestBuilder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,8 @@ public:
     static constexpr int32_t kCommandGetModes = 901;
     static constexpr std::size_t kModesPerMacro = 256;
     // A model mirror that keeps no mirrors of its modes asks with it for
-    // what it still needs of them, from the index in its value on: the
-    // model answers as for kCommandGetModes, with a summary of each mode
-    // (AppendSummary) in place of its first information.
+    // the summary of all of them (SSummary); the model answers with one
+    // macro whose value2 is that summary's text.
     static constexpr int32_t kCommandGetModeSummaries = 902;
 
     struct SMode
@@ -37,24 +37,44 @@ public:
         uint32_t wheels = 0;
     };
 
-    // What a model mirror keeps of a mode it has no mirror of: the mode's
-    // digest, what the model's class is derived from and its count of
-    // channels (the highest channel offset of its wheels and sub-fixtures
-    // plus one, 0 without any). One line each:
-    //     <40 hex digits> <features> <channels>\n
+    // What a model mirror keeps of its modes while it has no mirror of them:
+    // once for the model, not once a mode. The model's digest covers every
+    // mode's digest, which the mirror then does not have; the engine gives
+    // it the model's digest beside the "folded" one, made as the model's
+    // but with the one digest of the modes' digests (`modes`) in place of
+    // them. A mirror whose own folded digest agrees holds what the engine's
+    // model held, so it takes the model's digest as its own. One line:
+    //     <count> <modes> <features> <least> <most> <model> <folded>\n
+    // the digests as 40 hex digits, the numbers in decimal.
     struct SSummary
     {
-        // Bits of `features`.
+        // Bits of `features`, set when any mode has it.
         static constexpr uint32_t kPosition = 1;     // a wheel serves position
         static constexpr uint32_t kGobo = 2;         // a gobo wheel
         static constexpr uint32_t kRgbMix = 4;       // an RGB colour mix
         static constexpr uint32_t kCmy = 8;          // a wheel serves CMY colour
         static constexpr uint32_t kColourSlots = 16; // colour slots
 
-        CDigest digest;
+        // The modes summed up.
+        uint32_t count = 0;
+        // The digest of the modes' digests, in order (ModesDigest).
+        CDigest modes;
         uint32_t features = 0;
-        uint32_t channels = 0;
+        // The least and the greatest count of channels of a mode (the
+        // highest channel offset of its wheels and sub-fixtures plus one,
+        // 0 without any); 0 without modes.
+        uint32_t leastChannels = 0;
+        uint32_t mostChannels = 0;
+        CDigest model;
+        CDigest folded;
+
+        bool operator==(const SSummary& other) const;
     };
+
+    // The digest of the modes' digests in order (digestOf(mode) gives one),
+    // each fed as a model feeds its modes' digests.
+    template <typename Modes, typename DigestOf>
+    static CDigest ModesDigest(const Modes& modes, DigestOf digestOf);
 
     // Appends one mode to the text.
     static void Append(std::string& text, const SMode& mode);
@@ -62,6 +82,16 @@ public:
     // text does not read whole as a list.
     static bool Read(const std::string& text, std::vector<SMode>& modes);
     static void AppendSummary(std::string& text, const SSummary& summary);
-    // Likewise for a text of summaries.
-    static bool ReadSummaries(const std::string& text, std::vector<SSummary>& summaries);
+    // The summary of a text of exactly one line; false, with `summary` as
+    // it was, when the text does not read whole.
+    static bool ReadSummary(const std::string& text, SSummary& summary);
 };
+
+template <typename Modes, typename DigestOf>
+CDigest CPersModeList::ModesDigest(const Modes& modes, DigestOf digestOf)
+{
+    CDigestBuilder builder;
+    for (const auto& mode : modes)
+        builder.AddDigest(digestOf(mode));
+    return builder.GetDigest();
+}

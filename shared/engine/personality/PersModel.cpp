@@ -35,7 +35,6 @@ namespace
 // Notifications the vocabulary leaves without a name.
 constexpr uint32_t kClassChanged = 96;
 constexpr uint32_t kChangeLogChanged = 204;
-constexpr uint32_t kMaxModelMatrixWidth = 512;
 
 // Fixture classes the model derives or names.
 namespace Cls
@@ -497,8 +496,8 @@ bool CPersModel::IsModified() const
 
 void CPersModel::SetModified(bool modified)
 {
-    PersChildren::SetModifiedMark(
-        m_modified, m_modifiedReported, modified,
+    MarkModified(
+        modified,
         [this] {
             for (CPersMode* mode : m_modes)
                 mode->SetModified(false);
@@ -696,7 +695,15 @@ void CPersModel::OnCommand(const CMacro& macro)
         // a library of thousands of models pending polls thousands of times
         // a second. While the last answer still waits for the interface,
         // which compares it, another would only lengthen its queue.
-        reply(command, CArgument::CArgumentOfDigest(GetDigest()));
+        // Beside the digest, the folded one: a mirror that keeps only the
+        // summary of the modes takes the digest when its own folded digest
+        // agrees (CPersModeList::SSummary).
+        {
+            CMacro answer = macro;
+            answer.SetValue(CArgument::CArgumentOfDigest(GetDigest()));
+            answer.SetValue2(CArgument::CArgumentOfDigest(m_foldedDigest));
+            batch.Add(answer);
+        }
         PassPollAnswer(std::move(batch));
         return;
     case ECommand::ccDigest:
@@ -731,7 +738,7 @@ void CPersModel::OnCommand(const CMacro& macro)
         break;
     case ECommand::ccSetMatrixWidth:
         // A width above 512 would read back as 1.
-        if (value.GetUnsigned() <= kMaxModelMatrixWidth)
+        if (value.GetUnsigned() <= kMaxMatrixWidth)
             SetMatrixWidth(value.GetUnsigned());
         break;
     default:
@@ -804,10 +811,11 @@ void CPersModel::AnswerModes(const CMacro& request, CMacroBatch& batch) const
 void CPersModel::AnswerModeSummaries(const CMacro& request, CMacroBatch& batch)
 {
     using Summary = CPersModeList::SSummary;
-    AnswerInRuns(request, batch, m_modes.size(), [this](std::string& text, size_t i) {
+    Summary summary;
+    summary.count = static_cast<uint32_t>(m_modes.size());
+    for (size_t i = 0; i < m_modes.size(); ++i)
+    {
         CPersMode* mode = m_modes[i];
-        Summary summary;
-        summary.digest = mode->GetDigest();
         if (mode->FindWheel(Feature::Position))
             summary.features |= Summary::kPosition;
         if (mode->GetCountWheel(WheelPart::Gobo) > 0)
@@ -820,35 +828,63 @@ void CPersModel::AnswerModeSummaries(const CMacro& request, CMacroBatch& batch)
             summary.features |= Summary::kColourSlots;
         // The channels as the mirror counts them: past the highest offset
         // of the mode's wheels and of its sub-fixtures' wheels.
-        auto countWheels = [&summary](const CPersSub& owner) {
+        uint32_t channels = 0;
+        auto countWheels = [&channels](const CPersSub& owner) {
             for (int w = 0; w < owner.CountWheels(); ++w)
                 for (int32_t offset : owner.GetWheel(w)->GetChannelOffsets())
-                    summary.channels = std::max(summary.channels, static_cast<uint32_t>(offset) + 1);
+                    channels = std::max(channels, static_cast<uint32_t>(offset) + 1);
         };
         countWheels(*mode);
         for (int s = 0; s < mode->GetCountSub(); ++s)
             countWheels(*mode->GetSub(s));
-        CPersModeList::AppendSummary(text, summary);
-    });
+        summary.leastChannels = i == 0 ? channels : std::min(summary.leastChannels, channels);
+        summary.mostChannels = std::max(summary.mostChannels, channels);
+    }
+    // The modes' one digest and the folded digest are made with the digest.
+    summary.model = GetDigest();
+    summary.modes = m_modesDigest;
+    summary.folded = m_foldedDigest;
+    std::string text;
+    CPersModeList::AppendSummary(text, summary);
+    CMacro answer = request;
+    answer.SetValue(CArgument::CArgumentOfUnsigned(0));
+    answer.SetValue2(CArgument::CArgumentOfString(text));
+    batch.Add(std::move(answer));
 }
 
-CDigest CPersModel::ComputeDigest()
+void CPersModel::AddDigestHead(CDigestBuilder& builder) const
 {
-    ++m_digestGeneration;
-    CDigestBuilder builder;
     builder.AddString(m_label.Get());
     builder.AddString(m_alias);
     builder.AddUnsigned(m_class);
     builder.AddFloat(m_anglePan);
     builder.AddFloat(m_angleTilt);
-    for (CPersMode* mode : m_modes)
-        builder.AddDigest(mode->GetDigest());
+}
+
+void CPersModel::AddDigestTail(CDigestBuilder& builder) const
+{
     for (CPersSub* sub : m_subs)
         builder.AddDigest(sub->GetDigest());
     for (CPersWheel* wheel : m_wheels)
         builder.AddDigest(wheel->GetDigest());
     for (CPersChange* entry : m_changes)
         builder.AddDigest(entry->GetDigest());
+}
+
+CDigest CPersModel::ComputeDigest()
+{
+    ++m_digestGeneration;
+    m_modesDigest = CPersModeList::ModesDigest(m_modes, [](CPersMode* mode) { return mode->GetDigest(); });
+    CDigestBuilder folded;
+    AddDigestHead(folded);
+    folded.AddDigest(m_modesDigest);
+    AddDigestTail(folded);
+    m_foldedDigest = folded.GetDigest();
+    CDigestBuilder builder;
+    AddDigestHead(builder);
+    for (CPersMode* mode : m_modes)
+        builder.AddDigest(mode->GetDigest());
+    AddDigestTail(builder);
     return builder.GetDigest();
 }
 

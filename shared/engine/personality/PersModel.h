@@ -6,6 +6,7 @@
 
 class CDateAndTime;
 class CMacroBatch;
+class CDigestBuilder;
 class CPersChange;
 
 // One fixture type of a manufacturer: label, fixture class, the word new
@@ -107,8 +108,11 @@ private:
     // The first information of the modes from the index asked for on, in
     // macros of at most CPersModeList::kModesPerMacro modes, in order.
     void AnswerModes(const CMacro& request, CMacroBatch& batch) const;
-    // Likewise with each mode's summary: digest, channels, class features.
+    // The summary of all modes (CPersModeList::SSummary) in one macro.
     void AnswerModeSummaries(const CMacro& request, CMacroBatch& batch);
+    // What the model's digest feeds before and after its modes' digests.
+    void AddDigestHead(CDigestBuilder& builder) const;
+    void AddDigestTail(CDigestBuilder& builder) const;
     // Passes up the answer to a confirmation poll: under the engine, only
     // while no earlier one waits for the user interface.
     void PassPollAnswer(CMacroBatch&& batch);
@@ -134,6 +138,11 @@ private:
     // The mark of the last answer to a confirmation poll queued for the
     // user interface.
     uint64_t m_pollAnswerMark = 0;
+    // Made with the digest: the one digest of the modes' digests, and the
+    // model's digest with it in place of them (the folded digest, which a
+    // mirror without mode mirrors makes alike).
+    CDigest m_modesDigest;
+    CDigest m_foldedDigest;
     uint64_t m_digestGeneration = 0;
     mutable uint64_t m_derivedGeneration = 0;
     mutable uint32_t m_derivedClass = kNoClass;

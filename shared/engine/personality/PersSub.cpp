@@ -32,12 +32,12 @@ constexpr int kCyan = 30;
 } // namespace
 
 CPersSub::CPersSub(CPersMode* ownerMode, int32_t objectType)
-    : CEnginePart(ownerMode, objectType), m_holder(EHolder::Sub)
+    : CEnginePart(ownerMode, objectType), m_holder(static_cast<uint32_t>(EHolder::Sub))
 {
 }
 
 CPersSub::CPersSub(CEnginePart* parent, EHolder holder, int32_t objectType)
-    : CEnginePart(parent, objectType), m_holder(holder)
+    : CEnginePart(parent, objectType), m_holder(static_cast<uint32_t>(holder))
 {
 }
 
@@ -205,6 +205,9 @@ uint32_t CPersSub::GetCountChannel()
 
 bool CPersSub::StoreCount(uint32_t count)
 {
+    // Range offsets stay within 0..511, so a count never comes near the
+    // field's limit.
+    count = std::min(count, kMaxCount);
     if (count == m_count)
         return false;
     m_count = count;
@@ -239,8 +242,8 @@ bool CPersSub::IsModified() const
 
 void CPersSub::SetModified(bool modified)
 {
-    PersChildren::SetModifiedMark(
-        m_modified, m_modifiedReported, modified,
+    MarkModified(
+        modified,
         [this] {
             for (CPersWheel* wheel : m_wheels)
                 wheel->SetModified(false);
@@ -253,7 +256,7 @@ void CPersSub::SetModified(bool modified)
 
 CPersMode* CPersSub::GetOwnerMode() const
 {
-    return m_holder == EHolder::Sub ? static_cast<CPersMode*>(GetParent()) : nullptr;
+    return GetHolder() == EHolder::Sub ? static_cast<CPersMode*>(GetParent()) : nullptr;
 }
 
 CPersModelOwner* CPersSub::GetManufacturer() const

@@ -117,7 +117,7 @@ protected:
 
     // For modes and models: no owner mode, the given engine parent.
     CPersSub(CEnginePart* parent, EHolder holder, int32_t objectType);
-    EHolder GetHolder() const { return m_holder; }
+    EHolder GetHolder() const { return static_cast<EHolder>(m_holder); }
 
     // The wheel a "part" element of the part goes to: a new one for parts
     // that may repeat, else the existing one of the part.
@@ -134,16 +134,32 @@ protected:
     // True when it changed.
     bool StoreCount(uint32_t count);
 
-    // The fields are ordered so that they fill the part's last word and no
-    // padding is left between them.
-    bool m_modified = false;
-    bool m_modifiedReported = true;
+    // The most channels a count holds, and the widest matrix a mode or model
+    // keeps (its width is held to 0..512 when read or set).
+    static constexpr uint32_t kMaxCount = (1u << 13) - 1;
+    static constexpr uint32_t kMaxMatrixWidth = 512;
+
+    // The modified mark and whether it was handed up, through copies, as
+    // the marks are packed; defined beside SetModifiedMark (PersChildren.h).
+    template <typename ClearChildren, typename ReportUp>
+    void MarkModified(bool modified, ClearChildren clearChildren, ReportUp reportUp);
+
+    // The small fields share one word, which fills the part's last word, so
+    // that a mode is 72 bytes: the modified marks, the count and what it is
+    // for the sub; the matrix description (a mapping code 0..8, 9 for none,
+    // and the cells in one row, 0 for none) for a mode or model, which a
+    // plain sub leaves as it is.
+    uint32_t m_modified : 1 = 0;
+    uint32_t m_modifiedReported : 1 = 1;
+    uint32_t m_matrixMapping : 4 = 9;
+    uint32_t m_matrixWidth : 10 = 0;
 
 private:
-    bool m_countStale = true;
-    EHolder m_holder;
-    uint32_t m_count = 0;
+    uint32_t m_countStale : 1 = 1;
+    uint32_t m_holder : 2;
+    uint32_t m_count : 13 = 0;
 
 protected:
     CPersList<CPersWheel> m_wheels;
 };
+

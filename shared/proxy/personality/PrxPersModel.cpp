@@ -52,28 +52,21 @@ uint32_t CountOf(const std::set<uint32_t>& channels)
 namespace Cls = FixtureClass;
 using Summary = CPersModeList::SSummary;
 
-// What a mode mirror tells of itself, as the engine's summary does.
-Summary SummaryOf(CPrxPersMode& mode)
+// The class features a mode mirror has, as the engine's summary tells them.
+uint32_t FeaturesOf(CPrxPersMode& mode)
 {
-    Summary summary;
-    summary.digest = mode.GetDigest();
+    uint32_t features = 0;
     if (mode.FindWheel(Feature::Position))
-        summary.features |= Summary::kPosition;
+        features |= Summary::kPosition;
     if (mode.GetCountWheelOfPart(WheelPart::Gobo) > 0)
-        summary.features |= Summary::kGobo;
+        features |= Summary::kGobo;
     if (mode.HasRgbMix())
-        summary.features |= Summary::kRgbMix;
+        features |= Summary::kRgbMix;
     if (mode.FindWheel(Feature::ColourCmy))
-        summary.features |= Summary::kCmy;
+        features |= Summary::kCmy;
     if (mode.GetCountColourSlot() > 0)
-        summary.features |= Summary::kColourSlots;
-    summary.channels = CountOf(mode.GetChannelSet());
-    return summary;
-}
-
-bool SameSummary(const Summary& a, const Summary& b)
-{
-    return a.digest.Equals(b.digest) && a.features == b.features && a.channels == b.channels;
+        features |= Summary::kColourSlots;
+    return features;
 }
 } // namespace
 
@@ -181,8 +174,7 @@ bool CPrxPersModel::AnyModeFeature(uint32_t bit, bool (*mirrored)(const CPrxPers
 {
     if (HoldsModes())
         return std::any_of(m_modes.begin(), m_modes.end(), mirrored);
-    return std::any_of(m_summaries.begin(), m_summaries.end(),
-                       [bit](const Summary& summary) { return (summary.features & bit) != 0; });
+    return m_modeCount > 0 && (m_summary.features & bit) != 0;
 }
 
 void CPrxPersModel::HoldModes()
@@ -204,8 +196,9 @@ void CPrxPersModel::LetGoModes()
 
 void CPrxPersModel::MakeModeMirrors()
 {
-    const auto count = static_cast<uint32_t>(m_summaries.size());
-    std::vector<Summary>().swap(m_summaries);
+    const uint32_t count = m_modeCount;
+    m_modeCount = 0;
+    m_summary = Summary();
     CMacroBatch requests;
     if (BringModesToCount(count, requests))
     {
@@ -219,21 +212,32 @@ void CPrxPersModel::MakeModeMirrors()
 
 void CPrxPersModel::DropModeMirrors()
 {
-    std::vector<Summary> summaries;
-    summaries.reserve(m_modes.size());
-    for (CPrxPersMode* mode : m_modes)
-        summaries.push_back(SummaryOf(*mode));
+    // The summary the engine would give of the modes mirrored, with the
+    // digest made from them.
+    Summary summary;
+    summary.count = static_cast<uint32_t>(m_modes.size());
+    for (size_t i = 0; i < m_modes.size(); ++i)
+    {
+        summary.features |= FeaturesOf(*m_modes[i]);
+        const uint32_t channels = CountOf(m_modes[i]->GetChannelSet());
+        summary.leastChannels = i == 0 ? channels : std::min(summary.leastChannels, channels);
+        summary.mostChannels = std::max(summary.mostChannels, channels);
+    }
+    summary.modes = CPersModeList::ModesDigest(m_modes, [](CPrxPersMode* mode) { return mode->GetDigest(); });
+    summary.model = MakeDigest(nullptr);
+    summary.folded = ComputeFoldedDigest(summary.modes);
     const bool had = !m_modes.empty();
     DeleteModes();
     std::vector<CPrxPersMode*>().swap(m_modes);
-    m_summaries = std::move(summaries);
+    m_modeCount = summary.count;
+    m_summary = summary;
     if (!had)
         return;
     Notify(ENotification::NOTIFY_LIST_MODE);
     InvalidateCountChannel();
     Invalidate();
-    // Mirrors let go before they were whole leave summaries that are not
-    // the engine's: the engine's replace them.
+    // Mirrors let go before they were whole leave a summary that is not
+    // the engine's: the engine's replaces it.
     if (m_confirmationPending)
     {
         CMacroBatch requests;
@@ -244,15 +248,15 @@ void CPrxPersModel::DropModeMirrors()
 
 bool CPrxPersModel::BringSummariesToCount(uint32_t count, CMacroBatch& batch)
 {
-    const bool changed = m_summaries.size() != count;
-    m_summaries.resize(count);
+    const bool changed = m_modeCount != count;
+    m_modeCount = count;
     AskForSummaries(batch);
     return changed;
 }
 
 void CPrxPersModel::AskForSummaries(CMacroBatch& batch)
 {
-    if (m_summaries.empty())
+    if (m_modeCount == 0)
         return;
     CMacro request(EObjectType::PersModel, CPersModeList::kCommandGetModeSummaries);
     FillAddress(request);
@@ -260,25 +264,29 @@ void CPrxPersModel::AskForSummaries(CMacroBatch& batch)
     batch.Add(request);
 }
 
-bool CPrxPersModel::TakeSummaries(uint32_t first, const std::string& text)
+void CPrxPersModel::TakeDigestBesideFolded(const CDigest& model, const CDigest& folded)
 {
-    std::vector<Summary> read;
-    if (!CPersModeList::ReadSummaries(text, read))
+    if (HoldsModes() || m_modeCount == 0 || m_summary.count != m_modeCount || m_summary.model.Equals(model))
+        return;
+    if (!ComputeFoldedDigest(m_summary.modes).Equals(folded))
+        return;
+    m_summary.model = model;
+    m_summary.folded = folded;
+    Invalidate();
+}
+
+bool CPrxPersModel::TakeSummary(const std::string& text)
+{
+    Summary read;
+    if (!CPersModeList::ReadSummary(text, read))
     {
-        LogMessage("Personality", "A list of mode summaries of \"" + m_label + "\" did not read; skipped.", 1);
+        LogMessage("Personality", "The summary of the modes of \"" + m_label + "\" did not read; skipped.", 1);
         return false;
     }
-    bool changed = false;
-    for (size_t k = 0; k < read.size() && first + k < m_summaries.size(); ++k)
-    {
-        Summary& kept = m_summaries[first + k];
-        if (!SameSummary(kept, read[k]))
-        {
-            kept = std::move(read[k]);
-            changed = true;
-        }
-    }
-    return changed;
+    if (read == m_summary)
+        return false;
+    m_summary = read;
+    return true;
 }
 
 uint32_t CPrxPersModel::DetectClass() const
@@ -371,12 +379,13 @@ void CPrxPersModel::CalculateCountChannel()
         all.insert(modeChannels.begin(), modeChannels.end());
         perMode.push_back(CountOf(withMode));
     }
-    // A mode kept as its summary adds only its highest channel.
-    for (const Summary& summary : m_summaries)
+    // Modes kept as their summary add only the highest channel of any, and
+    // the fewest channels of one.
+    if (!HoldsModes() && m_modeCount > 0)
     {
-        if (summary.channels > 0)
-            all.insert(summary.channels - 1);
-        perMode.push_back(std::max(CountOf(own), summary.channels));
+        if (m_summary.mostChannels > 0)
+            all.insert(m_summary.mostChannels - 1);
+        perMode.push_back(std::max(CountOf(own), m_summary.leastChannels));
     }
     m_maxCountChannel = CountOf(all);
     m_minCountChannel = m_maxCountChannel;
@@ -441,9 +450,9 @@ void CPrxPersModel::OnMacro(const CMacro& macro)
             mode->OnMacro(macro);
         }
         else if (!HoldsModes() && macro.GetCommand() == ECommand::Notify && index >= 0 &&
-                 static_cast<size_t>(index) < m_summaries.size())
+                 static_cast<uint32_t>(index) < m_modeCount)
         {
-            // A mode no mirror stands for changed: its summary is asked again.
+            // A mode no mirror stands for changed: the summary is asked again.
             CMacroBatch requests;
             AskForSummaries(requests);
             SendIfAny(requests);
@@ -721,15 +730,15 @@ void CPrxPersModel::OnReply(const CMacro& macro)
         break;
     case CPersModeList::kCommandGetModeSummaries:
         // Answers that arrive after the modes were made again are stale.
-        if (!HoldsModes() && TakeSummaries(value.GetUnsigned(), macro.GetValue2().GetString()))
+        if (!HoldsModes() && TakeSummary(macro.GetValue2().GetString()))
         {
             changedMirror = true;
             InvalidateCountChannel();
             Invalidate();
         }
-        CBatchQueue::CountRoomLetGo(macro.GetValue2().GetString().size());
         break;
     case ECommand::ccGetLoop:
+        TakeDigestBesideFolded(value.GetDigest(), macro.GetValue2().GetDigest());
         if (value.GetDigest().Equals(GetDigest()))
         {
             m_confirmationPending = false;
@@ -778,16 +787,32 @@ void CPrxPersModel::Invalidate()
 
 CDigest CPrxPersModel::ComputeDigest()
 {
+    if (!HoldsModes() && m_modeCount > 0)
+    {
+        const CDigest folded = ComputeFoldedDigest(m_summary.modes);
+        return m_summary.count == m_modeCount && folded.Equals(m_summary.folded) ? m_summary.model : folded;
+    }
+    return MakeDigest(nullptr);
+}
+
+CDigest CPrxPersModel::ComputeFoldedDigest(const CDigest& modes)
+{
+    return MakeDigest(&modes);
+}
+
+CDigest CPrxPersModel::MakeDigest(const CDigest* folded)
+{
     CDigestBuilder builder;
     builder.AddString(m_label);
     builder.AddString(m_alias);
     builder.AddUnsigned(m_class);
     builder.AddFloat(m_anglePan);
     builder.AddFloat(m_angleTilt);
-    for (CPrxPersMode* mode : m_modes)
-        builder.AddDigest(mode->GetDigest());
-    for (const Summary& summary : m_summaries)
-        builder.AddDigest(summary.digest);
+    if (folded)
+        builder.AddDigest(*folded);
+    else
+        for (CPrxPersMode* mode : m_modes)
+            builder.AddDigest(mode->GetDigest());
     for (CPrxPersSub* sub : m_subs)
         builder.AddDigest(sub->GetDigest());
     for (CPrxPersWheel* wheel : m_wheels)

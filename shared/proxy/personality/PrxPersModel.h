@@ -32,9 +32,11 @@ class CWatchSet;
 // lists the modes holds them (HoldModes and LetGoModes in pairs, through a
 // CPrxPersModeHold), and a look-up of a mode by name (FindMode, as a
 // fixture's personality does) keeps them from then on. Otherwise the model
-// keeps of each mode only its summary (CPersModeList::SSummary: digest,
-// channels, class features), asked of the engine in a few macros, so that
-// its digest, class and channel counts are the same either way.
+// keeps one summary of all its modes (CPersModeList::SSummary: their one
+// digest, least and most channels, class features, and the model's digest
+// beside its folded one), asked of the engine in one macro, so that its
+// class and channel counts are the same either way, and so is its digest
+// while its own folded digest agrees with the engine's.
 // User-interface thread only.
 class CPrxPersModel : public CPrxPersMode
 {
@@ -72,7 +74,7 @@ public:
     // The engine's count of modes, held or not.
     uint32_t GetCountMode() const
     {
-        return static_cast<uint32_t>(HoldsModes() ? m_modes.size() : m_summaries.size());
+        return HoldsModes() ? static_cast<uint32_t>(m_modes.size()) : m_modeCount;
     }
     // Watch set: every mode of the model; a null model clears the set.
     static void ObserveModes(CObserver* area, CWatchSet* set, CPrxPersModel* model);
@@ -85,15 +87,16 @@ public:
 
     // A window's hold on the mode mirrors: the first hold makes them (they
     // fill from the model's list, NOTIFY_LIST_MODE told), the last let go
-    // deletes them, keeping their summaries.
+    // deletes them, keeping their summary.
     void HoldModes();
     void LetGoModes();
     bool HoldsModes() const { return !m_modesOnDemand || m_modeHolds > 0 || m_modesKept; }
     // A fixture is patched with the model: its modes stay mirrored from now
     // on, as after a look-up by name.
     void KeepModes();
-    // The summaries kept while the modes are not held; empty while they are.
-    const std::vector<CPersModeList::SSummary>& GetModeSummaries() const { return m_summaries; }
+    // The summary kept while the modes are not held; the default one while
+    // they are.
+    const CPersModeList::SSummary& GetModeSummary() const { return m_summary; }
 
     using CPrxPersMode::GetCountSub;
     // The own sub-fixtures, plus the mode's when the mode is one of this
@@ -143,8 +146,14 @@ public:
     void Invalidate() override;
     // Label, alias, class ("%u"), pan and tilt ranges ("%f"), then the
     // digests of the modes, the own sub-fixtures, the wheels and the
-    // change-log entries.
+    // change-log entries. Without mode mirrors: the engine's digest from
+    // the summary while the folded digest made here agrees with the
+    // summary's and the count is the summary's, else the folded digest made
+    // here, which no engine's digest equals.
     CDigest ComputeDigest() override;
+    // The digest made as the model's, with the given digest in place of the
+    // modes' digests.
+    CDigest ComputeFoldedDigest(const CDigest& modes);
 
     static float GetPollAccumulator() { return s_poll; }
     static void ResetPollAccumulator() { s_poll = 0.0f; }
@@ -155,6 +164,9 @@ protected:
     void CalculateCountChannel() override;
 
 private:
+    // The model's recipe over the mirror: with the mode mirrors' digests,
+    // or with the one digest given in their place.
+    CDigest MakeDigest(const CDigest* folded);
     // What the change-log mirrors need of their model.
     class CChangeOwner : public CPrxPersParent
     {
@@ -175,18 +187,26 @@ private:
     // has those mirrors ask for everything one by one instead. True when a
     // mirror changed.
     bool TakeModeList(uint32_t first, const std::string& text, CMacroBatch& batch);
-    // Without mode mirrors: brings the summaries to the count and asks the
-    // engine for all of them; true when the count changed.
+    // Without mode mirrors: takes the count and asks the engine for the
+    // summary of the modes; true when the count changed.
     bool BringSummariesToCount(uint32_t count, CMacroBatch& batch);
     void AskForSummaries(CMacroBatch& batch);
-    // The engine's summaries from an index on; true when one differed.
-    bool TakeSummaries(uint32_t first, const std::string& text);
-    // Makes the mode mirrors from the summaries, or deletes them keeping
-    // their summaries.
+    // The engine's summary; true when it differed.
+    bool TakeSummary(const std::string& text);
+    // The engine's digest of the model beside its folded one, as a poll's
+    // answer gives them: without mode mirrors, taken into the summary when
+    // the folded digest made here agrees with the engine's. A label or a
+    // wheel taken since the summary came is then confirmed without asking
+    // for the summary again; a mode that changed is told of by the engine
+    // (the summary is then asked again), and until it arrives the folded
+    // digests do not agree.
+    void TakeDigestBesideFolded(const CDigest& model, const CDigest& folded);
+    // Makes the mode mirrors from the count, or deletes them keeping their
+    // summary.
     void MakeModeMirrors();
     void DropModeMirrors();
     // Whether any mode has the feature: the mirrors' answer while they are
-    // held, else the summaries' bit.
+    // held, else the summary's bit.
     bool AnyModeFeature(uint32_t bit, bool (*mirrored)(const CPrxPersMode*)) const;
     bool BringChangesToCount(uint32_t count, CMacroBatch& batch);
     void DeleteModes();
@@ -197,7 +217,9 @@ private:
     CPrxPersManufacturer* m_manufacturer;
     CChangeOwner m_changeOwner;
     std::vector<CPrxPersMode*> m_modes;
-    std::vector<CPersModeList::SSummary> m_summaries;
+    // While the modes are not held: the engine's count and summary.
+    uint32_t m_modeCount = 0;
+    CPersModeList::SSummary m_summary;
     int m_modeHolds = 0;
     bool m_modesKept = false;
     // Read from the manager mirror when made.

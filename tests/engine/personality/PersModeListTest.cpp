@@ -86,51 +86,66 @@ CDigest DigestFromWords(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t
 } // namespace
 
 // Summaries read back as written, digests whole in either letter case, and a
-// text that does not read whole is refused with nothing taken.
-TEST(PersModeList, SummariesReadBackAsWrittenAndABrokenTextIsRefused)
+// text that does not read whole as one summary is refused with nothing taken.
+TEST(PersModeList, ASummaryReadsBackAsWrittenAndABrokenTextIsRefused)
 {
     const std::vector<Summary> summaries = {
-        {DigestFromWords(0, 0, 0, 0, 0), 0, 0},
-        {DigestFromWords(0xFFFFFFFFu, 1, 0x80000000u, 0xDEADBEEFu, 42), 31, 512},
-        {DigestFromWords(7, 6, 5, 4, 3), 4294967295u, 4294967295u},
+        {},
+        {300000, DigestFromWords(0xFFFFFFFFu, 1, 0x80000000u, 0xDEADBEEFu, 42), 31, 0, 512,
+         DigestFromWords(1, 2, 3, 4, 5), DigestFromWords(9, 8, 7, 6, 5)},
+        {4294967295u, DigestFromWords(7, 6, 5, 4, 3), 4294967295u, 4294967295u, 4294967295u, CDigest(),
+         DigestFromWords(0xABCDEF01u, 0, 0, 0, 1)},
     };
-    std::string text;
     for (const Summary& summary : summaries)
-        CPersModeList::AppendSummary(text, summary);
-    std::vector<Summary> read;
-    ASSERT_TRUE(CPersModeList::ReadSummaries(text, read));
-    ASSERT_EQ(read.size(), summaries.size());
-    for (size_t i = 0; i < summaries.size(); ++i)
     {
-        EXPECT_TRUE(read[i].digest.Equals(summaries[i].digest)) << i;
-        EXPECT_EQ(read[i].features, summaries[i].features) << i;
-        EXPECT_EQ(read[i].channels, summaries[i].channels) << i;
+        std::string text;
+        CPersModeList::AppendSummary(text, summary);
+        Summary read;
+        ASSERT_TRUE(CPersModeList::ReadSummary(text, read)) << text;
+        EXPECT_TRUE(read == summary) << text;
+        std::string lower = text;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        read = Summary();
+        ASSERT_TRUE(CPersModeList::ReadSummary(lower, read)) << lower;
+        EXPECT_TRUE(read == summary) << lower;
     }
-    std::string lower = text;
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    ASSERT_TRUE(CPersModeList::ReadSummaries(lower, read));
-    EXPECT_TRUE(read[1].digest.Equals(summaries[1].digest));
-    EXPECT_TRUE(CPersModeList::ReadSummaries("", read));
-    EXPECT_TRUE(read.empty());
+    // Each field tells summaries apart.
+    for (size_t field = 0; field < 7; ++field)
+    {
+        Summary other = summaries[1];
+        uint32_t* numbers[] = {&other.count, &other.features, &other.leastChannels, &other.mostChannels};
+        CDigest* digests[] = {&other.modes, &other.model, &other.folded};
+        if (field < 4)
+            ++*numbers[field];
+        else
+            *digests[field - 4] = DigestFromWords(11, 12, 13, 14, 15);
+        EXPECT_FALSE(other == summaries[1]) << field;
+    }
 
-    const std::string digest(40, 'A');
+    const std::string d(40, 'A');
+    const std::string good = "3 " + d + " 1 2 4 " + d + " " + d + "\n";
+    Summary kept;
+    ASSERT_TRUE(CPersModeList::ReadSummary(good, kept));
     const std::vector<std::string> bad = {
-        digest + " 1 2",                     // no end of line
-        digest.substr(1) + " 1 2\n",         // a digit short
-        digest + "A 1 2\n",                  // a digit too many
-        "G" + digest.substr(1) + " 1 2\n",   // not a hexadecimal digit
-        digest + " 1\n",                     // a number missing
-        digest + " 1 2 3\n",                 // a number too many
-        digest + "  1 2\n",                  // two spaces
-        digest + " 1 -2\n",                  // a sign
-        digest + " 1 4294967296\n",          // too big for its field
-        digest + " 1 2\njunk",
+        "",
+        good.substr(0, good.size() - 1),             // no end of line
+        "3 " + d.substr(1) + " 1 2 4 " + d + " " + d + "\n",       // a digit short
+        "3 " + d + "A 1 2 4 " + d + " " + d + "\n",                // a digit too many
+        "3 G" + d.substr(1) + " 1 2 4 " + d + " " + d + "\n",      // not a hexadecimal digit
+        "3 " + d + " 1 2 " + d + " " + d + "\n",                   // a number missing
+        "3 " + d + " 1 2 4 5 " + d + " " + d + "\n",               // a number too many
+        "3 " + d + " 1 2 4 " + d + "\n",                           // a digest missing
+        "3 " + d + "  1 2 4 " + d + " " + d + "\n",                // two spaces
+        "-3 " + d + " 1 2 4 " + d + " " + d + "\n",                // a sign
+        "4294967296 " + d + " 1 2 4 " + d + " " + d + "\n",        // too big for its field
+        good + good,                                                // two summaries
+        good + "junk",
     };
     for (const std::string& broken : bad)
     {
-        read.assign(1, Summary{});
-        EXPECT_FALSE(CPersModeList::ReadSummaries(text + broken, read)) << broken;
-        EXPECT_TRUE(read.empty()) << broken;
+        Summary read = kept;
+        EXPECT_FALSE(CPersModeList::ReadSummary(broken, read)) << broken;
+        EXPECT_TRUE(read == kept) << broken;
     }
 }

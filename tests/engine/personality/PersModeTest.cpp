@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using perstest::Reports;
 using perstest::Request;
@@ -283,4 +285,72 @@ TEST_F(PersModeTest, RemovingASubAnnouncesIt)
     model->OnMacro(ModeRequest(ECommand::ccRemoveSub, U(0)));
     EXPECT_EQ(manufacturer.forgotten, (std::vector<CEnginePart*>{sub}));
     EXPECT_EQ(mode->GetCountSub(), 0);
+}
+
+// A mode's modified marks, channel count, matrix mapping and width share one
+// word with what the mode is: each holds every value it may take, at its
+// limits too, beside any of the others, and the mapping, width and label
+// are written and read back as they were. A sub of the mode keeps marks and
+// a count of its own.
+TEST_F(PersModeTest, PackedFieldsHoldTheirWholeRangeApartAndReadBackTheSame)
+{
+    struct Case
+    {
+        uint32_t mapping;
+        uint32_t width;
+        int32_t lastOffset; // -1 for no wheel
+        bool modified;
+    };
+    std::vector<Case> cases;
+    for (uint32_t mapping = 0; mapping <= 9; ++mapping)
+        cases.push_back({mapping, mapping * 56, mapping % 2 ? 511 : -1, mapping % 3 == 0});
+    cases.push_back({9, 512, 511, true});
+    cases.push_back({0, 1, 0, false});
+    cases.push_back({8, 511, 255, true});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mapping << " " << c.width << " " << c.lastOffset << " " << c.modified);
+        CPersMode* packed = model->AddMode("Packed \xC3\xA9 \"1\"", -1, true);
+        CPersSub* sub = packed->AddSub(EObjectType::PersModeSub, -1, true);
+        sub->AddWheel(WheelPart::Dimmer, -1, true)->AddRange(CChannelFunction(8, 2, 0, 255), true);
+        packed->SetMatrixMapping(c.mapping, true);
+        packed->SetMatrixWidth(c.width);
+        if (c.lastOffset >= 0)
+            packed->AddWheel(WheelPart::Zoom, -1, true)->AddRange(CChannelFunction(8, c.lastOffset, 0, 255), true);
+        packed->SetModified(false);
+        sub->SetModified(true);
+        packed->SetModified(c.modified);
+
+        const uint32_t count = std::max(3u, static_cast<uint32_t>(c.lastOffset + 1));
+        EXPECT_EQ(packed->GetMatrixMapping(), c.mapping);
+        EXPECT_EQ(packed->GetMatrixWidth(), c.width);
+        EXPECT_EQ(packed->GetCountChannel(), count);
+        EXPECT_EQ(packed->IsModified(), c.modified);
+        EXPECT_EQ(packed->GetOwnerMode(), nullptr);
+        EXPECT_EQ(packed->GetParentModel(), model);
+        EXPECT_EQ(sub->GetOwnerMode(), packed);
+        EXPECT_EQ(sub->GetCountChannel(), 3u);
+        EXPECT_EQ(sub->IsModified(), c.modified) << "a cleared mode clears its subs";
+        EXPECT_EQ(packed->GetLabel(), "Packed \xC3\xA9 '1'");
+
+        // Values past a field's range are refused, not cut.
+        packed->SetMatrixMapping(10 + c.mapping % 6, true);
+        packed->SetMatrixWidth(513 + c.width % 500);
+        EXPECT_EQ(packed->GetMatrixMapping(), c.mapping);
+        EXPECT_EQ(packed->GetMatrixWidth(), c.width);
+
+        TiXmlElement element("mode");
+        packed->WriteXml(&element);
+        CPersMode* read = model->AddMode("Read", -1, true);
+        read->ReadXml(&element);
+        EXPECT_EQ(read->GetLabel(), packed->GetLabel());
+        EXPECT_EQ(read->GetMatrixMapping(), c.mapping);
+        EXPECT_EQ(read->GetMatrixWidth(), c.width);
+        EXPECT_EQ(read->GetCountChannel(), count);
+        EXPECT_EQ(read->GetCountSub(), 1);
+        EXPECT_FALSE(read->IsModified()) << "reading is quiet";
+        EXPECT_TRUE(read->GetDigest().Equals(packed->GetDigest()));
+        model->RemoveMode(read, true);
+        model->RemoveMode(packed, true);
+    }
 }

@@ -370,11 +370,37 @@ TEST_F(PersModelCommandTest, TheModesListIsAnsweredInOneBatchOfRunsInOrder)
     }
 }
 
-// The summaries of the modes come like their list, in runs in one batch,
-// each with the mode's digest, the features its class is derived from and
-// its channels: past the highest offset of its wheels and its sub-fixtures'.
-TEST_F(PersModelCommandTest, TheModeSummariesAreAnsweredInRunsWithEachModesDigestFeaturesAndChannels)
+// The summary of the modes comes in one macro, whatever the index asked
+// for: their count, the one digest of their digests, the features any of
+// them has (its class is derived from them) and the least and most channels
+// of one (past the highest offset of its wheels and its sub-fixtures'),
+// with the model's digest and its folded one: the model's recipe with the
+// modes' one digest in place of theirs.
+TEST_F(PersModelCommandTest, TheModeSummaryIsAnsweredInOneMacroWithTheModelsDigestBesideTheFoldedOne)
 {
+    using Summary = CPersModeList::SSummary;
+    auto askSummary = [this](uint32_t first) {
+        manufacturer.ClearRecords();
+        Send(CPersModeList::kCommandGetModeSummaries, U(first));
+        Summary summary;
+        EXPECT_EQ(manufacturer.batches.size(), 1u);
+        const std::vector<CMacro> replies = manufacturer.Replies();
+        EXPECT_EQ(replies.size(), 1u);
+        if (replies.size() == 1)
+        {
+            EXPECT_EQ(replies[0].GetCommand(), CPersModeList::kCommandGetModeSummaries);
+            EXPECT_TRUE(CPersModeList::ReadSummary(replies[0].GetValue2().GetString(), summary));
+        }
+        return summary;
+    };
+    // Without modes.
+    Summary none = askSummary(0);
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_EQ(none.features, 0u);
+    EXPECT_EQ(none.leastChannels, 0u);
+    EXPECT_EQ(none.mostChannels, 0u);
+    EXPECT_TRUE(none.model.Equals(model->GetDigest()));
+
     constexpr int kModes = 300;
     for (int i = 0; i < kModes; ++i)
         model->AddMode("Mode " + std::to_string(i + 1), -1, true);
@@ -385,43 +411,50 @@ TEST_F(PersModelCommandTest, TheModeSummariesAreAnsweredInRunsWithEachModesDiges
         ->AddWheel(WheelPart::Zoom, -1, true)
         ->AddRange(CChannelFunction(8, 9, 0, 255), true);
     model->GetMode(299)->AddWheel(WheelPart::Zoom, -1, true)->AddRange(CChannelFunction(8, 0, 0, 255), true);
-    using Summary = CPersModeList::SSummary;
-    struct Case
+    model->AddWheel(WheelPart::Dimmer, -1, true);
+    model->SetAlias("Alias", true);
+
+    CDigestBuilder modes;
+    for (int i = 0; i < kModes; ++i)
+        modes.AddDigest(model->GetMode(i)->GetDigest());
+    const CDigest modesDigest = modes.GetDigest();
+    // The folded digest, fed by hand as the model's recipe is.
+    CDigestBuilder folded;
+    folded.AddString(model->GetLabel());
+    folded.AddString("Alias");
+    folded.AddUnsigned(model->GetStoredClass());
+    folded.AddFloat(model->GetAnglePan());
+    folded.AddFloat(model->GetAngleTilt());
+    folded.AddDigest(modesDigest);
+    folded.AddDigest(model->GetWheel(0)->GetDigest());
+    const CDigest foldedDigest = folded.GetDigest();
+    for (const uint32_t first : {0u, 299u, 4000000000u})
     {
-        uint32_t first;
-        std::vector<uint32_t> runs;
-    };
-    for (const Case& c : {Case{0, {0, 256}}, Case{299, {299}}, Case{300, {300}}, Case{4000000000u, {300}}})
-    {
-        SCOPED_TRACE(c.first);
-        manufacturer.ClearRecords();
-        Send(CPersModeList::kCommandGetModeSummaries, U(c.first));
-        ASSERT_EQ(manufacturer.batches.size(), 1u);
-        const std::vector<CMacro> replies = manufacturer.Replies();
-        ASSERT_EQ(replies.size(), c.runs.size());
-        std::vector<Summary> all;
-        for (size_t r = 0; r < replies.size(); ++r)
-        {
-            EXPECT_EQ(replies[r].GetCommand(), CPersModeList::kCommandGetModeSummaries);
-            EXPECT_EQ(replies[r].GetValue().GetUnsigned(), c.runs[r]);
-            EXPECT_EQ(c.runs[r] - c.runs[0], all.size());
-            std::vector<Summary> run;
-            ASSERT_TRUE(CPersModeList::ReadSummaries(replies[r].GetValue2().GetString(), run));
-            EXPECT_LE(run.size(), CPersModeList::kModesPerMacro);
-            all.insert(all.end(), run.begin(), run.end());
-        }
-        ASSERT_EQ(all.size(), size_t(kModes) - std::min<size_t>(c.first, kModes));
-        for (size_t k = 0; k < all.size(); ++k)
-            EXPECT_TRUE(all[k].digest.Equals(model->GetMode(int(c.runs[0] + k))->GetDigest())) << k;
-        if (c.first == 0)
-        {
-            EXPECT_EQ(all[0].features, 0u);
-            EXPECT_EQ(all[0].channels, 0u);
-            EXPECT_EQ(all[1].features, Summary::kPosition);
-            EXPECT_EQ(all[1].channels, 4u);
-            EXPECT_EQ(all[2].features, Summary::kGobo);
-            EXPECT_EQ(all[2].channels, 10u);
-            EXPECT_EQ(all[299].channels, 1u);
-        }
+        SCOPED_TRACE(first);
+        const Summary summary = askSummary(first);
+        EXPECT_EQ(summary.count, uint32_t(kModes));
+        EXPECT_TRUE(summary.modes.Equals(modesDigest));
+        EXPECT_EQ(summary.features, Summary::kPosition | Summary::kGobo);
+        EXPECT_EQ(summary.leastChannels, 0u);
+        EXPECT_EQ(summary.mostChannels, 10u);
+        EXPECT_TRUE(summary.model.Equals(model->GetDigest()));
+        EXPECT_TRUE(summary.folded.Equals(foldedDigest));
+        EXPECT_FALSE(summary.folded.Equals(summary.model));
     }
+    // A poll's answer gives the folded digest beside the model's.
+    manufacturer.ClearRecords();
+    Send(ECommand::ccGetLoop, CArgument());
+    const std::vector<CMacro> polled = manufacturer.Replies();
+    ASSERT_EQ(polled.size(), 1u);
+    EXPECT_EQ(polled[0].GetCommand(), ECommand::ccGetLoop);
+    EXPECT_TRUE(polled[0].GetValue().GetDigest().Equals(model->GetDigest()));
+    EXPECT_TRUE(polled[0].GetValue2().GetDigest().Equals(foldedDigest));
+    // Every mode with a channel: the least is that of the fewest.
+    for (int i = 0; i < kModes; ++i)
+        if (model->GetMode(i)->CountWheels() == 0)
+            model->GetMode(i)->AddWheel(WheelPart::Zoom, -1, true)->AddRange(CChannelFunction(8, 1, 0, 255), true);
+    const Summary all = askSummary(0);
+    EXPECT_EQ(all.leastChannels, 1u);
+    EXPECT_EQ(all.mostChannels, 10u);
+    EXPECT_EQ(all.features, Summary::kPosition | Summary::kGobo);
 }

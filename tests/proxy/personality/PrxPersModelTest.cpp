@@ -535,11 +535,10 @@ namespace
 {
 using Summary = CPersModeList::SSummary;
 
-std::string SummaryText(const std::vector<Summary>& summaries)
+std::string SummaryText(const Summary& summary)
 {
     std::string text;
-    for (const Summary& summary : summaries)
-        CPersModeList::AppendSummary(text, summary);
+    CPersModeList::AppendSummary(text, summary);
     return text;
 }
 
@@ -547,6 +546,29 @@ CDigest DigestOf(const std::string& text)
 {
     CDigestBuilder builder;
     builder.AddString(text);
+    return builder.GetDigest();
+}
+
+CDigest ModesDigestOf(std::initializer_list<const char*> modes)
+{
+    CDigestBuilder builder;
+    for (const char* mode : modes)
+        builder.AddDigest(DigestOf(mode));
+    return builder.GetDigest();
+}
+
+// The folded digest of a model of that label with no alias, class, wheels,
+// sub-fixtures or change log, at the default angles: the engine's recipe
+// fed by hand.
+CDigest FoldedOf(const std::string& label, const CDigest& modes)
+{
+    CDigestBuilder builder;
+    builder.AddString(label);
+    builder.AddString("");
+    builder.AddUnsigned(18);
+    builder.AddFloat(180.0f);
+    builder.AddFloat(90.0f);
+    builder.AddDigest(modes);
     return builder.GetDigest();
 }
 
@@ -571,14 +593,19 @@ protected:
     }
     static std::string AskSummaries() { return Request(kType, CPersModeList::kCommandGetModeSummaries, 1, 1); }
     static std::string AskList() { return Request(kType, CPersModeList::kCommandGetModes, 1, 1); }
-    // Three modes as the engine sums them up: one reaching channel 1, one of
-    // no channels and one reaching channel 6.
+    // Three modes as the engine sums them up: digests "a", "b" and "c", the
+    // fewest channels 0 and the most 6, the model's digest beside its
+    // folded one.
+    static Summary ThreeModes(uint32_t features = 0)
+    {
+        const CDigest modes = ModesDigestOf({"a", "b", "c"});
+        return {3, modes, features, 0, 6, DigestOf("the engine's model"), FoldedOf("Second", modes)};
+    }
     void GiveThreeModes()
     {
         Receive(ECommand::GetCountMode, U(3));
         env.Posted();
-        Receive(CPersModeList::kCommandGetModeSummaries, U(0),
-                S(SummaryText({{DigestOf("a"), 0, 1}, {DigestOf("b"), 0, 0}, {DigestOf("c"), 0, 6}})));
+        Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(ThreeModes())));
     }
 
     PersHub env;
@@ -587,10 +614,10 @@ protected:
 } // namespace
 
 // A model whose modes no window asks for makes no mode mirror: it asks the
-// engine for the summaries of its modes, in one request, and tells that its
+// engine for the summary of its modes, in one request, and tells that its
 // list changed; the count is the engine's all the same. Without modes on
 // demand the same count makes the mirrors.
-TEST_F(ModesOnDemand, ACountWithoutAHoldMakesNoMirrorAndAsksForTheSummaries)
+TEST_F(ModesOnDemand, ACountWithoutAHoldMakesNoMirrorAndAsksForTheSummary)
 {
     const std::size_t mirrors = CPrxPersMode::CountModeMirrors();
     for (const uint32_t count : {3u, 5u, 2u, 0u})
@@ -602,7 +629,6 @@ TEST_F(ModesOnDemand, ACountWithoutAHoldMakesNoMirrorAndAsksForTheSummaries)
         EXPECT_EQ(CPrxPersMode::CountModeMirrors(), mirrors);
         for (uint32_t d = 0; d < count; ++d)
             EXPECT_EQ(Model()->GetMode(int(d)), nullptr);
-        EXPECT_EQ(Model()->GetModeSummaries().size(), count);
         EXPECT_EQ(env.Posted(), count ? std::vector<std::string>{AskSummaries()} : std::vector<std::string>{});
         EXPECT_NE(std::find(observer.heard.begin(), observer.heard.end(), NOTIFY_LIST_MODE), observer.heard.end());
     }
@@ -615,22 +641,19 @@ TEST_F(ModesOnDemand, ACountWithoutAHoldMakesNoMirrorAndAsksForTheSummaries)
     EXPECT_NE(all.Manager().GetManufacturer(0)->GetModel(0)->GetMode(2), nullptr);
 }
 
-// The summaries stand for the modes in the model's digest, its channel
-// counts and its derived class, as the mirrors would.
-TEST_F(ModesOnDemand, SummariesGiveTheDigestChannelsAndClassOfTheModes)
+// The summary stands for the modes in the model's channel counts and its
+// derived class, as the mirrors would.
+TEST_F(ModesOnDemand, TheSummaryGivesTheChannelsAndClassOfTheModes)
 {
     GiveThreeModes();
     EXPECT_TRUE(Model()->IsConfirmationPending());
-    CDigestBuilder builder;
-    builder.AddString("Second");
-    builder.AddString("");
-    builder.AddUnsigned(18);
-    builder.AddFloat(180.0f);
-    builder.AddFloat(90.0f);
-    for (const char* mode : {"a", "b", "c"})
-        builder.AddDigest(DigestOf(mode));
-    EXPECT_TRUE(Model()->GetDigest().Equals(builder.GetDigest()));
+    EXPECT_EQ(Model()->GetCountMode(), 3u);
     EXPECT_EQ(Model()->GetMinCountChannel(), 0u);
+    EXPECT_EQ(Model()->GetMaxCountChannel(), 6u);
+    Summary fewest = ThreeModes();
+    fewest.leastChannels = 2;
+    Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(fewest)));
+    EXPECT_EQ(Model()->GetMinCountChannel(), 2u);
     EXPECT_EQ(Model()->GetMaxCountChannel(), 6u);
 
     struct Case
@@ -643,43 +666,113 @@ TEST_F(ModesOnDemand, SummariesGiveTheDigestChannelsAndClassOfTheModes)
                           Case{Summary::kColourSlots, FixtureClass::ColourChanger},
                           Case{Summary::kGobo, FixtureClass::Unknown}})
     {
-        Receive(CPersModeList::kCommandGetModeSummaries, U(1), S(SummaryText({{DigestOf("b"), c.features, 0}})));
+        Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(ThreeModes(c.features))));
         EXPECT_EQ(Model()->GetClass(), c.expected) << c.features;
     }
     // On a yoke, a gobo wheel in a mode makes a spot of a wash.
     Receive(ECommand::ccGetAngle, CArgument::CArgumentOfFloat(540.0f), CArgument::CArgumentOfFloat(270.0f));
-    Receive(CPersModeList::kCommandGetModeSummaries, U(1),
-            S(SummaryText({{DigestOf("b"), Summary::kPosition, 0}})));
+    Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(ThreeModes(Summary::kPosition))));
     EXPECT_EQ(Model()->GetClass(), FixtureClass::YokeWash);
-    Receive(CPersModeList::kCommandGetModeSummaries, U(2), S(SummaryText({{DigestOf("c"), Summary::kGobo, 6}})));
+    Receive(CPersModeList::kCommandGetModeSummaries, U(0),
+            S(SummaryText(ThreeModes(Summary::kPosition | Summary::kGobo))));
     EXPECT_EQ(Model()->GetClass(), FixtureClass::YokeSpot);
 }
 
-// A list of summaries that does not read changes nothing; one of more modes
-// than the model has fills what it has.
-TEST_F(ModesOnDemand, ABrokenListOfSummariesChangesNothing)
+// The mirror takes the engine's digest of the model from the summary, or
+// from a poll's answer beside the engine's folded digest, only while its own
+// folded digest agrees and its count is the summary's: a poll confirms it
+// then and only then. A label taken since the summary came is confirmed by
+// a poll's answer without asking for the summary again.
+TEST_F(ModesOnDemand, TheEnginesDigestCountsOnlyWhileTheFoldedDigestAgrees)
+{
+    GiveThreeModes();
+    const Summary three = ThreeModes();
+    EXPECT_TRUE(Model()->GetDigest().Equals(three.model));
+    env.Posted();
+    Receive(ECommand::ccGetLoop, D(three.model), D(three.folded));
+    EXPECT_FALSE(Model()->IsConfirmationPending());
+    env.Posted();
+
+    struct Case
+    {
+        const char* name;
+        Summary summary;
+    };
+    Summary otherLabel = three;
+    otherLabel.folded = FoldedOf("Other", three.modes);
+    Summary otherModes = three;
+    otherModes.modes = ModesDigestOf({"a", "b", "x"});
+    Summary otherCount = three;
+    otherCount.count = 4;
+    for (const Case& c : {Case{"another label", otherLabel}, Case{"other modes", otherModes},
+                          Case{"another count", otherCount}})
+    {
+        SCOPED_TRACE(c.name);
+        Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(c.summary)));
+        EXPECT_FALSE(Model()->GetDigest().Equals(three.model));
+        EXPECT_TRUE(Model()->IsConfirmationPending());
+        env.Posted();
+        // Neither the digest alone nor beside a folded digest that does not
+        // agree with the mirror's confirms it.
+        for (const CDigest& folded : {CDigest(), c.summary.folded, FoldedOf("Other", c.summary.modes)})
+        {
+            Receive(ECommand::ccGetLoop, D(three.model), D(folded));
+            EXPECT_TRUE(Model()->IsConfirmationPending());
+        }
+        EXPECT_EQ(env.Posted(), std::vector<std::string>{});
+        Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(SummaryText(three)));
+        EXPECT_TRUE(Model()->GetDigest().Equals(three.model));
+        Receive(ECommand::ccGetLoop, D(three.model), D(three.folded));
+        EXPECT_FALSE(Model()->IsConfirmationPending());
+    }
+
+    // The engine's model took a new label: the mirror takes it, no longer
+    // claims the digest of before, and takes the new one from a poll's
+    // answer whose folded digest agrees with its own.
+    Receive(ECommand::GetLabel, S("Renamed"));
+    EXPECT_FALSE(Model()->GetDigest().Equals(three.model));
+    EXPECT_TRUE(Model()->IsConfirmationPending());
+    env.Posted();
+    const CDigest renamed = DigestOf("the renamed model");
+    Receive(ECommand::ccGetLoop, D(renamed), D(three.folded));
+    EXPECT_TRUE(Model()->IsConfirmationPending());
+    Receive(ECommand::ccGetLoop, D(renamed), D(FoldedOf("Renamed", three.modes)));
+    EXPECT_FALSE(Model()->IsConfirmationPending());
+    EXPECT_TRUE(Model()->GetDigest().Equals(renamed));
+    EXPECT_EQ(env.Posted(), std::vector<std::string>{Request(kType, 469, 1, 1)});
+
+    // Without modes, the mirror makes the model's digest itself.
+    Receive(ECommand::GetCountMode, U(0));
+    CDigestBuilder builder;
+    builder.AddString("Renamed");
+    builder.AddString("");
+    builder.AddUnsigned(18);
+    builder.AddFloat(180.0f);
+    builder.AddFloat(90.0f);
+    EXPECT_TRUE(Model()->GetDigest().Equals(builder.GetDigest()));
+}
+
+// A summary that does not read changes nothing.
+TEST_F(ModesOnDemand, ABrokenSummaryChangesNothing)
 {
     GiveThreeModes();
     const CDigest before = Model()->GetDigest();
-    const std::string good = SummaryText({{DigestOf("x"), 0, 2}});
-    for (const std::string& text :
-         {good.substr(0, 39), good.substr(0, good.size() - 1), "G" + good.substr(1), good + "0",
-          good.substr(0, 40) + "  0 2\n", good.substr(0, 40) + " 0 -2\n", good.substr(0, 40) + " 0 99999999999\n"})
+    const std::string good = SummaryText(ThreeModes());
+    for (const std::string& text : {good.substr(0, 39), good.substr(0, good.size() - 1), "x" + good, good + good,
+                                    std::string()})
     {
         Receive(CPersModeList::kCommandGetModeSummaries, U(0), S(text));
         EXPECT_TRUE(Model()->GetDigest().Equals(before)) << text;
         EXPECT_EQ(Model()->GetMaxCountChannel(), 6u) << text;
     }
-    Receive(CPersModeList::kCommandGetModeSummaries, U(2), S(good + good));
     EXPECT_EQ(Model()->GetCountMode(), 3u);
-    EXPECT_EQ(Model()->GetMaxCountChannel(), 2u);
 }
 
 // A window's hold makes the mirrors, filled from the model's list; letting
-// go deletes them and keeps what they held as summaries: the digest and the
-// channel counts stay as they were. A second hold and a look-up by name
+// go deletes them and keeps what they held as their summary: the digest and
+// the channel counts stay as they were. A second hold and a look-up by name
 // keep them.
-TEST_F(ModesOnDemand, AHoldMakesTheMirrorsAndLettingGoKeepsTheirSummaries)
+TEST_F(ModesOnDemand, AHoldMakesTheMirrorsAndLettingGoKeepsTheirSummary)
 {
     GiveThreeModes();
     const std::size_t mirrors = CPrxPersMode::CountModeMirrors();
@@ -695,7 +788,7 @@ TEST_F(ModesOnDemand, AHoldMakesTheMirrorsAndLettingGoKeepsTheirSummaries)
         EXPECT_EQ(env.Posted(), std::vector<std::string>{AskList()});
         ASSERT_FALSE(observer.heard.empty());
         EXPECT_EQ(observer.heard.front(), NOTIFY_LIST_MODE);
-        EXPECT_TRUE(Model()->GetModeSummaries().empty());
+        EXPECT_EQ(Model()->GetModeSummary().count, 0u);
         Receive(CPersModeList::kCommandGetModes, U(0), S(list));
         ASSERT_NE(Model()->GetMode(2), nullptr);
         EXPECT_EQ(Model()->GetMode(0)->GetLabel(), "Dim");
@@ -734,7 +827,7 @@ TEST_F(ModesOnDemand, AHoldMakesTheMirrorsAndLettingGoKeepsTheirSummaries)
 }
 
 // A change the engine tells of a mode no mirror stands for has the model
-// ask for the summaries again; a hold forgets a model that goes.
+// ask for the summary again; a hold forgets a model that goes.
 TEST_F(ModesOnDemand, AModeNotMirroredThatChangesIsAskedForAgainAndAHoldForgetsAModelThatGoes)
 {
     GiveThreeModes();
