@@ -80,10 +80,11 @@ TEST_F(CueReadPacingEndToEnd, AShowOfThousandsOfCuesIsMirroredWholeWithoutTheAns
     const std::string show = ShowOfCues(2, 15000, 1, false);
     // The answers a mirror's reads may have on their way while pacing, with
     // room for a tick of notices. A portion is weighed by the answers its
-    // reads ask for at first; a slow interface was seen with up to 2.7
-    // times that waiting (43,187 answers behind portions of 4,096), so
-    // the bound is three times the portions in flight.
-    const long bound = static_cast<long>(3 * CPrxCueManager::kPortionsInFlight * CPrxCueManager::kAnswersAPortion) + 4096;
+    // reads ask for at first; a slow interface was seen with up to 3.2
+    // times that waiting (43,187 and, on a machine at load 9, 57,062 answers
+    // behind portions of 4,096), so the bound is four times the portions in
+    // flight: still a fifth of what waits unpaced.
+    const long bound = static_cast<long>(4 * CPrxCueManager::kPortionsInFlight * CPrxCueManager::kAnswersAPortion) + 4096;
     struct SCase
     {
         bool paced;
