@@ -1,4 +1,5 @@
 #include "NetworkTestSupport.h"
+#include "support/TestFiles.h"
 
 #include "engine/network/OscPackets.h"
 #include "utils/argument/Argument.h"
@@ -326,7 +327,9 @@ TEST_F(OscReferenceTest, OscdumpPrintsWhatTheEncoderWrites)
         TestSocket probe;
         port = probe.GetPort();
     }
-    const std::string file = ::testing::TempDir() + "oscdump-" + std::to_string(port) + ".txt";
+    // What oscdump prints goes to a folder of the test's own, gone with it.
+    const TemporaryFolder folder("oscdump-");
+    const std::string file = (folder / "printed.txt").string();
     ASSERT_TRUE(RunCommand("(timeout 5 oscdump -L " + std::to_string(port) + " > " + file + " 2>&1 &)"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
