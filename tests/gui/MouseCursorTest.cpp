@@ -3,6 +3,7 @@
 
 #include "gui/widgets/WidgetTestSupport.h"
 #include "support/RunCommand.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 // data and mask as hexadecimal, one row per line, "data mask".
 std::string ReferenceBits(const fs::path& png, int width, int height)
 {
-    const fs::path script = fs::temp_directory_path() / "stagorin-cursor-bits.py";
+    const fs::path script = png.parent_path() / "bits.py";
     std::ofstream(script) << "import sys\n"
                              "w,h=int(sys.argv[1]),int(sys.argv[2])\n"
                              "raw=sys.stdin.buffer.read()\n"
@@ -60,12 +61,12 @@ std::string OurBits(const CCursorBitmap& bitmap)
     return out;
 }
 
-// A test picture made by ImageMagick: a transparent field, a grey ramp, an
-// opaque black disc and a white bar, so every rule is crossed.
-fs::path MakePicture(int width, int height)
+// A test picture made by ImageMagick, in the folder given: a transparent
+// field, a grey ramp, an opaque black disc and a white bar, so every rule is
+// crossed.
+fs::path MakePicture(const fs::path& folder, int width, int height)
 {
-    const fs::path png = fs::temp_directory_path() /
-                         ("stagorin-cursor-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    const fs::path png = folder / ("cursor-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     const std::string w = std::to_string(width), h = std::to_string(height);
     const std::string cmd = "convert -size " + w + "x" + h + " gradient:'rgba(250,250,250,1)-rgba(0,0,0,0.5)' " +
                             "-fill black -draw 'circle " + std::to_string(width / 2) + "," +
@@ -80,8 +81,9 @@ fs::path MakePicture(int width, int height)
 
 TEST(CursorBitmap, BitsMatchTheDocumentedRuleForUnscaledImages)
 {
+    const TemporaryFolder folder("cursor-bits-");
     for (int side : {16, 32}) {
-        const fs::path png = MakePicture(side, side);
+        const fs::path png = MakePicture(folder.Path(), side, side);
         CQuorvixImage image;
         image.LoadFile(png.string());
         ASSERT_EQ(image.GetWidth(), side);

@@ -11,6 +11,7 @@
 
 #include "gui/widgets/GuardedScreen.h"
 #include "support/RunCommand.h"
+#include "support/TestFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -267,7 +268,8 @@ TEST_F(Rename, NumberedLabelsNeverPass64Bytes)
     EXPECT_FALSE(dialog->IsInvalid());
     const std::vector<std::string> labels = dialog->PlanLabels();
     ASSERT_EQ(labels.size(), 3u);
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "stagorin-rename-labels.txt";
+    const TemporaryFolder folder("rename-labels-");
+    const std::filesystem::path file = folder / "labels.txt";
     {
         std::ofstream out(file, std::ios::binary);
         for (const std::string& label : labels) {

@@ -6,6 +6,7 @@
 // toggle, copy and paste, the columns, the red target, following the cue
 // selection, observing nothing while hidden, and the saved show.
 #include "WindowCueRig.h"
+#include "support/TestFiles.h"
 
 #include "gui/dialogs/DialogFloat.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -778,7 +779,8 @@ TEST_F(WindowCueTest, InsertAndDeleteKeysOpenTheirDialogsAndAReleasedCueLeavesNo
 // The value of the change as the show file holds it, read by xmllint.
 std::string XPath(const std::string& show, const std::string& path)
 {
-    const std::string file = ::testing::TempDir() + "/cue-window-show.xml";
+    const TemporaryFolder folder("cue-window-show-");
+    const std::string file = (folder / "show.xml").string();
     std::ofstream(file) << show;
     const std::string command = "xmllint --xpath '" + path + "' " + file + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
