@@ -2,6 +2,7 @@
 // tshark reads from each packet goes through our field functions, which must
 // give the sub-net and the universe the packet's SubUni byte holds.
 #include "engine/network/ArtNetPortAddress.h"
+#include "support/TestFiles.h"
 
 #include "support/RunCommand.h"
 
@@ -45,8 +46,8 @@ TEST(ArtNetPortAddressReference, TsharkReadsTheFieldsOurFunctionsReturn)
         GTEST_SKIP() << "tshark and text2pcap are installed by scripts/setup-deps.sh";
     const std::vector<Packet> packets = {{0x00, 0}, {0x0F, 0}, {0x10, 0}, {0x34, 0}, {0xFF, 0},
                                          {0x34, 2}, {0x34, 0x7F}, {0x0F, 1}, {0x10, 0x45}};
-    const fs::path dir = fs::temp_directory_path() / "stagorin-artnet-reference";
-    fs::create_directories(dir);
+    const TemporaryFolder folder("artnet-reference-");
+    const fs::path& dir = folder.Path();
     {
         std::ofstream dump(dir / "packets.txt");
         for (const Packet& p : packets)

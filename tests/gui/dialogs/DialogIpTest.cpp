@@ -1,4 +1,5 @@
 #include "gui/dialogs/DialogIp.h"
+#include "support/TestFiles.h"
 #include "gui/dialogs/DialogIpAndSubnet.h"
 #include "gui/widgets/AreaButtonSoft.h"
 #include "gui/widgets/AreaEditField.h"
@@ -48,8 +49,8 @@ const std::vector<std::string> kTable = {"192.168.1.10", "192.168.1.10:8000", "0
 // Which table entries a reference tool finds matching as a whole, one 0 or 1 per line.
 std::string ReferenceMatches(const std::string& tool, const std::string& pattern)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "stagorin-ip-table";
-    std::filesystem::create_directories(dir);
+    const TemporaryFolder folder("ip-table-");
+    const std::filesystem::path& dir = folder.Path();
     {
         std::ofstream(dir / "table.txt") << [] {
             std::string all;

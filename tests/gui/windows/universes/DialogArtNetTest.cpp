@@ -2,6 +2,7 @@
 // of the rules in python3 over the same table), the port-address arrows,
 // the keys and the Backspace hold.
 #include "gui/windows/universes/DialogArtNet.h"
+#include "support/TestFiles.h"
 
 #include "gui/dialogs/DialogIp.h"
 #include "gui/widgets/AreaButtonSoft.h"
@@ -72,8 +73,8 @@ const SDestinationCase kDestinations[] = {
 // expressions, the first octet is not 0 and the port fits in 16 bits.
 std::string PythonVerdicts()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "stagorin-artnet-table";
-    std::filesystem::create_directories(dir);
+    const TemporaryFolder folder("artnet-table-");
+    const std::filesystem::path& dir = folder.Path();
     {
         std::ofstream table(dir / "table.txt");
         for (const SDestinationCase& c : kDestinations)
