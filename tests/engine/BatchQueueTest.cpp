@@ -848,6 +848,19 @@ size_t BytesInUse()
     return info.uordblks + info.hblkhd;
 }
 
+// A queue whose batches carry their number in the first macro's first
+// index, and whether the consumer took them in that order.
+struct SNumberedQueue
+{
+    CMutex mutex;
+    CBatchQueue queue{mutex};
+    int32_t next = 0;
+    int32_t expected = 0;
+    bool inOrder = true;
+
+    void Take(const CMacroBatch& batch) { inOrder = inOrder && batch.Get(0).GetIndex0() == expected++; }
+};
+
 // A flood, such as the mirrors filling at start, leaves neither room in use
 // nor resident pages behind once the flow is steady again, whether it came
 // as whole batches, big batches or compact macros, drained at once or in
@@ -871,11 +884,8 @@ TEST(BatchQueue, AFloodLeavesNoRoomBehindOnceTheFlowIsSteady)
     constexpr size_t kMiB = size_t{1} << 20;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        CMutex mutex;
-        CBatchQueue queue(mutex);
-        int32_t next = 0;
-        int32_t expected = 0;
-        bool inOrder = true;
+        SNumberedQueue numbered;
+        auto& [mutex, queue, next, expected, inOrder] = numbered;
         const auto append = [&](int32_t count, EKind kind) {
             for (int32_t i = 0; i < count; ++i) {
                 CMacro macro(57, 44);
@@ -893,9 +903,7 @@ TEST(BatchQueue, AFloodLeavesNoRoomBehindOnceTheFlowIsSteady)
         };
         const auto drain = [&](bool portions) {
             int allowed = 999;
-            const auto take = [&](const CMacroBatch& batch) {
-                inOrder = inOrder && batch.Get(0).GetIndex0() == expected++;
-            };
+            const auto take = [&](const CMacroBatch& batch) { numbered.Take(batch); };
             if (portions)
                 queue.DrainWhile(take, [&] { return allowed-- > 0; });
             else
@@ -941,14 +949,9 @@ TEST(BatchQueue, TheRoomOfAGatheredFloodIsFreedByTheProducer)
     const int32_t flood = kPlainAllocator ? 600000 : 60000;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        CMutex mutex;
-        CBatchQueue queue(mutex);
-        int32_t next = 0;
-        int32_t expected = 0;
-        bool inOrder = true;
-        const auto take = [&](const CMacroBatch& batch) {
-            inOrder = inOrder && batch.Get(0).GetIndex0() == expected++;
-        };
+        SNumberedQueue numbered;
+        auto& [mutex, queue, next, expected, inOrder] = numbered;
+        const auto take = [&](const CMacroBatch& batch) { numbered.Take(batch); };
         const size_t inUse = BytesInUse();
         // The producer gathers the flood on a thread of its own, as the
         // engine gathers a tick's answers.
@@ -1011,14 +1014,9 @@ TEST(BatchQueue, WhatABurstLeftKeptGoesOnceTheFlowIsQuiet)
     const std::string text(2000, 'm');
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        CMutex mutex;
-        CBatchQueue queue(mutex);
-        int32_t next = 0;
-        int32_t expected = 0;
-        bool inOrder = true;
-        const auto take = [&](const CMacroBatch& batch) {
-            inOrder = inOrder && batch.Get(0).GetIndex0() == expected++;
-        };
+        SNumberedQueue numbered;
+        auto& [mutex, queue, next, expected, inOrder] = numbered;
+        const auto take = [&](const CMacroBatch& batch) { numbered.Take(batch); };
         // One thread stands for the engine: each call is one tick.
         const auto tick = [&](int32_t count) {
             std::thread([&] {
@@ -1069,11 +1067,8 @@ TEST(BatchQueue, WhatABurstLeftKeptGoesOnceTheFlowIsQuiet)
 // others, keeps the room it uses: nothing is let go and taken again.
 TEST(BatchQueue, AnUnevenSteadyFlowKeepsItsRoom)
 {
-    CMutex mutex;
-    CBatchQueue queue(mutex);
-    int32_t next = 0;
-    int32_t expected = 0;
-    bool inOrder = true;
+    SNumberedQueue numbered;
+    auto& [mutex, queue, next, expected, inOrder] = numbered;
     const int32_t sizes[] = {100, 700, 300, 100, 100, 700};
     size_t least = SIZE_MAX;
     size_t most = 0;
@@ -1081,7 +1076,7 @@ TEST(BatchQueue, AnUnevenSteadyFlowKeepsItsRoom)
         for (const int32_t size : sizes) {
             for (int32_t i = 0; i < size; ++i)
                 queue.Append(Numbered(next++));
-            queue.Drain([&](const CMacroBatch& batch) { inOrder = inOrder && batch.Get(0).GetIndex0() == expected++; });
+            queue.Drain([&](const CMacroBatch& batch) { numbered.Take(batch); });
             if (round >= 10) {
                 least = std::min(least, BytesInUse());
                 most = std::max(most, BytesInUse());
