@@ -15,6 +15,7 @@
 #include "engine/network/sAcnManager.h"
 #include "engine/network/sAcnPackets.h"
 #include "engine/universes/UniverseSnapshotStore.h"
+#include "linux/WholeDatagrams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -255,10 +256,15 @@ void BM_PlainSendtoBaseline(benchmark::State& state)
 BENCHMARK(BM_PlainSendtoBaseline)->Unit(benchmark::kMicrosecond);
 
 // The same 128 datagrams handed to the kernel by one sendmmsg on one
-// socket: the floor of a period sent in one call.
+// socket: the floor of a period sent in one call. Argument 1: the socket
+// sends whole, as the parts' sockets do; 0: as the system chooses, each
+// datagram numbered.
 void BM_PlainSendmmsgBaseline(benchmark::State& state)
 {
     const int fd = LoopbackSocket();
+    if (state.range(0) == 1 && !SendWholeDatagrams(fd))
+        state.SkipWithError("the socket does not send whole");
+    state.SetLabel(state.range(0) == 1 ? "whole" : "numbered");
     std::vector<Datagram> datagrams = PeriodDatagrams();
     std::vector<iovec> pieces(datagrams.size());
     std::vector<mmsghdr> messages(datagrams.size());
@@ -280,7 +286,7 @@ void BM_PlainSendmmsgBaseline(benchmark::State& state)
     if (failed)
         state.SkipWithError("sendmmsg failed");
 }
-BENCHMARK(BM_PlainSendmmsgBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSendmmsgBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 bool EnterPrivateNetwork()
 {

@@ -35,6 +35,8 @@ CArtNetManager::CArtNetManager(CEnginePart* parent, const std::string& editionNa
     m_sending.reserve(kOutputUniverses);
     SetPort(ArtNet::kPort);
     SetRate(kRate);
+    // Thousands of small datagrams a second, none near any link's MTU.
+    SetDatagramsSentWhole();
 }
 
 CArtNetManager::~CArtNetManager()

@@ -1,6 +1,7 @@
 #include "engine/network/BaseUdpServer.h"
 
 #include "linux/UdpSocketFilter.h"
+#include "linux/WholeDatagrams.h"
 #include "utils/log/LogMessage.h"
 
 #include <SDL.h>
@@ -531,6 +532,12 @@ void CBaseUdpServer::Open()
                 }
                 const IPaddress* own = SDLNet_UDP_GetPeerAddress(socket, -1);
                 m_sendFd = own ? FindUdpSocketOfPort(SDL_SwapBE16(own->port)) : -1;
+                if (m_sentWhole.load() && m_sendFd >= 0) {
+                    const bool whole = SendWholeDatagrams(m_sendFd);
+                    if (!whole)
+                        LogMessage(kLogSource, "Datagrams from port " + std::to_string(port) + " may be fragmented", 2);
+                    m_sendingWhole = whole;
+                }
                 OpenWaker();
                 m_ownAddress = host;
                 m_state = kRunning;
@@ -634,6 +641,7 @@ void CBaseUdpServer::Close()
     // The filter and the descriptor went with the socket.
     m_ownDroppedInKernel = false;
     m_sendFd = -1;
+    m_sendingWhole = false;
     m_wakerFd = -1;
     m_state = kClosed;
     m_ownAddress = kNoAddress;

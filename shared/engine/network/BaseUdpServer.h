@@ -128,6 +128,12 @@ public:
     // EndPeriodFromOwner, the server's own beat only standing in for it.
     void SetPeriodsEndedByOwner() { m_ownerEnds = true; }
     bool ArePeriodsEndedByOwner() const { return m_ownerEnds.load(); }
+    // Owner's thread, before Run(true): every datagram is sent whole, marked
+    // "don't fragment" (see SendWholeDatagrams), for senders of small
+    // datagrams at a high rate. Read at every Open.
+    void SetDatagramsSentWhole() { m_sentWhole = true; }
+    // Whether the socket open now sends its datagrams whole.
+    bool AreDatagramsSentWhole() const { return m_sendingWhole.load(); }
     // The frame maker's thread, once a frame, after the frame is published:
     // ends the period now when the beat allows it (the hook OnPeriod runs on
     // this thread), or has the server thread end it as soon as it may.
@@ -240,6 +246,8 @@ private:
     std::atomic<std::int32_t> m_state{kClosed};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ownerEnds{false};
+    std::atomic<bool> m_sentWhole{false};
+    std::atomic<bool> m_sendingWhole{false};
     std::atomic<std::uint16_t> m_period{1000};
     std::atomic<std::uint32_t> m_ownAddress{kNoAddress};
 

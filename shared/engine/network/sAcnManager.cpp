@@ -31,6 +31,8 @@ CsAcnManager::CsAcnManager(CEnginePart* parent, const std::string& sourceName)
     m_sending.reserve(kOutputUniverses);
     SetPort(sAcn::kPort);
     SetRate(kRate);
+    // Thousands of small datagrams a second, none near any link's MTU.
+    SetDatagramsSentWhole();
 }
 
 CsAcnManager::~CsAcnManager()

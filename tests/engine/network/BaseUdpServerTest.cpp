@@ -326,6 +326,34 @@ TEST_F(BaseUdpServer, SendGoesOutOnlyWhileTheSocketIsOpen)
     SDLNet_FreePacket(packet);
 }
 
+// A server asked to send whole does so on every socket it opens, a reopened
+// one too; one not asked sends as the system chooses.
+TEST_F(BaseUdpServer, ASocketSendsWholeOnlyWhereAskedAndOnEveryReopen)
+{
+    CountingServer plain;
+    CountingServer whole;
+    whole.SetDatagramsSentWhole();
+    uint16_t port = 7120;
+    for (CountingServer* server : {&plain, &whole}) {
+        server->SetRate(40);
+        server->SetPort(port++);
+        server->SetBindAddressText("127.0.0.1");
+        EXPECT_FALSE(server->AreDatagramsSentWhole());
+        server->Run(true);
+    }
+    for (CountingServer* server : {&plain, &whole})
+        ASSERT_TRUE(WaitFor([&] { return server->GetState() == CBaseUdpServer::kRunning; }));
+    EXPECT_FALSE(plain.AreDatagramsSentWhole());
+    EXPECT_TRUE(whole.AreDatagramsSentWhole());
+    whole.SetPort(7125);
+    ASSERT_TRUE(WaitFor([&] { return whole.GetPort() == 7125 && whole.GetState() == CBaseUdpServer::kRunning &&
+                                     whole.opensRunning.load() == 2; }));
+    EXPECT_TRUE(whole.AreDatagramsSentWhole());
+    whole.Run(false);
+    EXPECT_FALSE(whole.AreDatagramsSentWhole());
+    plain.Run(false);
+}
+
 // The packets of a period go out in order, each with its own status as a
 // plain send gives it: one the system refuses (port 0) is left out and the
 // others still go; while the socket is closed nothing goes.

@@ -532,6 +532,16 @@ TEST_F(NetworkCapture, ArtNetAndE131OutputDecodeToTheLevelsSet)
     }
     EXPECT_EQ(all.size(), 3u);
 
+    // Both go out whole: marked "don't fragment", with no identification.
+    const auto headers = capture.Fields(kAcnOptions + " -Y 'artnet || acn'", {"ip.flags.df", "ip.id"});
+    ASSERT_EQ(headers.size(), artnet.size() + acn.size());
+    for (const std::string& line : headers) {
+        const auto f = SplitTabs(line);
+        ASSERT_EQ(f.size(), 2u) << line;
+        EXPECT_TRUE(f[0] == "1" || f[0] == "True") << line;
+        EXPECT_EQ(f[1], "0x0000") << line;
+    }
+
     const std::string notes = capture.ExpertNotes(kAcnOptions);
     EXPECT_EQ(notes.find("Malformed"), std::string::npos) << notes;
     EXPECT_EQ(notes.find("Error"), std::string::npos) << notes;
