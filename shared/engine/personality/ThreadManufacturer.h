@@ -61,8 +61,8 @@ public:
 
     // Most bytes of the file's text parsed into one batch's document, and
     // most models in one batch; a model larger than that is a batch alone.
-    static constexpr std::size_t kBatchBytes = 256u * 1024u;
-    static constexpr std::size_t kBatchModels = 512;
+    static constexpr std::size_t kBatchBytes = 64u * 1024u;
+    static constexpr std::size_t kBatchModels = 256;
 
     // Tests: the batch size in bytes of the next loaders (kBatchBytes by
     // default); the batches read before the next loaders stop as when asked

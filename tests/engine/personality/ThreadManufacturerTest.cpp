@@ -11,6 +11,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -310,5 +312,86 @@ TEST(ThreadManufacturer, BigFileScanEndsWhenTheDeskCloses)
     EXPECT_FALSE(read.unreadable);
     EXPECT_EQ(read.progress, 1.0f);
     EXPECT_EQ(read.models, Read(path, "Acme", true).models);
+}
+// The kilobytes of a field of the process's status ("VmRSS", "VmHWM").
+long StatusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+// The peak of resident memory above its size when the read began, in bytes,
+// while the loader reads the library's models; the models are kept until
+// the peak is taken.
+long ReadPeak(const fs::path& path, const std::string& label, bool whole, std::size_t& models)
+{
+    perstest::TestManufacturer owner;
+    const SLoaderSettings settings(whole, TThreadManufacturer::kBatchBytes, 0);
+    std::vector<CPersModel*> read;
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+    }
+    const long rest = StatusKilobytes("VmRSS");
+    {
+        TThreadManufacturer loader(nullptr, nullptr, path.string(), label, &owner);
+        loader.Join();
+        read = loader.TakeModels();
+    }
+    const long peak = StatusKilobytes("VmHWM");
+    models = read.size();
+    for (CPersModel* model : read)
+        delete model;
+    return (peak - rest) * 1024;
+}
+
+// A library of 300,000 modes, a hundred to a model, as the desk's big
+// library test writes it (about 7.9 MB). Read whole it peaked at about 17
+// times the file above where it began; read a batch at a time the peak is
+// the models themselves (about 3.5 times the file) with the text and one
+// batch beside them.
+TEST(ThreadManufacturer, BigLibraryReadPeaksAtMostFiveTimesTheFile)
+{
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        if (!clear || StatusKilobytes("VmHWM") > StatusKilobytes("VmRSS") + 4096)
+            GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    }
+    TemporaryFolder folder("thread-manufacturer-");
+    const fs::path path = folder / "Many Modes.xml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Many Modes\">\n";
+        for (int model = 0; model < 3000; ++model)
+        {
+            out << "<model label=\"Dimmer " << model + 1
+                << "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                   "offset=\"0\">0,255</range></part>\n";
+            for (int mode = 0; mode < 100; ++mode)
+                out << "<mode label=\"Mode " << mode + 1 << "\" />\n";
+            out << "</model>\n";
+        }
+        out << "</manufacturer>\n</personalities>\n";
+    }
+    const long size = static_cast<long>(fs::file_size(path));
+    std::size_t batchedModels = 0;
+    std::size_t wholeModels = 0;
+    const long batched = ReadPeak(path, "Many Modes", false, batchedModels);
+    const long whole = ReadPeak(path, "Many Modes", true, wholeModels);
+    std::printf("[ a library of %.1f MB ] read a batch at a time it peaked %.1f times the file above rest, "
+                "read whole %.1f times\n",
+                static_cast<double>(size) / 1048576.0, static_cast<double>(batched) / static_cast<double>(size),
+                static_cast<double>(whole) / static_cast<double>(size));
+    RecordProperty("batched read peak, hundredths of the file", static_cast<int>(batched * 100 / size));
+    RecordProperty("whole read peak, hundredths of the file", static_cast<int>(whole * 100 / size));
+    EXPECT_EQ(batchedModels, 3000u);
+    EXPECT_EQ(wholeModels, 3000u);
+    EXPECT_LE(batched, 5 * size) << "bytes above rest at the batched read's peak";
+    EXPECT_GT(whole, 3 * batched) << "the whole read is the reference the batches improve on";
 }
 } // namespace
