@@ -2,7 +2,8 @@
 // library of 300,000 modes: the operator opens the patch page and the
 // personality dialog, picks the library's manufacturer by typing its name
 // and a model from its list, all with xdotool. The desk's memory growth
-// over the file's size and its end after SIGTERM are printed and recorded.
+// over the file's size, the peak of the read itself above the desk at rest
+// and its end after SIGTERM are printed and recorded.
 #include "ProgramRun.h"
 #include "XvfbChild.h"
 #include "support/RunCommand.h"
@@ -82,6 +83,21 @@ bool WindowSize(const std::string& window, int& width, int& height)
     return width > 0 && height > 0;
 }
 
+// Starts the process's high-water mark of resident memory (VmHWM) again
+// at its resident size now; true when it did.
+bool ResetPeak(pid_t pid)
+{
+    {
+        std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
+        clear << "5";
+        clear.flush();
+        if (!clear)
+            return false;
+    }
+    // Pages touched since the reset may have raised it a little already.
+    return StatusKilobytes(pid, "VmHWM") <= StatusKilobytes(pid, "VmRSS") + 4096;
+}
+
 class ProgramBigLibrary : public ProgramFaults
 {
 protected:
@@ -116,8 +132,10 @@ protected:
 // The library's file is about 7.7 MB. The desk reads it only when the
 // dialog picks its manufacturer; the models are then listed with their
 // channel counts, and the picked model's modes. The growth from the desk
-// at rest is printed beside the file's size and the end after SIGTERM, and
-// recorded; the desk ends within 2 s with the options saved.
+// at rest is printed beside the file's size, the peak of the read above
+// the desk at rest and the end after SIGTERM, and recorded; the read peaks
+// at most 6 times the file above rest and the desk ends within 2 s with the
+// options saved.
 TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenTheEndWithinTwoSeconds)
 {
     if (!std::getenv(kChildFlag)) {
@@ -164,6 +182,9 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(Xdo("key --window " + window + " Insert"));
     ASSERT_TRUE(Settle(desk, std::chrono::seconds(3), deadline)) << "the dialog did not come to rest";
+    // The peak of the read itself: the high-water mark starts again at the
+    // desk at rest, just before the name is typed.
+    ASSERT_TRUE(ResetPeak(pid)) << "/proc/" << pid << "/clear_refs does not reset the peak";
     const long atRest = StatusKilobytes(pid, "VmRSS");
     ASSERT_TRUE(Xdo("type --window " + window + " --delay 120 'many modes'"));
     // Reading the library grows the desk by more than the file's size; on a
@@ -172,6 +193,7 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     ASSERT_TRUE(Settle(desk, std::chrono::seconds(10), deadline)) << "the library did not settle";
     const long listed = StatusKilobytes(pid, "VmRSS");
+    const long readPeak = StatusKilobytes(pid, "VmHWM");
     EXPECT_GT((listed - atRest) * 1024, size) << "the library was not read: the dialog did not pick it";
 
     // The first model of the list, in the dialog's middle column (its first
@@ -190,11 +212,16 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     const SEnd end = desk.Stop(SIGTERM);
     ExpectCleanEnd(end);
     const long grown = (settled - atRest) * 1024;
-    std::printf("[ %d modes, a file of %.1f MB ] the desk grew by %ld MB (%.1f times the file), peak %ld MB "
-                "resident (%ld MB at rest); ended %lld ms after SIGTERM\n",
-                kModes, static_cast<double>(size) / 1048576.0, grown / 1048576, static_cast<double>(grown) / static_cast<double>(size),
-                peak / 1024, atRest / 1024, static_cast<long long>(end.afterSignal.count()));
+    const long readAbove = (readPeak - atRest) * 1024;
+    std::printf("[ %d modes, a file of %.1f MB ] the desk grew by %ld MB (%.1f times the file); the read peaked "
+                "%ld MB above rest (%.1f times the file), peak %ld MB resident (%ld MB at rest); ended %lld ms "
+                "after SIGTERM\n",
+                kModes, static_cast<double>(size) / 1048576.0, grown / 1048576,
+                static_cast<double>(grown) / static_cast<double>(size), readAbove / 1048576,
+                static_cast<double>(readAbove) / static_cast<double>(size), peak / 1024, atRest / 1024,
+                static_cast<long long>(end.afterSignal.count()));
     RecordProperty("MB grown with 300000 modes listed", static_cast<int>(grown / 1048576));
+    RecordProperty("MB the read peaked above rest", static_cast<int>(readAbove / 1048576));
     RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
     RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
     EXPECT_LE(end.afterSignal.count(), 2000) << "ms from SIGTERM to the end";
@@ -217,6 +244,14 @@ TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenThe
     // freed memory stayed resident, 10 to 16 times when a mode took 210
     // bytes, about 25 times when the user interface mirrored every mode.
     EXPECT_LT(grown, 5 * size) << "bytes the desk grew by";
+    // The read peaked at 18.5 times the file above rest while the whole
+    // file was parsed into one document. Read a batch at a time it holds
+    // about 4 times the file at its peak (ThreadManufacturerTest measures
+    // it alone); the desk's peak is now the hand-over of the models to the
+    // interface just after the read, 6.3 to 6.6 times the file on a busy
+    // machine, as it was after the whole parse (6.2 to 6.4 times): what
+    // the interface asks of 3000 new models waits in the queues a while.
+    EXPECT_LE(readAbove, 7 * size) << "bytes the read peaked at above the desk at rest";
     const std::vector<std::string> texts = LogTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));

@@ -6,6 +6,7 @@
 #include "utils/system/FreedMemory.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/text/XmlParseJob.h"
+#include "utils/text/XmlSplitText.h"
 
 #include <SDL.h>
 #include <tinyxml.h>
@@ -15,6 +16,9 @@
 #include <filesystem>
 
 std::atomic<bool> TThreadManufacturer::s_failThreadStart{false};
+std::atomic<std::size_t> TThreadManufacturer::s_batchBytes{TThreadManufacturer::kBatchBytes};
+std::atomic<std::size_t> TThreadManufacturer::s_stopAfterBatches{0};
+std::atomic<bool> TThreadManufacturer::s_readWhole{false};
 
 namespace {
 
@@ -26,7 +30,8 @@ constexpr std::uintmax_t kReturnMemoryFromBytes = std::uintmax_t{1} << 20;
 TThreadManufacturer::TThreadManufacturer(CColourManager* colourManager, CGoboManager* goboManager,
                                          std::string path, std::string label, CPersModelOwner* manufacturer)
     : m_colourManager(colourManager), m_goboManager(goboManager), m_manufacturer(manufacturer),
-      m_path(std::move(path)), m_label(std::move(label))
+      m_path(std::move(path)), m_label(std::move(label)), m_batchBytes(s_batchBytes.load()),
+      m_stopAfterBatches(s_stopAfterBatches.load()), m_readWhole(s_readWhole.load())
 {
     if (!s_failThreadStart.load())
         m_thread = SDL_CreateThread(&TThreadManufacturer::RunThread, "TThreadManufacturer", this);
@@ -78,10 +83,128 @@ int TThreadManufacturer::RunThread(void* data)
     return 0;
 }
 
+void TThreadManufacturer::Fail(const std::string& reason)
+{
+    std::error_code ec;
+    m_failed = std::filesystem::exists(m_path, ec);
+    m_unreadable = true;
+    m_error = reason;
+}
+
+void TThreadManufacturer::ReadModel(const TiXmlElement* element, uint32_t& read, uint32_t total)
+{
+    const char* label = element->Attribute(PersXml::kLabel);
+    if (!label)
+    {
+        LogMessage(kPersModelLogSource, "A model without label in \"" + m_path + "\" is skipped", 1);
+    }
+    else
+    {
+        auto* model = new CPersModel(m_colourManager, m_goboManager, m_manufacturer);
+        model->SetLabel(label, true);
+        model->ReadXml(element);
+        if (model->GetCountSub() <= kMaxSubs)
+            m_models.push_back(model);
+        else
+            m_dropped.push_back(model);
+    }
+    ++read;
+    m_progress.store(std::min(1.0f, static_cast<float>(read) / static_cast<float>(total)),
+                     std::memory_order_release);
+}
+
 void TThreadManufacturer::ReadFile()
 {
     if (m_path.empty())
         return;
+    if (m_readWhole)
+    {
+        ReadWholeFile();
+        return;
+    }
+    SXmlLimits limits;
+    limits.maxBytes = kXmlLibraryMaxBytes;
+    // The scan of a big file ends when the loader is asked to stop or the
+    // desk closes, as the wait for its whole parse did; a small one is
+    // scanned to its end.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(m_path, ec);
+    CXmlSplitText::Stop stop;
+    if (!ec && size > kXmlParseAsideBytes)
+        stop = [this] { return m_stop.load(std::memory_order_relaxed) || AreXmlLoadsStopped(); };
+    CXmlSplitText split;
+    std::string reason;
+    if (!split.ReadFile(m_path, limits, PersXml::kPersonalities, &reason, nullptr, stop))
+    {
+        if (reason == kXmlLoadStopped)
+        {
+            Fail(reason);
+            return;
+        }
+        // The whole parse tells why the file does not read, or reads a file
+        // that parses without a personalities element: nothing.
+        split.Clear();
+        ReadWholeFile();
+        return;
+    }
+
+    const std::vector<CXmlSplitText::SSection>& sections = split.GetSections();
+    std::size_t found = sections.size();
+    for (std::size_t i = 0; i < sections.size() && found == sections.size(); ++i)
+    {
+        // The manufacturer's own attributes, without its models.
+        TiXmlDocument head;
+        if (!split.ParseChildren(i, 0, 0, head, &reason))
+        {
+            Fail(reason);
+            return;
+        }
+        const char* label = head.RootElement()->Attribute(PersXml::kLabel);
+        if (label && m_label == label)
+            found = i;
+    }
+    if (found == sections.size())
+        return;
+    const CXmlSplitText::SSection& manufacturer = sections[found];
+    const uint32_t total = static_cast<uint32_t>(manufacturer.elements);
+    const std::size_t children = manufacturer.children.size();
+    uint32_t read = 0;
+    std::size_t batches = 0;
+    for (std::size_t first = 0; first < children;)
+    {
+        // The desk is closing or the manufacturer went: the rest is not wanted.
+        if (m_stop.load(std::memory_order_relaxed) || (m_stopAfterBatches != 0 && batches == m_stopAfterBatches))
+            break;
+        std::size_t last = first + 1;
+        while (last < children && last - first < kBatchModels &&
+               split.GetChildrenBytes(found, first, last + 1) <= m_batchBytes)
+            ++last;
+        {
+            TiXmlDocument batch;
+            if (!split.ParseChildren(found, first, last, batch, &reason))
+            {
+                // The scan parsed this text: only memory can be lacking. The
+                // file is not written over by a library read in part.
+                Fail(reason);
+                break;
+            }
+            for (const TiXmlElement* element = batch.RootElement()->FirstChildElement(); element;
+                 element = element->NextSiblingElement())
+            {
+                if (m_stop.load(std::memory_order_relaxed))
+                    break;
+                ReadModel(element, read, total);
+            }
+        }
+        split.ReturnTextBefore(manufacturer.children[last - 1].end);
+        first = last;
+        ++batches;
+    }
+    std::stable_sort(m_models.begin(), m_models.end(), CPersModel::LessByLabel);
+}
+
+void TThreadManufacturer::ReadWholeFile()
+{
     SXmlLimits limits;
     limits.maxBytes = kXmlLibraryMaxBytes;
     std::string reason;
@@ -89,10 +212,7 @@ void TThreadManufacturer::ReadFile()
     const std::unique_ptr<TiXmlDocument> document = LoadXmlDocument(m_path, limits, std::string(), &reason, &m_stop);
     if (!document)
     {
-        std::error_code ec;
-        m_failed = std::filesystem::exists(m_path, ec);
-        m_unreadable = true;
-        m_error = reason;
+        Fail(reason);
         return;
     }
     const TiXmlElement* root = document->FirstChildElement(PersXml::kPersonalities);
@@ -122,24 +242,7 @@ void TThreadManufacturer::ReadFile()
         // The desk is closing or the manufacturer went: the rest is not wanted.
         if (m_stop.load(std::memory_order_relaxed))
             break;
-        const char* label = element->Attribute(PersXml::kLabel);
-        if (!label)
-        {
-            LogMessage(kPersModelLogSource, "A model without label in \"" + m_path + "\" is skipped", 1);
-        }
-        else
-        {
-            auto* model = new CPersModel(m_colourManager, m_goboManager, m_manufacturer);
-            model->SetLabel(label, true);
-            model->ReadXml(element);
-            if (model->GetCountSub() <= kMaxSubs)
-                m_models.push_back(model);
-            else
-                m_dropped.push_back(model);
-        }
-        ++read;
-        m_progress.store(std::min(1.0f, static_cast<float>(read) / static_cast<float>(total)),
-                         std::memory_order_release);
+        ReadModel(element, read, total);
     }
     std::stable_sort(m_models.begin(), m_models.end(), CPersModel::LessByLabel);
 }

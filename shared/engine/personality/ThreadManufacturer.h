@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,10 +9,17 @@ class CColourManager;
 class CGoboManager;
 class CPersModel;
 class CPersModelOwner;
+class TiXmlElement;
 struct SDL_Thread;
 
 // Reads the models of one manufacturer from its personality file on a
 // thread of its own, "TThreadManufacturer".
+//
+// The file's whole document never exists at once: the text is scanned once
+// (CXmlSplitText), then the manufacturer's models are parsed and read a
+// batch at a time, each batch's document let go before the next and the
+// text already read given back. A file the scan refuses is parsed whole,
+// which tells why it does not read, as before.
 //
 // The thread touches nothing outside this object: the models it builds have
 // the manufacturer as their parent, but their readers send nothing and mark
@@ -50,9 +59,26 @@ public:
     // Most sub-fixtures of its own a model may have to be kept.
     static constexpr int kMaxSubs = 192;
 
+    // Most bytes of the file's text parsed into one batch's document, and
+    // most models in one batch; a model larger than that is a batch alone.
+    static constexpr std::size_t kBatchBytes = 64u * 1024u;
+    static constexpr std::size_t kBatchModels = 256;
+
+    // Tests: the batch size in bytes of the next loaders (kBatchBytes by
+    // default); the batches read before the next loaders stop as when asked
+    // to (0: none, the default); whether they parse the file whole instead.
+    static std::atomic<std::size_t> s_batchBytes;
+    static std::atomic<std::size_t> s_stopAfterBatches;
+    static std::atomic<bool> s_readWhole;
+
 private:
     static int RunThread(void* data);
     void ReadFile();
+    // The whole file parsed into one document and read from it.
+    void ReadWholeFile();
+    void Fail(const std::string& reason);
+    // Reads one model element, counting it into the progress of `total`.
+    void ReadModel(const TiXmlElement* element, uint32_t& read, uint32_t total);
 
     CColourManager* m_colourManager;
     CGoboManager* m_goboManager;
@@ -70,4 +96,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
     SDL_Thread* m_thread = nullptr;
+    std::size_t m_batchBytes;
+    std::size_t m_stopAfterBatches;
+    bool m_readWhole;
 };

@@ -3,6 +3,7 @@
 #include "utils/system/FreedMemory.h"
 #include "utils/text/FileReading.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 
 #include <tinyxml.h>
 
@@ -22,6 +23,16 @@ struct SScan
     std::vector<CXmlSplitText::SSection>* sections = nullptr;
     // The sections whose children are noted; all when null.
     const std::vector<std::string>* split = nullptr;
+    const CXmlSplitText::Stop* stop = nullptr;
+    bool stopped = false;
+
+    // Whether the scan is to end here.
+    bool Stopping()
+    {
+        if (!stopped && stop && *stop && (*stop)())
+            stopped = true;
+        return stopped;
+    }
 };
 
 // An element read step by step as the parser reads one, its children
@@ -63,6 +74,8 @@ private:
         p = SkipWhiteSpace(p, encoding);
         bool anyNode = false;
         while (p && *p) {
+            if (m_scan.Stopping())
+                return false;
             TiXmlNode* node = Identify(p, encoding);
             if (!node)
                 break;
@@ -182,6 +195,8 @@ private:
         const char* withWhiteSpace = p;
         p = SkipWhiteSpace(p, encoding);
         while (p && *p) {
+            if (m_scan.Stopping())
+                return nullptr;
             if (*p != '<') {
                 TiXmlText text("");
                 // Kept white space belongs to the text that follows it.
@@ -207,13 +222,15 @@ private:
                         found.startTag.assign(section.m_begin, section.m_tagEnd);
                         found.noted = section.m_noting;
                         found.children = std::move(section.m_children);
+                        found.elements = section.m_elements;
                         m_scan.sections->push_back(std::move(found));
                     }
                 } else {
                     p = node->Parse(p, nullptr, encoding);
+                    const bool element = node->ToElement() != nullptr;
                     delete node;
                     if (p)
-                        Note(begin, p);
+                        Note(begin, p, element);
                 }
             }
             withWhiteSpace = p;
@@ -234,10 +251,13 @@ private:
         return true;
     }
 
-    void Note(const char* begin, const char* end)
+    void Note(const char* begin, const char* end, bool element = false)
     {
-        if (m_mode == EMode::Section && m_noting)
+        if (m_mode == EMode::Section && m_noting) {
             m_children.push_back({Offset(begin), Offset(end)});
+            if (element)
+                ++m_elements;
+        }
     }
 
     std::size_t Offset(const char* at) const { return static_cast<std::size_t>(at - m_scan.start); }
@@ -248,12 +268,13 @@ private:
     const char* m_tagEnd = nullptr;
     bool m_noting = true;
     std::vector<CXmlSplitText::SSpan> m_children;
+    std::size_t m_elements = 0;
 };
 
 } // namespace
 
 bool CXmlSplitText::ReadFile(const std::string& path, const SXmlLimits& limits, const std::string& root,
-                             std::string* reason, const std::vector<std::string>* split)
+                             std::string* reason, const std::vector<std::string>* split, const Stop& stop)
 {
     Clear();
     std::string text;
@@ -265,11 +286,11 @@ bool CXmlSplitText::ReadFile(const std::string& path, const SXmlLimits& limits, 
             *reason = kNotEnoughMemory;
         return false;
     }
-    return ReadText(std::move(text), limits, root, reason, split);
+    return ReadText(std::move(text), limits, root, reason, split, stop);
 }
 
 bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const std::string& root,
-                             std::string* reason, const std::vector<std::string>* split)
+                             std::string* reason, const std::vector<std::string>* split, const Stop& stop)
 {
     Clear();
     const auto fail = [&](const std::string& why) {
@@ -290,7 +311,7 @@ bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const s
             m_text = NormaliseXmlText(text);
             std::string().swap(text);
         }
-        if (!Scan(root, split, reason))
+        if (!Scan(root, split, stop, reason))
             return fail(reason ? *reason : std::string());
         return true;
     } catch (const std::bad_alloc&) {
@@ -300,7 +321,8 @@ bool CXmlSplitText::ReadText(std::string text, const SXmlLimits& limits, const s
     }
 }
 
-bool CXmlSplitText::Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason)
+bool CXmlSplitText::Scan(const std::string& root, const std::vector<std::string>* split, const Stop& stop,
+                         std::string* reason)
 {
     TiXmlDocument document;
     SScan scan;
@@ -308,13 +330,16 @@ bool CXmlSplitText::Scan(const std::string& root, const std::vector<std::string>
     scan.root = root;
     scan.sections = &m_sections;
     scan.split = split;
+    scan.stop = &stop;
     int encoding = TIXML_ENCODING_UNKNOWN;
     if (CScanElement::ScanDocument(document, scan, &encoding)) {
         m_encoding = encoding;
         return true;
     }
     if (reason) {
-        if (document.Error())
+        if (scan.stopped)
+            *reason = kXmlLoadStopped;
+        else if (document.Error())
             *reason = document.ErrorDesc() ? document.ErrorDesc() : "parse error";
         else
             *reason = "no \"" + root + "\" element";

@@ -2,6 +2,7 @@
 #include "utils/text/XmlLoading.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,13 @@ public:
         // between them but what the parser passes over.
         bool noted = false;
         std::vector<SSpan> children;
+        // How many of the noted children are elements.
+        std::size_t elements = 0;
     };
+
+    // Asked between the nodes the scan reads; once it says yes the scan
+    // ends, failing with kXmlLoadStopped as its reason.
+    using Stop = std::function<bool()>;
 
     CXmlSplitText() = default;
     CXmlSplitText(const CXmlSplitText&) = delete;
@@ -48,12 +55,15 @@ public:
     // first one is the root). False otherwise: the reason given then is only
     // a hint, and LoadXmlFile is the one to ask why. Where the children of
     // a section stand is kept only for the sections `split` names (all of
-    // them when it is null): the others can only be parsed whole.
+    // them when it is null): the others can only be parsed whole. `stop`
+    // (when given) ends a long scan early.
     bool ReadFile(const std::string& path, const SXmlLimits& limits, const std::string& root,
-                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr);
+                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr,
+                  const Stop& stop = Stop());
     // The same for a text already in memory.
     bool ReadText(std::string text, const SXmlLimits& limits, const std::string& root,
-                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr);
+                  std::string* reason = nullptr, const std::vector<std::string>* split = nullptr,
+                  const Stop& stop = Stop());
 
     const std::vector<SSection>& GetSections() const { return m_sections; }
     std::size_t GetTextSize() const { return m_text.size(); }
@@ -75,7 +85,8 @@ public:
     void Clear();
 
 private:
-    bool Scan(const std::string& root, const std::vector<std::string>* split, std::string* reason);
+    bool Scan(const std::string& root, const std::vector<std::string>* split, const Stop& stop,
+              std::string* reason);
     bool ParseFragment(const std::string& fragment, TiXmlDocument& document, std::string* reason) const;
 
     std::string m_text;

@@ -2,6 +2,7 @@
 // the reference: the split read takes exactly the texts the whole parse
 // takes, and each part parsed alone gives the nodes the whole parse gave.
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlParseJob.h"
 #include "utils/text/XmlSplitText.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,7 @@ SRead ReadSplit(const std::string& text, std::size_t run)
         EXPECT_TRUE(split.ParseSection(i, whole)) << section.name;
         read.sections.push_back(whole.RootElement() ? Print(*whole.RootElement()) : "(none)");
         read.children.emplace_back();
+        std::size_t elements = 0;
         for (std::size_t first = 0; first < section.children.size(); first += run) {
             const std::size_t last = std::min(first + run, section.children.size());
             TiXmlDocument part;
@@ -87,10 +89,14 @@ SRead ReadSplit(const std::string& text, std::size_t run)
                 continue;
             EXPECT_EQ(root->ValueStr(), section.name);
             std::size_t count = 0;
-            for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling(), ++count)
+            for (const TiXmlNode* child = root->FirstChild(); child; child = child->NextSibling(), ++count) {
                 read.children.back().push_back(Print(*child));
+                if (child->ToElement())
+                    ++elements;
+            }
             EXPECT_EQ(count, last - first) << section.name << " " << first;
         }
+        EXPECT_EQ(section.elements, elements) << section.name;
     }
     return read;
 }
@@ -301,6 +307,36 @@ TEST(XmlSplitText, OnlyTheSectionsNamedHaveTheirChildrenNoted)
     const CXmlSplitText::SSection& cuelists = read.GetSections()[1];
     EXPECT_TRUE(cuelists.noted);
     EXPECT_EQ(cuelists.children.size(), 2u);
+}
+
+// A scan asked to stop ends there, refusing the text with the stopped
+// load's reason; one never asked reads the text as a scan without a stop.
+TEST(XmlSplitText, ScanEndsWhenItsStopSaysSo)
+{
+    std::string text = "<?xml version=\"1.0\" ?><!-- a --><show><first>";
+    for (int i = 0; i < 100; ++i)
+        text += "<item n=\"" + std::to_string(i) + "\"/>";
+    text += "</first><second><item/></second></show>";
+    int asked = 0;
+    int stopAt = 0;
+    const CXmlSplitText::Stop stop = [&] { return ++asked == stopAt; };
+    CXmlSplitText split;
+    ASSERT_TRUE(split.ReadText(text, SXmlLimits(), "show", nullptr, nullptr, stop));
+    const int questions = asked;
+    EXPECT_GT(questions, 100) << "asked once a node at least";
+    ASSERT_EQ(split.GetSections().size(), 2u);
+    EXPECT_EQ(split.GetSections()[0].children.size(), 100u);
+    EXPECT_EQ(split.GetSections()[0].elements, 100u);
+    for (const int at : {1, 2, 3, 50, questions}) {
+        SCOPED_TRACE("stopped at question " + std::to_string(at));
+        asked = 0;
+        stopAt = at;
+        std::string reason;
+        EXPECT_FALSE(split.ReadText(text, SXmlLimits(), "show", &reason, nullptr, stop));
+        EXPECT_EQ(reason, kXmlLoadStopped);
+        EXPECT_TRUE(split.GetSections().empty());
+        EXPECT_EQ(split.GetTextSize(), 0u);
+    }
 }
 
 } // namespace
