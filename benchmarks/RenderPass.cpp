@@ -7,6 +7,13 @@
 // kept as a region of rectangles, beside the same frame with what was
 // painted grown into one bounding rectangle.
 //
+// And the frame of a played show's rainbow on the status page: the level
+// bars of four colour tiles side by side, sixteen strips a few pixels wide
+// and 343 rows high, brought into the texture and the window as the region
+// of what was painted holds them (a rectangle a tile, as a row costs about
+// as much as eight pixels), beside the same strips brought each on its own,
+// as a region counting pixels alone held them.
+//
 // And the upload of a whole screen image into the window's opaque texture,
 // which turns each pixel into the window's format, beside the same upload
 // into a texture of the drawing format, which copies the rows as they are.
@@ -24,6 +31,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -174,6 +183,56 @@ void TwoCornersPresentedAsBounds(benchmark::State& state)
     });
 }
 BENCHMARK(TwoCornersPresentedAsBounds)->Unit(benchmark::kMicrosecond);
+
+// The sixteen strips the played show's rainbow paints in a frame.
+std::vector<CRect> RainbowStrips()
+{
+    std::vector<CRect> strips;
+    for (int tile = 0; tile < 4; ++tile)
+        for (const auto& [x, width] : {std::pair{0, 3}, std::pair{8, 3}, std::pair{16, 4}, std::pair{21, 2}})
+            strips.emplace_back(520 + tile * 37 + x, 71, width, 343);
+    return strips;
+}
+
+template <typename Rectangles>
+void RainbowFrame(benchmark::State& state, Rectangles rectangles)
+{
+    Screen screen;
+    Window window;
+    if (!window.Ready()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    screen.Render();
+    const std::vector<CRect> strips = RainbowStrips();
+    double shown = 0;
+    for (auto _ : state) {
+        const std::vector<CRect> travel = rectangles(strips);
+        for (const CRect& rect : travel)
+            window.Show(screen.image, rect);
+        shown += double(travel.size());
+        benchmark::DoNotOptimize(window.surface->pixels);
+    }
+    state.counters["rectangles"] = shown / double(state.iterations());
+}
+
+void RainbowStripsPresentedAsRegion(benchmark::State& state)
+{
+    RainbowFrame(state, [](const std::vector<CRect>& strips) {
+        CPaintedRegion painted;
+        for (const CRect& strip : strips)
+            painted.Add(strip);
+        return painted.GetRectangles();
+    });
+}
+BENCHMARK(RainbowStripsPresentedAsRegion)->Unit(benchmark::kMicrosecond);
+
+// The baseline: each strip on its own.
+void RainbowStripsPresentedApart(benchmark::State& state)
+{
+    RainbowFrame(state, [](const std::vector<CRect>& strips) { return strips; });
+}
+BENCHMARK(RainbowStripsPresentedApart)->Unit(benchmark::kMicrosecond);
 
 // The whole screen image into a texture of the format given, once a pass.
 void UploadWholeScreen(benchmark::State& state, Uint32 format)

@@ -27,10 +27,18 @@ bool Holds(const CRect& outer, const CRect& inner)
            std::int64_t(inner.GetY()) + inner.GetHeight() <= std::int64_t(outer.GetY()) + outer.GetHeight();
 }
 
-// Joining costs no pixel more than keeping the two apart.
+// What bringing a rectangle to the window costs, in pixels: its pixels and
+// a start for each of its rows (the upload and the window's copy each take
+// a row at a time).
+std::int64_t Cost(const CRect& rect)
+{
+    return Area(rect) + std::int64_t(CPaintedRegion::kRowCost) * rect.GetHeight();
+}
+
+// Joining costs no more than keeping the two apart.
 bool ShouldJoin(const CRect& a, const CRect& b)
 {
-    return Area(Bounds(a, b)) <= Area(a) + Area(b);
+    return Cost(Bounds(a, b)) <= Cost(a) + Cost(b);
 }
 
 } // namespace
@@ -57,7 +65,7 @@ void CPaintedRegion::Add(const CRect& rect)
         std::size_t best = 0;
         std::int64_t bestGrowth = std::numeric_limits<std::int64_t>::max();
         for (std::size_t i = 0; i < m_rects.size(); ++i) {
-            const std::int64_t growth = Area(Bounds(m_rects[i], rect)) - Area(m_rects[i]);
+            const std::int64_t growth = Cost(Bounds(m_rects[i], rect)) - Cost(m_rects[i]);
             if (growth < bestGrowth) {
                 bestGrowth = growth;
                 best = i;
@@ -66,7 +74,7 @@ void CPaintedRegion::Add(const CRect& rect)
         m_rects[best] = Bounds(m_rects[best], rect);
         JoinAround(best);
     }
-    if (m_rects.size() > 1 && GetPixelCount() > Area(GetBounds())) {
+    if (m_rects.size() > 1 && GetCost() > Cost(GetBounds())) {
         const CRect all = GetBounds();
         m_rects.assign(1, all);
     }
@@ -99,6 +107,14 @@ CRect CPaintedRegion::GetBounds() const
     for (const CRect& rect : m_rects)
         all = Bounds(all, rect);
     return all;
+}
+
+std::int64_t CPaintedRegion::GetCost() const
+{
+    std::int64_t cost = 0;
+    for (const CRect& rect : m_rects)
+        cost += Cost(rect);
+    return cost;
 }
 
 std::int64_t CPaintedRegion::GetPixelCount() const

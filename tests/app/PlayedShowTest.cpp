@@ -312,3 +312,47 @@ TEST_F(PlayedShowTest, ShownTilesFollowTheMovingValuesFrameAfterFrame)
         EXPECT_GE(tiles[i]->GetSub()->GetAttributeNoticeCount() - notices[i], std::uint64_t(frames / 2))
             << tiles[i]->GetSub()->GetLabel() << " in " << frames << " frames";
 }
+
+// Frames of the rainbow brought to the window in parts (the rectangles of
+// what each frame painted, neighbouring bars joined into one): after each,
+// the window shows what the whole screen image brought to it shows.
+TEST_F(PlayedShowTest, FramesBroughtToTheWindowInPartsShowWhatTheWholeScreenShows)
+{
+    CApp2& app = Start("Stagorin");
+    app.PrepareScreen();
+    RunFor(app, std::chrono::seconds(5));
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(CApp2::GetRenderer(), &width, &height), 0) << SDL_GetError();
+    const auto window = [&] {
+        std::vector<Uint32> pixels(std::size_t(width) * std::size_t(height));
+        EXPECT_EQ(SDL_RenderReadPixels(CApp2::GetRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                       width * 4),
+                  0)
+            << SDL_GetError();
+        return pixels;
+    };
+    int painting = 0;
+    int joined = 0;
+    for (int frame = 0; frame < 25; ++frame) {
+        SDL_Delay(20);
+        app.RunFrame();
+        const std::vector<CRect> painted = app.GetLastPainted();
+        if (painted.empty())
+            continue;
+        ++painting;
+        // A rectangle wider than a level bar holds the bars of a tile.
+        if (std::any_of(painted.begin(), painted.end(), [](const CRect& rect) { return rect.GetWidth() > 6; }))
+            ++joined;
+        const std::vector<Uint32> parts = window();
+        ASSERT_TRUE(app.DrawFrame([](CTextureAdapter&) {}));
+        const std::vector<Uint32> whole = window();
+        ASSERT_EQ(parts.size(), whole.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            differing += parts[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "frame " << frame << " of " << painted.size() << " rectangles";
+    }
+    EXPECT_GT(painting, 10);
+    EXPECT_GT(joined, 0);
+}

@@ -42,6 +42,7 @@ bool Covers(const CPaintedRegion& region, const CRect& rect)
     return true;
 }
 
+// A rectangle costs its pixels and kRowCost (8) for each of its rows.
 TEST(PaintedRegion, KeepsRectanglesFarApartApartAndJoinsThoseThatCostNothingToJoin)
 {
     struct Case
@@ -58,8 +59,28 @@ TEST(PaintedRegion, KeepsRectanglesFarApartApartAndJoinsThoseThatCostNothingToJo
         {"a child inside the area painted before it", {CRect(0, 0, 100, 50), CRect(10, 10, 5, 5)}, "0,0 100x50"},
         {"an area around one painted before it", {CRect(10, 10, 5, 5), CRect(0, 0, 100, 50)}, "0,0 100x50"},
         {"neighbours sharing an edge", {CRect(0, 0, 10, 10), CRect(10, 0, 10, 10)}, "0,0 20x10"},
-        {"neighbours a pixel apart", {CRect(0, 0, 10, 10), CRect(11, 0, 10, 10)}, "0,0 10x10 | 11,0 10x10"},
+        // 21 x 10 and ten rows (290) against twice 10 x 10 and ten rows (360).
+        {"neighbours a pixel apart", {CRect(0, 0, 10, 10), CRect(11, 0, 10, 10)}, "0,0 21x10"},
+        // 29 x 10 and ten rows (370) against 360.
+        {"neighbours 9 pixels apart", {CRect(0, 0, 10, 10), CRect(19, 0, 10, 10)}, "0,0 10x10 | 19,0 10x10"},
+        {"neighbours 8 pixels apart", {CRect(0, 0, 10, 10), CRect(18, 0, 10, 10)}, "0,0 28x10"},
         {"a cross stays two", {CRect(0, 10, 30, 2), CRect(10, 0, 2, 30)}, "0,10 30x2 | 10,0 2x30"},
+        {"a lamp below another stays apart", {CRect(0, 0, 10, 10), CRect(0, 12, 10, 10)}, "0,0 10x10 | 0,12 10x10"},
+        // The level bars of colour tiles side by side, as a played show's
+        // rainbow moves them (taken from the desk): a few pixels wide, 343
+        // rows high, a few pixels apart within a tile and 14 from one tile
+        // to the next. Each tile's bars travel as one rectangle of 343 rows;
+        // the tiles stay apart.
+        {"the bars of four tiles side by side",
+         {CRect(520, 71, 3, 343), CRect(528, 71, 3, 343), CRect(536, 71, 4, 343), CRect(541, 71, 2, 343),
+          CRect(557, 71, 3, 343), CRect(565, 71, 3, 343), CRect(573, 71, 4, 343), CRect(578, 71, 2, 343),
+          CRect(594, 71, 3, 343), CRect(602, 71, 3, 343), CRect(610, 71, 4, 343), CRect(615, 71, 2, 343),
+          CRect(631, 71, 3, 343), CRect(639, 71, 3, 343), CRect(647, 71, 4, 343), CRect(652, 71, 2, 343)},
+         "520,71 23x343 | 557,71 23x343 | 594,71 23x343 | 631,71 23x343"},
+        // A tile's bars far from the next tile's stay apart from them.
+        {"the bars of two tiles far apart",
+         {CRect(520, 71, 3, 343), CRect(528, 71, 3, 343), CRect(720, 71, 3, 343), CRect(728, 71, 3, 343)},
+         "520,71 11x343 | 720,71 11x343"},
         // The third joins the first, which then lines up with the second.
         {"a join that makes another join",
          {CRect(0, 0, 10, 10), CRect(20, 0, 10, 10), CRect(10, 0, 10, 10)},
