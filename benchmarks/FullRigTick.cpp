@@ -27,7 +27,9 @@
 // after tick. Cold: a tick after the caches were filled with other memory,
 // as in the desk, where 25 ms of other work pass between two ticks; its
 // baseline is the same eviction with no tick. On the real road: the engine's
-// whole tick of the played rig, the engine as the parent of every part.
+// whole tick of the played rig, the engine as the parent of every part; at
+// the desk's pace, with the fixture grid, and the user interface taking the
+// notices at two frames to three ticks.
 #include "engine/Engine.h"
 #include "engine/EnginePart.h"
 #include "FullRig.h"
@@ -458,10 +460,12 @@ enum class Holding
 class RealRoad
 {
 public:
-    explicit RealRoad(Holding held = Holding::Values)
+    // grid: the engine has the fixture grid as well, which hears the
+    // fixtures' notices as the desk's does.
+    explicit RealRoad(Holding held = Holding::Values, bool grid = false)
     {
         engine = std::make_unique<enginetest::TestEngine>(
-            [this](EPartSlot slot, CEngine& owner) {
+            [this, grid](EPartSlot slot, CEngine& owner) {
                 CPartSlot part;
                 if (patched.BuildPatchPart(slot, owner, part))
                     return part;
@@ -469,6 +473,8 @@ public:
                 case EPartSlot::Programmer:
                 case EPartSlot::SelectionFixture:
                     return enginetest::TestEngine::MakeProgramPart(slot, owner);
+                case EPartSlot::DashboardFixture:
+                    return grid ? enginetest::TestEngine::MakeProgramPart(slot, owner) : part;
                 default:
                     return part;
                 }
@@ -558,6 +564,32 @@ void PlayedRigTickRealRoad(benchmark::State& state)
     RunRealRoad(state, rig);
 }
 BENCHMARK(PlayedRigTickRealRoad)->Unit(benchmark::kMicrosecond);
+
+// The played show as the desk plays it: the engine has the fixture grid,
+// and the user interface takes the notices at its own pace, two frames to
+// three ticks (the desk draws some 26 frames a second to the engine's 40
+// ticks), so a notice may still wait when its value moves again.
+void PlayedRigTickDeskPace(benchmark::State& state)
+{
+    RealRoad rig(Holding::Played, true);
+    const long received = rig.ui.received;
+    const long asked = rig.ui.asked;
+    int64_t tick = 0;
+    for (auto _ : state) {
+        rig.Tick();
+        if (++tick % 3 == 0)
+            continue;
+        state.PauseTiming();
+        rig.Frame();
+        state.ResumeTiming();
+    }
+    const auto ticks = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["fixtures"] = static_cast<double>(rig.patched.fixtures->GetPatchedCount());
+    state.counters["items held"] = static_cast<double>(rig.items);
+    state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
+    state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
+}
+BENCHMARK(PlayedRigTickDeskPace)->Unit(benchmark::kMicrosecond);
 
 // The same rig at rest: 512 fixtures patched, nothing programmed, the
 // engine's whole tick. A resting fixture should cost next to nothing.

@@ -17,6 +17,7 @@
 #include "engine/dashboards/DashboardSlots.h"
 #include "engine/dumper/DumperSlot.h"
 #include "engine/fixtures/FixtureManagerSlot.h"
+#include "engine/fixtures/FixtureSub.h"
 #include "engine/groups/GroupManagerSlot.h"
 #include "engine/matrix/MatrixSlot.h"
 #include "engine/controllers/VessaManagerSlot.h"
@@ -56,6 +57,13 @@
 namespace {
 
 const char* const kLogSource = "EngineThread";
+
+// The notice that one attribute of a fixture or a cell changed (500 + attribute).
+bool IsAttributeNotice(uint32_t number)
+{
+    return number >= CFixtureSub::kNotifyAttribute &&
+           number - CFixtureSub::kNotifyAttribute < static_cast<uint32_t>(CFixtureSub::kAttributeCount);
+}
 
 // The engine whose parts are being deleted: the notices of a hundred thousand
 // cues going would otherwise fill a queue that no one drains any more.
@@ -836,7 +844,8 @@ void CEngine::Relay(const CCompactMacro& macro)
     if (command == ECommand::Notify && (type == EObjectType::Fixture || type == EObjectType::FixtureSub)) {
         const uint32_t n = macro.GetUnsigned();
         const bool acts = n == NOTIFY_RELEASE || n == NOTIFY_LABEL || n == NOTIFY_CLASS ||
-                          (type == EObjectType::Fixture && GetSlot(Slot::DashboardFixture).react);
+                          (type == EObjectType::Fixture && !IsAttributeNotice(n) &&
+                           GetSlot(Slot::DashboardFixture).react);
         if (!acts)
             return;
     }
@@ -891,8 +900,11 @@ void CEngine::Relay(const CMacro& macro)
 
     case EObjectType::Fixture:
     case EObjectType::FixtureSub:
-        // The fixture grid's cell of the fixture shows its new state.
-        if (n != NOTIFY_RELEASE && macro.GetObjectType() == EObjectType::Fixture)
+        // The fixture grid's cell of the fixture shows its new state. It
+        // shows the fixture's label and whether it is selected, which no
+        // attribute's change moves: a playing show's fixtures tell one at
+        // every tick.
+        if (n != NOTIFY_RELEASE && !IsAttributeNotice(n) && macro.GetObjectType() == EObjectType::Fixture)
             if (CEnginePart* fixture = Find(Slot::FixtureManager, macro))
                 React(Slot::DashboardFixture, EEngineEvent::RefreshFixture, fixture);
         if (n == NOTIFY_RELEASE) {

@@ -153,6 +153,9 @@ public:
     void NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark);
     // The same for the macro of a compact record.
     void NotifyWhileMoving(const CCompactMacro& macro, std::uint64_t& mark);
+    // Whether the report last queued under the mark still waits for the
+    // user interface (NotifyWhileMoving would queue none now).
+    bool IsNoticeWaiting(std::uint64_t mark) const { return m_outgoing.IsWaiting(mark); }
     // Queues the batch itself for the user interface, as PassBatch does,
     // unless the one last queued under the mark still waits for it: the
     // answer to a request the interface repeats until it is answered (a

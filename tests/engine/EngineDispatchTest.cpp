@@ -292,9 +292,14 @@ TEST_F(EngineDispatch, ChangeRelayAppliesTheConsequencesOfNotificationsOnly)
          {"GroupManager RefreshFixture Sub1 0", "CueManager RefreshFixture Sub1 0",
           "SelectionFixture RefreshFixture Sub1 0"}},
         {"sub-fixture released", MakeNotification(EObjectType::FixtureSub, NOTIFY_RELEASE, 0, 0), forgetting("Sub0")},
-        // Every other notification of a fixture refreshes its grid cell.
+        // Every other notification of a fixture refreshes its grid cell, but
+        // an attribute's change: the cell shows the label and the selection.
         {"other fixture notification", MakeNotification(EObjectType::Fixture, NOTIFY_MODIFIED, 0),
          {"DashboardFixture RefreshFixture Fixture0 0"}},
+        {"a fixture's first attribute changed", MakeNotification(EObjectType::Fixture, 500, 0), {}},
+        {"a fixture's last attribute changed", MakeNotification(EObjectType::Fixture, 559, 1), {}},
+        {"past the attributes", MakeNotification(EObjectType::Fixture, 560, 1),
+         {"DashboardFixture RefreshFixture Fixture1 0"}},
         {"group selection", MakeNotification(EObjectType::Group, NOTIFY_SELECTION, 0),
          {"SelectionFixture RefreshGroups - 0"}},
         {"group level", MakeNotification(EObjectType::Group, NOTIFY_LEVEL, 0),
@@ -395,7 +400,7 @@ TEST_F(EngineDispatch, AMovingValuesNoticeWaitsForTheUserInterfaceOnce)
 
 // A notice queued as a compact record has the consequences its macro has,
 // and reaches the user interface as that macro; a moving attribute's notice
-// of a fixture or a cell has none but the fixture grid's refresh.
+// of a fixture or a cell has none.
 TEST_F(EngineDispatch, ACompactNoticeHasTheConsequencesOfItsMacro)
 {
     CMacro count = MakeMacro(EObjectType::FixtureManager, ECommand::GetCount);
@@ -446,7 +451,7 @@ TEST_F(EngineDispatch, ACompactNoticeHasTheConsequencesOfItsMacro)
         EXPECT_TRUE(CArgument::Equals(queued.GetValue(), full.GetValue())) << what;
         EXPECT_TRUE(queued.PeekValue2().IsBlank()) << what;
     }
-    // The moving attributes' notices of a fixture refresh its cell only.
+    // The moving attributes' notices of a fixture and a cell have none.
     journal.Clear();
     CCompactMacro moving;
     ASSERT_TRUE(moving.TakeMacro(MakeNotification(EObjectType::FixtureSub, 512, 0, 1)));
@@ -454,7 +459,7 @@ TEST_F(EngineDispatch, ACompactNoticeHasTheConsequencesOfItsMacro)
     engine->NotifyWhileMoving(moving, mark);
     ASSERT_TRUE(moving.TakeMacro(MakeNotification(EObjectType::Fixture, 507, 1)));
     engine->NotifyWhileMoving(moving, mark);
-    EXPECT_EQ(journal.With("react:"), Names{"DashboardFixture RefreshFixture Fixture1 0"});
+    EXPECT_TRUE(journal.With("react:").empty());
 }
 
 // A tick's replies, batches and notices reach the user interface when the
