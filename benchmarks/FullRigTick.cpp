@@ -519,13 +519,17 @@ public:
 
 };
 
-// Ticks the rig with the user interface's frame between ticks, untimed.
-void RunRealRoad(benchmark::State& state, RealRoad& rig)
+// Ticks the rig with the user interface's frame between ticks, untimed;
+// with a frame skip of n, every n-th tick has no frame after it.
+void RunRealRoad(benchmark::State& state, RealRoad& rig, int64_t frameSkip = 0)
 {
     const long received = rig.ui.received;
     const long asked = rig.ui.asked;
+    int64_t tick = 0;
     for (auto _ : state) {
         rig.Tick();
+        if (frameSkip > 0 && ++tick % frameSkip == 0)
+            continue;
         state.PauseTiming();
         rig.Frame();
         state.ResumeTiming();
@@ -572,22 +576,7 @@ BENCHMARK(PlayedRigTickRealRoad)->Unit(benchmark::kMicrosecond);
 void PlayedRigTickDeskPace(benchmark::State& state)
 {
     RealRoad rig(Holding::Played, true);
-    const long received = rig.ui.received;
-    const long asked = rig.ui.asked;
-    int64_t tick = 0;
-    for (auto _ : state) {
-        rig.Tick();
-        if (++tick % 3 == 0)
-            continue;
-        state.PauseTiming();
-        rig.Frame();
-        state.ResumeTiming();
-    }
-    const auto ticks = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    state.counters["fixtures"] = static_cast<double>(rig.patched.fixtures->GetPatchedCount());
-    state.counters["items held"] = static_cast<double>(rig.items);
-    state.counters["macros/tick"] = static_cast<double>(rig.ui.received - received) / ticks;
-    state.counters["requests/tick"] = static_cast<double>(rig.ui.asked - asked) / ticks;
+    RunRealRoad(state, rig, 3);
 }
 BENCHMARK(PlayedRigTickDeskPace)->Unit(benchmark::kMicrosecond);
 
