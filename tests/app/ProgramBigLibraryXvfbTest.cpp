@@ -134,7 +134,7 @@ protected:
 // channel counts, and the picked model's modes. The growth from the desk
 // at rest is printed beside the file's size, the peak of the read above
 // the desk at rest and the end after SIGTERM, and recorded; the read peaks
-// at most 6 times the file above rest and the desk ends within 2 s with the
+// at most 7 times the file above rest and the desk ends within 2 s with the
 // options saved.
 TEST_F(ProgramBigLibrary, ThreeHundredThousandModesListedInThePatchDialogThenTheEndWithinTwoSeconds)
 {
