@@ -497,9 +497,12 @@ TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
     EXPECT_GE(framesEndingAPeriod, slowFrames * 3 / 4);
 
     // Never more than the beat, never closer than 12 ms (the clock counts
-    // whole milliseconds).
+    // whole milliseconds). The beat may come into the fast frames up to a
+    // period behind them, which they make up, and leave them up to a period
+    // ahead (the one frame of a period may end it early): with the period
+    // the span cuts, three ends more than the span's whole periods.
     const int fastEnds = EndsBetween(ends, fastFrom, fastTo);
-    EXPECT_LE(fastEnds, wholeMs(fastTo - fastFrom) / 25 + 2);
+    EXPECT_LE(fastEnds, wholeMs(fastTo - fastFrom) / 25 + 3);
     EXPECT_GE(fastEnds, wholeMs(fastTo - fastFrom) / 25 - 3);
     for (std::size_t i = 1; i < ends.size(); ++i) {
         if (ends[i - 1] >= fastFrom && ends[i] <= fastTo) {
