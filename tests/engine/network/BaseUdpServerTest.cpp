@@ -439,6 +439,28 @@ int EndsBetween(const std::vector<TimedServer::Clock::time_point>& ends, TimedSe
     return static_cast<int>(std::count_if(ends.begin(), ends.end(), [&](auto end) { return end >= from && end <= to; }));
 }
 
+// The spacing of ends seen in real time, from the first end at or after
+// `from` on. The server keeps them half a period (12 whole milliseconds of
+// its clock) apart; it is exact on the simulated clock below. Here an end is
+// timed when its hook runs, which the machine's load may hold back after the
+// server chose the moment, so that end looks closer to the next: a few may
+// fall under 11 ms, but a period ended twice (two ends in one wake or call)
+// would fall far under that.
+void ExpectEndsHalfAPeriodApart(const std::vector<TimedServer::Clock::time_point>& ends,
+                                TimedServer::Clock::time_point from = {},
+                                TimedServer::Clock::time_point to = TimedServer::Clock::time_point::max())
+{
+    using std::chrono::milliseconds;
+    int underHalf = 0;
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+        if (ends[i - 1] < from || ends[i] > to)
+            continue;
+        EXPECT_GE(ends[i] - ends[i - 1], milliseconds(5)) << i;
+        underHalf += ends[i] - ends[i - 1] < milliseconds(11) ? 1 : 0;
+    }
+    EXPECT_LE(underHalf, 2);
+}
+
 // At 40 a second (25 ms): frames a little slower than the beat (an engine
 // behind its clock) end the periods soon after they come, and the beat
 // keeps 40 ends a second with an end of its own now and then; frames far
@@ -504,11 +526,7 @@ TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
     const int fastEnds = EndsBetween(ends, fastFrom, fastTo);
     EXPECT_LE(fastEnds, wholeMs(fastTo - fastFrom) / 25 + 3);
     EXPECT_GE(fastEnds, wholeMs(fastTo - fastFrom) / 25 - 3);
-    for (std::size_t i = 1; i < ends.size(); ++i) {
-        if (ends[i - 1] >= fastFrom && ends[i] <= fastTo) {
-            EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
-        }
-    }
+    ExpectEndsHalfAPeriodApart(ends, fastFrom, fastTo);
 
     // The beat: about 20 in the half second.
     const int beatEnds = EndsBetween(ends, beatFrom, beatTo);
@@ -556,8 +574,7 @@ TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBe
         const int during = EndsBetween(ends, raised.front(), raised.back() + milliseconds(20));
         EXPECT_GE(during, frames - 2);
         EXPECT_LE(during, frames + 1);
-        for (std::size_t i = 1; i < ends.size(); ++i)
-            EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+        ExpectEndsHalfAPeriodApart(ends);
     }
 }
 
@@ -601,8 +618,7 @@ TEST_F(BaseUdpServer, AFrameBetweenTheBeatsLeavesTheLaterFramesEndingTheirPeriod
     const int during = EndsBetween(ends, later.front(), later.back() + milliseconds(30));
     EXPECT_GE(during, after - 2);
     EXPECT_LE(during, after + 1);
-    for (std::size_t i = 1; i < ends.size(); ++i)
-        EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+    ExpectEndsHalfAPeriodApart(ends);
 }
 
 // Where the owner ends the periods, its calls at the beat's rate end each
@@ -662,8 +678,8 @@ TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhile
     for (auto end = first + 1; end < ends.end(); ++end) {
         overTwoPeriods += *end - *(end - 1) > milliseconds(50) ? 1 : 0;
         EXPECT_LE(*end - *(end - 1), milliseconds(75)) << (end - ends.begin());
-        EXPECT_GE(*end - *(end - 1), milliseconds(11)) << (end - ends.begin());
     }
+    ExpectEndsHalfAPeriodApart(ends, *first);
     EXPECT_LE(overTwoPeriods, 1);
     EXPECT_EQ(calls.size(), callsBefore * 2);
 }
@@ -697,8 +713,226 @@ TEST_F(BaseUdpServer, TheOwnerAndTheBeatMeetingAtThePeriodsEdgeNeverEndItTwice)
     const int beats = static_cast<int>((to - from) / milliseconds(25));
     EXPECT_NEAR(EndsBetween(ends, from, to), beats, 2);
     EXPECT_GT(server.GetOwnerEndedPeriods(), 0u);
-    for (std::size_t i = 1; i < ends.size(); ++i)
-        EXPECT_GE(ends[i] - ends[i - 1], milliseconds(11)) << i;
+    ExpectEndsHalfAPeriodApart(ends);
+}
+
+// The beat on a simulated clock of whole milliseconds (the server's own
+// clock), stepped as the server's threads step it, so the rules hold
+// exactly, whatever the machine's load: 40 periods a second (25 ms).
+constexpr std::uint64_t kSimPeriod = 25;
+
+struct SimulatedEnds
+{
+    std::vector<std::uint64_t> at;
+    // Ended in an owner's call.
+    int byOwner = 0;
+    // A step that neither ends a period nor waits would spin the thread.
+    int spins = 0;
+
+    int Between(std::uint64_t from, std::uint64_t to) const
+    {
+        return static_cast<int>(std::count_if(at.begin(), at.end(), [&](auto end) { return end >= from && end <= to; }));
+    }
+    std::uint64_t ClosestGap() const
+    {
+        std::uint64_t closest = ~std::uint64_t{0};
+        for (std::size_t i = 1; i < at.size(); ++i)
+            closest = std::min(closest, at[i] - at[i - 1]);
+        return closest;
+    }
+    std::uint64_t WidestGap() const
+    {
+        std::uint64_t widest = 0;
+        for (std::size_t i = 1; i < at.size(); ++i)
+            widest = std::max(widest, at[i] - at[i - 1]);
+        return widest;
+    }
+    // The frames or calls after which a period ended in the same millisecond.
+    int EndedAtOnce(const std::vector<std::uint64_t>& raised) const
+    {
+        return static_cast<int>(std::count_if(raised.begin(), raised.end(), [&](auto frame) {
+            return std::find(at.begin(), at.end(), frame) != at.end();
+        }));
+    }
+};
+
+// The server thread following frames raised at the times given (rising):
+// frames raised before it wakes are taken as one, as the signal does.
+SimulatedEnds FollowFrames(const std::vector<std::uint64_t>& frames, std::uint64_t until)
+{
+    SimulatedEnds ends;
+    CBaseUdpServer::SBeat beat;
+    beat.Start(0);
+    std::uint64_t now = 0;
+    std::size_t next = 0;
+    while (now <= until) {
+        const CBaseUdpServer::SBeat::SStep step = beat.Step(now, kSimPeriod, false);
+        if (step.end) {
+            ends.at.push_back(now);
+            beat.Ended(now, kSimPeriod);
+            continue;
+        }
+        ends.spins += step.wait == 0 ? 1 : 0;
+        const std::uint64_t wake = now + std::max<std::uint64_t>(step.wait, 1);
+        if (next < frames.size() && frames[next] <= wake) {
+            now = std::max(now, frames[next]);
+            while (next < frames.size() && frames[next] <= now)
+                ++next;
+            beat.Frame(now);
+        } else {
+            now = wake;
+        }
+    }
+    return ends;
+}
+
+// The owner ending the periods with calls at the times given (rising), the
+// server thread standing in on its timer; where a call and the timer fall
+// in the same millisecond, `callFirst` says which takes the lock first; the
+// machine's load may wake the server thread `late` milliseconds after every
+// seventh of its timers.
+SimulatedEnds OwnerCalls(const std::vector<std::uint64_t>& calls, std::uint64_t until, bool callFirst,
+                         std::uint64_t late = 0)
+{
+    SimulatedEnds ends;
+    CBaseUdpServer::SBeat beat;
+    std::uint64_t timer = 0;
+    int timers = 0;
+    const auto stepPeriods = [&](std::uint64_t now, bool fromOwner) {
+        CBaseUdpServer::SBeat::SStep step = beat.Step(now, kSimPeriod, true);
+        if (step.end) {
+            ends.at.push_back(now);
+            ends.byOwner += fromOwner ? 1 : 0;
+            beat.Ended(now, kSimPeriod);
+            step = beat.Step(now, kSimPeriod, true);
+        }
+        ends.spins += !step.end && step.wait == 0 ? 1 : 0;
+        timer = now + (step.end ? 0 : std::max<std::uint64_t>(step.wait, 1)) + (++timers % 7 == 0 ? late : 0);
+    };
+    beat.Start(0);
+    stepPeriods(0, false);
+    std::size_t next = 0;
+    for (int events = 0; events < 100000; ++events) {
+        const bool callNow = next < calls.size() && (callFirst ? calls[next] <= timer : calls[next] < timer);
+        if (callNow) {
+            beat.Frame(calls[next]);
+            stepPeriods(calls[next++], true);
+        } else if (timer <= until) {
+            stepPeriods(timer, false);
+        } else {
+            break;
+        }
+    }
+    return ends;
+}
+
+// Times from `from`, one after another at the spacings given, over and over,
+// up to `until`.
+std::vector<std::uint64_t> Spaced(std::uint64_t from, std::uint64_t until, const std::vector<std::uint64_t>& spacings)
+{
+    std::vector<std::uint64_t> times;
+    for (std::uint64_t t = from, i = 0; t <= until; t += spacings[i++ % spacings.size()])
+        times.push_back(t);
+    return times;
+}
+
+// Frames slower or faster than the beat, at its rate wherever in its period
+// they fall, one extra frame, and a stall: no two ends ever closer than half
+// a period; over every second the beat's number of ends, give or take the
+// two a frame may move it (a period behind the frames or ahead of them);
+// none further apart than two periods; frames at or under the beat's rate
+// end their periods as they come.
+TEST(SimulatedBeat, FramesChooseTheMomentsAndTheBeatKeepsTheNumberExactly)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::uint64_t> frames;
+        // The frames that must end their periods as they come (at least
+        // `atOnceShare` of them), from the one given on.
+        std::size_t atOnceFrom;
+        double atOnceShare;
+    };
+    std::vector<std::uint64_t> extraFrame = Spaced(255, 5000, {25});
+    extraFrame.insert(extraFrame.begin() + 10, extraFrame[9] + 13);
+    std::vector<std::uint64_t> stalled = Spaced(100, 1500, {25});
+    const std::vector<std::uint64_t> afterStall = Spaced(2000, 5000, {25});
+    stalled.insert(stalled.end(), afterStall.begin(), afterStall.end());
+    const Row rows[] = {
+        {"no frames", {}, 0, 0.0},
+        {"slower, 27 ms", Spaced(100, 5000, {27}), 0, 0.75},
+        {"faster, 5 ms", Spaced(100, 5000, {5}), 0, 0.0},
+        {"faster, 13 ms", Spaced(100, 5000, {13}), 0, 0.0},
+        {"uneven, 20 and 30 ms", Spaced(100, 5000, {20, 30}), 0, 0.0},
+        {"at the beat, 1 ms in", Spaced(26, 5000, {25}), 2, 1.0},
+        {"at the beat, 3 ms in", Spaced(28, 5000, {25}), 2, 1.0},
+        {"at the beat, 18 ms in", Spaced(43, 5000, {25}), 2, 1.0},
+        {"one extra frame 13 ms after", extraFrame, 12, 1.0},
+        {"a stall of half a second", stalled, 0, 0.9},
+    };
+    const std::uint64_t until = 5000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SimulatedEnds ends = FollowFrames(row.frames, until);
+        EXPECT_EQ(ends.spins, 0);
+        EXPECT_GE(ends.ClosestGap(), kSimPeriod / 2);
+        EXPECT_LE(ends.WidestGap(), 2 * kSimPeriod);
+        for (std::uint64_t from = 0; from + 1000 <= until; from += 250)
+            EXPECT_NEAR(ends.Between(from, from + 999), 40, 2) << from;
+        const std::vector<std::uint64_t> counted(row.frames.begin() + std::min(row.atOnceFrom, row.frames.size()),
+                                                 row.frames.end());
+        EXPECT_GE(ends.EndedAtOnce(counted), static_cast<int>(row.atOnceShare * counted.size())) << counted.size();
+    }
+}
+
+// The owner ending the periods, with calls falling at the period's edge,
+// just before or after it, a whole period apart or half of one, slower
+// than the beat, and stopping for half a second; the owner's call and the
+// beat's timer meeting in one millisecond either way round: no period
+// ended twice (no two ends closer than half a period), none further apart
+// than a period and a half, the beat's number of ends over every second.
+TEST(SimulatedBeat, TheOwnerAndTheStandingInBeatNeverEndAPeriodTwice)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::uint64_t> calls;
+        // At least this share of the calls end the period in the call
+        // (calls at or under the beat's rate; faster ones and those at the
+        // edge may meet the beat's own end first).
+        double inTheCallShare;
+        // How late the server thread wakes for every seventh timer.
+        std::uint64_t late = 0;
+        // The widest gap between two ends: a late wake widens it.
+        std::uint64_t widest = kSimPeriod + kSimPeriod / 2;
+    };
+    std::vector<std::uint64_t> stalled = Spaced(40, 1500, {25});
+    const std::vector<std::uint64_t> afterStall = Spaced(2000, 5000, {25});
+    stalled.insert(stalled.end(), afterStall.begin(), afterStall.end());
+    const Row rows[] = {
+        {"at the period's edge and round it", Spaced(40, 5000, {36, 37, 38, 39, 25, 24, 26, 12, 13, 50, 37, 37}), 0.0},
+        {"at the beat", Spaced(40, 5000, {25}), 0.95},
+        {"slower, 27 ms", Spaced(40, 5000, {27}), 0.9},
+        {"faster, 10 ms", Spaced(40, 5000, {10}), 0.0},
+        {"a stall of half a second", stalled, 0.95},
+        {"no calls", {}, 0.0},
+        {"at the edge, the thread waking 20 ms late", Spaced(40, 5000, {36, 37, 38, 39, 25, 24, 26, 12, 13, 50, 37, 37}),
+         0.0, 20, kSimPeriod + kSimPeriod / 2 + 20},
+        {"a stall, the thread waking 20 ms late", stalled, 0.9, 20, kSimPeriod + kSimPeriod / 2 + 20},
+    };
+    const std::uint64_t until = 5000;
+    for (const Row& row : rows) {
+        for (const bool callFirst : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (callFirst ? ", the call first" : ", the timer first"));
+            const SimulatedEnds ends = OwnerCalls(row.calls, until, callFirst, row.late);
+            EXPECT_EQ(ends.spins, 0);
+            EXPECT_GE(ends.ClosestGap(), kSimPeriod / 2);
+            EXPECT_LE(ends.WidestGap(), row.widest);
+            for (std::uint64_t from = 0; from + 1000 <= until; from += 250)
+                EXPECT_NEAR(ends.Between(from, from + 999), 40, 2) << from;
+            EXPECT_GE(ends.byOwner, static_cast<int>(row.inTheCallShare * row.calls.size())) << row.calls.size();
+        }
+    }
 }
 
 } // namespace
