@@ -98,7 +98,7 @@ stagorin_fast_link(test_threads)
 # A check below fails when the program holds a suite this list lacks.
 set(thread_suites
   EngineThread BatchQueue ProgramHub PersLoaderThread PersLabel ColourManagerTest
-  BaseUdpServer UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
+  BaseUdpServer SimulatedBeat UdpManagerTest UdpEventValueTest OscItem OscManagerTest TouchManagerTest NetworkEngine
   UniverseSnapshotThreadTest SampleHandOver MovieDecoderTest FontLibraryLock LoggerTest Mutex TimedMutex SlabPool TickArena
   VessaIoLoopTest VessaIoLoopGathering VessaTickSchedulerPolls VessaTickSchedulerWakes
   VessaWorkerTest VessaManagerSetupTest VessaManagerDiscoveryTest
