@@ -432,6 +432,17 @@ private:
     std::vector<Clock::time_point> m_ends;
 };
 
+// The thread checker runs everything many times slower and holds threads
+// back at will: under it the timed tests below still drive the beat, the
+// frames and the owner's calls across their threads for it to watch, but
+// what they time is checked in the plain build only (the simulated clock
+// further down checks the beat's rules exactly, in both).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTimesChecked = false;
+#else
+constexpr bool kTimesChecked = true;
+#endif
+
 // The period ends between the two times, both included.
 int EndsBetween(const std::vector<TimedServer::Clock::time_point>& ends, TimedServer::Clock::time_point from,
                 TimedServer::Clock::time_point to)
@@ -506,6 +517,8 @@ TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
     const Clock::time_point beatTo = Clock::now();
     server.Run(false);
     const std::vector<Clock::time_point> ends = server.Ends();
+    if (!kTimesChecked)
+        return;
 
     // As many ends as the beat has in the time, most of them within 8 ms of
     // a frame (the beat alone would put about a third of them there).
@@ -566,6 +579,8 @@ TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBe
         std::this_thread::sleep_for(milliseconds(30));
         server.Run(false);
         const std::vector<Clock::time_point> ends = server.Ends();
+        if (!kTimesChecked)
+            continue;
 
         int endedAtOnce = 0;
         for (const Clock::time_point frame : raised)
@@ -609,6 +624,8 @@ TEST_F(BaseUdpServer, AFrameBetweenTheBeatsLeavesTheLaterFramesEndingTheirPeriod
     std::this_thread::sleep_for(milliseconds(30));
     server.Run(false);
     const std::vector<Clock::time_point> ends = server.Ends();
+    if (!kTimesChecked)
+        return;
 
     // The first two later frames may still wait while the beat settles.
     int endedAtOnce = 0;
@@ -660,6 +677,10 @@ TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhile
     callFor(40, next);
     server.Run(false);
     const std::vector<Clock::time_point> ends = server.Ends();
+    EXPECT_EQ(calls.size(), callsBefore * 2);
+    EXPECT_GT(server.GetOwnerEndedPeriods(), 0u);
+    if (!kTimesChecked)
+        return;
 
     // The first call or two may meet the beat's own end while it settles,
     // and so may the first after the stall.
@@ -681,7 +702,6 @@ TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhile
     }
     ExpectEndsHalfAPeriodApart(ends, *first);
     EXPECT_LE(overTwoPeriods, 1);
-    EXPECT_EQ(calls.size(), callsBefore * 2);
 }
 
 // Owner calls falling where the beat's own end is due (half a period after
@@ -709,10 +729,12 @@ TEST_F(BaseUdpServer, TheOwnerAndTheBeatMeetingAtThePeriodsEdgeNeverEndItTwice)
     const Clock::time_point to = Clock::now();
     server.Run(false);
     const std::vector<Clock::time_point> ends = server.Ends();
+    EXPECT_GT(server.GetOwnerEndedPeriods(), 0u);
+    if (!kTimesChecked)
+        return;
 
     const int beats = static_cast<int>((to - from) / milliseconds(25));
     EXPECT_NEAR(EndsBetween(ends, from, to), beats, 2);
-    EXPECT_GT(server.GetOwnerEndedPeriods(), 0u);
     ExpectEndsHalfAPeriodApart(ends);
 }
 
