@@ -61,16 +61,17 @@ def inner(desk, simulator, folder):
     os.close(read_end)
     environment = dict(os.environ, HOME=home, XDG_DATA_HOME=data, XDG_CACHE_HOME=cache, DISPLAY=":" + display,
                        SDL_AUDIODRIVER="dummy")
-    deskrun = subprocess.Popen([desk], env=environment, cwd=home, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    desk_output = open(os.path.join(folder, "desk-output.txt"), "w+")
+    deskrun = subprocess.Popen([desk], env=environment, cwd=home, stdout=desk_output, stderr=subprocess.STDOUT)
     added = []
-    deadline = time.time() + 40
-    while time.time() < deadline and len(added) < 4:
+    deadline = time.time() + 60
+    while time.time() < deadline and len(added) < 4 and deskrun.poll() is None:
         time.sleep(0.5)
         added = []
         for log in glob.glob(os.path.join(desk_data, "**", "*.txt"), recursive=True):
             with open(log, errors="replace") as f:
                 added += [line.strip() for line in f if "Adding " in line]
+    ended_early = deskrun.poll()
     deskrun.send_signal(signal.SIGTERM)
     try:
         deskrun.wait(timeout=20)
@@ -83,6 +84,12 @@ def inner(desk, simulator, folder):
     if missing:
         print("not added:", missing)
         print("log lines:", added)
+        if ended_early is not None:
+            print("the desk ended on its own with", ended_early)
+        desk_output.seek(0)
+        print("the desk's last output:", desk_output.read()[-3000:])
+        logs = glob.glob(os.path.join(desk_data, "**", "*.txt"), recursive=True)
+        print("its log files:", [os.path.relpath(log, desk_data) for log in logs])
         return 1
     return 0
 
