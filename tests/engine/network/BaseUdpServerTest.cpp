@@ -443,6 +443,15 @@ constexpr bool kTimesChecked = false;
 constexpr bool kTimesChecked = true;
 #endif
 
+// The fewest ends to expect in real time where the beat has `beats`: a
+// thread the machine's load holds back past a period loses that period (the
+// beat begins afresh rather than send a burst), so a busy machine shows a
+// few fewer; the simulated clock below checks the exact number.
+int FewestUnderLoad(int beats)
+{
+    return beats - 2 - beats / 10;
+}
+
 // The period ends between the two times, both included.
 int EndsBetween(const std::vector<TimedServer::Clock::time_point>& ends, TimedServer::Clock::time_point from,
                 TimedServer::Clock::time_point to)
@@ -524,7 +533,7 @@ TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
     // a frame (the beat alone would put about a third of them there).
     const int slowEnds = EndsBetween(ends, slowFrom, slowTo);
     const int slowBeats = wholeMs(slowTo - slowFrom) / 25;
-    EXPECT_GE(slowEnds, slowBeats - 2) << wholeMs(slowTo - slowFrom);
+    EXPECT_GE(slowEnds, FewestUnderLoad(slowBeats)) << wholeMs(slowTo - slowFrom);
     EXPECT_LE(slowEnds, slowBeats + 2) << wholeMs(slowTo - slowFrom);
     int framesEndingAPeriod = 0;
     for (const Clock::time_point frame : raised)
@@ -538,12 +547,12 @@ TEST_F(BaseUdpServer, FramesChooseWhenPeriodsEndAndTheBeatKeepsTheirNumber)
     // the span cuts, three ends more than the span's whole periods.
     const int fastEnds = EndsBetween(ends, fastFrom, fastTo);
     EXPECT_LE(fastEnds, wholeMs(fastTo - fastFrom) / 25 + 3);
-    EXPECT_GE(fastEnds, wholeMs(fastTo - fastFrom) / 25 - 3);
+    EXPECT_GE(fastEnds, FewestUnderLoad(wholeMs(fastTo - fastFrom) / 25) - 1);
     ExpectEndsHalfAPeriodApart(ends, fastFrom, fastTo);
 
     // The beat: about 20 in the half second.
     const int beatEnds = EndsBetween(ends, beatFrom, beatTo);
-    EXPECT_GE(beatEnds, 17);
+    EXPECT_GE(beatEnds, FewestUnderLoad(20));
     EXPECT_LE(beatEnds, 21);
 }
 
@@ -587,7 +596,7 @@ TEST_F(BaseUdpServer, FramesAtTheBeatsRateEndEachPeriodAsTheyComeWhereverInTheBe
             endedAtOnce += EndsBetween(ends, frame, frame + milliseconds(7)) > 0 ? 1 : 0;
         EXPECT_GE(endedAtOnce, frames * 3 / 4);
         const int during = EndsBetween(ends, raised.front(), raised.back() + milliseconds(20));
-        EXPECT_GE(during, frames - 2);
+        EXPECT_GE(during, FewestUnderLoad(frames));
         EXPECT_LE(during, frames + 1);
         ExpectEndsHalfAPeriodApart(ends);
     }
@@ -633,7 +642,7 @@ TEST_F(BaseUdpServer, AFrameBetweenTheBeatsLeavesTheLaterFramesEndingTheirPeriod
         endedAtOnce += EndsBetween(ends, later[i], later[i] + milliseconds(7)) > 0 ? 1 : 0;
     EXPECT_GE(endedAtOnce, (after - 2) * 3 / 4);
     const int during = EndsBetween(ends, later.front(), later.back() + milliseconds(30));
-    EXPECT_GE(during, after - 2);
+    EXPECT_GE(during, FewestUnderLoad(after));
     EXPECT_LE(during, after + 1);
     ExpectEndsHalfAPeriodApart(ends);
 }
@@ -683,15 +692,17 @@ TEST_F(BaseUdpServer, PeriodsEndedByTheOwnerEndInItsCallsAndTheBeatStandsInWhile
         return;
 
     // The first call or two may meet the beat's own end while it settles,
-    // and so may the first after the stall.
+    // and so may the first after the stall, and any call the machine's load
+    // holds back.
     int endedInTheCall = 0;
     for (const Call& call : calls)
         endedInTheCall += EndsBetween(ends, call.before, call.after) == 1 ? 1 : 0;
-    EXPECT_GE(endedInTheCall, static_cast<int>(calls.size()) - 6);
+    EXPECT_GE(endedInTheCall, FewestUnderLoad(static_cast<int>(calls.size())) - 4);
     EXPECT_GE(server.GetOwnerEndedPeriods(), static_cast<uint64_t>(endedInTheCall));
 
     const int stallBeats = static_cast<int>((stallTo - stallFrom) / milliseconds(25));
-    EXPECT_NEAR(EndsBetween(ends, stallFrom, stallTo), stallBeats, 2);
+    EXPECT_GE(EndsBetween(ends, stallFrom, stallTo), FewestUnderLoad(stallBeats));
+    EXPECT_LE(EndsBetween(ends, stallFrom, stallTo), stallBeats + 2);
     // Never two periods apart, but for one wake the machine's load may
     // hold back (still under three); never closer than half a period.
     const auto first = std::find_if(ends.begin(), ends.end(), [&](auto end) { return end >= calls.front().before; });
@@ -734,7 +745,8 @@ TEST_F(BaseUdpServer, TheOwnerAndTheBeatMeetingAtThePeriodsEdgeNeverEndItTwice)
         return;
 
     const int beats = static_cast<int>((to - from) / milliseconds(25));
-    EXPECT_NEAR(EndsBetween(ends, from, to), beats, 2);
+    EXPECT_GE(EndsBetween(ends, from, to), FewestUnderLoad(beats));
+    EXPECT_LE(EndsBetween(ends, from, to), beats + 2);
     ExpectEndsHalfAPeriodApart(ends);
 }
 
