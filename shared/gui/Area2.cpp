@@ -945,8 +945,12 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
     if (!m_visible)
         return;
     // A subtree with nothing dirty in it has nothing to paint: it is passed
-    // over without making a view for each of its areas.
-    if (!force && !m_dirty && !NeedsRedraw())
+    // over without making a view for each of its areas. Only its own marks
+    // are read here: an area not known clean is walked into, and each area on
+    // the way down to what was marked is looked at once, rather than searched
+    // below again at every level as NeedsRedraw would.
+    if (!force && !m_dirty && !m_lookPending && !m_markedBelow &&
+        m_cleanSince == g_drawingChanges.load(std::memory_order_relaxed))
         return;
     // Told of a change that may not show: asked once, drawn only when it does.
     if (m_lookPending) {
@@ -990,13 +994,27 @@ void CArea2::Render(const CTextureAdapter& target, const CPoint& origin, bool fo
     }
     // The next child is fetched from memory while this one is drawn: a
     // screen of a thousand small areas otherwise waits for each in turn.
-    const std::size_t count = m_children.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + 1 < count) {
+    // The list is read again at each step: a child's drawing may add or
+    // remove its siblings.
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        if (i + 1 < m_children.size()) {
             __builtin_prefetch(m_children[i + 1]);
             __builtin_prefetch(&m_children[i + 1]->m_visible);
         }
         m_children[i]->Render(view, topLeft, childForce);
+    }
+    // Every child drawn or passed over as clean, and nothing marked in the
+    // meantime: the subtree is clean until something in it is marked again,
+    // just as NeedsRedraw would have found it. A child with a dialog open is
+    // left to be looked at again, as its dialog alone was drawn.
+    const std::uint64_t changes = g_drawingChanges.load(std::memory_order_relaxed);
+    if (!m_dirty && !m_lookPending &&
+        std::none_of(m_children.begin(), m_children.end(), [changes](const CArea2* child) {
+            return child->m_visible && (child->m_dirty || child->m_lookPending || child->m_markedBelow ||
+                                        child->m_cleanSince != changes || child->m_modal != nullptr);
+        })) {
+        m_cleanSince = changes;
+        m_markedBelow = false;
     }
 }
 

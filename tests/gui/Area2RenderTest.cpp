@@ -119,6 +119,68 @@ TEST_F(RenderPass, ACleanTreeNeedsDrawingAgainAfterEveryKindOfChange)
     EXPECT_TRUE(root.NeedsRedraw());
     EXPECT_TRUE(child->NeedsRedraw());
 }
+// What an area's drawing marks, anywhere in the tree, is drawn by the end of
+// the next frame, and a frame after that draws nothing: the walk that found
+// a part clean must not have missed a mark set behind it.
+TEST_F(RenderPass, WhatADrawingMarksInTheTreeIsDrawnByTheNextFrame)
+{
+    AreaProbe* first = nullptr;
+    AreaProbe* deep = nullptr;
+    AreaProbe* hidden = nullptr;
+    AreaProbe* third = nullptr;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> mark;
+        const char* sameFrame;
+        const char* nextFrame;
+    };
+    const Case cases[] = {
+        {"an earlier sibling", [&] { first->Invalidate(); }, "second:draw", "first:draw deep:draw"},
+        {"an area below an earlier sibling", [&] { deep->Invalidate(); }, "second:draw", "deep:draw"},
+        {"a later sibling", [&] { third->Invalidate(); }, "second:draw third:draw", ""},
+        {"the parent", [&] { root.Invalidate(); }, "second:draw",
+         "root:draw first:draw deep:draw second:draw third:draw"},
+        {"an earlier sibling hidden", [&] { first->SetVisible(false); }, "second:draw deep:hidden first:hidden",
+         "root:draw second:draw third:draw"},
+        {"an area below an earlier sibling shown", [&] { hidden->SetVisible(true); }, "second:draw hidden:layout hidden:shown",
+         "hidden:draw"},
+        {"a child added to an earlier sibling", [&] { Add(*first, "late", CRect(1, 1, 1, 1), 'e'); },
+         "second:draw late:layout late:shown late:layout", "late:draw"},
+        {"a later sibling removed", [&] { root.DeleteChild(third); }, "second:draw third:~",
+         "root:draw first:draw deep:draw second:draw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.DeleteChildren();
+        first = Add(root, "first", CRect(0, 0, 2, 2), 'b');
+        deep = Add(*first, "deep", CRect(0, 0, 1, 1), 'c');
+        hidden = Add(*first, "hidden", CRect(1, 0, 1, 1), 'd');
+        hidden->SetVisible(false);
+        AreaProbe* second = Add(root, "second", CRect(2, 0, 2, 2), 'f');
+        third = Add(root, "third", CRect(4, 0, 2, 2), 'g');
+        Render();
+        ASSERT_FALSE(root.NeedsRedraw());
+        journal.Take();
+
+        bool marked = false;
+        second->onDraw = [&](CBaseImage&) {
+            if (!marked) {
+                marked = true;
+                c.mark();
+            }
+        };
+        second->Invalidate();
+        Render();
+        EXPECT_EQ(journal.Take(), c.sameFrame);
+        Render();
+        EXPECT_EQ(journal.Take(), c.nextFrame);
+        EXPECT_FALSE(root.NeedsRedraw());
+        Render();
+        EXPECT_EQ(journal.Take(), "");
+    }
+}
+
 // An area told of changes more often than its picture changes: the frame
 // asks it once whether what it shows changed, and draws it only then.
 class LampProbe : public AreaProbe
