@@ -17,7 +17,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdio>
 
@@ -340,30 +339,28 @@ void CUniverseManager::Tick(bool holdOutput)
 
 void CUniverseManager::PublishSnapshot()
 {
-    m_building.count = GetCount();
-    // Only what changed since the last tick is handed over.
-    std::bitset<kSnapshotUniverseCount> changed;
-    for (size_t position = 0; position < kSnapshotUniverseCount; ++position) {
-        CUniverseOutput& output = m_building.universes[position];
-        if (position < m_universes.size()) {
-            // Levels unchanged since this position took them are not compared again.
-            CUniverse& universe = *m_universes[position];
-            const uint64_t mark = universe.GetLevelsMark();
-            const bool held = mark != 0 && mark == m_heldMarks[position];
-            changed[position] = universe.FillOutput(output, held);
-            if (!held) {
-                universe.SetLevelsMark(++m_lastMark);
-                m_heldMarks[position] = m_lastMark;
-            }
-        } else {
+    // Each universe is compared with what its position published last and
+    // copied straight into the store when it changed: only what changed
+    // since the last tick is handed over, and copied once.
+    m_snapshots->PublishInPlace(GetCount(), [this](size_t position, CUniverseOutput& output) {
+        if (position >= m_universes.size()) {
             m_heldMarks[position] = 0;
-            if (output.present) {
-                output = CUniverseOutput{};
-                changed.set(position);
-            }
+            if (!output.present)
+                return false;
+            output = CUniverseOutput{};
+            return true;
         }
-    }
-    m_snapshots->Publish(m_building, changed);
+        // Levels unchanged since this position took them are not compared again.
+        CUniverse& universe = *m_universes[position];
+        const uint64_t mark = universe.GetLevelsMark();
+        const bool held = mark != 0 && mark == m_heldMarks[position];
+        const bool changed = universe.FillOutput(output, held);
+        if (!held) {
+            universe.SetLevelsMark(++m_lastMark);
+            m_heldMarks[position] = m_lastMark;
+        }
+        return changed;
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -128,7 +128,6 @@ private:
     std::atomic<bool> m_resolvePending{false};
 
     std::shared_ptr<CUniverseSnapshotStore> m_snapshots = std::make_shared<CUniverseSnapshotStore>();
-    CUniverseSnapshot m_building;
     // The levels mark of the universe whose levels each position of the
     // snapshot holds; 0 when not known. Marks are never given twice.
     std::array<uint64_t, kSnapshotUniverseCount> m_heldMarks{};

@@ -32,6 +32,25 @@ public:
     // Engine thread: the same for a snapshot that differs from the one
     // published before only at the positions marked; the others are kept.
     void Publish(const CUniverseSnapshot& snapshot, const Positions& changed);
+    // Engine thread: publishes in place, without a snapshot of its own in
+    // between: for every position, fill(position, entry) brings the entry
+    // published before up to date and answers whether it changed it; the
+    // positions it changed take the new serial. Runs under the store's lock,
+    // so fill must only compare and copy.
+    template <typename Fill>
+    void PublishInPlace(std::uint32_t count, Fill&& fill)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            const std::uint64_t serial = m_snapshot.serial + 1;
+            m_snapshot.count = count;
+            m_snapshot.serial = serial;
+            for (std::size_t position = 0; position < kSnapshotUniverseCount; ++position)
+                if (fill(position, m_snapshot.universes[position]))
+                    m_changedAt[position] = serial;
+        }
+        RaiseFrameSignals();
+    }
     // Any thread: the whole snapshot last published.
     void Copy(CUniverseSnapshot& into) const;
     // Any thread: brings a copy taken from this store (or a fresh snapshot,

@@ -366,9 +366,19 @@ TEST_F(UniverseManagerTest, SendersThatTakeOnlyTheChangesSeeEveryChange)
     for (const Step& step : steps) {
         step.change();
         manager.Tick();
+        // A sender that looks after every tick takes over the positions
+        // that changed, and only those.
+        CUniverseSnapshot before = everyTick;
         store->Copy(whole);
-        store->CopyChanged(everyTick);
+        const CUniverseSnapshotStore::Positions taken = store->CopyChanged(everyTick);
         EXPECT_EQ(Differences(everyTick, whole), std::vector<std::string>{}) << step.name;
+        before.count = whole.count;
+        before.serial = whole.serial;
+        std::vector<std::string> takenNames;
+        for (size_t position = 0; position < kSnapshotUniverseCount; ++position)
+            if (taken[position])
+                takenNames.push_back(std::to_string(position));
+        EXPECT_EQ(takenNames, Differences(before, whole)) << step.name;
         if (++tick % 3 == 0) {
             store->CopyChanged(everyThirdTick);
             EXPECT_EQ(Differences(everyThirdTick, whole), std::vector<std::string>{}) << step.name;

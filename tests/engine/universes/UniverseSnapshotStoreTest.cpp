@@ -152,12 +152,67 @@ TEST(UniverseSnapshotStoreTest, EveryPublicationRaisesTheFrameSignalsAdded)
     EXPECT_TRUE(first.Take());
     EXPECT_TRUE(second.Take());
 
+    // Nor does publishing in place with nothing to change skip one.
+    store.PublishInPlace(1, [](size_t, CUniverseOutput&) { return false; });
+    EXPECT_TRUE(first.Take());
+    EXPECT_TRUE(second.Take());
+
     store.RemoveFrameSignal(&first);
     store.RemoveFrameSignal(&first);
     store.Publish(snapshot, CUniverseSnapshotStore::Positions().set(0));
     EXPECT_FALSE(first.Take());
     EXPECT_TRUE(second.Take());
-    EXPECT_EQ(store.GetSerial(), 4u);
+    EXPECT_EQ(store.GetSerial(), 5u);
+}
+
+// Publishing in place hands the fill every position's entry as last
+// published, whichever way; the positions it reports changed, and only
+// those, are taken over by a copy, and the count and serial move on.
+TEST(UniverseSnapshotStoreTest, PublishingInPlaceUpdatesThePublishedEntries)
+{
+    CUniverseSnapshotStore store;
+    CUniverseSnapshot published;
+    published.count = 2;
+    published.universes[0].present = true;
+    published.universes[1].present = true;
+    published.universes[1].levels[7] = 70;
+    store.Publish(published);
+    CUniverseSnapshot copy;
+    store.CopyChanged(copy);
+
+    std::vector<size_t> seen;
+    bool sawPublished = true;
+    store.PublishInPlace(3, [&](size_t position, CUniverseOutput& entry) {
+        seen.push_back(position);
+        sawPublished = sawPublished && entry.present == (position < 2) && entry.levels[7] == (position == 1 ? 70 : 0);
+        if (position == 1 || position == 2) {
+            entry.present = true;
+            entry.levels[7] = static_cast<uint8_t>(position + 1);
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(seen.size(), kSnapshotUniverseCount);
+    EXPECT_TRUE(sawPublished);
+    EXPECT_EQ(store.GetSerial(), 2u);
+
+    for (CUniverseOutput& output : copy.universes)
+        output.levels[0] = 0xEE;
+    const CUniverseSnapshotStore::Positions taken = store.CopyChanged(copy);
+    EXPECT_EQ(taken, CUniverseSnapshotStore::Positions().set(1).set(2));
+    EXPECT_EQ(copy.count, 3u);
+    EXPECT_EQ(copy.serial, 2u);
+    EXPECT_EQ(copy.universes[0].levels[0], 0xEE) << "an unchanged position is not copied";
+    EXPECT_EQ(copy.universes[1].levels[7], 2);
+    EXPECT_EQ(copy.universes[2].levels[7], 3);
+    EXPECT_TRUE(copy.universes[2].present);
+
+    // A later in-place publication starts from those entries.
+    store.PublishInPlace(3, [&](size_t position, CUniverseOutput& entry) {
+        return position == 2 && entry.levels[7] == 3 && (entry.levels[7] = 30, true);
+    });
+    EXPECT_EQ(store.CopyChanged(copy), CUniverseSnapshotStore::Positions().set(2));
+    EXPECT_EQ(copy.universes[2].levels[7], 30);
 }
 
 } // namespace
