@@ -524,6 +524,9 @@ TEST_F(ActionEditingTest, APlaybackTriggerIsTypedAsMajorDotMinorFromOne)
         const CArgument cue = CArgument::CArgumentOfCueNumber(CCueNumber(c.major, c.minor));
         EXPECT_EQ(sent.forward, Lines{T(kAction, ECommand::SetValue, At(0), cue)});
         EXPECT_EQ(sent.undone, Lines{T(kAction, ECommand::SetValue, At(0), was)});
+        // The engine is back where it was; the window's action follows
+        // before the next case reads what it was.
+        ASSERT_TRUE(o.Until([&] { return action->GetTriggerValue() == was; }));
     }
 }
 
