@@ -58,13 +58,6 @@ namespace {
 
 const char* const kLogSource = "EngineThread";
 
-// The notice that one attribute of a fixture or a cell changed (500 + attribute).
-bool IsAttributeNotice(uint32_t number)
-{
-    return number >= CFixtureSub::kNotifyAttribute &&
-           number - CFixtureSub::kNotifyAttribute < static_cast<uint32_t>(CFixtureSub::kAttributeCount);
-}
-
 // The engine whose parts are being deleted: the notices of a hundred thousand
 // cues going would otherwise fill a queue that no one drains any more.
 std::atomic<const CEngine*> g_endingEngine{nullptr};
@@ -844,7 +837,7 @@ void CEngine::Relay(const CCompactMacro& macro)
     if (command == ECommand::Notify && (type == EObjectType::Fixture || type == EObjectType::FixtureSub)) {
         const uint32_t n = macro.GetUnsigned();
         const bool acts = n == NOTIFY_RELEASE || n == NOTIFY_LABEL || n == NOTIFY_CLASS ||
-                          (type == EObjectType::Fixture && !IsAttributeNotice(n) &&
+                          (type == EObjectType::Fixture && !CFixtureSub::IsAttributeNotice(n) &&
                            GetSlot(Slot::DashboardFixture).react);
         if (!acts)
             return;
@@ -904,7 +897,7 @@ void CEngine::Relay(const CMacro& macro)
         // shows the fixture's label and whether it is selected, which no
         // attribute's change moves: a playing show's fixtures tell one at
         // every tick.
-        if (n != NOTIFY_RELEASE && !IsAttributeNotice(n) && macro.GetObjectType() == EObjectType::Fixture)
+        if (n != NOTIFY_RELEASE && !CFixtureSub::IsAttributeNotice(n) && macro.GetObjectType() == EObjectType::Fixture)
             if (CEnginePart* fixture = Find(Slot::FixtureManager, macro))
                 React(Slot::DashboardFixture, EEngineEvent::RefreshFixture, fixture);
         if (n == NOTIFY_RELEASE) {
