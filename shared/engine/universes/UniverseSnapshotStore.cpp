@@ -18,19 +18,12 @@ void CUniverseSnapshotStore::Publish(const CUniverseSnapshot& snapshot)
 
 void CUniverseSnapshotStore::Publish(const CUniverseSnapshot& snapshot, const Positions& changed)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        const std::uint64_t serial = m_snapshot.serial + 1;
-        m_snapshot.count = snapshot.count;
-        m_snapshot.serial = serial;
-        for (std::size_t position = 0; changed.any() && position < kSnapshotUniverseCount; ++position) {
-            if (!changed[position])
-                continue;
-            m_snapshot.universes[position] = snapshot.universes[position];
-            m_changedAt[position] = serial;
-        }
-    }
-    RaiseFrameSignals();
+    PublishInPlace(snapshot.count, [&](std::size_t position, CUniverseOutput& entry) {
+        if (!changed[position])
+            return false;
+        entry = snapshot.universes[position];
+        return true;
+    });
 }
 
 void CUniverseSnapshotStore::AddFrameSignal(CWakeSignal* signal)
