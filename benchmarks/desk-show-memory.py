@@ -4,7 +4,12 @@ resident size, the resident size once the desk has settled (no growth of
 more than a megabyte for `--settle` seconds) and the end after SIGTERM, with
 the options saved.
 
-    desk-show-memory.py <path of the Stagorin program> <show file> [--settle 20] [--trim]
+    desk-show-memory.py <path of the Stagorin program> <show file> [--settle 20] [--trim] [--read-line TEXT]
+
+The show is read once the log holds the line given with --read-line (by
+default the line of a palette without an index, which the shows of
+tests/app/make_big_show.py end with; "The show was read without" suits its
+full show, whose last group has no index).
 
 With --trim, gdb then asks the settled desk's allocator to give back every
 free page (malloc_trim) and the resident size after it is printed too: what
@@ -59,6 +64,7 @@ def main():
     parser.add_argument('--settle', type=float, default=20.0)
     parser.add_argument('--give-up', type=float, default=600.0)
     parser.add_argument('--trim', action='store_true')
+    parser.add_argument('--read-line', default=READ_LINE)
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix='desk-show-memory-')
@@ -87,7 +93,7 @@ def main():
             if now > rss + 1:
                 rss = now
                 grown_at = time.monotonic()
-            if read_at is None and logged(data, READ_LINE):
+            if read_at is None and logged(data, args.read_line):
                 read_at = time.monotonic() - started
             if read_at is not None and time.monotonic() - grown_at >= args.settle:
                 break
