@@ -263,6 +263,70 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
     EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
 }
 
+// A show of full palettes, 256 palettes of 256 streams (made by
+// tests/app/make_big_show.py, about 32 MB), loads under an address-space
+// limit of the desk alone's peak and 10 times the show's size: the section is
+// parsed a run of palettes at a time, never whole. Parsed whole, the desk's
+// resident memory peaked about 16 times the file above the desk alone and
+// the show did not fit under the limit. The peak above the desk alone stays
+// within a few times the file's size (about 4 times, the patch of 512
+// fixtures included), and the desk ends within 2 s with the options saved.
+TEST_F(ProgramHardening, ABigShowOfPalettesLoadsUnderAMemoryLimitAFewTimesItsSize)
+{
+    if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "prlimit is not installed";
+    constexpr long kMegabyte = 1024 * 1024;
+    constexpr long kPeakTimesTheShow = 6;
+    std::vector<std::string> environment = Environment();
+    environment.push_back("MALLOC_ARENA_MAX=2");
+    long alone = 0;
+    long aloneSpace = 0;
+    {
+        CDesk empty(Program(), environment, Output("alone"));
+        ASSERT_TRUE(empty.WaitUntilReady());
+        alone = SettledKilobytes(empty, std::chrono::seconds(2), std::chrono::seconds(30));
+        aloneSpace = StatusKilobytes(empty.Pid(), "VmPeak");
+        ExpectCleanEnd(empty.Stop(SIGTERM));
+    }
+    const fs::path show = Data() / "show01.xml";
+    const std::string make = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
+                             "' palettes 32 '" + show.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    ::sync();
+    const long size = static_cast<long>(fs::file_size(show));
+    const long limit = aloneSpace * 1024 + 10 * size;
+    CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
+    ASSERT_TRUE(desk.WaitUntilReady());
+    const pid_t pid = desk.Pid();
+    const auto deadline = Clock::now() + kGiveUpAfter;
+    const auto ended = [&] {
+        return HasPrefix(LogTexts(), kRead) || HasPrefix(LogTexts(), "FileManager|Could not load showfile");
+    };
+    while (desk.Running() && !ended() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long peak = StatusKilobytes(pid, "VmHWM");
+    ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
+    const SEnd end = desk.Stop(SIGTERM);
+    ExpectCleanEnd(end);
+    const long peakGrowth = peak * 1024 - alone * 1024;
+    std::printf("[ a show of %ld MB of palettes ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
+                "above it, under a limit of %ld MB of address space; ended %lld ms after SIGTERM\n",
+                size / kMegabyte, peak / 1024, alone / 1024,
+                static_cast<double>(peakGrowth) / static_cast<double>(size), limit / kMegabyte,
+                static_cast<long long>(end.afterSignal.count()));
+    RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+    RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
+    EXPECT_TRUE(HasPrefix(texts, kRead)) << "the show was not read";
+    EXPECT_LE(peakGrowth, kPeakTimesTheShow * size) << "the peak";
+    EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Logger|Close");
+    EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+}
+
 // Art-Net: the DMX data begins at this byte of the UDP payload.
 constexpr std::size_t kDmxOffset = 18;
 

@@ -213,30 +213,40 @@ void CPaletteManager::WriteXml(TiXmlElement& section)
 void CPaletteManager::ReadXml(const TiXmlElement& section)
 {
     ClearAll();
-    CPaletteReadReport report;
-    // Palettes skipped are counted by kind: one line for each kind says how many.
-    std::size_t withoutIndex = 0;
-    std::size_t badIndex = 0;
-    std::string firstBadIndex;
-    for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
+    CPaletteReadTally tally;
+    ReadXmlRun(section, tally);
+    EndReadXml(tally);
+}
+
+void CPaletteManager::ReadXmlRun(const TiXmlElement& run, CPaletteReadTally& tally)
+{
+    for (const TiXmlNode* child = run.FirstChild(); child; child = child->NextSibling()) {
         const TiXmlElement* element = child->ToElement();
         if (!element)
             continue;
         std::string text;
         int32_t index = -1;
         if (QueryXmlAttributeText(element, "index", text) != 0) {
-            ++withoutIndex;
+            ++tally.withoutIndex;
             continue;
         }
         if (!ParsePaletteIndex(text, index)) {
             // A file's text goes into the log only in part.
-            if (badIndex++ == 0)
-                firstBadIndex = text.substr(0, 32);
+            if (tally.badIndex++ == 0)
+                tally.firstBadIndex = text.substr(0, 32);
             continue;
         }
         if (CPalette* palette = GetPalette(static_cast<uint64_t>(index)))
-            palette->ReadXml(*element, &report);
+            palette->ReadXml(*element, &tally.report);
     }
+}
+
+void CPaletteManager::EndReadXml(const CPaletteReadTally& tally)
+{
+    const std::size_t withoutIndex = tally.withoutIndex;
+    const std::size_t badIndex = tally.badIndex;
+    const std::string& firstBadIndex = tally.firstBadIndex;
+    const CPaletteReadReport& report = tally.report;
     if (withoutIndex == 1)
         LogMessage(kLogSource, "A palette without \"index\" was skipped", 2);
     else if (withoutIndex > 1)

@@ -29,6 +29,17 @@ struct CPaletteReadReport
     CUnknownFeatures unknown;
 };
 
+// What a read of the section has left out so far: palettes without an index
+// or with one that does not read, and the streams and changes of the report.
+struct CPaletteReadTally
+{
+    std::size_t withoutIndex = 0;
+    std::size_t badIndex = 0;
+    // The first index that did not read, as far as the log shows it.
+    std::string firstBadIndex;
+    CPaletteReadReport report;
+};
+
 // The fixed table of 256 palettes, object type PaletteManager. Palettes keep
 // their numbers for the life of the engine: they are filled, relabelled and
 // cleared, never inserted, removed or reordered, so a cue change or a
@@ -88,7 +99,13 @@ public:
     void WriteXml(TiXmlElement& section);
     // Clears every palette, then fills those the elements name by "index".
     void ReadXml(const TiXmlElement& section);
-    // How many palettes, streams and changes the last ReadXml left out.
+    // The same read a run of the section's palettes at a time: ClearAll,
+    // then ReadXmlRun for each run in file order (an element holding the
+    // run's palettes) with one tally, then EndReadXml, which logs what the
+    // tally counted and clears the modified marks.
+    void ReadXmlRun(const TiXmlElement& run, CPaletteReadTally& tally);
+    void EndReadXml(const CPaletteReadTally& tally);
+    // How many palettes, streams and changes the last read left out.
     std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
     bool IsModified() const;

@@ -9,12 +9,27 @@
 #include "engine/selection/SelectionPalette.h"
 #include "engine/vocabulary/ObjectType.h"
 
+#include <memory>
+
 CShowSection MakePaletteSection(CPaletteManager* manager)
 {
     CShowSection section;
     // The reader clears every palette first; a file without the section
     // leaves them as they are.
     section.read = [manager](const TiXmlElement& element) { manager->ReadXml(element); };
+    // A big section comes a run of palettes at a time: a palette may hold
+    // 65,536 changes, and the whole section parsed at once takes many times
+    // its text.
+    auto tally = std::make_shared<CPaletteReadTally>();
+    section.readBegin = [manager, tally] {
+        manager->ClearAll();
+        *tally = CPaletteReadTally();
+    };
+    section.readRun = [manager, tally](const TiXmlElement& run) { manager->ReadXmlRun(run, *tally); };
+    section.readEnd = [manager, tally] {
+        manager->EndReadXml(*tally);
+        *tally = CPaletteReadTally();
+    };
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetModified(true); };

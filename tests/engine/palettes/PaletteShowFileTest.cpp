@@ -15,6 +15,7 @@
 #include "engine/files/FileBrowser.h"
 #include "engine/files/FileManager.h"
 #include "engine/files/FileParts.h"
+#include "engine/files/ShowLoad.h"
 #include "engine/fixtures/Fixture.h"
 #include "engine/options/Options.h"
 #include "engine/palettes/Palette.h"
@@ -338,22 +339,30 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
          },
          1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PaletteLog log;
-        ImportPalettes(c.section);
-        c.check();
-        const std::vector<std::string> lines = log.Take();
-        EXPECT_EQ(lines.size(), c.logLines);
-        if (c.section.find("index=\"999\"") != std::string::npos) {
-            ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines[0], "744 palettes with an index that is not a number 0 to 255 were "
-                                "skipped, the first: \"256\"");
+    // Each case is read whole, then as a big show is read: the section a
+    // few palettes at a time.
+    for (const bool inRuns : {false, true}) {
+        SCOPED_TRACE(inRuns ? "in runs" : "whole");
+        if (inRuns)
+            CShowLoad::SetSplitSizes(1, 200);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            PaletteLog log;
+            ImportPalettes(c.section);
+            c.check();
+            const std::vector<std::string> lines = log.Take();
+            EXPECT_EQ(lines.size(), c.logLines);
+            if (c.section.find("index=\"999\"") != std::string::npos) {
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ(lines[0], "744 palettes with an index that is not a number 0 to 255 were "
+                                    "skipped, the first: \"256\"");
+            }
+            // The palettes came in by an import into the open show, which its
+            // file does not hold yet: the next save writes them.
+            EXPECT_TRUE(palettes->IsModified());
         }
-        // The palettes came in by an import into the open show, which its
-        // file does not hold yet: the next save writes them.
-        EXPECT_TRUE(palettes->IsModified());
     }
+    CShowLoad::SetSplitSizes(CShowLoad::kSplitFromBytes, CShowLoad::kRunBytes);
 }
 
 } // namespace
