@@ -109,6 +109,30 @@ protected:
         EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
         return false;
     }
+    // The resident size in kB of the desk without a show once settled for
+    // `quiet`; its peak of address space in kB into `space` when given.
+    long SettledAlone(const std::vector<std::string>& environment, std::chrono::seconds quiet, long* space = nullptr)
+    {
+        CDesk empty(Program(), environment, Output("alone"));
+        EXPECT_TRUE(empty.WaitUntilReady());
+        const long settled = SettledKilobytes(empty, quiet, std::chrono::seconds(30));
+        if (space)
+            *space = StatusKilobytes(empty.Pid(), "VmPeak");
+        ExpectCleanEnd(empty.Stop(SIGTERM));
+        return settled;
+    }
+    // Writes the show tests/app/make_big_show.py makes of the arguments as
+    // the show the desk opens; its size.
+    long MakeBigShow(const std::string& arguments)
+    {
+        const fs::path show = Data() / "show01.xml";
+        const std::string make = "python3 '" +
+                                 (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() + "' " +
+                                 arguments + " '" + show.string() + "'";
+        EXPECT_EQ(std::system(make.c_str()), 0) << make;
+        ::sync();
+        return static_cast<long>(fs::file_size(show));
+    }
     // Starts the desk on the show and waits until the log holds the line.
     SEnd RunShowUntil(const std::string& line, const std::string& name)
     {
@@ -195,19 +219,8 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
     // arena keeps, which varies by up to twice the file's size.
     constexpr long kPeakTimesTheShow = 9;
     constexpr long kSettledTimesTheShow = 8;
-    long alone = 0;
-    {
-        CDesk empty(Program(), Environment(), Output("alone"));
-        ASSERT_TRUE(empty.WaitUntilReady());
-        alone = SettledKilobytes(empty, std::chrono::seconds(3), std::chrono::seconds(30));
-        ExpectCleanEnd(empty.Stop(SIGTERM));
-    }
-    const fs::path show = Data() / "show01.xml";
-    const std::string make = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
-                             "' cues 24 '" + show.string() + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
-    ::sync();
-    const long size = static_cast<long>(fs::file_size(show));
+    const long alone = SettledAlone(Environment(), std::chrono::seconds(3));
+    const long size = MakeBigShow("cues 24");
     // The address space of a desk at rest is about 1.3 GB (libraries, thread
     // stacks, two malloc arenas); the show may add 35 times its size.
     const long limit = 1300 * kMegabyte + 35 * size;
@@ -279,21 +292,9 @@ TEST_F(ProgramHardening, ABigShowOfPalettesLoadsUnderAMemoryLimitAFewTimesItsSiz
     constexpr long kPeakTimesTheShow = 6;
     std::vector<std::string> environment = Environment();
     environment.push_back("MALLOC_ARENA_MAX=2");
-    long alone = 0;
     long aloneSpace = 0;
-    {
-        CDesk empty(Program(), environment, Output("alone"));
-        ASSERT_TRUE(empty.WaitUntilReady());
-        alone = SettledKilobytes(empty, std::chrono::seconds(2), std::chrono::seconds(30));
-        aloneSpace = StatusKilobytes(empty.Pid(), "VmPeak");
-        ExpectCleanEnd(empty.Stop(SIGTERM));
-    }
-    const fs::path show = Data() / "show01.xml";
-    const std::string make = "python3 '" + (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() +
-                             "' palettes 32 '" + show.string() + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0) << make;
-    ::sync();
-    const long size = static_cast<long>(fs::file_size(show));
+    const long alone = SettledAlone(environment, std::chrono::seconds(2), &aloneSpace);
+    const long size = MakeBigShow("palettes 32");
     const long limit = aloneSpace * 1024 + 10 * size;
     CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
     ASSERT_TRUE(desk.WaitUntilReady());

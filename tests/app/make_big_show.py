@@ -44,6 +44,17 @@ READ_ONLY_HEAD = '<?xml version="1.0" ?>\n<show application="Stagorin" version="
 TAIL = '<palettes><palette label="Last" /></palettes>\n</show>\n'
 
 
+def write_blocks(out, size, block, written=0, most=None):
+    """Writes block(1), block(2), ... until `written` and their sizes reach
+    the size, or `most` blocks are written."""
+    number = 0
+    while written < size and (most is None or number < most):
+        number += 1
+        text = block(number)
+        out.write(text)
+        written += len(text)
+
+
 def patch(out):
     out.write('<universes />\n<fixtures>\n')
     for i in range(8):
@@ -55,10 +66,8 @@ def patch(out):
 def cues(out, size):
     patch(out)
     out.write('<cuelists>\n')
-    written = 0
-    number = 0
-    while written < size:
-        number += 1
+
+    def cuelist(number):
         lines = ['<cuelist label="List %d" repeat="Loop" precedence="LTP"><targets>' % number]
         lines += ['<target>Par %02d</target>' % (i + 1) for i in range(8)]
         lines.append('</targets><cues>\n')
@@ -72,9 +81,9 @@ def cues(out, size):
                              '</change></stream>' % (level, (cue * 3 + i) % 256, (cue * 5) % 256, (i * 31) % 256))
             lines.append('</cue>\n')
         lines.append('</cues></cuelist>\n')
-        text = ''.join(lines)
-        out.write(text)
-        written += len(text)
+        return ''.join(lines)
+
+    write_blocks(out, size, cuelist)
     out.write('</cuelists>\n<palettes><palette label="Last" /></palettes>\n')
 
 
@@ -201,10 +210,9 @@ def full_show(out, size):
     out.write(text)
     written = len(text) + sum(len(t) for t in actions) + sum(len(t) for t in groups)
     out.write('<cuelists>\n')
-    number = 0
-    while written < size:
-        first = (number * 64) % 512
-        number += 1
+
+    def cuelist(number):
+        first = ((number - 1) * 64) % 512
         lines = ['<cuelist label="List %d" repeat="Loop" precedence="LTP"><targets>' % number]
         lines += ['<target>%s</target>' % fixture_label((first + t) % 512) for t in range(64)]
         lines.append('</targets><cues>\n')
@@ -223,9 +231,9 @@ def full_show(out, size):
                                                           par_changes(seed)))
             lines.append('</cue>\n')
         lines.append('</cues></cuelist>\n')
-        text = ''.join(lines)
-        out.write(text)
-        written += len(text)
+        return ''.join(lines)
+
+    write_blocks(out, size, cuelist, written)
     out.write('</cuelists>\n' + ''.join(actions) + ''.join(groups))
 
 
@@ -252,10 +260,8 @@ def palettes(out, size):
 
 def tasks(out, size):
     out.write('<actions>\n')
-    written = 0
-    number = 0
-    while written < size and number < 64:
-        number += 1
+
+    def actionlist(number):
         lines = ['<actionlist enabled="true" label="Actions %d" source="OSC">' % number]
         for n in range(size // (64 * 256 * 110) + 1):
             lines.append('<action label="Action %d"><tasks>' % (n + 1))
@@ -264,9 +270,9 @@ def tasks(out, size):
                       for t in range(256)]
             lines.append('</tasks></action>')
         lines.append('</actionlist>\n')
-        text = ''.join(lines)
-        out.write(text)
-        written += len(text)
+        return ''.join(lines)
+
+    write_blocks(out, size, actionlist, most=64)
     out.write('</actions>\n<palettes><palette label="Last" /></palettes>\n')
 
 
