@@ -4,6 +4,7 @@
 #include "engine/actions/ActionLinks.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actionlist.h"
+#include "engine/fixtures/FixtureAddressText.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
 #include "utils/argument/Argument.h"
@@ -13,26 +14,11 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace {
 
 constexpr double kFull = 255.0;
-constexpr std::int32_t kUniverseNumbers = 256;
-
-// A whole piece as a decimal number with an optional "+" or "-".
-bool ReadWhole(std::string_view piece, std::int32_t& value)
-{
-    if (!piece.empty() && piece.front() == '+')
-        piece.remove_prefix(1);
-    if (piece.empty() || piece.front() == '+')
-        return false;
-    const char* end = piece.data() + piece.size();
-    const auto result = std::from_chars(piece.data(), end, value, 10);
-    return result.ec == std::errc() && result.ptr == end;
-}
 
 } // namespace
 
@@ -119,18 +105,8 @@ void CActionTaskDmx::Refuse(const TiXmlElement* argument)
 
 bool CActionTaskDmx::ReadAddressText(const std::string& text, CFixtureAddress& address)
 {
-    const std::size_t separator = text.find_first_of(".:");
-    if (separator == std::string::npos || text.find_first_of(".:", separator + 1) != std::string::npos)
-        return false;
-    const std::string_view whole(text);
-    std::int32_t universe = 0;
-    std::int32_t channel = 0;
-    if (!ReadWhole(whole.substr(0, separator), universe) || !ReadWhole(whole.substr(separator + 1), channel))
-        return false;
-    if (universe < 1 || universe > kUniverseNumbers || channel < 1 || channel > static_cast<std::int32_t>(kDmxChannelCount))
-        return false;
-    address = CFixtureAddress(static_cast<std::uint8_t>(universe - 1), static_cast<std::uint16_t>(channel));
-    return true;
+    // A fixture's older form, a channel alone, names no universe here.
+    return text.find_first_of(".:") != std::string::npos && ReadFixtureAddressText(text, address);
 }
 
 std::string CActionTaskDmx::GetRefusedAddress() const
