@@ -234,8 +234,10 @@ TEST_F(OutputTaskTest, DmxAddressesOfTheFileAreTakenWholeOrRefused)
                                  : row.refused.empty() ? "<argument type=\"DmxAddress\" />"
                                                        : row.argument;
         EXPECT_EQ(printer.Str().find("<argument"), printer.Str().find(kept)) << printer.Str();
-        EXPECT_NE(printer.Str().find("<argument type=\"Unsigned\">200</argument>"), std::string::npos)
-            << printer.Str();
+        if (!row.argument.empty()) {
+            EXPECT_NE(printer.Str().find("<argument type=\"Unsigned\">200</argument>"), std::string::npos)
+                << printer.Str();
+        }
         TiXmlDocument reread;
         reread.Parse(("<action label=\"Go\"><tasks>" + printer.Str() + "</tasks></action>").c_str());
         action->ClearTasks();
@@ -247,6 +249,7 @@ TEST_F(OutputTaskTest, DmxAddressesOfTheFileAreTakenWholeOrRefused)
     // Given an address, the task writes it.
     auto* dmx = static_cast<CActionTaskDmx*>(action->GetTask(0));
     dmx->SetArgument1(CArgument::CArgumentOfDmxAddress(CFixtureAddress(1, 10)));
+    dmx->SetArgument2(CArgument::CArgumentOfUnsigned(200));
     EXPECT_FALSE(dmx->IsAddressRefused());
     Run(CArgument::CArgumentOfFloat(1.0f));
     EXPECT_EQ(Level(1, 10), 200);

@@ -198,10 +198,13 @@ TEST_F(AstronomicInTheEngine, ASunsetInTheLastHalfMinuteFiresAtTheEndOfItsOwnDay
     EXPECT_EQ(Astro().GetSunset().GetMinutes(), 59);
     EXPECT_EQ(Astro().GetSunset().GetSeconds(), 59);
     EXPECT_TRUE(Types().empty()) << "nothing at the midnight that begins the day";
+    // The jump to the evening passes the sunrise, which fires late.
     now = Local(2024, 5, 3, 23, 59, 56);
-    Run(2.0);
-    EXPECT_TRUE(Types().empty());
-    Run(1.9);
+    Run(1.0);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{4}));
+    Run(1.5);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{}));
+    Run(1.4);
     EXPECT_EQ(Types(), (std::vector<int32_t>{5}));
 }
 
