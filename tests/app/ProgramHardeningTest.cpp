@@ -359,8 +359,9 @@ std::string ShowWithStartupTasks(const std::string& tasks)
 
 // A DMX task whose address does not read does nothing: the levels on the
 // wire are those of the same show without the tasks, frame after frame
-// (before, both tasks wrote 255 to channel 1 of the first universe, the
-// spot's), and one line names each task.
+// (before, each task wrote 255 to channel 1 of the first universe, the
+// spot's, the ones that do not read as the default address and the others
+// as their numbers wrapped), and one line names each task.
 TEST_F(ProgramHardening, DmxTasksWhoseAddressDoesNotReadLeaveEveryChannelOnTheWire)
 {
     if (!nettest::HaveTshark())
@@ -405,22 +406,30 @@ TEST_F(ProgramHardening, DmxTasksWhoseAddressDoesNotReadLeaveEveryChannelOnTheWi
         expected[universe] = levels;
     ASSERT_EQ(expected.size(), 2u) << plain.size() << " frames";
 
+    // Texts that do not read, texts whose numbers the address's 8 and 16
+    // bits would wrap onto the spot's channel 1 of the first universe, and a
+    // universe alone, whose channel would stay at 1.
+    const std::vector<std::string> addresses = {"x:y", "4294967297:1", "257:1", "1:65537", "-255:1", "1"};
+    std::string tasks;
+    for (const std::string& address : addresses)
+        tasks += task(address);
     std::vector<std::pair<std::string, std::vector<int>>> refused;
-    run(task("x:y") + task("4294967297:1"), refused);
+    run(tasks, refused);
     ASSERT_GE(refused.size(), 20u);
     for (const auto& [universe, levels] : refused)
         ASSERT_EQ(levels, expected[universe]) << "universe " << universe;
     const std::vector<std::string> texts = LogTexts();
-    for (const std::string address : {"x:y", "4294967297:1"}) {
-        const std::string line = "Action|Refused the DMX address \"" + address +
-                                 "\" of task " + (address == "x:y" ? "1" : "2") +
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const std::string line = "Action|Refused the DMX address \"" + addresses[i] + "\" of task " +
+                                 std::to_string(i + 1) +
                                  " of action \"Boot\" of actionlist \"Sys\": it does not read as one; the task does "
                                  "nothing";
         EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
     }
     // The show written back keeps the texts as they were read.
     const std::string saved = ReadWholeFile(Data() / "show01.xml");
-    EXPECT_NE(saved.find(">x:y</argument>"), std::string::npos) << saved;
+    for (const std::string& address : addresses)
+        EXPECT_NE(saved.find(">" + address + "</argument>"), std::string::npos) << saved;
 }
 
 // Files with bytes that are not UTF-8: options.xml whose show name and

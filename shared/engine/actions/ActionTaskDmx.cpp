@@ -4,6 +4,7 @@
 #include "engine/actions/ActionLinks.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actionlist.h"
+#include "engine/fixtures/FixtureAddressText.h"
 #include "engine/universes/Universe.h"
 #include "engine/universes/UniverseManager.h"
 #include "utils/argument/Argument.h"
@@ -49,31 +50,48 @@ void CActionTaskDmx::DefaultArguments(CArgument& argument1, CArgument& argument2
 
 void CActionTaskDmx::SetArgument1(const CArgument& value)
 {
-    if (!CArgument::Equals(value, GetArgument1())) {
-        m_refused = false;
-        m_refusedAddress.clear();
-    }
+    if (!CArgument::Equals(value, GetArgument1()))
+        m_refused.reset();
     CActionTask::SetArgument1(value);
+}
+
+void CActionTaskDmx::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier)
+{
+    m_refused.reset();
+    m_addressRead = false;
+    CActionTask::ReadXml(element, defaultIdentifier);
+    // Without an address the task would write the channel a new task starts on.
+    if (!m_addressRead)
+        Refuse(nullptr);
 }
 
 bool CActionTaskDmx::ReadArgumentXml(int index, const TiXmlElement& element, CArgument& argument)
 {
-    if (index == 0) {
-        m_refused = false;
-        m_refusedAddress.clear();
-    }
+    if (index != 0)
+        return CActionTask::ReadArgumentXml(index, element, argument);
+    m_addressRead = true;
     const char* type = element.Attribute("type");
-    if (index != 0 || !type || ArgumentKindOfName(type) != ArgumentKind::DmxAddress)
-        return CActionTask::ReadArgumentXml(index, element, argument);
     const char* content = element.GetText();
-    const std::string text = content ? content : "";
     CFixtureAddress address;
-    if (!text.empty() && DmxAddressFromText(address, text))
-        return CActionTask::ReadArgumentXml(index, element, argument);
-    m_refused = true;
-    m_refusedAddress = text;
+    if (type && ArgumentKindOfName(type) == ArgumentKind::DmxAddress && content &&
+        ReadAddressText(content, address)) {
+        argument = CArgument::CArgumentOfDmxAddress(address);
+        return true;
+    }
+    Refuse(&element);
+    return false;
+}
+
+void CActionTaskDmx::Refuse(const TiXmlElement* argument)
+{
+    m_refused = std::make_unique<TiXmlElement>("argument");
+    if (argument)
+        *m_refused = *argument;
+    else
+        m_refused->SetAttribute("type", ArgumentKindName(ArgumentKind::DmxAddress));
+    const char* content = m_refused->GetText();
     std::string shown;
-    for (const char c : text.substr(0, 32))
+    for (const char c : std::string(content ? content : "").substr(0, 32))
         shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
     const CAction* action = GetAction();
     const CActionlist* list = action ? action->GetActionlist() : nullptr;
@@ -83,7 +101,18 @@ bool CActionTaskDmx::ReadArgumentXml(int index, const TiXmlElement& element, CAr
                    (list ? " of actionlist \"" + list->GetLabel() + "\"" : std::string()) +
                    ": it does not read as one; the task does nothing",
                2);
-    return false;
+}
+
+bool CActionTaskDmx::ReadAddressText(const std::string& text, CFixtureAddress& address)
+{
+    // A fixture's older form, a channel alone, names no universe here.
+    return text.find_first_of(".:") != std::string::npos && ReadFixtureAddressText(text, address);
+}
+
+std::string CActionTaskDmx::GetRefusedAddress() const
+{
+    const char* text = m_refused ? m_refused->GetText() : nullptr;
+    return text ? text : "";
 }
 
 void CActionTaskDmx::WriteXml(TiXmlElement& element)
@@ -92,12 +121,8 @@ void CActionTaskDmx::WriteXml(TiXmlElement& element)
     if (!m_refused)
         return;
     // What was refused goes back into the file as it was read.
-    TiXmlElement* argument = element.FirstChildElement("argument");
-    if (!argument)
-        return;
-    argument->Clear();
-    if (!m_refusedAddress.empty())
-        argument->LinkEndChild(new TiXmlText(m_refusedAddress));
+    if (TiXmlElement* argument = element.FirstChildElement("argument"))
+        element.ReplaceChild(argument, *m_refused);
 }
 
 std::uint8_t CActionTaskDmx::Level(double number)

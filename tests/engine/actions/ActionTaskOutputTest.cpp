@@ -143,21 +143,61 @@ TEST_F(OutputTaskTest, DmxLevelsComeFromTheFunctionAndAreHeldToTheByte)
     }
 }
 
-// A DMX address of the file that does not read as one is refused: the task
-// does nothing (never channel 1 of the first universe, the default address),
-// one line names the action, the task and the text, and the file gets the
-// text back as it was read. An address given later puts the task to work.
-TEST_F(OutputTaskTest, DmxAddressesThatDoNotReadAreRefusedAndTheTaskDoesNothing)
+// A DMX address of the file is taken only as a whole "universe:channel" of a
+// channel there is. Anything else is refused: the task does nothing (never
+// channel 1 of the first universe, the default address, nor a channel a
+// number wrapped onto), one line names the action, the task and the text,
+// and the file gets the argument back as it was read. An address given later
+// puts the task to work.
+TEST_F(OutputTaskTest, DmxAddressesOfTheFileAreTakenWholeOrRefused)
 {
     action->SetLabel("Go");
     list->SetLabel("Wall");
-    for (const std::string text : {"x:y", "4294967297:1", "1:", ":5", "", "1:1x"}) {
-        SCOPED_TRACE(text);
+    struct Row
+    {
+        std::string argument;  // the argument elements of the task
+        int universe;          // the universe and channel set, -1 when refused
+        int channel;
+        std::string refused;   // the text the log line names
+    };
+    const auto address = [](const std::string& text) {
+        return "<argument type=\"DmxAddress\">" + text + "</argument>";
+    };
+    const std::vector<Row> rows = {
+        {address("2:10"), 1, 10, ""},
+        {address("2.10"), 1, 10, ""},
+        {address("+1:+512"), 0, 512, ""},
+        {address("70:1"), 69, 1, ""},
+        {address("x:y"), -1, 0, "x:y"},
+        {address("4294967297:1"), -1, 0, "4294967297:1"},
+        {address("257:1"), -1, 0, "257:1"},        // the universe would wrap to the first
+        {address("-255:1"), -1, 0, "-255:1"},
+        {address("0:1"), -1, 0, "0:1"},
+        {address("1:65537"), -1, 0, "1:65537"},    // the channel would wrap to 1
+        {address("1:-65535"), -1, 0, "1:-65535"},
+        {address("1:0"), -1, 0, "1:0"},
+        {address("1:513"), -1, 0, "1:513"},
+        {address("5"), -1, 0, "5"},                // no channel: it would stay at 1
+        {address("1:1:1"), -1, 0, "1:1:1"},
+        {address("1:"), -1, 0, "1:"},
+        {address(":5"), -1, 0, ":5"},
+        {address("1:1x"), -1, 0, "1:1x"},
+        {address(""), -1, 0, ""},
+        {"<argument type=\"Unsigned\">65536</argument>", -1, 0, "65536"},  // its bytes would read as 1:1
+        {"<argument type=\"String\">1:1</argument>", -1, 0, "1:1"},
+        {"<argument>1:1</argument>", -1, 0, "1:1"},
+        {"", -1, 0, ""},  // no address at all
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        for (uint8_t u = 0; u < 2; ++u)
+            for (int32_t channel = 0; channel < 512; ++channel)
+                universes.GetUniverse(u)->SetLevel(channel, 0);
         LogCapture log;
         const std::string task = "<task type=\"" + ActionTaskKindName(CActionTaskDmx::kKind) + "\" feature=\"" +
-                                 ActionTaskFeatureName(CActionTaskDmx::kFeatureBump) + "\" function=\"" +
-                                 ActionTaskFunctionName(TaskFunction::Set) + "\"><argument type=\"DmxAddress\">" +
-                                 text + "</argument><argument type=\"Unsigned\">200</argument></task>";
+                                 ActionTaskFeatureName(CActionTaskDmx::kFeatureSetValue) + "\" function=\"" +
+                                 ActionTaskFunctionName(TaskFunction::Set) + "\">" + row.argument +
+                                 (row.argument.empty() ? "" : "<argument type=\"Unsigned\">200</argument>") + "</task>";
         TiXmlDocument document;
         document.Parse(("<action label=\"Go\"><tasks>" + task + "</tasks></action>").c_str());
         action->ClearTasks();
@@ -165,30 +205,51 @@ TEST_F(OutputTaskTest, DmxAddressesThatDoNotReadAreRefusedAndTheTaskDoesNothing)
         ASSERT_EQ(action->GetTaskCount(), 1u);
         auto* dmx = dynamic_cast<CActionTaskDmx*>(action->GetTask(0));
         ASSERT_NE(dmx, nullptr);
-        EXPECT_TRUE(dmx->IsAddressRefused());
+        const bool refused = row.universe < 0;
+        EXPECT_EQ(dmx->IsAddressRefused(), refused);
         Run(CArgument::CArgumentOfFloat(1.0f));
-        rig.manager.Tick(2.0);
         for (uint8_t u = 0; u < 2; ++u)
-            for (int32_t channel = 0; channel < 512; ++channel)
-                ASSERT_EQ(universes.GetUniverse(u)->GetLevel(channel), 0) << int(u) << ":" << channel;
+            for (int32_t channel = 0; channel < 512; ++channel) {
+                const bool named = u == row.universe && channel + 1 == row.channel;
+                ASSERT_EQ(universes.GetUniverse(u)->GetLevel(channel), named ? 200 : 0) << int(u) << ":" << channel + 1;
+            }
         std::vector<std::string> lines = log.Lines();
         lines.erase(std::remove_if(lines.begin(), lines.end(),
                                    [](const std::string& line) { return line.rfind("Action|3|Executing", 0) == 0; }),
                     lines.end());
-        EXPECT_EQ(lines, (std::vector<std::string>{"Action|2|Refused the DMX address \"" + text +
-                                                        "\" of task 1 of action \"Go\" of actionlist \"Wall\": it does "
-                                                        "not read as one; the task does nothing"}));
+        if (!refused) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        EXPECT_EQ(lines, (std::vector<std::string>{"Action|2|Refused the DMX address \"" + row.refused +
+                                                    "\" of task 1 of action \"Go\" of actionlist \"Wall\": it does "
+                                                    "not read as one; the task does nothing"}));
+        EXPECT_EQ(dmx->GetRefusedAddress(), row.refused);
+        // Written back as read; the task element read again is refused again.
         TiXmlElement written("task");
         dmx->WriteXml(written);
         TiXmlPrinter printer;
         written.Accept(&printer);
-        const std::string kept = text.empty() ? std::string("<argument type=\"DmxAddress\" />")
-                                              : "<argument type=\"DmxAddress\">" + text + "</argument>";
-        EXPECT_NE(printer.Str().find(kept), std::string::npos) << printer.Str();
+        const std::string kept = row.argument.empty() ? "<argument type=\"DmxAddress\" />"
+                                 : row.refused.empty() ? "<argument type=\"DmxAddress\" />"
+                                                       : row.argument;
+        EXPECT_EQ(printer.Str().find("<argument"), printer.Str().find(kept)) << printer.Str();
+        if (!row.argument.empty()) {
+            EXPECT_NE(printer.Str().find("<argument type=\"Unsigned\">200</argument>"), std::string::npos)
+                << printer.Str();
+        }
+        TiXmlDocument reread;
+        reread.Parse(("<action label=\"Go\"><tasks>" + printer.Str() + "</tasks></action>").c_str());
+        action->ClearTasks();
+        action->ReadXml(*reread.RootElement(), 0);
+        ASSERT_EQ(action->GetTaskCount(), 1u);
+        EXPECT_TRUE(static_cast<CActionTaskDmx*>(action->GetTask(0))->IsAddressRefused());
+        EXPECT_EQ(static_cast<CActionTaskDmx*>(action->GetTask(0))->GetRefusedAddress(), row.refused);
     }
     // Given an address, the task writes it.
     auto* dmx = static_cast<CActionTaskDmx*>(action->GetTask(0));
     dmx->SetArgument1(CArgument::CArgumentOfDmxAddress(CFixtureAddress(1, 10)));
+    dmx->SetArgument2(CArgument::CArgumentOfUnsigned(200));
     EXPECT_FALSE(dmx->IsAddressRefused());
     Run(CArgument::CArgumentOfFloat(1.0f));
     EXPECT_EQ(Level(1, 10), 200);

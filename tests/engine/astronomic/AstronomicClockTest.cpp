@@ -182,6 +182,32 @@ TEST_F(AstronomicInTheEngine, APolarDayShowsMidnightAndFiresNothing)
     EXPECT_EQ(Astro().GetComputedDate().GetDay(), 22u);
 }
 
+// At 69.6 N, 21.0 W and one hour ahead of UTC the sunset of 3 May 2024 comes
+// in the last half minute of the day. Its event fires in the day's last
+// second, once, and not at the midnight that begins the day (a day early).
+TEST_F(AstronomicInTheEngine, ASunsetInTheLastHalfMinuteFiresAtTheEndOfItsOwnDay)
+{
+    Astro().SetLatitude(69.6f);
+    Astro().SetLongitude(-21.0f);
+    Astro().SetUtcOffset(1);
+    now = Local(2024, 5, 2, 23, 59, 58);
+    Run(6.0);
+    EXPECT_EQ(Astro().GetComputedDate().GetDay(), 3u);
+    EXPECT_TRUE(Astro().HasSunset());
+    EXPECT_EQ(Astro().GetSunset().GetHours(), 23);
+    EXPECT_EQ(Astro().GetSunset().GetMinutes(), 59);
+    EXPECT_EQ(Astro().GetSunset().GetSeconds(), 59);
+    EXPECT_TRUE(Types().empty()) << "nothing at the midnight that begins the day";
+    // The jump to the evening passes the sunrise, which fires late.
+    now = Local(2024, 5, 3, 23, 59, 56);
+    Run(1.0);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{4}));
+    Run(1.5);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{}));
+    Run(1.4);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{5}));
+}
+
 class AstronomicWithoutActions : public AstronomicInTheEngine
 {
 protected:
