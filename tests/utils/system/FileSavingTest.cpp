@@ -2,14 +2,12 @@
 
 #include "utils/log/LogMessage.h"
 
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <sys/sysmacros.h>
 
@@ -85,12 +83,7 @@ TEST_F(FileSaving, ACopyThatDoesNotFitOnTheDiskLeavesNothingBehind)
 {
     const fs::path stick = dir / "stick";
     fs::create_directories(stick);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("stagorin-full", stick.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(77);
+    const int status = RunOnSmallDisk(stick, "64k", [&] {
         const fs::path file = stick / "options.xml";
         Write(file, std::string(24 * 1024, 'x'));
         // Whatever room is left is taken.
@@ -111,18 +104,12 @@ TEST_F(FileSaving, ACopyThatDoesNotFitOnTheDiskLeavesNothingBehind)
                             g_lines[0].find("so it is not written over") != std::string::npos;
         // A write that does not fit leaves no temporary file either.
         const bool replaced = ReplaceFileSafely(file.string(), std::string(48 * 1024, 'y'), SFileReplace{}, nullptr);
-        int files = 0;
-        for (const auto& entry : fs::directory_iterator(stick))
-            files += entry.is_regular_file() ? 1 : 0;
-        umount(stick.c_str());
-        _exit(failures == 3 && leftovers == 0 && logged && !replaced && files == 2 ? 0 : 10 + leftovers);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        const int files = CountEntries(stick);
+        return failures == 3 && leftovers == 0 && logged && !replaced && files == 2 ? 0 : 10 + leftovers;
+    });
+    if (status == kNoFullDisk)
         GTEST_SKIP() << "no mount namespace with a tmpfs";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the copies left behind";
+    EXPECT_EQ(status, 0) << "10 + the copies left behind";
 }
 
 // The same on any machine, the disk filling up as the copy is written: after
