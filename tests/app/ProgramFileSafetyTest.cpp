@@ -293,4 +293,48 @@ TEST_F(ProgramFileSafety, AFolderThatCannotBeWrittenIsSaidOnTheTerminalAndInTheE
     }
 }
 
+// A damaged options file on a full disk: no copy of it can be kept, so it is
+// never written over, the terminal says why, and neither the save at the
+// start nor the automatic one leaves an empty or partial copy behind (before:
+// a 0-byte copy at each). The data folder is a small tmpfs that is full, in a
+// mount namespace of the desk's own, looked at through the desk's /proc root.
+TEST_F(ProgramFileSafety, ADamagedOptionsFileOnAFullDiskLeavesNoCopyBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounts need root";
+    const std::string data = "'" + Data().string() + "'";
+    const std::string damaged = "<?xml version=\"1.0\" ?>\n<quorvix><options><show_file>" +
+                                std::string(24 * 1024, 'x') + "</show_fi";
+    WriteText(m_home / "damaged.xml", damaged);
+    const std::string mount = "mount -t tmpfs -o size=256k tmpfs " + data + " && mkdir -p " + data + "/Logs && cp '" +
+                              (m_home / "damaged.xml").string() + "' " + data + "/options.xml && (dd if=/dev/zero of=" +
+                              data + "/filler bs=4k 2>/dev/null; true)";
+    const std::vector<std::string> wrapper = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", mount + " && exec \"$0\""};
+    CDesk desk(Program(), Environment(), Output("full"), wrapper);
+    ASSERT_TRUE(desk.Started());
+    desk.WaitUntilReady();
+    const std::string said = "Cannot save " + (Data() / "options.xml").string() +
+                             ": no copy of the file that could not be read could be kept";
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (desk.Running() && ReadWholeFile(Output("full")).find(said) == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // An automatic save of the options comes every ten seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    // The data folder as the desk sees it.
+    const fs::path seen = fs::path("/proc") / std::to_string(desk.Pid()) / "root" / Data().relative_path();
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(seen, error))
+        if (entry.path().filename().string().rfind("options.xml", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    const std::string options = ReadWholeFile(seen / "options.xml");
+    ExpectCleanEnd(desk.Stop(SIGTERM), 2);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(names, std::vector<std::string>{"options.xml"}) << "no copy is left beside the options";
+    EXPECT_EQ(options, damaged) << "the damaged options are not written over";
+    const std::string output = ReadWholeFile(Output("full"));
+    EXPECT_NE(output.find(said), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(Data() / "options.xml")) << "the mount is gone, nothing reached the folder";
+}
+
 } // namespace

@@ -138,10 +138,7 @@ protected:
     {
         CDesk desk(Program(), Environment(), Output(name));
         EXPECT_TRUE(desk.WaitUntilReady());
-        const auto deadline = Clock::now() + kGiveUpAfter;
-        while (desk.Running() && !HasPrefix(LogTexts(), line) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(HasPrefix(LogTexts(), line)) << line;
+        EXPECT_TRUE(WaitUntilLogged(desk, line)) << line;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return desk.Stop(SIGTERM);
     }
@@ -433,8 +430,9 @@ TEST_F(ProgramHardening, DmxTasksWhoseAddressDoesNotReadLeaveEveryChannelOnTheWi
 }
 
 // Files with bytes that are not UTF-8: options.xml whose show name and
-// language hold a Latin-1 byte. Every XML file the desk writes is UTF-8 and
-// passes xmllint, and the log is UTF-8 too.
+// language hold a Latin-1 byte, the language a control character and U+FFFE
+// as well, which XML does not allow. Every XML file the desk writes is UTF-8
+// and passes xmllint, and the log is UTF-8 too.
 TEST_F(ProgramHardening, EveryFileTheDeskWritesIsUtf8)
 {
     if (!RunCommand("command -v xmllint >/dev/null"))
@@ -442,37 +440,19 @@ TEST_F(ProgramHardening, EveryFileTheDeskWritesIsUtf8)
     WriteText(Data() / "f\xeate.xml", kHead + "<groups><group index=\"3\" label=\"Caf\xe9\" /></groups>\n" + kTail);
     WriteText(Data() / "options.xml", "<?xml version=\"1.0\" ?>\n<quorvix><options><show_file>" +
                                           (Data() / "f\xeate.xml").string() +
-                                          "</show_file><language>Fran\xe7" "ais</language></options></quorvix>\n");
+                                          "</show_file><language>Fran\xe7" "ais\x01\xef\xbf\xbe</language></options></quorvix>\n");
     // What the test wrote; only what the desk wrote or changed is looked at.
-    std::map<fs::path, std::string> before;
-    for (const auto& entry : fs::recursive_directory_iterator(m_home / "data"))
-        if (entry.is_regular_file())
-            before[entry.path()] = ReadWholeFile(entry.path());
+    const std::map<fs::path, std::string> before = DataFiles();
     ExpectCleanEnd(RunShowUntil(kRead, "utf8"));
-    std::vector<fs::path> written;
-    for (const auto& entry : fs::recursive_directory_iterator(m_home / "data"))
-        if (entry.is_regular_file()) {
-            const auto found = before.find(entry.path());
-            if (found == before.end() || found->second != ReadWholeFile(entry.path()))
-                written.push_back(entry.path());
-        }
+    const std::vector<fs::path> written = ExpectWrittenFilesValid(before);
     ASSERT_FALSE(written.empty());
-    bool sawOptions = false;
-    for (const fs::path& file : written) {
-        SCOPED_TRACE(file.string());
-        const std::string name = file.filename().string();
-        std::string output;
-        if (file.extension() == ".xml") {
-            sawOptions = sawOptions || name == "options.xml";
-            EXPECT_TRUE(RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &output)) << output;
-        }
-        // iconv refuses anything that is not UTF-8.
-        EXPECT_TRUE(RunCommand("iconv -f UTF-8 -t UTF-8 '" + file.string() + "' >/dev/null 2>&1"))
-            << "not UTF-8";
-    }
-    EXPECT_TRUE(sawOptions);
+    EXPECT_NE(std::find(written.begin(), written.end(), Data() / "options.xml"), written.end());
+    const std::string options = ReadWholeFile(Data() / "options.xml");
     // The show name written reads back as the file it names.
-    EXPECT_NE(ReadWholeFile(Data() / "options.xml").find("f\xc3\xaate.xml"), std::string::npos);
+    EXPECT_NE(options.find("f\xc3\xaate.xml"), std::string::npos);
+    // What XML cannot hold is replaced.
+    EXPECT_NE(options.find("<language>Fran\xc3\xa7" "ais\xef\xbf\xbd\xef\xbf\xbd</language>"), std::string::npos)
+        << options;
 }
 
 // A show on a stick that is not mounted: the desk says so, writes nothing
@@ -487,6 +467,7 @@ TEST_F(ProgramHardening, AShowWhoseFolderIsMissingIsNotWrittenThere)
                                           "</show_file><auto_save>on</auto_save></options></quorvix>\n");
     const std::string line = "FileManager|The show " + show.string() + " is missing and its folder " +
                              stick.string() + " is missing: the desk starts on an empty show";
+    const std::map<fs::path, std::string> before = DataFiles();
     CDesk desk(Program(), Environment(), Output("stick"));
     ASSERT_TRUE(desk.WaitUntilReady());
     ASSERT_TRUE(nettest::WaitFor([&] { return HasPrefix(LogTexts(), line) || !desk.Running(); }, 120000)) << line;
@@ -501,6 +482,8 @@ TEST_F(ProgramHardening, AShowWhoseFolderIsMissingIsNotWrittenThere)
               1);
     EXPECT_NE(ReadWholeFile(Data() / "options.xml").find("<show_file>" + show.string() + "</show_file>"),
               std::string::npos);
+    if (RunCommand("command -v xmllint >/dev/null"))
+        ExpectWrittenFilesValid(before);
 }
 
 // ALSA's messages on a machine without sound devices, the desk started as an

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +199,37 @@ TEST_F(ProgramNames, GroupsWithoutAnIndexAreCountedInOneLinePerLoad)
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                             [](const std::string& text) { return text.rfind("Groups|", 0) == 0; }),
               1);
+}
+
+// A missing show named in bytes that are not UTF-8: the options are read as
+// UTF-8, each stray byte as its Latin-1 character, so the name the desk reads
+// is not the name given. The desk says so in the log, makes no show under
+// either name at its automatic saves nor at its end, and keeps the name in
+// the options; every file it writes is UTF-8 and XML.
+TEST_F(ProgramNames, AMissingShowNamedInBytesThatAreNotUtf8IsNotMadeUnderAnotherName)
+{
+    const std::string given = (Data() / "F\xeate.xml").string();
+    const std::string read = WithStrayBytesAsLatin1(given);
+    WriteText(Data() / "options.xml",
+              "<?xml version=\"1.0\" ?>\n<quorvix application=\"Stagorin\" version=\"1.4.39\"><options><show_file>" +
+                  given + "</show_file><auto_save>on</auto_save></options></quorvix>\n");
+    const std::map<fs::path, std::string> before = DataFiles();
+    const std::string line =
+        "FileManager|The show " + read + " is missing and its name may stand for bytes that are not UTF-8";
+    CDesk desk(Program(), Environment(), Output("not-utf8"));
+    ASSERT_TRUE(desk.WaitUntilReady());
+    ASSERT_TRUE(WaitUntilLogged(desk, line)) << line;
+    // An automatic save comes every ten seconds.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    ExpectCleanEnd(desk.Stop(SIGTERM));
+    EXPECT_EQ(FileNames(Data()), (std::set<std::string>{"desk.lock", "options.xml"}));
+    const std::vector<std::string> texts = LogTexts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& text) { return text.rfind(line, 0) == 0; }),
+              1);
+    EXPECT_EQ(ShowFileOfOptions(Data() / "options.xml"), read);
+    if (RunCommand("command -v xmllint >/dev/null"))
+        ExpectWrittenFilesValid(before);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built desk program as an operator would start it, each run with a
 // home, data and cache folder of its own: the process, how it ended, its log.
+#include "support/RunCommand.h"
 #include "support/TestFiles.h"
 #include "support/SourcePaths.h"
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -242,6 +244,16 @@ protected:
         return desk.Stop(SIGTERM);
     }
 
+    // Waits until the log holds a line beginning with the prefix, for as long
+    // as the desk runs and at most kGiveUpAfter; true when it does.
+    bool WaitUntilLogged(CDesk& desk, const std::string& prefix) const
+    {
+        const auto deadline = Clock::now() + kGiveUpAfter;
+        while (desk.Running() && !HasPrefix(LogTexts(), prefix) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return HasPrefix(LogTexts(), prefix);
+    }
+
     // The "source|text" of every entry of every log file, file by file in
     // the order of their names.
     std::vector<std::string> LogTexts() const
@@ -273,6 +285,39 @@ protected:
     {
         return std::any_of(texts.begin(), texts.end(),
                            [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
+    }
+
+    // The bytes of every regular file under the home's data folder.
+    std::map<fs::path, std::string> DataFiles() const
+    {
+        std::map<fs::path, std::string> files;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(m_home / "data", error))
+            if (entry.is_regular_file())
+                files[entry.path()] = ReadWholeFile(entry.path());
+        return files;
+    }
+    // Every file the desk wrote or changed since `before` (DataFiles) is
+    // UTF-8 (iconv takes it) and, when it is XML, well-formed for xmllint;
+    // the files looked at are returned.
+    std::vector<fs::path> ExpectWrittenFilesValid(const std::map<fs::path, std::string>& before) const
+    {
+        std::vector<fs::path> written;
+        for (const auto& [path, bytes] : DataFiles()) {
+            const auto found = before.find(path);
+            if (found != before.end() && found->second == bytes)
+                continue;
+            written.push_back(path);
+            SCOPED_TRACE(path.string());
+            std::string output;
+            if (path.extension() == ".xml") {
+                EXPECT_TRUE(RunCommand("xmllint --noout '" + path.string() + "' 2>&1", &output)) << output;
+            }
+            // iconv refuses anything that is not UTF-8.
+            EXPECT_TRUE(RunCommand("iconv -f UTF-8 -t UTF-8 '" + path.string() + "' >/dev/null 2>&1"))
+                << "not UTF-8";
+        }
+        return written;
     }
 
     fs::path m_home;

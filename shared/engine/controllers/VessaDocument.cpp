@@ -6,6 +6,7 @@
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
 #include "utils/text/XmlLoading.h"
+#include "utils/text/XmlWriting.h"
 
 #include <tinyxml.h>
 
@@ -425,10 +426,7 @@ std::string CVessaDocument::ToText() const
         if (Has(m_mask, kThird))
             m_cuelists.WriteXml(section("cuelists"));
     }
-    TiXmlPrinter printer;
-    printer.SetIndent("  ");
-    document.Accept(&printer);
-    return printer.CStr();
+    return PrintXmlDocument(document, "  ");
 }
 
 bool CVessaDocument::SaveFile(const std::string& path, std::string* reason) const

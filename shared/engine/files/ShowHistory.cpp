@@ -157,8 +157,8 @@ bool MoveShowToHistory(const std::string& showPath, const std::string& historyFo
             return false;
         }
     }
-    fs::copy_file(showPath, destination, fs::copy_options::none, error);
-    if (error)
+    // A copy that does not fit on the disk leaves nothing behind.
+    if (!CopyFileWhole(showPath, destination.string(), error))
     {
         LogMessage(kSource,
                    "Failed to move file to history: " + historyFolder + ": " + destination.string() + ": " +
@@ -179,8 +179,7 @@ bool WriteDatedHistoryCopy(const std::string& showPath, const std::string& histo
     if (!EnsureFolder(folder))
         return false;
     const fs::path destination = fs::path(folder) / MakeDatedHistoryName(showPath, now);
-    fs::copy_file(showPath, destination, fs::copy_options::none, error);
-    if (error)
+    if (!CopyFileWhole(showPath, destination.string(), error))
     {
         LogMessage(kSource, "Failed to write backup: " + destination.string() + ": " + error.message(), 1);
         return false;

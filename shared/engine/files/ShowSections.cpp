@@ -1,5 +1,7 @@
 #include "engine/files/ShowSections.h"
 
+#include "utils/text/XmlWriting.h"
+
 #include <cstdio>
 #include <tinyxml.h>
 
@@ -156,7 +158,5 @@ std::string CShowSections::BuildText(const std::string& application, const std::
     for (TiXmlElement* element : elements)
         show->LinkEndChild(element);
 
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    return printer.Str();
+    return PrintXmlDocument(document);
 }

@@ -16,6 +16,7 @@
 #include "utils/system/VersionFile.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/FolderListing.h"
+#include "utils/text/Utf8Text.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/time/Clock.h"
 
@@ -57,45 +58,6 @@ bool MakeFolder(const std::filesystem::path& folder)
         return true;
     LogMessage(kLogSource, "Failed to create directory: " + folder.string(), 1);
     return false;
-}
-
-bool IsValidUtf8(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        int follow = 0;
-        uint32_t least = 0;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((byte & 0xE0) == 0xC0) {
-            follow = 1;
-            least = 0x80;
-        } else if ((byte & 0xF0) == 0xE0) {
-            follow = 2;
-            least = 0x800;
-        } else if ((byte & 0xF8) == 0xF0) {
-            follow = 3;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + static_cast<size_t>(follow) >= text.size())
-            return false;
-        uint32_t code = byte & (0x3F >> follow);
-        for (int k = 1; k <= follow; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += static_cast<size_t>(follow) + 1;
-    }
-    return true;
 }
 
 } // namespace

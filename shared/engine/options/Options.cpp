@@ -20,6 +20,7 @@
 #include "utils/text/XmlAttributeText.h"
 #include "utils/text/XmlLoading.h"
 #include "utils/system/FileSaving.h"
+#include "utils/text/XmlWriting.h"
 
 #include <tinyxml.h>
 
@@ -1209,9 +1210,7 @@ bool COptions::WriteFile()
     root->LinkEndChild(options);
     BuildXml(options);
 
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    const std::string& text = printer.Str();
+    const std::string text = PrintXmlDocument(document);
 
     // A file that could not be read is kept before the defaults replace it.
     if (!m_unreadReason.empty()) {

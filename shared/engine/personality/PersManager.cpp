@@ -17,6 +17,7 @@
 #include "utils/text/XmlLoading.h"
 #include "utils/text/XmlLoadQueue.h"
 #include "utils/text/XmlParseJob.h"
+#include "utils/text/XmlWriting.h"
 
 #include <tinyxml.h>
 
@@ -514,9 +515,7 @@ void CPersManager::ExportUser()
         root->LinkEndChild(element);
         m_manufacturers[i]->WriteExport(element);
     }
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    if (path.empty() || !PersFileName::WriteFileSafely(path, printer.Str()))
+    if (path.empty() || !PersFileName::WriteFileSafely(path, PrintXmlDocument(document)))
         LogMessage("PersonalityManufacturer", "Failed to export " + path, 1);
 }
 

@@ -17,6 +17,7 @@
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/time/Clock.h"
+#include "utils/text/XmlWriting.h"
 
 #include <SDL.h>
 #include <tinyxml.h>
@@ -375,9 +376,7 @@ std::string CPersManufacturer::WriteText(const CPersModel* only) const
         model->WriteXml(element);
         manufacturer->LinkEndChild(element);
     }
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    return printer.Str();
+    return PrintXmlDocument(document);
 }
 
 void CPersManufacturer::WriteExport(TiXmlElement* element)

@@ -122,7 +122,13 @@ bool ReplaceFileSafely(const std::string& path, const std::string& text, const S
 
     if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
         failure = ErrnoText("cannot set the permissions of", temporary, errno);
-    if (failure.empty() && !WriteAll(fd, WithStrayBytesAsLatin1(text), how.write))
+    // Text that is valid UTF-8 already (every printed XML document) is
+    // written as it is, without a copy of what may be a big show.
+    std::string converted;
+    const bool valid = IsValidUtf8(text);
+    if (!valid)
+        converted = WithStrayBytesAsLatin1(text);
+    if (failure.empty() && !WriteAll(fd, valid ? text : converted, how.write))
         failure = ErrnoText("cannot write", temporary, errno);
     if (failure.empty() && ::fsync(fd) != 0)
         failure = ErrnoText("cannot flush", temporary, errno);
@@ -139,6 +145,58 @@ bool ReplaceFileSafely(const std::string& path, const std::string& text, const S
     return true;
 }
 
+bool CopyFileWhole(const std::string& source, const std::string& target, std::error_code& error,
+                   const FileWriteFunction& write)
+{
+    error.clear();
+    const auto failed = [&error](int number) {
+        error = std::error_code(number, std::generic_category());
+        return false;
+    };
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (in < 0)
+        return failed(errno);
+    struct stat info {};
+    const int number = ::fstat(in, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (number != 0) {
+        ::close(in);
+        return failed(number);
+    }
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
+    if (out < 0) {
+        const int opening = errno;
+        ::close(in);
+        return failed(opening);
+    }
+    // Created by this call from here on: whatever goes wrong removes it.
+    int failure = 0;
+    std::string block(std::size_t{1} << 20, '\0');
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failure = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        block.resize(static_cast<std::size_t>(got));
+        if (!WriteAll(out, block, write)) {
+            failure = errno;
+            break;
+        }
+        block.resize(std::size_t{1} << 20);
+    }
+    ::close(in);
+    if (::close(out) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0)
+        return true;
+    ::unlink(target.c_str());
+    return failed(failure);
+}
+
 std::string MakeDamagedFileName(const std::string& path, long long when)
 {
     const std::time_t seconds = static_cast<std::time_t>(when);
@@ -151,7 +209,7 @@ std::string MakeDamagedFileName(const std::string& path, long long when)
 }
 
 bool KeepDamagedFile(const std::string& path, const std::string& reason, const std::string& source,
-                     std::string* keptPath)
+                     std::string* keptPath, const FileWriteFunction& write)
 {
     const std::string target = ResolveWriteTarget(path);
     std::error_code error;
@@ -161,9 +219,9 @@ bool KeepDamagedFile(const std::string& path, const std::string& reason, const s
     std::string kept = base;
     for (unsigned n = 2; n < 1000; ++n)
     {
-        error.clear();
-        // Never replaces: a name that is taken is passed over.
-        if (fs::copy_file(target, kept, fs::copy_options::none, error))
+        // Never replaces: a name that is taken is passed over. A copy that
+        // cannot be written whole (on a full disk) leaves nothing behind.
+        if (CopyFileWhole(target, kept, error, write))
         {
             if (keptPath)
                 *keptPath = kept;
@@ -171,13 +229,7 @@ bool KeepDamagedFile(const std::string& path, const std::string& reason, const s
             return true;
         }
         if (error != std::errc::file_exists)
-        {
-            // The copy was begun under a name that was free: what of it was
-            // written (nothing, on a full disk) is no copy and goes again.
-            std::error_code ignored;
-            fs::remove(kept, ignored);
             break;
-        }
         kept = base + "-" + std::to_string(n);
     }
     LogMessage(source,

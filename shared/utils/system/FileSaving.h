@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <system_error>
 
 // The file a write to the path lands in: the path itself, or, when it is a
 // symbolic link, the file the link leads to (links followed to their end,
@@ -47,6 +48,16 @@ struct SFileReplace
 bool ReplaceFileSafely(const std::string& path, const std::string& text, const SFileReplace& how,
                        std::string* reason);
 
+// Copies the regular file at the source (links followed) to the target, a
+// name that must be free: it is created exclusively, never through a link,
+// with the source's permission bits. What cannot be copied whole (a write
+// that fails, a full disk) leaves no part of a copy behind. On failure the
+// error (file_exists when the target was taken) goes to `error` and false is
+// returned. `write` puts the bytes into the copy (the ordinary ::write when
+// empty).
+bool CopyFileWhole(const std::string& source, const std::string& target, std::error_code& error,
+                   const FileWriteFunction& write = {});
+
 // The name a damaged file is kept under: the path, ".damaged-", the local
 // date and time as "YYYYMMDD-HHMMSS" of `when` (seconds since 1970).
 std::string MakeDamagedFileName(const std::string& path, long long when);
@@ -57,5 +68,6 @@ std::string MakeDamagedFileName(const std::string& path, long long when);
 // kept. True when the copy was made, or when there is no regular file to
 // keep; false (logged) when a copy could not be made, and then no part of
 // one is left behind: the file must then not be written over.
+// `write` puts the bytes into the copy (the ordinary ::write when empty).
 bool KeepDamagedFile(const std::string& path, const std::string& reason, const std::string& source,
-                     std::string* keptPath = nullptr);
+                     std::string* keptPath = nullptr, const FileWriteFunction& write = {});

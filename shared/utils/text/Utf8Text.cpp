@@ -121,15 +121,34 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos)
     return wellFormed ? length : 0;
 }
 
-std::string WithStrayBytesAsLatin1(const std::string& text)
+namespace {
+// Where the first byte that is not part of a well-formed sequence lies; the
+// text's length when there is none.
+std::size_t FirstStrayByte(const std::string& text)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(text, pos);
         if (length == 0)
             break;
         pos += length;
     }
+    return pos;
+}
+} // namespace
+
+bool IsValidUtf8(const std::string& text)
+{
+    return FirstStrayByte(text) == text.size();
+}
+
+std::string WithStrayBytesAsLatin1(const std::string& text)
+{
+    std::size_t pos = FirstStrayByte(text);
     if (pos == text.size())
         return text;
     std::string result(text, 0, pos);

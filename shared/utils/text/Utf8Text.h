@@ -34,6 +34,8 @@ std::size_t Utf8SequenceAt(const std::string& text, std::size_t position, bool& 
 // that names from outside (ports, devices) are drawn whole.
 std::string ValidUtf8(const std::string& text);
 
+// Whether every byte of the text is part of a well-formed UTF-8 sequence.
+bool IsValidUtf8(const std::string& text);
 // The length of the well-formed UTF-8 sequence at `pos`; 0 when there is none.
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos);
 // The text as valid UTF-8: every byte that is not part of a well-formed

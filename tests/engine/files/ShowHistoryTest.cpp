@@ -1,6 +1,7 @@
 #include "engine/files/ShowHistory.h"
 
 #include "FilesTestSupport.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,26 @@ TEST_F(History, DatedCopiesNeverReplaceOneAnother)
     EXPECT_FALSE(WriteDatedHistoryCopy(show.string(), history.string(), when));
     EXPECT_EQ(ReadWholeFile(dated), "v1");
     EXPECT_EQ(log.CountStarting("Failed to write backup: " + dated.string()), 1u);
+}
+
+// On a full disk neither copy of the show fits in the history: each is
+// refused and logged, and no empty or partial copy is left there. The disk is
+// a small tmpfs mounted in a mount namespace of a child process of its own.
+TEST_F(History, CopiesThatDoNotFitOnTheDiskLeaveNothingBehind)
+{
+    WriteText(show, std::string(256 * 1024, 's'));
+    fs::create_directories(sub);
+    const int status = RunOnSmallDisk(sub, "64k", [&] {
+        const bool moved = MoveShowToHistory(show.string(), history.string());
+        const bool dated = WriteDatedHistoryCopy(show.string(), history.string(), At(2024, 3, 5, 14, 7, 9));
+        const bool logged = log.CountStarting("Failed to move file to history: ") == 1 &&
+                            log.CountStarting("Failed to write backup: ") == 1;
+        const int left = CountEntries(sub);
+        return !moved && !dated && logged && left == 0 ? 0 : 10 + left;
+    });
+    if (status == kNoFullDisk)
+        GTEST_SKIP() << "no mount namespace with a tmpfs";
+    EXPECT_EQ(status, 0) << "10 + the copies left behind";
 }
 
 class Prune : public History

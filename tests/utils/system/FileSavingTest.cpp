@@ -2,17 +2,16 @@
 
 #include "utils/log/LogMessage.h"
 
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -84,12 +83,7 @@ TEST_F(FileSaving, ACopyThatDoesNotFitOnTheDiskLeavesNothingBehind)
 {
     const fs::path stick = dir / "stick";
     fs::create_directories(stick);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("stagorin-full", stick.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(77);
+    const int status = RunOnSmallDisk(stick, "64k", [&] {
         const fs::path file = stick / "options.xml";
         Write(file, std::string(24 * 1024, 'x'));
         // Whatever room is left is taken.
@@ -110,18 +104,83 @@ TEST_F(FileSaving, ACopyThatDoesNotFitOnTheDiskLeavesNothingBehind)
                             g_lines[0].find("so it is not written over") != std::string::npos;
         // A write that does not fit leaves no temporary file either.
         const bool replaced = ReplaceFileSafely(file.string(), std::string(48 * 1024, 'y'), SFileReplace{}, nullptr);
-        int files = 0;
-        for (const auto& entry : fs::directory_iterator(stick))
-            files += entry.is_regular_file() ? 1 : 0;
-        umount(stick.c_str());
-        _exit(failures == 3 && leftovers == 0 && logged && !replaced && files == 2 ? 0 : 10 + leftovers);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        const int files = CountEntries(stick);
+        return failures == 3 && leftovers == 0 && logged && !replaced && files == 2 ? 0 : 10 + leftovers;
+    });
+    if (status == kNoFullDisk)
         GTEST_SKIP() << "no mount namespace with a tmpfs";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the copies left behind";
+    EXPECT_EQ(status, 0) << "10 + the copies left behind";
+}
+
+// The same on any machine, the disk filling up as the copy is written: after
+// nothing, after part of the file, or at its very end. Each failed copy is
+// refused and logged, and no copy (nor a temporary file) is left behind.
+TEST_F(FileSaving, ACopyWhoseWriteFailsLeavesNothingBehind)
+{
+    const fs::path file = dir / "options.xml";
+    const std::string damaged(3 * 1024 * 1024 + 17, 'x');
+    Write(file, damaged);
+    for (const std::size_t room : {std::size_t{0}, std::size_t{4096}, damaged.size() - 1})
+    {
+        SCOPED_TRACE(room);
+        g_lines.clear();
+        std::size_t left = room;
+        const FileWriteFunction fillingUp = [&left](int fd, const void* data, std::size_t size) -> ssize_t {
+            if (left == 0)
+            {
+                errno = ENOSPC;
+                return -1;
+            }
+            const ssize_t written = ::write(fd, data, std::min(size, left));
+            if (written > 0)
+                left -= static_cast<std::size_t>(written);
+            return written;
+        };
+        std::string kept;
+        EXPECT_FALSE(KeepDamagedFile(file.string(), "Error reading end tag.", "Options", &kept, fillingUp));
+        EXPECT_TRUE(kept.empty());
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_NE(g_lines[0].find("; could not keep a copy ("), std::string::npos) << g_lines[0];
+        EXPECT_NE(g_lines[0].find("No space left on device), so it is not written over"), std::string::npos)
+            << g_lines[0];
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"options.xml"});
+        EXPECT_EQ(ReadWholeFile(file), damaged);
+    }
+    // With room the copy is whole.
+    std::string kept;
+    ASSERT_TRUE(KeepDamagedFile(file.string(), "Error reading end tag.", "Options", &kept));
+    EXPECT_EQ(ReadWholeFile(kept), damaged);
+}
+
+// A copy is made only under a free name, never through a link, and takes the
+// permission bits of what it copies.
+TEST_F(FileSaving, ACopyIsMadeOnlyUnderAFreeName)
+{
+    const fs::path source = dir / "show.xml";
+    Write(source, "show");
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::error_code error;
+    ASSERT_TRUE(CopyFileWhole(source.string(), (dir / "copy.xml").string(), error)) << error.message();
+    EXPECT_EQ(ReadWholeFile(dir / "copy.xml"), "show");
+    EXPECT_EQ(fs::status(dir / "copy.xml").permissions(), fs::status(source).permissions());
+
+    Write(dir / "taken.xml", "taken");
+    fs::create_symlink(dir / "elsewhere.xml", dir / "link.xml");
+    for (const char* name : {"taken.xml", "link.xml", "copy.xml"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(CopyFileWhole(source.string(), (dir / name).string(), error));
+        EXPECT_EQ(error, std::errc::file_exists);
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "taken.xml"), "taken");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.xml"));
+    EXPECT_FALSE(CopyFileWhole((dir / "missing.xml").string(), (dir / "new.xml").string(), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(CopyFileWhole(dir.Path().string(), (dir / "new.xml").string(), error));
+    EXPECT_FALSE(fs::exists(dir / "new.xml"));
 }
 
 // Every file written is UTF-8: a byte that is not part of a character becomes
