@@ -190,6 +190,7 @@ void CCueChange::SetPalette(int32_t index)
     if (index == m_palette && UnreadPalette().empty())
         return;
     m_palette = index;
+    m_valueWithPalette = false;
     if (m_own)
         m_own->unreadPalette.clear();
     SendNotification(kNotifyPalette);
@@ -213,6 +214,7 @@ void CCueChange::CopySettings(const CCueChange& other)
 {
     m_value = other.m_value;
     m_palette = other.m_palette;
+    m_valueWithPalette = other.m_valueWithPalette;
     // Everything but a start value this change captured itself.
     if (other.m_own || m_own) {
         const SOwn none;
@@ -539,6 +541,7 @@ void CCueChange::ReadXml(const TiXmlElement* element)
     if (QueryXmlAttributeText(element, "palette", text) == 0) {
         // A reference the desk cannot read names no palette it has, and is
         // written back as it was read rather than as another palette's number.
+        m_valueWithPalette = element->FirstChildElement("argument") != nullptr;
         int32_t index = 0;
         if (ParsePaletteReference(text, index)) {
             m_palette = index;
@@ -593,7 +596,7 @@ void CCueChange::WriteXml(TiXmlElement* element) const
         element->SetAttribute("global_fade_in", "false");
     if (!m_followFadeOut)
         element->SetAttribute("global_fade_out", "false");
-    if (m_palette == -1)
+    if (m_palette == -1 || m_valueWithPalette)
         m_value.With([element](const CArgument& value) { value.WriteXml(element); });
     ClearModifiedQuietly();
 }

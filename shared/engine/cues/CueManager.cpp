@@ -462,7 +462,7 @@ void CCueManager::EndReadXmlEach()
     const std::unique_ptr<SReading> reading = std::move(m_reading);
     const CUnknownFeatures& unknown = reading->unknown;
     m_skippedAtRead = unknown.GetCount() + unknown.streamsBeyond.GetCount() + unknown.actionTasks.GetCount() +
-                      unknown.otherElements.GetCount();
+                      unknown.otherElements.GetCount() + unknown.repeatedTargets.GetCount();
     if (unknown.GetCount() > 0)
         LogMessage("CueManager", unknown.Describe("cue changes"), 2);
     unknown.streamsBeyond.Log("CueManager", 2, "A cue stream beyond its cuelist's targets was skipped",
@@ -476,6 +476,11 @@ void CCueManager::EndReadXmlEach()
                               "An element \"" + unknown.otherElements.GetFirst() +
                                   "\" a cuelist or cue does not know was skipped",
                               "elements cuelists and cues do not know were skipped");
+    unknown.repeatedTargets.Log("CueManager", 2,
+                                "A cue change of a target named twice in its cuelist was skipped: the last target "
+                                "of the name has its own",
+                                "cue changes of targets named twice in their cuelists were skipped: the last "
+                                "targets of the names have their own");
     if (reading->made)
         SendNotification(NOTIFY_LIST);
     SetModified(false);

@@ -384,7 +384,7 @@ void CCuelist::RemoveUnusedTargets()
     }
 }
 
-bool CCuelist::RemoveDuplicateTargets()
+bool CCuelist::RemoveDuplicateTargets(size_t* changesDropped)
 {
     // The last target of each label survives. From the back, every earlier
     // one hands the survivor the changes it lacks, then all of them leave,
@@ -408,6 +408,8 @@ bool CCuelist::RemoveDuplicateTargets()
                 const CCueChange* change = from->GetChange(c);
                 if (!to->HasChange(change->GetAttribute()))
                     to->GetOrAddChange(change->GetAttribute(), true)->CopySettings(*change);
+                else if (changesDropped)
+                    ++*changesDropped;
             }
         }
         duplicates.push_back(i);
@@ -1333,8 +1335,12 @@ void CCuelist::ReadXml(const TiXmlNode* node, CUnknownFeatures* unknown)
             unknown->otherElements.Add(child->ValueStr());
     }
     // Duplicates leave once the cues are read, so that their streams go with
-    // them and every stream stays beside its own target.
-    RemoveDuplicateTargets();
+    // them and every stream stays beside its own target. What the survivor
+    // holds already of theirs is left out of the show.
+    size_t dropped = 0;
+    RemoveDuplicateTargets(&dropped);
+    if (unknown)
+        unknown->repeatedTargets.AddMany(dropped);
     RefreshTargets(nullptr, true);
     SendNotification(NOTIFY_UNKNOWN);
 }

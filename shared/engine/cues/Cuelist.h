@@ -108,7 +108,10 @@ public:
     void TargetMarked() { m_targetsApplied = false; }
     void ClearTargets();
     void RemoveUnusedTargets();
-    bool RemoveDuplicateTargets();
+    // Of targets with the same label the last stays and takes the changes
+    // it lacks from the others; true when any went. The changes it had of
+    // its own beside theirs are counted into `changesDropped` when given.
+    bool RemoveDuplicateTargets(size_t* changesDropped = nullptr);
     void RefreshTargets(CFixtureSub* fixture, bool quiet);
     void ForgetFixture(CFixtureSub* fixture);
     // A value a target holds from a cue change that refers to one of the

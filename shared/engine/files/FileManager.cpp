@@ -520,6 +520,10 @@ bool CFileManager::Write()
         }
         m_unreadShow.clear();
     }
+    // The file of a show read without some of its items still holds them:
+    // it goes to the history before the operator's save replaces it.
+    if (!m_heldShow.empty() && path == m_heldShow)
+        MoveShowToHistory(path, m_historyRoot);
     const std::string text = m_showSections.BuildText(m_host.editionName, GetVersionText());
     if (!WriteShowFileSafely(path, text))
     {

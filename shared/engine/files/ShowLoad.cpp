@@ -29,6 +29,12 @@ std::atomic<std::size_t> g_runBytes{CShowLoad::kRunBytes};
 // long, so that the engine still ticks while the cues are made.
 constexpr auto kRunsPerStep = std::chrono::milliseconds(20);
 
+// Why a part of a split read did not parse.
+std::string PartError(const std::string& section, const std::string& why)
+{
+    return why == kNotEnoughMemory ? why : "the section \"" + section + "\" did not read: " + why;
+}
+
 SXmlLimits ShowLimits()
 {
     SXmlLimits limits;
@@ -233,15 +239,38 @@ void CShowLoad::StepWhole()
     }
     m_cursor = next;
     const TiXmlElement* element = next->ToElement();
-    if (element && !m_sections.Find(element->ValueStr())) {
+    const CShowSection* section = element ? m_sections.Find(element->ValueStr()) : nullptr;
+    if (element && !section) {
         // A section the desk does not know is held nowhere, so writing
         // the show now would drop it: it counts as an item left out.
         if (m_unknownSections++ == 0)
             m_firstUnknown = element->ValueStr();
         ++m_skipped;
+    } else if (section && !section->HasOwner()) {
+        SkipUnread(*element);
     } else {
         m_sections.Read(*next, m_letters, &m_skipped);
     }
+}
+
+void CShowLoad::SkipUnread(const TiXmlElement& section)
+{
+    // The show is written with the section empty: whatever it holds is
+    // left out of what the desk keeps.
+    std::size_t items = 0;
+    for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
+        const TiXmlText* text = child->ToText();
+        if (child->ToElement() ||
+            (text && text->ValueStr().find_first_not_of(" \t\r\n") != std::string::npos))
+            ++items;
+    }
+    if (items == 0)
+        return;
+    m_skipped += items;
+    LogMessage("FileManager",
+               "The section \"" + section.ValueStr() + "\" is not read; its " + std::to_string(items) +
+                   (items == 1 ? " item was" : " items were") + " skipped",
+               1);
 }
 
 bool CShowLoad::StepSplit()
@@ -261,11 +290,22 @@ bool CShowLoad::StepSplit()
         ++m_section;
         return true;
     }
+    std::string why;
+    const std::string& tag = section.startTag;
+    const bool empty = tag.size() >= 2 && tag.compare(tag.size() - 2, 2, "/>") == 0;
+    if (!owner->HasOwner() && !empty) {
+        // Parsed only to count what it holds: read whole, it would be so too.
+        TiXmlDocument document;
+        if (!m_split->ParseSection(m_section, document, &why)) {
+            m_error = PartError(section.name, why);
+            return false;
+        }
+        SkipUnread(*document.RootElement());
+    }
     if (!owner->HasOwner() || !CShowSections::HasLetter(m_letters, owner->GetLetter())) {
         ++m_section;
         return true;
     }
-    std::string why;
     const std::size_t runBytes = g_runBytes.load();
     if (owner->ReadsInRuns() && section.noted && section.whole.end - section.whole.begin > runBytes) {
         if (!m_inRuns) {
@@ -283,7 +323,7 @@ bool CShowLoad::StepSplit()
             if (last > m_child || section.children.empty()) {
                 TiXmlDocument run;
                 if (!m_split->ParseChildren(m_section, m_child, last, run, &why)) {
-                    m_error = why == kNotEnoughMemory ? why : "the section \"" + section.name + "\" did not read: " + why;
+                    m_error = PartError(section.name, why);
                     return false;
                 }
                 owner->readRun(*run.RootElement());
@@ -301,7 +341,7 @@ bool CShowLoad::StepSplit()
     } else {
         TiXmlDocument document;
         if (!m_split->ParseSection(m_section, document, &why)) {
-            m_error = why == kNotEnoughMemory ? why : "the section \"" + section.name + "\" did not read: " + why;
+            m_error = PartError(section.name, why);
             return false;
         }
         m_sections.Read(*document.RootElement(), m_letters, &m_skipped);

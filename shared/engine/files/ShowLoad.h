@@ -8,6 +8,7 @@ class CShowSections;
 class CXmlParseJob;
 class CXmlSplitText;
 class TiXmlDocument;
+class TiXmlElement;
 class TiXmlNode;
 
 // One load of a show file, a little work per engine tick so that a big show
@@ -78,6 +79,9 @@ private:
     // One section, or runs of a section, of a split read; false when a part
     // did not parse after all (the memory ran out).
     bool StepSplit();
+    // A section the desk reads nowhere: what it holds is counted as left
+    // out, with a log line naming it.
+    void SkipUnread(const TiXmlElement& section);
     // The unknown sections are told and the load finishes.
     void FinishSections();
 

@@ -17,6 +17,7 @@ CShowSection MakeMatrixSection(CMatrix* matrix)
     section.isChanged = [matrix] { return matrix->IsModified(); };
     section.markChanged = [matrix] { matrix->SetModified(true); };
     section.clearChanged = [matrix] { matrix->SetModified(false); };
+    section.skipped = [matrix] { return matrix->GetSkippedAtRead(); };
     section.reset = [matrix] {
         matrix->Reset();
         matrix->SetModified(false);

@@ -17,6 +17,7 @@
 #include "engine/files/FileManager.h"
 #include "engine/files/ShowLoad.h"
 #include "engine/fixtures/Fixture.h"
+#include "engine/matrix/Matrix.h"
 #include "engine/options/Options.h"
 #include "engine/palettes/Palette.h"
 #include "engine/palettes/PaletteManager.h"
@@ -66,6 +67,7 @@ protected:
                 case EPartSlot::SelectionFixture:
                 case EPartSlot::GroupManager:
                 case EPartSlot::PatternManager:
+                case EPartSlot::Matrix:
                     part = TestEngine::MakeProgramPart(slot, owner);
                     break;
                 default:
@@ -97,7 +99,8 @@ protected:
         const fs::path show = options->GetShowFile();
         std::string text = ReadWholeFile(show);
         for (const auto& [name, section] : sections) {
-            const std::regex empty("<" + name + " */>|<" + name + ">[\\s\\S]*?</" + name + ">");
+            // The element, empty or not, with the attributes the desk wrote.
+            const std::regex empty("<" + name + "( [^>]*)?/>|<" + name + "( [^>]*)?>[\\s\\S]*?</" + name + ">");
             EXPECT_TRUE(std::regex_search(text, empty)) << name;
             text = std::regex_replace(text, empty, section, std::regex_constants::format_first_only);
         }
@@ -488,6 +491,76 @@ TEST_F(ShowRewrite, SectionsTheDeskDoesNotKnowStayInTheFileUntilTheOperatorSaves
         patched.fixtures->GetFixture(0)->SetLabel("Renamed", false);
         Autosave(3);
         EXPECT_EQ(ReadWholeFile(show), original) << "the notes stay in the file";
+    }
+}
+
+// Items the desk does not hold after reading them, of every section that
+// may leave some out (the matrix beyond its limits, a cuelist that names a
+// target twice, the stack lists it never reads), read whole and a part at a
+// time: one line names them, the show is not written over automatically,
+// and when the operator saves it the file read goes to the history first.
+TEST_F(ShowRewrite, ItemsLeftOutOfAnySectionStayInTheFileOrItsHistory)
+{
+    struct Row
+    {
+        const char* name;
+        const char* section;
+        std::string items;
+        const char* line;
+        std::size_t skipped;
+    };
+    std::string members;
+    for (std::size_t i = 0; i < CMatrix::kMaxMembers + 2; ++i)
+        members += "<member x=\"0\" y=\"0\" rotation=\"0\">M" + std::to_string(i) + "</member>";
+    const std::vector<Row> rows = {
+        {"matrix members beyond the limit", "matrix",
+         "<matrix width=\"20\" height=\"10\"><members>" + members + "</members></matrix>",
+         "Matrix|Skipped 2 matrix members beyond 2048", 2},
+        {"matrix layers beyond the pixels", "matrix",
+         "<matrix width=\"20\" height=\"10\"><layers><layer label=\"A\" /><layer label=\"B\" /><layer label=\"C\" />"
+         "<layer label=\"D\" /></layers></matrix>",
+         "Matrix|Skipped 2 matrix layers beyond 400 pixels of layers", 2},
+        {"changes of a target named twice", "cuelists",
+         "<cuelists><cuelist label=\"Twice\"><targets><target>Spot 1</target><target>Spot 1</target></targets>"
+         "<cues><cue number=\"1\"><stream><change attribute=\"Dimmer\"><argument type=\"Float\">0.25</argument>"
+         "</change><change attribute=\"Shutter\"><argument type=\"Float\">1</argument></change></stream>"
+         "<stream><change attribute=\"Dimmer\"><argument type=\"Float\">0.75</argument></change></stream>"
+         "</cue></cues></cuelist></cuelists>",
+         "CueManager|A cue change of a target named twice in its cuelist was skipped: the last target of the "
+         "name has its own",
+         1},
+        {"stack lists", "stacklists",
+         "<stacklists><stacklist label=\"S\" />\n<stacklist label=\"T\">x</stacklist>note</stacklists>",
+         "FileManager|The section \"stacklists\" is not read; its 3 items were skipped", 3},
+    };
+    for (const bool split : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (split ? ", read a part at a time" : ""));
+            const fs::path show = ShowWith({{row.section, row.items}});
+            const std::string original = ReadWholeFile(show);
+            engine->GetMatrix()->SetLayerPixelBudget(400);
+            if (split)
+                CShowLoad::SetSplitSizes(0, 64);
+            LogCapture log;
+            Open(show);
+            CShowLoad::SetSplitSizes(CShowLoad::kSplitFromBytes, CShowLoad::kRunBytes);
+            engine->GetMatrix()->SetLayerPixelBudget(CMatrix::kMaxLayerPixels);
+            EXPECT_EQ(log.CountOfAnySource(row.line), 1u);
+            EXPECT_EQ(log.CountOfAnySource("FileManager|The show was read without " + std::to_string(row.skipped) +
+                                           " of its items; it is not written over until it is saved: " +
+                                           show.string()),
+                      1u);
+            patched.fixtures->GetFixture(1)->SetLabel("Renamed", false);
+            Autosave(2);
+            EXPECT_EQ(ReadWholeFile(show), original);
+
+            CMacro save(EObjectType::FileManager, ECommand::SaveAs);
+            save.SetValue(CArgument::CArgumentOfString(show.string()));
+            files->OnMacro(save);
+            EXPECT_NE(ReadWholeFile(show).find("Renamed"), std::string::npos);
+            EXPECT_EQ(ReadWholeFile(fs::path(files->GetHistoryFolder()) / show.filename()), original)
+                << "the history keeps the file the desk did not hold whole";
+        }
     }
 }
 
