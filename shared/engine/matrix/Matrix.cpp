@@ -845,5 +845,6 @@ void CMatrix::ReadXml(const TiXmlElement& section)
                    "Skipped " + std::to_string(membersSkipped) + " matrix members beyond " +
                        std::to_string(kMaxMembers),
                    2);
+    m_skippedAtRead = layersSkipped + membersSkipped;
     SetModified(false);
 }

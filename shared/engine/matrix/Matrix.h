@@ -120,6 +120,8 @@ public:
 
     void WriteXml(TiXmlElement& section);
     void ReadXml(const TiXmlElement& section);
+    // How many layers and members the last read of the section left out.
+    size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
     CFixtureManager* GetFixtureManager() const { return m_fixtures; }
     CEngine* GetEngine() const { return m_engine; }
@@ -156,4 +158,5 @@ private:
     // The last request to add a layer was refused: requests addressed to the
     // newest layer then find none, rather than another layer.
     bool m_addRefused = false;
+    size_t m_skippedAtRead = 0;
 };

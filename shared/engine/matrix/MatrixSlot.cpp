@@ -21,6 +21,7 @@ CShowSection MakeMatrixSection(CMatrix* matrix)
         matrix->Reset();
         matrix->SetModified(false);
     };
+    section.skipped = [matrix] { return matrix->GetSkippedAtRead(); };
     return section;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/argument/Argument.h"
 #include "utils/log/LogMessage.h"
+#include "utils/log/SkippedItems.h"
 #include "utils/text/CompareNoCase.h"
 #include "utils/text/XmlAttributeText.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <tinyxml.h>
+#include <vector>
 
 namespace {
 
@@ -218,6 +220,10 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
     std::size_t withoutIndex = 0;
     std::size_t badIndex = 0;
     std::string firstBadIndex;
+    // A palette whose index an earlier one has would add to that palette
+    // and rename it: the first keeps the index.
+    std::vector<bool> taken(kPaletteCount, false);
+    CSkippedItems repeated;
     for (const TiXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
         const TiXmlElement* element = child->ToElement();
         if (!element)
@@ -234,6 +240,11 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
                 firstBadIndex = text.substr(0, 32);
             continue;
         }
+        if (taken[static_cast<std::size_t>(index)]) {
+            repeated.Add(std::to_string(index));
+            continue;
+        }
+        taken[static_cast<std::size_t>(index)] = true;
         if (CPalette* palette = GetPalette(static_cast<uint64_t>(index)))
             palette->ReadXml(*element, &report);
     }
@@ -249,16 +260,23 @@ void CPaletteManager::ReadXml(const TiXmlElement& section)
                                               "the first: \"" + firstBadIndex + "\"",
                    2);
     SetModified(false);
-    if (report.streamsSkipped > 0 || report.changesSkipped > 0)
+    if (report.streamsSkipped > 0)
         LogMessage(kLogSource,
                    "Skipped " + std::to_string(report.streamsSkipped) + " palette streams beyond " +
-                       std::to_string(CPalette::kStreamLimit) + " in a palette and " +
-                       std::to_string(report.changesSkipped) + " palette changes beyond " +
+                       std::to_string(CPalette::kStreamLimit) + " in a palette",
+                   2);
+    if (report.changesSkipped > 0)
+        LogMessage(kLogSource,
+                   "Skipped " + std::to_string(report.changesSkipped) + " palette changes beyond " +
                        std::to_string(CPaletteStream::kChangeLimit) + " in a stream",
                    2);
     if (report.unknown.GetCount() > 0)
         LogMessage(kLogSource, report.unknown.Describe("palette changes"), 2);
-    m_skippedAtRead = withoutIndex + badIndex + report.streamsSkipped + report.changesSkipped + report.unknown.GetCount();
+    repeated.Log(kLogSource, 2,
+                 "A palette with the index \"" + repeated.GetFirst() + "\" of an earlier palette was skipped",
+                 "palettes with the index of an earlier palette were skipped");
+    m_skippedAtRead = withoutIndex + badIndex + repeated.GetCount() + report.streamsSkipped + report.changesSkipped +
+                      report.unknown.GetCount();
 }
 
 // ---------------------------------------------------------------------------
