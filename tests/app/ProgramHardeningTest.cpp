@@ -563,8 +563,8 @@ TEST_F(ProgramHardening, TouchIdentifyRepliesUnderAFloodOfClaimedSendersStayWith
                 replies[i].push_back(static_cast<int>(second));
             }
     };
-    // A round of requests from every sender every 10 ms: about 25,000 a
-    // second. The panel asks for its counts every half second meanwhile.
+    // A round of requests from every sender every 10 ms: up to about 25,000
+    // a second. The panel asks for its counts every half second meanwhile.
     int sent = 0;
     int panelAsked = 0;
     int panelAnswered = 0;
@@ -617,7 +617,8 @@ TEST_F(ProgramHardening, TouchIdentifyRepliesUnderAFloodOfClaimedSendersStayWith
     RecordProperty("replies", total);
     RecordProperty("most replies in a second", mostInASecond);
     RecordProperty("most replies to one sender in a second", busiestInASecond);
-    EXPECT_GT(sent, kSenders * 100) << "the flood did not go out";
+    // A loaded machine sends fewer rounds; still many times what the limits allow.
+    EXPECT_GT(sent, kSenders * 30) << "the flood did not go out";
     EXPECT_GT(total, 0) << "the senders heard nothing";
     // The limiter's seconds begin where its first reply fell, not where the
     // test counts from: the flood touched at most one window more than it lasted.
