@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -515,6 +519,180 @@ TEST_F(ProgramHardening, AlsaMessagesWithoutSoundDevicesAreLoggedOnce)
     std::printf("[ ALSA ] %ld lines after 12 s, %ld after 42 s\n", static_cast<long>(atStart),
                 static_cast<long>(later));
     EXPECT_EQ(later, atStart);
+}
+
+// The touch panel's identify request, 16 bytes, is answered by the desk's
+// identity text, about ten times larger. Under a flood of such requests
+// claiming 256 senders on loopback, the desk answers each sender a few times
+// a second and all of them together at most the total a second that the
+// Art-Net poll replies have (before: every request, about 25,000 replies a
+// second here), while a panel's own requests are still answered. The
+// replies a second, in total and to the busiest sender, are printed and
+// recorded.
+TEST_F(ProgramHardening, TouchIdentifyRepliesUnderAFloodOfClaimedSendersStayWithinTheLimits)
+{
+    if (!InChild("TouchIdentify*"))
+        return;
+    ASSERT_TRUE(nettest::EnterPrivateNetwork());
+    constexpr std::uint16_t kTouchPort = 16945;
+    constexpr int kSenders = 256;
+    constexpr auto kFlood = std::chrono::seconds(3);
+    // What the limiter allows: a few a second to one sender, a total a second.
+    constexpr int kPerSender = 4;
+    constexpr int kTotal = 64;
+    const std::string probe = "quorvix_identify";
+
+    const auto openSocket = [](std::uint32_t host) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(host);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? fd : -1;
+    };
+    sockaddr_in desk{};
+    desk.sin_family = AF_INET;
+    desk.sin_port = htons(kTouchPort);
+    desk.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto send = [&desk](int fd, const std::string& text) {
+        return ::sendto(fd, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&desk), sizeof desk) ==
+               static_cast<ssize_t>(text.size());
+    };
+    const auto receive = [](int fd) {
+        char buffer[2048];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+    };
+    // The panel, on 127.0.0.1: a request answered within a second, sent up to
+    // five times (the flood may crowd one out of the desk's queue).
+    const int panel = openSocket(INADDR_LOOPBACK);
+    ASSERT_GE(panel, 0);
+    const auto ask = [&](const std::string& request, const std::string& answer) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!send(panel, request))
+                continue;
+            const auto until = Clock::now() + std::chrono::seconds(1);
+            while (Clock::now() < until) {
+                const std::string reply = receive(panel);
+                if (reply.rfind(answer, 0) == 0)
+                    return true;
+                if (reply.empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        return false;
+    };
+
+    CDesk deskProcess(Program(), Environment(), Output("touch"));
+    ASSERT_TRUE(deskProcess.WaitUntilReady());
+    // The touch-panel server opens its port once the engine runs: the panel
+    // asks until the desk identifies itself.
+    std::string identity;
+    ASSERT_TRUE(nettest::WaitFor(
+        [&] {
+            if (!deskProcess.Running())
+                return true;
+            send(panel, probe);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (std::string reply = receive(panel); !reply.empty(); reply = receive(panel))
+                if (reply.find("quorvix_identify") != std::string::npos)
+                    identity = reply;
+            return !identity.empty();
+        },
+        120000));
+    ASSERT_FALSE(identity.empty()) << "the desk never identified itself";
+    ASSERT_TRUE(ask("touch getversion", "getversion "));
+
+    std::vector<int> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        // 127.1.0.1 onward.
+        senders.push_back(openSocket(0x7F010001u + static_cast<std::uint32_t>(i)));
+        ASSERT_GE(senders.back(), 0) << i;
+    }
+    // Every reply to a sender, by the second of the flood it came in.
+    std::vector<std::vector<int>> replies(kSenders);
+    const auto start = Clock::now();
+    const auto drain = [&] {
+        const auto second = static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                         Clock::now() - start).count());
+        for (int i = 0; i < kSenders; ++i)
+            for (std::string reply = receive(senders[i]); !reply.empty(); reply = receive(senders[i])) {
+                EXPECT_EQ(reply, identity);
+                replies[i].push_back(static_cast<int>(second));
+            }
+    };
+    // A round of requests from every sender every 10 ms: up to about 25,000
+    // a second. The panel asks for its counts every half second meanwhile.
+    int sent = 0;
+    int panelAsked = 0;
+    int panelAnswered = 0;
+    auto nextPanel = start;
+    while (Clock::now() - start < kFlood) {
+        for (const int fd : senders)
+            sent += send(fd, probe) ? 1 : 0;
+        drain();
+        if (Clock::now() >= nextPanel) {
+            ++panelAsked;
+            panelAnswered += ask("touch getcount", "action_manager count_touch ") ? 1 : 0;
+            nextPanel = Clock::now() + std::chrono::milliseconds(500);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto late = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < late) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // After the flood the panel is answered as before.
+    EXPECT_TRUE(ask("touch getapplication", "getapplication "));
+    ExpectCleanEnd(deskProcess.Stop(SIGTERM));
+    for (const int fd : senders)
+        ::close(fd);
+    ::close(panel);
+
+    int total = 0;
+    int busiest = 0;
+    std::map<int, int> perSecond;
+    int busiestInASecond = 0;
+    for (const std::vector<int>& sender : replies) {
+        total += static_cast<int>(sender.size());
+        busiest = std::max(busiest, static_cast<int>(sender.size()));
+        std::map<int, int> own;
+        for (const int second : sender) {
+            ++perSecond[second];
+            busiestInASecond = std::max(busiestInASecond, ++own[second]);
+        }
+    }
+    int mostInASecond = 0;
+    for (const auto& [second, count] : perSecond)
+        mostInASecond = std::max(mostInASecond, count);
+    std::printf("[ touch flood ] %d requests of %zu bytes in %.1f s from %d senders: %d replies of %zu bytes, at most "
+                "%d in a second, at most %d to one sender in a second; the panel answered %d of %d times\n",
+                sent, probe.size(), seconds, kSenders, total, identity.size(), mostInASecond, busiestInASecond,
+                panelAnswered, panelAsked);
+    RecordProperty("requests", sent);
+    RecordProperty("replies", total);
+    RecordProperty("most replies in a second", mostInASecond);
+    RecordProperty("most replies to one sender in a second", busiestInASecond);
+    // A loaded machine sends fewer rounds; still many times what the limits allow.
+    EXPECT_GT(sent, kSenders * 30) << "the flood did not go out";
+    EXPECT_GT(total, 0) << "the senders heard nothing";
+    // The limiter's seconds begin where its first reply fell, not where the
+    // test counts from: the flood touched at most one window more than it lasted.
+    const int windows = static_cast<int>(std::ceil(seconds)) + 1;
+    EXPECT_LE(total, kTotal * windows);
+    EXPECT_LE(busiest, kPerSender * windows);
+    // Two windows may meet within a counted second.
+    EXPECT_LE(mostInASecond, 2 * kTotal);
+    EXPECT_LE(busiestInASecond, 2 * kPerSender);
+    EXPECT_EQ(panelAnswered, panelAsked) << "the panel's requests went unanswered under the flood";
+    // The refused requests are told of in the log a few times, not once each.
+    const std::vector<std::string> texts = LogTexts();
+    const auto dropLines = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("TouchManager|Dropped touch-panel request: identify replies beyond the limit a second", 0) == 0;
+    });
+    EXPECT_GE(dropLines, 1);
+    EXPECT_LE(dropLines, 10);
 }
 
 } // namespace

@@ -724,6 +724,9 @@ void STaskReadReport::Log() const
     beyondLimit.Log(kLogSource, 2,
                     "A task beyond " + std::to_string(CAction::kMaxTasks) + " in an action was skipped",
                     "tasks beyond " + std::to_string(CAction::kMaxTasks) + " in an action were skipped");
+    otherElements.Log(kLogSource, 2,
+                      "An element \"" + otherElements.GetFirst() + "\" an actionlist or action does not know was skipped",
+                      "elements actionlists and actions do not know were skipped");
 }
 
 void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifier, STaskReadReport* report)
@@ -747,8 +750,12 @@ void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifi
         if (name == "trigger") {
             m_trigger.ReadXml(child);
         } else if (name == "tasks") {
-            for (const TiXmlElement* taskElement = child->FirstChildElement("task"); taskElement;
-                 taskElement = taskElement->NextSiblingElement("task")) {
+            for (const TiXmlElement* taskElement = child->FirstChildElement(); taskElement;
+                 taskElement = taskElement->NextSiblingElement()) {
+                if (taskElement->ValueStr() != "task") {
+                    skipped.otherElements.Add(taskElement->ValueStr());
+                    continue;
+                }
                 const char* type = taskElement->Attribute("type");
                 if (!type) {
                     skipped.withoutType.Add();
@@ -767,6 +774,8 @@ void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifi
                     skipped.unknownType.Add(type);
                 }
             }
+        } else {
+            skipped.otherElements.Add(name);
         }
     }
     if (!report)

@@ -19,17 +19,20 @@ class CActionTask;
 struct CActionLinks;
 class TiXmlElement;
 
-// The tasks a show's actions left out while they were read, by kind.
+// The tasks a show's actions left out while they were read, by kind, and
+// the elements of actionlists and actions the desk does not know.
 struct STaskReadReport
 {
     CSkippedItems withoutType;
     CSkippedItems unknownType;
     CSkippedItems beyondLimit;
+    CSkippedItems otherElements;
 
-    std::size_t GetCount() const
+    std::size_t GetTaskCount() const
     {
         return withoutType.GetCount() + unknownType.GetCount() + beyondLimit.GetCount();
     }
+    std::size_t GetCount() const { return GetTaskCount() + otherElements.GetCount(); }
     // One line for each kind that left something out.
     void Log() const;
 };

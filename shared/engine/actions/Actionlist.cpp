@@ -571,6 +571,8 @@ void CActionlist::ReadXml(const TiXmlElement& element, std::uint32_t defaultIden
                     SetIdentifier(identifier);
                 identifierRead = true;
             }
+        } else if (report && name != "identifier") {
+            report->otherElements.Add(name);
         }
     }
     m_reading = false;

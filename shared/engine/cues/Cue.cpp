@@ -682,8 +682,15 @@ void CCue::ReadXml(const TiXmlElement* element, CUnknownFeatures* unknown, SRefu
             GetAction()->ClearTasks();
             STaskReadReport tasks;
             m_action->ReadXml(*child, 0, unknown ? &tasks : nullptr);
-            if (unknown)
-                unknown->actionTasks.AddMany(tasks.GetCount());
+            if (unknown) {
+                unknown->actionTasks.AddMany(tasks.GetTaskCount());
+                // Elements of the action the desk does not know count as
+                // those of the cue, by the first one's name.
+                if (tasks.otherElements.GetCount() > 0) {
+                    unknown->otherElements.Add(tasks.otherElements.GetFirst());
+                    unknown->otherElements.AddMany(tasks.otherElements.GetCount() - 1);
+                }
+            }
         } else if (unknown) {
             unknown->otherElements.Add(name);
         }

@@ -13,6 +13,8 @@
 
 #include <tinyxml.h>
 
+#include <vector>
+
 namespace {
 
 const char* const kLogSource = "Groups";
@@ -171,6 +173,10 @@ void CGroupManager::ReadXml(const TiXmlElement& section)
     std::size_t skipped = 0;
     std::string first;
     CSkippedItems unnamed;
+    // A group naming the index of an earlier one takes that group's place,
+    // and the earlier one's members are gone from the desk's file of the show.
+    std::vector<bool> taken(kGroupCount, false);
+    CSkippedItems repeated;
     for (const TiXmlElement* element = section.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         const int32_t index = ReadIndex(*element);
@@ -181,12 +187,18 @@ void CGroupManager::ReadXml(const TiXmlElement& section)
             }
             continue;
         }
+        if (taken[static_cast<std::size_t>(index)])
+            repeated.Add(std::to_string(index));
+        taken[static_cast<std::size_t>(index)] = true;
         if (CGroup* group = GetGroup(static_cast<uint32_t>(index)))
             group->ReadXml(*element, &unnamed);
     }
     unnamed.Log(kLogSource, 2, "A group member without a label was skipped",
                 "group members without a label were skipped");
-    m_skippedAtRead = skipped + unnamed.GetCount();
+    repeated.Log(kLogSource, 2,
+                 "A group with the index \"" + repeated.GetFirst() + "\" of an earlier group took that group's place",
+                 "groups with the index of an earlier group took those groups' places");
+    m_skippedAtRead = skipped + unnamed.GetCount() + repeated.GetCount();
     if (skipped == 1)
         LogMessage(kLogSource, "A group without a usable index is skipped: \"" + first + "\"", 2);
     else if (skipped > 1)

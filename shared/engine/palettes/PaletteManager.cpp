@@ -236,6 +236,11 @@ void CPaletteManager::ReadXmlRun(const TiXmlElement& run, CPaletteReadTally& tal
                 tally.firstBadIndex = text.substr(0, 32);
             continue;
         }
+        if (tally.taken.empty())
+            tally.taken.assign(kPaletteCount, false);
+        if (tally.taken[static_cast<std::size_t>(index)])
+            tally.repeated.Add(std::to_string(index));
+        tally.taken[static_cast<std::size_t>(index)] = true;
         if (CPalette* palette = GetPalette(static_cast<uint64_t>(index)))
             palette->ReadXml(*element, &tally.report);
     }
@@ -259,16 +264,24 @@ void CPaletteManager::EndReadXml(const CPaletteReadTally& tally)
                                               "the first: \"" + firstBadIndex + "\"",
                    2);
     SetModified(false);
-    if (report.streamsSkipped > 0 || report.changesSkipped > 0)
+    if (report.streamsSkipped > 0)
         LogMessage(kLogSource,
                    "Skipped " + std::to_string(report.streamsSkipped) + " palette streams beyond " +
-                       std::to_string(CPalette::kStreamLimit) + " in a palette and " +
-                       std::to_string(report.changesSkipped) + " palette changes beyond " +
+                       std::to_string(CPalette::kStreamLimit) + " in a palette",
+                   2);
+    if (report.changesSkipped > 0)
+        LogMessage(kLogSource,
+                   "Skipped " + std::to_string(report.changesSkipped) + " palette changes beyond " +
                        std::to_string(CPaletteStream::kChangeLimit) + " in a stream",
                    2);
     if (report.unknown.GetCount() > 0)
         LogMessage(kLogSource, report.unknown.Describe("palette changes"), 2);
-    m_skippedAtRead = withoutIndex + badIndex + report.streamsSkipped + report.changesSkipped + report.unknown.GetCount();
+    tally.repeated.Log(kLogSource, 2,
+                       "A palette with the index \"" + tally.repeated.GetFirst() +
+                           "\" of an earlier palette was read into that palette",
+                       "palettes with the index of an earlier palette were read into those palettes");
+    m_skippedAtRead = withoutIndex + badIndex + tally.repeated.GetCount() + report.streamsSkipped +
+                      report.changesSkipped + report.unknown.GetCount();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "engine/programmer/ProgrammerLinks.h"
 #include "engine/selection/SelectionSource.h"
 #include "utils/fixtures/UnknownFeatures.h"
+#include "utils/log/SkippedItems.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,11 @@ struct CPaletteReadTally
     // The first index that did not read, as far as the log shows it.
     std::string firstBadIndex;
     CPaletteReadReport report;
+    // Indexes read so far, and the palettes that named one again: those are
+    // read into the palette of that index as well, which makes the desk's own
+    // file of the show a different one.
+    std::vector<bool> taken;
+    CSkippedItems repeated;
 };
 
 // The fixed table of 256 palettes, object type PaletteManager. Palettes keep
@@ -105,7 +111,8 @@ public:
     // tally counted and clears the modified marks.
     void ReadXmlRun(const TiXmlElement& run, CPaletteReadTally& tally);
     void EndReadXml(const CPaletteReadTally& tally);
-    // How many palettes, streams and changes the last read left out.
+    // How many palettes, streams and changes the last read left out, and
+    // palettes it read into the palette of an index named before.
     std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
     bool IsModified() const;

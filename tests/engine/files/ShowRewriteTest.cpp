@@ -331,6 +331,28 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
         {"palettes with a bad index", "palettes", [](int n) { return Repeated("<palette index=\"300\"/>", n); },
          "Palettes|A palette with the index \"300\" was skipped: not a number 0 to 255",
          "Palettes|3 palettes with an index that is not a number 0 to 255 were skipped, the first: \"300\""},
+        {"palettes with the index of an earlier one (read into it)", "palettes",
+         [](int n) { return Repeated("<palette index=\"5\" label=\"Twice\"/>", 1 + n); },
+         "Palettes|A palette with the index \"5\" of an earlier palette was read into that palette",
+         "Palettes|3 palettes with the index of an earlier palette were read into those palettes, the first: \"5\""},
+        {"palette streams beyond 256", "palettes",
+         [](int n) { return "<palette index=\"6\" label=\"Wide\">" + Repeated("<stream/>", 256 + n) + "</palette>"; },
+         "Palettes|Skipped 1 palette streams beyond 256 in a palette",
+         "Palettes|Skipped 3 palette streams beyond 256 in a palette"},
+        {"palette changes beyond 256", "palettes",
+         [](int n) {
+             return "<palette index=\"7\" label=\"Deep\"><stream>" +
+                    Repeated("<change attribute=\"Dimmer\"/>", 256 + n) + "</stream></palette>";
+         },
+         "Palettes|Skipped 1 palette changes beyond 256 in a stream",
+         "Palettes|Skipped 3 palette changes beyond 256 in a stream"},
+        {"groups with the index of an earlier one (taking its place)", "groups",
+         [](int n) { return Repeated("<group index=\"9\" label=\"Twice\"/>", 1 + n); },
+         "Groups|A group with the index \"9\" of an earlier group took that group's place",
+         "Groups|3 groups with the index of an earlier group took those groups' places, the first: \"9\""},
+        {"matrix members beyond 2048", "matrix",
+         [](int n) { return "<members>" + Repeated("<member x=\"0\" y=\"0\">Spot 1</member>", 2048 + n) + "</members>"; },
+         "Matrix|Skipped 1 matrix members beyond 2048", "Matrix|Skipped 3 matrix members beyond 2048"},
         // The playbacks and universes replace those of the show.
         {"playbacks with a bad index", "playbacks",
          [](int n) {
@@ -351,9 +373,21 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
         {"tasks beyond 256", "actions",
          [&](int n) { return task(Repeated("<task type=\"Selection\"/>", 256 + n)); },
          "Action|A task beyond 256 in an action was skipped", "Action|3 tasks beyond 256 in an action were skipped"},
-        // After the three task kinds, which bring an actionlist each.
+        {"elements of actionlists and actions the desk does not know", "actions",
+         [](int n) {
+             // One in the list, in the action and among its tasks, by turns.
+             std::string list = "<actionlist label=\"M\" source=\"MIDI\">";
+             std::string action = "<action label=\"A\">";
+             std::string tasks = "<tasks>";
+             for (int i = 0; i < n; ++i)
+                 (i % 3 == 0 ? list : i % 3 == 1 ? action : tasks) += "<memo/>";
+             return list + action + tasks + "</tasks></action></actionlist>";
+         },
+         "Action|An element \"memo\" an actionlist or action does not know was skipped",
+         "Action|3 elements actionlists and actions do not know were skipped, the first: \"memo\""},
+        // After the four kinds above, which bring an actionlist each.
         {"actionlists beyond 64", "actions",
-         [](int n) { return Repeated("<actionlist label=\"L\" source=\"MIDI\"/>", 64 - 3 + n); },
+         [](int n) { return Repeated("<actionlist label=\"L\" source=\"MIDI\"/>", 64 - 4 + n); },
          "ActionManager|The show holds more than 64 actionlists; the rest are skipped (1)",
          "ActionManager|The show holds more than 64 actionlists; the rest are skipped (3)"},
         {"patterns without a type", "patterns",
@@ -394,7 +428,11 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
          "CueManager|A task of a cue's action was skipped: without a type, of an unknown type or beyond 256",
          "CueManager|3 tasks of cues' actions were skipped: without a type, of an unknown type or beyond 256"},
         {"other elements in cuelists and cues", "cuelists",
-         [](int n) { return "<cuelist label=\"E\"><cues><cue number=\"1\">" + Repeated("<note/>", n) + "</cue></cues></cuelist>"; },
+         [](int n) {
+             // The last one in the cue's action.
+             return "<cuelist label=\"E\"><cues><cue number=\"1\">" + Repeated("<note/>", n - 1) +
+                    "<action label=\"A\"><note/></action></cue></cues></cuelist>";
+         },
          "CueManager|An element \"note\" a cuelist or cue does not know was skipped",
          "CueManager|3 elements cuelists and cues do not know were skipped, the first: \"note\""},
     };
