@@ -55,6 +55,19 @@ enum Repeat : uint32_t
     OffUnknown = 4,
 };
 
+// The number after a cue's: the next whole number, and past the last major
+// number the next part after its dot, so that a cue added or read without a
+// number still follows the one before and none is numbered 0, which the file
+// reads as no number at all. Past the very last number it stays there.
+CCueNumber NumberAfter(const CCueNumber& number)
+{
+    const uint16_t major = number.GetMajor();
+    if (major < UINT16_MAX)
+        return CCueNumber(static_cast<uint16_t>(major + 1), 0);
+    const uint16_t minor = number.GetMinor();
+    return CCueNumber(major, minor < UINT16_MAX ? static_cast<uint16_t>(minor + 1) : minor);
+}
+
 bool IsGlobalList(int32_t type)
 {
     return type == EObjectType::CueListGlobal;
@@ -169,8 +182,7 @@ CCue* CCuelist::AddCue(int32_t position, bool record, bool quiet)
     CCue* cue = owned.get();
     const int32_t count = static_cast<int32_t>(m_cues.size());
     if (position < 0 || position >= count) {
-        const CCueNumber number = m_cues.empty() ? CCueNumber(1, 0)
-                                                 : CCueNumber(static_cast<uint16_t>(m_cues.back()->GetNumber().GetMajor() + 1), 0);
+        const CCueNumber number = m_cues.empty() ? CCueNumber(1, 0) : NumberAfter(m_cues.back()->GetNumber());
         m_cues.push_back(std::move(owned));
         PlaceCuesFrom(m_cues.size() - 1);
         cue->SetNumber(number);
@@ -1361,7 +1373,7 @@ void CCuelist::ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown)
         cue->ReadXml(child, unknown, &refused);
         if (cue->GetNumber() == CCueNumber())
             cue->SetNumber(expected);
-        expected = CCueNumber(static_cast<uint16_t>(cue->GetNumber().GetMajor() + 1), 0);
+        expected = NumberAfter(cue->GetNumber());
     }
     if (refused.count > 0)
         LogMessage("Cue", "Refused " + std::to_string(refused.count) + " cue numbers of cuelist \"" +

@@ -61,6 +61,12 @@ TEST(Cuelist, AddingNumbersCues)
     EXPECT_EQ(rig.cuelist->GetCue(1), inserted);
     EXPECT_EQ(rig.cuelist->GetCue(0), a);
     EXPECT_EQ(rig.cuelist->GetCue(2), b);
+    // Past the last whole number a cue added at the end follows on the part
+    // after the dot: never numbered 0, which no cue has.
+    CueRig top;
+    top.cuelist->AddCue(-1, false, true)->SetNumber(CCueNumber(65535, 4));
+    top.cuelist->AddCue(-1, false, true);
+    EXPECT_EQ(Numbers(*top.cuelist), (std::vector<std::string>{"65535.4", "65535.5"}));
 }
 
 TEST(Cuelist, DominantFeature)
@@ -254,6 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadRow{"NumberAfterFiveThree",
                 "<cuelist><cues><cue number=\"5.3\"/><cue/></cues></cuelist>", 0, {"5.3", "6.0"}, {}, {}},
+        // Past the last whole number on the part after the dot, and past the
+        // very last number a duplicate: never 0, which reads back as no number.
+        ReadRow{"NumberAfterTheLastWholeNumber",
+                "<cuelist><cues><cue number=\"65535.99\"/><cue/><cue number=\"65535.65535\"/><cue/></cues></cuelist>",
+                0, {"65535.99", "65535.100", "65535.65535", "65535.65535"}, {}, {}},
         ReadRow{"NoRepeatNoLoopNoRandomIsOff", "<cuelist loop=\"false\" random=\"false\"/>", 3, {}, {}, {}},
         ReadRow{"BounceFlagAloneIsOff", "<cuelist loop=\"false\" bounce=\"true\"/>", 3, {}, {}, {}},
         ReadRow{"RandomFlag", "<cuelist loop=\"false\" random=\"true\"/>", 2, {}, {}, {}},
