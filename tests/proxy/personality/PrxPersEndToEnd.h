@@ -167,7 +167,13 @@ public:
     // One frame of the user interface: delivery, then the tick.
     void Frame()
     {
+        // As the desk's frame does when asked: what the mirrors ask in answer
+        // to a delivery goes to the engine together once it is done.
+        if (gatherAsTheDesk)
+            hub->BeginGathering();
         engine->DeliverToProxy();
+        if (gatherAsTheDesk)
+            hub->EndGathering();
         hub->Tick(kPeriod);
         ++frames;
     }
@@ -309,6 +315,8 @@ public:
     std::unique_ptr<LibraryEngine> engine;
     std::unique_ptr<ProbeHub> hub;
     uint64_t frames = 0;
+    // Whether Frame gathers the mirrors' requests as the desk's frame does.
+    bool gatherAsTheDesk = false;
 };
 
 } // namespace prxperse2e
