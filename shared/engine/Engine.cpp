@@ -801,6 +801,19 @@ bool OnlyReads(const CMacroBatch& batch)
     return true;
 }
 
+// Whether the batch's answers go back together (see Dispatch): it only
+// reads, and asks the personality library alone, whose mirrors ask for a
+// whole library's wheels and ranges at once.
+bool GathersAnswers(const CMacroBatch& batch)
+{
+    if (batch.GetCount() < 2 || !OnlyReads(batch))
+        return false;
+    for (uint32_t index = 0; index < batch.GetCount(); ++index)
+        if (ReceiverOf(batch.At(index).GetObjectType()) != static_cast<int16_t>(Slot::PersManager))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void CEngine::DrainInbox()
@@ -814,10 +827,10 @@ void CEngine::DrainInbox()
 
 void CEngine::Dispatch(const CMacroBatch& batch)
 {
-    // The answers to a batch that only reads go back together, a few
-    // hundred a batch, rather than one each: a mirror that asks for
-    // thousands of values in one batch would otherwise get thousands of
-    // batches back. Nothing else is sent while such a batch is dispatched,
+    // The answers to a batch that only reads the personality library go
+    // back together, a few hundred a batch, rather than one each: its
+    // mirrors ask for thousands of values in one batch, which would
+    // otherwise bring thousands of batches back. Nothing else is sent while such a batch is dispatched,
     // and the user interface takes a batch apart macro by macro, in order,
     // so it sees the same.
     struct SAnswers
@@ -838,7 +851,7 @@ void CEngine::Dispatch(const CMacroBatch& batch)
         }
         SAnswers(const SAnswers&) = delete;
         SAnswers& operator=(const SAnswers&) = delete;
-    } answers(*this, batch.GetCount() > 1 && OnlyReads(batch));
+    } answers(*this, GathersAnswers(batch));
 
     // Once the desk is ending, a batch that only reads goes unanswered: no
     // mirror will show the answers, and a big show's mirrors may have asked

@@ -164,6 +164,18 @@ public:
 
     CPrxPersManager& Manager() { return *hub->GetPersManager(); }
 
+    // The manufacturer mirror of that label, after the rig settled; null
+    // when none is listed.
+    CPrxPersManufacturer* SettledManufacturer(const std::string& label)
+    {
+        if (!Settle())
+            return nullptr;
+        for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+            if (Manager().GetManufacturer(int(i))->GetLabel() == label)
+                return Manager().GetManufacturer(int(i));
+        return nullptr;
+    }
+
     // One frame of the user interface: delivery, then the tick.
     void Frame()
     {

@@ -496,11 +496,7 @@ protected:
 // answered in a batch each. The mirrors end whole and equal.
 TEST_F(PrxPersEndToEndModesWithParts, TheWheelsOfManyModesAreAnsweredInAFewBatches)
 {
-    ASSERT_TRUE(Settle());
-    CPrxPersManufacturer* parts = nullptr;
-    for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
-        if (Manager().GetManufacturer(int(i))->GetLabel() == "Modes With Parts")
-            parts = Manager().GetManufacturer(int(i));
+    CPrxPersManufacturer* parts = SettledManufacturer("Modes With Parts");
     ASSERT_NE(parts, nullptr);
     const uint64_t batchesBefore = hub->GetReceivedCount();
     const uint64_t macrosBefore = hub->macros;
