@@ -659,10 +659,55 @@ void CEngine::PostRun(const CCompactMacro& first, int index, std::uint32_t count
     m_incoming.AppendRun(first, index, count);
 }
 
+namespace {
+
+// The answers gathered while this thread dispatches a batch that only reads
+// (see Dispatch): they go to the user interface together, in the order sent,
+// once the batch is done or before anything else the engine queues. Only the
+// dispatching thread's own sends gather.
+struct SGatheredAnswers
+{
+    const CEngine* engine = nullptr;
+    CMacroBatch answers;
+};
+thread_local SGatheredAnswers t_answers;
+
+// A few hundred a batch: the user interface takes in what arrives a batch at
+// a time within its frame's budget.
+constexpr std::uint32_t kAnswersPerBatch = 256;
+
+// Queues what the engine gathered, if any, as one batch.
+void QueueAnswers(const CEngine* engine, CBatchQueue& queue)
+{
+    if (t_answers.engine != engine || t_answers.answers.GetCount() == 0)
+        return;
+    CMacroBatch answers;
+    std::swap(answers, t_answers.answers);
+    if (g_endingEngine.load(std::memory_order_relaxed) != engine)
+        queue.Append(std::move(answers));
+}
+
+// Adds an answer to those gathered, queueing them once there are
+// kAnswersPerBatch.
+void GatherAnswer(const CEngine* engine, CBatchQueue& queue, CMacro&& answer)
+{
+    t_answers.answers.Add(std::move(answer));
+    if (t_answers.answers.GetCount() >= kAnswersPerBatch)
+        QueueAnswers(engine, queue);
+}
+
+} // namespace
+
 void CEngine::SendBatch(const CMacroBatch& batch)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
+    if (t_answers.engine == this && !batch.IsUndoable()) {
+        for (uint32_t index = 0; index < batch.GetCount(); ++index)
+            GatherAnswer(this, m_outgoing, CMacro(batch.At(index)));
+        return;
+    }
+    QueueAnswers(this, m_outgoing);
     m_outgoing.Append(batch);
 }
 
@@ -670,6 +715,12 @@ void CEngine::PassBatch(CMacroBatch&& batch)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
+    if (t_answers.engine == this && !batch.IsUndoable()) {
+        for (uint32_t index = 0; index < batch.GetCount(); ++index)
+            GatherAnswer(this, m_outgoing, std::move(batch.Edit(index)));
+        return;
+    }
+    QueueAnswers(this, m_outgoing);
     m_outgoing.Append(std::move(batch));
 }
 
@@ -677,6 +728,8 @@ void CEngine::PassBatchOnce(CMacroBatch&& batch, std::uint64_t& mark)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this || m_outgoing.IsWaiting(mark))
         return;
+    // The mark stands for this batch alone: what gathered before goes first.
+    QueueAnswers(this, m_outgoing);
     mark = m_outgoing.Append(std::move(batch));
 }
 
@@ -684,6 +737,10 @@ void CEngine::PassMacro(CMacro&& macro)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
+    if (t_answers.engine == this) {
+        GatherAnswer(this, m_outgoing, std::move(macro));
+        return;
+    }
     m_outgoing.AppendMacro(std::move(macro));
 }
 
@@ -691,6 +748,10 @@ void CEngine::PassCompact(const CCompactMacro& macro)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
+    if (t_answers.engine == this) {
+        GatherAnswer(this, m_outgoing, macro.ToMacro());
+        return;
+    }
     m_outgoing.AppendCompact(macro);
 }
 
@@ -740,6 +801,19 @@ bool OnlyReads(const CMacroBatch& batch)
     return true;
 }
 
+// Whether the batch's answers go back together (see Dispatch): it only
+// reads, and asks the personality library alone, whose mirrors ask for a
+// whole library's wheels and ranges at once.
+bool GathersAnswers(const CMacroBatch& batch)
+{
+    if (batch.GetCount() < 2 || !OnlyReads(batch))
+        return false;
+    for (uint32_t index = 0; index < batch.GetCount(); ++index)
+        if (ReceiverOf(batch.At(index).GetObjectType()) != static_cast<int16_t>(Slot::PersManager))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void CEngine::DrainInbox()
@@ -753,6 +827,32 @@ void CEngine::DrainInbox()
 
 void CEngine::Dispatch(const CMacroBatch& batch)
 {
+    // The answers to a batch that only reads the personality library go
+    // back together, a few hundred a batch, rather than one each: its
+    // mirrors ask for thousands of values in one batch, which would
+    // otherwise bring thousands of batches back. Nothing else is sent while such a batch is dispatched,
+    // and the user interface takes a batch apart macro by macro, in order,
+    // so it sees the same.
+    struct SAnswers
+    {
+        CEngine& engine;
+        bool gathering;
+        SAnswers(CEngine& owner, bool reads) : engine(owner), gathering(reads && !t_answers.engine)
+        {
+            if (gathering)
+                t_answers.engine = &engine;
+        }
+        ~SAnswers()
+        {
+            if (!gathering)
+                return;
+            QueueAnswers(&engine, engine.m_outgoing);
+            t_answers.engine = nullptr;
+        }
+        SAnswers(const SAnswers&) = delete;
+        SAnswers& operator=(const SAnswers&) = delete;
+    } answers(*this, GathersAnswers(batch));
+
     // Once the desk is ending, a batch that only reads goes unanswered: no
     // mirror will show the answers, and a big show's mirrors may have asked
     // for hundreds of thousands in one batch, which the end may meet halfway:
@@ -806,13 +906,16 @@ void CEngine::Notify(const CMacro& macro)
 {
     // While the engine goes, what its parts report reaches no one: a show of
     // 100,000 cues would queue a notice for each.
-    if (g_endingEngine.load(std::memory_order_relaxed) != this)
+    if (g_endingEngine.load(std::memory_order_relaxed) != this) {
+        QueueAnswers(this, m_outgoing);
         m_outgoing.AppendMacro(macro);
+    }
     Relay(macro);
 }
 
 void CEngine::NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark)
 {
+    QueueAnswers(this, m_outgoing);
     if (!m_outgoing.IsWaiting(mark))
         mark = m_outgoing.AppendMacro(macro);
     Relay(macro);
@@ -820,6 +923,7 @@ void CEngine::NotifyWhileMoving(const CMacro& macro, std::uint64_t& mark)
 
 void CEngine::NotifyWhileMoving(const CCompactMacro& macro, std::uint64_t& mark)
 {
+    QueueAnswers(this, m_outgoing);
     if (!m_outgoing.IsWaiting(mark))
         mark = m_outgoing.AppendCompact(macro);
     Relay(macro);

@@ -132,8 +132,10 @@ void CPrxPersManager::Tick(float seconds)
 
 void CPrxPersManager::Send(const CMacroBatch& batch)
 {
+    // While the hub gathers what the mirrors ask in answer to the engine,
+    // the requests join those gathered; one with undo macros goes as it is.
     if (m_hub && batch.GetCount() > 0)
-        m_hub->Send(batch);
+        m_hub->SendRequests(batch);
 }
 
 void CPrxPersManager::DeleteFirst()

@@ -99,7 +99,7 @@ int CPrxPersManufacturer::FillAddress(CMacro& macro) const
 void CPrxPersManufacturer::Send(const CMacroBatch& batch)
 {
     if (m_hub && batch.GetCount() > 0)
-        m_hub->Send(batch);
+        m_hub->SendRequests(batch);
 }
 
 void CPrxPersManufacturer::Load()

@@ -164,10 +164,28 @@ public:
 
     CPrxPersManager& Manager() { return *hub->GetPersManager(); }
 
+    // The manufacturer mirror of that label, after the rig settled; null
+    // when none is listed.
+    CPrxPersManufacturer* SettledManufacturer(const std::string& label)
+    {
+        if (!Settle())
+            return nullptr;
+        for (uint32_t i = 0; i < Manager().GetCountManufacturer(); ++i)
+            if (Manager().GetManufacturer(int(i))->GetLabel() == label)
+                return Manager().GetManufacturer(int(i));
+        return nullptr;
+    }
+
     // One frame of the user interface: delivery, then the tick.
     void Frame()
     {
+        // As the desk's frame does when asked: what the mirrors ask in answer
+        // to a delivery goes to the engine together once it is done.
+        if (gatherAsTheDesk)
+            hub->BeginGathering();
         engine->DeliverToProxy();
+        if (gatherAsTheDesk)
+            hub->EndGathering();
         hub->Tick(kPeriod);
         ++frames;
     }
@@ -309,6 +327,8 @@ public:
     std::unique_ptr<LibraryEngine> engine;
     std::unique_ptr<ProbeHub> hub;
     uint64_t frames = 0;
+    // Whether Frame gathers the mirrors' requests as the desk's frame does.
+    bool gatherAsTheDesk = false;
 };
 
 } // namespace prxperse2e

@@ -11,6 +11,7 @@
 #include "proxy/Observer.h"
 #include "proxy/libraries/PrxGobo.h"
 #include "support/SourcePaths.h"
+#include "utils/fixtures/AttributeFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,85 @@ TEST_F(PrxPersEndToEndManyModes, NewModeMirrorsAskForEverythingInTheirModelsBatc
         << "macros the engine sent to mirror " << kManyModels * kModesPerModel << " modes";
     RecordProperty("batches to mirror 2000 modes", static_cast<int>(batches));
     RecordProperty("macros sent to mirror 2000 modes", static_cast<int>(answers));
+    EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
+}
+
+namespace
+{
+constexpr int kPartModels = 30;
+
+// A user library of dimmer models with a hundred modes each, every mode
+// with a part of its own: 3,000 wheels whose mirrors each ask for their
+// part, ranges and digest.
+class PrxPersEndToEndModesWithParts : public ::testing::Test, public EndToEnd
+{
+protected:
+    PrxPersEndToEndModesWithParts()
+        : EndToEnd([](const fs::path& common) {
+              const fs::path user = common / "Personalities" / "User";
+              fs::create_directories(user);
+              std::string text =
+                  "<?xml version=\"1.0\" ?>\n<personalities>\n<manufacturer label=\"Modes With Parts\">\n";
+              for (int model = 1; model <= kPartModels; ++model)
+              {
+                  text += "<model label=\"Dimmer " + std::to_string(model) +
+                          "\" class=\"Dimmer\"><part attribute=\"Dimmer\"><range function=\"Dimmer\" "
+                          "offset=\"0\">0,255</range></part>\n";
+                  for (int mode = 1; mode <= kModesPerModel; ++mode)
+                      text += "<mode label=\"Mode " + std::to_string(mode) +
+                              "\"><part attribute=\"Dimmer\"><range function=\"Control\" offset=\"" +
+                              std::to_string(mode % 4) + "\">0,255</range></part></mode>\n";
+                  text += "</model>\n";
+              }
+              text += "</manufacturer>\n</personalities>\n";
+              librarytest::WriteFile(user / "Modes With Parts.xml", text);
+          })
+    {
+        gatherAsTheDesk = true;
+    }
+};
+} // namespace
+
+// The answers to the wheel mirrors' questions come back in a few batches,
+// not in one for each question: the requests the mirrors make in answer to
+// one delivery go together (as the desk's frame gathers them), and the
+// engine answers a batch of reads in batches of a few hundred. Before, each
+// of the 3,000 wheels had its digest, part, range count and range digest
+// answered in a batch each. The mirrors end whole and equal.
+TEST_F(PrxPersEndToEndModesWithParts, TheWheelsOfManyModesAreAnsweredInAFewBatches)
+{
+    CPrxPersManufacturer* parts = SettledManufacturer("Modes With Parts");
+    ASSERT_NE(parts, nullptr);
+    const uint64_t batchesBefore = hub->GetReceivedCount();
+    const uint64_t macrosBefore = hub->macros;
+    parts->Load();
+    ASSERT_TRUE(Settle());
+    const uint64_t batches = hub->GetReceivedCount() - batchesBefore;
+    const uint64_t macros = hub->macros - macrosBefore;
+    constexpr int kModes = kPartModels * kModesPerModel;
+
+    ASSERT_EQ(parts->GetCountModel(), uint32_t(kPartModels));
+    int wrong = 0;
+    for (int m = 0; m < kPartModels; ++m)
+    {
+        CPrxPersModel* model = parts->GetModel(m);
+        ASSERT_EQ(model->GetCountMode(), uint32_t(kModesPerModel)) << model->GetLabel();
+        for (int d = 0; d < kModesPerModel; ++d)
+        {
+            CPrxPersMode* mode = model->GetMode(d);
+            if (mode->GetLabel() != "Mode " + std::to_string(d + 1) || mode->GetCountWheel() != 1 ||
+                mode->GetWheel(0)->GetPart() != static_cast<int32_t>(WheelPart::Dimmer) ||
+                mode->GetWheel(0)->GetCountRange() != 1 ||
+                mode->GetWheel(0)->GetRange(0)->GetOffset() != (d + 1) % 4)
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "mode mirrors that differ from their mode";
+    std::printf("[ %d modes with a part each ] %llu batches, %llu macros from the engine\n", kModes,
+                static_cast<unsigned long long>(batches), static_cast<unsigned long long>(macros));
+    RecordProperty("batches to mirror 3000 modes with a part", static_cast<int>(batches));
+    RecordProperty("macros sent to mirror 3000 modes with a part", static_cast<int>(macros));
+    EXPECT_LE(batches, uint64_t(kModes / 10)) << "batches the engine sent";
     EXPECT_EQ(DigestsThatDiffer(), std::vector<std::string>{});
 }
 
