@@ -670,7 +670,14 @@ struct SGatheredAnswers
     const CEngine* engine = nullptr;
     CMacroBatch answers;
 };
-thread_local SGatheredAnswers t_answers;
+// Set while a batch is dispatched whose answers gather; a plain pointer, so
+// that asking costs the engine's every notice no more than one load.
+thread_local SGatheredAnswers* t_answers = nullptr;
+
+bool Gathers(const CEngine* engine)
+{
+    return t_answers && t_answers->engine == engine;
+}
 
 // A few hundred a batch: the user interface takes in what arrives a batch at
 // a time within its frame's budget.
@@ -679,10 +686,10 @@ constexpr std::uint32_t kAnswersPerBatch = 256;
 // Queues what the engine gathered, if any, as one batch.
 void QueueAnswers(const CEngine* engine, CBatchQueue& queue)
 {
-    if (t_answers.engine != engine || t_answers.answers.GetCount() == 0)
+    if (!Gathers(engine) || t_answers->answers.GetCount() == 0)
         return;
     CMacroBatch answers;
-    std::swap(answers, t_answers.answers);
+    std::swap(answers, t_answers->answers);
     if (g_endingEngine.load(std::memory_order_relaxed) != engine)
         queue.Append(std::move(answers));
 }
@@ -691,8 +698,8 @@ void QueueAnswers(const CEngine* engine, CBatchQueue& queue)
 // kAnswersPerBatch.
 void GatherAnswer(const CEngine* engine, CBatchQueue& queue, CMacro&& answer)
 {
-    t_answers.answers.Add(std::move(answer));
-    if (t_answers.answers.GetCount() >= kAnswersPerBatch)
+    t_answers->answers.Add(std::move(answer));
+    if (t_answers->answers.GetCount() >= kAnswersPerBatch)
         QueueAnswers(engine, queue);
 }
 
@@ -702,7 +709,7 @@ void CEngine::SendBatch(const CMacroBatch& batch)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
-    if (t_answers.engine == this && !batch.IsUndoable()) {
+    if (Gathers(this) && !batch.IsUndoable()) {
         for (uint32_t index = 0; index < batch.GetCount(); ++index)
             GatherAnswer(this, m_outgoing, CMacro(batch.At(index)));
         return;
@@ -715,7 +722,7 @@ void CEngine::PassBatch(CMacroBatch&& batch)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
-    if (t_answers.engine == this && !batch.IsUndoable()) {
+    if (Gathers(this) && !batch.IsUndoable()) {
         for (uint32_t index = 0; index < batch.GetCount(); ++index)
             GatherAnswer(this, m_outgoing, std::move(batch.Edit(index)));
         return;
@@ -737,7 +744,7 @@ void CEngine::PassMacro(CMacro&& macro)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
-    if (t_answers.engine == this) {
+    if (Gathers(this)) {
         GatherAnswer(this, m_outgoing, std::move(macro));
         return;
     }
@@ -748,7 +755,7 @@ void CEngine::PassCompact(const CCompactMacro& macro)
 {
     if (g_endingEngine.load(std::memory_order_relaxed) == this)
         return;
-    if (t_answers.engine == this) {
+    if (Gathers(this)) {
         GatherAnswer(this, m_outgoing, macro.ToMacro());
         return;
     }
@@ -830,24 +837,26 @@ void CEngine::Dispatch(const CMacroBatch& batch)
     // The answers to a batch that only reads the personality library go
     // back together, a few hundred a batch, rather than one each: its
     // mirrors ask for thousands of values in one batch, which would
-    // otherwise bring thousands of batches back. Nothing else is sent while such a batch is dispatched,
-    // and the user interface takes a batch apart macro by macro, in order,
-    // so it sees the same.
+    // otherwise bring thousands of batches back. Nothing else is sent while
+    // such a batch is dispatched, and the user interface takes a batch apart
+    // macro by macro, in order, so it sees the same.
     struct SAnswers
     {
         CEngine& engine;
         bool gathering;
-        SAnswers(CEngine& owner, bool reads) : engine(owner), gathering(reads && !t_answers.engine)
+        SGatheredAnswers gathered;
+        SAnswers(CEngine& owner, bool reads) : engine(owner), gathering(reads && !t_answers)
         {
+            gathered.engine = &engine;
             if (gathering)
-                t_answers.engine = &engine;
+                t_answers = &gathered;
         }
         ~SAnswers()
         {
             if (!gathering)
                 return;
             QueueAnswers(&engine, engine.m_outgoing);
-            t_answers.engine = nullptr;
+            t_answers = nullptr;
         }
         SAnswers(const SAnswers&) = delete;
         SAnswers& operator=(const SAnswers&) = delete;
