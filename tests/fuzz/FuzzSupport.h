@@ -28,6 +28,18 @@ inline void Check(bool holds, const std::string& what)
         Fail(what);
 }
 
+// Whether the text may hold a character XML does not allow, raw or as a
+// character reference: the desk writes such a character as U+FFFD, so what
+// it saved reads back with that in its place.
+inline bool MayHoldCharactersXmlRefuses(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    return text.find("&#") != std::string::npos || text.find("\xEF\xBF\xBE") != std::string::npos ||
+           text.find("\xEF\xBF\xBF") != std::string::npos;
+}
+
 // The log goes nowhere: the readers log every line they skip, and printing
 // them would cost more than the reading.
 inline void SilenceLog()

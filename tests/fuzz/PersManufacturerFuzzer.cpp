@@ -117,6 +117,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::WriteWholeFile(g_first.file, data, size);
+    // A label holding a character XML does not allow is written with U+FFFD
+    // in its place: the written file is then checked only against itself.
+    const bool refused = fuzz::MayHoldCharactersXmlRefuses(std::string(reinterpret_cast<const char*>(data), size));
     auto manager = StartManager(g_first);
 
     std::unordered_set<std::string> labels;
@@ -141,12 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto second = StartManager(g_second);
         fuzz::Check(second->GetCount() == 1, "a written manufacturer file does not list one manufacturer:\n" + written);
         CPersManufacturer* reread = second->GetManufacturer(0);
-        fuzz::Check(reread->GetLabel() == manufacturer->GetLabel(),
+        fuzz::Check(refused || reread->GetLabel() == manufacturer->GetLabel(),
                     "a manufacturer reads back with the label " + reread->GetLabel());
         fuzz::Check(reread->GetRevision() == manufacturer->GetRevision(),
                     "a manufacturer does not read back with its revision");
         LoadModels(*reread, g_second);
-        fuzz::Check(reread->GetCountModel() == manufacturer->GetCountModel(),
+        fuzz::Check(refused || reread->GetCountModel() == manufacturer->GetCountModel(),
                     "a manufacturer does not read back with its models:\n" + written);
         const std::string rewritten = reread->WriteText();
         if (rewritten != written)

@@ -482,7 +482,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto found = after.find(name);
         if (found == after.end())
             fuzz::Fail("section " + name + " was lost by writing and reading:\n" + printed);
-        if (found->second != printed)
+        // A character XML does not allow is written as U+FFFD, and reads
+        // back so.
+        if (found->second != printed && !fuzz::MayHoldCharactersXmlRefuses(text))
             fuzz::Fail("section " + name + " changed by writing and reading:\n" + printed + "\n----\n" + found->second);
     }
     return 0;

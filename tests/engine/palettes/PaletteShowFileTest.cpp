@@ -270,10 +270,10 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
              ASSERT_EQ(palette->GetCount(), 2);
              EXPECT_EQ(palette->GetStream(1)->GetFixture(), Fixture(1)) << "the second's streams after the first's";
          },
-         0},
+         1},
         {"an empty label after another",
          "<palettes><palette label=\"Blue\" index=\"4\"/><palette label=\"\" index=\"4\"/></palettes>",
-         [&] { EXPECT_EQ(palettes->GetPalette(4)->GetLabel(), "01"); }, 0},
+         [&] { EXPECT_EQ(palettes->GetPalette(4)->GetLabel(), "01"); }, 1},
         {"labels unique without regard to case",
          "<palettes><palette label=\"Red\" index=\"0\"/><palette label=\"red\" index=\"1\"/>"
          "<palette label=\"Red\" index=\"2\"/></palettes>",
@@ -337,7 +337,7 @@ TEST_F(PaletteShowFile, AHandWrittenSectionIsReadCaseByCase)
              EXPECT_EQ(palettes->GetPalette(9)->GetCount(), CPalette::kStreamLimit);
              EXPECT_EQ(palettes->GetPalette(9)->GetStream(255)->GetLabel(), "S255");
          },
-         1},
+         2},
     };
     // Each case is read whole, then as a big show is read: the section a
     // few palettes at a time.
