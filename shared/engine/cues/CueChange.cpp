@@ -540,15 +540,18 @@ void CCueChange::ReadXml(const TiXmlElement* element)
         SetAttribute(FeatureFromName(text));
     if (QueryXmlAttributeText(element, "palette", text) == 0) {
         // A reference the desk cannot read names no palette it has, and is
-        // written back as it was read rather than as another palette's number.
-        m_valueWithPalette = element->FirstChildElement("argument") != nullptr;
+        // written back as it was read rather than as another palette's number,
+        // with the value the file gave beside it, which the change plays.
         int32_t index = 0;
         if (ParsePaletteReference(text, index)) {
             m_palette = index;
+            m_valueWithPalette = (index < 0 || index >= static_cast<int32_t>(CPaletteManager::kPaletteCount)) &&
+                                 element->FirstChildElement("argument") != nullptr;
             if (m_own)
                 m_own->unreadPalette.clear();
         } else {
             m_palette = kUnreadPalette;
+            m_valueWithPalette = element->FirstChildElement("argument") != nullptr;
             Own().unreadPalette = text;
         }
     }

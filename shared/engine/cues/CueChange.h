@@ -150,8 +150,8 @@ private:
     bool m_followDelay = true;
     bool m_followFadeIn = true;
     bool m_followFadeOut = true;
-    // The file gave a value beside the palette reference: it is what the
-    // change plays while the palette is not there, and is written back.
+    // The file gave a value beside a palette reference that names none of
+    // the desk's palettes: it is what the change plays, and is written back.
     bool m_valueWithPalette = false;
     bool m_firstTick = true;
     bool m_finished = false;

@@ -527,11 +527,10 @@ TEST(CueChange, EveryFieldOfAChangeIsWrittenBackAsItWasRead)
         "<change attribute=\"Dimmer\" palette=\"0\" />",
         "<change attribute=\"Dimmer\" palette=\"4294967296\" />",
         "<change attribute=\"Dimmer\" palette=\"x\" />",
-        // A value beside the reference, which the change plays while the
-        // palette is not there.
+        // A value beside a reference that names no palette, which the change
+        // plays.
         "<change attribute=\"Dimmer\" palette=\"4294967296\"><argument type=\"Float\">0.5000</argument></change>",
         "<change attribute=\"Dimmer\" palette=\"-5\"><argument type=\"Float\">0.5000</argument></change>",
-        "<change attribute=\"Dimmer\" palette=\"4\"><argument type=\"Float\">0.5000</argument></change>",
         "<change attribute=\"Dimmer\" delay=\"00-00-02-50\" global_delay=\"false\"><argument type=\"Float\">1.0000</argument></change>",
         "<change attribute=\"Dimmer\" fade_in=\"-00-01-00-00\" global_fade_in=\"false\"><argument type=\"Float\">1.0000</argument></change>",
         "<change attribute=\"Dimmer\" fade_out=\"01-02-03-04\" global_fade_out=\"false\"><argument type=\"Float\">1.0000</argument></change>",
