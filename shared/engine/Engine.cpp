@@ -683,15 +683,21 @@ bool Gathers(const CEngine* engine)
 // a time within its frame's budget.
 constexpr std::uint32_t kAnswersPerBatch = 256;
 
-// Queues what the engine gathered, if any, as one batch.
-void QueueAnswers(const CEngine* engine, CBatchQueue& queue)
+// Queues what the engine gathered as one batch.
+[[gnu::noinline]] void QueueGathered(const CEngine* engine, CBatchQueue& queue)
 {
-    if (!Gathers(engine) || t_answers->answers.GetCount() == 0)
-        return;
     CMacroBatch answers;
     std::swap(answers, t_answers->answers);
     if (g_endingEngine.load(std::memory_order_relaxed) != engine)
         queue.Append(std::move(answers));
+}
+
+// Queues what the engine gathered, if any. Asked before every notice: the
+// common case, nothing gathering, is one load.
+inline void QueueAnswers(const CEngine* engine, CBatchQueue& queue)
+{
+    if (t_answers && t_answers->engine == engine && t_answers->answers.GetCount() != 0) [[unlikely]]
+        QueueGathered(engine, queue);
 }
 
 // Adds an answer to those gathered, queueing them once there are

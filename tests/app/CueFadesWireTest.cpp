@@ -39,12 +39,6 @@ constexpr double kFadeSeconds = 1.0;
 // The levels of the three dimmers in each cue (-1: the cue leaves it alone).
 constexpr float kCues[3][kDimmers] = {{1.0f, 0.5f, -1.0f}, {0.2f, -1.0f, 0.8f}, {0.7f, 0.1f, -1.0f}};
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Show()
 {
     std::string text = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n<universes>\n"

@@ -46,12 +46,6 @@ bool IsFifo(const fs::path& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string OptionsNamingShow(const fs::path& show)
 {
     return "<?xml version=\"1.0\" ?>\n<quorvix application=\"Stagorin\" version=\"1.4.39\"><options><show_file>" +

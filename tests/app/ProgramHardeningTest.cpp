@@ -38,12 +38,6 @@ using namespace programrun;
 
 const char* const kChildFlag = "STAGORIN_PROGRAM_HARDENING_CHILD";
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 const std::string kHead = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n";
 // A show the desk never saves: its end is the end of the show in memory alone.
 const std::string kReadOnlyHead =

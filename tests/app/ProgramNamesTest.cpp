@@ -26,12 +26,6 @@ namespace {
 
 using namespace programrun;
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string OptionsNamingShow(const std::string& show)
 {
     return "<?xml version=\"1.0\" ?>\n<quorvix application=\"Stagorin\" version=\"1.4.39\"><options><show_file>" +

@@ -29,6 +29,13 @@ namespace programrun {
 
 namespace fs = std::filesystem;
 
+// Writes the text to the file as it is, making its folder first.
+inline void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 
 using Clock = std::chrono::steady_clock;
 inline constexpr auto kGiveUpAfter = std::chrono::seconds(120);

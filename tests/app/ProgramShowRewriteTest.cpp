@@ -26,12 +26,6 @@ namespace {
 
 using namespace programrun;
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 const std::string kHead = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n";
 const std::string kFixtures = "<fixtures>\n<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer\" "
                               "mode=\"1 channel\" label=\"Spot 1\" address=\"1:1\" />\n</fixtures>\n";

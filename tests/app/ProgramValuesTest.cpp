@@ -17,12 +17,6 @@ namespace {
 
 using namespace programrun;
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Fixture(const std::string& label, const std::string& address)
 {
     return "<fixture user=\"false\" manufacturer=\"Generic\" model=\"Dimmer\" mode=\"1 channel\" label=\"" + label +

@@ -30,12 +30,6 @@ constexpr std::size_t kFootprint = 14;
 // Art-Net: the DMX data begins at this byte of the UDP payload.
 constexpr std::size_t kDmxOffset = 18;
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Spot(const std::string& label, const std::string& address)
 {
     return "<fixture user=\"false\" manufacturer=\"Quillon Lumen\" model=\"Spot 300\" mode=\"Standard\" label=\"" +
