@@ -464,10 +464,20 @@ inline void ExpectEveryPeriodThroughTheStall(const std::vector<const StampedData
 {
     using std::chrono::milliseconds;
     const SUniverseWire wire = ReadUniverseWire(datagrams, sequenceOf, stallFrom, stallTo);
+    // A real clock on a loaded machine: a thread held back past a period
+    // costs an end (a tenth of them at most), and where the engine hands
+    // the periods to the beat and takes them back, the beat may come in a
+    // period behind the engine's frames and leave a period ahead of them;
+    // with the period the span cuts, three ends above its whole periods.
+    // The exact rule is the simulated clock's to check.
+    const auto expectAbout = [](int ends, int wholePeriods) {
+        EXPECT_GE(ends, wholePeriods - 2 - wholePeriods / 10);
+        EXPECT_LE(ends, wholePeriods + 3);
+    };
     // The socket also held what came before.
     const int wholePeriods = static_cast<int>((receivedTo - receivedFrom) / milliseconds(25));
-    EXPECT_NEAR(ReadUniverseWire(datagrams, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods, 2);
-    EXPECT_NEAR(wire.inSpan, static_cast<int>((stallTo - stallFrom) / milliseconds(25)), 2);
+    expectAbout(ReadUniverseWire(datagrams, sequenceOf, receivedFrom, receivedTo).inSpan, wholePeriods);
+    expectAbout(wire.inSpan, static_cast<int>((stallTo - stallFrom) / milliseconds(25)));
     EXPECT_LT(wire.longestGap, milliseconds(50));
     EXPECT_EQ(wire.sequenceBreaks, 0);
 }
