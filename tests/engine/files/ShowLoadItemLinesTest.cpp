@@ -41,33 +41,16 @@ protected:
     ShowLoadItemLines()
         : ShowFileParts("stagorin-item-lines-")
     {
+        // The show's sections have the program's own parts; the patch and
+        // the file parts are the test's.
         engine = std::make_unique<TestEngine>(
-            [this](EPartSlot slot, CEngine& owner) {
-                CPartSlot part;
-                if (patched.BuildPatchPart(slot, owner, part))
-                    return part;
-                if (BuildShowFilePart(slot, owner, part))
-                    return part;
-                switch (slot) {
-                case EPartSlot::CueManager:
-                case EPartSlot::PlaybackManager:
-                case EPartSlot::PaletteManager:
-                case EPartSlot::ActionManager:
-                case EPartSlot::Programmer:
-                case EPartSlot::SelectionCuelist:
-                case EPartSlot::SelectionPlayback:
-                case EPartSlot::SelectionPalette:
-                case EPartSlot::SelectionFixture:
-                case EPartSlot::GroupManager:
-                case EPartSlot::PatternManager:
-                case EPartSlot::Matrix:
-                    part = TestEngine::MakeProgramPart(slot, owner);
-                    break;
-                default:
-                    break;
-                }
-                return part;
-            },
+            enginetest::PatchedPartMaker(
+                patched,
+                {EPartSlot::CueManager, EPartSlot::PlaybackManager, EPartSlot::PaletteManager, EPartSlot::ActionManager,
+                 EPartSlot::Programmer, EPartSlot::SelectionCuelist, EPartSlot::SelectionPlayback,
+                 EPartSlot::SelectionPalette, EPartSlot::SelectionFixture, EPartSlot::GroupManager,
+                 EPartSlot::PatternManager, EPartSlot::Matrix},
+                [this](EPartSlot slot, CEngine& owner, CPartSlot& part) { BuildShowFilePart(slot, owner, part); }),
             false);
         files->New();
         EXPECT_TRUE(files->Write());
@@ -107,258 +90,172 @@ protected:
     std::string empty;
 };
 
-// One kind of line: the sections of a show with `n` items of it, the line of
-// item i (empty where only its start is known: the desk's own label in it),
-// the start every line of an item has, and the line that counts `n`.
+// One kind of line: the section of a show with `n` items of it (`open`,
+// the item elements, `close`), the line of item i (none where only its
+// start is known: the desk's own label is in it), the start every line of
+// an item has, and the words around the count of the line that counts them.
 struct Kind
 {
     const char* what;
-    std::function<Sections(int n)> show;
+    std::string section;
+    std::string open;
+    std::function<std::string(int i)> item;
+    std::string close;
     std::function<std::string(int i)> line;
     std::string start;
-    std::function<std::string(int n)> counted;
-    // The section's own budget, when the kind needs one.
+    std::string countedBefore;
+    std::string countedAfter;
+    // Items ahead of the n that make no line (fixtures that fit).
+    int ahead = 0;
+    // The items one line tells of.
+    int perLine = 1;
+    // The section's own limit, where the kind needs one.
     std::function<void(CEngine&)> prepare = {};
+
+    Sections Show(int n) const
+    {
+        std::string text = open;
+        for (int i = 0; i < n + ahead; ++i)
+            text += item(i);
+        return {{section, text + close}};
+    }
+    std::string Counted(int n) const { return countedBefore + std::to_string(n * perLine) + countedAfter; }
 };
 
-std::string Numbered(const std::string& text, int i)
+std::string Text(int i)
 {
-    return text + std::to_string(i);
+    return std::to_string(i);
 }
 
 std::vector<Kind> Kinds()
 {
-    const auto repeat = [](int n, const std::function<std::string(int)>& item) {
-        std::string text;
-        for (int i = 0; i < n; ++i)
-            text += item(i);
-        return text;
-    };
+    const std::string matrix = "<matrix width=\"8\" height=\"8\">";
     return {
-        {"fixture addresses, some that do not read and some of a universe the show lacks",
-         [=](int n) {
-             return Sections{{"fixtures", "<fixtures>" + repeat(n, [](int i) {
-                                  return std::string("<fixture ") + kDimmer + " label=\"F" + std::to_string(i) +
-                                         "\" address=\"" + (i % 2 ? "69:1" : Numbered("x:", i)) + "\"/>";
-                              }) + "</fixtures>"}};
-         },
+        {"fixture addresses, some that do not read and some of a universe the show lacks", "fixtures", "<fixtures>",
          [](int i) {
-             return i % 2 ? "FixtureManager|Ignored the address 69:1 of F" + std::to_string(i)
-                          : "FixtureManager|Ignored the address \"x:" + std::to_string(i) + "\" of F" + std::to_string(i);
+             return std::string("<fixture ") + kDimmer + " label=\"F" + Text(i) + "\" address=\"" +
+                    (i % 2 ? "69:1" : "x:" + Text(i)) + "\"/>";
          },
-         "FixtureManager|Ignored the address ",
-         [](int n) { return "FixtureManager|Ignored " + std::to_string(n) + " addresses of fixtures in all"; }},
-        {"empty fixture labels",
-         [=](int n) {
-             return Sections{{"fixtures", "<fixtures>" + repeat(n, [](int) {
-                                  return std::string("<fixture ") + kDimmer + " label=\"\"/>";
-                              }) + "</fixtures>"}};
+         "</fixtures>",
+         [](int i) {
+             return "FixtureManager|Ignored the address " + (i % 2 ? "69:1" : "\"x:" + Text(i) + "\"") + " of F" + Text(i);
          },
-         nullptr, "FixtureManager|Ignored the empty label of ",
-         [](int n) { return "FixtureManager|Ignored " + std::to_string(n) + " empty labels of fixtures in all"; }},
-        {"fixtures without a free address",
-         // A panel fills a universe, and a show has two at least: every
-         // panel after the second overlaps.
-         [=](int n) {
-             return Sections{{"fixtures", "<fixtures>" + repeat(n + 2, [](int i) {
-                                  return std::string("<fixture ") + kPanel + " label=\"P" + std::to_string(i) + "\"/>";
-                              }) + "</fixtures>"}};
-         },
-         nullptr, "FixtureManager|No free address for ",
-         [](int n) {
-             return "FixtureManager|No free address for " + std::to_string(n) +
-                    " fixtures in all: patched where they may overlap others";
-         }},
-        {"sizes of the matrix in sections of their own",
-         [=](int n) {
-             return Sections{{"matrix", repeat(n, [](int i) {
-                                  return "<matrix width=\"w" + std::to_string(i) + "\" height=\"8\"/>";
-                              })}};
-         },
-         [](int i) { return "Matrix|Ignored the width \"w" + std::to_string(i) + "\" of the matrix"; },
-         "Matrix|Ignored the width ",
-         [](int n) { return "Matrix|Ignored " + std::to_string(n) + " attributes of the matrix in all"; }},
-        {"attributes of matrix members",
-         [=](int n) {
-             return Sections{{"matrix", "<matrix width=\"8\" height=\"8\"><members>" + repeat(n, [](int i) {
-                                  return "<member rotation=\"r" + std::to_string(i) + "\">Nobody</member>";
-                              }) + "</members></matrix>"}};
-         },
-         [](int i) { return "Matrix|Ignored the rotation \"r" + std::to_string(i) + "\" of a member"; },
-         "Matrix|Ignored the rotation ",
-         [](int n) { return "Matrix|Ignored " + std::to_string(n) + " attributes of matrix members in all"; }},
-        {"attributes of matrix layers",
-         [=](int n) {
-             return Sections{{"matrix", "<matrix width=\"8\" height=\"8\"><layers>" + repeat(n, [](int i) {
-                                  return "<layer label=\"L" + std::to_string(i) + "\" x=\"q" + std::to_string(i) +
-                                         "\"/>";
-                              }) + "</layers></matrix>"}};
-         },
-         [](int i) { return "Matrix|Ignored the x \"q" + std::to_string(i) + "\" of a layer"; },
-         "Matrix|Ignored the x ",
-         [](int n) { return "Matrix|Ignored " + std::to_string(n) + " attributes of matrix layers in all"; }},
-        {"matrix layers whose personality the library lacks",
-         [=](int n) {
-             return Sections{{"matrix", "<matrix width=\"8\" height=\"8\"><layers>" +
-                                            repeat(n, [](int) { return std::string("<layer/>"); }) +
-                                            "</layers></matrix>"}};
-         },
+         "FixtureManager|Ignored the address ", "FixtureManager|Ignored ", " addresses of fixtures in all"},
+        {"empty fixture labels", "fixtures", "<fixtures>",
+         [](int) { return std::string("<fixture ") + kDimmer + " label=\"\"/>"; }, "</fixtures>", nullptr,
+         "FixtureManager|Ignored the empty label of ", "FixtureManager|Ignored ", " empty labels of fixtures in all"},
+        // A panel fills a universe, and a show has two at least: every panel
+        // after the second overlaps.
+        {"fixtures without a free address", "fixtures", "<fixtures>",
+         [](int i) { return std::string("<fixture ") + kPanel + " label=\"P" + Text(i) + "\"/>"; }, "</fixtures>",
+         nullptr, "FixtureManager|No free address for ", "FixtureManager|No free address for ",
+         " fixtures in all: patched where they may overlap others", 2},
+        {"sizes of the matrix in sections of their own", "matrix", "",
+         [](int i) { return "<matrix width=\"w" + Text(i) + "\" height=\"8\"/>"; }, "",
+         [](int i) { return "Matrix|Ignored the width \"w" + Text(i) + "\" of the matrix"; },
+         "Matrix|Ignored the width ", "Matrix|Ignored ", " attributes of the matrix in all"},
+        {"attributes of matrix members", "matrix", matrix + "<members>",
+         [](int i) { return "<member rotation=\"r" + Text(i) + "\">Nobody</member>"; }, "</members></matrix>",
+         [](int i) { return "Matrix|Ignored the rotation \"r" + Text(i) + "\" of a member"; },
+         "Matrix|Ignored the rotation ", "Matrix|Ignored ", " attributes of matrix members in all"},
+        {"attributes of matrix layers", "matrix", matrix + "<layers>",
+         [](int i) { return "<layer label=\"L" + Text(i) + "\" x=\"q" + Text(i) + "\"/>"; }, "</layers></matrix>",
+         [](int i) { return "Matrix|Ignored the x \"q" + Text(i) + "\" of a layer"; }, "Matrix|Ignored the x ",
+         "Matrix|Ignored ", " attributes of matrix layers in all"},
+        {"matrix layers whose personality the library lacks", "matrix", matrix + "<layers>",
+         [](int) { return std::string("<layer/>"); }, "</layers></matrix>",
          [](int) {
              return std::string(
                  "Matrix|The personality \"Internal Matrix\" of \"Quorvix\" is missing: the layer draws nothing");
          },
          "Matrix|The personality \"Internal Matrix\" of \"Quorvix\" is missing: the layer",
-         [](int n) {
-             return "Matrix|The personality \"Internal Matrix\" of \"Quorvix\" is missing: " + std::to_string(n) +
-                    " layers in all draw nothing";
-         }},
-        {"sizes of matrix layers beyond the pixels of layers",
-         [=](int n) {
-             return Sections{{"matrix", "<matrix width=\"8\" height=\"8\"><layers>" + repeat(n, [](int i) {
-                                  return "<layer label=\"L" + std::to_string(i) + "\" width=\"1000\"/>";
-                              }) + "</layers></matrix>"}};
-         },
-         [](int i) {
-             return "Matrix|Refused the size 1000 x 8 of L" + std::to_string(i) +
-                    ": the layers would exceed 6400 pixels";
-         },
-         "Matrix|Refused the size ",
-         [](int n) { return "Matrix|Refused " + std::to_string(n) + " sizes of matrix layers in all"; },
+         "Matrix|The personality \"Internal Matrix\" of \"Quorvix\" is missing: ", " layers in all draw nothing"},
+        {"sizes of matrix layers beyond the pixels of layers", "matrix", matrix + "<layers>",
+         [](int i) { return "<layer label=\"L" + Text(i) + "\" width=\"1000\"/>"; }, "</layers></matrix>",
+         [](int i) { return "Matrix|Refused the size 1000 x 8 of L" + Text(i) + ": the layers would exceed 6400 pixels"; },
+         "Matrix|Refused the size ", "Matrix|Refused ", " sizes of matrix layers in all", 0, 1,
          [](CEngine& owner) { owner.GetMatrix()->SetLayerPixelBudget(6400); }},
-        {"sACN universes of universes",
-         [=](int n) {
-             return Sections{{"universes", "<universes>" + repeat(n, [](int i) {
-                                  return "<universe label=\"U" + std::to_string(i) + "\" sacn_universe=\"s" +
-                                         std::to_string(i) + "\"/>";
-                              }) + "</universes>"}};
-         },
+        {"sACN universes of universes", "universes", "<universes>",
+         [](int i) { return "<universe label=\"U" + Text(i) + "\" sacn_universe=\"s" + Text(i) + "\"/>"; },
+         "</universes>",
+         [](int i) { return "UniverseManager|Ignored the sACN universe \"s" + Text(i) + "\" of U" + Text(i); },
+         "UniverseManager|Ignored the sACN universe ", "UniverseManager|Ignored ",
+         " sACN universe numbers of universes in all"},
+        {"IP addresses of universes", "universes", "<universes>",
+         [](int i) { return "<universe label=\"U" + Text(i) + "\" ip=\"300.0.0." + Text(i) + "\"/>"; }, "</universes>",
+         [](int i) { return "UniverseManager|Ignored the IP address \"300.0.0." + Text(i) + "\" of U" + Text(i); },
+         "UniverseManager|Ignored the IP address ", "UniverseManager|Ignored ", " IP addresses of universes in all"},
+        {"playback numbers that are not finite", "playbacks", "<playbacks><faders>",
          [](int i) {
-             return "UniverseManager|Ignored the sACN universe \"s" + std::to_string(i) + "\" of U" + std::to_string(i);
+             return "<bank label=\"B" + Text(i) + "\"><playback index=\"0\" label=\"P" + Text(i) +
+                    "\" level=\"nan\"/></bank>";
          },
-         "UniverseManager|Ignored the sACN universe ",
-         [](int n) {
-             return "UniverseManager|Ignored " + std::to_string(n) + " sACN universe numbers of universes in all";
-         }},
-        {"IP addresses of universes",
-         [=](int n) {
-             return Sections{{"universes", "<universes>" + repeat(n, [](int i) {
-                                  return "<universe label=\"U" + std::to_string(i) + "\" ip=\"300.0.0." +
-                                         std::to_string(i) + "\"/>";
-                              }) + "</universes>"}};
-         },
+         "</faders></playbacks>", [](int i) { return "Playback|Playback \"P" + Text(i) + "\": \"level" + kFiniteLine; },
+         "Playback|Playback \"P", "Playback|Kept the values of ", " playback numbers in all that are not finite numbers"},
+        {"cue numbers, two in each cuelist", "cuelists", "<cuelists>",
          [](int i) {
-             return "UniverseManager|Ignored the IP address \"300.0.0." + std::to_string(i) + "\" of U" +
-                    std::to_string(i);
+             return "<cuelist label=\"C" + Text(i) + "\"><cues><cue number=\"-5\"/><cue number=\"nan\"/></cues></cuelist>";
          },
-         "UniverseManager|Ignored the IP address ",
-         [](int n) { return "UniverseManager|Ignored " + std::to_string(n) + " IP addresses of universes in all"; }},
-        {"playback numbers that are not finite",
-         [=](int n) {
-             return Sections{{"playbacks", "<playbacks><faders>" + repeat(n, [](int i) {
-                                  return "<bank label=\"B" + std::to_string(i) + "\"><playback index=\"0\" label=\"P" +
-                                         std::to_string(i) + "\" level=\"nan\"/></bank>";
-                              }) + "</faders></playbacks>"}};
-         },
-         [](int i) { return "Playback|Playback \"P" + std::to_string(i) + "\": \"level" + kFiniteLine; },
-         "Playback|Playback \"P",
-         [](int n) {
-             return "Playback|Kept the values of " + std::to_string(n) +
-                    " playback numbers in all that are not finite numbers";
-         }},
-        {"cue numbers, two in each cuelist",
-         [=](int n) {
-             return Sections{{"cuelists", "<cuelists>" + repeat(n, [](int i) {
-                                  return "<cuelist label=\"C" + std::to_string(i) +
-                                         "\"><cues><cue number=\"-5\"/><cue number=\"nan\"/></cues></cuelist>";
-                              }) + "</cuelists>"}};
-         },
+         "</cuelists>",
          [](int i) {
-             return "Cue|Refused 2 cue numbers of cuelist \"C" + std::to_string(i) + "\" (the first: \"number\" \"-5\"): " +
+             return "Cue|Refused 2 cue numbers of cuelist \"C" + Text(i) + "\" (the first: \"number\" \"-5\"): " +
                     kCueNumberWords;
          },
-         "Cue|Refused 2 cue numbers of cuelist ",
-         [](int n) {
-             return "Cue|Refused " + std::to_string(2 * n) + " cue numbers of cuelists in all: " + kCueNumberWords;
-         }},
-        {"values of palette changes that do not read",
-         [=](int n) {
-             return Sections{{"palettes", "<palettes>" + repeat(n, [](int i) {
-                                  return "<palette index=\"" + std::to_string(i) + "\" label=\"P" + std::to_string(i) +
-                                         "\"><stream fixture=\"Spot 1\"><change attribute=\"Dimmer\">"
-                                         "<argument type=\"Float\">zz" +
-                                         std::to_string(i) + "</argument></change></stream></palette>";
-                              }) + "</palettes>"}};
-         },
+         "Cue|Refused 2 cue numbers of cuelist ", "Cue|Refused ",
+         std::string(" cue numbers of cuelists in all: ") + kCueNumberWords, 0, 2},
+        {"values of palette changes that do not read", "palettes", "<palettes>",
          [](int i) {
-             return "Argument|Skipped the Float value \"zz" + std::to_string(i) + "\", which does not read as one";
+             return "<palette index=\"" + Text(i) + "\" label=\"P" + Text(i) +
+                    "\"><stream fixture=\"Spot 1\"><change attribute=\"Dimmer\"><argument type=\"Float\">zz" + Text(i) +
+                    "</argument></change></stream></palette>";
          },
-         "Argument|Skipped the Float value ",
-         [](int n) {
-             return "Argument|Skipped " + std::to_string(n) + " values in all that do not read as the kind they name";
-         }},
-        {"effect values of cue changes that are not numbers",
-         [=](int n) {
-             return Sections{{"cuelists", "<cuelists><cuelist label=\"Fx\"><targets><target>Spot 1</target></targets>"
-                                          "<cues>" +
-                                              repeat(n, [](int i) {
-                                                  return "<cue><stream><change attribute=\"Dimmer\"><argument "
-                                                         "type=\"Shape\"><speed>v" +
-                                                         std::to_string(i) + "</speed></argument></change></stream></cue>";
-                                              }) +
-                                              "</cues></cuelist></cuelists>"}};
-         },
+         "</palettes>",
+         [](int i) { return "Argument|Skipped the Float value \"zz" + Text(i) + "\", which does not read as one"; },
+         "Argument|Skipped the Float value ", "Argument|Skipped ",
+         " values in all that do not read as the kind they name"},
+        {"effect values of cue changes that are not numbers", "cuelists",
+         "<cuelists><cuelist label=\"Fx\"><targets><target>Spot 1</target></targets><cues>",
          [](int i) {
-             return "FxValue|Ignored effect value \"speed\" that is not a number: \"v" + std::to_string(i) + "\"";
+             return "<cue><stream><change attribute=\"Dimmer\"><argument type=\"Shape\"><speed>v" + Text(i) +
+                    "</speed></argument></change></stream></cue>";
          },
-         "FxValue|Ignored effect value ",
-         [](int n) { return "FxValue|Ignored " + std::to_string(n) + " effect values in all that are not numbers"; }},
-        {"unknown effect shapes of palette changes",
-         [=](int n) {
-             return Sections{{"palettes", "<palettes>" + repeat(n, [](int i) {
-                                  return "<palette index=\"" + std::to_string(i) +
-                                         "\"><stream fixture=\"Spot 1\"><change attribute=\"Dimmer\">"
-                                         "<argument type=\"Shape\"><algorithm>Wobble " +
-                                         std::to_string(i) + "</algorithm></argument></change></stream></palette>";
-                              }) + "</palettes>"}};
-         },
-         [](int i) { return "FxValue|Ignored unknown effect shape \"Wobble " + std::to_string(i) + "\""; },
-         "FxValue|Ignored unknown effect shape ",
-         [](int n) { return "FxValue|Ignored " + std::to_string(n) + " unknown effect shapes in all"; }},
-        {"trigger values that do not read",
-         [=](int n) {
-             return Sections{{"actions", "<actions><actionlist label=\"L\" source=\"MIDI\">" + repeat(n, [](int i) {
-                                  return "<action label=\"A" + std::to_string(i) +
-                                         "\"><trigger type=\"Unsigned\" flank=\"Change\">t" + std::to_string(i) +
-                                         "</trigger><tasks/></action>";
-                              }) + "</actionlist></actions>"}};
-         },
+         "</cues></cuelist></cuelists>",
+         [](int i) { return "FxValue|Ignored effect value \"speed\" that is not a number: \"v" + Text(i) + "\""; },
+         "FxValue|Ignored effect value ", "FxValue|Ignored ", " effect values in all that are not numbers"},
+        {"unknown effect shapes of palette changes", "palettes", "<palettes>",
          [](int i) {
-             return "ActionTrigger|Kept the value of a \"Unsigned\" trigger: unreadable text \"t" + std::to_string(i) +
-                    "\"";
+             return "<palette index=\"" + Text(i) +
+                    "\"><stream fixture=\"Spot 1\"><change attribute=\"Dimmer\"><argument type=\"Shape\">"
+                    "<algorithm>Wobble " +
+                    Text(i) + "</algorithm></argument></change></stream></palette>";
          },
-         "ActionTrigger|Kept the value of a ",
-         [](int n) {
-             return "ActionTrigger|Kept the values of " + std::to_string(n) + " triggers in all: unreadable texts";
-         }},
-        {"DMX addresses of tasks that do not read",
-         [=](int n) {
-             return Sections{{"actions", "<actions><actionlist label=\"L\" source=\"UDP\">" + repeat(n, [](int i) {
-                                  return "<action label=\"A" + std::to_string(i) +
-                                         "\"><tasks><task type=\"DMX\" feature=\"Set Value\" function=\"Set\">"
-                                         "<argument type=\"DmxAddress\">x:" +
-                                         std::to_string(i) +
-                                         "</argument><argument type=\"Unsigned\">200</argument></task></tasks></action>";
-                              }) + "</actionlist></actions>"}};
-         },
+         "</palettes>", [](int i) { return "FxValue|Ignored unknown effect shape \"Wobble " + Text(i) + "\""; },
+         "FxValue|Ignored unknown effect shape ", "FxValue|Ignored ", " unknown effect shapes in all"},
+        {"trigger values that do not read", "actions", "<actions><actionlist label=\"L\" source=\"MIDI\">",
          [](int i) {
-             return "Action|Refused the DMX address \"x:" + std::to_string(i) + "\" of task 1 of action \"A" +
-                    std::to_string(i) + "\" of actionlist \"L\": it does not read as one; the task does nothing";
+             return "<action label=\"A" + Text(i) + "\"><trigger type=\"Unsigned\" flank=\"Change\">t" + Text(i) +
+                    "</trigger><tasks/></action>";
          },
-         "Action|Refused the DMX address ",
-         [](int n) {
-             return "Action|Refused " + std::to_string(n) +
-                    " DMX addresses of tasks in all: they do not read as addresses; those tasks do nothing";
-         }},
+         "</actionlist></actions>",
+         [](int i) {
+             return "ActionTrigger|Kept the value of a \"Unsigned\" trigger: unreadable text \"t" + Text(i) + "\"";
+         },
+         "ActionTrigger|Kept the value of a ", "ActionTrigger|Kept the values of ",
+         " triggers in all: unreadable texts"},
+        {"DMX addresses of tasks that do not read", "actions", "<actions><actionlist label=\"L\" source=\"UDP\">",
+         [](int i) {
+             return "<action label=\"A" + Text(i) +
+                    "\"><tasks><task type=\"DMX\" feature=\"Set Value\" function=\"Set\"><argument type=\"DmxAddress\">"
+                    "x:" +
+                    Text(i) + "</argument><argument type=\"Unsigned\">200</argument></task></tasks></action>";
+         },
+         "</actionlist></actions>",
+         [](int i) {
+             return "Action|Refused the DMX address \"x:" + Text(i) + "\" of task 1 of action \"A" + Text(i) +
+                    "\" of actionlist \"L\": it does not read as one; the task does nothing";
+         },
+         "Action|Refused the DMX address ", "Action|Refused ",
+         " DMX addresses of tasks in all: they do not read as addresses; those tasks do nothing"},
     };
 }
 
@@ -366,7 +263,7 @@ std::vector<Kind> Kinds()
 std::pair<std::vector<std::string>, long> LinesOf(const Kind& kind, int n, const std::vector<std::string>& lines)
 {
     std::vector<std::string> items;
-    const std::string counted = kind.counted(n);
+    const std::string counted = kind.Counted(n);
     for (const std::string& line : lines)
         if (line.rfind(kind.start, 0) == 0 && line != counted)
             items.push_back(line);
@@ -388,7 +285,7 @@ TEST_F(ShowLoadItemLines, EachKindNamesItsFirstItemsAndCountsAllOfThemWholeAndIn
                 kind.prepare(*engine);
             // One item: its line as it always was, and no count.
             {
-                const std::vector<std::string> lines = Load(kind.show(1));
+                const std::vector<std::string> lines = Load(kind.Show(1));
                 const auto [items, counts] = LinesOf(kind, 1, lines);
                 ASSERT_EQ(items.size(), 1u) << ::testing::PrintToString(lines);
                 if (kind.line) {
@@ -397,12 +294,12 @@ TEST_F(ShowLoadItemLines, EachKindNamesItsFirstItemsAndCountsAllOfThemWholeAndIn
                 EXPECT_EQ(counts, 0);
             }
             // Many: the first few named, then one line that counts all of them.
-            const std::vector<std::string> lines = Load(kind.show(kMany));
+            const std::vector<std::string> lines = Load(kind.Show(kMany));
             const auto [items, counts] = LinesOf(kind, kMany, lines);
             ASSERT_EQ(items.size(), CItemLogTally::kNamedLines) << ::testing::PrintToString(lines);
             for (std::size_t i = 0; kind.line && i < items.size(); ++i)
                 EXPECT_EQ(items[i], kind.line(static_cast<int>(i)));
-            EXPECT_EQ(counts, 1) << kind.counted(kMany) << "\n" << ::testing::PrintToString(lines);
+            EXPECT_EQ(counts, 1) << kind.Counted(kMany) << "\n" << ::testing::PrintToString(lines);
         }
     }
 }
@@ -434,7 +331,7 @@ TEST_F(ShowLoadItemLines, AShowOfThousandsOfBadItemsWritesAFewLinesForEachKind)
     const std::vector<std::size_t> kinds = {0, 4, 8, 10, 11, 12, 15};
     Sections show;
     for (const std::size_t kind : kinds) {
-        const Sections made = Kinds()[kind].show(2000);
+        const Sections made = Kinds()[kind].Show(2000);
         show.insert(show.end(), made.begin(), made.end());
     }
     for (const bool inRuns : {false, true}) {
