@@ -75,7 +75,11 @@ void CShowLoad::SetSplitSizes(std::size_t fromBytes, std::size_t runBytes)
 
 CShowLoad::CShowLoad(const CShowSections& sections) : m_sections(sections) {}
 
-CShowLoad::~CShowLoad() = default;
+CShowLoad::~CShowLoad()
+{
+    // A load cut short still tells how many lines it only counted.
+    m_itemLines.LogCounts();
+}
 
 bool CShowLoad::Start(const std::string& path, const std::string& letters)
 {
