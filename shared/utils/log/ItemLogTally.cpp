@@ -53,8 +53,6 @@ void CItemLogTally::Report(const SItemLineKind& kind, const std::string& source,
 
 void CItemLogTally::LogCounts()
 {
-    // Taken first: a line written here goes straight to the log even
-    // within a scope of this tally.
     const std::vector<SKind> kinds = std::move(m_kinds);
     m_kinds.clear();
     for (const SKind& entry : kinds)

@@ -6,6 +6,8 @@
 // One kind of line a reader writes about a single item it ignores, refuses
 // or mends, and the line that tells how many there were: `before`, the
 // count, then `after` ("Ignored " and " addresses of fixtures in all").
+// Both are texts that last as long as the program (literals): a tally keeps
+// them. Two kinds with the same texts are one kind.
 struct SItemLineKind
 {
     const char* before;
