@@ -1,6 +1,7 @@
 // Runs the built desk program on show and personality files that hold values
 // out of range or files it skips, and checks that each is refused with one
-// line and that what the desk writes back never holds such a value.
+// line (a few of each kind, and a line that counts them, for a show of
+// thousands) and that what the desk writes back never holds such a value.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,51 @@ TEST_F(ProgramValues, OutOfRangeValuesOfAShowAreRefusedWithOneLineEach)
         EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
     EXPECT_FALSE(HasPrefix(texts, "FixtureManager|Ignored the address 70:9 of "));
     EXPECT_FALSE(HasPrefix(texts, "FixtureManager|Ignored the address \"3:10\" of "));
+}
+
+// A show of thousands of bad values: each kind names its first few items,
+// one line each as above, and says in one more line how many there were.
+TEST_F(ProgramValues, AShowOfThousandsOfBadValuesWritesAFewLinesOfEachKind)
+{
+    std::string show = "<?xml version=\"1.0\" ?>\n<show application=\"Stagorin\" version=\"1.4.39\">\n<universes>\n";
+    for (int i = 0; i < 70; ++i)
+        show += "<universe label=\"U" + std::to_string(i) + "\" ip=\"300.0.0." + std::to_string(i) + "\" />\n";
+    show += "</universes>\n<fixtures>\n";
+    for (int i = 0; i < 500; ++i)
+        show += Fixture("F" + std::to_string(i), "x:" + std::to_string(i));
+    show += "</fixtures>\n<matrix width=\"8\" height=\"8\"><members>\n";
+    for (int i = 0; i < 2000; ++i)
+        show += "<member rotation=\"r" + std::to_string(i) + "\">F1</member>\n";
+    show += "</members></matrix>\n<cuelists>\n";
+    for (int i = 0; i < 2000; ++i)
+        show += "<cuelist label=\"C" + std::to_string(i) + "\"><cues><cue number=\"-5\"/><cue number=\"nan\"/></cues>"
+                "</cuelist>\n";
+    show += "</cuelists>\n</show>\n";
+    WriteText(Data() / "show01.xml", show);
+
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"UniverseManager|Ignored the IP address \"", "UniverseManager|Ignored 70 IP addresses of universes in all"},
+        {"FixtureManager|Ignored the address \"x:", "FixtureManager|Ignored 500 addresses of fixtures in all"},
+        {"Matrix|Ignored the rotation \"r", "Matrix|Ignored 2000 attributes of matrix members in all"},
+        {"Cue|Refused 2 cue numbers of cuelist \"C",
+         "Cue|Refused 4000 cue numbers of cuelists in all: not a number 0 to 65535 with an optional part after a dot"},
+    };
+    std::vector<std::string> counted;
+    for (const auto& kind : kinds)
+        counted.push_back(kind.second);
+    ExpectCleanEnd(RunUntilLogged(counted));
+    const std::vector<std::string> texts = LogTexts();
+    for (const auto& [item, count] : kinds) {
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [&](const std::string& text) { return text.rfind(item, 0) == 0; }),
+                  8)
+            << item;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), count), 1) << count;
+    }
+    // The first ones in the words of a single one.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "FixtureManager|Ignored the address \"x:0\" of F0"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "UniverseManager|Ignored the IP address \"300.0.0.7\" of U7"), 1);
+    EXPECT_LT(texts.size(), 200u);
 }
 
 TEST_F(ProgramValues, PersonalityFilesTheLibrarySkipsAreLoggedOneLineEach)

@@ -9,7 +9,7 @@
 #include "engine/universes/UniverseManager.h"
 #include "utils/argument/Argument.h"
 #include "utils/fixtures/FixtureAddress.h"
-#include "utils/log/LogMessage.h"
+#include "utils/log/ItemLogTally.h"
 
 #include <tinyxml.h>
 
@@ -19,6 +19,10 @@
 namespace {
 
 constexpr double kFull = 255.0;
+
+// The line of a refused address, counted while a show loads.
+constexpr SItemLineKind kRefusedAddress{
+    "Refused ", " DMX addresses of tasks in all: they do not read as addresses; those tasks do nothing"};
 
 } // namespace
 
@@ -95,7 +99,7 @@ void CActionTaskDmx::Refuse(const TiXmlElement* argument)
         shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
     const CAction* action = GetAction();
     const CActionlist* list = action ? action->GetActionlist() : nullptr;
-    LogMessage("Action",
+    LogItem(kRefusedAddress, "Action",
                "Refused the DMX address \"" + shown + "\" of task " + std::to_string(GetIndex() + 1) +
                    " of action \"" + (action ? action->GetLabel() : std::string()) + "\"" +
                    (list ? " of actionlist \"" + list->GetLabel() + "\"" : std::string()) +

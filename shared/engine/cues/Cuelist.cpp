@@ -16,6 +16,7 @@
 #include "utils/cues/SpeedScaling.h"
 #include "utils/fixtures/PersonalityVocabulary.h"
 #include "utils/fixtures/UnknownFeatures.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/XmlAttributeText.h"
 
@@ -99,6 +100,10 @@ bool AttributeIsTrue(const TiXmlElement* element, const char* name, bool missing
         return missing;
     return text == "true";
 }
+
+// The line of a cuelist's refused numbers, counted while a show loads.
+constexpr SItemLineKind kRefusedNumbers{
+    "Refused ", " cue numbers of cuelists in all: not a number 0 to 65535 with an optional part after a dot"};
 
 } // namespace
 
@@ -1376,10 +1381,10 @@ void CCuelist::ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown)
         expected = NumberAfter(cue->GetNumber());
     }
     if (refused.count > 0)
-        LogMessage("Cue", "Refused " + std::to_string(refused.count) + " cue numbers of cuelist \"" +
+        LogItem(kRefusedNumbers, "Cue", "Refused " + std::to_string(refused.count) + " cue numbers of cuelist \"" +
                               EscapeForLog(m_label) + "\" (the first: " + refused.first +
                               "): not a number 0 to 65535 with an optional part after a dot",
-                   2);
+                2, refused.count);
     SortCues();
     SendNotification(NOTIFY_LIST);
 }

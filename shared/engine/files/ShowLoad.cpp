@@ -75,7 +75,11 @@ void CShowLoad::SetSplitSizes(std::size_t fromBytes, std::size_t runBytes)
 
 CShowLoad::CShowLoad(const CShowSections& sections) : m_sections(sections) {}
 
-CShowLoad::~CShowLoad() = default;
+CShowLoad::~CShowLoad()
+{
+    // A load cut short still tells how many lines it only counted.
+    m_itemLines.LogCounts();
+}
 
 bool CShowLoad::Start(const std::string& path, const std::string& letters)
 {
@@ -87,6 +91,7 @@ bool CShowLoad::Start(const std::string& path, const std::string& letters)
     m_skipped = 0;
     m_unknownSections = 0;
     m_firstUnknown.clear();
+    m_itemLines.Clear();
     m_finishing = false;
     m_step = 0;
     return true;
@@ -99,6 +104,9 @@ bool CShowLoad::LackedMemory() const
 
 void CShowLoad::End()
 {
+    // Each kind of line about single items the readers wrote only for the
+    // first few is told once more with the count of all of them.
+    m_itemLines.LogCounts();
     m_parse.reset();
     // A scan still running aside ends by itself; what it made is dropped there.
     m_splitRead.reset();
@@ -356,6 +364,8 @@ CShowLoad::EStep CShowLoad::Step()
 {
     if (m_step < 0)
         return EStep::Idle;
+    // What the sections' readers say of single items is counted by kind.
+    CItemLogTally::CScope counting(m_itemLines);
     if (m_finishing) {
         End();
         return EStep::Finished;

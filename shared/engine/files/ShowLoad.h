@@ -1,4 +1,6 @@
 #pragma once
+#include "utils/log/ItemLogTally.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,10 @@ class TiXmlNode;
 // (CShowSection::readRun) is parsed and read a run of its children at a time,
 // the file's text given back as it is read. A file the split read does not
 // take is left to the whole parse, which then says why it does not read.
+//
+// The lines the readers write about single items (an address ignored, a
+// value refused) are counted by kind over the whole load: each kind writes
+// its first few, and one line with the count of all of them as the load ends.
 class CShowLoad
 {
 public:
@@ -92,6 +98,8 @@ private:
     std::string m_letters;
     std::string m_error;
     std::size_t m_skipped = 0;
+    // The lines about single items, counted over every step of the load.
+    CItemLogTally m_itemLines;
     // Children of "show" that name no section: kept in the file, never read.
     std::size_t m_unknownSections = 0;
     std::string m_firstUnknown;

@@ -9,6 +9,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/log/LogMessage.h"
 #include "utils/system/FileSaving.h"
 #include "utils/text/CompareNoCase.h"
@@ -99,7 +100,8 @@ bool ReadDimension(const TiXmlElement& element, const char* name, uint32_t& valu
     errno = 0;
     const long long parsed = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0' || errno != 0) {
-        LogMessage(kLogSource, std::string("Ignored the ") + name + " \"" + text + "\" of the matrix", 1);
+        static constexpr SItemLineKind kIgnored{"Ignored ", " attributes of the matrix in all"};
+        LogItem(kIgnored, kLogSource, std::string("Ignored the ") + name + " \"" + text + "\" of the matrix", 1);
         return false;
     }
     value = static_cast<uint32_t>(std::clamp<long long>(parsed, 0, CMatrix::kMaxSide));

@@ -19,6 +19,7 @@
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
 #include "utils/cues/SpeedScaling.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/log/LogMessage.h"
 #include "utils/text/CompareNoCase.h"
 
@@ -33,6 +34,13 @@
 namespace {
 
 const char* const kLogSource = "Matrix";
+
+// The lines about single layers, counted while a show loads.
+constexpr SItemLineKind kIgnoredAttribute{"Ignored ", " attributes of matrix layers in all"};
+constexpr SItemLineKind kRefusedSize{"Refused ", " sizes of matrix layers in all"};
+constexpr SItemLineKind kWithoutPersonality{"The personality \"Internal Matrix\" of \"Quorvix\" is missing: ",
+                                            " layers in all draw nothing"};
+
 const char* const kPersonality = "\"Quorvix\" \"Internal Matrix\" \"-\" \"-1\"";
 
 // Commands and notifications without a name of their own.
@@ -131,7 +139,7 @@ bool ReadInteger(const TiXmlElement& element, const char* name, int32_t& value)
     errno = 0;
     const long long parsed = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0' || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) {
-        LogMessage(kLogSource, std::string("Ignored the ") + name + " \"" + text + "\" of a layer", 1);
+        LogItem(kIgnoredAttribute, kLogSource, std::string("Ignored the ") + name + " \"" + text + "\" of a layer", 1);
         return false;
     }
     value = static_cast<int32_t>(parsed);
@@ -155,7 +163,8 @@ CMatrixLayer::CMatrixLayer(CMatrix* matrix, CEngine* engine, CFixtureHost* host,
     if (m_personality.IsValid())
         CFixture::BuildUnits();
     else
-        LogMessage(kLogSource, "The personality \"Internal Matrix\" of \"Quorvix\" is missing: the layer draws nothing", 1);
+        LogItem(kWithoutPersonality, kLogSource,
+                "The personality \"Internal Matrix\" of \"Quorvix\" is missing: the layer draws nothing", 1);
     for (const int32_t attribute : kAttributes)
         if (attribute != 2)
             AddAttribute(attribute);
@@ -338,10 +347,10 @@ void CMatrixLayer::Resize(uint32_t width, uint32_t height, uint32_t notification
     if (width == static_cast<uint32_t>(GetWidth()) && height == static_cast<uint32_t>(GetHeight()))
         return;
     if (m_matrix && !m_matrix->CanResizeLayer(this, width, height)) {
-        LogMessage(kLogSource,
-                   "Refused the size " + std::to_string(width) + " x " + std::to_string(height) + " of " + m_label +
-                       ": the layers would exceed " + std::to_string(m_matrix->GetLayerPixelBudget()) + " pixels",
-                   1);
+        LogItem(kRefusedSize, kLogSource,
+                "Refused the size " + std::to_string(width) + " x " + std::to_string(height) + " of " + m_label +
+                    ": the layers would exceed " + std::to_string(m_matrix->GetLayerPixelBudget()) + " pixels",
+                1);
         return;
     }
     for (CQuorvixImage* image : {&m_content, &m_mask, &m_output}) {

@@ -11,7 +11,7 @@
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "engine/vocabulary/ObjectType.h"
-#include "utils/log/LogMessage.h"
+#include "utils/log/ItemLogTally.h"
 
 #include <tinyxml.h>
 
@@ -62,7 +62,8 @@ bool ReadInteger(const TiXmlElement& element, const char* name, int32_t& value)
     errno = 0;
     const long long parsed = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0' || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX) {
-        LogMessage(kLogSource, std::string("Ignored the ") + name + " \"" + text + "\" of a member", 1);
+        static constexpr SItemLineKind kIgnored{"Ignored ", " attributes of matrix members in all"};
+        LogItem(kIgnored, kLogSource, std::string("Ignored the ") + name + " \"" + text + "\" of a member", 1);
         return false;
     }
     value = static_cast<int32_t>(parsed);

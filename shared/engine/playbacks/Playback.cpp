@@ -11,7 +11,7 @@
 #include "utils/actions/ActionTrigger.h"
 #include "utils/argument/Argument.h"
 #include "utils/cues/PlaybackFunctions.h"
-#include "utils/log/LogMessage.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/text/TextReading.h"
 #include "utils/text/XmlAttributeText.h"
 
@@ -836,9 +836,11 @@ bool CPlayback::ReadNumber(const TiXmlElement* element, const char* name, float&
         return false;
     double parsed = 0.0;
     if (!ParseFinite(text, parsed)) {
-        LogMessage(kLogSource, std::string("Playback \"") + m_label + "\": \"" + name +
-                                   "\" is not a finite number; the value is kept",
-                   2);
+        static constexpr SItemLineKind kNotFinite{"Kept the values of ",
+                                                  " playback numbers in all that are not finite numbers"};
+        LogItem(kNotFinite, kLogSource,
+                std::string("Playback \"") + m_label + "\": \"" + name + "\" is not a finite number; the value is kept",
+                2);
         return false;
     }
     value = static_cast<float>(parsed);

@@ -11,7 +11,7 @@
 #include "utils/argument/Argument.h"
 #include "utils/colour/ColourRgba.h"
 #include "utils/image/QuorvixImage.h"
-#include "utils/log/LogMessage.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/net/IpAddressText.h"
 
 #include <tinyxml.h>
@@ -28,6 +28,10 @@
 namespace {
 
 const char* const kLogSource = "UniverseManager";
+
+// The lines about single universes, counted while a show loads.
+constexpr SItemLineKind kIgnoredSacnUniverse{"Ignored ", " sACN universe numbers of universes in all"};
+constexpr SItemLineKind kIgnoredIpAddress{"Ignored ", " IP addresses of universes in all"};
 
 bool ValidChannel(int32_t channel)
 {
@@ -533,15 +537,16 @@ void CUniverse::ReadXml(const TiXmlElement& element)
         if (ReadLeadingInteger(sacnUniverse, value))
             m_sacnUniverse = value;
         else
-            LogMessage(kLogSource, std::string("Ignored the sACN universe \"") + sacnUniverse + "\" of " + m_label,
-                       1);
+            LogItem(kIgnoredSacnUniverse, kLogSource,
+                    std::string("Ignored the sACN universe \"") + sacnUniverse + "\" of " + m_label, 1);
     }
     if (const char* ip = element.Attribute("ip")) {
         // Only a whole address: a part past 255 would send to another host.
         if (CIpAddress::IsValidText(ip))
             ParseDottedQuad(ip, m_artNetDestination);
         else
-            LogMessage(kLogSource, std::string("Ignored the IP address \"") + ip + "\" of " + m_label, 1);
+            LogItem(kIgnoredIpAddress, kLogSource, std::string("Ignored the IP address \"") + ip + "\" of " + m_label,
+                    1);
     }
     if (const char* sub = element.Attribute("sub")) {
         unsigned long value = 0;

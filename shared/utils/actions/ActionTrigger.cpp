@@ -7,7 +7,7 @@
 
 #include "utils/cues/CueNumber.h"
 #include "utils/time/DateAndTime.h"
-#include "utils/log/LogMessage.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/midi/MidiKey.h"
 #include "utils/time/Timecode.h"
 #include "utils/time/WeekdayAndTime.h"
@@ -43,9 +43,10 @@ bool NumberMatchesTwoParts(std::uint32_t number, const CCueNumber& parts)
 
 void LogUnread(std::int32_t type, const char* text)
 {
-    LogMessage("ActionTrigger",
-               "Kept the value of a \"" + ActionTriggerTypeName(type) + "\" trigger: unreadable text \"" + text + "\"",
-               1);
+    static constexpr SItemLineKind kKept{"Kept the values of ", " triggers in all: unreadable texts"};
+    LogItem(kKept, "ActionTrigger",
+            "Kept the value of a \"" + ActionTriggerTypeName(type) + "\" trigger: unreadable text \"" + text + "\"",
+            1);
 }
 }
 

@@ -3,7 +3,7 @@
 #include "utils/text/CompareNoCase.h"
 #include "utils/cues/CueNumberText.h"
 #include "utils/digest/DigestBuilder.h"
-#include "utils/log/LogMessage.h"
+#include "utils/log/ItemLogTally.h"
 #include "utils/text/NameTable.h"
 #include "utils/text/TextReading.h"
 
@@ -1277,8 +1277,10 @@ bool CArgument::ReadXml(const TiXmlElement* element)
     } else if (const char* text = element->GetText()) {
         if (!FromText(text)) {
             m_kind = previousKind;
-            LogMessage("Argument", "Skipped the " + ArgumentKindName(kind) + " value " + Quoted(text) +
-                                       ", which does not read as one", 1);
+            static constexpr SItemLineKind kSkipped{"Skipped ", " values in all that do not read as the kind they name"};
+            LogItem(kSkipped, "Argument",
+                    "Skipped the " + ArgumentKindName(kind) + " value " + Quoted(text) + ", which does not read as one",
+                    1);
             return false;
         }
     }
