@@ -59,6 +59,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,8 @@ struct SOwners
     }
 
     // The real owners' sections, wrapped so that what they are handed and
-    // emptied is counted with the stand-ins'.
+    // emptied is counted with the stand-ins', and so that an owner handed
+    // anything no longer counts as holding the new show.
     void AttachReal(CShowSections& sections, const std::string& name, CShowSection calls)
     {
         real[name] = calls;
@@ -166,34 +168,52 @@ struct SOwners
         if (calls.empty)
             wrapped.empty = [this, name, calls] {
                 emptied.push_back(name);
+                holdingNewShow.erase(name);
                 calls.empty();
             };
         wrapped.read = [this, name, calls](const TiXmlElement& element) {
             ++reads;
             if (element.ValueStr() != name)
                 misrouted.push_back(name + " got " + element.ValueStr());
+            holdingNewShow.erase(name);
             calls.read(element);
         };
         // A section read in runs counts as one read, as it is one section.
         if (calls.ReadsInRuns()) {
-            wrapped.readBegin = [this, calls] {
+            wrapped.readBegin = [this, name, calls] {
                 ++reads;
+                holdingNewShow.erase(name);
                 calls.readBegin();
             };
             wrapped.readRun = [this, name, calls](const TiXmlElement& run) {
                 if (run.ValueStr() != name)
                     misrouted.push_back(name + " got a run of " + run.ValueStr());
+                holdingNewShow.erase(name);
                 calls.readRun(run);
             };
+            wrapped.readEnd = [this, name, calls] {
+                holdingNewShow.erase(name);
+                calls.readEnd();
+            };
         }
+        if (calls.loaded)
+            wrapped.loaded = [this, name, calls](bool first) {
+                holdingNewShow.erase(name);
+                calls.loaded(first);
+            };
         sections.Attach(name, wrapped);
     }
 
-    // What the real owners write now, by section.
+    // What the real owners write now, by section. An owner that still holds
+    // the new show writes what it wrote when the new show was made.
     std::map<std::string, std::string> RealSnapshot() const
     {
         std::map<std::string, std::string> printed;
         for (const auto& [name, calls] : real) {
+            if (holdingNewShow.count(name) != 0) {
+                printed[name] = newShow.at(name);
+                continue;
+            }
             TiXmlElement element(name);
             calls.write(element);
             printed[name] = Print(element);
@@ -201,14 +221,33 @@ struct SOwners
         return printed;
     }
 
-    // Back to a new show, so that no input depends on the one before.
+    // Back to a new show, so that no input depends on the one before. An
+    // owner that still holds the new show is left as it is.
     void ResetReal()
     {
-        for (const auto& [name, calls] : real)
+        for (const auto& [name, calls] : real) {
+            if (holdingNewShow.count(name) != 0)
+                continue;
             calls.reset();
+            if (!newShow.empty() && kHeldAcrossInputs.count(name) != 0)
+                holdingNewShow.insert(name);
+        }
     }
 
     std::map<std::string, CShowSection> real;
+    // What the real owners write of the new show PrepareShow makes: the same
+    // before every input, so it is made once.
+    std::map<std::string, std::string> newShow;
+    // The owners reset to the new show and handed nothing since. Only an
+    // owner that no other owner here refers to, and that nothing but its
+    // section's calls changes, is kept so: the pattern library, whose new
+    // show (a page of every kind of pattern) costs more to reset and write
+    // than all other sections together. A fixture's removal reaches the
+    // matrix, the cues, the palettes and the groups, so those are reset and
+    // written every time. The changed marks (isChanged, markChanged,
+    // clearChanged) change nothing an owner writes.
+    inline static const std::set<std::string> kHeldAcrossInputs = {"patterns"};
+    std::set<std::string> holdingNewShow;
 
     void Clear()
     {
@@ -263,9 +302,6 @@ CCueManager* g_cues = nullptr;
 CPlaybackManager* g_playbacks = nullptr;
 CPaletteManager* g_palettes = nullptr;
 std::string g_path;
-// What the real owners write of the new show PrepareShow makes: the same
-// before every input, so it is made once.
-std::map<std::string, std::string> g_newShow;
 
 // The show in memory before each input: a new show with one fixture patched,
 // the same every time so that no input depends on the one before.
@@ -390,9 +426,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_path = (fuzz::PrivateFolder() / "show.xml").string();
     // The new show is the same every time it is made.
     PrepareShow();
-    g_newShow = g_owners->RealSnapshot();
+    const auto newShow = g_owners->RealSnapshot();
     PrepareShow();
-    fuzz::Check(g_owners->RealSnapshot() == g_newShow, "the new show differs from the one made before");
+    fuzz::Check(g_owners->RealSnapshot() == newShow, "the new show differs from the one made before");
+    g_owners->newShow = newShow;
     return 0;
 }
 
@@ -426,6 +463,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_owners->Clear();
     PrepareShow();
     const CShowLoad::EStep result = LoadShow(size);
+    // What every section holds after the whole read; writing it changes
+    // nothing, so it serves every check below until the show is written.
+    auto loaded = g_owners->Snapshot();
+    for (const auto& [name, printed] : g_owners->RealSnapshot())
+        loaded[name] = printed;
     {
         // The same load, whether read whole or a part at a time.
         fuzz::Check(split.result == result, "the read in parts ended otherwise than the whole read");
@@ -434,26 +476,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(split.skipped == g_lastSkipped, "the read in parts left out another number of items");
         fuzz::Check(split.emptied == g_owners->emptied && split.reads == g_owners->reads,
                     "the read in parts emptied or read other sections");
-        auto sections = g_owners->Snapshot();
-        for (const auto& [name, printed] : g_owners->RealSnapshot())
-            sections[name] = printed;
-        for (const auto& [name, printed] : sections) {
+        for (const auto& [name, printed] : loaded) {
             const auto found = split.sections.find(name);
             if (found == split.sections.end() || found->second != printed)
                 fuzz::Fail("the read in parts gave section " + name + " otherwise:\n" + printed + "\n----\n" +
                            (found == split.sections.end() ? std::string("(none)") : found->second));
         }
-        fuzz::Check(sections.size() == split.sections.size(), "the read in parts gave other sections");
+        fuzz::Check(loaded.size() == split.sections.size(), "the read in parts gave other sections");
     }
     fuzz::Check(result == CShowLoad::EStep::Finished || result == CShowLoad::EStep::Failed,
                 "the load ended neither finished nor failed");
     if (result == CShowLoad::EStep::Failed) {
         fuzz::Check(g_owners->emptied.empty() && g_owners->reads == 0, "a file that does not read changed the show");
-        const auto now = g_owners->RealSnapshot();
-        for (const auto& [name, printed] : g_newShow)
-            if (now.at(name) != printed)
+        for (const auto& [name, printed] : g_owners->newShow)
+            if (loaded.at(name) != printed)
                 fuzz::Fail("a file that does not read changed section " + name + ":\n" + printed + "\n----\n" +
-                           now.at(name));
+                           loaded.at(name));
     }
     TiXmlDocument document;
     SXmlLimits limits;
@@ -467,9 +505,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     // Written and loaded again, the show holds the same sections.
-    auto before = g_owners->Snapshot();
-    for (const auto& [name, printed] : g_owners->RealSnapshot())
-        before[name] = printed;
     const std::string written = g_sections->BuildText("Stagorin", "1.4.39");
     fuzz::WriteWholeFile(g_path, written.data(), written.size());
     g_owners->Clear();
@@ -478,7 +513,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto after = g_owners->Snapshot();
     for (const auto& [name, printed] : g_owners->RealSnapshot())
         after[name] = printed;
-    for (const auto& [name, printed] : before) {
+    for (const auto& [name, printed] : loaded) {
         const auto found = after.find(name);
         if (found == after.end())
             fuzz::Fail("section " + name + " was lost by writing and reading:\n" + printed);
