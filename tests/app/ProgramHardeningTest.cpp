@@ -131,6 +131,53 @@ protected:
         ::sync();
         return static_cast<long>(fs::file_size(show));
     }
+    // The desk loads the show tests/app/make_big_show.py makes of the
+    // arguments under an address-space limit of the desk alone's peak and
+    // 10 times the show's size; its resident peak grows at most `peakTimes`
+    // the show's size above the desk alone, and it ends within 2 s of
+    // SIGTERM with the options saved. The figures are printed and recorded.
+    void ExpectLoadedUnderALimit(const std::string& arguments, const std::string& what, long peakTimes)
+    {
+        if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "prlimit is not installed";
+        constexpr long kMegabyte = 1024 * 1024;
+        std::vector<std::string> environment = Environment();
+        environment.push_back("MALLOC_ARENA_MAX=2");
+        long aloneSpace = 0;
+        const long alone = SettledAlone(environment, std::chrono::seconds(2), &aloneSpace);
+        const long size = MakeBigShow(arguments);
+        const long limit = aloneSpace * 1024 + 10 * size;
+        CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
+        ASSERT_TRUE(desk.WaitUntilReady());
+        const pid_t pid = desk.Pid();
+        const auto deadline = Clock::now() + kGiveUpAfter;
+        const auto ended = [&] {
+            return HasPrefix(LogTexts(), kRead) || HasPrefix(LogTexts(), "FileManager|Could not load showfile");
+        };
+        while (desk.Running() && !ended() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long peak = StatusKilobytes(pid, "VmHWM");
+        ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
+        const SEnd end = desk.Stop(SIGTERM);
+        ExpectCleanEnd(end);
+        const long peakGrowth = peak * 1024 - alone * 1024;
+        std::printf("[ a show of %ld MB %s ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
+                    "above it, under a limit of %ld MB of address space; ended %lld ms after SIGTERM\n",
+                    size / kMegabyte, what.c_str(), peak / 1024, alone / 1024,
+                    static_cast<double>(peakGrowth) / static_cast<double>(size), limit / kMegabyte,
+                    static_cast<long long>(end.afterSignal.count()));
+        RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+        RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
+        const std::vector<std::string> texts = LogTexts();
+        EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
+        EXPECT_TRUE(HasPrefix(texts, kRead)) << "the show was not read";
+        EXPECT_LE(peakGrowth, peakTimes * size) << "the peak";
+        EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "Logger|Close");
+        EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+    }
     // Starts the desk on the show and waits until the log holds the line.
     SEnd RunShowUntil(const std::string& line, const std::string& name)
     {
@@ -281,46 +328,21 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
 // fixtures included), and the desk ends within 2 s with the options saved.
 TEST_F(ProgramHardening, ABigShowOfPalettesLoadsUnderAMemoryLimitAFewTimesItsSize)
 {
-    if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "prlimit is not installed";
-    constexpr long kMegabyte = 1024 * 1024;
-    constexpr long kPeakTimesTheShow = 6;
-    std::vector<std::string> environment = Environment();
-    environment.push_back("MALLOC_ARENA_MAX=2");
-    long aloneSpace = 0;
-    const long alone = SettledAlone(environment, std::chrono::seconds(2), &aloneSpace);
-    const long size = MakeBigShow("palettes 32");
-    const long limit = aloneSpace * 1024 + 10 * size;
-    CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
-    ASSERT_TRUE(desk.WaitUntilReady());
-    const pid_t pid = desk.Pid();
-    const auto deadline = Clock::now() + kGiveUpAfter;
-    const auto ended = [&] {
-        return HasPrefix(LogTexts(), kRead) || HasPrefix(LogTexts(), "FileManager|Could not load showfile");
-    };
-    while (desk.Running() && !ended() && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long peak = StatusKilobytes(pid, "VmHWM");
-    ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
-    const SEnd end = desk.Stop(SIGTERM);
-    ExpectCleanEnd(end);
-    const long peakGrowth = peak * 1024 - alone * 1024;
-    std::printf("[ a show of %ld MB of palettes ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
-                "above it, under a limit of %ld MB of address space; ended %lld ms after SIGTERM\n",
-                size / kMegabyte, peak / 1024, alone / 1024,
-                static_cast<double>(peakGrowth) / static_cast<double>(size), limit / kMegabyte,
-                static_cast<long long>(end.afterSignal.count()));
-    RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
-    RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
-    const std::vector<std::string> texts = LogTexts();
-    EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
-    EXPECT_TRUE(HasPrefix(texts, kRead)) << "the show was not read";
-    EXPECT_LE(peakGrowth, kPeakTimesTheShow * size) << "the peak";
-    EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "Logger|Close");
-    EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+    ExpectLoadedUnderALimit("palettes 32", "of palettes", 6);
+}
+
+// One cuelist of 20,000 cues, each with a stream of a dimmer and a colour
+// change for each of its 4 targets and an action of a task (made by
+// tests/app/make_big_show.py, about 16 MB), loads under the same limit: the
+// cuelist is parsed a piece of its cues at a time, never whole. Parsed whole
+// (the section's runs split only between cuelists), the desk's resident
+// memory peaked about 15 times the file above the desk alone and the show
+// did not fit under the limit. The peak above the desk alone stays within a
+// few times the file's size (about 3 times: the engine's cues and their
+// actions), and the desk ends within 2 s with the options saved.
+TEST_F(ProgramHardening, OneHugeCuelistLoadsUnderAMemoryLimitAFewTimesItsSize)
+{
+    ExpectLoadedUnderALimit("streamcues 20000", "of one cuelist", 6);
 }
 
 // Art-Net: the DMX data begins at this byte of the UDP payload.
