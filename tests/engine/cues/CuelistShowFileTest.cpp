@@ -61,6 +61,17 @@ std::vector<std::vector<uint32_t>> Features(const CCue& cue)
     return features;
 }
 
+// The first cuelist has these targets and one cue, whose streams hold
+// changes of these features.
+void ExpectTargetsAndOneCue(const CCueManager& cues, const std::vector<std::string>& targets,
+                            const std::vector<std::vector<uint32_t>>& features)
+{
+    const CCuelist& cuelist = *cues.GetCuelist(0);
+    EXPECT_EQ(Targets(cuelist), targets);
+    ASSERT_EQ(cuelist.GetCount(), 1u);
+    EXPECT_EQ(Features(*cuelist.GetCue(0)), features);
+}
+
 std::string Repeated(const std::string& item, int times)
 {
     std::string text;
@@ -75,29 +86,15 @@ protected:
     CuelistShowFile()
         : ShowFileParts("stagorin-cuelists-")
     {
+        const auto showFileParts = [this](EPartSlot slot, CEngine& owner, CPartSlot& part) {
+            BuildShowFilePart(slot, owner, part);
+        };
         engine = std::make_unique<TestEngine>(
-            [this](EPartSlot slot, CEngine& owner) {
-                CPartSlot part;
-                if (patched.BuildPatchPart(slot, owner, part))
-                    return part;
-                if (BuildShowFilePart(slot, owner, part))
-                    return part;
-                switch (slot) {
-                case EPartSlot::CueManager:
-                case EPartSlot::PlaybackManager:
-                case EPartSlot::PaletteManager:
-                case EPartSlot::ActionManager:
-                case EPartSlot::Programmer:
-                case EPartSlot::SelectionCuelist:
-                case EPartSlot::SelectionPlayback:
-                case EPartSlot::SelectionFixture:
-                    part = TestEngine::MakeProgramPart(slot, owner);
-                    break;
-                default:
-                    break;
-                }
-                return part;
-            },
+            enginetest::PatchedPartMaker(patched,
+                                         {EPartSlot::CueManager, EPartSlot::PlaybackManager, EPartSlot::PaletteManager,
+                                          EPartSlot::ActionManager, EPartSlot::Programmer, EPartSlot::SelectionCuelist,
+                                          EPartSlot::SelectionPlayback, EPartSlot::SelectionFixture},
+                                         showFileParts),
             false);
     }
     ~CuelistShowFile() override
@@ -110,13 +107,12 @@ protected:
     std::string NewShowText()
     {
         files->New();
-        for (int i = 0; i < 2; ++i)
-            enginetest::PostMacro(*engine, enginetest::AddFixtureMacro(kCmySpot));
+        enginetest::PostFixtures(*engine, kCmySpot, 2);
         for (int i = 0; i < 200 && !enginetest::FixturesPatched(patched, 2); ++i)
             engine->RunTick();
         EXPECT_EQ(patched.fixtures->GetCount(), 2);
-        for (int32_t i = 0; i < patched.fixtures->GetCount(); ++i)
-            patched.fixtures->GetFixture(i)->SetLabel("Spot " + std::to_string(i + 1), false);
+        patched.fixtures->GetFixture(0)->SetLabel("Spot 1", false);
+        patched.fixtures->GetFixture(1)->SetLabel("Spot 2", false);
         EXPECT_TRUE(files->Write());
         show = options->GetShowFile();
         return ReadWholeFile(show);
@@ -232,12 +228,7 @@ TEST_F(CuelistShowFile, AHandWrittenSectionIsReadCaseByCase)
          "<cues><cue number=\"1.0\"><stream><change attribute=\"Dimmer\"/></stream>"
          "<stream><change attribute=\"Zoom\"/></stream><stream><change attribute=\"Iris\"/></stream></cue></cues>"
          "</cuelist></cuelists>",
-         [](const CCueManager& cues) {
-             const CCuelist& cuelist = *cues.GetCuelist(0);
-             EXPECT_EQ(Targets(cuelist), (std::vector<std::string>{"B", "A"}));
-             ASSERT_EQ(cuelist.GetCount(), 1u);
-             EXPECT_EQ(Features(*cuelist.GetCue(0)), (std::vector<std::vector<uint32_t>>{{9}, {6, 3}}));
-         },
+         [](const CCueManager& cues) { ExpectTargetsAndOneCue(cues, {"B", "A"}, {{9}, {6, 3}}); },
          {}, 0},
         {"a change of a target named twice beside one of its own",
          "<cuelists><cuelist label=\"Twice\"><targets><target>Spot 1</target><target>Spot 1</target></targets>"
@@ -256,12 +247,7 @@ TEST_F(CuelistShowFile, AHandWrittenSectionIsReadCaseByCase)
          "      <cue number=\"1.0\">\n        <stream><!-- x -->\n          <change attribute=\"Dimmer\">\n"
          "            <argument type=\"Float\">0.5</argument>\n          </change>\n        </stream>\n"
          "      </cue>\n    </cues>\n  </cuelist>\n</cuelists>",
-         [](const CCueManager& cues) {
-             const CCuelist& cuelist = *cues.GetCuelist(0);
-             EXPECT_EQ(Targets(cuelist), (std::vector<std::string>{"A"}));
-             ASSERT_EQ(cuelist.GetCount(), 1u);
-             EXPECT_EQ(Features(*cuelist.GetCue(0)), (std::vector<std::vector<uint32_t>>{{3}}));
-         },
+         [](const CCueManager& cues) { ExpectTargetsAndOneCue(cues, {"A"}, {{3}}); },
          {}, 0},
         {"cue numbers out of range refused with one counted line",
          "<cuelists><cuelist label=\"Refusing\"><cues><cue number=\"4.0\"/><cue number=\"-5\"/><cue number=\"nan\"/>"
@@ -359,7 +345,7 @@ TEST_F(CuelistShowFile, AHandWrittenSectionIsReadCaseByCase)
 TEST_F(CuelistShowFile, ACuelistRemovedWhileItIsReadInPiecesTakesTheRestOfItsPiecesWithIt)
 {
     const std::string clean = NewShowText();
-    constexpr uint32_t kCues = 20000;
+    constexpr uint32_t kCues = 50000;
     std::string big = "<cuelists><cuelist label=\"Big\"><cues>";
     for (uint32_t i = 0; i < kCues; ++i)
         big += "<cue number=\"" + std::to_string(i + 1) + "\"/>";
