@@ -119,28 +119,17 @@ protected:
         ExpectCleanEnd(empty.Stop(SIGTERM));
         return settled;
     }
-    // Writes the show tests/app/make_big_show.py makes of the arguments as
-    // the show the desk opens; its size.
-    long MakeBigShow(const std::string& arguments)
-    {
-        const fs::path show = Data() / "show01.xml";
-        const std::string make = "python3 '" +
-                                 (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() + "' " +
-                                 arguments + " '" + show.string() + "'";
-        EXPECT_EQ(std::system(make.c_str()), 0) << make;
-        ::sync();
-        return static_cast<long>(fs::file_size(show));
-    }
-    // The desk loads the show tests/app/make_big_show.py makes of the
-    // arguments under an address-space limit of the desk alone's peak and
-    // 10 times the show's size; its resident peak grows at most `peakTimes`
-    // the show's size above the desk alone, and it ends within 2 s of
-    // SIGTERM with the options saved. The figures are printed and recorded.
-    void ExpectLoadedUnderALimit(const std::string& arguments, const std::string& what, long peakTimes)
+    // A big show (tests/app/make_big_show.py with the arguments, `what` it
+    // holds) loads under an address-space limit of the desk alone's peak and
+    // 10 times the show's size; the peak above the desk alone stays within a
+    // few times the file's size, and the desk ends within 2 s with the
+    // options saved.
+    void ExpectBigShowLoadsUnderALimit(const std::string& arguments, const std::string& what)
     {
         if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "prlimit is not installed";
         constexpr long kMegabyte = 1024 * 1024;
+        constexpr long kPeakTimesTheShow = 6;
         std::vector<std::string> environment = Environment();
         environment.push_back("MALLOC_ARENA_MAX=2");
         long aloneSpace = 0;
@@ -162,7 +151,7 @@ protected:
         const SEnd end = desk.Stop(SIGTERM);
         ExpectCleanEnd(end);
         const long peakGrowth = peak * 1024 - alone * 1024;
-        std::printf("[ a show of %ld MB %s ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
+        std::printf("[ a show of %ld MB of %s ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
                     "above it, under a limit of %ld MB of address space; ended %lld ms after SIGTERM\n",
                     size / kMegabyte, what.c_str(), peak / 1024, alone / 1024,
                     static_cast<double>(peakGrowth) / static_cast<double>(size), limit / kMegabyte,
@@ -172,11 +161,23 @@ protected:
         const std::vector<std::string> texts = LogTexts();
         EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
         EXPECT_TRUE(HasPrefix(texts, kRead)) << "the show was not read";
-        EXPECT_LE(peakGrowth, peakTimes * size) << "the peak";
+        EXPECT_LE(peakGrowth, kPeakTimesTheShow * size) << "the peak";
         EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts.back(), "Logger|Close");
         EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+    }
+    // Writes the show tests/app/make_big_show.py makes of the arguments as
+    // the show the desk opens; its size.
+    long MakeBigShow(const std::string& arguments)
+    {
+        const fs::path show = Data() / "show01.xml";
+        const std::string make = "python3 '" +
+                                 (fs::path(STAGORIN_SOURCE_DIR) / "tests" / "app" / "make_big_show.py").string() + "' " +
+                                 arguments + " '" + show.string() + "'";
+        EXPECT_EQ(std::system(make.c_str()), 0) << make;
+        ::sync();
+        return static_cast<long>(fs::file_size(show));
     }
     // Starts the desk on the show and waits until the log holds the line.
     SEnd RunShowUntil(const std::string& line, const std::string& name)
@@ -328,7 +329,7 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
 // fixtures included), and the desk ends within 2 s with the options saved.
 TEST_F(ProgramHardening, ABigShowOfPalettesLoadsUnderAMemoryLimitAFewTimesItsSize)
 {
-    ExpectLoadedUnderALimit("palettes 32", "of palettes", 6);
+    ExpectBigShowLoadsUnderALimit("palettes 32", "palettes");
 }
 
 // One cuelist of 20,000 cues, each with a stream of a dimmer and a colour
@@ -336,13 +337,12 @@ TEST_F(ProgramHardening, ABigShowOfPalettesLoadsUnderAMemoryLimitAFewTimesItsSiz
 // tests/app/make_big_show.py, about 16 MB), loads under the same limit: the
 // cuelist is parsed a piece of its cues at a time, never whole. Parsed whole
 // (the section's runs split only between cuelists), the desk's resident
-// memory peaked about 15 times the file above the desk alone and the show
-// did not fit under the limit. The peak above the desk alone stays within a
-// few times the file's size (about 3 times: the engine's cues and their
-// actions), and the desk ends within 2 s with the options saved.
+// memory peaked about 13 times the file above the desk alone and the show
+// did not fit under the limit. Now it peaks at about 5 times: the engine's
+// cues and their actions, about 3 times the file, and the text not yet read.
 TEST_F(ProgramHardening, OneHugeCuelistLoadsUnderAMemoryLimitAFewTimesItsSize)
 {
-    ExpectLoadedUnderALimit("streamcues 20000", "of one cuelist", 6);
+    ExpectBigShowLoadsUnderALimit("streamcues 20000", "one cuelist");
 }
 
 // Art-Net: the DMX data begins at this byte of the UDP payload.
