@@ -9,6 +9,7 @@
 #include "engine/cues/CueManagerCommands.h"
 #include "engine/cues/CueStream.h"
 #include "engine/cues/Cuelist.h"
+#include "engine/files/ShowSection.h"
 #include "engine/fixtures/FixtureSub.h"
 #include "engine/options/Options.h"
 #include "engine/personality/PersWheel.h"
@@ -81,7 +82,17 @@ struct CCueManager::SReading
     CUnknownFeatures unknown;
     bool made = false;
     std::size_t cuesSinceReturn = 0;
+    // The cuelist read in pieces, until its last piece.
+    CCuelist* inPieces = nullptr;
 };
+
+namespace {
+
+// The memory freed with the elements read goes back to the system every so
+// many cues, not after each small cuelist.
+constexpr std::size_t kCuesBetweenReturns = 2000;
+
+} // namespace
 
 CCueManager::CCueManager(CEnginePart* parent, CEngine* engine, COptions* options)
     : CEnginePart(parent, EObjectType::CueManager), m_engine(engine), m_options(options),
@@ -218,6 +229,9 @@ void CCueManager::Dispose(std::unique_ptr<CCuelist> cuelist)
 {
     if (!cuelist)
         return;
+    // A cuelist removed while it is read in pieces takes the rest of them with it.
+    if (m_reading && m_reading->inPieces == cuelist.get())
+        m_reading->inPieces = nullptr;
     if (!cuelist->IsTicking())
         return; // freed here
     // Its tick is still on the stack: the playbacks and selections let go
@@ -428,15 +442,16 @@ void CCueManager::ReadXmlEach(TiXmlElement* run)
         return;
     if (!m_reading)
         BeginReadXmlEach();
+    if (m_reading->inPieces) {
+        m_reading->inPieces->EndReadXml(&m_reading->unknown);
+        m_reading->inPieces = nullptr;
+    }
     ReadRun(*run, run);
 }
 
 void CCueManager::ReadRun(const TiXmlElement& section, TiXmlElement* freeing)
 {
     SReading& reading = *m_reading;
-    // The memory freed with the elements goes back to the system every so
-    // many cues, not after each small cuelist.
-    constexpr std::size_t kCuesBetweenReturns = 2000;
     for (const TiXmlNode* child = section.FirstChild(); child;) {
         const TiXmlNode* next = child->NextSibling();
         CCuelist* cuelist = CreateCuelist(std::string(), -1, true);
@@ -455,11 +470,45 @@ void CCueManager::ReadRun(const TiXmlElement& section, TiXmlElement* freeing)
     }
 }
 
+void CCueManager::ReadXmlPiece(const TiXmlElement& run, const SShowPiece& piece)
+{
+    if (!m_reading)
+        BeginReadXmlEach();
+    SReading& reading = *m_reading;
+    const TiXmlElement* element = run.FirstChildElement();
+    if (!element)
+        return;
+    if (piece.first) {
+        if (reading.inPieces)
+            reading.inPieces->EndReadXml(&reading.unknown);
+        reading.inPieces = CreateCuelist(std::string(), -1, true);
+        reading.inPieces->BeginReadXml(*element);
+        reading.made = true;
+    }
+    CCuelist* cuelist = reading.inPieces;
+    if (!cuelist)
+        return;
+    const uint32_t before = cuelist->GetCount();
+    cuelist->ReadXmlPiece(*element, piece.continued, piece.goesOn, &reading.unknown);
+    if (piece.last) {
+        cuelist->EndReadXml(&reading.unknown);
+        reading.inPieces = nullptr;
+    }
+    reading.cuesSinceReturn += cuelist->GetCount() - before;
+    if (reading.cuesSinceReturn >= kCuesBetweenReturns) {
+        ReturnFreedMemory();
+        reading.cuesSinceReturn = 0;
+    }
+}
+
 void CCueManager::EndReadXmlEach()
 {
     if (!m_reading)
         BeginReadXmlEach();
     const std::unique_ptr<SReading> reading = std::move(m_reading);
+    // A cuelist whose last piece never came ends as read so far.
+    if (reading->inPieces)
+        reading->inPieces->EndReadXml(&reading->unknown);
     const CUnknownFeatures& unknown = reading->unknown;
     m_skippedAtRead = unknown.GetCount() + unknown.streamsBeyond.GetCount() + unknown.actionTasks.GetCount() +
                       unknown.otherElements.GetCount() + unknown.repeatedTargets.GetCount();

@@ -20,6 +20,7 @@ class CPersWheel;
 class CSelectionCuelist;
 class CSelectionFixture;
 class TiXmlElement;
+struct SShowPiece;
 
 // Every cuelist of the show, in one ordered list whose positions are the
 // first index of every macro addressing a cuelist or anything inside one.
@@ -86,6 +87,12 @@ public:
     // section. Only the whole section's text need never be held at once.
     void BeginReadXmlEach();
     void ReadXmlEach(TiXmlElement* run);
+    // A cuelist too big for a run comes in pieces between the runs: each an
+    // element like a run holding one element of the cuelist's name and
+    // attributes with some of its nodes, the cues of its "cues" a run at a
+    // time (see SShowPiece); the pieces together do what a run holding the
+    // whole cuelist does.
+    void ReadXmlPiece(const TiXmlElement& run, const SShowPiece& piece);
     void EndReadXmlEach();
     // How many changes the last ReadXml left out for naming no attribute.
     std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }

@@ -31,6 +31,11 @@ CShowSection MakeCuelistSection(CCueManager* manager)
     section.readRun = [manager](const TiXmlElement& run) {
         manager->ReadXmlEach(const_cast<TiXmlElement*>(&run));
     };
+    // A cuelist bigger than a run comes a run of its cues at a time.
+    section.splitAt = "cues";
+    section.readPiece = [manager](const TiXmlElement& run, const SShowPiece& piece) {
+        manager->ReadXmlPiece(run, piece);
+    };
     section.readEnd = [manager] { manager->EndReadXmlEach(); };
     section.write = [manager](TiXmlElement& element) { manager->WriteXml(&element); };
     section.isChanged = [manager] { return manager->IsModified(); };

@@ -1327,30 +1327,56 @@ void CCuelist::ReadXml(const TiXmlNode* node, CUnknownFeatures* unknown)
         SendNotification(NOTIFY_UNKNOWN);
         return;
     }
+    BeginReadXml(*element);
+    ReadXmlPiece(*element, false, false, unknown);
+    EndReadXml(unknown);
+}
+
+void CCuelist::BeginReadXml(const TiXmlElement& element)
+{
+    m_cuesReading.reset();
     std::string text;
-    if (QueryXmlAttributeText(element, "label", text) == 0 && text != m_label)
+    if (QueryXmlAttributeText(&element, "label", text) == 0 && text != m_label)
         m_label = m_uniqueLabel ? m_uniqueLabel(text) : text;
-    const bool loop = AttributeIsTrue(element, "loop", true);
-    const bool random = AttributeIsTrue(element, "random", false);
-    if (QueryXmlAttributeText(element, "chase", text) == 0)
+    const bool loop = AttributeIsTrue(&element, "loop", true);
+    const bool random = AttributeIsTrue(&element, "random", false);
+    if (QueryXmlAttributeText(&element, "chase", text) == 0)
         m_chase = text == "true";
-    if (QueryXmlAttributeText(element, "release_time", text) == 0)
+    if (QueryXmlAttributeText(&element, "release_time", text) == 0)
         m_releaseTime.ParseText(text);
-    if (QueryXmlAttributeText(element, "repeat", text) == 0)
+    if (QueryXmlAttributeText(&element, "repeat", text) == 0)
         m_repeat = static_cast<uint32_t>(RepeatModeOfName(text));
     else
         m_repeat = loop ? Loop : (random ? Random : Off);
-    if (QueryXmlAttributeText(element, "precedence", text) == 0)
+    if (QueryXmlAttributeText(&element, "precedence", text) == 0)
         m_precedence = static_cast<uint32_t>(PrecedenceOfName(text));
+}
 
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (child->ValueStr() == "targets")
+void CCuelist::ReadXmlPiece(const TiXmlElement& piece, bool continued, bool goesOn, CUnknownFeatures* unknown)
+{
+    for (const TiXmlElement* child = piece.FirstChildElement(); child;) {
+        const TiXmlElement* next = child->NextSiblingElement();
+        if (child->ValueStr() == "targets") {
             ReadTargets(child);
-        else if (child->ValueStr() == "cues")
+        } else if (child->ValueStr() == "cues") {
+            // Only the first may go on from the piece before.
+            if (!continued || child != piece.FirstChildElement() || !m_cuesReading) {
+                EndReadCues();
+                BeginReadCues();
+            }
             ReadCues(child, unknown);
-        else if (unknown)
+            if (!goesOn || next)
+                EndReadCues();
+        } else if (unknown) {
             unknown->otherElements.Add(child->ValueStr());
+        }
+        child = next;
     }
+}
+
+void CCuelist::EndReadXml(CUnknownFeatures* unknown)
+{
+    EndReadCues();
     // Duplicates leave once the cues are read, so that their streams go with
     // them and every stream stays beside its own target. What the survivor
     // holds already of theirs is left out of the show.
@@ -1368,23 +1394,36 @@ void CCuelist::ReadTargets(const TiXmlElement* element)
         AddTarget("", true)->ReadXml(child);
 }
 
+void CCuelist::BeginReadCues()
+{
+    m_cuesReading = std::make_unique<SCuesReading>();
+}
+
 void CCuelist::ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown)
 {
-    CCueNumber expected(1, 0);
-    // Numbers refused are counted: one line for the cuelist says how many.
-    CCue::SRefusedNumbers refused;
+    if (!m_cuesReading)
+        BeginReadCues();
+    SCuesReading& reading = *m_cuesReading;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         CCue* cue = AddCue(-1, false, true);
-        cue->ReadXml(child, unknown, &refused);
+        cue->ReadXml(child, unknown, &reading.refused);
         if (cue->GetNumber() == CCueNumber())
-            cue->SetNumber(expected);
-        expected = NumberAfter(cue->GetNumber());
+            cue->SetNumber(reading.expected);
+        reading.expected = NumberAfter(cue->GetNumber());
     }
-    if (refused.count > 0)
-        LogItem(kRefusedNumbers, "Cue", "Refused " + std::to_string(refused.count) + " cue numbers of cuelist \"" +
-                              EscapeForLog(m_label) + "\" (the first: " + refused.first +
+}
+
+void CCuelist::EndReadCues()
+{
+    if (!m_cuesReading)
+        return;
+    // Numbers refused are counted: one line for the cuelist says how many.
+    const std::unique_ptr<SCuesReading> reading = std::move(m_cuesReading);
+    if (reading->refused.count > 0)
+        LogItem(kRefusedNumbers, "Cue", "Refused " + std::to_string(reading->refused.count) + " cue numbers of cuelist \"" +
+                              EscapeForLog(m_label) + "\" (the first: " + reading->refused.first +
                               "): not a number 0 to 65535 with an optional part after a dot",
-                2, refused.count);
+                2, reading->refused.count);
     SortCues();
     SendNotification(NOTIFY_LIST);
 }

@@ -181,12 +181,35 @@ public:
 
     // A node that is no element reads as a cuelist in Loop mode.
     void ReadXml(const TiXmlNode* node, CUnknownFeatures* unknown = nullptr);
+    // The same read of an element a piece at a time, for a cuelist too big
+    // to be parsed whole: BeginReadXml with the element (its attributes),
+    // ReadXmlPiece with each piece in file order (an element holding some
+    // of the cuelist's child nodes), then EndReadXml. With `continued` the
+    // piece's first "cues" holds the cues that follow those of the last
+    // "cues" of the piece before; with `goesOn` its last "cues" goes on in
+    // the next piece.
+    void BeginReadXml(const TiXmlElement& element);
+    void ReadXmlPiece(const TiXmlElement& piece, bool continued, bool goesOn, CUnknownFeatures* unknown);
+    void EndReadXml(CUnknownFeatures* unknown);
     void WriteXml(TiXmlElement* element) const;
 
 private:
+    // The cues of one "cues" element as they are read, which may take
+    // several pieces: the number a cue without one takes, and the numbers
+    // refused.
+    struct SCuesReading
+    {
+        CCueNumber expected{1, 0};
+        CCue::SRefusedNumbers refused;
+    };
+
     void HandleCuelistMacro(const CMacro& macro);
     void ReadTargets(const TiXmlElement* element);
+    void BeginReadCues();
     void ReadCues(const TiXmlElement* element, CUnknownFeatures* unknown);
+    // The "cues" element is read: one line counts the numbers refused, and
+    // the cues are sorted.
+    void EndReadCues();
     void SortCues();
     // Writes each cue's place from `from` on, after the list changed there.
     void PlaceCuesFrom(size_t from);
@@ -258,4 +281,6 @@ private:
     // Wait cues started alongside a running cue (the running cue first): on
     // its end such a cue has run already and is not started again.
     std::vector<std::pair<const CCue*, CCue*>> m_alongside;
+    // Set while a "cues" element is read in pieces.
+    std::unique_ptr<SCuesReading> m_cuesReading;
 };

@@ -48,7 +48,9 @@ SXmlLimits ShowLimits()
 struct CShowLoad::SSplitRead
 {
     std::string path;
-    // The sections read in runs: only their children are noted.
+    // The sections read in runs: only their children are noted, and only
+    // their children bigger than a run are noted a level deeper, where the
+    // owner reads pieces.
     std::vector<std::string> inRuns;
     std::unique_ptr<CXmlSplitText> split = std::make_unique<CXmlSplitText>();
     bool read = false;
@@ -119,6 +121,8 @@ void CShowLoad::End()
     m_cursor = nullptr;
     m_section = 0;
     m_child = 0;
+    m_inside = 0;
+    m_item = 0;
     m_inRuns = false;
     m_finishing = false;
     m_step = -1;
@@ -178,6 +182,8 @@ CShowLoad::EStep CShowLoad::FirstStep()
         m_sections.EmptyForLoad(m_letters);
         m_section = 0;
         m_child = 0;
+        m_inside = 0;
+        m_item = 0;
         m_inRuns = false;
         m_step = 1;
         return EStep::Running;
@@ -202,8 +208,12 @@ CShowLoad::EStep CShowLoad::FirstStep()
         m_splitRead = std::make_shared<SSplitRead>();
         m_splitRead->path = m_path;
         for (const CShowSection& section : m_sections.GetAll()) {
-            if (section.HasOwner() && section.ReadsInRuns() && CShowSections::HasLetter(m_letters, section.GetLetter()))
-                m_splitRead->inRuns.push_back(section.GetName());
+            if (!section.HasOwner() || !section.ReadsInRuns() ||
+                !CShowSections::HasLetter(m_letters, section.GetLetter()))
+                continue;
+            m_splitRead->inRuns.push_back(section.GetName());
+            if (section.ReadsInPieces())
+                m_splitRead->split->SplitInside(section.GetName(), section.splitAt, g_runBytes.load() + 1);
         }
         if (size > kXmlParseAsideBytes) {
             LogMessage("FileManager", "Reading the show aside: " + m_path, 1);
@@ -281,6 +291,41 @@ void CShowLoad::SkipUnread(const TiXmlElement& section)
                1);
 }
 
+bool CShowLoad::ReadPiece(const CShowSection& owner, std::size_t runBytes)
+{
+    const CXmlSplitText::SSection& section = m_split->GetSections()[m_section];
+    const std::vector<CXmlSplitText::SItem>& items = section.inside[m_inside].items;
+    std::size_t last = m_item;
+    while (last < items.size() &&
+           (last == m_item || m_split->GetItemsBytes(m_section, m_inside, m_item, last + 1) <= runBytes))
+        ++last;
+    const auto inOneInner = [&items](std::size_t a, std::size_t b) {
+        return items[a].inner != CXmlSplitText::SItem::kWhole && items[a].inner == items[b].inner;
+    };
+    SShowPiece piece;
+    piece.first = m_item == 0;
+    piece.last = last == items.size();
+    piece.continued = m_item > 0 && inOneInner(m_item - 1, m_item);
+    piece.goesOn = !piece.last && inOneInner(last - 1, last);
+    std::string why;
+    {
+        TiXmlDocument run;
+        if (!m_split->ParsePiece(m_section, m_inside, m_item, last, run, &why)) {
+            m_error = PartError(section.name, why);
+            return false;
+        }
+        owner.readPiece(*run.RootElement(), piece);
+    }
+    m_split->ReturnTextBefore(items[last - 1].span.end);
+    m_item = last;
+    if (piece.last) {
+        m_item = 0;
+        ++m_inside;
+        ++m_child;
+    }
+    return true;
+}
+
 bool CShowLoad::StepSplit()
 {
     const std::vector<CXmlSplitText::SSection>& sections = m_split->GetSections();
@@ -320,9 +365,20 @@ bool CShowLoad::StepSplit()
             owner->readBegin();
             m_inRuns = true;
             m_child = 0;
+            m_inside = 0;
+            m_item = 0;
         }
         const auto started = std::chrono::steady_clock::now();
         do {
+            // A child bigger than a run, noted a level deeper, comes in pieces.
+            while (m_inside < section.inside.size() && section.inside[m_inside].child < m_child)
+                ++m_inside;
+            if (owner->ReadsInPieces() && m_inside < section.inside.size() &&
+                section.inside[m_inside].child == m_child) {
+                if (!ReadPiece(*owner, runBytes))
+                    return false;
+                continue;
+            }
             std::size_t last = m_child;
             while (last < section.children.size() &&
                    (last == m_child || m_split->GetChildrenBytes(m_section, m_child, last + 1) <= runBytes))

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class CShowSection;
 class CShowSections;
 class CXmlParseJob;
 class CXmlSplitText;
@@ -23,7 +24,8 @@ class TiXmlNode;
 // is anything of the show in memory emptied. Each child of "show" is then
 // parsed when its turn comes, and a big section whose owner reads it in runs
 // (CShowSection::readRun) is parsed and read a run of its children at a time,
-// the file's text given back as it is read. A file the split read does not
+// a child bigger than a run a piece at a time where its owner reads pieces
+// (CShowSection::readPiece), the file's text given back as it is read. A file the split read does not
 // take is left to the whole parse, which then says why it does not read.
 //
 // The lines the readers write about single items (an address ignored, a
@@ -85,6 +87,9 @@ private:
     // One section, or runs of a section, of a split read; false when a part
     // did not parse after all (the memory ran out).
     bool StepSplit();
+    // The next piece of the section's child that is read in pieces; false
+    // when it did not parse.
+    bool ReadPiece(const CShowSection& owner, std::size_t runBytes);
     // A section the desk reads nowhere: what it holds is counted as left
     // out, with a log line naming it.
     void SkipUnread(const TiXmlElement& section);
@@ -111,6 +116,10 @@ private:
     std::unique_ptr<CXmlSplitText> m_split;
     std::size_t m_section = 0;
     std::size_t m_child = 0;
+    // Of a section read in runs: the next of its children that can be read
+    // in pieces, and the next item of the one being read so.
+    std::size_t m_inside = 0;
+    std::size_t m_item = 0;
     bool m_inRuns = false;
     const TiXmlNode* m_show = nullptr;
     const TiXmlNode* m_cursor = nullptr;

@@ -5,6 +5,21 @@
 
 class TiXmlElement;
 
+// Where a piece of a child read in pieces stands (see CShowSection::readPiece).
+struct SShowPiece
+{
+    // The piece begins the child: its first piece.
+    bool first = false;
+    // The child ends with the piece: its last piece.
+    bool last = false;
+    // The piece's first node is an inner element holding the children
+    // that follow those of the inner element the previous piece ended with.
+    bool continued = false;
+    // The piece's last node is an inner element whose children go on in
+    // the next piece.
+    bool goesOn = false;
+};
+
 // One section of the show file and the calls into the part that owns it.
 // A section whose owner does not exist has no calls: it is written as an
 // empty element and skipped when read. The owner fills in its calls when it
@@ -40,6 +55,18 @@ public:
     std::function<void(const TiXmlElement& run)> readRun;
     std::function<void()> readEnd;
     bool ReadsInRuns() const { return readBegin && readRun && readEnd; }
+    // A child of a section read in runs that is bigger than a run may come
+    // in pieces instead, when its owner names the inner elements it is
+    // split at (`splitAt`) and sets readPiece: the child's nodes in file
+    // order, the children of each inner element of that name a run at a
+    // time. Each piece is an element of the section's name and attributes
+    // holding one element of the child's name and attributes, which holds
+    // the piece's nodes, an inner element's children in an element of its
+    // name and attributes. The pieces of the child together do what a run
+    // holding the whole child does.
+    std::string splitAt;
+    std::function<void(const TiXmlElement& run, const SShowPiece& piece)> readPiece;
+    bool ReadsInPieces() const { return ReadsInRuns() && !splitAt.empty() && readPiece; }
     // Writes the section into its element and clears the owner's changed marks.
     std::function<void(TiXmlElement& element)> write;
     // True when the owner or any of its children changed since the last write.

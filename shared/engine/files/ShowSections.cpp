@@ -46,6 +46,8 @@ bool CShowSections::Attach(const std::string& name, const CShowSection& calls)
     section->readBegin = calls.readBegin;
     section->readRun = calls.readRun;
     section->readEnd = calls.readEnd;
+    section->splitAt = calls.splitAt;
+    section->readPiece = calls.readPiece;
     section->write = calls.write;
     section->isChanged = calls.isChanged;
     section->markChanged = calls.markChanged;

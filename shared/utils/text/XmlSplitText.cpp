@@ -26,6 +26,16 @@ struct SScan
     const CXmlSplitText::Stop* stop = nullptr;
     bool stopped = false;
 
+    // A section whose big children can be read in pieces: their elements
+    // of the inner name have their children noted.
+    struct SInside
+    {
+        std::string section;
+        std::string inner;
+        std::size_t fromBytes = 0;
+    };
+    std::vector<SInside> inside;
+
     // Whether the scan is to end here.
     bool Stopping()
     {
@@ -47,6 +57,9 @@ public:
     {
         Root,    // element children are sections; other children are dropped
         Section, // children are dropped and their places noted
+        Child,   // a section's child that may be read in pieces: its nodes
+                 // are noted as items, an inner element's children as its items
+        Inner,   // an inner element of such a child: children noted as items
     };
 
     CScanElement(TiXmlNode* above, SScan& scan) : TiXmlElement(""), m_scan(scan) { parent = above; }
@@ -139,8 +152,14 @@ private:
         }
         if (m_mode == EMode::Root)
             m_scan.rootFound = true;
-        m_noting = !m_scan.split ||
-                   std::find(m_scan.split->begin(), m_scan.split->end(), value) != m_scan.split->end();
+        if (m_mode == EMode::Section) {
+            m_noting = !m_scan.split ||
+                       std::find(m_scan.split->begin(), m_scan.split->end(), value) != m_scan.split->end();
+            for (const SScan::SInside& inside : m_scan.inside) {
+                if (m_noting && inside.section == value)
+                    m_inside = &inside;
+            }
+        }
         const std::string endTag = "</" + value;
         while (p && *p) {
             p = SkipWhiteSpace(p, encoding);
@@ -223,7 +242,41 @@ private:
                         found.noted = section.m_noting;
                         found.children = std::move(section.m_children);
                         found.elements = section.m_elements;
+                        found.inside = std::move(section.m_pieced);
                         m_scan.sections->push_back(std::move(found));
+                    }
+                } else if (m_mode == EMode::Section && m_inside && node->ToElement()) {
+                    // A child that may be big: scanned a level deeper.
+                    delete node;
+                    CScanElement child(this, m_scan);
+                    child.m_inner = &m_inside->inner;
+                    p = child.ReadElement(p, encoding, EMode::Child);
+                    if (p) {
+                        Note(begin, p, true);
+                        if (Offset(p) - Offset(begin) >= m_inside->fromBytes && !child.m_inners.empty()) {
+                            CXmlSplitText::SInside found;
+                            found.child = m_children.size() - 1;
+                            found.name = child.value;
+                            found.startTag.assign(child.m_begin, child.m_tagEnd);
+                            found.inners = std::move(child.m_inners);
+                            found.items = std::move(child.m_items);
+                            m_pieced.push_back(std::move(found));
+                        }
+                    }
+                } else if (m_mode == EMode::Child && node->ToElement() && NameAt(p, encoding) == *m_inner) {
+                    delete node;
+                    CScanElement inner(this, m_scan);
+                    p = inner.ReadElement(p, encoding, EMode::Inner);
+                    if (p && !inner.m_items.empty()) {
+                        const std::size_t place = m_inners.size();
+                        m_inners.push_back({inner.value, std::string(inner.m_begin, inner.m_tagEnd)});
+                        for (CXmlSplitText::SItem& item : inner.m_items) {
+                            item.inner = place;
+                            m_items.push_back(item);
+                        }
+                    } else if (p) {
+                        // Without children it is one item, as any other node.
+                        Note(begin, p, true);
                     }
                 } else {
                     p = node->Parse(p, nullptr, encoding);
@@ -257,6 +310,10 @@ private:
             m_children.push_back({Offset(begin), Offset(end)});
             if (element)
                 ++m_elements;
+        } else if (m_mode == EMode::Child || m_mode == EMode::Inner) {
+            CXmlSplitText::SItem item;
+            item.span = {Offset(begin), Offset(end)};
+            m_items.push_back(item);
         }
     }
 
@@ -269,6 +326,15 @@ private:
     bool m_noting = true;
     std::vector<CXmlSplitText::SSpan> m_children;
     std::size_t m_elements = 0;
+    // A section's: how its children are scanned deeper, and those that
+    // can be read in pieces.
+    const SScan::SInside* m_inside = nullptr;
+    std::vector<CXmlSplitText::SInside> m_pieced;
+    // A child's or inner element's: the items noted, the inner name (a
+    // child's) and its inner elements with children.
+    const std::string* m_inner = nullptr;
+    std::vector<CXmlSplitText::SItem> m_items;
+    std::vector<CXmlSplitText::SInner> m_inners;
 };
 
 } // namespace
@@ -331,6 +397,8 @@ bool CXmlSplitText::Scan(const std::string& root, const std::vector<std::string>
     scan.sections = &m_sections;
     scan.split = split;
     scan.stop = &stop;
+    for (const SSplitInside& inside : m_splitInside)
+        scan.inside.push_back({inside.section, inside.inner, inside.fromBytes});
     int encoding = TIXML_ENCODING_UNKNOWN;
     if (CScanElement::ScanDocument(document, scan, &encoding)) {
         m_encoding = encoding;
@@ -353,6 +421,27 @@ std::size_t CXmlSplitText::GetChildrenBytes(std::size_t section, std::size_t fir
     if (first >= last || last > s.children.size())
         return 0;
     return s.children[last - 1].end - s.children[first].begin;
+}
+
+void CXmlSplitText::SplitInside(const std::string& section, const std::string& inner, std::size_t fromBytes)
+{
+    for (SSplitInside& asked : m_splitInside) {
+        if (asked.section == section) {
+            asked.inner = inner;
+            asked.fromBytes = fromBytes;
+            return;
+        }
+    }
+    m_splitInside.push_back({section, inner, fromBytes});
+}
+
+std::size_t CXmlSplitText::GetItemsBytes(std::size_t section, std::size_t inside, std::size_t first,
+                                         std::size_t last) const
+{
+    const SInside& child = m_sections.at(section).inside.at(inside);
+    if (first >= last || last > child.items.size())
+        return 0;
+    return child.items[last - 1].span.end - child.items[first].span.begin;
 }
 
 bool CXmlSplitText::ParseFragment(const std::string& fragment, TiXmlDocument& document, std::string* reason) const
@@ -418,6 +507,47 @@ bool CXmlSplitText::ParseChildren(std::size_t section, std::size_t first, std::s
             fragment.append(m_text, begin, end - begin);
             fragment += "</" + s.name + ">";
         }
+    } catch (const std::bad_alloc&) {
+        if (reason)
+            *reason = kNotEnoughMemory;
+        return false;
+    }
+    return ParseFragment(fragment, document, reason);
+}
+
+bool CXmlSplitText::ParsePiece(std::size_t section, std::size_t inside, std::size_t first, std::size_t last,
+                               TiXmlDocument& document, std::string* reason) const
+{
+    const SSection& s = m_sections.at(section);
+    if (inside >= s.inside.size() || first >= last || last > s.inside[inside].items.size() ||
+        s.inside[inside].items[first].span.begin < m_returned) {
+        if (reason)
+            *reason = "no such piece";
+        return false;
+    }
+    const SInside& child = s.inside[inside];
+    std::string fragment;
+    try {
+        fragment.reserve(s.startTag.size() + child.startTag.size() + GetItemsBytes(section, inside, first, last) +
+                         s.name.size() + child.name.size() + 64);
+        fragment = s.startTag;
+        fragment += child.startTag;
+        // The inner element the last item sat in, still open in the fragment.
+        std::size_t open = SItem::kWhole;
+        for (std::size_t i = first; i < last; ++i) {
+            const SItem& item = child.items[i];
+            if (item.inner != open) {
+                if (open != SItem::kWhole)
+                    fragment += "</" + child.inners[open].name + ">";
+                if (item.inner != SItem::kWhole)
+                    fragment += child.inners.at(item.inner).startTag;
+                open = item.inner;
+            }
+            fragment.append(m_text, item.span.begin, item.span.end - item.span.begin);
+        }
+        if (open != SItem::kWhole)
+            fragment += "</" + child.inners[open].name + ">";
+        fragment += "</" + child.name + "></" + s.name + ">";
     } catch (const std::bad_alloc&) {
         if (reason)
             *reason = kNotEnoughMemory;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
@@ -64,6 +65,48 @@ public:
                         ++runChildren;
                     }
                 };
+                // A cuelist bigger than a run comes in pieces, put
+                // together again here: each piece's nodes go to the
+                // cuelist, the first "cues" of a piece into the last "cues"
+                // of the piece before when it goes on from there.
+                calls.splitAt = "cues";
+                calls.readPiece = [this](const TiXmlElement& run, const SShowPiece& piece) {
+                    ++pieces;
+                    pieceFlags.push_back(std::string(piece.first ? "F" : "") + (piece.continued ? "C" : "") +
+                                         (piece.goesOn ? "G" : "") + (piece.last ? "L" : ""));
+                    const TiXmlElement* child = run.FirstChildElement();
+                    if (!gathering || !child || run.FirstChild() != child || child->NextSibling()) {
+                        ADD_FAILURE() << "a piece holds one element";
+                        return;
+                    }
+                    if (piece.first) {
+                        std::unique_ptr<TiXmlElement> empty(static_cast<TiXmlElement*>(child->Clone()));
+                        empty->Clear();
+                        inPieces = gathering->InsertEndChild(*empty);
+                        ++runChildren;
+                    }
+                    if (!inPieces) {
+                        ADD_FAILURE() << "a piece without a first";
+                        return;
+                    }
+                    const TiXmlNode* node = child->FirstChild();
+                    if (piece.continued) {
+                        TiXmlNode* open = inPieces->LastChild();
+                        if (!node || !open || node->ValueStr() != "cues" || open->ValueStr() != "cues") {
+                            ADD_FAILURE() << "a piece goes on from no cues";
+                            return;
+                        }
+                        for (const TiXmlNode* cue = node->FirstChild(); cue; cue = cue->NextSibling())
+                            open->InsertEndChild(*cue);
+                        node = node->NextSibling();
+                    }
+                    for (; node; node = node->NextSibling())
+                        inPieces->InsertEndChild(*node);
+                    if (piece.goesOn && (!child->LastChild() || child->LastChild()->ValueStr() != "cues"))
+                        ADD_FAILURE() << "a piece goes on in no cues";
+                    if (piece.last)
+                        inPieces = nullptr;
+                };
                 calls.readEnd = [this, name] {
                     if (!gathering)
                         return;
@@ -95,6 +138,10 @@ public:
     int begins = 0;
     int runs = 0;
     int runChildren = 0;
+    int pieces = 0;
+    std::vector<std::string> pieceFlags;
+    // The cuelist the pieces are put together in.
+    TiXmlNode* inPieces = nullptr;
 };
 
 // What one load did: how it ended, what the owners were handed, what it
@@ -170,6 +217,24 @@ std::string Cuelists(int count)
     return text + "</cuelists>";
 }
 
+// A cuelist of `count` cues in two "cues" beside its targets, an element
+// it does not know, comments, text, CDATA and blanks of both kinds.
+std::string BigCuelist(const std::string& label, int count)
+{
+    std::string text = "<cuelist label=\"" + label + "\" repeat=\"Loop\">\n  <targets><target>A</target></targets>\n"
+                       "  <cues kind=\"first\">\n";
+    for (int i = 0; i < count; ++i) {
+        text += "    <cue number=\"" + std::to_string(i + 1) + "\"><stream><change attribute=\"Dimmer\">"
+                "<argument type=\"Float\">0.5</argument></change></stream></cue>\n";
+        if (i % 7 == 3)
+            text += "    <!-- cue " + std::to_string(i) + " --> text &amp; more <![CDATA[<x/>]]>\n";
+    }
+    text += "  </cues>\n  <note/>\n  <cues/>\n  <cues>";
+    for (int i = 0; i < count / 2; ++i)
+        text += "<cue/>";
+    return text + "</cues>\n  tail\n</cuelist>";
+}
+
 struct SShow
 {
     const char* name;
@@ -205,6 +270,10 @@ std::vector<SShow> TrickyShows()
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<show>\r\n<palettes><palette label=\"caf\xE9\"/>"
          "</palettes>\r\n<cuelists>\r\n<cuelist label=\"a\r\nb\"/>\r\n</cuelists>\r\n</show>\r\n"},
         {"many cuelists", "<show>\n" + Cuelists(300) + "\n<groups/>\n</show>\n"},
+        {"cuelists of many cues and every kind of node",
+         "<show>\n<cuelists>\n" + BigCuelist("one", 40) + "\n<!-- between -->\n" + BigCuelist("two", 3) +
+             "\n<cuelist label=\"small\"><cues><cue/></cues></cuelist>\n" + BigCuelist("&lt;three&gt;", 25) +
+             "</cuelists>\n<groups/>\n</show>\n"},
         {"a file without a show", "<other><cuelists/></other>"},
         {"a show after another element", "<other/><show><cuelists><cuelist label=\"x\"/></cuelists></show><tail/>"},
     };
@@ -260,6 +329,33 @@ TEST_F(ShowLoadSplit, ABigSectionReachesItsOwnerARunAtATime)
     const int runs = owners.runs;
     ExpectSameLoad(Load(text, 0, text.size(), owners), whole);
     EXPECT_EQ(owners.runs, runs);
+    EXPECT_EQ(owners.pieces, 0) << "each cuelist fits in a run";
+}
+
+// A cuelist bigger than a run comes in pieces of about a run each, its cues
+// split between them, between the runs of the cuelists before and after it.
+TEST_F(ShowLoadSplit, ACuelistBiggerThanARunReachesItsOwnerAPieceAtATime)
+{
+    std::string small;
+    for (int i = 0; i < 20; ++i)
+        small += "<cuelist label=\"List " + std::to_string(i) + "\"><cues><cue number=\"1\"/></cues></cuelist>\n";
+    const std::string big = BigCuelist("Big", 2000);
+    const std::string text = "<show><universes/><cuelists>" + small + big + "\n" + small + "</cuelists><groups/></show>";
+    const SLoad whole = LoadWhole(text);
+    const SLoad split = Load(text, 0, 4000, owners);
+    ExpectSameLoad(split, whole);
+    EXPECT_EQ(owners.runChildren, 41);
+    // About 4,000 bytes a piece.
+    EXPECT_GE(owners.pieces, static_cast<int>(big.size() / 4000));
+    EXPECT_LE(owners.pieces, static_cast<int>(big.size() / 4000) * 2 + 2);
+    // The first piece opens the cuelist and its first "cues", the last
+    // ends its second "cues" and the cuelist; each between goes on from the
+    // piece before and in the next, the one between the two "cues" too.
+    ASSERT_GE(owners.pieceFlags.size(), 3u);
+    EXPECT_EQ(owners.pieceFlags.front(), "FG");
+    EXPECT_EQ(owners.pieceFlags.back(), "CL");
+    EXPECT_EQ(std::count(owners.pieceFlags.begin(), owners.pieceFlags.end(), "CG"),
+              static_cast<std::ptrdiff_t>(owners.pieceFlags.size()) - 2);
 }
 
 // A file broken anywhere is refused before anything of the show in memory

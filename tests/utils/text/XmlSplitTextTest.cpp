@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,12 +65,59 @@ SRead ReadWhole(const std::string& text)
     return read;
 }
 
+// Whether the items from `a` to `b` lie in one inner element.
+bool InOneInner(const CXmlSplitText::SInside& child, std::size_t a, std::size_t b)
+{
+    return child.items[a].inner != CXmlSplitText::SItem::kWhole && child.items[a].inner == child.items[b].inner;
+}
+
+// The child read in pieces of `run` items, put together again: each
+// piece's nodes appended to the child, a piece's first inner element
+// appended to the last one of the piece before when it goes on from it.
+std::string ReadInPieces(const CXmlSplitText& split, std::size_t section, std::size_t inside, std::size_t run)
+{
+    const CXmlSplitText::SInside& child = split.GetSections()[section].inside[inside];
+    std::unique_ptr<TiXmlElement> gathered;
+    for (std::size_t first = 0; first < child.items.size(); first += run) {
+        const std::size_t last = std::min(first + run, child.items.size());
+        TiXmlDocument piece;
+        EXPECT_TRUE(split.ParsePiece(section, inside, first, last, piece)) << child.name << " " << first;
+        const TiXmlElement* root = piece.RootElement();
+        if (!root)
+            return "(none)";
+        EXPECT_EQ(root->ValueStr(), split.GetSections()[section].name);
+        const TiXmlElement* element = root->FirstChildElement();
+        EXPECT_EQ(root->FirstChild(), element) << "the child alone";
+        EXPECT_EQ(root->LastChild(), element) << "the child alone";
+        if (!element)
+            return "(none)";
+        if (!gathered) {
+            gathered.reset(static_cast<TiXmlElement*>(element->Clone()));
+            gathered->Clear();
+        }
+        const TiXmlNode* node = element->FirstChild();
+        if (first > 0 && InOneInner(child, first - 1, first) && node) {
+            TiXmlNode* open = gathered->LastChild();
+            EXPECT_NE(open, nullptr);
+            for (const TiXmlNode* inner = node->FirstChild(); open && inner; inner = inner->NextSibling())
+                open->InsertEndChild(*inner);
+            node = node->NextSibling();
+        }
+        for (; node; node = node->NextSibling())
+            gathered->InsertEndChild(*node);
+    }
+    return gathered ? Print(*gathered) : "(none)";
+}
+
 // The split read; each section's children are parsed one run of `run`
-// children at a time.
-SRead ReadSplit(const std::string& text, std::size_t run)
+// children at a time. In pieces, every child of "cuelists" whose "cues"
+// hold children is parsed `run` items at a time instead.
+SRead ReadSplit(const std::string& text, std::size_t run, bool inPieces = false)
 {
     SRead read;
     CXmlSplitText split;
+    if (inPieces)
+        split.SplitInside("cuelists", "cues", 0);
     if (!split.ReadText(text, SXmlLimits(), "show"))
         return read;
     read.taken = true;
@@ -97,6 +146,14 @@ SRead ReadSplit(const std::string& text, std::size_t run)
             EXPECT_EQ(count, last - first) << section.name << " " << first;
         }
         EXPECT_EQ(section.elements, elements) << section.name;
+        EXPECT_TRUE(inPieces || section.inside.empty());
+        for (std::size_t inside = 0; inside < section.inside.size(); ++inside) {
+            const std::size_t child = section.inside[inside].child;
+            EXPECT_TRUE(inside == 0 || child > section.inside[inside - 1].child);
+            EXPECT_EQ(section.name, "cuelists");
+            if (child < read.children.back().size())
+                read.children.back()[child] = ReadInPieces(split, i, inside, run);
+        }
     }
     return read;
 }
@@ -176,6 +233,14 @@ std::vector<STricky> TrickyTexts()
         {"text after the root", "<show><cuelists/></show> trailing text <and more"},
         {"an unclosed comment after the root", "<show><cuelists/></show><!-- never closed"},
         {"an unclosed declaration after the root", "<show><cuelists/></show><?xml version='1.0'"},
+        {"cuelists whose cues hold every kind of node",
+         "<show><cuelists a=\"1\">\n  <cuelist label=\"one\">\n    <targets><target>A</target></targets>\n"
+         "    <cues b=\"2\">\n      <cue number=\"1\"><stream/></cue>\n      <!-- between -->\n"
+         "      text &amp; more\n      <![CDATA[<cue/>]]>\n      <cue number=\"2\"><cues><cue/></cues></cue>\n"
+         "    </cues>\n    <note/>\n    <cues/>\n    <cues>  </cues>\n    <cues><cue number=\"3\"/></cues>\n"
+         "    tail text\n  </cuelist>\n  <cuelist><cues><cue/></cues><cues><cue/><cue/></cues></cuelist>\n"
+         "  <cuelist/>\n  <cuelist label=\"no cues\"><targets/></cuelist>\n"
+         "  <cuelist><cues><cue/></cues>after</cuelist>\n</cuelists><groups><cues><cue/></cues></groups></show>"},
     };
 }
 
@@ -187,6 +252,7 @@ TEST_P(XmlSplitRead, TrickyTextsReadAsTheWholeParserReadsThem)
         for (const std::size_t run : {std::size_t{1}, std::size_t{2}, std::size_t{1000}}) {
             SCOPED_TRACE(run);
             EXPECT_EQ(ReadSplit(tricky.text, run), whole);
+            EXPECT_EQ(ReadSplit(tricky.text, run, true), whole) << "in pieces";
         }
     }
 }
@@ -223,6 +289,9 @@ TEST_P(XmlSplitRead, TextsTheWholeParserRefusesAreRefused)
         CXmlSplitText split;
         EXPECT_FALSE(split.ReadText(item.text, SXmlLimits(), "show"));
         EXPECT_TRUE(split.GetSections().empty());
+        CXmlSplitText inPieces;
+        inPieces.SplitInside("cuelists", "cues", 0);
+        EXPECT_FALSE(inPieces.ReadText(item.text, SXmlLimits(), "show"));
     }
 }
 
@@ -233,7 +302,7 @@ TEST_P(XmlSplitRead, EveryCutAndEveryChangedByteIsTakenOrRefusedAsTheWholeParser
 {
     const std::string text =
         "<?xml version=\"1.0\"?>\n<!-- c -->\n<show a=\"1\">\n <universes x='>'><u l=\"a&amp;b\"/></universes>\n"
-        " <cuelists>\n  <cuelist label=\"one\"><cues><cue n=\"1\"/></cues></cuelist>\n  <!-- x -->\n"
+        " <cuelists>\n  <cuelist label=\"one\"><cues><cue n=\"1\"/>\n<!-- y --><cue/></cues></cuelist>\n  <!-- x -->\n"
         "  <cuelist label=\"two\"><![CDATA[<]]>t</cuelist>\n </cuelists>\n <groups/>\n</show>\n";
     int taken = 0;
     int refused = 0;
@@ -241,6 +310,7 @@ TEST_P(XmlSplitRead, EveryCutAndEveryChangedByteIsTakenOrRefusedAsTheWholeParser
         const SRead whole = ReadWhole(changed);
         const SRead split = ReadSplit(changed, 1);
         EXPECT_EQ(split, whole) << what;
+        EXPECT_EQ(ReadSplit(changed, 1, true), whole) << what << ", in pieces";
         (whole.taken ? taken : refused) += 1;
     };
     for (std::size_t cut = 0; cut <= text.size(); ++cut)
@@ -307,6 +377,61 @@ TEST(XmlSplitText, OnlyTheSectionsNamedHaveTheirChildrenNoted)
     const CXmlSplitText::SSection& cuelists = read.GetSections()[1];
     EXPECT_TRUE(cuelists.noted);
     EXPECT_EQ(cuelists.children.size(), 2u);
+}
+
+// Only the children of the section named, of the size given and more, that
+// hold an inner element with children can be read in pieces; their items
+// are the child's nodes with each such inner element's children in its
+// place, and text given back is never parsed again.
+TEST(XmlSplitText, OnlyBigChildrenWithInnerChildrenCanBeReadInPieces)
+{
+    const std::string big = "<cuelist label=\"big\"><targets><target>A</target></targets><cues n=\"1\">"
+                            "<cue number=\"1\"/><cue number=\"2\"/><cue number=\"3\"/></cues><note/></cuelist>";
+    const std::string text = "<show><cuelists><cuelist label=\"small\"><cues><cue/></cues></cuelist>" + big +
+                             "<cuelist label=\"big but no cues\"><targets><target>A</target><target>B</target>"
+                             "<target>C</target><target>D</target><target>E</target></targets></cuelist>"
+                             "</cuelists><notes><cuelist><cues><cue/><cue/><cue/><cue/><cue/><cue/><cue/></cues>"
+                             "</cuelist></notes></show>";
+    CXmlSplitText split;
+    split.SplitInside("cuelists", "cues", 70);
+    split.SplitInside("notes", "cues", 0);
+    const std::vector<std::string> noted = {"cuelists"};
+    ASSERT_TRUE(split.ReadText(text, SXmlLimits(), "show", nullptr, &noted));
+    ASSERT_EQ(split.GetSections().size(), 2u);
+    EXPECT_TRUE(split.GetSections()[1].inside.empty()) << "its children are not noted";
+    const CXmlSplitText::SSection& cuelists = split.GetSections()[0];
+    ASSERT_EQ(cuelists.children.size(), 3u);
+    ASSERT_EQ(cuelists.inside.size(), 1u);
+    const CXmlSplitText::SInside& child = cuelists.inside[0];
+    EXPECT_EQ(child.child, 1u);
+    EXPECT_EQ(child.name, "cuelist");
+    EXPECT_EQ(child.startTag, "<cuelist label=\"big\">");
+    ASSERT_EQ(child.inners.size(), 1u);
+    EXPECT_EQ(child.inners[0].name, "cues");
+    EXPECT_EQ(child.inners[0].startTag, "<cues n=\"1\">");
+    ASSERT_EQ(child.items.size(), 5u);
+    constexpr std::size_t kWhole = CXmlSplitText::SItem::kWhole;
+    EXPECT_EQ(child.items[0].inner, kWhole);
+    EXPECT_EQ(child.items[1].inner, 0u);
+    EXPECT_EQ(child.items[3].inner, 0u);
+    EXPECT_EQ(child.items[4].inner, kWhole);
+    EXPECT_EQ(split.GetItemsBytes(0, 0, 1, 3), std::string("<cue number=\"1\"/><cue number=\"2\"/>").size());
+
+    TiXmlDocument piece;
+    ASSERT_TRUE(split.ParsePiece(0, 0, 0, 2, piece));
+    EXPECT_EQ(Print(*piece.RootElement()),
+              "<cuelists>\n    <cuelist label=\"big\">\n        <targets>\n            <target>A</target>\n"
+              "        </targets>\n        <cues n=\"1\">\n            <cue number=\"1\" />\n        </cues>\n"
+              "    </cuelist>\n</cuelists>\n");
+    split.ReturnTextBefore(child.items[1].span.end);
+    EXPECT_FALSE(split.ParsePiece(0, 0, 1, 2, piece)) << "given back";
+    EXPECT_FALSE(split.ParsePiece(0, 0, 3, 3, piece)) << "no items";
+    EXPECT_FALSE(split.ParsePiece(0, 0, 4, 6, piece)) << "beyond the items";
+    EXPECT_FALSE(split.ParsePiece(0, 1, 0, 1, piece)) << "no such child";
+    ASSERT_TRUE(split.ParsePiece(0, 0, 3, 5, piece));
+    EXPECT_EQ(Print(*piece.RootElement()),
+              "<cuelists>\n    <cuelist label=\"big\">\n        <cues n=\"1\">\n            <cue number=\"3\" />\n"
+              "        </cues>\n        <note />\n    </cuelist>\n</cuelists>\n");
 }
 
 // A scan asked to stop ends there, refusing the text with the stopped
