@@ -191,6 +191,13 @@ struct SOwners
                 holdingNewShow.erase(name);
                 calls.readRun(run);
             };
+            if (calls.readPiece)
+                wrapped.readPiece = [this, name, calls](const TiXmlElement& run, const SShowPiece& piece) {
+                    if (run.ValueStr() != name)
+                        misrouted.push_back(name + " got a piece of " + run.ValueStr());
+                    holdingNewShow.erase(name);
+                    calls.readPiece(run, piece);
+                };
             wrapped.readEnd = [this, name, calls] {
                 holdingNewShow.erase(name);
                 calls.readEnd();
