@@ -119,6 +119,54 @@ protected:
         ExpectCleanEnd(empty.Stop(SIGTERM));
         return settled;
     }
+    // A big show (tests/app/make_big_show.py with the arguments, `what` it
+    // holds) loads under an address-space limit of the desk alone's peak and
+    // 10 times the show's size; the peak above the desk alone stays within a
+    // few times the file's size, and the desk ends within 2 s with the
+    // options saved.
+    void ExpectBigShowLoadsUnderALimit(const std::string& arguments, const std::string& what)
+    {
+        if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "prlimit is not installed";
+        constexpr long kMegabyte = 1024 * 1024;
+        constexpr long kPeakTimesTheShow = 6;
+        std::vector<std::string> environment = Environment();
+        environment.push_back("MALLOC_ARENA_MAX=2");
+        long aloneSpace = 0;
+        const long alone = SettledAlone(environment, std::chrono::seconds(2), &aloneSpace);
+        const long size = MakeBigShow(arguments);
+        const long limit = aloneSpace * 1024 + 10 * size;
+        CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
+        ASSERT_TRUE(desk.WaitUntilReady());
+        const pid_t pid = desk.Pid();
+        const auto deadline = Clock::now() + kGiveUpAfter;
+        const auto ended = [&] {
+            return HasPrefix(LogTexts(), kRead) || HasPrefix(LogTexts(), "FileManager|Could not load showfile");
+        };
+        while (desk.Running() && !ended() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long peak = StatusKilobytes(pid, "VmHWM");
+        ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
+        const SEnd end = desk.Stop(SIGTERM);
+        ExpectCleanEnd(end);
+        const long peakGrowth = peak * 1024 - alone * 1024;
+        std::printf("[ a show of %ld MB of %s ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
+                    "above it, under a limit of %ld MB of address space; ended %lld ms after SIGTERM\n",
+                    size / kMegabyte, what.c_str(), peak / 1024, alone / 1024,
+                    static_cast<double>(peakGrowth) / static_cast<double>(size), limit / kMegabyte,
+                    static_cast<long long>(end.afterSignal.count()));
+        RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
+        RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
+        const std::vector<std::string> texts = LogTexts();
+        EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
+        EXPECT_TRUE(HasPrefix(texts, kRead)) << "the show was not read";
+        EXPECT_LE(peakGrowth, kPeakTimesTheShow * size) << "the peak";
+        EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "Logger|Close");
+        EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+    }
     // Writes the show tests/app/make_big_show.py makes of the arguments as
     // the show the desk opens; its size.
     long MakeBigShow(const std::string& arguments)
@@ -281,46 +329,17 @@ TEST_F(ProgramHardening, ABigShowOfCuesLoadsUnderAMemoryLimitAFewTimesItsSize)
 // fixtures included), and the desk ends within 2 s with the options saved.
 TEST_F(ProgramHardening, ABigShowOfPalettesLoadsUnderAMemoryLimitAFewTimesItsSize)
 {
-    if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "prlimit is not installed";
-    constexpr long kMegabyte = 1024 * 1024;
-    constexpr long kPeakTimesTheShow = 6;
-    std::vector<std::string> environment = Environment();
-    environment.push_back("MALLOC_ARENA_MAX=2");
-    long aloneSpace = 0;
-    const long alone = SettledAlone(environment, std::chrono::seconds(2), &aloneSpace);
-    const long size = MakeBigShow("palettes 32");
-    const long limit = aloneSpace * 1024 + 10 * size;
-    CDesk desk(Program(), environment, Output("limited"), {"/usr/bin/prlimit", "--as=" + std::to_string(limit)});
-    ASSERT_TRUE(desk.WaitUntilReady());
-    const pid_t pid = desk.Pid();
-    const auto deadline = Clock::now() + kGiveUpAfter;
-    const auto ended = [&] {
-        return HasPrefix(LogTexts(), kRead) || HasPrefix(LogTexts(), "FileManager|Could not load showfile");
-    };
-    while (desk.Running() && !ended() && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long peak = StatusKilobytes(pid, "VmHWM");
-    ASSERT_TRUE(desk.Running()) << "the desk ended under the limit";
-    const SEnd end = desk.Stop(SIGTERM);
-    ExpectCleanEnd(end);
-    const long peakGrowth = peak * 1024 - alone * 1024;
-    std::printf("[ a show of %ld MB of palettes ] peak %ld MB resident, the desk alone %ld MB: %.1f times its size "
-                "above it, under a limit of %ld MB of address space; ended %lld ms after SIGTERM\n",
-                size / kMegabyte, peak / 1024, alone / 1024,
-                static_cast<double>(peakGrowth) / static_cast<double>(size), limit / kMegabyte,
-                static_cast<long long>(end.afterSignal.count()));
-    RecordProperty("peak resident MB", static_cast<int>(peak / 1024));
-    RecordProperty("ms to end", static_cast<int>(end.afterSignal.count()));
-    const std::vector<std::string> texts = LogTexts();
-    EXPECT_FALSE(HasPrefix(texts, "FileManager|Could not load showfile")) << "the show fits";
-    EXPECT_TRUE(HasPrefix(texts, kRead)) << "the show was not read";
-    EXPECT_LE(peakGrowth, kPeakTimesTheShow * size) << "the peak";
-    EXPECT_LT(end.afterSignal, std::chrono::milliseconds(2000)) << "the desk took long to end";
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "Logger|Close");
-    EXPECT_TRUE(HasPrefix(texts, "Options|Saved ("));
+    ExpectBigShowLoadsUnderALimit("palettes 32", "palettes");
+}
+
+// A show of 64 actionlists of actions of 256 DMX tasks each (made by
+// tests/app/make_big_show.py, about 24 MB) loads under the same limit: the
+// section is parsed a run of actionlists at a time, never whole. Parsed
+// whole, the desk's resident memory peaked over 20 times the file above the
+// desk alone, and the show did not fit under the limit.
+TEST_F(ProgramHardening, ABigShowOfTasksLoadsUnderAMemoryLimitAFewTimesItsSize)
+{
+    ExpectBigShowLoadsUnderALimit("tasks 24", "tasks");
 }
 
 // Art-Net: the DMX data begins at this byte of the UDP payload.
