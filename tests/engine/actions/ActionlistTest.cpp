@@ -424,8 +424,9 @@ TEST_F(ActionlistTest, ABigListIsClearedOrRemovedInStepsThatGrowWithItsActions)
         // 300 steps and more.
         EXPECT_LE(steps, 4u * 2 * kActions);
         EXPECT_EQ(rig.manager.GetCount(), way.removed ? 1u : 2u);
-        if (!way.removed)
+        if (!way.removed) {
             EXPECT_EQ(big->GetActionCount(), 0u);
+        }
         for (const int i : {0, 7, kActions - 1}) {
             const CArgument& gone = other->GetAction(i)->GetTask(0)->GetArgument1();
             EXPECT_EQ(gone.GetActionReference(), nullptr);
