@@ -2,8 +2,7 @@
 // list holds N actions of two tasks, one running its partner in the other
 // list and one its neighbour in its own, so every action that goes is
 // referred to. The time grows with N, not with its square (see
-// ActionlistTest's count of the steps). Three runs of each size: the setup
-// of two lists of thousands of actions takes far longer than what is timed.
+// ActionlistTest's count of the steps).
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTask.h"
@@ -53,37 +52,31 @@ std::unique_ptr<CActionManager> TwoLists(int actions)
     return manager;
 }
 
-void BM_ClearOneBigList(benchmark::State& state)
+// The first list cleared, or removed from the manager when `remove`.
+void BM_OneBigListGoes(benchmark::State& state, bool remove)
 {
     const int actions = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CActionManager> manager = TwoLists(actions);
         state.ResumeTiming();
-        manager->GetActionlist(0)->ClearActions();
+        if (remove)
+            manager->Remove(manager->GetActionlist(0));
+        else
+            manager->GetActionlist(0)->ClearActions();
         state.PauseTiming();
         manager.reset();
         state.ResumeTiming();
     }
     state.SetComplexityN(actions);
 }
-BENCHMARK(BM_ClearOneBigList)->RangeMultiplier(2)->Range(1000, 4000)->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
-
-void BM_RemoveOneBigList(benchmark::State& state)
+// Three runs of each size, as the setup takes far longer than what is timed.
+void Sizes(benchmark::internal::Benchmark* run)
 {
-    const int actions = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<CActionManager> manager = TwoLists(actions);
-        state.ResumeTiming();
-        manager->Remove(manager->GetActionlist(0));
-        state.PauseTiming();
-        manager.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(actions);
+    run->RangeMultiplier(2)->Range(1000, 4000)->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
 }
-BENCHMARK(BM_RemoveOneBigList)->RangeMultiplier(2)->Range(1000, 4000)->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(BM_OneBigListGoes, Cleared, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_OneBigListGoes, Removed, true)->Apply(Sizes);
 
 } // namespace
 
