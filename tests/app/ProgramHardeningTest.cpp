@@ -345,6 +345,19 @@ TEST_F(ProgramHardening, OneHugeCuelistLoadsUnderAMemoryLimitAFewTimesItsSize)
     ExpectBigShowLoadsUnderALimit("streamcues 20000", "one cuelist");
 }
 
+// A show of actionlists of actions of 256 DMX tasks each (made by
+// tests/app/make_big_show.py, about 24 MB, 179,200 tasks) loads under the
+// same limit: the section is parsed a run of actionlists at a time, never
+// whole, and an action read reports its list of tasks once, not every task.
+// Parsed whole, the show did not load under the limit: the desk's resident
+// memory had reached about 13 times the file above the desk alone when the
+// parse failed (about 20 times without a limit). Now it peaks at about 4
+// times.
+TEST_F(ProgramHardening, ABigShowOfTasksLoadsUnderAMemoryLimitAFewTimesItsSize)
+{
+    ExpectBigShowLoadsUnderALimit("tasks 24", "tasks");
+}
+
 // Art-Net: the DMX data begins at this byte of the UDP payload.
 constexpr std::size_t kDmxOffset = 18;
 

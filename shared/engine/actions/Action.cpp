@@ -125,7 +125,7 @@ CAction::~CAction()
         m_lender->ReturnLinks(this);
     if (m_links && m_links->deselect)
         m_links->deselect(this);
-    if (CActionManager* manager = GetActionManager(); manager && m_actionlist)
+    if (CActionManager* manager = GetActionManager(); manager && m_actionlist && !m_leftActionlist)
         manager->ForgetAction(this);
     m_mutex.reset();
     NotifyAction(NOTIFY_RELEASE);
@@ -214,7 +214,7 @@ void CAction::SetDefaultTrigger(std::int32_t sourceKind)
 std::int32_t CAction::GetIndex() const
 {
     if (m_actionlist)
-        return m_actionlist->GetActionIndex(this);
+        return m_leftActionlist ? -1 : m_actionlist->GetActionIndex(this);
     return m_cue ? 0 : -1;
 }
 
@@ -222,6 +222,8 @@ bool CAction::GetAddress(std::int32_t& index0, std::int32_t& index1) const
 {
     // The second index is looked for only under a first one: an action
     // whose list or cuelist has gone is not searched for in it.
+    if (m_leftActionlist)
+        return false;
     if (m_actionlist) {
         index0 = m_actionlist->GetIndex();
         index1 = index0 >= 0 ? m_actionlist->GetActionIndex(this) : -1;
@@ -364,7 +366,7 @@ CActionTask* CAction::AddTask(std::int32_t kind, std::int32_t position, bool sil
         NotifyAction(NOTIFY_LIST);
         Touched();
     }
-    if (m_links && m_links->select)
+    if (m_links && m_links->select && !m_readingTasks)
         m_links->select(task);
     return task;
 }
@@ -673,6 +675,12 @@ void CAction::ForgetAction(const CAction* action)
         task->ForgetAction(action);
 }
 
+void CAction::ForgetActionsOf(const CActionlist* actionlist)
+{
+    for (const auto& task : m_tasks)
+        task->ForgetActionsOf(actionlist);
+}
+
 void CAction::ResolveReferences(const CActionManager& manager)
 {
     for (const auto& task : m_tasks)
@@ -750,6 +758,12 @@ void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifi
         if (name == "trigger") {
             m_trigger.ReadXml(child);
         } else if (name == "tasks") {
+            // A show may hold a million tasks: each is read without a report
+            // of its own, and the action reports its list and selects the
+            // last task once, as the last report of each task would leave it.
+            const std::size_t tasksBefore = m_tasks.size();
+            CActionTask* last = nullptr;
+            m_readingTasks = true;
             for (const TiXmlElement* taskElement = child->FirstChildElement(); taskElement;
                  taskElement = taskElement->NextSiblingElement()) {
                 if (taskElement->ValueStr() != "task") {
@@ -762,8 +776,9 @@ void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifi
                     continue;
                 }
                 const std::int32_t kind = ActionTaskKindFromName(type);
-                if (CActionTask* task = AddTask(kind, -1, false)) {
+                if (CActionTask* task = AddTask(kind, -1, true)) {
                     task->ReadXml(*taskElement, defaultIdentifier);
+                    last = task;
                 } else if (m_tasks.size() >= kMaxTasks) {
                     skipped.beyondLimit.Add();
                 } else if (kind >= 0 && kind < kActionTaskKindCount) {
@@ -774,6 +789,13 @@ void CAction::ReadXml(const TiXmlElement& element, std::uint32_t defaultIdentifi
                     skipped.unknownType.Add(type);
                 }
             }
+            m_readingTasks = false;
+            if (m_tasks.size() != tasksBefore) {
+                NotifyAction(NOTIFY_LIST);
+                Touched();
+            }
+            if (last && m_links && m_links->select)
+                m_links->select(last);
         } else {
             skipped.otherElements.Add(name);
         }

@@ -145,7 +145,16 @@ public:
     void CountControllerUse(const CArgument& value, bool used) const;
     void ForgetActionlist(const CActionlist* actionlist);
     void ForgetAction(const CAction* action);
+    // References to any action of that list.
+    void ForgetActionsOf(const CActionlist* actionlist);
     void ResolveReferences(const CActionManager& manager);
+    // While its tasks are read: they report nothing and are not selected
+    // one by one; the action reports its list of tasks once they are read.
+    bool IsReadingTasks() const { return m_readingTasks; }
+    // Its list no longer holds the action, and every reference to it was
+    // given up: it has no address, reports nothing more and, going, looks
+    // for no reference to itself.
+    void LeaveActionlist() { m_leftActionlist = true; }
 
 private:
     struct CQueued
@@ -172,6 +181,8 @@ private:
     CActionTrigger m_trigger;
     CActionTarget m_target;
     bool m_modified = false;
+    bool m_leftActionlist = false;
+    bool m_readingTasks = false;
     float m_activeTime = 0.0f;
     bool m_timecodeLatch = false;
     // Touch-panel lists only: the mutex cell and what waits for the tick.

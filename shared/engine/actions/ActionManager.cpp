@@ -271,7 +271,8 @@ CActionlist* CActionManager::Add(std::int32_t sourceKind, std::int32_t position,
     else
         m_lists.push_back(std::move(made));
     CountKind(sourceKind, 1);
-    RefreshLinks();
+    if (!m_reading)
+        RefreshLinks();
     m_dirty = true;
     if (!silent)
         ReplyCount();
@@ -392,17 +393,32 @@ void CActionManager::ForgetActionlist(const CActionlist* actionlist)
 {
     if (m_clearing)
         return;
-    for (const auto& list : m_lists)
-        if (list.get() != actionlist)
+    for (const auto& list : m_lists) {
+        if (list.get() != actionlist) {
+            CountSearchSteps(list->GetActionCount());
             list->ForgetActionlist(actionlist);
+        }
+    }
 }
 
 void CActionManager::ForgetAction(const CAction* action)
 {
     if (m_clearing)
         return;
-    for (const auto& list : m_lists)
+    for (const auto& list : m_lists) {
+        CountSearchSteps(list->GetActionCount());
         list->ForgetAction(action);
+    }
+}
+
+void CActionManager::ForgetActionsOf(const CActionlist* actionlist)
+{
+    if (m_clearing || !actionlist)
+        return;
+    for (const auto& list : m_lists) {
+        CountSearchSteps(list->GetActionCount());
+        list->ForgetActionsOf(actionlist);
+    }
 }
 
 void CActionManager::ForgetAllReferences()
@@ -563,26 +579,43 @@ void CActionManager::WriteSection(TiXmlElement& section)
 
 void CActionManager::ReadSection(const TiXmlElement& section)
 {
-    m_skippedAtRead = 0;
-    // What is left out is counted by kind: one line for each kind says how many.
-    STaskReadReport tasks;
-    for (const TiXmlElement* element = section.FirstChildElement(); element; element = element->NextSiblingElement()) {
+    SActionReadTally tally;
+    ReadSectionRun(section, tally);
+    EndReadSection(tally);
+}
+
+void CActionManager::ReadSectionRun(const TiXmlElement& run, SActionReadTally& tally)
+{
+    // Lists are added without looking the links up each time: the end of
+    // the read does it once for all of them.
+    m_reading = true;
+    for (const TiXmlElement* element = run.FirstChildElement(); element; element = element->NextSiblingElement()) {
+        if (tally.listsBeyondLimit > 0) {
+            ++tally.listsBeyondLimit;
+            continue;
+        }
         const char* source = element->Attribute("source");
         const std::int32_t kind = source ? ActionlistSourceFromName(source) : kActionlistSourceUnknown;
         CActionlist* list = Add(kind, -1, true);
         if (!list) {
-            for (; element; element = element->NextSiblingElement())
-                ++m_skippedAtRead;
-            LogMessage(kLogSource,
-                       "The show holds more than 64 actionlists; the rest are skipped (" +
-                           std::to_string(m_skippedAtRead) + ")",
-                       2);
-            break;
+            ++tally.listsBeyondLimit;
+            continue;
         }
-        list->ReadXml(*element, 0, &tasks);
+        list->ReadXml(*element, 0, &tally.tasks);
     }
-    tasks.Log();
-    m_skippedAtRead += tasks.GetCount();
+    m_reading = false;
+}
+
+void CActionManager::EndReadSection(const SActionReadTally& tally)
+{
+    // What is left out is counted by kind: one line for each kind says how many.
+    if (tally.listsBeyondLimit > 0)
+        LogMessage(kLogSource,
+                   "The show holds more than 64 actionlists; the rest are skipped (" +
+                       std::to_string(tally.listsBeyondLimit) + ")",
+                   2);
+    tally.tasks.Log();
+    m_skippedAtRead = tally.listsBeyondLimit + tally.tasks.GetCount();
     RefreshLinks();
     ReplyCount();
     // What was read is what the show file holds: nothing to write back.

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/EnginePart.h"
+#include "engine/actions/Action.h"
 #include "engine/actions/ActionLinks.h"
 
 #include <array>
@@ -9,13 +10,20 @@
 #include <unordered_set>
 #include <vector>
 
-class CAction;
 class CActionlist;
 class CActionTask;
 class CActionTrigger;
 class CArgument;
 class CIpAddress;
 class TiXmlElement;
+
+// What a read of the "actions" section has left out so far: the lists
+// beyond the limit and the tasks and elements of the lists it read.
+struct SActionReadTally
+{
+    std::size_t listsBeyondLimit = 0;
+    STaskReadReport tasks;
+};
 
 // The actionlists of the show, and the single entry through which every
 // input raises show-control events: an event is offered to the show's lists
@@ -80,9 +88,17 @@ public:
     bool IsModified() const;
     void SetDirty(bool dirty);
 
+    // Adds the lists the section's elements hold, up to the limit, and
+    // resolves their references.
     void ReadSection(const TiXmlElement& section);
+    // The same read a run of the section's lists at a time: ReadSectionRun
+    // for each run in file order (an element holding the run's lists) with
+    // one tally, then EndReadSection, which logs what the tally counted,
+    // resolves the references and clears the changed marks.
+    void ReadSectionRun(const TiXmlElement& run, SActionReadTally& tally);
+    void EndReadSection(const SActionReadTally& tally);
     void WriteSection(TiXmlElement& section);
-    // How many actionlists the last ReadSection left out.
+    // How many actionlists, tasks and elements the last read left out.
     std::size_t GetSkippedAtRead() const { return m_skippedAtRead; }
 
     // Ticks the lists, then the running task timers.
@@ -99,6 +115,14 @@ public:
     void RefreshLinks();
     void ForgetActionlist(const CActionlist* actionlist);
     void ForgetAction(const CAction* action);
+    // Every task of the lists gives up its references to any action of the
+    // list, in one walk: before many of its actions go at once, where
+    // ForgetAction for each would walk all tasks each time.
+    void ForgetActionsOf(const CActionlist* actionlist);
+    // The actions the reference walks and the position searches of the
+    // lists have looked at since the manager was made: what removing costs.
+    std::uint64_t GetSearchSteps() const { return m_searchSteps; }
+    void CountSearchSteps(std::size_t steps) { m_searchSteps += steps; }
     // Every task of the lists and of the cue actions gives up its references
     // at once, each keeping the labels as its text: one walk, where
     // ForgetAction for every action that goes would walk all tasks each time.
@@ -129,7 +153,10 @@ private:
     // While every list goes at once: the references were given up before,
     // so nothing that goes needs to be looked for in what stays.
     bool m_clearing = false;
+    // While a section is read: the links are resolved once at its end.
+    bool m_reading = false;
     bool m_dirty = false;
+    std::uint64_t m_searchSteps = 0;
     std::size_t m_skippedAtRead = 0;
     std::int32_t m_busy = 0;
     std::int32_t m_nesting = 0;

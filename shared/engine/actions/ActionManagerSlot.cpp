@@ -41,6 +41,15 @@ CShowSection MakeActionSection(CActionManager* manager)
     CShowSection section;
     section.empty = [manager] { manager->Clear(); };
     section.read = [manager](const TiXmlElement& element) { manager->ReadSection(element); };
+    // A big section comes a run of actionlists at a time: the whole section
+    // parsed at once takes many times its text.
+    auto tally = std::make_shared<SActionReadTally>();
+    section.readBegin = [tally] { *tally = SActionReadTally(); };
+    section.readRun = [manager, tally](const TiXmlElement& run) { manager->ReadSectionRun(run, *tally); };
+    section.readEnd = [manager, tally] {
+        manager->EndReadSection(*tally);
+        *tally = SActionReadTally();
+    };
     section.write = [manager](TiXmlElement& element) { manager->WriteSection(element); };
     section.isChanged = [manager] { return manager->IsModified(); };
     section.markChanged = [manager] { manager->SetDirty(true); };

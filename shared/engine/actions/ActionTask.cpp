@@ -96,8 +96,12 @@ void CActionTask::Emit(std::int32_t command, const CArgument& value)
 {
     std::int32_t index0 = -1;
     std::int32_t index1 = -1;
+    // The action's address first: a task of an action that has gone does
+    // not search for itself.
+    if (!m_action || m_action->IsReadingTasks() || !m_action->GetAddress(index0, index1))
+        return;
     const std::int32_t index2 = GetIndex();
-    if (!m_action || !m_action->GetAddress(index0, index1) || index2 < 0)
+    if (index2 < 0)
         return;
     EmitIndexed3(index0, index1, index2, command, value);
 }
@@ -200,6 +204,13 @@ void CActionTask::ForgetAction(const CAction* action)
     const std::string listLabel = action->GetActionlist()->GetLabel();
     m_argument1.ForgetAction(action, listLabel, action->GetLabel());
     m_argument2.ForgetAction(action, listLabel, action->GetLabel());
+}
+
+void CActionTask::ForgetActionsOf(const CActionlist* actionlist)
+{
+    for (CArgument* argument : {&m_argument1, &m_argument2})
+        if (const CAction* action = argument->GetActionReference(); action && action->GetActionlist() == actionlist)
+            argument->ForgetAction(action);
 }
 
 void CActionTask::ForgetReferences()

@@ -71,6 +71,8 @@ public:
     // References of the two arguments to actionlists and actions.
     void ForgetActionlist(const CActionlist* actionlist);
     void ForgetAction(const CAction* action);
+    // References to any action of that list.
+    void ForgetActionsOf(const CActionlist* actionlist);
     // Gives up whatever the arguments refer to, keeping its labels as text.
     void ForgetReferences();
     void ResolveReferences(const CActionManager& manager);

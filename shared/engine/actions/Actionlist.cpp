@@ -72,11 +72,7 @@ CActionlist::~CActionlist()
         m_manager->CountControllerUse(m_identifier, false);
         m_manager->ForgetActionlist(this);
     }
-    while (!m_actions.empty()) {
-        std::unique_ptr<CAction> action = std::move(m_actions.back());
-        m_actions.pop_back();
-        action.reset();
-    }
+    TakeAllActions(false);
     NotifyList(NOTIFY_RELEASE);
 }
 
@@ -372,12 +368,14 @@ void CActionlist::RemoveAction(CAction* action)
     std::unique_ptr<CAction> taken = std::move(*found);
     m_actions.erase(found);
     ++m_version;
-    if (m_manager && m_manager->IsBusy()) {
-        m_manager->ForgetAction(taken.get());
+    if (CActionManager* manager = m_links ? m_links->manager : nullptr)
+        manager->ForgetAction(taken.get());
+    // Its tasks, going, do not search the list for it.
+    taken->LeaveActionlist();
+    if (m_manager && m_manager->IsBusy())
         m_manager->Retire(std::move(taken));
-    } else {
+    else
         taken.reset();
-    }
     Changed();
     NotifyList(NOTIFY_LIST);
 }
@@ -400,17 +398,33 @@ void CActionlist::MoveAction(CAction* action, std::int32_t direction)
 
 void CActionlist::ClearActions()
 {
-    while (!m_actions.empty()) {
-        std::unique_ptr<CAction> taken = std::move(m_actions.back());
-        m_actions.pop_back();
-        ++m_version;
-        if (m_manager && m_manager->IsBusy()) {
-            m_manager->ForgetAction(taken.get());
-            m_manager->Retire(std::move(taken));
-        }
-    }
+    TakeAllActions(true);
     NotifyList(NOTIFY_LIST);
     Changed();
+}
+
+void CActionlist::TakeAllActions(bool retire)
+{
+    if (m_actions.empty())
+        return;
+    // The actions' own manager: a list of another owner may borrow the
+    // links of the action manager, whose lists then refer to its actions.
+    if (CActionManager* manager = m_links ? m_links->manager : nullptr)
+        manager->ForgetActionsOf(this);
+    std::vector<std::unique_ptr<CAction>> taken = std::move(m_actions);
+    m_actions.clear();
+    ++m_version;
+    for (const auto& action : taken)
+        action->LeaveActionlist();
+    // The last first, as they were always freed.
+    while (!taken.empty()) {
+        std::unique_ptr<CAction> action = std::move(taken.back());
+        taken.pop_back();
+        if (retire && m_manager && m_manager->IsBusy())
+            m_manager->Retire(std::move(action));
+        else
+            action.reset();
+    }
 }
 
 CAction* CActionlist::GetAction(std::int32_t index) const
@@ -422,9 +436,15 @@ CAction* CActionlist::GetAction(std::int32_t index) const
 
 std::int32_t CActionlist::GetActionIndex(const CAction* action) const
 {
-    for (std::size_t i = 0; i < m_actions.size(); ++i)
-        if (m_actions[i].get() == action)
+    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+        if (m_actions[i].get() == action) {
+            if (m_manager)
+                m_manager->CountSearchSteps(i + 1);
             return static_cast<std::int32_t>(i);
+        }
+    }
+    if (m_manager)
+        m_manager->CountSearchSteps(m_actions.size());
     return -1;
 }
 
@@ -499,6 +519,12 @@ void CActionlist::ForgetAction(const CAction* action)
 {
     for (const auto& held : m_actions)
         held->ForgetAction(action);
+}
+
+void CActionlist::ForgetActionsOf(const CActionlist* actionlist)
+{
+    for (const auto& held : m_actions)
+        held->ForgetActionsOf(actionlist);
 }
 
 void CActionlist::ResolveReferences()

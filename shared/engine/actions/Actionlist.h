@@ -79,6 +79,8 @@ public:
     // The references of the tasks' arguments.
     void ForgetActionlist(const CActionlist* actionlist);
     void ForgetAction(const CAction* action);
+    // References to any action of that list.
+    void ForgetActionsOf(const CActionlist* actionlist);
     void ResolveReferences();
 
     bool IsDetached() const { return m_removed; }
@@ -112,6 +114,10 @@ protected:
     void NotifyList(std::uint32_t number);
     void SortTimecodeActions();
     void Changed();
+    // The actions are taken out at once: every reference to them is given up
+    // in one walk, and none searches for itself or for its references as it
+    // goes. Freed now, or retired when `retire` and the manager is busy.
+    void TakeAllActions(bool retire);
 
     std::vector<std::unique_ptr<CAction>> m_actions;
     // Bumped with every change of m_actions.

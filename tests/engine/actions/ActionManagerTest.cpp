@@ -5,6 +5,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "ActionRig.h"
+#include "engine/actions/ActionManagerSlot.h"
 #include "engine/vocabulary/Command.h"
 #include "engine/vocabulary/Notification.h"
 #include "support/RunCommand.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -381,6 +383,121 @@ TEST_F(ActionManagerTest, SectionReadsOlderFormsAndLoadsAtMost64Lists)
     full.manager.ReadSection(*seventy.RootElement());
     EXPECT_EQ(full.manager.GetCount(), 64u);
     EXPECT_EQ(full.manager.GetActionlist(63)->GetLabel(), "L63");
+}
+
+// A big show's section comes to the manager a run of lists at a time; every
+// case reads, logs, counts and writes back as the whole section does,
+// whether the runs hold one list or two.
+TEST_F(ActionManagerTest, SectionReadInRunsOfListsHoldsLogsAndWritesWhatTheWholeReadDoes)
+{
+    const auto repeated = [](const std::string& item, int times) {
+        std::string items;
+        for (int i = 0; i < times; ++i)
+            items += item;
+        return items;
+    };
+    const auto list = [](const std::string& label, const std::string& actions) {
+        return "<actionlist enabled=\"true\" label=\"" + label + "\" source=\"UDP\">" + actions + "</actionlist>";
+    };
+    const std::string go = "<action label=\"Go\"><trigger type=\"String\" flank=\"Change\">go</trigger><tasks>"
+                           "<task type=\"Programmer\" feature=\"Clear\" function=\"Set\" /></tasks></action>";
+    struct Case
+    {
+        const char* what;
+        std::string section;
+        std::size_t lists;
+        std::size_t skipped;
+    };
+    const std::vector<Case> cases = {
+        {"older forms and an element of no list", "<actionlist source=\"Touch Screen\" label=\"Panel\"/>"
+                                                  "<anything label=\"NoSource\"/><actionlist source=\"gpi\" "
+                                                  "label=\"G\"><action label=\"a\"><trigger type=\"Channel\" "
+                                                  "specifier=\"Up\">4</trigger></action></actionlist>",
+         3, 0},
+        // A task of the first list runs an action of the last and enables
+        // the second: references across runs are resolved at the end.
+        {"references across lists",
+         list("First", "<action label=\"Run\"><tasks><task type=\"Action\"><argument type=\"Action\">"
+                       "Last - Go</argument></task><task type=\"Actionlist\"><argument type=\"Actionlist\">"
+                       "Second</argument></task></tasks></action>") +
+             list("Second", go) + list("Last", go),
+         3, 0},
+        {"lists beyond 64, with tasks and elements left out before them",
+         list("Odd", "<memo/><action label=\"A\"><note/><tasks><task/><task type=\"Nonsense\"/><memo/>" +
+                         repeated("<task type=\"Selection\"/>", 258) + "</tasks></action>") +
+             repeated(list("L", go), 66),
+         64, 3 + 1 + 1 + 2 + 3},
+        {"exactly 64 lists", repeated(list("L", go), 64), 64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlDocument document;
+        document.Parse(("<actions>" + c.section + "</actions>").c_str());
+        ASSERT_FALSE(document.Error());
+        const TiXmlElement& section = *document.RootElement();
+        struct SRead
+        {
+            std::vector<std::string> log;
+            std::string written;
+            std::size_t skipped = 0;
+            std::uint32_t lists = 0;
+            bool modified = true;
+        };
+        const auto read = [&](int perRun) {
+            ActionRig fresh;
+            LogCapture lines;
+            if (perRun == 0) {
+                fresh.manager.ReadSection(section);
+            } else {
+                const CShowSection calls = MakeActionSection(&fresh.manager);
+                EXPECT_TRUE(calls.ReadsInRuns());
+                if (!calls.ReadsInRuns())
+                    return SRead{};
+                calls.readBegin();
+                const TiXmlElement* child = section.FirstChildElement();
+                do {
+                    TiXmlElement run("actions");
+                    for (int n = 0; n < perRun && child; ++n, child = child->NextSiblingElement())
+                        run.InsertEndChild(*child);
+                    calls.readRun(run);
+                } while (child);
+                calls.readEnd();
+            }
+            SRead result;
+            result.log = lines.Lines();
+            result.skipped = fresh.manager.GetSkippedAtRead();
+            result.lists = fresh.manager.GetCount();
+            result.modified = fresh.manager.IsModified();
+            TiXmlElement written("actions");
+            fresh.manager.WriteSection(written);
+            result.written = Print(written);
+            if (fresh.manager.GetCount() > 0 && c.section.find("Last - Go") != std::string::npos) {
+                const CActionTask* run = fresh.manager.GetActionlist(0)->GetAction(0)->GetTask(0);
+                EXPECT_EQ(run->GetArgument1().GetActionReference(), fresh.manager.FindAction("Last", "Go"));
+                EXPECT_EQ(fresh.manager.GetActionlist(0)->GetAction(0)->GetTask(1)->GetArgument1().GetActionlistReference(),
+                          fresh.manager.FindActionlist("Second"));
+            }
+            return result;
+        };
+        const SRead whole = read(0);
+        EXPECT_EQ(whole.lists, c.lists);
+        EXPECT_EQ(whole.skipped, c.skipped);
+        EXPECT_FALSE(whole.modified);
+        for (const int perRun : {1, 2}) {
+            SCOPED_TRACE(std::to_string(perRun) + " lists a run");
+            const SRead runs = read(perRun);
+            EXPECT_EQ(runs.lists, whole.lists);
+            EXPECT_EQ(runs.skipped, whole.skipped);
+            EXPECT_EQ(runs.log, whole.log);
+            EXPECT_EQ(runs.written, whole.written);
+            EXPECT_FALSE(runs.modified);
+        }
+        if (c.lists == 64 && c.skipped > 0) {
+            EXPECT_EQ(std::count(whole.log.begin(), whole.log.end(),
+                                 "ActionManager|2|The show holds more than 64 actionlists; the rest are skipped (3)"),
+                      1);
+        }
+    }
 }
 
 TEST_F(ActionManagerTest, ControllerReferencesCountListsAndTasksNamingTheAddress)

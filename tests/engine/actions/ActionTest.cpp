@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,6 +275,42 @@ TEST_F(ActionTest, TaskElementsOfEveryKindAreReadAndWrittenBackInPlace)
     ASSERT_NE(command, std::string::npos) << text;
     EXPECT_LT(menu, clear);
     EXPECT_LT(clear, command);
+}
+
+// A show may hold a million tasks: an action read reports its list of
+// tasks once, not each task and each of its fields, and leaves its last task
+// selected, as the reports of every task one by one would leave it.
+TEST_F(ActionTest, ATaskListReadReportsItOnceAndSelectsItsLastTask)
+{
+    constexpr int kTasks = 200;
+    std::vector<CEnginePart*> selected;
+    rig.Relink([&](CActionLinks& links) { links.select = [&](CEnginePart* item) { selected.push_back(item); }; });
+    CAction* action = rig.AddAction(List(6));
+    selected.clear();
+    rig.engine.notified.clear();
+    std::string tasks;
+    for (int i = 1; i <= kTasks; ++i)
+        tasks += "<task type=\"DMX\" feature=\"Set Value\" function=\"Set\"><argument type=\"DmxAddress\">1:" +
+                 std::to_string(i) + "</argument><argument type=\"Unsigned\">" + std::to_string(i) +
+                 "</argument></task>";
+    TiXmlDocument document;
+    document.Parse(("<action label=\"A\"><tasks>" + tasks + "</tasks></action>").c_str());
+    action->ReadXml(*document.RootElement(), 0);
+    ASSERT_EQ(action->GetTaskCount(), static_cast<std::uint32_t>(kTasks));
+    EXPECT_EQ(action->GetTask(kTasks - 1)->GetArgument2(), CArgument::CArgumentOfUnsigned(kTasks));
+    const auto reportsOf = [&](std::int32_t objectType) {
+        return std::count_if(rig.engine.notified.begin(), rig.engine.notified.end(),
+                             [&](const CMacro& macro) { return macro.GetObjectType() == objectType; });
+    };
+    EXPECT_EQ(reportsOf(EObjectType::ActionTask), 0);
+    EXPECT_EQ(rig.engine.Notifications(EObjectType::Action), (std::vector<std::uint32_t>{NOTIFY_LIST}));
+    EXPECT_EQ(selected, (std::vector<CEnginePart*>{action->GetTask(kTasks - 1)}));
+    EXPECT_TRUE(action->IsModified());
+
+    // Read, each task reports its changes again.
+    action->GetTask(0)->SetArgument2(CArgument::CArgumentOfUnsigned(7));
+    EXPECT_EQ(reportsOf(EObjectType::ActionTask), 1);
+    rig.Relink([](CActionLinks& links) { links.select = nullptr; });
 }
 
 TEST_F(ActionTest, TouchPressesQueueOnAnyThreadAndRunInOrderOnTheTick)

@@ -351,3 +351,90 @@ TEST_F(ActionlistTest, ATaskChangingTheListWhileATextRunsIsHeardAtOnce)
         rig.manager.Remove(list);
     }
 }
+
+namespace {
+
+// A list of many actions goes, or loses all its actions, in as many steps
+// as the lists hold actions: the references to its actions are given up in
+// one walk, and no action that goes searches the lists for itself or for
+// what refers to it. The references keep the labels as their text.
+TEST_F(ActionlistTest, ABigListIsClearedOrRemovedInStepsThatGrowWithItsActions)
+{
+    constexpr int kActions = 300;
+    const auto reference = [](const std::string& list, const std::string& action) {
+        CArgument named = CArgument::CArgumentOfKind(ArgumentKind::Action);
+        named.AssignString(CArgument::JoinActionText(list, action));
+        return named;
+    };
+    const auto send = [this](std::int32_t type, std::int32_t command, std::int32_t index0, std::uint32_t value) {
+        CMacro macro(type, command);
+        macro.SetIndex0(index0);
+        macro.SetValue(CArgument::CArgumentOfUnsigned(value));
+        rig.manager.OnMacro(macro);
+    };
+    struct Way
+    {
+        const char* what;
+        bool removed;
+        std::function<void(CActionlist*)> take;
+    };
+    const std::vector<Way> ways = {
+        {"cleared", false, [](CActionlist* list) { list->ClearActions(); }},
+        {"cleared by a macro, while the manager is busy", false,
+         [&](CActionlist* list) {
+             send(EObjectType::Actionlist, ECommand::Clear, rig.manager.GetIndex(list), 0);
+         }},
+        {"removed", true, [this](CActionlist* list) { rig.manager.Remove(list); }},
+        {"removed by a macro, while the manager is busy", true,
+         [&](CActionlist* list) {
+             send(EObjectType::ActionManager, ECommand::Remove, -1,
+                  static_cast<std::uint32_t>(rig.manager.GetIndex(list)));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        rig.manager.Clear();
+        CActionlist* big = List(7);
+        big->SetLabel("Big");
+        CActionlist* other = List(7);
+        other->SetLabel("Other");
+        // Each action of either list runs its partner in the other and its
+        // neighbour in its own.
+        for (int i = 0; i < kActions; ++i) {
+            big->AddAction(16, -1, true)->SetLabel("B" + std::to_string(i));
+            other->AddAction(16, -1, true)->SetLabel("O" + std::to_string(i));
+        }
+        for (int i = 0; i < kActions; ++i) {
+            const std::string next = std::to_string((i + 1) % kActions);
+            CAction* mine = big->GetAction(i);
+            mine->AddTask(TaskKind::Action, -1, true)->SetArgument1(reference("Other", "O" + std::to_string(i)));
+            mine->AddTask(TaskKind::Action, -1, true)->SetArgument1(reference("Big", "B" + next));
+            CAction* theirs = other->GetAction(i);
+            theirs->AddTask(TaskKind::Action, -1, true)->SetArgument1(reference("Big", "B" + std::to_string(i)));
+            theirs->AddTask(TaskKind::Action, -1, true)->SetArgument1(reference("Other", "O" + next));
+        }
+        rig.manager.RefreshLinks();
+        ASSERT_EQ(other->GetAction(7)->GetTask(0)->GetArgument1().GetActionReference(), big->GetAction(7));
+
+        const std::uint64_t before = rig.manager.GetSearchSteps();
+        way.take(big);
+        const std::uint64_t steps = rig.manager.GetSearchSteps() - before;
+        // Before: every action that went walked every action of the lists,
+        // and every task of it searched its list for the action: 2 * 300 *
+        // 300 steps and more.
+        EXPECT_LE(steps, 4u * 2 * kActions);
+        EXPECT_EQ(rig.manager.GetCount(), way.removed ? 1u : 2u);
+        if (!way.removed) {
+            EXPECT_EQ(big->GetActionCount(), 0u);
+        }
+        for (const int i : {0, 7, kActions - 1}) {
+            const CArgument& gone = other->GetAction(i)->GetTask(0)->GetArgument1();
+            EXPECT_EQ(gone.GetActionReference(), nullptr);
+            EXPECT_EQ(gone.GetString(), "Big - B" + std::to_string(i));
+            EXPECT_EQ(other->GetAction(i)->GetTask(1)->GetArgument1().GetActionReference(),
+                      other->GetAction((i + 1) % kActions));
+        }
+    }
+}
+
+} // namespace

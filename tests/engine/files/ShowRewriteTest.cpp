@@ -438,7 +438,11 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
     };
     const fs::path show = ShowWith({});
     const std::string clean = ReadWholeFile(show);
-    for (const int times : {1, 3}) {
+    // Read whole, then as a big show is read: the big sections a few items at a time.
+    const std::vector<std::pair<bool, int>> reads = {{false, 1}, {false, 3}, {true, 1}, {true, 3}};
+    std::map<int, std::vector<std::string>> readWhole;
+    for (const auto& [inRuns, times] : reads) {
+        SCOPED_TRACE(inRuns ? "in runs" : "whole");
         // Every kind at once, as a damaged show would hold them.
         std::string text = clean;
         std::map<std::string, std::string> replaced;
@@ -457,8 +461,16 @@ TEST_F(ShowRewrite, EveryKindOfItemLeftOutGivesOneCountedLine)
         }
         WriteText(show, text);
         LogCapture log;
+        if (inRuns)
+            CShowLoad::SetSplitSizes(0, 200);
         Open(show);
+        CShowLoad::SetSplitSizes(CShowLoad::kSplitFromBytes, CShowLoad::kRunBytes);
         const std::vector<std::string> lines = log.TakeOfAnySource();
+        // The same lines, the count of items held from the automatic saves among them.
+        if (inRuns)
+            EXPECT_EQ(lines, readWhole[times]);
+        else
+            readWhole[times] = lines;
         // What the load itself marked is not the operator's work: every
         // section starts unchanged, so the first mark is the operator's.
         EXPECT_FALSE(files->GetShowSections().AnyChanged());
