@@ -5,6 +5,7 @@
 // count their uses back to where they were. A section of many tasks read
 // by the engine is mirrored a portion at a time when reads are paced.
 #include "ActionProxyRig.h"
+#include "../ReadPacingChecks.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionManagerSlot.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -482,14 +482,7 @@ TEST_F(ActionProxyEndToEndTest, ManyTasksAreMirroredWholeWithoutTheAnswersPiling
         Read(section);
         const long most = MostWaitingUntil([&] { return MirrorsEveryTask(lists, actions, tasks); });
         ASSERT_GE(most, 0) << "the mirror never held every task";
-        std::printf("[ %s ] at most %ld answers waited for a later frame\n", paced ? "paced" : "unpaced", most);
-        if (paced) {
-            EXPECT_LE(most, bound);
-            EXPECT_EQ(manager.GetWaitingReadCount(), 0u);
-            EXPECT_EQ(manager.GetPortionsInFlight(), 0u);
-        } else {
-            unpacedMost = most;
-        }
+        CheckMostWaiting(paced, most, bound, manager.GetWaitingReadCount(), manager.GetPortionsInFlight(), unpacedMost);
     }
     EXPECT_GT(unpacedMost, 2 * bound);
 }
