@@ -33,6 +33,7 @@
 #include "linux/Platform.h"
 #include "linux/QuitSignals.h"
 #include "proxy/ProxyStagorin.h"
+#include "proxy/actions/PrxActionManager.h"
 #include "proxy/cues/PrxCueManager.h"
 #include "proxy/fixtures/PrxFixtureManager.h"
 #include "proxy/personality/PrxPersManager.h"
@@ -455,6 +456,8 @@ CApp2::CApp2(const CVersionNumber& version, int argc, char** argv, const std::st
     // A big show's cues are mirrored a portion at a time, so that the
     // engine's answers never pile up ahead of the interface.
     s_proxyHub->GetCueManager()->SetPacedReads(true);
+    // So are the actions and tasks of a big show's actionlists.
+    s_proxyHub->GetActionManager()->SetPacedReads(true);
     // And a cue's streams and changes have mirrors of their own only while
     // a window shows them; otherwise the cue keeps them as plain records.
     s_proxyHub->GetCueManager()->SetStreamsOnDemand(true);
@@ -843,8 +846,9 @@ bool CApp2::HasNothingToDo()
         const CPrxPersManager* personalities = s_proxyHub->GetPersManager();
         const CPrxFixtureManager* fixtures = s_proxyHub->GetFixtureManager();
         const CPrxCueManager* cues = s_proxyHub->GetCueManager();
+        const CPrxActionManager* actions = s_proxyHub->GetActionManager();
         if ((personalities && personalities->HasPollsDue()) || (fixtures && fixtures->IsSomethingWaiting()) ||
-            (cues && cues->HasTickWork()))
+            (cues && cues->HasTickWork()) || (actions && actions->HasTickWork()))
             return false;
     }
     // The output closes after quiet seconds counted in frames.

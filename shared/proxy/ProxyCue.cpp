@@ -1,5 +1,6 @@
 #include "proxy/ProxyCue.h"
 
+#include "proxy/actions/PrxActionManager.h"
 #include "proxy/actions/PrxActionSlots.h"
 #include "proxy/clipboard/PrxClipboardSlot.h"
 #include "proxy/cues/PrxCueManager.h"
@@ -116,6 +117,8 @@ void CProxyCue::Tick(float seconds)
         fixtures->RefreshWaiting(seconds);
     if (auto* cues = m_tickedCues.Of(GetSlot(EProxySlot::CueManager).subject))
         cues->Tick(seconds);
+    if (auto* actions = m_tickedActions.Of(GetSlot(EProxySlot::ActionManager).subject))
+        actions->Tick(seconds);
 }
 
 CProxySlot CProxyCue::MakeProgramProxy(EProxySlot slot, CProxy& hub)

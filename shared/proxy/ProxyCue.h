@@ -54,7 +54,8 @@ public:
 
     // Ticks the personality-library proxy, when there is one, lets the
     // program's fixture-manager proxy fetch the attribute values that wait,
-    // and lets the cue-manager proxy free a few of the cues it dropped.
+    // lets the cue-manager proxy free a few of the cues it dropped, and
+    // lets the cue and action mirrors give up marks awaited too long.
     void Tick(float seconds) override;
 
     // Each gives the proxy, or null while its subsystem is not part of the
@@ -123,4 +124,5 @@ private:
     };
     STicked<CPrxFixtureManager> m_tickedFixtures;
     STicked<CPrxCueManager> m_tickedCues;
+    STicked<CPrxActionManager> m_tickedActions;
 };

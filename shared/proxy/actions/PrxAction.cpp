@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,16 @@ void CPrxAction::Send(const CMacroBatch& batch)
         m_cue->Send(batch);
 }
 
+void CPrxAction::SendRequests(CMacroBatch&& requests)
+{
+    if (requests.GetCount() == 0)
+        return;
+    if (m_actionlist)
+        m_actionlist->SendRequests(std::move(requests));
+    else if (m_cue)
+        m_cue->Send(requests);
+}
+
 void CPrxAction::EndStep()
 {
     if (m_stepDepth == 0 || --m_stepDepth > 0)
@@ -143,22 +154,23 @@ void CPrxAction::Receive(const CMacro& macro)
 
 void CPrxAction::Request(const CMacro& macro, std::uint32_t notification)
 {
-    Send(RequestsForNotification(macro, notification,
-                                 {
-                                     {NOTIFY_LIST, ECommand::GetCount},
-                                     {NOTIFY_TYPE, ECommand::ccGetType},
-                                     {NOTIFY_ACTIVE, ECommand::ccGetActive},
-                                     {NOTIFY_VALUE, ECommand::GetValue},
-                                     {NOTIFY_CONFIRM, ECommand::ccGetConfirm},
-                                     {NOTIFY_FLANK, ECommand::ccGetFlank},
-                                     {NOTIFY_LEARN, ECommand::ccGetLearn},
-                                     {NOTIFY_TRIGGER_TYPE, ECommand::ccGetTriggerType},
-                                     {NOTIFY_COLOUR1, ECommand::GetColour},
-                                     {NOTIFY_LABEL, ECommand::GetLabel},
-                                 },
-                                 {ECommand::GetLabel, ECommand::GetCount, ECommand::ccGetLearn, ECommand::ccGetActive,
-                                  ECommand::ccGetTriggerType, ECommand::ccGetType, ECommand::GetValue,
-                                  ECommand::ccGetFlank, ECommand::GetColour, ECommand::ccGetConfirm}));
+    SendRequests(RequestsForNotification(macro, notification,
+                                         {
+                                             {NOTIFY_LIST, ECommand::GetCount},
+                                             {NOTIFY_TYPE, ECommand::ccGetType},
+                                             {NOTIFY_ACTIVE, ECommand::ccGetActive},
+                                             {NOTIFY_VALUE, ECommand::GetValue},
+                                             {NOTIFY_CONFIRM, ECommand::ccGetConfirm},
+                                             {NOTIFY_FLANK, ECommand::ccGetFlank},
+                                             {NOTIFY_LEARN, ECommand::ccGetLearn},
+                                             {NOTIFY_TRIGGER_TYPE, ECommand::ccGetTriggerType},
+                                             {NOTIFY_COLOUR1, ECommand::GetColour},
+                                             {NOTIFY_LABEL, ECommand::GetLabel},
+                                         },
+                                         {ECommand::GetLabel, ECommand::GetCount, ECommand::ccGetLearn,
+                                          ECommand::ccGetActive, ECommand::ccGetTriggerType, ECommand::ccGetType,
+                                          ECommand::GetValue, ECommand::ccGetFlank, ECommand::GetColour,
+                                          ECommand::ccGetConfirm}));
 }
 
 template <typename T>

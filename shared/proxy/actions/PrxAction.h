@@ -64,6 +64,10 @@ public:
     // step: the macros in the order sent, the undo reversing the batches
     // from the last to the first. Steps nest; the outermost sends.
     void BeginStep() { ++m_stepDepth; }
+    // What the action's and its tasks' mirrors ask for on hearing of a
+    // change: through the actionlist proxy (CPrxActionManager::SendRequests),
+    // else the cue proxy; never part of a step.
+    void SendRequests(CMacroBatch&& requests);
     void EndStep();
 
     void SetLabel(const std::string& label);

@@ -13,6 +13,8 @@
 #include "utils/text/CompareNoCase.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -38,10 +40,29 @@ bool AsksOnlyForState(const CMacroBatch& batch)
     return true;
 }
 
+// A count request carrying this in index 2 is the mark of a portion of
+// paced reads, its number in index 1.
+constexpr std::int32_t kReadMarkTag = 1;
+
+CMacro ReadMark(std::uint32_t number)
+{
+    CMacro mark = ManagerMacro(ECommand::GetCount);
+    mark.SetIndex1(static_cast<std::int32_t>(number));
+    mark.SetIndex2(kReadMarkTag);
+    return mark;
+}
+
+// Every read of a list, action or task is answered once.
+std::uint32_t OneAnswer(const CMacro& /*read*/)
+{
+    return 1;
+}
+
 } // namespace
 
 CPrxActionManager::CPrxActionManager(CProxy* hub)
     : m_hub(hub)
+    , m_reads(hub, CReadPacer::SSettings{}, ReadMark, OneAnswer)
 {
 }
 
@@ -83,6 +104,29 @@ void CPrxActionManager::Send(const CMacroBatch& batch)
         m_behind = true;
 }
 
+void CPrxActionManager::SendRequests(CMacroBatch&& requests)
+{
+    if (!m_hub || requests.GetCount() == 0)
+        return;
+    if (!m_reads.IsPaced()) {
+        Send(requests);
+        return;
+    }
+    m_reads.SendRequests(std::move(requests));
+}
+
+void CPrxActionManager::Tick(float seconds)
+{
+    m_reads.Tick(seconds);
+    Resume();
+}
+
+void CPrxActionManager::OnReadMark(std::uint32_t mark)
+{
+    m_reads.OnMark(mark);
+    Resume();
+}
+
 void CPrxActionManager::WhenCurrent(std::function<void()> edit)
 {
     m_waiting.push_back(std::move(edit));
@@ -110,7 +154,14 @@ void CPrxActionManager::SendMark()
 void CPrxActionManager::OnMark(std::int32_t mark)
 {
     m_markAnswered = mark;
-    if (m_waiting.empty() || mark != m_markSent)
+    Resume();
+}
+
+void CPrxActionManager::Resume()
+{
+    // Paced reads still waiting or in flight are followed by marks of
+    // their own: the last of them answered resumes.
+    if (m_waiting.empty() || m_markAnswered != m_markSent || !m_reads.IsIdle())
         return;
     if (m_behind)
         SendMark();
@@ -166,7 +217,9 @@ void CPrxActionManager::Handle(const CMacro& macro)
         break;
     }
     case ECommand::GetCount:
-        if (macro.GetIndex1() > 0)
+        if (macro.GetIndex2() == kReadMarkTag)
+            OnReadMark(static_cast<std::uint32_t>(macro.GetIndex1()));
+        else if (macro.GetIndex1() > 0)
             OnMark(macro.GetIndex1());
         else
             Resize(macro.GetValue().GetUnsigned());

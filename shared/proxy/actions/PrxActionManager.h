@@ -1,4 +1,5 @@
 #pragma once
+#include "proxy/ReadPacer.h"
 #include "proxy/Subject.h"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class CWatchSet;
 // asks the engine for its list count with a mark in index 1, and the answer
 // carrying that mark comes after every earlier answer.
 //
+// With paced reads (SetPacedReads), what the mirrors ask for on hearing of
+// a change goes to the engine a portion at a time (CReadPacer): a show of
+// many tasks then never has the engine's answers to all of them waiting
+// for the interface at once. The mirror is current only once nothing waits.
+//
 // User-interface thread only.
 class CPrxActionManager : public CSubject
 {
@@ -46,10 +52,25 @@ public:
     CPrxActionlist* FindActionlist(const std::string& label) const;
 
     void Send(const CMacroBatch& batch);
+    // What a mirror asks for on hearing of a change: reads that alter
+    // nothing in the engine. Sent at once, or paced while reads are paced.
+    void SendRequests(CMacroBatch&& requests);
+
+    // Paced reads (see CReadPacer); off by default. Edits are never held
+    // back. Turning it off sends what waits.
+    void SetPacedReads(bool paced) { m_reads.SetPaced(paced); }
+    bool IsPacingReads() const { return m_reads.IsPaced(); }
+    // Reads not yet sent, and portions sent whose mark has not come back.
+    std::size_t GetWaitingReadCount() const { return m_reads.GetWaitingReadCount(); }
+    std::size_t GetPortionsInFlight() const { return m_reads.GetPortionsInFlight(); }
+    // Once a frame: gives up a mark awaited too long.
+    void Tick(float seconds);
+    // Whether the next ticks have work: portions whose answers are awaited.
+    bool HasTickWork() const { return m_reads.GetPortionsInFlight() != 0; }
 
     // Whether the engine has answered everything sent through here, and the
     // mirror has asked for nothing since: its content is the engine's.
-    bool IsCurrent() const { return !m_behind && m_markAnswered == m_markSent; }
+    bool IsCurrent() const { return !m_behind && m_markAnswered == m_markSent && m_reads.IsIdle(); }
     // Runs the edit at once while the mirror is current, else once it is;
     // waiting edits run one per answered mark, in the order given. An edit
     // that finds its list or action gone or resized sends nothing.
@@ -78,6 +99,11 @@ private:
     void OnMark(std::int32_t mark);
     // The first waiting edit; a mark follows it if more wait.
     void RunWaiting();
+    // Once the last mark is answered and no paced read waits: the waiting
+    // edits run, or another mark goes when something was sent since.
+    void Resume();
+    // A paced portion's mark came back.
+    void OnReadMark(std::uint32_t mark);
 
     std::vector<std::unique_ptr<CPrxActionlist>> m_lists;
     CProxy* m_hub;
@@ -86,4 +112,5 @@ private:
     std::int32_t m_markSent = 0;
     std::int32_t m_markAnswered = 0;
     std::deque<std::function<void()>> m_waiting;
+    CReadPacer m_reads;
 };

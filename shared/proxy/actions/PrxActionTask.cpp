@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -103,17 +104,20 @@ void CPrxActionTask::OnMacro(const CMacro& macro)
 
 void CPrxActionTask::Request(const CMacro& macro, std::uint32_t notification)
 {
-    Send(RequestsForNotification(macro, notification,
-                                 {
-                                     {NOTIFY_TYPE, ECommand::ccGetType},
-                                     {NOTIFY_FUNCTION, ECommand::GetFunction},
-                                     {NOTIFY_FEATURE, ECommand::ccGetFeature},
-                                     {NOTIFY_ARGUMENT1, ECommand::ccGetArgument1},
-                                     {NOTIFY_ARGUMENT2, ECommand::ccGetArgument2},
-                                     {NOTIFY_IDENTIFIER, ECommand::ccGetIdentifier},
-                                 },
-                                 {ECommand::ccGetType, ECommand::ccGetIdentifier, ECommand::ccGetFeature,
-                                  ECommand::GetFunction, ECommand::ccGetArgument1, ECommand::ccGetArgument2}));
+    if (!m_owner)
+        return;
+    m_owner->SendRequests(RequestsForNotification(macro, notification,
+                                                  {
+                                                      {NOTIFY_TYPE, ECommand::ccGetType},
+                                                      {NOTIFY_FUNCTION, ECommand::GetFunction},
+                                                      {NOTIFY_FEATURE, ECommand::ccGetFeature},
+                                                      {NOTIFY_ARGUMENT1, ECommand::ccGetArgument1},
+                                                      {NOTIFY_ARGUMENT2, ECommand::ccGetArgument2},
+                                                      {NOTIFY_IDENTIFIER, ECommand::ccGetIdentifier},
+                                                  },
+                                                  {ECommand::ccGetType, ECommand::ccGetIdentifier,
+                                                   ECommand::ccGetFeature, ECommand::GetFunction,
+                                                   ECommand::ccGetArgument1, ECommand::ccGetArgument2}));
 }
 
 void CPrxActionTask::Store(const CMacro& macro)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,12 @@ void CPrxActionlist::Send(const CMacroBatch& batch)
         m_manager->Send(batch);
 }
 
+void CPrxActionlist::SendRequests(CMacroBatch&& requests)
+{
+    if (m_manager && requests.GetCount() > 0)
+        m_manager->SendRequests(std::move(requests));
+}
+
 CMacro CPrxActionlist::Address() const
 {
     CMacro macro(EObjectType::Actionlist, ECommand::CommandUnset);
@@ -117,18 +124,18 @@ void CPrxActionlist::Request(const CMacro& macro, std::uint32_t notification)
         Notify(NOTIFY_RELEASE);
         return;
     }
-    Send(RequestsForNotification(macro, notification,
-                                 {
-                                     {NOTIFY_LIST, ECommand::GetCount},
-                                     {NOTIFY_SOURCE, ECommand::ccGetSource},
-                                     {NOTIFY_ENABLED, ECommand::ccGetEnabled},
-                                     {NOTIFY_ACTIVE, ECommand::ccGetActive},
-                                     {NOTIFY_IDENTIFIER, ECommand::ccGetIdentifier},
-                                     {NOTIFY_LABEL, ECommand::GetLabel},
-                                 },
-                                 {ECommand::ccGetActive, ECommand::GetLabel, ECommand::GetCount,
-                                  ECommand::ccGetEnabled, ECommand::ccGetSource, ECommand::ccGetIdentifier,
-                                  ECommand::ccGetPageCount}));
+    SendRequests(RequestsForNotification(macro, notification,
+                                         {
+                                             {NOTIFY_LIST, ECommand::GetCount},
+                                             {NOTIFY_SOURCE, ECommand::ccGetSource},
+                                             {NOTIFY_ENABLED, ECommand::ccGetEnabled},
+                                             {NOTIFY_ACTIVE, ECommand::ccGetActive},
+                                             {NOTIFY_IDENTIFIER, ECommand::ccGetIdentifier},
+                                             {NOTIFY_LABEL, ECommand::GetLabel},
+                                         },
+                                         {ECommand::ccGetActive, ECommand::GetLabel, ECommand::GetCount,
+                                          ECommand::ccGetEnabled, ECommand::ccGetSource, ECommand::ccGetIdentifier,
+                                          ECommand::ccGetPageCount}));
 }
 
 void CPrxActionlist::Handle(const CMacro& macro)
@@ -226,7 +233,7 @@ void CPrxActionlist::ResizePages(const CMacro& macro, std::uint32_t count)
         request.SetIndex1(static_cast<std::int32_t>(page));
         batch.Add(request);
     }
-    Send(batch);
+    SendRequests(std::move(batch));
     if (changed)
         Notify(NOTIFY_PAGES);
 }

@@ -49,6 +49,9 @@ public:
 
     // Through the manager; nothing without one.
     void Send(const CMacroBatch& batch);
+    // What a mirror asks for on hearing of a change, through the manager
+    // (CPrxActionManager::SendRequests); nothing without one.
+    void SendRequests(CMacroBatch&& requests);
 
     void SetLabel(const std::string& label);
     void SetEnabled(bool enabled);

@@ -97,7 +97,15 @@ void FoldFreedBlocks()
 
 } // namespace
 
-CPrxCueManager::CPrxCueManager(CProxy* hub) : m_hub(hub)
+CPrxCueManager::CPrxCueManager(CProxy* hub)
+    : m_hub(hub)
+    , m_reads(hub, {kAnswersAPortion, kPortionsInFlight, kMarkPatienceSeconds},
+              [](uint32_t number) {
+                  CMacro mark(EObjectType::CueManager, CueManagerCommand::kReadMark);
+                  mark.SetValue(CArgument::CArgumentOfUnsigned(number));
+                  return mark;
+              },
+              AnswersTo)
 {
 }
 
@@ -154,7 +162,7 @@ size_t CPrxCueManager::FreeDropped(size_t parts)
 void CPrxCueManager::Tick(float seconds)
 {
     FreeDropped();
-    PaceReads(seconds);
+    m_reads.Tick(seconds);
 }
 
 void CPrxCueManager::Drop(std::unique_ptr<CPrxCuelist> cuelist)
@@ -279,152 +287,17 @@ void CPrxCueManager::Send(CMacroBatch&& batch)
 
 void CPrxCueManager::SendReads(const CMacro& first, int index, uint32_t count)
 {
-    if (!m_hub || count == 0)
-        return;
-    if (!m_paced) {
-        m_hub->SendReads(first, index, count);
-        return;
-    }
-    if (index < 0 || index >= CMacro::kIndexCount)
-        return;
-    SWaitingRead read;
-    read.first = first;
-    read.index = index;
-    read.count = count;
-    Wait(std::move(read));
+    m_reads.SendReads(first, index, count);
 }
 
 void CPrxCueManager::SendRequests(CMacroBatch&& requests)
 {
-    if (!m_hub || requests.GetCount() == 0)
-        return;
-    if (!m_paced) {
-        m_hub->Send(std::move(requests));
-        return;
-    }
-    SWaitingRead read;
-    read.batch = std::move(requests);
-    Wait(std::move(read));
+    m_reads.SendRequests(std::move(requests));
 }
 
 void CPrxCueManager::SetPacedReads(bool paced)
 {
-    if (paced == m_paced)
-        return;
-    if (paced) {
-        m_paced = true;
-        return;
-    }
-    // Whatever waits goes now, in the order it would have gone.
-    std::vector<std::deque<SWaitingRead>> waiting;
-    waiting.swap(m_waiting);
-    m_waitingReads = 0;
-    m_marks.clear();
-    m_markAwaited = 0.0f;
-    m_paced = false;
-    for (auto layer = waiting.rbegin(); layer != waiting.rend(); ++layer)
-        for (SWaitingRead& read : *layer) {
-            if (read.count > 0)
-                SendReads(read.first, read.index, read.count);
-            else
-                SendRequests(std::move(read.batch));
-        }
-}
-
-void CPrxCueManager::Wait(SWaitingRead&& read)
-{
-    m_waitingReads += read.count > 0 ? read.count : read.batch.GetCount();
-    if (m_waiting.empty())
-        m_waiting.emplace_back();
-    m_waiting.back().push_back(std::move(read));
-    SendPortions();
-}
-
-void CPrxCueManager::SendPortions()
-{
-    while (m_marks.size() < kPortionsInFlight && m_waitingReads > 0) {
-        if (!m_hub || !m_hub->GetEngine()) {
-            // Nothing can be sent any more, nor answered.
-            m_waiting.clear();
-            m_waitingReads = 0;
-            m_marks.clear();
-            return;
-        }
-        // A portion: reads from the front of the top layer on, a run split
-        // where the portion is full; consecutive batches go as one. A read
-        // goes whole even where it alone overfills the portion.
-        uint32_t room = kAnswersAPortion;
-        CMacroBatch gathered;
-        const auto sendGathered = [&] {
-            if (gathered.GetCount() > 0)
-                m_hub->Send(std::move(gathered));
-            gathered = CMacroBatch();
-        };
-        while (room > 0 && !m_waiting.empty()) {
-            std::deque<SWaitingRead>& layer = m_waiting.back();
-            if (layer.empty()) {
-                m_waiting.pop_back();
-                continue;
-            }
-            SWaitingRead& read = layer.front();
-            if (read.count > 0) {
-                const uint32_t weight = AnswersTo(read.first);
-                const uint32_t taken = std::min(read.count, std::max<uint32_t>(1, room / weight));
-                sendGathered();
-                m_hub->SendReads(read.first, read.index, taken);
-                read.first.SetIndex(read.index, read.first.GetIndex(read.index) + static_cast<int32_t>(taken));
-                read.count -= taken;
-                room -= std::min(room, taken * weight);
-                m_waitingReads -= taken;
-                if (read.count > 0)
-                    break;
-            } else {
-                const uint32_t size = read.batch.GetCount();
-                for (uint32_t i = 0; i < size; ++i) {
-                    gathered.Add(read.batch.At(i));
-                    room -= std::min(room, AnswersTo(read.batch.At(i)));
-                }
-                m_waitingReads -= size;
-            }
-            layer.pop_front();
-        }
-        sendGathered();
-        CMacro mark = MakeMacro(CueManagerCommand::kReadMark);
-        mark.SetValue(CArgument::CArgumentOfUnsigned(m_nextMark));
-        CMacroBatch batch;
-        batch.Add(mark);
-        m_hub->Send(std::move(batch));
-        m_marks.push_back(m_nextMark++);
-        m_markAwaited = 0.0f;
-        // What the answers of this portion ask for goes ahead of what waits.
-        while (!m_waiting.empty() && m_waiting.back().empty())
-            m_waiting.pop_back();
-        if (!m_waiting.empty())
-            m_waiting.emplace_back();
-    }
-}
-
-void CPrxCueManager::OnReadMark(uint32_t mark)
-{
-    // Only the oldest mark counts: one given up comes back too late, and a
-    // mark nobody here sent is ignored.
-    if (m_marks.empty() || m_marks.front() != mark)
-        return;
-    m_marks.pop_front();
-    m_markAwaited = 0.0f;
-    SendPortions();
-}
-
-void CPrxCueManager::PaceReads(float seconds)
-{
-    if (m_marks.empty())
-        return;
-    m_markAwaited += seconds;
-    if (m_markAwaited < kMarkPatienceSeconds)
-        return;
-    m_marks.pop_front();
-    m_markAwaited = 0.0f;
-    SendPortions();
+    m_reads.SetPaced(paced);
 }
 
 void CPrxCueManager::OnMacro(const CMacro& macro)
@@ -476,7 +349,7 @@ void CPrxCueManager::OnManagerMacro(const CMacro& macro)
         Resize(macro.GetValue().GetUnsigned());
         break;
     case CueManagerCommand::kReadMark:
-        OnReadMark(macro.GetValue().GetUnsigned());
+        m_reads.OnMark(macro.GetValue().GetUnsigned());
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 #include "proxy/LabelContext.h"
+#include "proxy/ReadPacer.h"
 #include "proxy/Subject.h"
 #include "proxy/actions/PrxCueActionSource.h"
 #include "proxy/playbacks/PrxCuelistLookup.h"
@@ -128,7 +129,7 @@ public:
     void Tick(float seconds);
     // Whether the next ticks have work: dropped cues to free, or portions
     // of reads whose answers are awaited.
-    bool HasTickWork() const { return GetDroppedCueCount() != 0 || !m_marks.empty(); }
+    bool HasTickWork() const { return GetDroppedCueCount() != 0 || m_reads.GetPortionsInFlight() != 0; }
 
     // Cues, streams and changes freed in one frame: a millisecond's work on
     // a quiet machine, a few on a loaded one.
@@ -159,11 +160,11 @@ public:
     // set.
     void SetStreamsOnDemand(bool onDemand) { m_streamsOnDemand = onDemand; }
     bool GetStreamsOnDemand() const { return m_streamsOnDemand; }
-    bool IsPacingReads() const { return m_paced; }
+    bool IsPacingReads() const { return m_reads.IsPaced(); }
     // Reads not yet sent (a run counts each member).
-    size_t GetWaitingReadCount() const { return m_waitingReads; }
+    size_t GetWaitingReadCount() const { return m_reads.GetWaitingReadCount(); }
     // Portions sent whose mark has not come back.
-    size_t GetPortionsInFlight() const { return m_marks.size(); }
+    size_t GetPortionsInFlight() const { return m_reads.GetPortionsInFlight(); }
 
     // The answers a portion's reads ask for (a read of first information
     // counts as many answers), and the portions whose mark may be awaited at
@@ -179,22 +180,6 @@ public:
     static constexpr float kMarkPatienceSeconds = 2.0f;
 
 private:
-    // One read or batch of reads waiting to be sent: a run of `count`
-    // members from `first` counting up at `index`, or a batch.
-    struct SWaitingRead
-    {
-        CMacro first;
-        int index = 0;
-        uint32_t count = 0;
-        CMacroBatch batch;
-    };
-    void Wait(SWaitingRead&& read);
-    // Sends portions while fewer than kPortionsInFlight wait for their mark.
-    void SendPortions();
-    void OnReadMark(uint32_t mark);
-    // Gives up the oldest mark once it has been awaited too long.
-    void PaceReads(float seconds);
-
     void OnManagerMacro(const CMacro& macro);
     void Resize(uint32_t count);
     void RemoveAt(int32_t position);
@@ -213,15 +198,6 @@ private:
     CProxy* m_hub;
     const CPrxCuelistHolders* m_holders = nullptr;
 
-    bool m_paced = false;
     bool m_streamsOnDemand = false;
-    // The reads waiting, in layers: what arrives goes to the top layer, the
-    // top layer goes first, front first, and a portion sent opens a new top
-    // layer for what its answers ask for.
-    std::vector<std::deque<SWaitingRead>> m_waiting;
-    size_t m_waitingReads = 0;
-    // The marks sent and not yet answered, oldest first.
-    std::deque<uint32_t> m_marks;
-    uint32_t m_nextMark = 1;
-    float m_markAwaited = 0.0f;
+    CReadPacer m_reads;
 };

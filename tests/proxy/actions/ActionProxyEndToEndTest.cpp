@@ -2,13 +2,16 @@
 // the program's action manager and selections: every edit made through the
 // proxies is undone and redone so that the "actions" section the engine
 // writes comes back byte for byte, and the controllers an identifier names
-// count their uses back to where they were.
+// count their uses back to where they were. A section of many tasks read
+// by the engine is mirrored a portion at a time when reads are paced.
 #include "ActionProxyRig.h"
+#include "../ReadPacingChecks.h"
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionManagerSlot.h"
 #include "engine/selection/SelectionActionSlots.h"
 #include "proxy/ProxyCue.h"
+#include "proxy/ReadPacer.h"
 #include "proxy/actions/PrxSelectionAction.h"
 #include "proxy/actions/PrxSelectionActionTask.h"
 #include "proxy/actions/PrxSelectionActionlist.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -38,10 +42,18 @@ class CSectionProbe : public CEnginePart
 public:
     explicit CSectionProbe(CEngine& engine) : CEnginePart(&engine, EObjectType::UniverseManager), m_engine(engine) {}
 
-    void OnMacro(const CMacro&) override
+    void OnMacro(const CMacro& macro) override
     {
         std::string text;
         if (CActionManager* manager = m_engine.GetActionManager()) {
+            // A section handed in replaces the show's lists, as a show read does.
+            if (macro.GetCommand() == ECommand::SetLabel) {
+                TiXmlDocument read;
+                read.Parse(macro.GetValue().GetString().c_str());
+                manager->Clear();
+                if (const TiXmlElement* section = read.RootElement())
+                    manager->ReadSection(*section);
+            }
             if (!m_counting) {
                 CActionLinks links = manager->GetLinks();
                 links.controllerUse = [this](const CIpAddress& address, bool used) {
@@ -168,6 +180,17 @@ protected:
         return probe->Section();
     }
 
+    // The same without a frame of the hub: nothing reaches the proxies.
+    std::string SectionUnseen()
+    {
+        const std::uint64_t before = probe->Reads();
+        hub.Send(BatchOf({MakeMacro(EObjectType::UniverseManager, ECommand::GetCount)}));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (probe->Reads() == before && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return probe->Section();
+    }
+
     bool SectionBecomes(const std::string& expected)
     {
         std::string now;
@@ -201,6 +224,78 @@ protected:
     }
 
     CPrxActionlist* List(std::int32_t i) { return manager.GetActionlist(i); }
+
+    // The engine reads the section in place of its lists.
+    void Read(const std::string& section)
+    {
+        hub.Send(BatchOf({MakeLabelMacro(EObjectType::UniverseManager, ECommand::SetLabel, -1, section)}));
+    }
+
+    // Lists of actions of DMX tasks; the second argument of each task tells
+    // it apart: list, action and task in its decimal digits.
+    static std::string SectionOfTasks(int lists, int actions, int tasks)
+    {
+        std::string section = "<actions>";
+        for (int l = 0; l < lists; ++l) {
+            section += "<actionlist enabled=\"true\" label=\"L" + std::to_string(l) + "\" source=\"OSC\">";
+            for (int a = 0; a < actions; ++a) {
+                section += "<action label=\"A" + std::to_string(a) + "\"><tasks>";
+                for (int t = 0; t < tasks; ++t)
+                    section += "<task type=\"DMX\" feature=\"Set Value\" function=\"Set\"><argument "
+                               "type=\"DmxAddress\">" + std::to_string(1 + t % 12) + ":" + std::to_string(1 + t) +
+                               "</argument><argument type=\"Unsigned\">" + std::to_string(TaskNumber(l, a, t)) +
+                               "</argument></task>";
+                section += "</tasks></action>";
+            }
+            section += "</actionlist>";
+        }
+        return section + "</actions>";
+    }
+    static std::uint32_t TaskNumber(int list, int action, int task)
+    {
+        return static_cast<std::uint32_t>(list * 1000000 + action * 1000 + task);
+    }
+
+    // Whether every task mirror of the lists holds its DMX kind and the
+    // engine's second argument.
+    bool MirrorsEveryTask(int lists, int actions, int tasks)
+    {
+        if (manager.GetActionlistCount() != static_cast<std::uint32_t>(lists))
+            return false;
+        for (int l = 0; l < lists; ++l)
+            for (int a = 0; a < actions; ++a) {
+                const CPrxAction* action = List(l)->GetAction(a);
+                if (!action || action->GetTaskCount() != static_cast<std::uint32_t>(tasks))
+                    return false;
+                for (int t = 0; t < tasks; ++t) {
+                    const CPrxActionTask* task = action->GetTask(t);
+                    if (task->GetKind() != 1 || task->GetArgument2().GetKind() != ArgumentKind::Unsigned ||
+                        task->GetArgument2().GetUnsigned() != TaskNumber(l, a, t))
+                        return false;
+                }
+            }
+        return true;
+    }
+
+    // Frames of a slow interface, each taking what a short budget allows,
+    // until the condition holds; the most answers that waited for a later
+    // frame at once, or -1 when it never held.
+    long MostWaitingUntil(const std::function<bool()>& done)
+    {
+        long most = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int frame = 0;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            engine.DeliverToProxyWithin(std::chrono::microseconds(1500));
+            most = std::max(most, static_cast<long>(engine.GetWaitingForProxy()));
+            // No time passes for the hub: no mark is ever given up.
+            hub.Tick(0.0f);
+            if (++frame % 8 == 0 && engine.GetWaitingForProxy() == 0 && done())
+                return most;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return -1;
+    }
 
     // Lists of UDP actions built through the proxies, with labels.
     void Build(const std::vector<std::string>& listLabels, int actionsEach)
@@ -364,3 +459,72 @@ TEST_F(ActionProxyEndToEndTest, TheSelectionsFollowWhatTheEngineCreatesAndDestro
 }
 
 } // namespace
+
+TEST_F(ActionProxyEndToEndTest, ManyTasksAreMirroredWholeWithoutTheAnswersPilingUp)
+{
+    // 20,480 tasks, six reads each.
+    const int lists = 8;
+    const int actions = 40;
+    const int tasks = 64;
+    const std::string section = SectionOfTasks(lists, actions, tasks);
+    // What a slow interface may find waiting while reads are paced: the
+    // portions in flight, with room for a portion more of notices and
+    // answers to the lists and actions.
+    const CReadPacer::SSettings pacing;
+    const long bound = static_cast<long>((pacing.portionsInFlight + 1) * pacing.answersAPortion);
+    long unpacedMost = 0;
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "unpaced");
+        Read("<actions/>");
+        ASSERT_TRUE(FramesUntil([&] { return manager.GetActionlistCount() == 0; }));
+        Settle();
+        manager.SetPacedReads(paced);
+        Read(section);
+        const long most = MostWaitingUntil([&] { return MirrorsEveryTask(lists, actions, tasks); });
+        ASSERT_GE(most, 0) << "the mirror never held every task";
+        CheckMostWaiting(paced, most, bound, manager.GetWaitingReadCount(), manager.GetPortionsInFlight(), unpacedMost);
+    }
+    EXPECT_GT(unpacedMost, 2 * bound);
+}
+
+TEST_F(ActionProxyEndToEndTest, TasksEditedAndRemovedWhileReadsWaitLeaveTheMirrorAndTheUndoRight)
+{
+    const int lists = 3;
+    const int actions = 60;
+    const int tasks = 64;
+    manager.SetPacedReads(true);
+    Read(SectionOfTasks(lists, actions, tasks));
+    // A few frames in, the mirror knows the last action's tasks and the
+    // settings of the first action's, but reads of the last still wait.
+    const auto last = [&] { return List(lists - 1)->GetAction(actions - 1); };
+    ASSERT_TRUE(FramesUntil([&] {
+        return manager.GetActionlistCount() == static_cast<std::uint32_t>(lists) &&
+               List(lists - 1)->GetActionCount() == static_cast<std::uint32_t>(actions) &&
+               last()->GetTaskCount() == static_cast<std::uint32_t>(tasks) &&
+               List(0)->GetAction(0)->GetTask(1)->GetArgument2().GetKind() == ArgumentKind::Unsigned;
+    }));
+    EXPECT_FALSE(manager.IsCurrent());
+    ASSERT_GT(manager.GetWaitingReadCount(), 0u) << "nothing was waiting";
+    ASSERT_NE(last()->GetTask(63)->GetArgument2().GetKind(), ArgumentKind::Unsigned)
+        << "the last task was mirrored already";
+    const std::string before = SectionUnseen();
+    hub.ClearHistory();
+    List(0)->GetAction(0)->GetTask(1)->SetArgument2(CArgument::CArgumentOfUnsigned(77));
+    // The removal waits until the mirror holds what the engine holds; its
+    // undo then brings the tasks back with their settings.
+    last()->RemoveTasks({last()->GetTask(63), last()->GetTask(5)});
+    ASSERT_TRUE(FramesUntil([&] { return last()->GetTaskCount() == static_cast<std::uint32_t>(tasks - 2); }));
+    // The tasks behind the removed one read themselves again, a portion at
+    // a time.
+    EXPECT_TRUE(FramesUntil([&] {
+        return List(0)->GetAction(0)->GetTask(1)->GetArgument2().GetUnsigned() == 77u &&
+               last()->GetTask(5)->GetArgument2().GetUnsigned() == TaskNumber(lists - 1, actions - 1, 6) &&
+               last()->GetTask(61)->GetArgument2().GetUnsigned() == TaskNumber(lists - 1, actions - 1, 62);
+    }));
+    ASSERT_EQ(hub.GetUndoCount(), 2u);
+    hub.Undo();
+    hub.Undo();
+    // The sections are long: compared without printing them.
+    EXPECT_TRUE(FramesUntil([&] { return Section() == before; })) << "the undo did not give the show back";
+    EXPECT_TRUE(FramesUntil([&] { return MirrorsEveryTask(lists, actions, tasks); }));
+}

@@ -5,13 +5,13 @@
 // added, and a whole show replaced, while reads are waiting or in flight
 // leave the mirror equal to the engine.
 #include "CueEngineRig.h"
+#include "../ReadPacingChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,14 +102,8 @@ TEST_F(CueReadPacingEndToEnd, AShowOfThousandsOfCuesIsMirroredWholeWithoutTheAns
         ASSERT_EQ(cues.GetCount(), 2);
         ASSERT_EQ(cues.GetCuelist(1)->GetCount(), 15000u);
         EXPECT_EQ(cues.GetCuelist(1)->GetCue(14999)->GetStream(0)->GetCount(), 1u);
-        std::printf("[ %s ] at most %ld answers waited for a later frame\n", c.paced ? "paced" : "unpaced", most);
-        if (c.paced) {
-            EXPECT_LE(most, bound);
-            EXPECT_EQ(cues.GetWaitingReadCount(), 0u);
-            EXPECT_EQ(cues.GetPortionsInFlight(), 0u);
-        } else {
-            unpacedMost = most;
-        }
+        proxytest::CheckMostWaiting(c.paced, most, bound, cues.GetWaitingReadCount(), cues.GetPortionsInFlight(),
+                                    unpacedMost);
     }
     // The show asks for 30,000 cues' first information (about 330,000
     // answers) in one run, and then for their streams and changes: unpaced,
