@@ -54,13 +54,20 @@ struct TouchRig
     std::unique_ptr<CTouchManager> touch;
 };
 
+// Whether the rig's server runs; the benchmark is skipped when not.
+bool Started(benchmark::State& state, const TouchRig& rig)
+{
+    if (rig.Running())
+        return true;
+    state.SkipWithError("the touch-panel server did not start");
+    return false;
+}
+
 void TouchTickUnchanged(benchmark::State& state)
 {
     TouchRig rig;
-    if (!rig.Running()) {
-        state.SkipWithError("the touch-panel server did not start");
+    if (!Started(state, rig))
         return;
-    }
     const std::uint64_t generation = rig.touch->GetSnapshot()->generation;
     for (auto _ : state)
         rig.touch->Tick();
@@ -73,10 +80,8 @@ BENCHMARK(TouchTickUnchanged)->Unit(benchmark::kMicrosecond);
 void TouchTickAfterAnEdit(benchmark::State& state)
 {
     TouchRig rig;
-    if (!rig.Running()) {
-        state.SkipWithError("the touch-panel server did not start");
+    if (!Started(state, rig))
         return;
-    }
     CAction* edited = rig.manager.GetActionlistOfKind(CTouchManager::kSourceKind, kLists - 1)->GetAction(kActions - 1);
     const std::uint64_t generation = rig.touch->GetSnapshot()->generation;
     std::uint64_t edits = 0;
@@ -93,10 +98,8 @@ BENCHMARK(TouchTickAfterAnEdit)->Unit(benchmark::kMicrosecond);
 void TouchSnapshotTakenAndCompared(benchmark::State& state)
 {
     TouchRig rig;
-    if (!rig.Running()) {
-        state.SkipWithError("the touch-panel server did not start");
+    if (!Started(state, rig))
         return;
-    }
     const std::shared_ptr<const CTouchSnapshot> published = rig.touch->GetSnapshot();
     for (auto _ : state) {
         const CTouchSnapshot next = CTouchSnapshot::Take(rig.manager);
