@@ -2,8 +2,8 @@
 // labelled actions each, its server running on loopback:
 //   TouchTickUnchanged: the tick of a desk where nothing the panel sees
 //     changed, the common case: the published lists are compared with the
-//     action manager's in place (goal: well under 1.9 ms, what the tick's
-//     copy of every list took).
+//     action manager's in place (goal: a small part of the baseline below,
+//     which every tick paid before).
 //   TouchTickAfterAnEdit: an action's label changed before every tick, so
 //     each tick takes and publishes a new snapshot with its digests.
 // Baseline, in the same run: TouchSnapshotTakenAndCompared, the copy of
